@@ -1,0 +1,69 @@
+#include "app/delegate/AppRuntime.h"
+
+#include "platform/Platform.h"
+#include "platform/SystemLog.h"
+#include "platform/UserDefaults.h"
+#include "shared/build/BuildTarget.h"
+#include "shared/localization/LocalizationManager.h"
+#include "shared/settings/LiveAppSettings.h"
+#include "shared/settings/SettingsStore.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop normally, so pending settings are written.
+void quitOnTerminationSignals(QApplication& app) {
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
+
+bool AppRuntime::hasDisplay() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true;
+    return !qgetenv("DISPLAY").isEmpty();
+}
+
+int AppRuntime::run(int argc, char** argv) {
+    if (!hasDisplay()) {
+        std::fputs("brenza: no display found (DISPLAY is not set); Brenza needs an X11 session\n", stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const BuildTarget target = BuildTarget::current();
+    QApplication::setApplicationName(target.displayName());
+    QApplication::setOrganizationDomain(QStringLiteral("tovra.app"));
+    quitOnTerminationSignals(app);
+
+    const AppSettings settings = SettingsStore().load();
+    LocalizationManager::shared().apply(settings.appLanguage);
+    LiveAppSettings::shared().update(settings);
+    consoleLine(target.name() + " running; " + LocalizationManager::shared().diagnosticDescription());
+
+    const int status = app.exec();
+    Platform::standardUserDefaults().synchronize();
+    return status;
+}

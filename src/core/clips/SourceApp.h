@@ -1,0 +1,17 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <optional>
+
+// The application a clipboard item came from.
+struct SourceApp {
+    std::optional<QString> bundleID;
+    std::optional<QString> name;
+
+    bool operator==(const SourceApp&) const = default;
+};
+
+inline size_t qHash(const SourceApp& app, size_t seed = 0) {
+    return qHashMulti(seed, app.bundleID.has_value(), app.bundleID.value_or(QString()), app.name.has_value(),
+                      app.name.value_or(QString()));
+}

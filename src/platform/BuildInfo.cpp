@@ -1,0 +1,12 @@
+#include "platform/BuildInfo.h"
+
+std::optional<QString> BuildInfo::bundleIdentifier() {
+    const QString identifier = QStringLiteral(BRENZA_BUNDLE_IDENTIFIER);
+    if (identifier.isEmpty())
+        return std::nullopt;
+    return identifier;
+}
+
+QString BuildInfo::version() { return QStringLiteral(BRENZA_VERSION); }
+
+QString BuildInfo::buildNumber() { return QStringLiteral(BRENZA_BUILD_NUMBER); }

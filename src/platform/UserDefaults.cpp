@@ -1,0 +1,179 @@
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+UserDefaults::~UserDefaults() = default;
+
+std::optional<UserDefaults::Kind> UserDefaults::kindOf(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return Kind::Bool;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return Kind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Kind::Double;
+    case QMetaType::QString:
+        return Kind::String;
+    case QMetaType::QByteArray:
+        return Kind::Data;
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        return Kind::Array;
+    case QMetaType::QVariantMap:
+        return Kind::Dictionary;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool UserDefaults::isNumber(const QVariant& value) {
+    const auto kind = kindOf(value);
+    return kind == Kind::Bool || kind == Kind::Integer || kind == Kind::Double;
+}
+
+void UserDefaults::registerDefaults(const QVariantMap& values) {
+    QMutexLocker lock(&mutex_);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (kindOf(it.value()))
+            registered_.insert(it.key(), it.value());
+}
+
+std::optional<QVariant> UserDefaults::objectForKey(const QString& key) const {
+    QMutexLocker lock(&mutex_);
+    if (auto it = stored_.constFind(key); it != stored_.constEnd())
+        return *it;
+    if (auto it = registered_.constFind(key); it != registered_.constEnd())
+        return *it;
+    return std::nullopt;
+}
+
+std::optional<QVariant> UserDefaults::storedObjectForKey(const QString& key) const {
+    QMutexLocker lock(&mutex_);
+    if (auto it = stored_.constFind(key); it != stored_.constEnd())
+        return *it;
+    return std::nullopt;
+}
+
+bool UserDefaults::boolForKey(const QString& key) const {
+    const auto value = objectForKey(key);
+    if (!value || !isNumber(*value))
+        return false;
+    if (kindOf(*value) == Kind::Double)
+        return value->toDouble() != 0.0;
+    return value->toLongLong() != 0;
+}
+
+qint64 UserDefaults::integerForKey(const QString& key) const {
+    const auto value = objectForKey(key);
+    if (!value || !isNumber(*value))
+        return 0;
+    if (kindOf(*value) == Kind::Double) {
+        const double d = value->toDouble();
+        // Out-of-range and NaN doubles read as 0 rather than invoking undefined conversion.
+        if (!(d > -9.2233720368547758e18 && d < 9.2233720368547758e18))
+            return 0;
+        return static_cast<qint64>(d);
+    }
+    return value->toLongLong();
+}
+
+double UserDefaults::doubleForKey(const QString& key) const {
+    const auto value = objectForKey(key);
+    if (!value || !isNumber(*value))
+        return 0.0;
+    return value->toDouble();
+}
+
+std::optional<QString> UserDefaults::stringForKey(const QString& key) const {
+    const auto value = objectForKey(key);
+    if (!value || kindOf(*value) != Kind::String)
+        return std::nullopt;
+    return value->toString();
+}
+
+std::optional<QByteArray> UserDefaults::dataForKey(const QString& key) const {
+    const auto value = objectForKey(key);
+    if (!value || kindOf(*value) != Kind::Data)
+        return std::nullopt;
+    return value->toByteArray();
+}
+
+void UserDefaults::setBool(const QString& key, bool value) { store(key, QVariant(value)); }
+void UserDefaults::setInteger(const QString& key, qint64 value) { store(key, QVariant(qlonglong(value))); }
+void UserDefaults::setDouble(const QString& key, double value) { store(key, QVariant(value)); }
+void UserDefaults::setString(const QString& key, const QString& value) { store(key, QVariant(value)); }
+void UserDefaults::setData(const QString& key, const QByteArray& value) { store(key, QVariant(value)); }
+
+void UserDefaults::setObject(const QString& key, const QVariant& value) {
+    if (!kindOf(value))
+        return;
+    store(key, value);
+}
+
+void UserDefaults::removeObject(const QString& key) {
+    {
+        QMutexLocker lock(&mutex_);
+        if (stored_.remove(key) == 0)
+            return;
+        dirty_ = true;
+    }
+    scheduleSave();
+}
+
+QStringList UserDefaults::storedKeys() const {
+    QMutexLocker lock(&mutex_);
+    return stored_.keys();
+}
+
+void UserDefaults::store(const QString& key, const QVariant& value) {
+    {
+        QMutexLocker lock(&mutex_);
+        stored_.insert(key, value);
+        dirty_ = true;
+    }
+    scheduleSave();
+}
+
+void UserDefaults::adoptStoredValues(const QVariantMap& values) {
+    QMutexLocker lock(&mutex_);
+    stored_ = values;
+    dirty_ = false;
+}
+
+void UserDefaults::scheduleSave() {
+    // Many keys are written in a row (a whole settings value); one file write follows them.
+    {
+        QMutexLocker lock(&mutex_);
+        if (saveScheduled_)
+            return;
+        saveScheduled_ = true;
+    }
+    if (QCoreApplication::instance() && thread()->eventDispatcher()) {
+        QMetaObject::invokeMethod(this, &UserDefaults::synchronize, Qt::QueuedConnection);
+    } else {
+        synchronize();
+    }
+}
+
+void UserDefaults::synchronize() {
+    QVariantMap snapshot;
+    {
+        QMutexLocker lock(&mutex_);
+        saveScheduled_ = false;
+        if (!dirty_)
+            return;
+        dirty_ = false;
+        snapshot = stored_;
+    }
+    if (!persist(snapshot)) {
+        QMutexLocker lock(&mutex_);
+        dirty_ = true;
+    }
+}

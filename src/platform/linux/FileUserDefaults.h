@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/UserDefaults.h"
+
+// User defaults kept in one JSON file whose values carry their kind, written
+// atomically. A file that cannot be read or parsed is moved aside under a dated
+// name (never destroyed) and the store starts empty.
+class FileUserDefaults final : public UserDefaults {
+public:
+    explicit FileUserDefaults(const QString& filePath);
+    ~FileUserDefaults() override;
+
+    QString filePath() const { return filePath_; }
+    // Where an unreadable file was moved at load; empty when none was.
+    QString setAsidePath() const { return setAsidePath_; }
+
+    static QByteArray encode(const QVariantMap& values);
+    static std::optional<QVariantMap> decode(const QByteArray& bytes);
+
+protected:
+    bool persist(const QVariantMap& values) override;
+
+private:
+    void load();
+
+    QString filePath_;
+    QString setAsidePath_;
+    bool unreadableInPlace_ = false;
+};

@@ -1,0 +1,58 @@
+#include "shared/settings/BlockedAppEntry.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+QString BlockedAppEntry::displayName() const {
+    const QString trimmed = name.value_or(QString()).trimmed();
+    return trimmed.isEmpty() ? bundleID : trimmed;
+}
+
+QJsonObject BlockedAppEntry::toJson() const {
+    QJsonObject object{{"bundleID", bundleID}};
+    if (name)
+        object.insert("name", *name);
+    return object;
+}
+
+std::optional<BlockedAppEntry> BlockedAppEntry::fromJson(const QJsonValue& json) {
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject object = json.toObject();
+    const QJsonValue bundle = object.value("bundleID");
+    if (!bundle.isString())
+        return std::nullopt;
+    BlockedAppEntry entry{bundle.toString(), std::nullopt};
+    const QJsonValue name = object.value("name");
+    if (name.isString())
+        entry.name = name.toString();
+    else if (!name.isUndefined() && !name.isNull())
+        return std::nullopt;
+    return entry;
+}
+
+QByteArray BlockedAppEntry::encodeList(const QList<BlockedAppEntry>& entries) {
+    QJsonArray array;
+    for (const BlockedAppEntry& entry : entries)
+        array.append(entry.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QList<BlockedAppEntry>> BlockedAppEntry::decodeList(const QByteArray& data) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<BlockedAppEntry> entries;
+    for (const QJsonValue& value : document.array()) {
+        auto entry = fromJson(value);
+        if (!entry)
+            return std::nullopt;
+        entries.append(*entry);
+    }
+    return entries;
+}
+
+QStringList DefaultAppExclusions::bundleIDs() {
+    return {QStringLiteral("com.apple.keychainaccess"), QStringLiteral("com.apple.Passwords")};
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "core/clips/SourceApp.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <optional>
+
+// One application excluded by the clipboard product's application filter.
+struct BlockedAppEntry {
+    QString bundleID;
+    std::optional<QString> name;
+
+    bool operator==(const BlockedAppEntry&) const = default;
+
+    QString id() const { return bundleID; }
+    // The trimmed name, or the bundle identifier when the name is absent or blank.
+    QString displayName() const;
+    SourceApp sourceApp() const { return SourceApp{bundleID, name}; }
+
+    // {"bundleID": …, "name": …}; "name" only when present.
+    QJsonObject toJson() const;
+    // Requires a string "bundleID"; "name" may be missing or null.
+    static std::optional<BlockedAppEntry> fromJson(const QJsonValue& json);
+
+    static QByteArray encodeList(const QList<BlockedAppEntry>& entries);
+    // None when any element fails to decode.
+    static std::optional<QList<BlockedAppEntry>> decodeList(const QByteArray& data);
+};
+
+inline size_t qHash(const BlockedAppEntry& entry, size_t seed = 0) {
+    return qHashMulti(seed, entry.bundleID, entry.name.has_value() ? 1 : 0, entry.name.value_or(QString()));
+}
+
+// The system's password applications, excluded by default where installed.
+namespace DefaultAppExclusions {
+QStringList bundleIDs();
+}

@@ -1,0 +1,132 @@
+#include "platform/fake/InMemoryUserDefaults.h"
+#include "platform/linux/FileUserDefaults.h"
+#include "support/ScopedOverrides.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+class TestUserDefaults : public QObject {
+    Q_OBJECT
+private slots:
+    void typedReadsKeepKindsApart();
+    void registrationDomainAnswersButIsNeverStored();
+    void fileRoundTripKeepsEveryKind();
+    void unreadableFileIsMovedAsideAndStoreStartsEmpty_data();
+    void unreadableFileIsMovedAsideAndStoreStartsEmpty();
+    void writesAreCoalescedIntoOneSave();
+};
+
+void TestUserDefaults::typedReadsKeepKindsApart() {
+    InMemoryUserDefaults d;
+    d.setString("text", "7");
+    d.setInteger("int", 7);
+    d.setDouble("double", 2.75);
+    d.setBool("bool", true);
+    // Strings are never parsed as numbers.
+    QCOMPARE(d.integerForKey("text"), 0);
+    QCOMPARE(d.boolForKey("text"), false);
+    QCOMPARE(d.stringForKey("text"), std::optional<QString>("7"));
+    // Numbers convert among themselves.
+    QCOMPARE(d.integerForKey("double"), 2);
+    QCOMPARE(d.doubleForKey("int"), 7.0);
+    QCOMPARE(d.integerForKey("bool"), 1);
+    QCOMPARE(d.stringForKey("int"), std::nullopt);
+    QCOMPARE(d.dataForKey("text"), std::nullopt);
+    QCOMPARE(d.integerForKey("missing"), 0);
+    d.setDouble("huge", 1e300);
+    QCOMPARE(d.integerForKey("huge"), 0);
+    d.setDouble("nan", std::nan(""));
+    QCOMPARE(d.integerForKey("nan"), 0);
+}
+
+void TestUserDefaults::registrationDomainAnswersButIsNeverStored() {
+    InMemoryUserDefaults d;
+    d.registerDefaults({{"flag", true}, {"count", qlonglong(3)}});
+    QCOMPARE(d.boolForKey("flag"), true);
+    QCOMPARE(d.integerForKey("count"), 3);
+    QVERIFY(d.storedKeys().isEmpty());
+    d.setInteger("count", 9);
+    QCOMPARE(d.integerForKey("count"), 9);
+    d.removeObject("count");
+    QCOMPARE(d.integerForKey("count"), 3);
+}
+
+void TestUserDefaults::fileRoundTripKeepsEveryKind() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nested/defaults.json");
+    const QVariantMap dict{{"inner", qlonglong(-4)}, {"name", QString("x")}};
+    {
+        FileUserDefaults d(path);
+        d.setBool("b", true);
+        d.setInteger("i", std::numeric_limits<qint64>::max());
+        d.setDouble("d", 0.1);
+        d.setDouble("inf", INFINITY);
+        d.setString("s", QString::fromUtf8("日本語 \"quoted\""));
+        d.setData("data", QByteArray("\x00\xff\x10", 3));
+        d.setObject("array", QVariantList{true, qlonglong(2), QString("three")});
+        d.setObject("dict", dict);
+    }
+    FileUserDefaults reloaded(path);
+    QCOMPARE(reloaded.storedObjectForKey("b")->typeId(), QMetaType::Bool);
+    QCOMPARE(reloaded.integerForKey("i"), std::numeric_limits<qint64>::max());
+    QCOMPARE(reloaded.doubleForKey("d"), 0.1);
+    QVERIFY(std::isinf(reloaded.doubleForKey("inf")));
+    QCOMPARE(*reloaded.stringForKey("s"), QString::fromUtf8("日本語 \"quoted\""));
+    QCOMPARE(*reloaded.dataForKey("data"), QByteArray("\x00\xff\x10", 3));
+    const QVariantList array = reloaded.objectForKey("array")->toList();
+    QCOMPARE(array.size(), 3);
+    QCOMPARE(UserDefaults::kindOf(array.at(0)), UserDefaults::Kind::Bool);
+    QCOMPARE(UserDefaults::kindOf(array.at(1)), UserDefaults::Kind::Integer);
+    QCOMPARE(reloaded.objectForKey("dict")->toMap(), dict);
+}
+
+void TestUserDefaults::unreadableFileIsMovedAsideAndStoreStartsEmpty_data() {
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("not json") << QByteArray("{{{ not json");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("wrong format") << QByteArray(R"({"format":"other","values":{}})");
+    QTest::newRow("untagged value") << QByteArray(R"({"format":"brenza-defaults","values":{"a":5}})");
+}
+
+void TestUserDefaults::unreadableFileIsMovedAsideAndStoreStartsEmpty() {
+    QFETCH(QByteArray, contents);
+    ScopedSystemLog log;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    {
+        FileUserDefaults d(path);
+        QVERIFY(d.storedKeys().isEmpty());
+        QVERIFY(!d.setAsidePath().isEmpty());
+        QFile aside(d.setAsidePath());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), contents);
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(log.lines().first().startsWith("[Tovra] settings file"));
+        d.setInteger("after", 1);
+    }
+    FileUserDefaults reloaded(path);
+    QCOMPARE(reloaded.integerForKey("after"), 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestUserDefaults::writesAreCoalescedIntoOneSave() {
+    InMemoryUserDefaults d;
+    for (int i = 0; i < 50; ++i)
+        d.setInteger(QString::number(i), i);
+    QCOMPARE(d.saveCount(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(d.saveCount(), 1);
+    d.synchronize();
+    QCOMPARE(d.saveCount(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestUserDefaults)
+#include "tst_UserDefaults.moc"

@@ -1,0 +1,257 @@
+#include "platform/fake/TableLanguageNames.h"
+#include "shared/localization/AppLanguage.h"
+#include "shared/localization/LanguageDisplayName.h"
+#include "shared/localization/Localization.h"
+#include "shared/localization/TextFormatter.h"
+#include "support/ScopedOverrides.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(AppLanguageResolved)
+Q_DECLARE_METATYPE(QList<FormatArgument>)
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& contents) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+// A resource folder of our own with an English and optionally a German table.
+struct TableFolder {
+    QTemporaryDir dir;
+    LocalizationSources sources() const { return {dir.path(), {}}; }
+    QString path(const QString& relative) const { return dir.filePath(relative); }
+};
+
+} // namespace
+
+class TestLocalization : public QObject {
+    Q_OBJECT
+private slots:
+    void formatting_data();
+    void formatting();
+    void lookupFallsBackFromTableToEnglishToKey();
+    void appNameIsFilledBeforeFormatting();
+    void applyMissingLanguageGivesEnglishAndMissingSource();
+    void applySystemOutsideSupportedSetResolvesToEnglish();
+    void applyNotifiesEveryTimeAndRereads();
+    void tableWithOneNonStringMemberIsRejectedWhole();
+    void resourceBundleIsFoundInAnyCandidate();
+    void mainFolderWinsOverResourceBundle();
+    void diagnosticLine();
+    void compiledInEnglishTableHasTheKeys();
+    void preferredLanguageResolution_data();
+    void preferredLanguageResolution();
+    void appLanguageValues();
+    void languageDisplayNames();
+};
+
+void TestLocalization::formatting_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<FormatArgument>>("arguments");
+    QTest::addColumn<QString>("expected");
+    using A = QList<FormatArgument>;
+    QTest::newRow("integer") << "%d items" << A{qint64(3)} << "3 items";
+    QTest::newRow("long") << "%ld of %ld" << A{qint64(2), qint64(9)} << "2 of 9";
+    QTest::newRow("text") << "Saved to %@." << A{QString("Pictures")} << "Saved to Pictures.";
+    QTest::newRow("fixed decimals no locale") << "%.1f s" << A{2.5} << "2.5 s";
+    QTest::newRow("rounding") << "%.2f" << A{1.005} << QString::number(1.005, 'f', 2);
+    QTest::newRow("percent") << "100%% done %d" << A{qint64(1)} << "100% done 1";
+    QTest::newRow("positional") << "%2$@ then %1$@" << A{QString("a"), QString("b")} << "b then a";
+    QTest::newRow("missing argument") << "%@ and %@ and %d" << A{QString("one")} << "one and  and ";
+    QTest::newRow("mismatched kinds") << "%d/%@/%.1f" << A{QString("x"), qint64(4), QString("y")} << "x/4/y";
+    QTest::newRow("position out of range") << "%9$@!" << A{QString("a")} << "!";
+    QTest::newRow("position zero") << "%0$@!" << A{QString("a")} << "!";
+    QTest::newRow("unknown conversion kept") << "%q%n%x" << A{qint64(1)} << "%q%n%x";
+    QTest::newRow("trailing percent") << "50%" << A{qint64(1)} << "50%";
+    QTest::newRow("huge precision capped") << "%.999999999f" << A{1.0}
+                                           << QString::number(1.0, 'f', 30);
+    QTest::newRow("double as integer") << "%d" << A{7.9} << "7";
+    QTest::newRow("non-finite") << "%d %.1f" << A{qInf(), qQNaN()} << "inf nan";
+}
+
+void TestLocalization::formatting() {
+    QFETCH(QString, text);
+    QFETCH(QList<FormatArgument>, arguments);
+    QFETCH(QString, expected);
+    QCOMPARE(TextFormatter::format(text, arguments), expected);
+}
+
+void TestLocalization::lookupFallsBackFromTableToEnglishToKey() {
+    TableFolder folder;
+    writeFile(folder.path("Localization/en.json"), R"({"a": "English A", "b": "English B"})");
+    writeFile(folder.path("Localization/de.json"), R"({"a": "Deutsch A"})");
+    LocalizationManager manager(folder.sources());
+    QCOMPARE(manager.string("a"), "English A");
+    manager.apply(AppLanguage::de);
+    QCOMPARE(manager.string("a"), "Deutsch A");
+    QCOMPARE(manager.string("b"), "English B");
+    QCOMPARE(manager.string("x.{appName}.y"), "x.Brenza.y");
+    QCOMPARE(manager.string("100%"), "100%");
+    QCOMPARE(manager.string("100%", {}), "100%");
+}
+
+void TestLocalization::appNameIsFilledBeforeFormatting() {
+    TableFolder folder;
+    writeFile(folder.path("Localization/en.json"), R"({"k": "{appName} saved %d files as %@"})");
+    LocalizationManager manager(folder.sources());
+    QCOMPARE(manager.string("k", {qint64(2), QString("{appName}")}), "Brenza saved 2 files as {appName}");
+}
+
+void TestLocalization::applyMissingLanguageGivesEnglishAndMissingSource() {
+    TableFolder folder;
+    writeFile(folder.path("Localization/en.json"), R"({"a": "English A"})");
+    LocalizationManager manager(folder.sources());
+    QCOMPARE(manager.tableSource(), folder.path("Localization/en.json"));
+    manager.apply(AppLanguage::de);
+    QCOMPARE(manager.tableCount(), 0);
+    QCOMPARE(manager.tableSource(), "missing");
+    QCOMPARE(manager.string("a"), "English A");
+    QCOMPARE(manager.language(), AppLanguage::de);
+}
+
+void TestLocalization::applySystemOutsideSupportedSetResolvesToEnglish() {
+    ScopedPreferredLanguages italian({"it-IT", "de-DE"});
+    TableFolder folder;
+    writeFile(folder.path("Localization/en.json"), R"({"a": "English A"})");
+    writeFile(folder.path("Localization/de.json"), R"({"a": "Deutsch A"})");
+    LocalizationManager manager(folder.sources());
+    manager.apply(AppLanguage::system);
+    QCOMPARE(manager.language(), AppLanguage::system);
+    QCOMPARE(manager.string("a"), "English A");
+    QCOMPARE(manager.tableSource(), folder.path("Localization/en.json"));
+    QCOMPARE(manager.tableCount(), 1);
+}
+
+void TestLocalization::applyNotifiesEveryTimeAndRereads() {
+    TableFolder folder;
+    writeFile(folder.path("Localization/en.json"), R"({"a": "English A"})");
+    writeFile(folder.path("Localization/fr.json"), R"({"a": "Un"})");
+    LocalizationManager manager(folder.sources());
+    QSignalSpy spy(&manager, &LocalizationManager::languageChanged);
+    manager.apply(AppLanguage::fr);
+    QCOMPARE(manager.string("a"), "Un");
+    writeFile(folder.path("Localization/fr.json"), R"({"a": "Deux"})");
+    manager.apply(AppLanguage::fr);
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(manager.string("a"), "Deux");
+}
+
+void TestLocalization::tableWithOneNonStringMemberIsRejectedWhole() {
+    TableFolder folder;
+    writeFile(folder.path("Localization/en.json"), R"({"a": "English A", "b": "English B"})");
+    writeFile(folder.path("Localization/ja.json"), R"({"a": "エー", "n": 5})");
+    LocalizationManager manager(folder.sources());
+    manager.apply(AppLanguage::ja);
+    QCOMPARE(manager.tableCount(), 0);
+    QCOMPARE(manager.tableSource(), folder.path("Localization/ja.json"));
+    QCOMPARE(manager.string("a"), "English A");
+    // An invalid English file leaves keys showing.
+    TableFolder broken;
+    writeFile(broken.path("en.json"), R"(["not", "an", "object"])");
+    LocalizationManager bare(broken.sources());
+    QCOMPARE(bare.fallbackCount(), 0);
+    QCOMPARE(bare.string("menu.screenshotFull"), "menu.screenshotFull");
+}
+
+void TestLocalization::resourceBundleIsFoundInAnyCandidate() {
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("empty");
+    QDir(root.path()).mkpath("holder/Brenza_TovraShared.bundle/Contents/Resources/Localization");
+    writeFile(root.filePath("holder/Brenza_TovraShared.bundle/Contents/Resources/Localization/en.json"),
+              R"({"a": "From bundle"})");
+    LocalizationSources sources{QString(),
+                                {root.filePath("does-not-exist"), root.filePath("empty"), root.filePath("holder")}};
+    LocalizationManager manager(sources);
+    QCOMPARE(manager.resourceBundleURL(), root.filePath("holder/Brenza_TovraShared.bundle"));
+    QCOMPARE(manager.string("a"), "From bundle");
+}
+
+void TestLocalization::mainFolderWinsOverResourceBundle() {
+    QTemporaryDir root;
+    writeFile(root.filePath("main/Localization/en.json"), R"({"a": "Main"})");
+    writeFile(root.filePath("other/X_TovraShared.bundle/en.json"), R"({"a": "Bundle"})");
+    writeFile(root.filePath("other/X_TovraShared.bundle/ko.json"), R"({"a": "Korean"})");
+    LocalizationManager manager({root.filePath("main"), {root.filePath("other")}});
+    QCOMPARE(manager.string("a"), "Main");
+    manager.apply(AppLanguage::ko);
+    QCOMPARE(manager.string("a"), "Korean");
+}
+
+void TestLocalization::diagnosticLine() {
+    ScopedPreferredLanguages german({"de-DE"});
+    TableFolder folder;
+    writeFile(folder.path("Localization/en.json"), R"({"a": "A", "b": "B"})");
+    LocalizationManager manager(folder.sources());
+    manager.apply(AppLanguage::system);
+    QCOMPARE(manager.diagnosticDescription(), "language=system resolved=de keys=0 fallbackKeys=2 source=missing");
+}
+
+void TestLocalization::compiledInEnglishTableHasTheKeys() {
+    LocalizationManager manager;
+    QVERIFY(manager.tableSource().startsWith(":/"));
+    for (const char* key : {"settings.language.system", "appearance.dark", "accent.amber", "panel.displayMode.topBar",
+                            "window.position.nearMouse", "appfilter.choosePanelTitle", "common.add"})
+        QVERIFY2(manager.string(key) != QLatin1String(key), key);
+    QVERIFY(!manager.string("appfilter.choosePanelTitle").contains("{appName}"));
+    QCOMPARE(L("no.such.key.{appName}"), "no.such.key.Brenza");
+    QCOMPARE(L("no.such %d key", 5), "no.such 5 key");
+}
+
+void TestLocalization::preferredLanguageResolution_data() {
+    QTest::addColumn<QStringList>("preferred");
+    QTest::addColumn<AppLanguageResolved>("language");
+    QTest::newRow("empty") << QStringList() << AppLanguageResolved::en;
+    for (const char* tag : {"zh-TW", "zh-HK", "zh-MO", "zh-Hant-CN", "ZH-HANT", "zh-Hans-HK"})
+        QTest::newRow(tag) << QStringList{tag} << AppLanguageResolved::zhHant;
+    for (const char* tag : {"zh-CN", "zh-Hans", "zh"})
+        QTest::newRow(tag) << QStringList{tag} << AppLanguageResolved::zh;
+    for (const char* tag : {"en-GB", "it", "pt-BR"})
+        QTest::newRow(tag) << QStringList{tag} << AppLanguageResolved::en;
+    QTest::newRow("de-AT") << QStringList{"de-AT"} << AppLanguageResolved::de;
+    QTest::newRow("es-419") << QStringList{"es-419"} << AppLanguageResolved::es;
+    QTest::newRow("ja-JP") << QStringList{"ja-JP"} << AppLanguageResolved::ja;
+    QTest::newRow("ko") << QStringList{"ko"} << AppLanguageResolved::ko;
+    QTest::newRow("fr-CA") << QStringList{"fr-CA"} << AppLanguageResolved::fr;
+    QTest::newRow("only first counts") << QStringList{"it", "de"} << AppLanguageResolved::en;
+}
+
+void TestLocalization::preferredLanguageResolution() {
+    QFETCH(QStringList, preferred);
+    QFETCH(AppLanguageResolved, language);
+    QCOMPARE(resolvedForPreferredLanguages(preferred), language);
+    ScopedPreferredLanguages scoped(preferred);
+    QCOMPARE(resolved(AppLanguage::system), language);
+}
+
+void TestLocalization::appLanguageValues() {
+    QCOMPARE(fromRawValue<AppLanguage>("pt"), std::nullopt);
+    QCOMPARE(fromRawValue<AppLanguage>("zh-Hant"), AppLanguage::zhHant);
+    QCOMPARE(allCases<AppLanguage>().size(), 9);
+    QCOMPARE(displayName(AppLanguage::zhHant), "繁體中文");
+    QCOMPARE(displayName(AppLanguage::fr), "Français");
+    QCOMPARE(ocrLanguage(AppLanguage::zh), "zh-Hans");
+    QCOMPARE(code(resolved(AppLanguage::zhHant)), "zh-Hant");
+    ScopedPreferredLanguages korean({"ko-KR"});
+    QCOMPARE(ocrLanguage(AppLanguage::system), "ko-KR");
+}
+
+void TestLocalization::languageDisplayNames() {
+    // The real ICU names.
+    QCOMPARE(LanguageDisplayName::of("fr", "fr"), "Français");
+    QCOMPARE(LanguageDisplayName::of("pt-BR", "en"), "Portuguese");
+    QVERIFY(LanguageDisplayName::of("zh-Hant", "en") != LanguageDisplayName::of("zh-Hans", "en"));
+    QVERIFY(LanguageDisplayName::of("zh-Hant", "en").startsWith("Chinese"));
+    QCOMPARE(LanguageDisplayName::of("xx", "en"), "xx");
+    QCOMPARE(LanguageDisplayName::of("de", "ja"), "ドイツ語");
+    QCOMPARE(LanguageDisplayName::pair(std::nullopt, "en"), "? → English");
+    QCOMPARE(LanguageDisplayName::pair(QString("de"), "en"), "German → English");
+}
+
+QTEST_GUILESS_MAIN(TestLocalization)
+#include "tst_Localization.moc"
