@@ -13,82 +13,52 @@ namespace {
 
 QMutex registryMutex;
 
-template <typename T> struct Slot {
-    std::unique_ptr<T> instance;
+// One process-wide backend per facility, made by `makeDefault` on first use.
+template <typename T> class Slot {
+public:
+    template <typename MakeDefault> T& get(MakeDefault makeDefault) {
+        QMutexLocker lock(&registryMutex);
+        if (!instance_)
+            instance_ = makeDefault();
+        return *instance_;
+    }
+    void set(std::unique_ptr<T> instance) {
+        QMutexLocker lock(&registryMutex);
+        instance_ = std::move(instance);
+    }
+
+private:
+    std::unique_ptr<T> instance_;
 };
 
-Slot<UserDefaults>& defaultsSlot() {
-    static Slot<UserDefaults> slot;
-    return slot;
-}
-Slot<SystemLocale>& localeSlot() {
-    static Slot<SystemLocale> slot;
-    return slot;
-}
-Slot<LanguageNames>& namesSlot() {
-    static Slot<LanguageNames> slot;
-    return slot;
-}
-Slot<SystemLog>& logSlot() {
-    static Slot<SystemLog> slot;
-    return slot;
-}
+Slot<UserDefaults> defaultsSlot;
+Slot<SystemLocale> localeSlot;
+Slot<LanguageNames> namesSlot;
+Slot<SystemLog> logSlot;
 
 } // namespace
 
 UserDefaults& Platform::standardUserDefaults() {
-    QMutexLocker lock(&registryMutex);
-    auto& slot = defaultsSlot();
-    if (!slot.instance) {
+    return defaultsSlot.get([]() -> std::unique_ptr<UserDefaults> {
         const QString identifier = BuildInfo::bundleIdentifier().value_or("app.tovra");
-        slot.instance = std::make_unique<FileUserDefaults>(StandardFolders::configuration(identifier) +
-                                                           "/defaults.json");
-    }
-    return *slot.instance;
+        return std::make_unique<FileUserDefaults>(StandardFolders::configuration(identifier) + "/defaults.json");
+    });
 }
-
-void Platform::setStandardUserDefaults(std::unique_ptr<UserDefaults> defaults) {
-    QMutexLocker lock(&registryMutex);
-    defaultsSlot().instance = std::move(defaults);
-}
+void Platform::setStandardUserDefaults(std::unique_ptr<UserDefaults> defaults) { defaultsSlot.set(std::move(defaults)); }
 
 SystemLocale& Platform::systemLocale() {
-    QMutexLocker lock(&registryMutex);
-    auto& slot = localeSlot();
-    if (!slot.instance)
-        slot.instance = std::make_unique<QtSystemLocale>();
-    return *slot.instance;
+    return localeSlot.get([]() -> std::unique_ptr<SystemLocale> { return std::make_unique<QtSystemLocale>(); });
 }
-
-void Platform::setSystemLocale(std::unique_ptr<SystemLocale> locale) {
-    QMutexLocker lock(&registryMutex);
-    localeSlot().instance = std::move(locale);
-}
+void Platform::setSystemLocale(std::unique_ptr<SystemLocale> locale) { localeSlot.set(std::move(locale)); }
 
 LanguageNames& Platform::languageNames() {
-    QMutexLocker lock(&registryMutex);
-    auto& slot = namesSlot();
-    if (!slot.instance)
-        slot.instance = std::make_unique<IcuLanguageNames>();
-    return *slot.instance;
+    return namesSlot.get([]() -> std::unique_ptr<LanguageNames> { return std::make_unique<IcuLanguageNames>(); });
 }
-
-void Platform::setLanguageNames(std::unique_ptr<LanguageNames> names) {
-    QMutexLocker lock(&registryMutex);
-    namesSlot().instance = std::move(names);
-}
+void Platform::setLanguageNames(std::unique_ptr<LanguageNames> names) { namesSlot.set(std::move(names)); }
 
 SystemLog& Platform::systemLog() {
-    QMutexLocker lock(&registryMutex);
-    auto& slot = logSlot();
-    if (!slot.instance)
-        slot.instance = std::make_unique<StderrSystemLog>();
-    return *slot.instance;
+    return logSlot.get([]() -> std::unique_ptr<SystemLog> { return std::make_unique<StderrSystemLog>(); });
 }
-
-void Platform::setSystemLog(std::unique_ptr<SystemLog> log) {
-    QMutexLocker lock(&registryMutex);
-    logSlot().instance = std::move(log);
-}
+void Platform::setSystemLog(std::unique_ptr<SystemLog> log) { logSlot.set(std::move(log)); }
 
 void consoleLine(const QString& text) { Platform::systemLog().write(QStringLiteral("[Tovra] ") + text); }
