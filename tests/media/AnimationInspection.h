@@ -1,0 +1,197 @@
+#pragma once
+// Independent readers for the files the exporter writes: giflib's own decoder for GIF,
+// and a plain chunk walker (lengths, CRCs, sequence numbers) for animated PNG.
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QtEndian>
+#include <gif_lib.h>
+#include <zlib.h>
+
+struct DecodedGIF {
+    bool ok = false;
+    int width = 0;
+    int height = 0;
+    bool hasGlobalPalette = false;
+    int loopCount = -1; // from the NETSCAPE2.0 block; -1 when absent
+    QList<int> delaysCentiseconds;
+    QList<bool> localPalettes;
+    QList<int> paletteSizes; // colours in the palette each frame uses
+    QList<QImage> frames;    // each frame painted through its palette
+};
+
+inline DecodedGIF decodeGIF(const QString& path) {
+    DecodedGIF result;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(QFile::encodeName(path).constData(), &error);
+    if (!gif)
+        return result;
+    if (DGifSlurp(gif) != GIF_OK) {
+        DGifCloseFile(gif, &error);
+        return result;
+    }
+    result.width = gif->SWidth;
+    result.height = gif->SHeight;
+    result.hasGlobalPalette = gif->SColorMap != nullptr;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        for (int b = 0; b + 1 < image.ExtensionBlockCount; ++b) {
+            const ExtensionBlock& block = image.ExtensionBlocks[b];
+            if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+                QByteArray(reinterpret_cast<const char*>(block.Bytes), 11) == "NETSCAPE2.0") {
+                const ExtensionBlock& data = image.ExtensionBlocks[b + 1];
+                if (data.ByteCount >= 3 && data.Bytes[0] == 1)
+                    result.loopCount = data.Bytes[1] | data.Bytes[2] << 8;
+            }
+        }
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, i, &control);
+        result.delaysCentiseconds.append(control.DelayTime);
+        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        result.localPalettes.append(image.ImageDesc.ColorMap != nullptr);
+        result.paletteSizes.append(map ? map->ColorCount : 0);
+        QImage frame(image.ImageDesc.Width, image.ImageDesc.Height, QImage::Format_RGB32);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const int index = image.RasterBits[y * frame.width() + x];
+                const GifColorType color =
+                    map && index < map->ColorCount ? map->Colors[index] : GifColorType{};
+                frame.setPixel(x, y, qRgb(color.Red, color.Green, color.Blue));
+            }
+        result.frames.append(frame);
+    }
+    DGifCloseFile(gif, &error);
+    result.ok = true;
+    return result;
+}
+
+struct PNGChunk {
+    QByteArray type;
+    QByteArray data;
+    bool crcValid = false;
+
+    quint32 word(int offset) const { return qFromBigEndian<quint32>(data.constData() + offset); }
+    quint16 half(int offset) const { return qFromBigEndian<quint16>(data.constData() + offset); }
+};
+
+struct PNGChunks {
+    bool signatureValid = false;
+    bool complete = false; // every byte belongs to a whole chunk
+    QList<PNGChunk> chunks;
+
+    QList<PNGChunk> ofType(const char* type) const {
+        QList<PNGChunk> found;
+        for (const PNGChunk& chunk : chunks)
+            if (chunk.type == type)
+                found.append(chunk);
+        return found;
+    }
+};
+
+inline PNGChunks readPNGChunks(const QByteArray& bytes) {
+    PNGChunks result;
+    result.signatureValid = bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8));
+    qsizetype offset = 8;
+    while (result.signatureValid && offset + 12 <= bytes.size()) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + offset);
+        if (offset + 12 + qsizetype(length) > bytes.size())
+            return result;
+        PNGChunk chunk;
+        chunk.type = bytes.mid(offset + 4, 4);
+        chunk.data = bytes.mid(offset + 8, length);
+        const quint32 stored = qFromBigEndian<quint32>(bytes.constData() + offset + 8 + length);
+        const uLong computed = crc32(
+            crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData() + offset + 4), length + 4);
+        chunk.crcValid = stored == computed;
+        result.chunks.append(chunk);
+        offset += 12 + length;
+    }
+    result.complete = result.signatureValid && offset == bytes.size();
+    return result;
+}
+
+inline PNGChunks readPNGChunks(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return readPNGChunks(file.readAll());
+}
+
+// Checks the animation chunks and returns the problem, or an empty text when all is well:
+// one acTL before the first IDAT, as many fcTL as frames, sequence numbers over fcTL and fdAT
+// counting 0, 1, 2, ... without gaps, IEND last, every CRC right.
+inline QString apngStructureProblem(const PNGChunks& png, int expectedFrames) {
+    if (!png.signatureValid || !png.complete)
+        return "not a complete PNG";
+    if (png.chunks.isEmpty() || png.chunks.first().type != "IHDR" || png.chunks.last().type != "IEND")
+        return "IHDR first and IEND last expected";
+    quint32 sequence = 0;
+    int frames = 0;
+    bool seenIDAT = false;
+    bool seenACTL = false;
+    for (const PNGChunk& chunk : png.chunks) {
+        if (!chunk.crcValid)
+            return "bad CRC in " + QString::fromLatin1(chunk.type);
+        if (chunk.type == "acTL") {
+            if (seenIDAT || seenACTL)
+                return "acTL misplaced";
+            seenACTL = true;
+            if (int(chunk.word(0)) != expectedFrames)
+                return QStringLiteral("acTL counts %1 frames").arg(chunk.word(0));
+        } else if (chunk.type == "fcTL" || chunk.type == "fdAT") {
+            if (chunk.word(0) != sequence)
+                return QStringLiteral("sequence %1 where %2 was due").arg(chunk.word(0)).arg(sequence);
+            ++sequence;
+            if (chunk.type == "fcTL")
+                ++frames;
+            else if (frames < 2)
+                return "fdAT in the first frame";
+        } else if (chunk.type == "IDAT") {
+            if (frames != 1)
+                return "IDAT not in the first frame";
+            seenIDAT = true;
+        }
+    }
+    if (!seenACTL || !seenIDAT)
+        return "acTL or IDAT missing";
+    if (frames != expectedFrames)
+        return QStringLiteral("%1 fcTL chunks").arg(frames);
+    return {};
+}
+
+// A still PNG made of frame `index` (0-based) of an animated PNG: the file's IHDR with the frame's
+// size and the frame's image data as IDAT, so that any PNG reader can check that frame's pixels.
+inline QByteArray stillOfFrame(const PNGChunks& png, int index) {
+    auto chunk = [](const QByteArray& type, const QByteArray& data) {
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        out += type + data;
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(
+            quint32(crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.constData() + 4),
+                          uInt(data.size() + 4))),
+            crc.data());
+        return out + crc;
+    };
+    QByteArray header;
+    QByteArray data;
+    int frame = -1;
+    for (const PNGChunk& c : png.chunks) {
+        if (c.type == "IHDR")
+            header = c.data;
+        else if (c.type == "fcTL") {
+            ++frame;
+            if (frame == index)
+                header.replace(0, 8, c.data.mid(4, 8));
+        } else if (frame == index && c.type == "IDAT")
+            data += c.data;
+        else if (frame == index && c.type == "fdAT")
+            data += c.data.mid(4);
+    }
+    if (header.isEmpty() || data.isEmpty())
+        return {};
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) +
+           chunk("IEND", {});
+}
