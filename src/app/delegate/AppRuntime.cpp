@@ -1,15 +1,18 @@
 #include "app/delegate/AppRuntime.h"
 
+#include "app/delegate/BrenzaAppDelegate.h"
 #include "platform/Platform.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/diagnostics/LaunchDiagnostics.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settings/SettingsStore.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -47,10 +50,12 @@ bool AppRuntime::hasDisplay() {
 }
 
 int AppRuntime::run(int argc, char** argv) {
+    LaunchDiagnostics::begin();
     if (!hasDisplay()) {
         std::fputs("brenza: no display found (DISPLAY is not set); Brenza needs an X11 session\n", stderr);
         return 1;
     }
+    LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const BuildTarget target = BuildTarget::current();
@@ -58,12 +63,18 @@ int AppRuntime::run(int argc, char** argv) {
     QApplication::setOrganizationDomain(QStringLiteral("tovra.app"));
     quitOnTerminationSignals(app);
 
-    const AppSettings settings = SettingsStore().load();
-    LocalizationManager::shared().apply(settings.appLanguage);
-    LiveAppSettings::shared().update(settings);
-    consoleLine(target.name() + " running; " + LocalizationManager::shared().diagnosticDescription());
+    LaunchDiagnostics::stage(QStringLiteral("BrenzaAppDelegate.init"));
+    BrenzaAppDelegate delegate;
+    LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
+    // Launching finishes once the event loop runs, as the delegate expects.
+    QTimer::singleShot(0, &delegate, [&delegate, target] {
+        delegate.applicationDidFinishLaunching();
+        LaunchDiagnostics::launchDidFinish();
+        consoleLine(target.name() + " running; " + LocalizationManager::shared().diagnosticDescription());
+    });
 
     const int status = app.exec();
+    LaunchDiagnostics::willTerminate();
     Platform::standardUserDefaults().synchronize();
     return status;
 }

@@ -1,0 +1,96 @@
+// Text recognition of a 1920x1080 screenshot of rendered text with a warm engine,
+// against the tesseract command on the same image (which starts its engine each run).
+#include "shared/services/linux/TesseractTextRecognitionEngine.h"
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+struct Figures {
+    double oursMs = 0;
+    double referenceMs = 0;
+    int lines = 0;
+} figures;
+
+// A screen of prose in a UI-sized font, in two columns like a document window.
+QImage screenshot() {
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(250, 250, 250));
+    QPainter painter(&image);
+    QFont font(QStringLiteral("Nimbus Sans"));
+    font.setPixelSize(18);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 30));
+    const QString sentence =
+        QStringLiteral("The quick brown fox jumps over the lazy dog while the capture utility "
+                       "reads %1 lines of text.");
+    for (int column = 0; column < 2; ++column)
+        for (int line = 0; line < 36; ++line)
+            painter.drawText(40 + column * 940, 50 + line * 28, sentence.arg(line + column * 36));
+    return image;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void recognizeScreenshot(benchmark::State& state) {
+    const QImage image = screenshot();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("screen.png"));
+    image.save(path);
+    TesseractTextRecognitionEngine engine;
+    const QStringList languages{QStringLiteral("en-US")};
+    engine.recognize(image, languages, true); // starts the engine once, as the app keeps it
+    const QString tesseract = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
+    for (auto _ : state) {
+        std::vector<double> ours, reference;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const auto lines = engine.recognize(image, languages, true);
+            ours.push_back(timer.nsecsElapsed() / 1e6);
+            figures.lines = lines ? static_cast<int>(lines->size()) : -1;
+            if (tesseract.isEmpty())
+                continue;
+            QProcess process;
+            timer.restart();
+            process.start(tesseract,
+                          {path, QStringLiteral("stdout"), QStringLiteral("-l"), QStringLiteral("eng")});
+            process.waitForFinished(-1);
+            reference.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        figures.oursMs = median(ours);
+        figures.referenceMs = reference.empty() ? 0 : median(reference);
+    }
+}
+
+BENCHMARK(recognizeScreenshot)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (figures.referenceMs > 0)
+        std::printf("bench ocr-1920x1080: ours %.0f ms, tesseract-cli %.0f ms, speed-up %.2fx\n",
+                    figures.oursMs, figures.referenceMs, figures.referenceMs / figures.oursMs);
+    else
+        std::printf("bench ocr-1920x1080: %.0f ms\n", figures.oursMs);
+    std::printf("bench ocr-1920x1080-lines: %d lines\n", figures.lines);
+    return 0;
+}

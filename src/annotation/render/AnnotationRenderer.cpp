@@ -1,0 +1,108 @@
+#include "annotation/render/AnnotationRenderer.h"
+#include "annotation/AnnotationMath.h"
+#include "annotation/render/ElementDrawing.h"
+#include "annotation/render/MosaicEngine.h"
+#include "annotation/render/PngEncoder.h"
+#include <QPainterPath>
+#include <cmath>
+
+using Case = AnnotationKind::Case;
+
+namespace AnnotationRenderer {
+
+std::optional<QRect> cropPixels(const std::optional<QRectF>& crop, const QSize& imageSize) {
+    if (!crop)
+        return std::nullopt;
+    const QRectF r = AnnotationMath::standardized(*crop);
+    const double left = std::floor(r.left()), top = std::floor(r.top());
+    const double right = std::ceil(r.right()), bottom = std::ceil(r.bottom());
+    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom))
+        return std::nullopt;
+    const double x0 = std::max(left, 0.0), y0 = std::max(top, 0.0);
+    const double x1 = std::min(right, double(imageSize.width())),
+                 y1 = std::min(bottom, double(imageSize.height()));
+    if (!(x1 > x0) || !(y1 > y0))
+        return std::nullopt;
+    return QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+}
+
+QImage render(const AnnotationDocument& document) {
+    const QImage& base = document.base;
+    if (base.width() < 1 || base.height() < 1)
+        return {};
+    QImage bitmap(base.size(), QImage::Format_ARGB32_Premultiplied);
+    if (bitmap.isNull())
+        return {};
+    bitmap.fill(Qt::transparent);
+    MosaicEngine mosaic(base);
+    {
+        QPainter painter(&bitmap);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), base);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawElements(document, painter, mosaic, false, std::nullopt);
+    }
+    if (const std::optional<QRect> crop = cropPixels(document.cropRect, bitmap.size()))
+        return bitmap.copy(*crop);
+    return bitmap;
+}
+
+QByteArray encodePNG(const QImage& image) {
+    return PngEncoder::encode(image);
+}
+
+QByteArray renderPNG(const AnnotationDocument& document) {
+    const QImage image = render(document);
+    return image.isNull() ? QByteArray() : encodePNG(image);
+}
+
+QByteArray roundedPNG(const QImage& image, double cornerRadius) {
+    if (!(cornerRadius > 0.5))
+        return encodePNG(image);
+    if (image.isNull())
+        return {};
+    QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
+    if (rounded.isNull())
+        return {};
+    rounded.fill(Qt::transparent);
+    {
+        const double r = std::min(cornerRadius, std::min(image.width(), image.height()) / 2.0);
+        QPainter painter(&rounded);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rounded.rect()), r, r);
+        painter.setClipPath(clip);
+        painter.drawImage(QPointF(0, 0), image);
+    }
+    return encodePNG(rounded);
+}
+
+void draw(const AnnotationDocument& document, QPainter& painter, MosaicEngine& mosaic,
+          bool hideWatermarkCenterTile, const std::optional<QUuid>& hideContentFor) {
+    painter.drawImage(QRectF(QPointF(0, 0), document.pixelSize()), document.base);
+    drawElements(document, painter, mosaic, hideWatermarkCenterTile, hideContentFor);
+}
+
+void drawElements(const AnnotationDocument& document, QPainter& painter, MosaicEngine& mosaic,
+                  bool hideWatermarkCenterTile, const std::optional<QUuid>& hideContentFor) {
+    const QSizeF canvas = document.pixelSize();
+    bool spotlightsDrawn = false;
+    for (const AnnotationElement& element : document.elements) {
+        if (element.kind.is(Case::spotlight)) {
+            // One veil for all spotlights, at the place of the first.
+            if (spotlightsDrawn)
+                continue;
+            spotlightsDrawn = true;
+            QList<AnnotationElement> spotlights;
+            for (const AnnotationElement& candidate : document.elements)
+                if (candidate.kind.is(Case::spotlight))
+                    spotlights.append(candidate);
+            ElementDrawing::drawSpotlights(painter, spotlights, canvas);
+            continue;
+        }
+        const bool hidden = hideContentFor && *hideContentFor == element.id;
+        ElementDrawing::draw(painter, element, canvas, mosaic, hideWatermarkCenterTile, hidden, hidden);
+    }
+}
+
+} // namespace AnnotationRenderer

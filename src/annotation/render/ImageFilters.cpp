@@ -1,0 +1,170 @@
+#include "annotation/render/ImageFilters.h"
+#include "annotation/render/ParallelRanges.h"
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace ImageFilters {
+namespace {
+
+// Half widths of three box filters whose sequence approximates a Gaussian of sigma.
+std::array<int, 3> boxRadii(double sigma) {
+    const double ideal = std::sqrt(12.0 * sigma * sigma / 3 + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const double m =
+        std::round((12.0 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9) / (-4.0 * lower - 4));
+    std::array<int, 3> radii{};
+    for (int i = 0; i < 3; ++i)
+        radii[i] = ((i < m ? lower : upper) - 1) / 2;
+    return radii;
+}
+
+// One box pass along a line of `n` samples `step` bytes apart, `C` channels each,
+// from `src` into `dst`, edges clamped.
+template <int C> void boxLine(const uint8_t* src, uint8_t* dst, int n, int step, int r) {
+    const uint64_t mul = (uint64_t(1) << 32) / uint64_t(2 * r + 1);
+    const auto at = [&](int i, int c) {
+        return uint32_t(src[qsizetype(std::clamp(i, 0, n - 1)) * step + c]);
+    };
+    uint32_t sum[C];
+    for (int c = 0; c < C; ++c) {
+        sum[c] = uint32_t(r + 1) * at(0, c);
+        for (int i = 1; i <= r; ++i)
+            sum[c] += at(i, c);
+    }
+    for (int x = 0; x < n; ++x) {
+        for (int c = 0; c < C; ++c) {
+            dst[qsizetype(x) * step + c] = uint8_t((uint64_t(sum[c]) * mul + (uint64_t(1) << 31)) >> 32);
+            sum[c] += at(x + r + 1, c) - at(x - r, c);
+        }
+    }
+}
+
+template <int C> void blurPlane(uint8_t* bits, int width, int height, qsizetype stride, double sigma) {
+    if (width < 1 || height < 1 || !(sigma > 0))
+        return;
+    sigma = std::min(sigma, maximumSigma);
+    const std::array<int, 3> radii = boxRadii(sigma);
+    // Rows: each line is contiguous.
+    parallelRanges(height, 16, [&](int begin, int end) {
+        std::vector<uint8_t> line(size_t(width) * C);
+        for (int y = begin; y < end; ++y) {
+            uint8_t* row = bits + y * stride;
+            for (int r : radii) {
+                if (r <= 0)
+                    continue;
+                std::memcpy(line.data(), row, line.size());
+                boxLine<C>(line.data(), row, width, C, r);
+            }
+        }
+    });
+    // Columns, a strip at a time: gathered into contiguous lines, filtered, put back.
+    constexpr int strip = 32;
+    const int strips = (width + strip - 1) / strip;
+    parallelRanges(strips, 1, [&](int begin, int end) {
+        std::vector<uint8_t> lines(size_t(strip) * height * C);
+        std::vector<uint8_t> scratch(size_t(height) * C);
+        for (int s = begin; s < end; ++s) {
+            const int x0 = s * strip;
+            const int count = std::min(strip, width - x0);
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* row = bits + y * stride + qsizetype(x0) * C;
+                for (int i = 0; i < count; ++i)
+                    for (int c = 0; c < C; ++c)
+                        lines[(size_t(i) * height + y) * C + c] = row[i * C + c];
+            }
+            for (int i = 0; i < count; ++i) {
+                uint8_t* line = lines.data() + size_t(i) * height * C;
+                for (int r : radii) {
+                    if (r <= 0)
+                        continue;
+                    std::memcpy(scratch.data(), line, scratch.size());
+                    boxLine<C>(scratch.data(), line, height, C, r);
+                }
+            }
+            for (int y = 0; y < height; ++y) {
+                uint8_t* row = bits + y * stride + qsizetype(x0) * C;
+                for (int i = 0; i < count; ++i)
+                    for (int c = 0; c < C; ++c)
+                        row[i * C + c] = lines[(size_t(i) * height + y) * C + c];
+            }
+        }
+    });
+}
+
+} // namespace
+
+void gaussianBlur(QImage& image, double sigma) {
+    if (image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    blurPlane<4>(image.bits(), image.width(), image.height(), image.bytesPerLine(), sigma);
+}
+
+void gaussianBlurAlpha(QImage& alpha, double sigma) {
+    if (alpha.isNull())
+        return;
+    if (alpha.format() != QImage::Format_Alpha8)
+        alpha.convertTo(QImage::Format_Alpha8);
+    blurPlane<1>(alpha.bits(), alpha.width(), alpha.height(), alpha.bytesPerLine(), sigma);
+}
+
+QImage pixelated(const QImage& source, int blockSize) {
+    if (source.isNull())
+        return {};
+    QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.detach();
+    const int s = std::max(blockSize, 1);
+    if (s == 1)
+        return image;
+    const int w = image.width();
+    const int h = image.height();
+    // Edges of the first whole block at or left of/above the centre line.
+    const int x0 = (w / 2) % s - (((w / 2) % s) > 0 ? s : 0);
+    const int y0 = (h / 2) % s - (((h / 2) % s) > 0 ? s : 0);
+    const int blockRows = (h - y0 + s - 1) / s;
+    const qsizetype stride = image.bytesPerLine();
+    uchar* bits = image.bits();
+    parallelRanges(blockRows, 1, [&](int begin, int end) {
+        std::vector<uint64_t> sums;
+        for (int by = begin; by < end; ++by) {
+            const int top = std::max(0, y0 + by * s);
+            const int bottom = std::min(h, y0 + (by + 1) * s);
+            if (top >= bottom)
+                continue;
+            const int blocks = (w - x0 + s - 1) / s;
+            sums.assign(size_t(blocks) * 4, 0);
+            for (int y = top; y < bottom; ++y) {
+                const uchar* row = bits + y * stride;
+                for (int x = 0; x < w; ++x) {
+                    const size_t b = size_t((x - x0) / s) * 4;
+                    for (int c = 0; c < 4; ++c)
+                        sums[b + c] += row[x * 4 + c];
+                }
+            }
+            for (int b = 0; b < blocks; ++b) {
+                const int left = std::max(0, x0 + b * s);
+                const int right = std::min(w, x0 + (b + 1) * s);
+                if (left >= right)
+                    continue;
+                const uint64_t n = uint64_t(right - left) * uint64_t(bottom - top);
+                uchar pixel[4];
+                for (int c = 0; c < 4; ++c)
+                    pixel[c] = uchar((sums[size_t(b) * 4 + c] + n / 2) / n);
+                for (int y = top; y < bottom; ++y) {
+                    uchar* row = bits + y * stride;
+                    for (int x = left; x < right; ++x)
+                        std::memcpy(row + x * 4, pixel, 4);
+                }
+            }
+        }
+    });
+    return image;
+}
+
+} // namespace ImageFilters

@@ -1,0 +1,223 @@
+#include "app/delegate/BrenzaAppDelegate.h"
+
+#include "app/delegate/PresentationControlling.h"
+#include "capture/output/FileCaptureSink.h"
+#include "platform/PlatformServices.h"
+#include "platform/RunningApplications.h"
+#include "platform/UserDefaults.h"
+#include "shared/build/BuildTarget.h"
+#include "shared/diagnostics/LaunchAtLoginController.h"
+#include "shared/diagnostics/LaunchDiagnostics.h"
+#include "shared/diagnostics/MainBundle.h"
+#include "shared/diagnostics/SiblingApp.h"
+#include "shared/diagnostics/UpdaterController.h"
+#include "shared/localization/LocalizationManager.h"
+#include "shared/settings/LiveAppSettings.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+BrenzaAppDelegate::BrenzaAppDelegate(LaunchFeatures features, QObject* parent)
+    : QObject(parent), features_(std::move(features)), recents_(features_.makeRecents()),
+      onboarding_(features_.makeOnboarding()), presentation_(features_.makePresentation()),
+      hotkeys_(
+          [self = QPointer<BrenzaAppDelegate>(this)](HotkeyAction action) {
+              if (self)
+                  self->performHotkeyAction(action);
+          },
+          presentation_.get()) {}
+
+BrenzaAppDelegate::~BrenzaAppDelegate() = default;
+
+FileCaptureSink& BrenzaAppDelegate::sink() {
+    if (!sink_)
+        sink_ = std::make_unique<FileCaptureSink>(*recents_);
+    return *sink_;
+}
+
+CaptureLibraryPresenting& BrenzaAppDelegate::library() {
+    if (!library_)
+        library_ = features_.makeLibrary();
+    return *library_;
+}
+
+void BrenzaAppDelegate::applicationDidFinishLaunching() {
+    LaunchDiagnostics::stage(QStringLiteral("brenza: applicationDidFinishLaunching"));
+    const AppSettings settings = settingsStore_.load();
+    LiveAppSettings::shared().update(settings);
+    LocalizationManager::shared().apply(settings.appLanguage);
+
+    const QPointer<BrenzaAppDelegate> self(this);
+    auto coordinator = features_.makeCoordinator(sink(), *this, [] { return SettingsStore().load(); });
+    coordinator->onRecordingStateChange = [self] {
+        if (!self)
+            return;
+        self->rebuildStatusMenu();
+        if (self->statusItem_)
+            self->statusItem_->updateStatusItemRecordingAppearance();
+    };
+    coordinator->onRecordingTick = [self](double elapsed) {
+        if (self && self->statusItem_)
+            self->statusItem_->showRecordingTitle(elapsed);
+    };
+    presentation_->onStateChange = [self] {
+        if (self)
+            self->rebuildStatusMenu();
+    };
+    coordinator->start();
+    coordinator_ = std::move(coordinator);
+
+    siblingIsRunning_ = SiblingApp::isRunning();
+    recents_->onRecorded = [self] {
+        if (self)
+            self->recents_->enforceRetentionLimit(self->settingsStore_.load().captureLibraryLimit);
+    };
+    statusItem_ = features_.makeStatusItem();
+    statusItem_->setupStatusItem();
+    registerHotKeys(settings);
+    connect(&Platform::runningApplications(), &RunningApplications::changed, this,
+            &BrenzaAppDelegate::siblingsChanged);
+    recents_->loadFromDisk(BuildTarget::current());
+    LaunchAtLoginController::apply(settings.launchAtLogin);
+    updaterController_ = UpdaterController::makeIfSupported(MainBundle::bundlePath());
+    QTimer::singleShot(captureWarmerDelayMilliseconds, this, [self] {
+        if (self && self->features_.startCaptureWarmer)
+            self->features_.startCaptureWarmer();
+    });
+    if (!settingsStore_.defaults().boolForKey(onboardingCompletedKey))
+        showOnboarding();
+    LaunchDiagnostics::stage(QStringLiteral("brenza: launch complete"));
+}
+
+void BrenzaAppDelegate::siblingsChanged() {
+    const bool running = SiblingApp::isRunning();
+    if (running == siblingIsRunning_)
+        return;
+    siblingIsRunning_ = running;
+    rebuildStatusMenu();
+}
+
+void BrenzaAppDelegate::rebuildStatusMenu() {
+    if (statusItem_)
+        statusItem_->rebuildStatusMenu();
+}
+
+void BrenzaAppDelegate::registerHotKeys(const AppSettings& settings) {
+    hotkeys_.registerHotKeys(settings);
+}
+
+void BrenzaAppDelegate::settingsDidChange(const AppSettings& newSettings) {
+    LiveAppSettings::shared().update(newSettings);
+    CaptureLibraryPresenting& owner = library();
+    if (owner.hasWindow())
+        owner.applyAppearance(newSettings.appearanceMode);
+    LocalizationManager::shared().apply(newSettings.appLanguage);
+    LaunchAtLoginController::apply(newSettings.launchAtLogin);
+    registerHotKeys(newSettings);
+    rebuildStatusMenu();
+}
+
+void BrenzaAppDelegate::openSettings() {
+    const QPointer<BrenzaAppDelegate> self(this);
+    if (!settingsWindow_)
+        settingsWindow_ = features_.makeSettingsWindow([self] {
+            if (self && self->settingsWindow_)
+                self->settingsWindow_->hide();
+        });
+    SettingsRootContext root;
+    root.store = &settingsStore_;
+    root.updater = updaterController_.get();
+    root.conflicts = hotkeyConflicts();
+    root.siblingIsRunning = siblingIsRunning_;
+    root.onSettingsChanged = [self](const AppSettings& settings) {
+        if (self)
+            self->settingsDidChange(settings);
+    };
+    root.onClose = [self] {
+        if (self && self->settingsWindow_)
+            self->settingsWindow_->hide();
+    };
+    settingsWindow_->show(root);
+}
+
+// Annotating and pinning a library file arrive with the capture coordinator's actions.
+void BrenzaAppDelegate::openLibrary() {
+    library().show({}, {});
+}
+
+void BrenzaAppDelegate::showOnboarding() {
+    const QPointer<BrenzaAppDelegate> self(this);
+    onboarding_->show([self] {
+        if (!self)
+            return;
+        self->openSettings();
+        if (self->settingsWindow_)
+            self->settingsWindow_->openShortcuts();
+    });
+}
+
+void BrenzaAppDelegate::quit() {
+    QCoreApplication::quit();
+}
+
+void BrenzaAppDelegate::prepareForCapture(double extraDelay, std::function<void()> then) {
+    if (extraDelay <= 0) {
+        then();
+        return;
+    }
+    QTimer::singleShot(static_cast<int>(extraDelay * 1000), this, std::move(then));
+}
+
+void BrenzaAppDelegate::performHotkeyAction(HotkeyAction action) {
+    switch (action) {
+    case HotkeyAction::presentation:
+        if (presentation_->isActive())
+            presentation_->stop();
+        else
+            presentation_->start(std::nullopt);
+        return;
+    case HotkeyAction::presentationAnnotate:
+        presentation_->toggleAnnotate();
+        return;
+    default:
+        break;
+    }
+    CaptureCoordinating* coordinator = coordinator_.get();
+    if (!coordinator)
+        return;
+    switch (action) {
+    case HotkeyAction::screenshot:
+        coordinator->captureRegion(0);
+        break;
+    case HotkeyAction::captureText:
+        coordinator->captureText(0);
+        break;
+    case HotkeyAction::translateRegion:
+        coordinator->translateRegion(0);
+        break;
+    case HotkeyAction::recording:
+        coordinator->toggleRecording();
+        break;
+    case HotkeyAction::scrollCapture:
+        coordinator->captureScrolling(0);
+        break;
+    case HotkeyAction::delayedScreenshot:
+        // A second press during the countdown cancels it and starts nothing.
+        if (!coordinator->cancelDelayedCapture())
+            coordinator->captureRegionAfterDelay(std::nullopt);
+        break;
+    case HotkeyAction::audioRecording:
+        coordinator->toggleAudioRecording();
+        break;
+    case HotkeyAction::audioRecordingPause:
+        coordinator->toggleAudioRecordingPause();
+        break;
+    case HotkeyAction::recordingPause:
+        coordinator->toggleRecordingPause();
+        break;
+    case HotkeyAction::presentation:
+    case HotkeyAction::presentationAnnotate:
+        break;
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include "app/delegate/HotkeyRegistration.h"
+#include "app/delegate/LaunchFeatures.h"
+#include "shared/settings/SettingsStore.h"
+
+#include <QObject>
+#include <memory>
+
+class FileCaptureSink;
+class UpdaterController;
+
+// Builds the program's object graph once launching has finished, keeps it for the
+// life of the process and re-applies settings when the settings window reports a
+// change. One instance, made by the entry point. Main thread.
+class BrenzaAppDelegate : public QObject, public CaptureHost {
+    Q_OBJECT
+public:
+    explicit BrenzaAppDelegate(LaunchFeatures features = LaunchFeatures::standard(),
+                               QObject* parent = nullptr);
+    ~BrenzaAppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    // Closing windows never ends the program.
+    static constexpr bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
+
+    void openSettings();
+    void openLibrary();
+    void showOnboarding();
+    void quit();
+    // The settings window saved new settings: apply them, in this order.
+    void settingsDidChange(const AppSettings& newSettings);
+    void registerHotKeys(const AppSettings& settings);
+    void performHotkeyAction(HotkeyAction action);
+
+    void prepareForCapture(double extraDelay, std::function<void()> then) override;
+
+    SettingsStore& settingsStore() { return settingsStore_; }
+    RecentCapturesStore& recents() { return *recents_; }
+    FileCaptureSink& sink();
+    CaptureLibraryPresenting& library();
+    bool hasLibrary() const { return library_ != nullptr; }
+    CaptureCoordinating* coordinator() const { return coordinator_.get(); }
+    StatusItemControlling* statusItem() const { return statusItem_.get(); }
+    PresentationControlling& presentation() { return *presentation_; }
+    UpdaterController* updaterController() const { return updaterController_.get(); }
+    SettingsWindowPresenting* settingsWindow() const { return settingsWindow_.get(); }
+    const QSet<HotkeyAction>& hotkeyConflicts() const { return hotkeys_.conflicts(); }
+    const HotkeyRegistration& hotkeys() const { return hotkeys_; }
+    bool siblingIsRunning() const { return siblingIsRunning_; }
+
+    static inline const QString onboardingCompletedKey = QStringLiteral("brenza.onboardingCompleted");
+    static constexpr int captureWarmerDelayMilliseconds = 1000;
+
+private:
+    void rebuildStatusMenu();
+    void siblingsChanged();
+
+    LaunchFeatures features_;
+    SettingsStore settingsStore_;
+    std::unique_ptr<RecentCapturesStore> recents_;
+    std::unique_ptr<FileCaptureSink> sink_;
+    std::unique_ptr<CaptureCoordinating> coordinator_;
+    std::unique_ptr<UpdaterController> updaterController_;
+    std::unique_ptr<StatusItemControlling> statusItem_;
+    std::unique_ptr<SettingsWindowPresenting> settingsWindow_;
+    std::unique_ptr<OnboardingPresenting> onboarding_;
+    std::unique_ptr<CaptureLibraryPresenting> library_;
+    std::unique_ptr<PresentationControlling> presentation_;
+    HotkeyRegistration hotkeys_;
+    bool siblingIsRunning_ = false;
+};

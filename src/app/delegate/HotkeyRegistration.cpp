@@ -1,0 +1,65 @@
+#include "app/delegate/HotkeyRegistration.h"
+
+#include "app/delegate/PresentationControlling.h"
+#include "shared/build/BuildTarget.h"
+#include "shared/diagnostics/LaunchDiagnostics.h"
+#include "shared/settings/AppSettings.h"
+
+#include <algorithm>
+
+HotkeyRegistration::HotkeyRegistration(PressHandler onPress, PresentationControlling* presentation)
+    : onPress_(std::move(onPress)), presentation_(presentation) {}
+
+const QList<HotkeyAction>& HotkeyRegistration::registrationOrder() {
+    static const QList<HotkeyAction> order{
+        HotkeyAction::screenshot,     HotkeyAction::captureText,         HotkeyAction::translateRegion,
+        HotkeyAction::recording,      HotkeyAction::scrollCapture,       HotkeyAction::delayedScreenshot,
+        HotkeyAction::audioRecording, HotkeyAction::audioRecordingPause, HotkeyAction::recordingPause,
+        HotkeyAction::presentation,   HotkeyAction::presentationAnnotate};
+    return order;
+}
+
+const GlobalHotKey* HotkeyRegistration::hotKey(HotkeyAction action) const {
+    const auto it = hotKeys_.find(action);
+    return it == hotKeys_.end() ? nullptr : it->second.get();
+}
+
+void HotkeyRegistration::registerHotKeys(const AppSettings& settings) {
+    QSet<HotkeyAction> conflicts;
+    for (HotkeyAction action : registrationOrder()) {
+        // The old registration goes first, so the system never sees the combination
+        // twice and the handler table keeps the successor's handler.
+        hotKeys_.erase(action);
+        const std::optional<GlobalHotkeyBinding> bound = binding(action, settings);
+        if (bound && bound->isValid()) {
+            auto hotKey = GlobalHotKey::create(bound->keyCode, bound->carbonModifiers, hotKeyID(action),
+                                               [handler = onPress_, action] {
+                                                   if (handler)
+                                                       handler(action);
+                                               });
+            if (hotKey)
+                hotKeys_[action] = std::move(hotKey);
+            else
+                conflicts.insert(action);
+        }
+        if (action == HotkeyAction::presentation && presentation_) {
+            const bool registered = hotKeys_.count(HotkeyAction::presentation) > 0;
+            presentation_->setExitHotkeyName(registered ? std::optional(bound->displayName()) : std::nullopt);
+        }
+    }
+    if (presentation_) {
+        presentation_->setDrawModifier(BuildTarget::current().channel == BuildChannel::direct
+                                           ? eventFlag(settings.presentationDrawModifier)
+                                           : std::nullopt);
+        presentation_->settingsDidChange();
+    }
+    conflicts_ = conflicts;
+    if (!conflicts_.isEmpty()) {
+        QStringList names;
+        for (HotkeyAction action : std::as_const(conflicts_))
+            names.append(toRawValue(action));
+        std::sort(names.begin(), names.end());
+        LaunchDiagnostics::log(QStringLiteral("hotkey"),
+                               QStringLiteral("taken by another app: ") + names.join(','));
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/ModifierFlags.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// What the application shell asks of presentation mode; the presentation
+// controller implements it.
+class PresentationControlling {
+public:
+    virtual ~PresentationControlling() = default;
+    virtual bool isActive() const = 0;
+    virtual void start(std::optional<bool> annotating) = 0;
+    virtual void stop() = 0;
+    virtual void toggleAnnotate() = 0;
+    // The presentation hot key's text, shown as the toolbar's exit caption.
+    virtual void setExitHotkeyName(const std::optional<QString>& name) = 0;
+    // The modifier that draws while held in pass-through mode; none disables it.
+    virtual void setDrawModifier(const std::optional<ModifierFlags>& modifier) = 0;
+    virtual void settingsDidChange() = 0;
+    // Called after presentation mode starts or stops.
+    std::function<void()> onStateChange;
+};

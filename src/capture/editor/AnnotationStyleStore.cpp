@@ -1,0 +1,247 @@
+#include "capture/editor/AnnotationStyleStore.h"
+
+#include "platform/Platform.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+template <typename T> QJsonObject mapToJson(const QMap<QString, T>& map) {
+    QJsonObject object;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        object.insert(it.key(), it.value());
+    return object;
+}
+
+QJsonObject offsetsToJson(const QMap<QString, QList<double>>& map) {
+    QJsonObject object;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        QJsonArray numbers;
+        for (double value : it.value())
+            numbers.append(value);
+        object.insert(it.key(), numbers);
+    }
+    return object;
+}
+
+// A field that is present with the wrong type makes the whole value unreadable,
+// as a strict decoder would.
+struct Reader {
+    const QJsonObject& object;
+    bool ok = true;
+
+    std::optional<double> number(const QString& key) {
+        const auto value = object.value(key);
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        if (!value.isDouble()) {
+            ok = false;
+            return std::nullopt;
+        }
+        return value.toDouble();
+    }
+    double requiredNumber(const QString& key) {
+        auto value = number(key);
+        if (!value)
+            ok = false;
+        return value.value_or(0);
+    }
+    std::optional<QMap<QString, double>> numbers(const QString& key) {
+        const auto value = object.value(key);
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        if (!value.isObject()) {
+            ok = false;
+            return std::nullopt;
+        }
+        QMap<QString, double> map;
+        const auto inner = value.toObject();
+        for (auto it = inner.begin(); it != inner.end(); ++it) {
+            if (!it.value().isDouble()) {
+                ok = false;
+                return std::nullopt;
+            }
+            map.insert(it.key(), it.value().toDouble());
+        }
+        return map;
+    }
+    std::optional<QMap<QString, bool>> flags(const QString& key) {
+        const auto value = object.value(key);
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        if (!value.isObject()) {
+            ok = false;
+            return std::nullopt;
+        }
+        QMap<QString, bool> map;
+        const auto inner = value.toObject();
+        for (auto it = inner.begin(); it != inner.end(); ++it) {
+            if (!it.value().isBool()) {
+                ok = false;
+                return std::nullopt;
+            }
+            map.insert(it.key(), it.value().toBool());
+        }
+        return map;
+    }
+    std::optional<QMap<QString, QList<double>>> offsets(const QString& key) {
+        const auto value = object.value(key);
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        if (!value.isObject()) {
+            ok = false;
+            return std::nullopt;
+        }
+        QMap<QString, QList<double>> map;
+        const auto inner = value.toObject();
+        for (auto it = inner.begin(); it != inner.end(); ++it) {
+            if (!it.value().isArray()) {
+                ok = false;
+                return std::nullopt;
+            }
+            QList<double> list;
+            for (const auto& number : it.value().toArray()) {
+                if (!number.isDouble()) {
+                    ok = false;
+                    return std::nullopt;
+                }
+                list.append(number.toDouble());
+            }
+            map.insert(it.key(), list);
+        }
+        return map;
+    }
+};
+
+} // namespace
+
+AnnotationStyleStore AnnotationStyleStore::defaults() {
+    AnnotationStyleStore store;
+    store.toolWidths = {{QStringLiteral("arrow"), 12},     {QStringLiteral("line"), 8},
+                        {QStringLiteral("freehand"), 8},   {QStringLiteral("highlighter"), 8},
+                        {QStringLiteral("rectangle"), 8},  {QStringLiteral("ellipse"), 8}};
+    store.magnifierZoom = 4;
+    store.watermarkAngle = -45;
+    store.watermarkOpacity = 0.25;
+    store.watermarkSpacing = 1.0;
+    store.spotlightVeilOpacity = 0.5;
+    store.version = currentVersion;
+    return store;
+}
+
+QJsonObject AnnotationStyleStore::toJson() const {
+    QJsonObject object;
+    object.insert(QStringLiteral("strokeColor"), strokeColor.toJson());
+    object.insert(QStringLiteral("toolWidths"), mapToJson(toolWidths));
+    auto putFlags = [&](const char* key, const std::optional<QMap<QString, bool>>& map) {
+        if (map)
+            object.insert(QLatin1String(key), mapToJson(*map));
+    };
+    auto putNumbers = [&](const char* key, const std::optional<QMap<QString, double>>& map) {
+        if (map)
+            object.insert(QLatin1String(key), mapToJson(*map));
+    };
+    auto putNumber = [&](const char* key, const std::optional<double>& value) {
+        if (value)
+            object.insert(QLatin1String(key), *value);
+    };
+    putFlags("toolDashed", toolDashed);
+    putFlags("toolShadow", toolShadow);
+    putFlags("toolOutline", toolOutline);
+    putFlags("toolFill", toolFill);
+    putNumbers("toolOutlineWidth", toolOutlineWidth);
+    putNumbers("toolShadowRadius", toolShadowRadius);
+    if (toolShadowOffset)
+        object.insert(QStringLiteral("toolShadowOffset"), offsetsToJson(*toolShadowOffset));
+    putNumbers("toolDashLength", toolDashLength);
+    object.insert(QStringLiteral("textFontSize"), textFontSize);
+    object.insert(QStringLiteral("mosaicBlockSize"), mosaicBlockSize);
+    object.insert(QStringLiteral("blurRadius"), blurRadius);
+    putNumber("magnifierZoom", magnifierZoom);
+    putNumber("watermarkAngle", watermarkAngle);
+    putNumber("watermarkOpacity", watermarkOpacity);
+    putNumber("watermarkSpacing", watermarkSpacing);
+    putNumber("spotlightVeilOpacity", spotlightVeilOpacity);
+    putNumbers("toolOpacity", toolOpacity);
+    putNumbers("toolFillOpacity", toolFillOpacity);
+    if (version)
+        object.insert(QStringLiteral("version"), *version);
+    return object;
+}
+
+std::optional<AnnotationStyleStore> AnnotationStyleStore::fromJson(const QJsonObject& object) {
+    Reader read{object};
+    AnnotationStyleStore store;
+    if (!object.value(QStringLiteral("strokeColor")).isObject())
+        return std::nullopt;
+    try {
+        store.strokeColor = RGBAColor::fromJson(object.value(QStringLiteral("strokeColor")));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    auto widths = read.numbers(QStringLiteral("toolWidths"));
+    if (!widths)
+        return std::nullopt;
+    store.toolWidths = *widths;
+    store.toolDashed = read.flags(QStringLiteral("toolDashed"));
+    store.toolShadow = read.flags(QStringLiteral("toolShadow"));
+    store.toolOutline = read.flags(QStringLiteral("toolOutline"));
+    store.toolFill = read.flags(QStringLiteral("toolFill"));
+    store.toolOutlineWidth = read.numbers(QStringLiteral("toolOutlineWidth"));
+    store.toolShadowRadius = read.numbers(QStringLiteral("toolShadowRadius"));
+    store.toolShadowOffset = read.offsets(QStringLiteral("toolShadowOffset"));
+    store.toolDashLength = read.numbers(QStringLiteral("toolDashLength"));
+    store.textFontSize = read.requiredNumber(QStringLiteral("textFontSize"));
+    store.mosaicBlockSize = read.requiredNumber(QStringLiteral("mosaicBlockSize"));
+    store.blurRadius = read.requiredNumber(QStringLiteral("blurRadius"));
+    store.magnifierZoom = read.number(QStringLiteral("magnifierZoom"));
+    store.watermarkAngle = read.number(QStringLiteral("watermarkAngle"));
+    store.watermarkOpacity = read.number(QStringLiteral("watermarkOpacity"));
+    store.watermarkSpacing = read.number(QStringLiteral("watermarkSpacing"));
+    store.spotlightVeilOpacity = read.number(QStringLiteral("spotlightVeilOpacity"));
+    store.toolOpacity = read.numbers(QStringLiteral("toolOpacity"));
+    store.toolFillOpacity = read.numbers(QStringLiteral("toolFillOpacity"));
+    if (auto version = read.number(QStringLiteral("version")))
+        store.version = int(*version);
+    if (!read.ok)
+        return std::nullopt;
+    return store;
+}
+
+AnnotationStyleStore AnnotationStyleStore::load() {
+    const auto data = Platform::standardUserDefaults().dataForKey(defaultsKey);
+    if (!data)
+        return defaults();
+    QJsonParseError error;
+    const auto json = QJsonDocument::fromJson(*data, &error);
+    if (error.error != QJsonParseError::NoError || !json.isObject())
+        return defaults();
+    auto store = fromJson(json.object());
+    if (!store)
+        return defaults();
+    const auto fallback = defaults().toolWidths;
+    for (auto it = fallback.begin(); it != fallback.end(); ++it) {
+        if (!store->toolWidths.contains(it.key()))
+            store->toolWidths.insert(it.key(), it.value());
+    }
+    store->version = currentVersion;
+    return *store;
+}
+
+void AnnotationStyleStore::save() const {
+    Platform::standardUserDefaults().setData(defaultsKey, QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
+}
+
+namespace {
+class UserDefaultsStyleStorage final : public AnnotationStyleStorage {
+public:
+    AnnotationStyleStore load() override { return AnnotationStyleStore::load(); }
+    void save(const AnnotationStyleStore& store) override { store.save(); }
+};
+} // namespace
+
+std::shared_ptr<AnnotationStyleStorage> AnnotationStyleStorage::userDefaults() {
+    return std::make_shared<UserDefaultsStyleStorage>();
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <QUrl>
+
+// The recent-captures list as the output sink sees it: every delivered file is
+// recorded there. The capture library's store implements it.
+class CaptureRecents {
+public:
+    virtual ~CaptureRecents() = default;
+    virtual void record(const QUrl& fileURL) = 0;
+};

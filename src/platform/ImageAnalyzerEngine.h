@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/ImageAnalysis.h"
+
+#include <QImage>
+#include <optional>
+
+// The system's image analysis for live text: selectable words and machine-readable
+// codes. Calls may run on any thread and block until done.
+class ImageAnalyzerEngine {
+public:
+    virtual ~ImageAnalyzerEngine() = default;
+    // Whether analysis can run on this machine.
+    virtual bool isSupported() = 0;
+    // None when the analysis failed.
+    virtual std::optional<ImageAnalysis> analyze(const QImage& image) = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/PasteboardItem.h"
+
+#include <QObject>
+#include <memory>
+
+// A system pasteboard (the clipboard). Its change count grows by one each time the
+// content changes hands: once per clearing by this process and once per change made
+// by anyone else. Type identifiers name the data; the backend maps them to the
+// window system's formats. Used on the main thread.
+class Pasteboard : public QObject {
+    Q_OBJECT
+public:
+    // The name of the general pasteboard, the one the user copies and pastes with.
+    static inline const QString generalName = QStringLiteral("CLIPBOARD");
+
+    ~Pasteboard() override = default;
+
+    virtual QString name() const = 0;
+    virtual qint64 changeCount() const = 0;
+    // Empties the pasteboard and makes this process its owner; returns the new change count.
+    virtual qint64 clearContents() = 0;
+    // Adds the objects, one item each, after those written since the last clearing.
+    // False when the pasteboard cannot take them (another writer took over since).
+    virtual bool writeObjects(const QList<std::shared_ptr<PasteboardWriting>>& objects) = 0;
+    // The items now on the pasteboard with their representations, in offered order.
+    virtual QList<PasteboardItem> items() const = 0;
+    // Every type now on the pasteboard, in order, without repeats.
+    virtual QStringList types() const;
+    // Adds representations to the present content (to its first item); types already
+    // present keep their data. Content of another owner is taken over first, which
+    // counts as a change.
+    virtual void addRepresentations(const QList<PasteboardItem::Representation>& representations) = 0;
+
+signals:
+    void changed(qint64 changeCount);
+
+protected:
+    Pasteboard() = default;
+};

@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/Pasteboard.h"
+
+#include <QClipboard>
+#include <QPointer>
+#include <optional>
+
+class QMimeData;
+
+// The general pasteboard over the toolkit's clipboard (the X11 CLIPBOARD selection).
+// X11 keeps no change count, so this keeps one: a step for each clearing by this
+// object and a step for each change by anyone else (other programs, or other code of
+// this process). Writers are asked for their data only when a reader wants it.
+class QtClipboardPasteboard final : public Pasteboard {
+    Q_OBJECT
+public:
+    // A null clipboard (no GUI application) gives a pasteboard that takes no content.
+    explicit QtClipboardPasteboard(QClipboard* clipboard);
+    ~QtClipboardPasteboard() override;
+
+    std::optional<QString> unavailableReason() const;
+
+    QString name() const override { return Pasteboard::generalName; }
+    qint64 changeCount() const override { return changeCount_; }
+    qint64 clearContents() override;
+    bool writeObjects(const QList<std::shared_ptr<PasteboardWriting>>& objects) override;
+    QList<PasteboardItem> items() const override;
+    void addRepresentations(const QList<PasteboardItem::Representation>& representations) override;
+
+private:
+    void clipboardChanged(QClipboard::Mode mode);
+    bool holdsOwnContent() const;
+    void install();
+    QList<PasteboardItem> ownItems() const;
+    QList<PasteboardItem> foreignItems() const;
+
+    QPointer<QClipboard> clipboard_;
+    qint64 changeCount_ = 0;
+    qint64 clearedCount_ = -1;
+    int ownCallDepth_ = 0;
+    QList<std::shared_ptr<PasteboardWriting>> writers_;
+    QList<QStringList> writerTypes_;
+    QList<PasteboardItem::Representation> added_;
+    QPointer<QMimeData> installed_;
+};

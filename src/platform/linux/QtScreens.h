@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/Screens.h"
+
+// The displays as Qt reports them; the work area comes from the window manager.
+class QtScreens final : public Screens {
+public:
+    QList<ScreenDescription> screens() const override;
+    QPointF pointerLocation() const override;
+    QRectF primaryQtGeometry() const override;
+    bool isCompositing() const override;
+};

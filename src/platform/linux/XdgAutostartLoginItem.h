@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/LoginItem.h"
+
+#include <optional>
+
+// The login item as an XDG autostart entry: a desktop file in
+// $XDG_CONFIG_HOME/autostart named after the bundle identifier.
+class XdgAutostartLoginItem final : public LoginItem {
+public:
+    // An executable of none means the program's own could not be found.
+    XdgAutostartLoginItem(QString entryPath, std::optional<QString> executablePath, QString displayName);
+
+    // $XDG_CONFIG_HOME/autostart/<bundle identifier>.desktop (default ~/.config).
+    static QString defaultEntryPath(const QString& bundleIdentifier);
+    // The Exec= value that starts the executable: quoted as a desktop entry requires.
+    static QString execValue(const QString& executablePath);
+    // The program of an Exec= value; none when the quoting is malformed.
+    static std::optional<QString> programOfExecValue(const QString& value);
+
+    Status status() const override;
+    void registerItem() override;
+    void unregisterItem() override;
+
+    QString entryPath() const { return entryPath_; }
+
+private:
+    QString entryPath_;
+    std::optional<QString> executablePath_;
+    QString displayName_;
+};

@@ -1,0 +1,246 @@
+// Crash, uncaught-exception and exit capture of the launch log. The signal
+// handlers use only what was prepared before: fixed texts, the breadcrumb and frame
+// buffers and the kept log descriptor, and only async-signal-safe calls.
+#include "platform/ProcessFacts.h"
+#include "shared/diagnostics/LaunchDiagnosticsState.h"
+#include "shared/diagnostics/PlatformException.h"
+#include "shared/diagnostics/PrintedForm.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <memory>
+#include <typeinfo>
+#include <unistd.h>
+
+using namespace LaunchDiagnosticsDetail;
+
+namespace {
+
+constexpr size_t breadcrumbSize = 512;
+constexpr int frameCapacity = 128;
+constexpr size_t alternateStackSize = 524'288;
+
+char breadcrumbStorage[breadcrumbSize];
+void* frameStorage[frameCapacity];
+volatile sig_atomic_t crashDepth = 0;
+void* alternateStack = nullptr;
+
+constexpr int fatalSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGFPE, SIGBUS, SIGSEGV, SIGSYS};
+constexpr int terminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+template <size_t N> void writeText(const char (&text)[N]) {
+    const int fd = logFD.load();
+    if (fd >= 0)
+        writeAll(fd, text, N - 1);
+    writeAll(STDERR_FILENO, text, N - 1);
+}
+
+void writeBytes(const char* data, size_t size) {
+    const int fd = logFD.load();
+    if (fd >= 0)
+        writeAll(fd, data, size);
+    writeAll(STDERR_FILENO, data, size);
+}
+
+void writeNumber(long long value) {
+    char buffer[24];
+    size_t at = sizeof buffer;
+    const bool negative = value < 0;
+    unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value) : value;
+    do {
+        buffer[--at] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0 && at > 1);
+    if (negative)
+        buffer[--at] = '-';
+    writeBytes(buffer + at, sizeof buffer - at);
+}
+
+void writeBreadcrumb() {
+    writeBytes(breadcrumbStorage, ::strnlen(breadcrumbStorage, breadcrumbSize));
+}
+
+void flushLog() {
+    const int fd = logFD.load();
+    if (fd >= 0)
+        ::fsync(fd);
+}
+
+void onFatalSignal(int signal, siginfo_t*, void*) {
+    if (crashDepth != 0)
+        ::_exit(128 + signal);
+    crashDepth = 1;
+    writeText("\n=== TOVRA CRASH ===\nsignal : ");
+    writeNumber(signal);
+    writeText("\nstage  : ");
+    writeBreadcrumb();
+    writeText("\nthread : ");
+    writeNumber(ProcessFacts::threadNumber());
+    writeText("\nbacktrace:\n");
+    const int frames = ::backtrace(frameStorage, frameCapacity);
+    const int fd = logFD.load();
+    if (fd >= 0)
+        ::backtrace_symbols_fd(frameStorage, frames, fd);
+    ::backtrace_symbols_fd(frameStorage, frames, STDERR_FILENO);
+    writeText("=== END CRASH ===\n");
+    flushLog();
+    // The disposition is back to the default, but the signal stays blocked while its handler
+    // runs: unblocked, raising it again ends the process with this signal.
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);
+}
+
+void onTerminationSignal(int signal, siginfo_t*, void*) {
+    writeText("\n--- TOVRA killed by signal ");
+    writeNumber(signal);
+    writeText(" (external quit, not a crash) at stage: ");
+    writeBreadcrumb();
+    writeText("\n");
+    flushLog();
+    ::raise(signal);
+}
+
+void install(int signal, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
+    ::sigaction(signal, &action, nullptr);
+}
+
+QString exceptionTypeName(const std::type_info* type) {
+    if (!type)
+        return QStringLiteral("unknown");
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
+                                                std::free);
+    return QString::fromUtf8(status == 0 && name ? name.get() : type->name());
+}
+
+volatile sig_atomic_t terminating = 0;
+
+[[noreturn]] void onTerminate() {
+    if (terminating == 0) {
+        terminating = 1;
+        QString name = QStringLiteral("std::terminate");
+        std::optional<QString> reason;
+        QVariantMap info;
+        if (const std::exception_ptr current = std::current_exception()) {
+            try {
+                std::rethrow_exception(current);
+            } catch (const PlatformException& e) {
+                name = e.name();
+                reason = QString::fromUtf8(e.what());
+                info = e.userInfo();
+            } catch (const std::exception& e) {
+                name = exceptionTypeName(abi::__cxa_current_exception_type());
+                reason = QString::fromUtf8(e.what());
+            } catch (...) {
+                name = exceptionTypeName(abi::__cxa_current_exception_type());
+            }
+        }
+        LaunchDiagnostics::log(QStringLiteral("=== UNCAUGHT EXCEPTION ==="));
+        LaunchDiagnostics::log(QStringLiteral("name   : ") + name);
+        LaunchDiagnostics::log(QStringLiteral("reason : ") + reason.value_or(QStringLiteral("nil")));
+        if (!info.isEmpty())
+            LaunchDiagnostics::log(QStringLiteral("info   : ") + printedDictionary(info));
+        void* frames[frameCapacity];
+        const int count = ::backtrace(frames, frameCapacity);
+        if (char** symbols = ::backtrace_symbols(frames, count)) {
+            for (int i = 0; i < count; ++i)
+                LaunchDiagnostics::log(QStringLiteral("  ") + QString::fromUtf8(symbols[i]));
+            std::free(symbols);
+        }
+        LaunchDiagnostics::log(QStringLiteral("=== END EXCEPTION ==="));
+    }
+    std::abort();
+}
+
+void onExit() {
+    LaunchDiagnostics::log(QStringLiteral("process exiting (atexit) — last stage: ") +
+                           LaunchDiagnostics::currentStage());
+}
+
+[[gnu::noinline]] int recurseForever(int depth) {
+    // A frame of its own at every level, in use until the deeper call returns.
+    volatile char frame[1024];
+    frame[0] = char(depth);
+    if (depth >= 0)
+        return recurseForever(depth + 1) + frame[0];
+    return frame[0];
+}
+
+} // namespace
+
+void LaunchDiagnostics::breadcrumb(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    const size_t size = std::min(size_t(bytes.size()), breadcrumbSize - 1);
+    std::memcpy(breadcrumbStorage, bytes.constData(), size);
+    breadcrumbStorage[size] = '\0';
+}
+
+QByteArray LaunchDiagnostics::breadcrumbForTesting() {
+    return QByteArray(breadcrumbStorage, qsizetype(::strnlen(breadcrumbStorage, breadcrumbSize)));
+}
+
+void LaunchDiagnosticsDetail::installCrashHandlers() {
+    std::memset(breadcrumbStorage, 0, sizeof breadcrumbStorage);
+    std::memset(frameStorage, 0, sizeof frameStorage);
+    crashDepth = 0;
+    LaunchDiagnostics::breadcrumb(QStringLiteral("begin"));
+    // The first backtrace loads the unwinder; later ones, in a handler, then allocate nothing.
+    ::backtrace(frameStorage, 1);
+    if (!alternateStack) {
+        alternateStack = std::malloc(alternateStackSize);
+        if (alternateStack) {
+            stack_t stack{};
+            stack.ss_sp = alternateStack;
+            stack.ss_size = alternateStackSize;
+            stack.ss_flags = 0;
+            ::sigaltstack(&stack, nullptr);
+        }
+    }
+    for (const int signal : fatalSignals)
+        install(signal, onFatalSignal);
+    for (const int signal : terminationSignals)
+        install(signal, onTerminationSignal);
+}
+
+void LaunchDiagnosticsDetail::installExceptionAndExitHooks() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    std::set_terminate(onTerminate);
+    std::atexit(onExit);
+}
+
+void LaunchDiagnostics::runCrashTestIfRequested() {
+    if (!qEnvironmentVariableIsSet("TOVRA_CRASH_TEST"))
+        return;
+    const QString mode = qEnvironmentVariable("TOVRA_CRASH_TEST");
+    log(QStringLiteral("TOVRA_CRASH_TEST=") + mode + QStringLiteral(" — crashing on purpose"));
+    breadcrumb(QStringLiteral("crash test: ") + mode);
+    if (mode == QLatin1String("segv")) {
+        *reinterpret_cast<volatile char*>(std::uintptr_t(1)) = 0;
+    } else if (mode == QLatin1String("abort")) {
+        std::abort();
+    } else if (mode == QLatin1String("overflow")) {
+        recurseForever(0);
+    } else if (mode == QLatin1String("exception")) {
+        throw PlatformException(QStringLiteral("NSGenericException"), QStringLiteral("crash test"));
+    } else if (mode == QLatin1String("fatal")) {
+        const char message[] = "Fatal error: crash test\n";
+        writeAll(STDERR_FILENO, message, sizeof message - 1);
+        __builtin_trap();
+    } else {
+        log(QStringLiteral("unknown TOVRA_CRASH_TEST mode: ") + mode);
+    }
+}

@@ -1,0 +1,11 @@
+#include "shared/hotkeys/GlobalKeyboardMonitor.h"
+
+#include "platform/KeyboardServices.h"
+#include "shared/build/BuildTarget.h"
+
+std::unique_ptr<KeyboardMonitorToken> GlobalKeyboardMonitor::install(quint64 mask,
+                                                                     GlobalKeyboardEvents::Handler handler) {
+    if (!BuildTarget::current().globalKeyboardMonitoringEnabled())
+        return nullptr;
+    return Platform::globalKeyboardEvents().addMonitor(mask, std::move(handler));
+}

@@ -1,0 +1,65 @@
+#include "shared/hotkeys/HotkeyCaptureMonitor.h"
+
+#include "shared/hotkeys/LocalKeyboardMonitor.h"
+#include "shared/localization/Localization.h"
+
+namespace {
+constexpr quint32 escapeKeyCode = 53;
+}
+
+void HotkeyCaptureMonitor::sync(bool isRecording) {
+    if (isRecording) {
+        if (monitor_)
+            return;
+        monitor_ = LocalKeyboardMonitor::install(KeyboardEventMask::keyDown | KeyboardEventMask::flagsChanged,
+                                                 [this](const KeyboardEvent& event) { return handle(event); },
+                                                 {.beforeShortcuts = true});
+    } else {
+        removeMonitor();
+        bindings_.setPreview(std::nullopt);
+    }
+}
+
+std::optional<KeyboardEvent> HotkeyCaptureMonitor::handle(const KeyboardEvent& event) {
+    if (!bindings_.isRecording())
+        return event;
+    if (event.type == KeyboardEvent::Type::flagsChanged) {
+        bindings_.setPreview(modifierString(event.modifierFlags));
+        return std::nullopt;
+    }
+    if (event.type != KeyboardEvent::Type::keyDown)
+        return event;
+    // Escape cancels, with or without modifiers; it never becomes a shortcut.
+    if (event.keyCode == escapeKeyCode) {
+        stopRecording();
+        return std::nullopt;
+    }
+    if (const std::optional<GlobalHotkeyBinding> binding = GlobalHotkeyBinding::fromEvent(event)) {
+        bindings_.setBinding(binding);
+        stopRecording();
+    } else {
+        bindings_.setErrorMessage(L(QStringLiteral("hotkey.needModifier")));
+    }
+    return std::nullopt;
+}
+
+void HotkeyCaptureMonitor::stopRecording() {
+    bindings_.setRecording(false);
+    bindings_.setPreview(std::nullopt);
+    bindings_.setErrorMessage(std::nullopt);
+}
+
+std::optional<QString> HotkeyCaptureMonitor::modifierString(ModifierFlags flags) {
+    QString text;
+    if (flags.contains(ModifierFlags::command()))
+        text += QChar(0x2318);
+    if (flags.contains(ModifierFlags::control()))
+        text += QChar(0x2303);
+    if (flags.contains(ModifierFlags::option()))
+        text += QChar(0x2325);
+    if (flags.contains(ModifierFlags::shift()))
+        text += QChar(0x21E7);
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}

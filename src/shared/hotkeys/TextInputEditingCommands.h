@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/KeyboardEvent.h"
+#include "platform/RawEnum.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class OwnPasteboardLedger;
+class Pasteboard;
+class QKeyEvent;
+class QObject;
+
+// The standard edit actions a key equivalent stands for; raw values are the
+// action names.
+enum class EditAction { undo, redo, cut, copy, paste, selectAll };
+constexpr std::array<std::pair<EditAction, const char*>, 6> rawValueTable(EditAction) {
+    return {{{EditAction::undo, "undo:"},
+             {EditAction::redo, "redo:"},
+             {EditAction::cut, "cut:"},
+             {EditAction::copy, "copy:"},
+             {EditAction::paste, "paste:"},
+             {EditAction::selectAll, "selectAll:"}}};
+}
+
+// The program has no menu bar, so windows with text fields send the standard edit
+// key equivalents themselves; copies and cuts made so are marked as our own writes.
+// Main thread.
+namespace TextInputEditingCommands {
+// Command with a, c, v, x or z (shift: redo), without control.
+std::optional<EditAction> selector(const KeyboardEvent& event);
+// True when the key was an edit key equivalent and some widget handled it.
+bool performIfNeeded(const QKeyEvent& event, bool transientCopies);
+// Sends the action; copies and cuts go through the pasteboard relay, and a text
+// field with nothing selected sends nothing.
+bool perform(EditAction action, bool transientCopies, QObject* focused, Pasteboard& pasteboard,
+             OwnPasteboardLedger* ledger, const std::optional<QString>& bundleID,
+             const std::function<bool(EditAction)>& send);
+bool hasTextSelection(const QObject* responder);
+// False only for undo and redo while the search query is empty.
+bool shouldForward(const KeyboardEvent& event, bool searchQueryEmpty);
+// Offers the action to the focused widget and its parents; true when one took it.
+bool sendToFocusedWidget(EditAction action);
+} // namespace TextInputEditingCommands

@@ -1,0 +1,80 @@
+#include "shared/services/PrivateTemporaryFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <unistd.h>
+
+namespace {
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                               QFileDevice::WriteUser | QFileDevice::ExeUser;
+constexpr QFileDevice::Permissions othersAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                  QFileDevice::WriteOther | QFileDevice::ExeOther;
+} // namespace
+
+PrivateTemporaryFolder::PrivateTemporaryFolder(QString path) : path_(std::move(path)) {}
+
+QString PrivateTemporaryFolder::inRuntimeFolder(const QString& name) {
+    // Qt checks that the runtime folder belongs to this user and is 0700.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        return {};
+    return QDir(runtime).filePath(name);
+}
+
+QString PrivateTemporaryFolder::sanitizedExtension(const QString& extension) {
+    QString result;
+    for (const QChar c : extension) {
+        if (result.size() == maximumExtensionLength)
+            break;
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            result.append(c);
+    }
+    return result;
+}
+
+bool PrivateTemporaryFolder::prepare() {
+    if (path_.isEmpty())
+        return false;
+    QFileInfo info(path_);
+    if (!info.exists() && !info.isSymLink()) {
+        if (!QDir().mkdir(path_, ownerOnly))
+            return false;
+        info.refresh();
+    }
+    if (info.isSymLink() || !info.isDir() || info.ownerId() != static_cast<uint>(::geteuid()))
+        return false;
+    if (info.permissions() & othersAccess)
+        return QFile::setPermissions(path_, ownerOnly);
+    return true;
+}
+
+std::optional<QString> PrivateTemporaryFolder::writeNewFile(const QString& fileName, const QByteArray& data) {
+    if (fileName.isEmpty() || fileName.contains(u'/') || fileName == u"." || fileName == u"..")
+        return std::nullopt;
+    const QString filePath = QDir(path_).filePath(fileName);
+    QFile file(filePath);
+    // NewOnly refuses any existing entry, a symbolic link included.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return std::nullopt;
+    ownFiles_.append(filePath);
+    if (file.write(data) != data.size() || !file.flush()) {
+        file.close();
+        QFile::remove(filePath);
+        ownFiles_.removeAll(filePath);
+        return std::nullopt;
+    }
+    file.close();
+    return filePath;
+}
+
+void PrivateTemporaryFolder::removeOwnFiles() {
+    for (const QString& filePath : std::as_const(ownFiles_))
+        QFile::remove(filePath);
+    ownFiles_.clear();
+    // Succeeds only when nothing else is left in it.
+    QDir().rmdir(path_);
+}

@@ -1,0 +1,18 @@
+#include "shared/translation/AppleTranslationPacks.h"
+
+#include "platform/OnDeviceTranslation.h"
+#include "platform/TranslationFacilities.h"
+
+AppleTranslationPacks::Status AppleTranslationPacks::status(const QString& source, const QString& target,
+                                                            OnDeviceTranslation* engine) {
+    OnDeviceTranslation& translation = engine ? *engine : Platform::onDeviceTranslation();
+    switch (translation.status(source, target)) {
+    case OnDeviceTranslation::PairStatus::installed:
+        return Status::installed;
+    case OnDeviceTranslation::PairStatus::supported:
+        return Status::downloadable;
+    case OnDeviceTranslation::PairStatus::unsupported:
+        return Status::unsupported;
+    }
+    return Status::unsupported;
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+class OnDeviceTranslation;
+
+// Whether the on-device engine can translate a pair now, after installing its
+// language pair, or not at all.
+namespace AppleTranslationPacks {
+enum class Status { installed, downloadable, unsupported };
+Status status(const QString& source, const QString& target, OnDeviceTranslation* engine = nullptr);
+} // namespace AppleTranslationPacks

@@ -1,0 +1,39 @@
+#pragma once
+#include "core/translation/TranslationError.h"
+#include "core/translation/TranslationProviding.h"
+
+class AppleTranslationHost;
+class OnDeviceTranslation;
+
+// The on-device engine. It drops blank requests, checks that the pair is installed when
+// the source is known, hands the batch to the on-device host and maps the engine's
+// errors onto TranslationError.
+class AppleTranslationProvider final : public TranslationProviding {
+public:
+    using TranslationProviding::translate;
+
+    // The host and engine are the process's unless given.
+    explicit AppleTranslationProvider(bool allowsDownloadPrompt, AppleTranslationHost* host = nullptr,
+                                      OnDeviceTranslation* engine = nullptr);
+
+    bool allowsDownloadPrompt() const { return allowsDownloadPrompt_; }
+
+    QString id() const override { return QStringLiteral("apple"); }
+    QString displayName() const override;
+    // One result per request, in request order, blank ones included.
+    void translate(const QList<TranslationRequest>& requests, const std::optional<QString>& source,
+                   const QString& target, const TranslationContext& context, Completion done) override;
+    // This engine does not stream: the callback is never called.
+    void translate(const QList<TranslationRequest>& requests, const std::optional<QString>& source,
+                   const QString& target, PartialCallback onPartial, const TranslationContext& context,
+                   Completion done) override;
+
+    // Any failure of the engine as a TranslationError.
+    static TranslationError map(const std::exception_ptr& error, const std::optional<QString>& source,
+                                const QString& target);
+
+private:
+    bool allowsDownloadPrompt_;
+    AppleTranslationHost* host_;
+    OnDeviceTranslation* engine_;
+};

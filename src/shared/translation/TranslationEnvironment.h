@@ -1,0 +1,36 @@
+#pragma once
+#include "core/translation/TranslationHistoryEntry.h"
+#include "core/translation/TranslationProviderConfiguration.h"
+
+#include <QList>
+#include <memory>
+#include <optional>
+
+class TranslationProviding;
+
+// What the translation service and the timing log ask of the translation preferences,
+// the availability checks that build engines, and the history store. The application
+// installs the real one at start-up; until then no engine is available.
+class TranslationEnvironment {
+public:
+    virtual ~TranslationEnvironment() = default;
+
+    // The user's ordered, normalized provider list.
+    virtual QList<TranslationProviderConfiguration> providers() = 0;
+    // The configuration of a translation that names none; none when no engine is usable.
+    virtual std::optional<TranslationProviderConfiguration> providerForNewTranslation() = 0;
+    // The engine of a configuration (a cloud engine reads its key); none when it cannot be made.
+    virtual std::shared_ptr<TranslationProviding>
+    engine(const TranslationProviderConfiguration& configuration, bool userInitiated) = 0;
+    // The localization key that explains why no engine can be used.
+    virtual QString unavailableReasonKey() = 0;
+    virtual QString targetLanguage() = 0;
+    virtual std::optional<QString> secondaryLanguage() = 0;
+    virtual bool historyEnabled() = 0;
+    // Hands the entry to the history store, which files it in the background.
+    virtual void recordHistory(const TranslationHistoryEntry& entry) = 0;
+
+    static TranslationEnvironment& current();
+    // Installs the environment of the process; none returns to the built-in one.
+    static void install(std::unique_ptr<TranslationEnvironment> environment);
+};

@@ -1,0 +1,31 @@
+#pragma once
+// A number that moves to each new target along an easing curve, repainting its widget
+// on every step. Qt's animation timer drives it, so tests can step it with the manual
+// scheduler.
+#include <QEasingCurve>
+#include <QObject>
+#include <QPointer>
+
+class QVariantAnimation;
+class QWidget;
+
+class EasedValue : public QObject {
+    Q_OBJECT
+public:
+    EasedValue(QWidget* owner, double initial, double seconds, QEasingCurve curve = QEasingCurve::OutQuad);
+
+    double value() const { return value_; }
+    double target() const { return target_; }
+    void animateTo(double target);
+    // Jumps to the value without animation.
+    void set(double value);
+
+signals:
+    void changed(double value);
+
+private:
+    QPointer<QWidget> owner_;
+    QVariantAnimation* animation_;
+    double value_;
+    double target_;
+};

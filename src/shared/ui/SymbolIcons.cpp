@@ -1,0 +1,180 @@
+#include "shared/ui/SymbolIcons.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <functional>
+
+namespace {
+using Drawing = std::function<void(QPainter&, double side)>;
+
+struct Symbol {
+    QString themeName;
+    QString filledThemeName;
+    Drawing drawing;
+};
+
+// A chevron as a stroked V in a 16-unit square, pointing down before rotation.
+Drawing chevron(double degrees) {
+    return [degrees](QPainter& painter, double side) {
+        painter.save();
+        painter.translate(side / 2, side / 2);
+        painter.rotate(degrees);
+        painter.scale(side / 16.0, side / 16.0);
+        QPen pen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath path;
+        path.moveTo(-5, -2.5);
+        path.lineTo(0, 2.5);
+        path.lineTo(5, -2.5);
+        painter.drawPath(path);
+        painter.restore();
+    };
+}
+
+const QHash<QString, Symbol>& table() {
+    static const QHash<QString, Symbol> symbols = [] {
+        QHash<QString, Symbol> t;
+        auto themed = [&t](const char* name, const char* icon, const char* filled = nullptr) {
+            t.insert(QString::fromLatin1(name),
+                     {QString::fromLatin1(icon), filled ? QString::fromLatin1(filled) : QString(), {}});
+        };
+        auto drawn = [&t](const char* name, Drawing drawing) {
+            t.insert(QString::fromLatin1(name), {QString(), QString(), std::move(drawing)});
+        };
+        // Playback and sound
+        themed("play.fill", "media-playback-start-symbolic");
+        themed("pause.fill", "media-playback-pause-symbolic");
+        themed("stop.fill", "media-playback-stop-symbolic");
+        themed("record.circle", "media-record-symbolic");
+        themed("speaker.wave.2.fill", "audio-volume-high-symbolic");
+        themed("speaker.slash.fill", "audio-volume-muted-symbolic");
+        themed("mic", "audio-input-microphone-symbolic");
+        themed("mic.slash", "microphone-disabled-symbolic");
+        themed("video", "camera-video-symbolic");
+        themed("video.slash", "camera-disabled-symbolic");
+        themed("camera", "camera-photo-symbolic");
+        // Editing
+        themed("pencil", "document-edit-symbolic");
+        themed("textformat", "format-text-rich-symbolic");
+        themed("photo", "image-x-generic-symbolic");
+        themed("arrow.uturn.backward", "edit-undo-symbolic");
+        themed("arrow.uturn.forward", "edit-redo-symbolic");
+        themed("doc.on.doc", "edit-copy-symbolic");
+        themed("trash", "edit-delete-symbolic");
+        themed("square.and.arrow.down", "document-save-symbolic");
+        themed("pin", "view-pin-symbolic");
+        themed("magnifyingglass", "edit-find-symbolic");
+        themed("plus", "list-add-symbolic");
+        themed("minus", "list-remove-symbolic");
+        themed("xmark", "window-close-symbolic");
+        themed("checkmark", "object-select-symbolic");
+        themed("star", "non-starred-symbolic", "starred-symbolic");
+        themed("gearshape", "emblem-system-symbolic");
+        themed("line.3.horizontal", "open-menu-symbolic");
+        themed("ellipsis", "view-more-horizontal-symbolic");
+        themed("arrow.up.left.and.arrow.down.right", "view-fullscreen-symbolic");
+        // Arrow and chevron shapes the theme draws as filled triangles
+        drawn("chevron.down", chevron(0));
+        drawn("chevron.up", chevron(180));
+        drawn("chevron.left", chevron(90));
+        drawn("chevron.right", chevron(-90));
+        return t;
+    }();
+    return symbols;
+}
+
+void ensureIconTheme() {
+    static const bool configured = [] {
+        // Without a desktop session Qt knows no theme; the installed Adwaita theme then answers.
+        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        if (QIcon::themeName().isEmpty())
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    Q_UNUSED(configured);
+}
+
+QIcon themeIcon(const QString& name) {
+    ensureIconTheme();
+    return QIcon::fromTheme(name);
+}
+
+// A dashed square stands in for a symbol nobody registered, so it is seen at once.
+void paintMissing(QPainter& painter, double side) {
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(1.5, 1.5, side - 3, side - 3));
+}
+} // namespace
+
+bool SymbolIcons::isKnown(const QString& symbol) { return table().contains(symbol); }
+
+QStringList SymbolIcons::allSymbols() {
+    QStringList names = table().keys();
+    names.sort();
+    return names;
+}
+
+std::optional<QString> SymbolIcons::themeIconName(const QString& symbol, bool filled) {
+    auto it = table().constFind(symbol);
+    if (it == table().cend() || it->themeName.isEmpty())
+        return std::nullopt;
+    if (filled && !it->filledThemeName.isEmpty() && !themeIcon(it->filledThemeName).isNull())
+        return it->filledThemeName;
+    return it->themeName;
+}
+
+bool SymbolIcons::isBundled(const QString& symbol) {
+    auto it = table().constFind(symbol);
+    return it != table().cend() && it->drawing;
+}
+
+QPixmap SymbolIcons::pixmap(const QString& symbol, double side, const QColor& color, qreal devicePixelRatio,
+                            bool filled) {
+    const int pixels = std::max(1, qRound(side * devicePixelRatio));
+    QImage mask(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        auto it = table().constFind(symbol);
+        QIcon icon;
+        if (auto name = themeIconName(symbol, filled))
+            icon = themeIcon(*name);
+        if (!icon.isNull()) {
+            icon.paint(&painter, QRect(0, 0, pixels, pixels));
+        } else if (it != table().cend() && it->drawing) {
+            painter.scale(devicePixelRatio, devicePixelRatio);
+            it->drawing(painter, side);
+        } else {
+            painter.scale(devicePixelRatio, devicePixelRatio);
+            paintMissing(painter, side);
+        }
+        // The icon's shape in the wanted colour.
+        painter.resetTransform();
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(mask.rect(), color);
+    }
+    QPixmap result = QPixmap::fromImage(std::move(mask));
+    result.setDevicePixelRatio(devicePixelRatio);
+    return result;
+}
+
+void SymbolIcons::paint(QPainter& painter, const QRectF& rect, const QString& symbol, double side,
+                        const QColor& color, bool filled, double rotationDegrees) {
+    qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    ratio *= std::max(1.0, painter.transform().m11());
+    const QPixmap image = pixmap(symbol, side, color, ratio, filled);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(rect.center());
+    if (rotationDegrees != 0)
+        painter.rotate(rotationDegrees);
+    painter.drawPixmap(QRectF(-side / 2, -side / 2, side, side), image, QRectF(image.rect()));
+    painter.restore();
+}

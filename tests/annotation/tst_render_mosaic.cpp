@@ -1,0 +1,114 @@
+#include "annotation/render/ImageFilters.h"
+#include "annotation/render/MosaicEngine.h"
+#include <QTest>
+
+namespace {
+
+QImage gradient(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           qRgb((x * 255) / std::max(width - 1, 1), (y * 255) / std::max(height - 1, 1), 90));
+    return image;
+}
+
+} // namespace
+
+class TestRenderMosaic : public QObject {
+    Q_OBJECT
+private slots:
+    void keys_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("pixelKey");
+        QTest::addColumn<double>("blurKey");
+        QTest::newRow("0.4") << 0.4 << 1.0 << 0.0;
+        QTest::newRow("2.5 rounds away from zero") << 2.5 << 3.0 << 3.0;
+        QTest::newRow("7.6") << 7.6 << 8.0 << 8.0;
+        QTest::newRow("zero") << 0.0 << 1.0 << 0.0;
+        QTest::newRow("negative") << -5.0 << 1.0 << 0.0;
+        QTest::newRow("nan") << qQNaN() << 1.0 << 0.0;
+        QTest::newRow("huge is capped")
+            << 1e300 << MosaicEngine::maximumBlockSize << ImageFilters::maximumSigma;
+    }
+    void keys() {
+        QFETCH(double, value);
+        QFETCH(double, pixelKey);
+        QFETCH(double, blurKey);
+        QCOMPARE(MosaicEngine::pixelKey(value), pixelKey);
+        QCOMPARE(MosaicEngine::blurKey(value), blurKey);
+    }
+
+    void sameKeySharesOneFilterRun() {
+        MosaicEngine engine(gradient(40, 30));
+        const std::optional<QImage> a = engine.pixelated(7.6);
+        const std::optional<QImage> b = engine.pixelated(8.2);
+        QVERIFY(a && b);
+        QCOMPARE(a->cacheKey(), b->cacheKey());
+        QCOMPARE(engine.filterRuns(), 1);
+        QCOMPARE(a->size(), QSize(40, 30));
+    }
+
+    void seventhKeyEmptiesTheCache() {
+        MosaicEngine engine(gradient(40, 30));
+        for (int size = 1; size <= 6; ++size)
+            QVERIFY(engine.pixelated(size));
+        QCOMPARE(engine.pixelCacheCount(), 6);
+        QVERIFY(engine.blurred(2));
+        QVERIFY(engine.pixelated(7));
+        QCOMPARE(engine.pixelCacheCount(), 1);
+        QVERIFY(engine.hasPixelKey(7));
+        // The other cache is untouched, and a flushed key filters again.
+        QCOMPARE(engine.blurCacheCount(), 1);
+        const int runs = engine.filterRuns();
+        QVERIFY(engine.pixelated(1));
+        QCOMPARE(engine.filterRuns(), runs + 1);
+    }
+
+    void byteCapEmptiesBeforeSixEntries() {
+        // 3000 x 3000 is 36 MB a copy: the fifth copy would pass the cap.
+        MosaicEngine engine(gradient(3000, 3000));
+        for (int size = 10; size <= 14; ++size)
+            QVERIFY(engine.pixelated(size));
+        QVERIFY(engine.pixelCacheCount() < 5);
+        QVERIFY(engine.pixelCacheCount() * qint64(3000) * 3000 * 4 <= MosaicEngine::cacheByteLimit);
+    }
+
+    void pixelGridIsAnchoredAtTheCentre() {
+        MosaicEngine engine(gradient(10, 10));
+        const QImage image = *engine.pixelated(4);
+        // Centre 5: block edges at 1, 5 and 9 in both directions.
+        QCOMPARE(image.pixel(1, 2), image.pixel(4, 2));
+        QVERIFY(image.pixel(0, 2) != image.pixel(1, 2));
+        QVERIFY(image.pixel(4, 2) != image.pixel(5, 2));
+        QCOMPARE(image.pixel(3, 5), image.pixel(3, 8));
+        QVERIFY(image.pixel(3, 4) != image.pixel(3, 5));
+    }
+
+    void blurStaysOpaqueToTheBorder() {
+        MosaicEngine engine(gradient(64, 48));
+        const QImage image = *engine.blurred(20);
+        QCOMPARE(image.size(), QSize(64, 48));
+        for (const QPoint& p : {QPoint(0, 0), QPoint(63, 0), QPoint(0, 47), QPoint(63, 47), QPoint(32, 0)})
+            QCOMPARE(qAlpha(image.pixel(p)), 255);
+        // It does blur: neighbours across the image come closer together.
+        QVERIFY(qRed(image.pixel(63, 20)) - qRed(image.pixel(0, 20)) < 200);
+    }
+
+    void blurOfAFlatImageIsFlat() {
+        QImage flat(50, 50, QImage::Format_ARGB32_Premultiplied);
+        flat.fill(qRgb(10, 200, 30));
+        MosaicEngine engine(flat);
+        QCOMPARE(*engine.blurred(0), flat);
+        QCOMPARE(*engine.blurred(60), flat);
+    }
+
+    void emptyBaseGivesNothing() {
+        MosaicEngine engine{QImage()};
+        QVERIFY(!engine.pixelated(8));
+        QVERIFY(!engine.blurred(8));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRenderMosaic)
+#include "tst_render_mosaic.moc"

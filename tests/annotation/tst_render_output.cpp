@@ -1,0 +1,214 @@
+// Flattening, cropping, PNG encoding and the drop-shadow decoration.
+#include "AnnotationBuilders.h"
+#include "RenderTestSupport.h"
+#include "annotation/render/DropShadowDecorator.h"
+#include "annotation/render/PngEncoder.h"
+#include <QRandomGenerator>
+#include <QTest>
+
+Q_DECLARE_METATYPE(std::optional<QRectF>)
+Q_DECLARE_METATYPE(std::optional<QRect>)
+
+namespace {
+
+QImage desktopLike(int width, int height, bool withAlpha) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int alpha = withAlpha ? (x * 255) / std::max(width - 1, 1) : 255;
+            const QRgb plain =
+                (y / 7) % 3 == 0 ? qRgb(x % 256, y % 256, 128) : qRgb(random.bounded(256), 40, 200);
+            row[x] = qPremultiply(qRgba(qRed(plain), qGreen(plain), qBlue(plain), alpha));
+        }
+    }
+    return image;
+}
+
+bool sameStraightPixels(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    if (x.size() != y.size())
+        return false;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            if (qAlpha(p) != qAlpha(q))
+                return false;
+            // Premultiplied storage rounds the colour of translucent pixels.
+            const int slack = qAlpha(p) == 255 ? 0 : 255 / std::max(qAlpha(p), 1) + 1;
+            if (qAlpha(p) > 0 &&
+                (std::abs(qRed(p) - qRed(q)) > slack || std::abs(qGreen(p) - qGreen(q)) > slack ||
+                 std::abs(qBlue(p) - qBlue(q)) > slack))
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+class TestRenderOutput : public QObject {
+    Q_OBJECT
+private slots:
+    void pngRoundTrips_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("alpha");
+        QTest::newRow("1x1") << QSize(1, 1) << false;
+        QTest::newRow("odd opaque") << QSize(37, 11) << false;
+        QTest::newRow("translucent") << QSize(64, 40) << true;
+        // Several bands: each joins the stream with the previous band's tail.
+        QTest::newRow("many bands") << QSize(700, 1500) << false;
+        QTest::newRow("many bands with alpha") << QSize(500, 1200) << true;
+    }
+    void pngRoundTrips() {
+        QFETCH(QSize, size);
+        QFETCH(bool, alpha);
+        const QImage image = desktopLike(size.width(), size.height(), alpha);
+        const QByteArray png = PngEncoder::encode(image);
+        QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
+        QCOMPARE(png.at(25), char(alpha ? 6 : 2)); // colour type in the header
+        const QImage decoded = QImage::fromData(png, "PNG");
+        QCOMPARE(decoded.size(), size);
+        QVERIFY(sameStraightPixels(decoded, image));
+    }
+
+    void pngOfNothingIsEmpty() { QVERIFY(PngEncoder::encode(QImage()).isEmpty()); }
+
+    void renderWithoutElementsCopiesTheBase() {
+        const QImage base = desktopLike(30, 20, false);
+        const QImage image = AnnotationRenderer::render(AnnotationDocument(base, 2));
+        QCOMPARE(image.size(), base.size());
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32), base.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(
+            AnnotationRenderer::render(AnnotationDocument(QImage(0, 10, QImage::Format_RGB32), 1)).isNull());
+        QVERIFY(!AnnotationRenderer::render(AnnotationDocument(solidImage(1, 10), 1)).isNull());
+        QVERIFY(AnnotationRenderer::renderPNG(AnnotationDocument(QImage(), 1)).isEmpty());
+    }
+
+    void crop_data() {
+        QTest::addColumn<std::optional<QRectF>>("crop");
+        QTest::addColumn<std::optional<QRect>>("pixels");
+        QTest::newRow("none") << std::optional<QRectF>() << std::optional<QRect>();
+        QTest::newRow("whole pixels")
+            << std::optional<QRectF>(QRectF(10, 10, 20, 30)) << std::optional<QRect>(QRect(10, 10, 20, 30));
+        QTest::newRow("fractional edges widen") << std::optional<QRectF>(QRectF(10.5, 10.2, 20, 20))
+                                                << std::optional<QRect>(QRect(10, 10, 21, 21));
+        QTest::newRow("negative width")
+            << std::optional<QRectF>(QRectF(30, 10, -20, 20)) << std::optional<QRect>(QRect(10, 10, 20, 20));
+        QTest::newRow("partly outside")
+            << std::optional<QRectF>(QRectF(-5, 90, 20, 20)) << std::optional<QRect>(QRect(0, 90, 15, 10));
+        QTest::newRow("wholly outside")
+            << std::optional<QRectF>(QRectF(500, 500, 10, 10)) << std::optional<QRect>();
+        QTest::newRow("no area") << std::optional<QRectF>(QRectF(10, 10, 0, 10)) << std::optional<QRect>();
+        QTest::newRow("not finite") << std::optional<QRectF>(QRectF(qQNaN(), 0, 10, 10))
+                                    << std::optional<QRect>();
+    }
+    void crop() {
+        QFETCH(std::optional<QRectF>, crop);
+        QFETCH(std::optional<QRect>, pixels);
+        QCOMPARE(AnnotationRenderer::cropPixels(crop, QSize(100, 100)), pixels);
+        const QImage image = AnnotationRenderer::render(AnnotationDocument(solidImage(100, 100), 1, crop));
+        QCOMPARE(image.size(), pixels ? pixels->size() : QSize(100, 100));
+    }
+
+    void roundedPNG() {
+        const QImage image = solidImage(40, 40, Qt::red);
+        QCOMPARE(AnnotationRenderer::roundedPNG(image, 0.5), AnnotationRenderer::encodePNG(image));
+        // Radius beyond half the side: the square becomes a disc.
+        const QImage disc = QImage::fromData(AnnotationRenderer::roundedPNG(image, 100), "PNG");
+        QCOMPARE(disc.size(), QSize(40, 40));
+        QCOMPARE(qAlpha(disc.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(disc.pixel(4, 4)), 0);
+        QCOMPARE(qAlpha(disc.pixel(20, 20)), 255);
+        QCOMPARE(qAlpha(disc.pixel(1, 20)), 255);
+    }
+
+    void hideContentForKeepsLeadersAndCircles() {
+        AnnotationStyle style;
+        style.leaderTip = QPointF(150, 50);
+        style.fontSize = 20;
+        style.strokeColor = RGBAColor{0, 0, 1, 1};
+        style.textOutline = false;
+        const AnnotationElement text =
+            makeElement(AnnotationKind::text("WWW"), Geometry::point({10, 40}), style);
+        AnnotationStyle rect;
+        const AnnotationElement box =
+            makeElement(AnnotationKind::rectangle(), Geometry::rect({5, 70, 30, 20}), rect);
+        const AnnotationDocument document(solidImage(160, 100), 1, std::nullopt, {text, box});
+        const auto drawn = [&](std::optional<QUuid> hidden) {
+            QImage canvas = solidImage(160, 100, Qt::transparent);
+            MosaicEngine mosaic(document.base);
+            QPainter painter(&canvas);
+            AnnotationRenderer::drawElements(document, painter, mosaic, false, hidden);
+            return canvas;
+        };
+        const QImage shown = drawn(std::nullopt);
+        const QImage hidden = drawn(text.id);
+        // Glyphs gone, leader still there near its tip, the rectangle unchanged.
+        QVERIFY(opaquePixelCount(hidden.copy(10, 40, 40, 20)) < opaquePixelCount(shown.copy(10, 40, 40, 20)));
+        QVERIFY(alphaAt(hidden, 145, 50) > 0);
+        QCOMPARE(hidden.copy(0, 65, 40, 35), shown.copy(0, 65, 40, 35));
+        QCOMPARE(drawn(box.id), shown);
+    }
+
+    void dropShadowSizes_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("scale 1") << 1.0 << QSize(148, 98);
+        QTest::newRow("scale 2") << 2.0 << QSize(196, 146);
+        QTest::newRow("scale 0.5 counts as 1") << 0.5 << QSize(148, 98);
+    }
+    void dropShadowSizes() {
+        QFETCH(double, scale);
+        QFETCH(QSize, size);
+        const QImage decorated = DropShadowDecorator::decorate(solidImage(100, 50, Qt::gray), scale);
+        QCOMPARE(decorated.size(), size);
+        QVERIFY(DropShadowDecorator::looksDecorated(decorated));
+    }
+
+    void dropShadowInsets() {
+        using namespace DropShadowDecorator;
+        QCOMPARE(Style::screenshot().insets(), (Insets{18, 24, 30, 24}));
+        QCOMPARE((Style{{Layer{2, 10, 0.5}}}).insets(), (Insets{0, 3, 13, 3}));
+        QCOMPARE(Style{}.insets(), (Insets{0, 0, 0, 0}));
+        const QImage image = solidImage(30, 30, Qt::blue);
+        const QImage copy = decorate(image, 1, Style{});
+        QCOMPARE(copy.size(), image.size());
+        QCOMPARE(copy, image);
+        // The shadow falls below: the bottom margin is darker than the top one.
+        const QImage decorated = decorate(solidImage(100, 50, Qt::white), 1);
+        QVERIFY(qAlpha(decorated.pixel(74, 18 + 50 + 8)) > qAlpha(decorated.pixel(74, 18 - 8)));
+    }
+
+    void looksDecorated_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<bool>("decorated");
+        QImage plain(100, 60, QImage::Format_RGB32);
+        plain.fill(Qt::gray);
+        QTest::newRow("no alpha") << plain << false;
+        QTest::newRow("23 high") << DropShadowDecorator::decorate(solidImage(60, 23), 1).copy(0, 0, 108, 23)
+                                 << false;
+        QImage hard(100, 60, QImage::Format_ARGB32_Premultiplied);
+        hard.fill(Qt::transparent);
+        QPainter(&hard).fillRect(QRect(10, 10, 80, 40), Qt::black);
+        QTest::newRow("hard edge") << hard << false;
+        QTest::newRow("decorated at 2") << DropShadowDecorator::decorate(solidImage(300, 200), 2) << true;
+    }
+    void looksDecorated() {
+        QFETCH(QImage, image);
+        QFETCH(bool, decorated);
+        QCOMPARE(DropShadowDecorator::looksDecorated(image), decorated);
+    }
+
+    void decoratePNG() {
+        QVERIFY(DropShadowDecorator::decoratePNG("not an image", 1).isEmpty());
+        const QByteArray png = DropShadowDecorator::decoratePNG(PngEncoder::encode(solidImage(40, 30)), 1);
+        const QImage image = QImage::fromData(png, "PNG");
+        QCOMPARE(image.size(), QSize(88, 78));
+        QVERIFY(DropShadowDecorator::looksDecorated(image));
+    }
+};
+
+QTEST_MAIN(TestRenderOutput)
+#include "tst_render_output.moc"

@@ -1,0 +1,285 @@
+// The application delegate with fake features: the launch order, settings changes
+// and the hot-key registration with its conflicts.
+#include "app/delegate/BrenzaAppDelegate.h"
+#include "app/delegate/PresentationControlling.h"
+#include "platform/KeyboardServices.h"
+#include "platform/PlatformServices.h"
+#include "platform/fake/FakeHotkeyRegistrar.h"
+#include "platform/fake/FakeLoginItem.h"
+#include "platform/fake/FakeRunningApplications.h"
+#include "shared/build/BuildTarget.h"
+#include "shared/diagnostics/LaunchDiagnostics.h"
+#include "shared/localization/LocalizationManager.h"
+#include "shared/settings/LiveAppSettings.h"
+#include "support/ScopedOverrides.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Every fake writes what happens to it into one list, so the order shows.
+QStringList calls;
+
+class FakeRecents final : public RecentCapturesStore {
+public:
+    void record(const QUrl&) override {}
+    int enforceRetentionLimit(qint64 limit) override {
+        calls << QStringLiteral("retention %1").arg(limit);
+        return 0;
+    }
+    void loadFromDisk(const BuildTarget&) override { calls << "recents.loadFromDisk"; }
+};
+
+class FakeCoordinator final : public CaptureCoordinating {
+public:
+    bool countdown = false;
+    void start() override { calls << "coordinator.start"; }
+    void captureRegion(double delay) override { calls << QStringLiteral("captureRegion %1").arg(delay); }
+    void captureText(double) override { calls << "captureText"; }
+    void translateRegion(double) override { calls << "translateRegion"; }
+    void captureScrolling(double) override { calls << "captureScrolling"; }
+    void toggleRecording() override { calls << "toggleRecording"; }
+    void toggleRecordingPause() override { calls << "toggleRecordingPause"; }
+    void toggleAudioRecording() override { calls << "toggleAudioRecording"; }
+    void toggleAudioRecordingPause() override { calls << "toggleAudioRecordingPause"; }
+    bool cancelDelayedCapture() override { return std::exchange(countdown, false); }
+    void captureRegionAfterDelay(std::optional<double>) override {
+        countdown = true;
+        calls << "captureRegionAfterDelay";
+    }
+};
+
+class FakeStatusItem final : public StatusItemControlling {
+public:
+    void setupStatusItem() override { calls << "statusItem.setup"; }
+    void rebuildStatusMenu() override { calls << "statusMenu.rebuild"; }
+    void updateStatusItemRecordingAppearance() override { calls << "statusItem.recordingAppearance"; }
+    void showRecordingTitle(double) override {}
+};
+
+class FakeOnboarding final : public OnboardingPresenting {
+public:
+    void show(std::function<void()>) override { calls << "onboarding.show"; }
+};
+
+class FakeLibrary final : public CaptureLibraryPresenting {
+public:
+    bool hasWindow() const override { return true; }
+    void applyAppearance(AppearanceMode mode) override { calls << "library.appearance " + toRawValue(mode); }
+    void show(std::function<void(const QUrl&)>, std::function<void(const QUrl&)>) override {}
+};
+
+class FakePresentation final : public PresentationControlling {
+public:
+    std::optional<QString> exitName;
+    std::optional<ModifierFlags> drawModifier;
+    bool isActive() const override { return false; }
+    void start(std::optional<bool>) override { calls << "presentation.start"; }
+    void stop() override {}
+    void toggleAnnotate() override { calls << "presentation.toggleAnnotate"; }
+    void setExitHotkeyName(const std::optional<QString>& name) override { exitName = name; }
+    void setDrawModifier(const std::optional<ModifierFlags>& modifier) override { drawModifier = modifier; }
+    void settingsDidChange() override { calls << "presentation.settingsDidChange"; }
+};
+
+// Notes the first registration of each round of hot keys.
+class NotingRegistrar final : public HotkeyRegistrar {
+public:
+    FakeHotkeyRegistrar inner;
+    bool installPressHandler(PressHandler handler) override {
+        return inner.installPressHandler(std::move(handler));
+    }
+    bool hasPressHandler() const override { return inner.hasPressHandler(); }
+    Result registerHotKey(quint32 keyCode, quint32 mask, HotkeyIdentifier identifier) override {
+        if (calls.isEmpty() || calls.last() != "hotkeys")
+            calls << "hotkeys";
+        return inner.registerHotKey(keyCode, mask, identifier);
+    }
+    void unregisterHotKey(quint64 reference) override { inner.unregisterHotKey(reference); }
+};
+
+FakePresentation* presentation = nullptr;
+FakeCoordinator* coordinator = nullptr;
+
+LaunchFeatures fakeFeatures() {
+    LaunchFeatures features;
+    features.makeRecents = [] { return std::make_unique<FakeRecents>(); };
+    features.makeCoordinator = [](CaptureOutputSink&, CaptureHost&, std::function<AppSettings()>) {
+        auto made = std::make_unique<FakeCoordinator>();
+        coordinator = made.get();
+        return made;
+    };
+    features.makeStatusItem = [] { return std::make_unique<FakeStatusItem>(); };
+    features.makeOnboarding = [] { return std::make_unique<FakeOnboarding>(); };
+    features.makeLibrary = [] {
+        calls << "library.made";
+        return std::make_unique<FakeLibrary>();
+    };
+    features.makeSettingsWindow = [](std::function<void()>) {
+        return LaunchFeatures::standard().makeSettingsWindow({});
+    };
+    features.makePresentation = [] {
+        auto made = std::make_unique<FakePresentation>();
+        presentation = made.get();
+        return made;
+    };
+    features.startCaptureWarmer = [] { calls << "warmer.start"; };
+    return features;
+}
+
+} // namespace
+
+class TestAppDelegate : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ScopedUserDefaults> defaults;
+    std::unique_ptr<QTemporaryDir> logs;
+    NotingRegistrar* registrar = nullptr;
+    FakeLoginItem* loginItem = nullptr;
+
+    QString launchLog() const {
+        QFile file(LaunchDiagnostics::logURL());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private slots:
+    void init() {
+        calls.clear();
+        BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
+        defaults = std::make_unique<ScopedUserDefaults>();
+        logs = std::make_unique<QTemporaryDir>();
+        LaunchDiagnostics::resetForTesting(logs->path());
+        auto fake = std::make_unique<NotingRegistrar>();
+        registrar = fake.get();
+        Platform::setHotkeyRegistrar(std::move(fake));
+        auto item = std::make_unique<FakeLoginItem>();
+        loginItem = item.get();
+        Platform::setLoginItem(std::move(item));
+        Platform::setRunningApplications(std::make_unique<FakeRunningApplications>());
+    }
+    void cleanup() {
+        Platform::setHotkeyRegistrar(nullptr);
+        defaults.reset();
+        BuildTarget::overrideCurrentForTesting(std::nullopt);
+    }
+
+    void launchRunsItsStepsInOrder() {
+        BrenzaAppDelegate delegate(fakeFeatures());
+        QVERIFY(!delegate.coordinator());
+        QVERIFY(!delegate.hasLibrary());
+        delegate.applicationDidFinishLaunching();
+        QCOMPARE(calls,
+                 (QStringList{"coordinator.start", "statusItem.setup", "hotkeys",
+                              "presentation.settingsDidChange", "recents.loadFromDisk", "onboarding.show"}));
+        QVERIFY(delegate.coordinator());
+        QVERIFY(delegate.hotkeys().hotKey(HotkeyAction::screenshot));
+        QVERIFY(delegate.hotkeys().hotKey(HotkeyAction::recording));
+        QVERIFY(delegate.hotkeys().hotKey(HotkeyAction::translateRegion));
+        QVERIFY(delegate.hotkeyConflicts().isEmpty());
+        const QString log = launchLog();
+        QVERIFY(log.indexOf("stage: brenza: applicationDidFinishLaunching") <
+                log.indexOf("stage: brenza: launch complete"));
+        // The warm-up comes about a second later, not during the launch.
+        QTRY_VERIFY_WITH_TIMEOUT(calls.contains("warmer.start"), 3000);
+    }
+
+    void completedOnboardingIsNotShownAgain() {
+        (*defaults)->setBool(BrenzaAppDelegate::onboardingCompletedKey, true);
+        BrenzaAppDelegate delegate(fakeFeatures());
+        delegate.applicationDidFinishLaunching();
+        QVERIFY(!calls.contains("onboarding.show"));
+        delegate.showOnboarding();
+        QVERIFY(calls.contains("onboarding.show"));
+    }
+
+    void settingsChangeAppliesInOrder() {
+        BrenzaAppDelegate delegate(fakeFeatures());
+        delegate.applicationDidFinishLaunching();
+        calls.clear();
+        auto token = LiveAppSettings::shared().observe([](const AppSettings&) { calls << "live"; });
+        QObject context;
+        connect(&LocalizationManager::shared(), &LocalizationManager::languageChanged, &context,
+                [] { calls << "language"; });
+        loginItem->calls.clear();
+        AppSettings changed = delegate.settingsStore().load();
+        changed.appearanceMode = AppearanceMode::dark;
+        changed.launchAtLogin = !changed.launchAtLogin;
+        delegate.settingsDidChange(changed);
+        QCOMPARE(calls, (QStringList{"live", "library.made", "library.appearance dark", "language", "hotkeys",
+                                     "presentation.settingsDidChange", "statusMenu.rebuild"}));
+        QCOMPARE(loginItem->calls.size(), 1);
+    }
+
+    void conflictsAreCollectedAndLogged() {
+        registrar->inner.takenByOthers.insert({19, 0x300});
+        registrar->inner.takenByOthers.insert({8, 0x1100});
+        AppSettings settings = AppSettings::defaultSettings();
+        settings.captureTextHotkey = GlobalHotkeyBinding{8, 0x1100};
+        // Shift alone makes no hot key and no conflict.
+        settings.scrollCaptureHotkey = GlobalHotkeyBinding{1, 0x200};
+        // The same combination twice: the later action in registration order loses.
+        settings.presentationHotkey = GlobalHotkeyBinding{19, 0xA00};
+        BrenzaAppDelegate delegate(fakeFeatures());
+        delegate.registerHotKeys(settings);
+        QCOMPARE(delegate.hotkeyConflicts(),
+                 (QSet<HotkeyAction>{HotkeyAction::screenshot, HotkeyAction::captureText,
+                                     HotkeyAction::presentation}));
+        QVERIFY(!delegate.hotkeys().hotKey(HotkeyAction::scrollCapture));
+        QVERIFY(delegate.hotkeys().hotKey(HotkeyAction::translateRegion));
+        QVERIFY(launchLog().contains("[hotkey] taken by another app: captureText,presentation,screenshot"));
+        QCOMPARE(presentation->exitName, std::nullopt);
+        QCOMPARE(presentation->drawModifier, ModifierFlags::control());
+
+        // Freed combinations register at the next round and the conflicts clear.
+        registrar->inner.takenByOthers.clear();
+        settings.presentationHotkey = GlobalHotkeyBinding{35, 0x1000};
+        delegate.registerHotKeys(settings);
+        QVERIFY(delegate.hotkeyConflicts().isEmpty());
+        QCOMPARE(presentation->exitName, QString(QChar(0x2303)) + "P");
+    }
+
+    void hotKeysRunTheirActions() {
+        AppSettings settings = AppSettings::defaultSettings();
+        settings.delayedScreenshotHotkey = GlobalHotkeyBinding{20, 0x300};
+        settings.presentationHotkey = GlobalHotkeyBinding{35, 0x1000};
+        BrenzaAppDelegate delegate(fakeFeatures());
+        delegate.applicationDidFinishLaunching();
+        calls.clear();
+        QVERIFY(registrar->inner.press(19, 0x300));
+        QVERIFY(registrar->inner.press(19, 0x1200));
+        QCOMPARE(calls, (QStringList{"captureRegion 0", "toggleRecording"}));
+        calls.clear();
+        delegate.registerHotKeys(settings);
+        calls.clear();
+        // Re-registered keys still fire once; a second delayed press cancels the countdown.
+        registrar->inner.press(19, 0x300);
+        registrar->inner.press(20, 0x300);
+        registrar->inner.press(20, 0x300);
+        registrar->inner.press(35, 0x1000);
+        QCOMPARE(calls, (QStringList{"captureRegion 0", "captureRegionAfterDelay", "presentation.start"}));
+    }
+
+    void storeBuildsHaveNoDrawModifier() {
+        BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaAppStore);
+        BrenzaAppDelegate delegate(fakeFeatures());
+        presentation->drawModifier = ModifierFlags::command();
+        delegate.registerHotKeys(AppSettings::defaultSettings());
+        QCOMPARE(presentation->drawModifier, std::nullopt);
+    }
+
+    void prepareForCaptureWaitsOnlyWhenAsked() {
+        BrenzaAppDelegate delegate(fakeFeatures());
+        bool ran = false;
+        delegate.prepareForCapture(0, [&] { ran = true; });
+        QVERIFY(ran);
+        ran = false;
+        delegate.prepareForCapture(0.2, [&] { ran = true; });
+        QVERIFY(!ran);
+        QTRY_VERIFY(ran);
+        QVERIFY(!BrenzaAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+    }
+};
+
+QTEST_MAIN(TestAppDelegate)
+#include "tst_app_delegate.moc"

@@ -1,0 +1,99 @@
+// The real program under a private X server: its launch stages, its hot keys and a
+// second copy started beside it.
+#include "shared/x11/PrivateXServer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+#include <csignal>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+namespace {
+
+QString launchLog() {
+    QFile file(qEnvironmentVariable("XDG_STATE_HOME") + "/Brenza/launch.log");
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Whether another client can grab Ctrl+Shift+2 on the root window right now.
+bool controlShiftTwoIsFree() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, '2');
+    const quint16 mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+    xcb_generic_error_t* error =
+        xcb_request_check(connection, xcb_grab_key_checked(connection, 0, root, mods, codes[0],
+                                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const bool free = error == nullptr;
+    std::free(error);
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    xcb_disconnect(connection);
+    return free;
+}
+
+void start(QProcess& process) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    process.setProcessEnvironment(env);
+    process.start(BRENZA_EXECUTABLE, {});
+}
+
+void terminate(QProcess& process) {
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 0);
+}
+
+} // namespace
+
+class TestAppLaunch : public QObject {
+    Q_OBJECT
+private slots:
+    void launchLogsStagesAndRegistersHotKeys() {
+        QVERIFY(controlShiftTwoIsFree());
+        QProcess first;
+        start(first);
+        QVERIFY(first.waitForStarted(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(launchLog().contains("brenza: launch complete"), 20000);
+        const QString log = launchLog();
+        qsizetype at = 0;
+        for (const char* stage : {"NSApplication.shared", "BrenzaAppDelegate.init", "NSApplication.run",
+                                  "brenza: applicationDidFinishLaunching", "brenza: launch complete"}) {
+            const qsizetype next = log.indexOf(QStringLiteral("stage: ") + stage, at);
+            QVERIFY2(next >= 0, stage);
+            at = next;
+        }
+        QVERIFY(!log.contains("[hotkey]"));
+        // The screenshot key is held by the program now.
+        QVERIFY(!controlShiftTwoIsFree());
+
+        QProcess second;
+        start(second);
+        QVERIFY(second.waitForStarted(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            launchLog().contains("[hotkey] taken by another app: recording,screenshot,translateRegion"),
+            20000);
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(second.state(), QProcess::Running);
+        terminate(second);
+        QVERIFY(!controlShiftTwoIsFree());
+        terminate(first);
+        QTRY_VERIFY(controlShiftTwoIsFree());
+    }
+};
+
+int main(int argc, char** argv) {
+    PrivateXServer server;
+    if (!server.isRunning()) {
+        std::fputs("tst_app_launch: could not start Xvfb\n", stderr);
+        return 1;
+    }
+    QCoreApplication app(argc, argv);
+    TestAppLaunch test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_app_launch.moc"

@@ -1,0 +1,262 @@
+// The output sink, its naming and exclusive writes, and the save folder.
+#include "capture/output/CaptureOutputPolicy.h"
+#include "capture/output/CaptureRecents.h"
+#include "capture/output/CaptureSaveFolder.h"
+#include "capture/output/FileCaptureSink.h"
+#include "pasteboard/OwnPasteboardLedger.h"
+#include "pasteboard/UTI.h"
+#include "platform/ClipboardRegistry.h"
+#include "platform/StandardFolders.h"
+#include "platform/fake/FakePasteboard.h"
+#include "shared/build/BuildTarget.h"
+#include "shared/localization/Localization.h"
+#include "shared/ui/ScreenshotToast.h"
+#include "support/ScopedOverrides.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class ListRecents final : public CaptureRecents {
+public:
+    QList<QUrl> recorded;
+    void record(const QUrl& url) override { recorded.append(url); }
+};
+
+const QDateTime sevenMarch(QDate(2025, 3, 7), QTime(14, 5, 9));
+
+} // namespace
+
+class TestCaptureOutput : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> root;
+    std::unique_ptr<ScopedUserDefaults> defaults;
+    std::unique_ptr<ScopedSystemLog> log;
+    FakePasteboard* pasteboard = nullptr;
+
+    CaptureFileSystem fileSystem() const {
+        const QString home = root->path() + "/home";
+        return {[home] { return std::optional<QString>(home + "/Pictures"); }, home};
+    }
+    QString picturesBrenza() const { return root->path() + "/home/Pictures/Brenza"; }
+    const CaptureSaveFolder& folder() const { return CaptureSaveFolder::captures(); }
+    UserDefaults& store() const { return **defaults; }
+
+private slots:
+    void init() {
+        BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
+        root = std::make_unique<QTemporaryDir>();
+        defaults = std::make_unique<ScopedUserDefaults>();
+        log = std::make_unique<ScopedSystemLog>();
+        auto fake = std::make_unique<FakePasteboard>();
+        pasteboard = fake.get();
+        Platform::setGeneralPasteboard(std::move(fake));
+    }
+    void cleanup() {
+        Platform::setGeneralPasteboard(nullptr);
+        log.reset();
+        defaults.reset();
+        root.reset();
+        QLocale::setDefault(QLocale::c());
+        BuildTarget::overrideCurrentForTesting(std::nullopt);
+    }
+
+    void screenshotNameIgnoresLocaleAndClock() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(CaptureOutputPolicy::screenshotFilename(sevenMarch, BuildTarget::brenzaDirect, "png"),
+                 QStringLiteral("Brenza Screenshot 2025-03-07 at 14.05.09.png"));
+        QCOMPARE(CaptureOutputPolicy::screenshotFilename(QDateTime(QDate(2025, 3, 7), QTime(9, 5, 7)),
+                                                         BuildTarget::tovraDirect, "png"),
+                 QStringLiteral("Tovra Screenshot 2025-03-07 at 09.05.07.png"));
+    }
+
+    void sameSecondCapturesKeepBothFiles() {
+        const auto first = CaptureOutputPolicy::writePNGToDisk("first", sevenMarch, BuildTarget::brenzaDirect,
+                                                               store(), fileSystem());
+        const auto second = CaptureOutputPolicy::writePNGToDisk(
+            "second", sevenMarch, BuildTarget::brenzaDirect, store(), fileSystem());
+        QCOMPARE(first, picturesBrenza() + "/Brenza Screenshot 2025-03-07 at 14.05.09.png");
+        QCOMPARE(second, picturesBrenza() + "/Brenza Screenshot 2025-03-07 at 14.05.09 (2).png");
+        QFile a(*first), b(*second);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), QByteArray("first"));
+        QCOMPARE(b.readAll(), QByteArray("second"));
+        // Nothing else is left behind in the folder.
+        QCOMPARE(QDir(picturesBrenza()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    void existingFileIsNeverReplaced() {
+        QDir().mkpath(root->path() + "/out");
+        QFile existing(root->path() + "/out/shot.png");
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("keep");
+        existing.close();
+        QFile taken(root->path() + "/out/shot (2).png");
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        const auto written = CaptureOutputPolicy::writeExclusively("new", root->path() + "/out", "shot.png");
+        QCOMPARE(written, root->path() + "/out/shot (3).png");
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("keep"));
+    }
+
+    void copyOffNeverTouchesTheClipboard() {
+        ListRecents recents;
+        FileCaptureSink sink(recents, [] { return sevenMarch; });
+        QList<CaptureDelivery> deliveries;
+        sink.onDelivered = [&](const CaptureDelivery& d) { deliveries.append(d); };
+        const qint64 before = pasteboard->changeCount();
+        sink.deliver(QByteArray("png"), false);
+        QCOMPARE(pasteboard->changeCount(), before);
+        QCOMPARE(deliveries.size(), 1);
+        QVERIFY(!deliveries[0].copiedToClipboard);
+        QVERIFY(deliveries[0].fileURL);
+        QCOMPARE(recents.recorded, QList<QUrl>{*deliveries[0].fileURL});
+        QCOMPARE(deliveries[0].imageData(), QByteArray("png"));
+        QCOMPARE(deliveries[0].sourceRect, std::nullopt);
+    }
+
+    void copyPutsMarkedPNGOnTheClipboard() {
+        ListRecents recents;
+        FileCaptureSink sink(recents);
+        sink.deliver(QByteArray("png-bytes"));
+        const QList<PasteboardItem> items = pasteboard->items();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0].data(UTI::png), QByteArray("png-bytes"));
+        const QList<OwnPasteboardLedger::Entry> ledger = OwnPasteboardLedger::shared().entries();
+        QVERIFY(!ledger.isEmpty());
+        QCOMPARE(ledger.last().kind, OwnPasteboardWrite::alreadyRecorded);
+    }
+
+    void unwritableFoldersGiveTheFailureNoticeAndKeepTheCopy() {
+        // A file stands where the default folder would be, and the chosen folder
+        // lies below a file: neither can be created, even by root. The sink uses
+        // the real Pictures folder, private to this test run.
+        const QString standardDefault = StandardFolders::pictures() + "/Brenza";
+        QDir().mkpath(StandardFolders::pictures());
+        QFile blocker(standardDefault);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(folder().setFolder(standardDefault + "/chosen", store()));
+
+        ListRecents recents;
+        FileCaptureSink sink(recents);
+        std::optional<CaptureDelivery> delivery;
+        sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
+        sink.deliver(QByteArray("png"), true);
+        QFile::remove(standardDefault);
+        QVERIFY(delivery);
+        QCOMPARE(delivery->fileURL, std::nullopt);
+        QVERIFY(delivery->copiedToClipboard);
+        QCOMPARE(pasteboard->items().value(0).data(UTI::png), QByteArray("png"));
+        QVERIFY(recents.recorded.isEmpty());
+        QCOMPARE(ScreenshotToast::text(), L("brenza.toast.saveFailed"));
+    }
+
+    void mediaDeliveryRecordsAndCopiesTheFile() {
+        ListRecents recents;
+        FileCaptureSink sink(recents);
+        std::optional<CaptureDelivery> delivery;
+        sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
+        const QUrl movie = QUrl::fromLocalFile(root->path() + "/movie.mp4");
+        sink.deliver(movie);
+        sink.deliver(movie);
+        QCOMPARE(recents.recorded, (QList<QUrl>{movie, movie}));
+        QVERIFY(delivery && delivery->copiedToClipboard);
+        QCOMPARE(delivery->fileURL, movie);
+        QCOMPARE(delivery->imageData(), std::nullopt);
+        QCOMPARE(pasteboard->items().value(0).data(UTI::fileURL), movie.toEncoded());
+    }
+
+    void nothingStoredMeansTheDefaultFolder() {
+        QCOMPARE(folder().configuredURL(store(), fileSystem()), picturesBrenza());
+        QVERIFY(!QFileInfo::exists(picturesBrenza()));
+        const QString used =
+            folder().withFolder(store(), fileSystem(), [](const QString& url) { return url; });
+        QCOMPARE(used, picturesBrenza());
+        QVERIFY(QFileInfo(picturesBrenza()).isDir());
+    }
+
+    void legacyPathMigration() {
+        store().setString("capture.saveFolder", "~/Shots");
+        QCOMPARE(folder().configuredURL(store(), fileSystem()), root->path() + "/home/Shots");
+        QCOMPARE(store().dataForKey("capture.saveFolderBookmark"), (root->path() + "/home/Shots").toUtf8());
+        QCOMPARE(store().stringForKey("capture.saveFolder"), std::nullopt);
+        QVERIFY(folder().hasCustomFolder(store()));
+
+        // Next to a bookmark the legacy value goes and the bookmark stays.
+        store().setString("capture.saveFolder", "/elsewhere");
+        QVERIFY(folder().hasCustomFolder(store()));
+        QCOMPARE(store().stringForKey("capture.saveFolder"), std::nullopt);
+        QCOMPARE(store().dataForKey("capture.saveFolderBookmark"), (root->path() + "/home/Shots").toUtf8());
+
+        // An empty legacy string stays and is ignored.
+        folder().reset(store());
+        store().setString("capture.saveFolder", "");
+        QCOMPARE(folder().configuredURL(store(), fileSystem()), picturesBrenza());
+        QCOMPARE(store().stringForKey("capture.saveFolder"), QString());
+
+        // A relative legacy path cannot be kept: tried once, then the default applies.
+        store().setString("capture.saveFolder", "relative/dir");
+        QCOMPARE(folder().configuredURL(store(), fileSystem()), picturesBrenza());
+        QCOMPARE(store().stringForKey("capture.saveFolder"), std::nullopt);
+        QVERIFY(
+            log->lines().last().contains("could not migrate capture.saveFolderBookmark folder relative/dir"));
+    }
+
+    void chosenFolderFallbacks() {
+        // A chosen folder that no longer exists is made again.
+        QVERIFY(folder().setFolder(root->path() + "/gone", store()));
+        QCOMPARE(folder().withFolder(store(), fileSystem(), [](const QString& url) { return url; }),
+                 root->path() + "/gone");
+        QVERIFY(QFileInfo(root->path() + "/gone").isDir());
+
+        // One below a file falls back to the default, says so and keeps the choice.
+        QFile file(root->path() + "/file");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(folder().setFolder(root->path() + "/file/sub", store()));
+        QCOMPARE(folder().withFolder(store(), fileSystem(), [](const QString& url) { return url; }),
+                 picturesBrenza());
+        QVERIFY(log->lines().last().startsWith("[Tovra] configured folder unusable (" + root->path() +
+                                               "/file/sub): "));
+        QVERIFY(log->lines().last().endsWith("; falling back to the default"));
+        QVERIFY(folder().hasCustomFolder(store()));
+
+        // Bookmark data that does not resolve: the default, silently, bookmark kept.
+        const qsizetype lines = log->lines().size();
+        store().setData("capture.saveFolderBookmark", "not a path");
+        QCOMPARE(folder().withFolder(store(), fileSystem(), [](const QString& url) { return url; }),
+                 picturesBrenza());
+        QCOMPARE(log->lines().size(), lines);
+        QVERIFY(folder().hasCustomFolder(store()));
+        folder().reset(store());
+        QVERIFY(!folder().hasCustomFolder(store()));
+        QCOMPARE(folder().configuredURL(store(), fileSystem()), picturesBrenza());
+    }
+
+    void bodyErrorsPassThroughAndNoBodyWithoutAFolder() {
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 folder().withFolder(store(), fileSystem(), [](const QString&) -> int {
+                                     throw std::logic_error("body");
+                                 }));
+        QFile::remove(picturesBrenza());
+        QDir(picturesBrenza()).removeRecursively();
+        QFile blocker(picturesBrenza());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        bool called = false;
+        QVERIFY_THROWS_EXCEPTION(CaptureFolderError,
+                                 folder().withFolder(store(), fileSystem(), [&](const QString&) {
+                                     called = true;
+                                     return 0;
+                                 }));
+        QVERIFY(!called);
+        QVERIFY(!folder().setFolder("relative", store()));
+    }
+};
+
+QTEST_MAIN(TestCaptureOutput)
+#include "tst_capture_output.moc"

@@ -1,0 +1,245 @@
+// The key table, bindings, their texts and the double-tap choices.
+#include "platform/KeyTable.h"
+#include "shared/hotkeys/DoubleTapModifier.h"
+#include "shared/hotkeys/GlobalHotKey.h"
+#include "shared/hotkeys/GlobalHotkeyBinding.h"
+#include "shared/hotkeys/KeySymbols.h"
+#include "shared/localization/Localization.h"
+
+#include <QKeyEvent>
+#include <QTest>
+
+Q_DECLARE_METATYPE(std::optional<GlobalHotkeyBinding>)
+Q_DECLARE_METATYPE(ModifierFlags)
+Q_DECLARE_METATYPE(KeyboardEvent)
+
+namespace {
+const QString cmd = QString(QChar(0x2318)), ctl = QString(QChar(0x2303)), opt = QString(QChar(0x2325)),
+              sft = QString(QChar(0x21E7)), thin = QString(QChar(0x2009));
+const QString returnSymbol = QString::fromUtf16(u"\u21A9\uFE0E");
+
+KeyboardEvent keyDown(quint32 keyCode, ModifierFlags flags,
+                      KeyboardEvent::Type type = KeyboardEvent::Type::keyDown) {
+    KeyboardEvent event;
+    event.type = type;
+    event.keyCode = keyCode;
+    event.modifierFlags = flags;
+    return event;
+}
+} // namespace
+
+class TestHotkeyKeys : public QObject {
+    Q_OBJECT
+private slots:
+    void displayName_data() {
+        QTest::addColumn<quint32>("keyCode");
+        QTest::addColumn<quint32>("modifiers");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("P with command shift") << 35u << 0x300u << cmd + sft + "P";
+        QTest::newRow("V alone") << 9u << 0u << QStringLiteral("V");
+        QTest::newRow("all four, fixed order") << 0u << 0x1B00u << cmd + ctl + opt + sft + "A";
+        QTest::newRow("control shift 2") << 19u << 0x1200u << ctl + sft + "2";
+        QTest::newRow("return") << 36u << 0x100u << cmd + returnSymbol;
+        QTest::newRow("keypad enter") << 76u << 0u << returnSymbol;
+        QTest::newRow("grave has no label") << 50u << 0u << QStringLiteral("Key50");
+        QTest::newRow("space") << 49u << 0x100u << cmd + "Space";
+        QTest::newRow("tab") << 48u << 0u << QString(QChar(0x21E5));
+        QTest::newRow("escape") << 53u << 0x800u << opt + "Esc";
+        QTest::newRow("delete") << 51u << 0x100u << cmd + "Key51";
+        QTest::newRow("other bits ignored") << 19u << 0x310u << cmd + sft + "2";
+        QTest::newRow("digit row order") << 22u << 0u << QStringLiteral("6");
+    }
+    void displayName() {
+        QFETCH(quint32, keyCode);
+        QFETCH(quint32, modifiers);
+        QFETCH(QString, expected);
+        QCOMPARE(GlobalHotKey::displayName(keyCode, modifiers), expected);
+    }
+
+    void defaults() {
+        QCOMPARE(GlobalHotKey::defaultKeyCode, 9u);
+        QCOMPARE(GlobalHotKey::defaultModifiers, 0x300u);
+        QCOMPARE(GlobalHotKey::defaultDisplayName(), cmd + sft + "V");
+        QCOMPARE(GlobalHotkeyBinding::defaultOpenPanel,
+                 (GlobalHotkeyBinding{GlobalHotKey::defaultKeyCode, GlobalHotKey::defaultModifiers}));
+        QCOMPARE(GlobalHotkeyBinding::defaultPinFirstItem.displayName(), cmd + sft + "P");
+        QCOMPARE(GlobalHotkeyBinding::defaultScreenshot.displayName(), cmd + sft + "2");
+        QCOMPARE(GlobalHotkeyBinding::defaultRecording.displayName(), ctl + sft + "2");
+        QCOMPARE(GlobalHotkeyBinding::defaultTranslateRegion.displayName(), opt + sft + "2");
+        QVERIFY((GlobalHotkeyBinding{19, 0x300} != GlobalHotkeyBinding{19, 0x310}));
+    }
+
+    void carbonModifiersFromFlags_data() {
+        QTest::addColumn<ModifierFlags>("flags");
+        QTest::addColumn<quint32>("mask");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("command shift")
+            << (ModifierFlags::command() | ModifierFlags::shift()) << 0x300u << true;
+        QTest::newRow("control option")
+            << (ModifierFlags::control() | ModifierFlags::option()) << 0x1800u << true;
+        QTest::newRow("shift alone") << ModifierFlags::shift() << 0x200u << false;
+        QTest::newRow("locks and pads dropped")
+            << (ModifierFlags::capsLock() | ModifierFlags::function() | ModifierFlags::numericPad() |
+                ModifierFlags::help() | ModifierFlags::option())
+            << 0x800u << true;
+    }
+    void carbonModifiersFromFlags() {
+        QFETCH(ModifierFlags, flags);
+        QFETCH(quint32, mask);
+        QFETCH(bool, valid);
+        QCOMPARE(GlobalHotkeyBinding::carbonModifiersFrom(flags), mask);
+        QCOMPARE((GlobalHotkeyBinding{0, mask}.isValid()), valid);
+    }
+
+    void bindingFromEvent_data() {
+        QTest::addColumn<KeyboardEvent>("event");
+        QTest::addColumn<std::optional<GlobalHotkeyBinding>>("expected");
+        QTest::newRow("control shift 2") << keyDown(19, ModifierFlags::control() | ModifierFlags::shift())
+                                         << std::optional(GlobalHotkeyBinding::defaultRecording);
+        QTest::newRow("A with shift only")
+            << keyDown(0, ModifierFlags::shift()) << std::optional<GlobalHotkeyBinding>();
+        QTest::newRow("command key itself")
+            << keyDown(55, ModifierFlags::command()) << std::optional<GlobalHotkeyBinding>();
+        QTest::newRow("key up") << keyDown(19, ModifierFlags::command(), KeyboardEvent::Type::keyUp)
+                                << std::optional<GlobalHotkeyBinding>();
+        QTest::newRow("caps lock is no modifier")
+            << keyDown(0, ModifierFlags::capsLock()) << std::optional<GlobalHotkeyBinding>();
+        QTest::newRow("command delete")
+            << keyDown(51, ModifierFlags::command()) << std::optional(GlobalHotkeyBinding{51, 0x100});
+    }
+    void bindingFromEvent() {
+        QFETCH(KeyboardEvent, event);
+        QFETCH(std::optional<GlobalHotkeyBinding>, expected);
+        QCOMPARE(GlobalHotkeyBinding::fromEvent(event), expected);
+    }
+
+    void settingsDisplayName() {
+        QCOMPARE(GlobalHotkeyBinding::settingsDisplayName(std::nullopt), L("hotkey.notSet"));
+        QVERIFY(GlobalHotkeyBinding::notSetLabel() != QStringLiteral("hotkey.notSet"));
+        QCOMPARE(GlobalHotkeyBinding::settingsDisplayName(GlobalHotkeyBinding{19, 0xA00}), opt + sft + "2");
+    }
+
+    void menuKeyEquivalent_data() {
+        QTest::addColumn<quint32>("keyCode");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("return") << 36u << QStringLiteral("\r");
+        QTest::newRow("keypad enter") << 76u << QStringLiteral("\r");
+        QTest::newRow("F1") << 122u << QString();
+        QTest::newRow("grave") << 50u << QString();
+        QTest::newRow("H") << 4u << QStringLiteral("h");
+        QTest::newRow("5") << 23u << QStringLiteral("5");
+        QTest::newRow("space") << 49u << QStringLiteral(" ");
+        QTest::newRow("escape") << 53u << QString(QChar(0x1b));
+        QTest::newRow("tab") << 48u << QStringLiteral("\t");
+    }
+    void menuKeyEquivalent() {
+        QFETCH(quint32, keyCode);
+        QFETCH(QString, expected);
+        QCOMPARE((GlobalHotkeyBinding{keyCode, 0x100}.menuKeyEquivalent()), expected);
+    }
+
+    void menuModifierMask() {
+        QCOMPARE((GlobalHotkeyBinding{0, 0x1A00}.menuKeyEquivalentModifierMask()),
+                 ModifierFlags::control() | ModifierFlags::option() | ModifierFlags::shift());
+        QCOMPARE((GlobalHotkeyBinding{0, 0x100 | 0x10}.menuKeyEquivalentModifierMask()),
+                 ModifierFlags::command());
+    }
+
+    void doubleTapModifier() {
+        QCOMPARE(allCases<DoubleTapModifier>(),
+                 (QList<DoubleTapModifier>{DoubleTapModifier::off, DoubleTapModifier::command,
+                                           DoubleTapModifier::option, DoubleTapModifier::control}));
+        QCOMPARE(fromRawValue<DoubleTapModifier>("shift"), std::nullopt);
+        QCOMPARE(eventFlag(DoubleTapModifier::off), std::nullopt);
+        QCOMPARE(eventFlag(DoubleTapModifier::command)->rawValue, 0x100000ull);
+        QCOMPARE(eventFlag(DoubleTapModifier::option)->rawValue, 0x80000ull);
+        QCOMPARE(eventFlag(DoubleTapModifier::control)->rawValue, 0x40000ull);
+        for (DoubleTapModifier modifier : allCases<DoubleTapModifier>())
+            QCOMPARE(label(modifier), L("doubletap." + toRawValue(modifier)));
+        QVERIFY(label(DoubleTapModifier::off) != QStringLiteral("doubletap.off"));
+    }
+
+    void spaced_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("symbols and digit") << cmd + sft + "2" << cmd + thin + sft + thin + "2";
+        QTest::newRow("key form stays whole") << QStringLiteral("Key50") << QStringLiteral("Key50");
+        QTest::newRow("Esc") << QStringLiteral("Esc") << QStringLiteral("Esc");
+        QTest::newRow("option space") << opt + "Space" << opt + thin + "Space";
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("existing spaces kept") << cmd + " " + sft << cmd + " " + sft;
+        QTest::newRow("return symbol is one character") << cmd + returnSymbol << cmd + thin + returnSymbol;
+        QTest::newRow("joinable punctuation") << QStringLiteral("F1-F2/(3)+") << QStringLiteral("F1-F2/(3)+");
+        QTest::newRow("letters after symbol") << cmd + "Key51" << cmd + thin + "Key51";
+    }
+    void spaced() {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(KeySymbols::spaced(input), expected);
+    }
+
+    void keyTableBothWays() {
+        for (quint32 keyCode : {0u, 19u, 36u, 49u, 51u, 53u, 84u, 122u, 126u}) {
+            const auto keysym = KeyTable::keysymForVirtualKey(keyCode);
+            QVERIFY(keysym);
+            QCOMPARE(KeyTable::virtualKeyForKeysym(*keysym), keyCode);
+            QCOMPARE(KeyTable::virtualKeyForX11Keycode(*KeyTable::x11KeycodeForVirtualKey(keyCode)), keyCode);
+            const bool keypad = KeyTable::entryForVirtualKey(keyCode)->keypad;
+            QCOMPARE(KeyTable::virtualKeyForQtKey(*KeyTable::qtKeyForVirtualKey(keyCode), keypad), keyCode);
+        }
+        // Qt names the shifted symbol: Shift-2 is Key_At on a US layout.
+        QCOMPARE(KeyTable::virtualKeyForQtKey(Qt::Key_At, false), 19u);
+        QCOMPARE(KeyTable::virtualKeyForQtKey(Qt::Key_Backtab, false), 48u);
+        QCOMPARE(KeyTable::virtualKeyForQtKey(Qt::Key_2, true), 84u);
+        QCOMPARE(*KeyTable::keysymForVirtualKey(19), 0x32u);
+        QCOMPARE(*KeyTable::x11KeycodeForVirtualKey(19), 11u);
+        QCOMPARE(KeyTable::keysymForVirtualKey(10), std::nullopt);
+    }
+
+    void modifiersBothWays() {
+        const ModifierFlags all = ModifierFlags::command() | ModifierFlags::control() |
+                                  ModifierFlags::option() | ModifierFlags::shift();
+        QCOMPARE(KeyTable::qtModifiers(ModifierFlags::command()), Qt::KeyboardModifiers(Qt::ControlModifier));
+        QCOMPARE(KeyTable::qtModifiers(ModifierFlags::control()), Qt::KeyboardModifiers(Qt::MetaModifier));
+        QCOMPARE(KeyTable::qtModifiers(ModifierFlags::option()), Qt::KeyboardModifiers(Qt::AltModifier));
+        QCOMPARE(KeyTable::modifierFlagsFromQt(KeyTable::qtModifiers(all)), all);
+        QCOMPARE(KeyTable::modifierFlagsFromCarbonMask(KeyTable::carbonMask(all)), all);
+        QCOMPARE(KeyTable::carbonMask(all), 0x1B00u);
+        QCOMPARE(KeyTable::x11ModifierMask(ModifierFlags::command() | ModifierFlags::shift()),
+                 quint16(KeyTable::X11::controlMask | KeyTable::X11::shiftMask));
+        QCOMPARE(KeyTable::x11ModifierMask(ModifierFlags::control()), KeyTable::X11::mod4Mask);
+        QCOMPARE(KeyTable::modifierFlagsFromX11State(KeyTable::x11ModifierMask(all)), all);
+        // Num Lock is never a modifier; Caps Lock shows but holds nothing.
+        const ModifierFlags locked = KeyTable::modifierFlagsFromX11State(
+            KeyTable::X11::mod2Mask | KeyTable::X11::lockMask | KeyTable::X11::controlMask);
+        QCOMPARE(locked, ModifierFlags::command() | ModifierFlags::capsLock());
+        QCOMPARE(locked.heldModifiers(), ModifierFlags::command());
+        QCOMPARE(KeyTable::carbonMask(locked), 0x100u);
+    }
+
+    void qtKeyEvents() {
+        const QKeyEvent two(QEvent::KeyPress, Qt::Key_At, Qt::ControlModifier | Qt::ShiftModifier);
+        const auto down = KeyTable::keyboardEvent(two);
+        QVERIFY(down);
+        QCOMPARE(down->type, KeyboardEvent::Type::keyDown);
+        QCOMPARE(down->keyCode, 19u);
+        QCOMPARE(down->modifierFlags, ModifierFlags::command() | ModifierFlags::shift());
+        QCOMPARE(down->charactersIgnoringModifiers, QStringLiteral("2"));
+        // Pressing a modifier key changes the flags by that key, whatever Qt reported.
+        const auto press =
+            KeyTable::keyboardEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier));
+        QCOMPARE(press->type, KeyboardEvent::Type::flagsChanged);
+        QCOMPARE(press->modifierFlags, ModifierFlags::command());
+        const auto release =
+            KeyTable::keyboardEvent(QKeyEvent(QEvent::KeyRelease, Qt::Key_Super_L, Qt::MetaModifier));
+        QCOMPARE(release->type, KeyboardEvent::Type::flagsChanged);
+        QCOMPARE(release->modifierFlags, ModifierFlags());
+        const auto letter =
+            KeyTable::keyboardEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier));
+        QCOMPARE(letter->keyCode, 8u);
+        QCOMPARE(letter->charactersIgnoringModifiers, QStringLiteral("c"));
+    }
+};
+
+QTEST_MAIN(TestHotkeyKeys)
+#include "tst_hotkeys_keys.moc"

@@ -1,0 +1,226 @@
+// Hot keys and desktop key events against a real X server (a private Xvfb).
+#include "PrivateXServer.h"
+#include "platform/GlobalKeyboardEvents.h"
+#include "platform/HotkeyRegistrar.h"
+#include "platform/KeyboardServices.h"
+#include "shared/build/BuildTarget.h"
+#include "shared/hotkeys/DoubleTapMonitor.h"
+#include "shared/hotkeys/GlobalHotKey.h"
+
+#include <QApplication>
+#include <QTest>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+namespace {
+
+constexpr xcb_keysym_t controlL = 0xffe3, shiftL = 0xffe1, altL = 0xffe9, numLock = 0xff7f, capsLock = 0xffe5;
+constexpr quint32 keyTwo = 19, keyK = 40;
+constexpr quint32 command = 0x100, shift = 0x200, option = 0x800;
+
+// A second X client: it presses keys through XTest and holds grabs of its own.
+class OtherClient {
+public:
+    OtherClient() : connection_(xcb_connect(nullptr, nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        symbols_ = xcb_key_symbols_alloc(connection_);
+    }
+    ~OtherClient() {
+        xcb_key_symbols_free(symbols_);
+        xcb_disconnect(connection_);
+    }
+    xcb_keycode_t keycode(xcb_keysym_t keysym) {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        free(codes);
+        return code;
+    }
+    void key(xcb_keysym_t keysym, bool press) {
+        xcb_test_fake_input(connection_, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode(keysym),
+                            XCB_CURRENT_TIME, root_, 0, 0, 0);
+        sync();
+    }
+    void tap(xcb_keysym_t keysym) {
+        key(keysym, true);
+        key(keysym, false);
+    }
+    void chord(std::initializer_list<xcb_keysym_t> modifiers, xcb_keysym_t keysym) {
+        for (xcb_keysym_t m : modifiers)
+            key(m, true);
+        tap(keysym);
+        for (xcb_keysym_t m : modifiers)
+            key(m, false);
+    }
+    bool grab(xcb_keysym_t keysym, quint16 modifiers) {
+        xcb_generic_error_t* error = xcb_request_check(
+            connection_, xcb_grab_key_checked(connection_, 0, root_, modifiers, keycode(keysym),
+                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        free(error);
+        return error == nullptr;
+    }
+    void ungrab(xcb_keysym_t keysym, quint16 modifiers) {
+        xcb_ungrab_key(connection_, keycode(keysym), root_, modifiers);
+        sync();
+    }
+    quint16 modifierState() {
+        xcb_query_pointer_reply_t* reply =
+            xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr);
+        const quint16 mask = reply ? reply->mask : 0;
+        free(reply);
+        return mask;
+    }
+    void sync() { free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = 0;
+    xcb_key_symbols_t* symbols_ = nullptr;
+};
+
+} // namespace
+
+class TestHotkeysX11 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
+    }
+
+    void pressReachesHandlerOnce_data() {
+        QTest::addColumn<QList<xcb_keysym_t>>("locks");
+        QTest::newRow("no lock") << QList<xcb_keysym_t>{};
+        QTest::newRow("num lock") << QList<xcb_keysym_t>{numLock};
+        QTest::newRow("caps lock") << QList<xcb_keysym_t>{capsLock};
+        QTest::newRow("both locks") << QList<xcb_keysym_t>{numLock, capsLock};
+    }
+    void pressReachesHandlerOnce() {
+        QFETCH(QList<xcb_keysym_t>, locks);
+        OtherClient keyboard;
+        int presses = 0;
+        auto hotKey = GlobalHotKey::create(keyTwo, command | shift, 1, [&] { ++presses; });
+        QVERIFY(hotKey);
+        for (xcb_keysym_t lock : locks)
+            keyboard.tap(lock);
+        if (locks.contains(numLock))
+            QVERIFY(keyboard.modifierState() & XCB_MOD_MASK_2);
+        keyboard.chord({controlL, shiftL}, '2');
+        QTRY_COMPARE(presses, 1);
+        QTest::qWait(150);
+        QCOMPARE(presses, 1);
+        // Without shift the combination is another one.
+        keyboard.chord({controlL}, '2');
+        QTest::qWait(150);
+        QCOMPARE(presses, 1);
+        for (xcb_keysym_t lock : locks)
+            keyboard.tap(lock);
+    }
+
+    void releasedHotKeyNoLongerFires() {
+        OtherClient keyboard;
+        int presses = 0;
+        auto hotKey = GlobalHotKey::create(keyTwo, command | shift, 1, [&] { ++presses; });
+        QVERIFY(hotKey);
+        hotKey.reset();
+        QVERIFY(!GlobalHotKey::hasHandler(1));
+        // The combination is free again for other programs.
+        QVERIFY(keyboard.grab('2', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
+        keyboard.ungrab('2', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
+    }
+
+    void combinationHeldByAnotherClientIsRefused() {
+        OtherClient other;
+        QVERIFY(other.grab('k', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+        const HotkeyRegistrar::Result result =
+            Platform::hotkeyRegistrar().registerHotKey(keyK, command | option, {GlobalHotKey::signature, 7});
+        QCOMPARE(result.status, HotkeyRegistrar::Status::takenByAnotherClient);
+        QVERIFY(!GlobalHotKey::create(keyK, command | option, 7, [] {}));
+        QVERIFY(!GlobalHotKey::hasHandler(7));
+        other.ungrab('k', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+        QVERIFY(GlobalHotKey::create(keyK, command | option, 7, [] {}));
+    }
+
+    void refusedLockVariantUndoesTheOtherGrabs() {
+        OtherClient other;
+        const quint16 mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+        QVERIFY(other.grab('k', mods | XCB_MOD_MASK_2));
+        QVERIFY(!GlobalHotKey::create(keyK, command | option, 8, [] {}));
+        other.ungrab('k', mods | XCB_MOD_MASK_2);
+        // Had the plain grab been kept, this program would still hold it.
+        OtherClient third;
+        QVERIFY(third.grab('k', mods));
+        QVERIFY(third.grab('k', mods | XCB_MOD_MASK_LOCK));
+    }
+
+    void combinationHeldByThisProcessIsRefused() {
+        auto first = GlobalHotKey::create(keyTwo, command | shift, 1, [] {});
+        QVERIFY(first);
+        const HotkeyRegistrar::Result second =
+            Platform::hotkeyRegistrar().registerHotKey(keyTwo, command | shift, {GlobalHotKey::signature, 2});
+        QCOMPARE(second.status, HotkeyRegistrar::Status::alreadyHeld);
+        QVERIFY(!GlobalHotKey::create(keyTwo, command | shift, 2, [] {}));
+        QVERIFY(GlobalHotKey::hasHandler(1));
+    }
+
+    void desktopKeyEventsCarryHeldModifiers() {
+        OtherClient keyboard;
+        QList<KeyboardEvent> events;
+        auto token = Platform::globalKeyboardEvents().addMonitor(
+            KeyboardEventMask::keyDown | KeyboardEventMask::flagsChanged,
+            [&](const KeyboardEvent& event) { events.append(event); });
+        QVERIFY2(token, qPrintable(Platform::globalKeyboardEvents().unavailableReason()));
+        keyboard.chord({controlL, altL}, '2');
+        QTRY_COMPARE(events.size(), 5);
+        QCOMPARE(events[0].type, KeyboardEvent::Type::flagsChanged);
+        QCOMPARE(events[0].modifierFlags, ModifierFlags::command());
+        QCOMPARE(events[1].modifierFlags, ModifierFlags::command() | ModifierFlags::option());
+        QCOMPARE(events[2].type, KeyboardEvent::Type::keyDown);
+        QCOMPARE(events[2].keyCode, keyTwo);
+        QCOMPARE(events[2].modifierFlags, ModifierFlags::command() | ModifierFlags::option());
+        QCOMPARE(events[4].modifierFlags, ModifierFlags());
+        token.reset();
+        keyboard.tap('2');
+        QTest::qWait(150);
+        QCOMPARE(events.size(), 5);
+    }
+
+    void doubleTapOfCommandAcrossTheDesktop() {
+        OtherClient keyboard;
+        int taps = 0;
+        auto monitor = DoubleTapMonitor::create(DoubleTapModifier::command, [&] { ++taps; });
+        QVERIFY(monitor);
+        QVERIFY(monitor->hasFlagsGlobalMonitor());
+        // Events are told apart by their millisecond time stamps, so the synthetic
+        // presses come some milliseconds apart, as a person's do.
+        const auto slowTap = [&](xcb_keysym_t keysym) {
+            keyboard.key(keysym, true);
+            QTest::qWait(20);
+            keyboard.key(keysym, false);
+            QTest::qWait(20);
+        };
+        slowTap(controlL);
+        slowTap(controlL);
+        QTRY_COMPARE(taps, 1);
+        // A key between the taps ends the pending tap.
+        QTest::qWait(400);
+        slowTap(controlL);
+        slowTap('a');
+        slowTap(controlL);
+        QTest::qWait(150);
+        QCOMPARE(taps, 1);
+    }
+};
+
+int main(int argc, char** argv) {
+    PrivateXServer server;
+    if (!server.isRunning()) {
+        std::fputs("tst_hotkeys_x11: could not start Xvfb\n", stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    TestHotkeysX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hotkeys_x11.moc"
