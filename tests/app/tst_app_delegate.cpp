@@ -150,6 +150,7 @@ private slots:
         defaults = std::make_unique<ScopedUserDefaults>();
         logs = std::make_unique<QTemporaryDir>();
         LaunchDiagnostics::resetForTesting(logs->path());
+        LaunchDiagnostics::begin(); // opens the log the delegate writes its stages to
         auto fake = std::make_unique<NotingRegistrar>();
         registrar = fake.get();
         Platform::setHotkeyRegistrar(std::move(fake));

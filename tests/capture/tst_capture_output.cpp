@@ -136,6 +136,7 @@ private slots:
         // the real Pictures folder, private to this test run.
         const QString standardDefault = StandardFolders::pictures() + "/Brenza";
         QDir().mkpath(StandardFolders::pictures());
+        QDir(standardDefault).removeRecursively(); // earlier cases saved there
         QFile blocker(standardDefault);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();

@@ -123,7 +123,7 @@ void TestServicesLiveText::cancelAndClear() {
     QVERIFY(overlay.analysis());
     analyzer.clear(&overlay);
     QVERIFY(!overlay.analysis());
-    QCOMPARE(analyzer.generation(), 4);
+    QCOMPARE(analyzer.generation(), 5); // two analyses, two cancels, one clear
 }
 
 void TestServicesLiveText::goneAnalyzerOrOverlayGetsNothing() {

@@ -221,7 +221,8 @@ void TestScrollbarAndIcons::symbolsTakeTheirColour() {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (c.alpha() < 250)
+            // Edge pixels below full opacity lose a step of colour to premultiplied rounding.
+            if (c.alpha() < 255)
                 continue;
             ++inked;
             matching += c.red() == 0x2A && c.green() == 0x99 && c.blue() == 0xFE ? 1 : 0;

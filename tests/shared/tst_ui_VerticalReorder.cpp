@@ -110,12 +110,15 @@ void TestVerticalReorder::offsets() {
     QCOMPARE(down.offset(4), 0.0);
 
     VerticalReorder up = dragging(3, heights);
-    up.update(-45, 5);
+    // Row 2 (40) is passed after 20 points and costs 40; row 1 (30) then needs 15 more.
+    up.update(-54, 5);
+    QCOMPARE(up.session->targetIndex, 2);
+    up.update(-55, 5);
     QCOMPARE(up.session->targetIndex, 1);
     QCOMPARE(up.offset(1), 40.0);
     QCOMPARE(up.offset(2), 40.0);
     QCOMPARE(up.offset(0), 0.0);
-    QCOMPARE(up.offset(3), -45.0);
+    QCOMPARE(up.offset(3), -55.0);
 }
 
 void TestVerticalReorder::unmeasuredRowsStayPut() {

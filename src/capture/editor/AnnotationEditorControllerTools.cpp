@@ -25,7 +25,10 @@ bool isTextTool(Tool tool) {
 }
 
 bool closeColor(const RGBAColor& a, const RGBAColor& b) {
-    return std::abs(a.red - b.red) < 0.02 && std::abs(a.green - b.green) < 0.02 && std::abs(a.blue - b.blue) < 0.02;
+    // A difference of exactly 0.02 counts as distinct, so 0.25 against 0.23 (0.0199999… in
+    // binary) must not fall under the bound by rounding.
+    constexpr double bound = 0.02 - 1e-9;
+    return std::abs(a.red - b.red) < bound && std::abs(a.green - b.green) < bound && std::abs(a.blue - b.blue) < bound;
 }
 
 // Stored numbers come from outside: only finite values inside the editor's ranges

@@ -22,7 +22,7 @@ QString numberedName(const QString& fileName, int number) {
     if (number == 1)
         return fileName;
     const QFileInfo info(fileName);
-    const QString suffix = info.completeSuffix();
+    const QString suffix = info.suffix(); // the stamp itself holds dots
     const QString stem = suffix.isEmpty() ? fileName : fileName.left(fileName.size() - suffix.size() - 1);
     const QString numbered = stem + QStringLiteral(" (%1)").arg(number);
     return suffix.isEmpty() ? numbered : numbered + "." + suffix;

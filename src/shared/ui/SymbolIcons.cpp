@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
 #include <functional>
 
 namespace {
@@ -91,6 +92,13 @@ void ensureIconTheme() {
         // Without a desktop session Qt knows no theme; the installed Adwaita theme then answers.
         if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
             QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        // Platform plugins other than xcb may search only the resources; the XDG data
+        // folders hold the installed themes everywhere.
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+            if (!paths.contains(data + QStringLiteral("/icons")))
+                paths.append(data + QStringLiteral("/icons"));
+        QIcon::setThemeSearchPaths(paths);
         if (QIcon::themeName().isEmpty())
             QIcon::setThemeName(QStringLiteral("Adwaita"));
         return true;
@@ -101,6 +109,26 @@ void ensureIconTheme() {
 QIcon themeIcon(const QString& name) {
     ensureIconTheme();
     return QIcon::fromTheme(name);
+}
+
+// Some themes draw a symbol faded (an unset star at a third of full opacity); the tint
+// wants the shape, so the strongest pixel is raised to opaque and the rest in proportion.
+void fullStrength(QImage& mask) {
+    int strongest = 0;
+    for (int y = 0; y < mask.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < mask.width(); ++x)
+            strongest = std::max(strongest, qAlpha(row[x]));
+    }
+    if (strongest == 0 || strongest == 255)
+        return;
+    for (int y = 0; y < mask.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) {
+            const int alpha = std::min(255, qAlpha(row[x]) * 255 / strongest);
+            row[x] = qRgba(0, 0, 0, alpha); // only the alpha matters to the tint
+        }
+    }
 }
 
 // A dashed square stands in for a symbol nobody registered, so it is seen at once.
@@ -120,6 +148,7 @@ QStringList SymbolIcons::allSymbols() {
 }
 
 std::optional<QString> SymbolIcons::themeIconName(const QString& symbol, bool filled) {
+    ensureIconTheme(); // the names returned are names in that theme
     auto it = table().constFind(symbol);
     if (it == table().cend() || it->themeName.isEmpty())
         return std::nullopt;
@@ -148,6 +177,9 @@ QPixmap SymbolIcons::pixmap(const QString& symbol, double side, const QColor& co
             icon = themeIcon(*name);
         if (!icon.isNull()) {
             icon.paint(&painter, QRect(0, 0, pixels, pixels));
+            painter.end();
+            fullStrength(mask);
+            painter.begin(&mask);
         } else if (it != table().cend() && it->drawing) {
             painter.scale(devicePixelRatio, devicePixelRatio);
             it->drawing(painter, side);

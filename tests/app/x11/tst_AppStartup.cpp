@@ -21,9 +21,12 @@ void TestAppStartup::withoutDisplaySaysSoAndFails() {
     process.start(BRENZA_EXECUTABLE, {});
     QVERIFY(process.waitForFinished(20000));
     QVERIFY(process.exitCode() != 0);
-    const QList<QByteArray> lines = process.readAllStandardError().trimmed().split('\n');
-    QCOMPARE(lines.size(), 1);
-    QVERIFY(lines.first().contains("no display"));
+    // The launch log mirrors itself on standard error; the program's own complaint is one line of it.
+    QList<QByteArray> ownLines;
+    for (const QByteArray& line : process.readAllStandardError().split('\n'))
+        if (line.startsWith("brenza: ")) ownLines << line;
+    QCOMPARE(ownLines.size(), 1);
+    QVERIFY(ownLines.first().contains("no display"));
 }
 
 void TestAppStartup::staysUpWithoutWindowsUntilTerminated() {
@@ -34,7 +37,16 @@ void TestAppStartup::staysUpWithoutWindowsUntilTerminated() {
     process.setProcessEnvironment(env);
     process.start(BRENZA_EXECUTABLE, {});
     QVERIFY(process.waitForStarted(20000));
-    QVERIFY(!process.waitForFinished(3000));
+    // Up once it says it runs; a kill before that ends start-up on the spot, as a kill should.
+    QByteArray errors;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            errors += process.readAllStandardError();
+            return errors.contains(" running; ") || process.state() != QProcess::Running;
+        },
+        60000));
+    QVERIFY2(errors.contains(" running; "), errors.constData());
+    QVERIFY(!process.waitForFinished(1000));
     QCOMPARE(process.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     QVERIFY(process.waitForFinished(20000));

@@ -53,9 +53,11 @@ constexpr std::array<std::pair<const char*, const char*>, 14> languageSubtags{{
 }};
 
 QString dataFolderCandidate(const std::optional<QString>& configured) {
-    QStringList candidates;
+    // A folder named by the caller is the only one looked at: its languages are the offer.
     if (configured)
-        candidates.append(*configured);
+        return QDir(*configured).entryList({QStringLiteral("*.traineddata")}, QDir::Files).isEmpty() ? QString()
+                                                                                                   : *configured;
+    QStringList candidates;
     const QString prefix = qEnvironmentVariable("TESSDATA_PREFIX");
     if (!prefix.isEmpty())
         candidates << prefix << prefix + QStringLiteral("/tessdata");
