@@ -1,0 +1,247 @@
+// A full-screen grab written as PNG, against ImageMagick's import, maim and scrot
+// writing the same screen of a private Xvfb, at 1920x1080 and 3840x2160; and the grab
+// alone against the bare MIT-SHM request plus a copy.
+#include "annotation/render/PngEncoder.h"
+#include "platform/CaptureDisplays.h"
+#include "platform/CaptureServices.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+// Xvfb of one size on a display number it chooses itself.
+class Xvfb {
+public:
+    explicit Xvfb(const QSize& size) {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string screen =
+                std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                     screen.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        char buffer[32] = {};
+        ssize_t total = 0;
+        while (total < ssize_t(sizeof buffer) - 1) {
+            const ssize_t n = ::read(fds[0], buffer + total, sizeof buffer - 1 - total);
+            if (n <= 0 || buffer[total + n - 1] == '\n') {
+                total += std::max<ssize_t>(n, 0);
+                break;
+            }
+            total += n;
+        }
+        ::close(fds[0]);
+        const QByteArray number = QByteArray(buffer, total).trimmed();
+        if (!number.isEmpty())
+            display_ = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    QByteArray display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    QByteArray display_;
+};
+
+// Something like a desktop: gradients, text, photo-like noise and flat areas.
+QImage desktop(const QSize& size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, QColor(30, 60, 120));
+    sky.setColorAt(1, QColor(200, 120, 60));
+    painter.fillRect(image.rect(), sky);
+    QRandomGenerator random(7);
+    const int w = size.width(), h = size.height();
+    for (int i = 0; i < 6; ++i) {
+        const QRect window(random.bounded(w * 2 / 3), random.bounded(h * 2 / 3), w / 3, h / 3);
+        painter.fillRect(window, QColor(245, 245, 245));
+        painter.fillRect(window.adjusted(0, 0, 0, -window.height() + 24), QColor(220, 220, 225));
+        painter.setPen(Qt::black);
+        for (int line = 0; line < window.height() / 18 - 2; ++line)
+            painter.drawText(window.left() + 10, window.top() + 44 + line * 18,
+                             QStringLiteral("The quick brown fox jumps over the lazy dog %1").arg(line * i));
+    }
+    const QRect photo(w / 10, h / 2, w / 4, h / 3);
+    for (int y = photo.top(); y < photo.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = photo.left(); x < photo.right(); ++x)
+            row[x] = qRgb((x * 3 + int(random.bounded(40))) & 255, (y * 2 + int(random.bounded(40))) & 255,
+                          int(random.bounded(256)) / 2 + 60);
+    }
+    return image;
+}
+
+// Puts the image on the root window, in bands that fit a request.
+void paintRoot(xcb_connection_t* c, const xcb_screen_t* screen, const QImage& image) {
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, screen->root, 0, nullptr);
+    const int rowsPerBand =
+        std::max(1, int((xcb_get_maximum_request_length(c) * 4 - 64) / image.bytesPerLine()));
+    for (int y = 0; y < image.height(); y += rowsPerBand) {
+        const int rows = std::min(rowsPerBand, image.height() - y);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, gc, uint16_t(image.width()), uint16_t(rows),
+                      0, int16_t(y), 0, 24, uint32_t(image.bytesPerLine() * rows), image.constScanLine(y));
+    }
+    xcb_free_gc(c, gc);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+template <typename F> double medianMs(int runs, F&& work) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The bare request: MIT-SHM GetImage of the root into a segment, then one copy out.
+double rawShmMs(const QSize& size, int runs) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const size_t bytes = size_t(size.width()) * size.height() * 4;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* address = shmat(id, nullptr, 0);
+    const xcb_shm_seg_t seg = xcb_generate_id(c);
+    free(xcb_request_check(c, xcb_shm_attach_checked(c, seg, uint32_t(id), 0)));
+    shmctl(id, IPC_RMID, nullptr);
+    std::vector<uchar> copy(bytes);
+    const double ms = medianMs(runs, [&] {
+        free(xcb_shm_get_image_reply(c,
+                                     xcb_shm_get_image(c, screen->root, 0, 0, uint16_t(size.width()),
+                                                       uint16_t(size.height()), ~0u,
+                                                       XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0),
+                                     nullptr));
+        std::memcpy(copy.data(), address, bytes);
+        benchmark::DoNotOptimize(copy.data());
+    });
+    xcb_shm_detach(c, seg);
+    shmdt(address);
+    xcb_disconnect(c);
+    return ms;
+}
+
+struct Line {
+    QString name;
+    double ours = 0;
+    QString reference;
+    double theirs = 0;
+};
+std::vector<Line> lines;
+
+void measure(const QSize& size) {
+    Xvfb server(size);
+    if (server.display().isEmpty()) {
+        std::fprintf(stderr, "bench_capture_grab: could not start Xvfb\n");
+        return;
+    }
+    qputenv("DISPLAY", server.display());
+    {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        paintRoot(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data, desktop(size));
+        xcb_disconnect(c);
+    }
+    Platform::setCaptureDisplays(nullptr);
+    CaptureDisplays& displays = Platform::captureDisplays();
+    const auto screens = displays.screens();
+    if (screens.isEmpty() || !screens.first().displayID)
+        return;
+    const quint32 id = *screens.first().displayID;
+    QTemporaryDir folder;
+    const QString ourFile = folder.filePath(QStringLiteral("ours.png"));
+    const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    const int runs = size.width() > 2000 ? 5 : 9;
+
+    const double grabMs = medianMs(runs, [&] { benchmark::DoNotOptimize(displays.grab(id).constBits()); });
+    lines.push_back({QStringLiteral("capture-grab-") + sizeName, grabMs, QStringLiteral("raw-shm-copy"),
+                     rawShmMs(size, runs)});
+
+    const double oursMs = medianMs(runs, [&] {
+        const QByteArray png = PngEncoder::encode(displays.grab(id));
+        QSaveFile file(ourFile);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(png);
+            file.commit();
+        }
+    });
+    const QString theirFile = folder.filePath(QStringLiteral("theirs.png"));
+    const std::vector<std::pair<QString, QStringList>> tools = {
+        {QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), theirFile}},
+        {QStringLiteral("maim"), {theirFile}},
+        {QStringLiteral("scrot"), {QStringLiteral("-o"), theirFile}},
+    };
+    for (const auto& [tool, arguments] : tools) {
+        if (QStandardPaths::findExecutable(tool).isEmpty()) {
+            std::printf("bench capture-png-%s: %s is not installed\n", qPrintable(sizeName),
+                        qPrintable(tool));
+            continue;
+        }
+        const double theirMs = medianMs(std::max(3, runs / 2), [&] {
+            QProcess process;
+            process.start(tool, arguments);
+            process.waitForFinished(120000);
+        });
+        lines.push_back({QStringLiteral("capture-png-") + sizeName, oursMs, tool, theirMs});
+    }
+    Platform::setCaptureDisplays(nullptr);
+}
+
+void grabAndWrite(benchmark::State& state) {
+    for (auto _ : state) {
+        measure({1920, 1080});
+        measure({3840, 2160});
+    }
+}
+BENCHMARK(grabAndWrite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const Line& line : lines)
+        std::printf("bench %s: ours %.1f ms, %s %.1f ms, speed-up %.2fx\n", qPrintable(line.name), line.ours,
+                    qPrintable(line.reference), line.theirs, line.theirs / line.ours);
+    return 0;
+}

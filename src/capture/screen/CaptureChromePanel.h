@@ -1,0 +1,20 @@
+#pragma once
+#include "capture/screen/CaptureChromeWindow.h"
+#include "capture/screen/CaptureProcessVisibility.h"
+
+#include <QWidget>
+
+// The panel of the floating capture chrome: frameless, on top, never taking focus.
+// Its sharing type is read from the setting when it is created and kept; panels
+// with no sharing are hidden around our own display grabs.
+class CaptureChromePanel : public QWidget, public CaptureChromeWindow {
+    Q_OBJECT
+public:
+    explicit CaptureChromePanel(QWidget* parent = nullptr);
+    ~CaptureChromePanel() override;
+
+    WindowSharingType sharingType() const { return sharingType_; }
+
+private:
+    WindowSharingType sharingType_;
+};

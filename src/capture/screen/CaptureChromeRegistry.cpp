@@ -1,0 +1,49 @@
+#include "capture/screen/CaptureChromeRegistry.h"
+
+#include "platform/WindowServer.h"
+
+#include <QCoreApplication>
+
+CaptureChromeRegistry& CaptureChromeRegistry::shared() {
+    static CaptureChromeRegistry registry;
+    return registry;
+}
+
+void CaptureChromeRegistry::add(QWidget* window, WindowSharingType sharing) {
+    remove(window);
+    entries_.append({window, sharing});
+}
+
+void CaptureChromeRegistry::remove(QWidget* window) {
+    entries_.removeIf([window](const Entry& e) { return e.window.isNull() || e.window.data() == window; });
+}
+
+bool CaptureChromeRegistry::contains(const QWidget* window) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [window](const Entry& e) { return e.window == window; });
+}
+
+QList<QWidget*> CaptureChromeRegistry::visibleHiddenFromCapture() const {
+    QList<QWidget*> result;
+    for (const Entry& entry : entries_)
+        if (entry.window && entry.sharing == WindowSharingType::none && entry.window->isVisible())
+            result.append(entry.window);
+    return result;
+}
+
+void CaptureChromeRegistry::withChromeHidden(WindowServer& server, const std::function<void()>& grab) {
+    const QList<QWidget*> hidden = visibleHiddenFromCapture();
+    QList<QPointer<QWidget>> restore;
+    for (QWidget* window : hidden) {
+        restore.append(window);
+        window->hide();
+    }
+    if (!hidden.isEmpty()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        server.waitForRepaint(repaintTimeoutSeconds);
+    }
+    grab();
+    for (const QPointer<QWidget>& window : restore)
+        if (window)
+            window->show();
+}

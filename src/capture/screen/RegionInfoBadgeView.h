@@ -1,0 +1,36 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+// The size badge once the editor is open: the size text and, with a label, a check
+// box that switches the drop shadow of screenshots. It can be dragged; its owner
+// moves it. Reports are in the parent's coordinates.
+class RegionInfoBadgeView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double dragThreshold = 4;
+
+    explicit RegionInfoBadgeView(std::optional<QString> toggleLabel, QWidget* parent = nullptr);
+
+    QString sizeText;
+    const std::optional<QString> toggleLabel;
+    bool shadowOn = false;
+    bool toggleHovered = false;
+    std::function<void(bool)> onToggle;
+    std::function<void(const QRectF&)> onDragMoved;
+    std::function<void(const QPointF&)> onDragEnded;
+
+    bool isDragging() const { return dragging_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::optional<QPointF> dragStartPoint_;
+    QRectF dragStartFrame_;
+    bool dragging_ = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The accessibility elements of other programs' interfaces.
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <utility>
+
+// One element of another program's interface. Opaque; the backend owns what it holds.
+class AccessibleElement {
+public:
+    virtual ~AccessibleElement() = default;
+};
+using AccessibleElementRef = std::shared_ptr<AccessibleElement>;
+
+// What the backend can tell of an element; each call asks the program afresh.
+class AccessibilityTree {
+public:
+    // Readable text attributes of an element.
+    enum class TextAttribute { value, title, description, selectedText };
+
+    virtual ~AccessibilityTree() = default;
+
+    // The accessibility bus can be reached.
+    virtual bool isReachable() const = 0;
+    // Longest wait for a program's answer from now on, for calls of this thread.
+    virtual void setCallTimeout(double seconds) = 0;
+    // The innermost element of the process at the point (global display coordinates:
+    // top-left origin, y downwards); on failure none and an error code.
+    virtual std::optional<AccessibleElementRef> elementAt(qint64 pid, const QPointF& point, int* error) = 0;
+    // The element's frame in one answer, when the program gives it so.
+    virtual std::optional<QRectF> frame(const AccessibleElementRef& element) = 0;
+    virtual std::optional<QPointF> position(const AccessibleElementRef& element) = 0;
+    virtual std::optional<QSizeF> size(const AccessibleElementRef& element) = 0;
+    virtual std::optional<AccessibleElementRef> parent(const AccessibleElementRef& element) = 0;
+    virtual std::optional<QString> role(const AccessibleElementRef& element) = 0;
+    virtual std::optional<QString> text(const AccessibleElementRef& element, TextAttribute attribute) = 0;
+    // Asks the session and the process to build their accessibility trees; returns
+    // the error codes of the session switch and of reaching the process (0: success).
+    virtual std::pair<int, int> enableAccessibility(qint64 pid) = 0;
+};

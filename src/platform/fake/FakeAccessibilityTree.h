@@ -1,0 +1,69 @@
+#pragma once
+#include "platform/AccessibilityTree.h"
+
+#include <QHash>
+#include <QList>
+
+// A tree of elements a test builds; each element is a node with optional answers.
+class FakeAccessibilityTree final : public AccessibilityTree {
+public:
+    struct Node : AccessibleElement {
+        std::optional<QRectF> frame;
+        std::optional<QPointF> position;
+        std::optional<QSizeF> size;
+        std::optional<QString> role;
+        QHash<int, QString> texts;
+        std::shared_ptr<Node> parent;
+    };
+    using NodeRef = std::shared_ptr<Node>;
+
+    bool reachable = true;
+    // What elementAt answers, and the error code when it has no element.
+    NodeRef hit;
+    int hitError = -1;
+    QList<double> timeouts;
+    QList<qint64> enabledPids;
+    std::pair<int, int> enableResult{0, 0};
+
+    // A node with a frame whose parent is the given one.
+    static NodeRef node(std::optional<QRectF> frame, NodeRef parent = nullptr,
+                        std::optional<QString> role = {}) {
+        auto n = std::make_shared<Node>();
+        n->frame = frame;
+        n->parent = std::move(parent);
+        n->role = std::move(role);
+        return n;
+    }
+
+    bool isReachable() const override { return reachable; }
+    void setCallTimeout(double seconds) override { timeouts.append(seconds); }
+    std::optional<AccessibleElementRef> elementAt(qint64, const QPointF&, int* error) override {
+        if (error)
+            *error = hit ? 0 : hitError;
+        if (!hit)
+            return std::nullopt;
+        return AccessibleElementRef(hit);
+    }
+    std::optional<QRectF> frame(const AccessibleElementRef& e) override { return cast(e)->frame; }
+    std::optional<QPointF> position(const AccessibleElementRef& e) override { return cast(e)->position; }
+    std::optional<QSizeF> size(const AccessibleElementRef& e) override { return cast(e)->size; }
+    std::optional<AccessibleElementRef> parent(const AccessibleElementRef& e) override {
+        if (!cast(e)->parent)
+            return std::nullopt;
+        return AccessibleElementRef(cast(e)->parent);
+    }
+    std::optional<QString> role(const AccessibleElementRef& e) override { return cast(e)->role; }
+    std::optional<QString> text(const AccessibleElementRef& e, TextAttribute attribute) override {
+        const auto& texts = cast(e)->texts;
+        if (!texts.contains(int(attribute)))
+            return std::nullopt;
+        return texts.value(int(attribute));
+    }
+    std::pair<int, int> enableAccessibility(qint64 pid) override {
+        enabledPids.append(pid);
+        return enableResult;
+    }
+
+private:
+    static Node* cast(const AccessibleElementRef& e) { return static_cast<Node*>(e.get()); }
+};

@@ -1,0 +1,90 @@
+#pragma once
+#include "platform/CaptureDisplays.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QStringList>
+#include <QThread>
+
+// Displays with images a test paints; grabs can fail or take time on request.
+// Every grab is recorded as "grab <id>" or "again <id>".
+class FakeCaptureDisplays final : public CaptureDisplays {
+public:
+    QString reason;
+
+    QString unavailableReason() const override { return reason; }
+    QList<CaptureScreen> screens() const override {
+        QMutexLocker lock(&mutex_);
+        return screens_;
+    }
+    QPointF pointerLocation() const override {
+        QMutexLocker lock(&mutex_);
+        return pointer_;
+    }
+    QImage grab(quint32 displayID) override { return take(displayID, false); }
+    QImage grabAgain(quint32 displayID) override { return take(displayID, true); }
+
+    // A display whose image is filled with one colour at frame size × scale.
+    void addScreen(const CaptureScreen& screen, QColor colour = Qt::gray) {
+        QMutexLocker lock(&mutex_);
+        screens_.append(screen);
+        if (screen.displayID) {
+            QImage image(int(screen.frame.width() * screen.backingScale),
+                         int(screen.frame.height() * screen.backingScale),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.fill(colour);
+            images_.insert(*screen.displayID, image);
+        }
+    }
+    void setImage(quint32 displayID, const QImage& image) {
+        QMutexLocker lock(&mutex_);
+        images_.insert(displayID, image);
+    }
+    void setPointer(const QPointF& point) {
+        QMutexLocker lock(&mutex_);
+        pointer_ = point;
+    }
+    // The first way (or both) fails for the display.
+    void failFirstGrab(quint32 displayID) {
+        QMutexLocker lock(&mutex_);
+        failFirst_.insert(displayID);
+    }
+    void failSecondGrab(quint32 displayID) {
+        QMutexLocker lock(&mutex_);
+        failSecond_.insert(displayID);
+    }
+    // Each grab of the display takes this long.
+    void setGrabDelay(quint32 displayID, int milliseconds) {
+        QMutexLocker lock(&mutex_);
+        delays_.insert(displayID, milliseconds);
+    }
+    QStringList calls() const {
+        QMutexLocker lock(&mutex_);
+        return calls_;
+    }
+
+private:
+    QImage take(quint32 displayID, bool second) {
+        int delay = 0;
+        {
+            QMutexLocker lock(&mutex_);
+            calls_.append(QStringLiteral("%1 %2").arg(second ? "again" : "grab").arg(displayID));
+            delay = delays_.value(displayID);
+        }
+        if (delay > 0)
+            QThread::msleep(delay);
+        QMutexLocker lock(&mutex_);
+        if ((second ? failSecond_ : failFirst_).contains(displayID))
+            return {};
+        return images_.value(displayID);
+    }
+
+    mutable QMutex mutex_;
+    QList<CaptureScreen> screens_;
+    QPointF pointer_;
+    QHash<quint32, QImage> images_;
+    QSet<quint32> failFirst_, failSecond_;
+    QHash<quint32, int> delays_;
+    QStringList calls_;
+};

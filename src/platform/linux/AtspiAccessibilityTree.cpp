@@ -1,0 +1,295 @@
+#include "platform/linux/AtspiAccessibilityTree.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+
+#undef signals
+#include <atspi/atspi.h>
+#define signals Q_SIGNALS
+
+namespace {
+
+// Holds one reference of an AT-SPI object.
+class AtspiElement final : public AccessibleElement {
+public:
+    explicit AtspiElement(AtspiAccessible* accessible) : accessible(accessible) {}
+    ~AtspiElement() override { g_object_unref(accessible); }
+    AtspiAccessible* accessible;
+};
+
+AtspiAccessible* unwrap(const AccessibleElementRef& element) {
+    auto* own = dynamic_cast<AtspiElement*>(element.get());
+    return own ? own->accessible : nullptr;
+}
+
+AccessibleElementRef wrap(AtspiAccessible* accessible) {
+    return std::make_shared<AtspiElement>(accessible);
+}
+
+// A GError dropped after reading its code.
+struct ErrorHolder {
+    GError* error = nullptr;
+    ~ErrorHolder() {
+        if (error)
+            g_error_free(error);
+    }
+    int code() const { return error ? (error->code ? error->code : -1) : 0; }
+};
+
+QString takeText(gchar* text) {
+    if (!text)
+        return {};
+    QString result = QString::fromUtf8(text);
+    g_free(text);
+    return result;
+}
+
+// The application of the process among the desktop's children, with a reference.
+AtspiAccessible* applicationOf(qint64 pid) {
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    if (!desktop)
+        return nullptr;
+    AtspiAccessible* found = nullptr;
+    const gint count = atspi_accessible_get_child_count(desktop, nullptr);
+    for (gint i = 0; i < count && !found; ++i) {
+        AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+        if (!application)
+            continue;
+        if (qint64(atspi_accessible_get_process_id(application, nullptr)) == pid)
+            found = application;
+        else
+            g_object_unref(application);
+    }
+    g_object_unref(desktop);
+    return found;
+}
+
+} // namespace
+
+AtspiAccessibilityTree::AtspiAccessibilityTree() : layout_(std::make_unique<XcbDisplayLayout>()) {}
+
+bool AtspiAccessibilityTree::isReachable() const {
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus)
+        return false;
+    return bus->isServiceRegistered(QStringLiteral("org.a11y.Bus")).value() ||
+           bus->activatableServiceNames().value().contains(QStringLiteral("org.a11y.Bus"));
+}
+
+bool AtspiAccessibilityTree::ensureStarted() {
+    QMutexLocker lock(&mutex_);
+    if (started_)
+        return true;
+    if (failed_ || !isReachable()) {
+        failed_ = true;
+        return false;
+    }
+    // atspi_init answers 1 when it was already initialised elsewhere in the process.
+    const int status = atspi_init();
+    started_ = status == 0 || status == 1;
+    failed_ = !started_;
+    return started_;
+}
+
+void AtspiAccessibilityTree::setCallTimeout(double seconds) {
+    QMutexLocker calls(&callMutex_);
+    if (!ensureStarted())
+        return;
+    const gint ms = gint(seconds * 1000);
+    atspi_set_timeout(ms, std::max<gint>(ms, 1000));
+}
+
+std::optional<AccessibleElementRef> AtspiAccessibilityTree::elementAt(qint64 pid, const QPointF& point,
+                                                                      int* error) {
+    QMutexLocker calls(&callMutex_);
+    if (error)
+        *error = -1;
+    if (!ensureStarted())
+        return std::nullopt;
+    const double scale = layout_->scale();
+    const QPoint origin = layout_->primaryPixelRect().topLeft();
+    const gint x = gint(point.x() * scale) + origin.x();
+    const gint y = gint(point.y() * scale) + origin.y();
+    AtspiAccessible* application = applicationOf(pid);
+    if (!application)
+        return std::nullopt;
+    AtspiAccessible* current = nullptr;
+    const gint windows = atspi_accessible_get_child_count(application, nullptr);
+    for (gint i = 0; i < windows && !current; ++i) {
+        AtspiAccessible* window = atspi_accessible_get_child_at_index(application, i, nullptr);
+        if (!window)
+            continue;
+        AtspiComponent* component = atspi_accessible_get_component_iface(window);
+        if (component && atspi_component_contains(component, x, y, ATSPI_COORD_TYPE_SCREEN, nullptr))
+            current = window;
+        else
+            g_object_unref(window);
+        if (component)
+            g_object_unref(component);
+    }
+    g_object_unref(application);
+    if (!current)
+        return std::nullopt;
+    // Each answer is the child under the point; descend to the innermost.
+    for (int depth = 0; depth < 64; ++depth) {
+        AtspiComponent* component = atspi_accessible_get_component_iface(current);
+        if (!component)
+            break;
+        ErrorHolder failure;
+        AtspiAccessible* child =
+            atspi_component_get_accessible_at_point(component, x, y, ATSPI_COORD_TYPE_SCREEN, &failure.error);
+        g_object_unref(component);
+        if (!child || child == current) {
+            if (child)
+                g_object_unref(child);
+            break;
+        }
+        g_object_unref(current);
+        current = child;
+    }
+    if (error)
+        *error = 0;
+    return wrap(current);
+}
+
+std::optional<QRectF> AtspiAccessibilityTree::frame(const AccessibleElementRef& element) {
+    QMutexLocker calls(&callMutex_);
+    AtspiAccessible* accessible = unwrap(element);
+    AtspiComponent* component = accessible ? atspi_accessible_get_component_iface(accessible) : nullptr;
+    if (!component)
+        return std::nullopt;
+    ErrorHolder failure;
+    AtspiRect* extents = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, &failure.error);
+    g_object_unref(component);
+    if (!extents)
+        return std::nullopt;
+    const QRect pixels(extents->x, extents->y, extents->width, extents->height);
+    g_free(extents);
+    if (failure.error)
+        return std::nullopt;
+    return layout_->toDisplayPoints(pixels);
+}
+
+std::optional<QPointF> AtspiAccessibilityTree::position(const AccessibleElementRef& element) {
+    QMutexLocker calls(&callMutex_);
+    AtspiAccessible* accessible = unwrap(element);
+    AtspiComponent* component = accessible ? atspi_accessible_get_component_iface(accessible) : nullptr;
+    if (!component)
+        return std::nullopt;
+    ErrorHolder failure;
+    AtspiPoint* point = atspi_component_get_position(component, ATSPI_COORD_TYPE_SCREEN, &failure.error);
+    g_object_unref(component);
+    if (!point)
+        return std::nullopt;
+    const QPoint pixels(point->x, point->y);
+    g_free(point);
+    if (failure.error)
+        return std::nullopt;
+    return layout_->toDisplayPoints(pixels);
+}
+
+std::optional<QSizeF> AtspiAccessibilityTree::size(const AccessibleElementRef& element) {
+    QMutexLocker calls(&callMutex_);
+    AtspiAccessible* accessible = unwrap(element);
+    AtspiComponent* component = accessible ? atspi_accessible_get_component_iface(accessible) : nullptr;
+    if (!component)
+        return std::nullopt;
+    ErrorHolder failure;
+    AtspiPoint* size = atspi_component_get_size(component, &failure.error);
+    g_object_unref(component);
+    if (!size)
+        return std::nullopt;
+    const double scale = layout_->scale();
+    const QSizeF points(size->x / scale, size->y / scale);
+    g_free(size);
+    if (failure.error)
+        return std::nullopt;
+    return points;
+}
+
+std::optional<AccessibleElementRef> AtspiAccessibilityTree::parent(const AccessibleElementRef& element) {
+    QMutexLocker calls(&callMutex_);
+    AtspiAccessible* accessible = unwrap(element);
+    if (!accessible)
+        return std::nullopt;
+    ErrorHolder failure;
+    AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &failure.error);
+    if (!parent)
+        return std::nullopt;
+    return wrap(parent);
+}
+
+std::optional<QString> AtspiAccessibilityTree::role(const AccessibleElementRef& element) {
+    QMutexLocker calls(&callMutex_);
+    AtspiAccessible* accessible = unwrap(element);
+    if (!accessible)
+        return std::nullopt;
+    ErrorHolder failure;
+    gchar* name = atspi_accessible_get_role_name(accessible, &failure.error);
+    if (!name)
+        return std::nullopt;
+    return takeText(name);
+}
+
+std::optional<QString> AtspiAccessibilityTree::text(const AccessibleElementRef& element,
+                                                    TextAttribute attribute) {
+    QMutexLocker calls(&callMutex_);
+    AtspiAccessible* accessible = unwrap(element);
+    if (!accessible)
+        return std::nullopt;
+    ErrorHolder failure;
+    switch (attribute) {
+    case TextAttribute::title: {
+        gchar* name = atspi_accessible_get_name(accessible, &failure.error);
+        return name ? std::optional(takeText(name)) : std::nullopt;
+    }
+    case TextAttribute::description: {
+        gchar* description = atspi_accessible_get_description(accessible, &failure.error);
+        return description ? std::optional(takeText(description)) : std::nullopt;
+    }
+    case TextAttribute::value:
+    case TextAttribute::selectedText: {
+        AtspiText* text = atspi_accessible_get_text_iface(accessible);
+        if (!text)
+            return std::nullopt;
+        std::optional<QString> result;
+        if (attribute == TextAttribute::value) {
+            gchar* all = atspi_text_get_text(text, 0, -1, &failure.error);
+            if (all)
+                result = takeText(all);
+        } else if (AtspiRange* range = atspi_text_get_selection(text, 0, &failure.error)) {
+            if (range->end_offset > range->start_offset) {
+                gchar* part = atspi_text_get_text(text, range->start_offset, range->end_offset, nullptr);
+                if (part)
+                    result = takeText(part);
+            }
+            g_free(range);
+        }
+        g_object_unref(text);
+        return result;
+    }
+    }
+    return std::nullopt;
+}
+
+std::pair<int, int> AtspiAccessibilityTree::enableAccessibility(qint64 pid) {
+    QMutexLocker calls(&callMutex_);
+    // The session-wide switch: toolkits build their trees once it is on.
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
+        << QVariant::fromValue(QDBusVariant(true));
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(set, QDBus::Block, 2000);
+    const int sessionCode = answer.type() == QDBusMessage::ReplyMessage ? 0 : 1;
+    if (!ensureStarted())
+        return {sessionCode, -1};
+    AtspiAccessible* application = applicationOf(pid);
+    if (!application)
+        return {sessionCode, -1};
+    atspi_accessible_get_child_count(application, nullptr);
+    g_object_unref(application);
+    return {sessionCode, 0};
+}

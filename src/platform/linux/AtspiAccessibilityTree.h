@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/AccessibilityTree.h"
+#include "platform/linux/XcbDisplayLayout.h"
+
+#include <QMutex>
+#include <QRecursiveMutex>
+#include <memory>
+
+// Elements of other programs through AT-SPI. Screen coordinates of AT-SPI are root
+// pixels; they are converted to display points here.
+class AtspiAccessibilityTree final : public AccessibilityTree {
+public:
+    AtspiAccessibilityTree();
+
+    bool isReachable() const override;
+    void setCallTimeout(double seconds) override;
+    std::optional<AccessibleElementRef> elementAt(qint64 pid, const QPointF& point, int* error) override;
+    std::optional<QRectF> frame(const AccessibleElementRef& element) override;
+    std::optional<QPointF> position(const AccessibleElementRef& element) override;
+    std::optional<QSizeF> size(const AccessibleElementRef& element) override;
+    std::optional<AccessibleElementRef> parent(const AccessibleElementRef& element) override;
+    std::optional<QString> role(const AccessibleElementRef& element) override;
+    std::optional<QString> text(const AccessibleElementRef& element, TextAttribute attribute) override;
+    std::pair<int, int> enableAccessibility(qint64 pid) override;
+
+private:
+    // Connects to the accessibility bus once; false when it cannot be reached.
+    bool ensureStarted();
+
+    std::unique_ptr<XcbDisplayLayout> layout_;
+    QMutex mutex_;
+    // libatspi is not thread-safe; every call holds this.
+    QRecursiveMutex callMutex_;
+    bool started_ = false;
+    bool failed_ = false;
+};

@@ -1,0 +1,137 @@
+#include "platform/linux/XcbCaptureDisplays.h"
+
+#include "platform/Screens.h"
+#include "platform/linux/XcbPixels.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+
+// One shared-memory segment attached to the server, reused by the grabs of one display.
+struct XcbCaptureDisplays::SharedSegment {
+    xcb_connection_t* connection = nullptr;
+    xcb_shm_seg_t seg = 0;
+    void* address = nullptr;
+    qsizetype bytes = 0;
+    QMutex mutex;
+
+    ~SharedSegment() {
+        if (seg)
+            xcb_shm_detach(connection, seg);
+        if (address)
+            shmdt(address);
+        if (connection)
+            xcb_flush(connection);
+    }
+};
+
+XcbCaptureDisplays::XcbCaptureDisplays() {
+    reason_ = layout_.unavailableReason();
+    if (!reason_.isEmpty())
+        return;
+    if (!XcbPixels::rootFormatSupported(layout_.connection(), layout_.screen()))
+        reason_ = QStringLiteral("the X screen's pixel format is not 32-bit little-endian true colour");
+    auto version = xcbReply(xcb_shm_query_version_reply(
+        layout_.connection(), xcb_shm_query_version(layout_.connection()), nullptr));
+    shm_ = version != nullptr;
+}
+
+XcbCaptureDisplays::~XcbCaptureDisplays() {
+    QMutexLocker lock(&segmentsMutex_);
+    segments_.clear();
+}
+
+QString XcbCaptureDisplays::unavailableReason() const {
+    return reason_;
+}
+
+QList<CaptureScreen> XcbCaptureDisplays::screens() const {
+    QList<CaptureScreen> result;
+    if (!reason_.isEmpty())
+        return result;
+    const QList<XcbDisplay> displays = layout_.displays();
+    if (displays.isEmpty())
+        return result;
+    const QRectF primary = layout_.toDisplayPoints(displays.first().pixelRect);
+    for (const XcbDisplay& display : displays) {
+        result.append({display.outputID,
+                       ScreenCoordinates::fromQt(layout_.toDisplayPoints(display.pixelRect), primary),
+                       layout_.scale(), display.name});
+    }
+    return result;
+}
+
+QPointF XcbCaptureDisplays::pointerLocation() const {
+    if (!reason_.isEmpty())
+        return {};
+    auto pointer = xcbReply(xcb_query_pointer_reply(
+        layout_.connection(), xcb_query_pointer(layout_.connection(), layout_.root()), nullptr));
+    if (!pointer)
+        return {};
+    const QRectF primary = layout_.toDisplayPoints(layout_.primaryPixelRect());
+    return ScreenCoordinates::fromQt(layout_.toDisplayPoints(QPoint(pointer->root_x, pointer->root_y)),
+                                     primary);
+}
+
+std::shared_ptr<XcbCaptureDisplays::SharedSegment> XcbCaptureDisplays::segmentFor(quint32 displayID,
+                                                                                  qsizetype bytes) {
+    QMutexLocker lock(&segmentsMutex_);
+    auto& slot = segments_[displayID];
+    if (slot && slot->bytes == bytes)
+        return slot;
+    auto segment = std::make_shared<SharedSegment>();
+    segment->connection = layout_.connection();
+    const int id = shmget(IPC_PRIVATE, size_t(bytes), IPC_CREAT | 0600);
+    if (id < 0)
+        return nullptr;
+    segment->address = shmat(id, nullptr, 0);
+    if (segment->address == reinterpret_cast<void*>(-1)) {
+        segment->address = nullptr;
+        shmctl(id, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    segment->seg = xcb_generate_id(layout_.connection());
+    xcb_generic_error_t* error = xcb_request_check(
+        layout_.connection(), xcb_shm_attach_checked(layout_.connection(), segment->seg, id, 0));
+    // Marked for removal at once: the kernel frees it when both sides have detached.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        free(error);
+        segment->seg = 0;
+        return nullptr;
+    }
+    segment->bytes = bytes;
+    slot = segment;
+    return segment;
+}
+
+QImage XcbCaptureDisplays::grab(quint32 displayID) {
+    if (!reason_.isEmpty() || !shm_)
+        return {};
+    const auto rect = layout_.pixelRectOf(displayID);
+    if (!rect || rect->isEmpty())
+        return {};
+    const qsizetype bytes = qsizetype(rect->width()) * rect->height() * 4;
+    const auto segment = segmentFor(displayID, bytes);
+    if (!segment)
+        return {};
+    QMutexLocker lock(&segment->mutex);
+    xcb_connection_t* c = layout_.connection();
+    auto reply = xcbReply(xcb_shm_get_image_reply(
+        c,
+        xcb_shm_get_image(c, layout_.root(), int16_t(rect->x()), int16_t(rect->y()), uint16_t(rect->width()),
+                          uint16_t(rect->height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg, 0),
+        nullptr));
+    if (!reply || reply->depth != 24)
+        return {};
+    return XcbPixels::opaqueImage(static_cast<const uchar*>(segment->address), rect->width(), rect->height());
+}
+
+QImage XcbCaptureDisplays::grabAgain(quint32 displayID) {
+    if (!reason_.isEmpty())
+        return {};
+    const auto rect = layout_.pixelRectOf(displayID);
+    if (!rect || rect->isEmpty())
+        return {};
+    return XcbPixels::getImage(layout_.connection(), layout_.root(), *rect);
+}

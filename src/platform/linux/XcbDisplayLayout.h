@@ -1,0 +1,60 @@
+#pragma once
+// One private X connection and the layout of the displays on the root window, shared
+// by the capture backends. Pixel rectangles are in root-window coordinates.
+#include <QList>
+#include <QMutex>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <xcb/xcb.h>
+
+struct XcbDisplay {
+    quint32 outputID = 0;
+    QRect pixelRect;
+    QString name;
+    bool primary = false;
+};
+
+class XcbDisplayLayout {
+public:
+    XcbDisplayLayout();
+    ~XcbDisplayLayout();
+    XcbDisplayLayout(const XcbDisplayLayout&) = delete;
+    XcbDisplayLayout& operator=(const XcbDisplayLayout&) = delete;
+
+    // Empty when the connection works.
+    QString unavailableReason() const { return reason_; }
+    xcb_connection_t* connection() const { return connection_; }
+    xcb_window_t root() const { return root_; }
+    const xcb_screen_t* screen() const { return screen_; }
+
+    // The displays, primary first; read afresh from RandR.
+    QList<XcbDisplay> displays() const;
+    // The pixel rectangle of one display, from the last reading when possible.
+    std::optional<QRect> pixelRectOf(quint32 outputID) const;
+    // Device pixels per point.
+    double scale() const;
+    // Root pixels to global display coordinates (top-left of the primary display, points).
+    QRectF toDisplayPoints(const QRect& pixels) const;
+    QPointF toDisplayPoints(const QPoint& pixels) const;
+    // The primary display in root pixels.
+    QRect primaryPixelRect() const;
+
+private:
+    QString reason_;
+    xcb_connection_t* connection_ = nullptr;
+    const xcb_screen_t* screen_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    bool randr_ = false;
+    mutable QMutex mutex_;
+    mutable QList<XcbDisplay> last_;
+};
+
+// Owns an xcb reply.
+template <typename T> using XcbReply = std::unique_ptr<T, decltype(&free)>;
+template <typename T> XcbReply<T> xcbReply(T* reply) {
+    return XcbReply<T>(reply, &free);
+}

@@ -1,0 +1,269 @@
+#include "platform/linux/XcbWindowServer.h"
+
+#include "platform/linux/XcbPixels.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QSet>
+#include <poll.h>
+#include <xcb/composite.h>
+#include <xcb/damage.h>
+
+namespace {
+
+QList<quint32> cardinals(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    QList<quint32> values;
+    auto reply = xcbReply(xcb_get_property_reply(c, cookie, nullptr));
+    if (!reply || reply->format != 32)
+        return values;
+    const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    for (int i = 0; i < count; ++i)
+        values.append(data[i]);
+    return values;
+}
+
+xcb_get_property_cookie_t property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
+                                   xcb_atom_t type) {
+    return xcb_get_property(c, 0, window, name, type, 0, 1024);
+}
+
+// Makes sure our own unmaps and maps have reached the server before we look at it.
+void syncQtConnection() {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* c = x11->connection();
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+} // namespace
+
+XcbWindowServer::XcbWindowServer() {
+    if (!layout_.unavailableReason().isEmpty())
+        return;
+    xcb_connection_t* c = layout_.connection();
+    auto composite =
+        xcbReply(xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 2), nullptr));
+    composite_ = composite && (composite->major_version > 0 || composite->minor_version >= 2);
+    auto damage = xcbReply(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+    damage_ = damage != nullptr;
+}
+
+QString XcbWindowServer::unavailableReason() const {
+    return layout_.unavailableReason();
+}
+
+xcb_atom_t XcbWindowServer::atom(const char* name) {
+    QMutexLocker lock(&atomsMutex_);
+    const QByteArray key(name);
+    if (auto it = atoms_.constFind(key); it != atoms_.constEnd())
+        return *it;
+    xcb_connection_t* c = layout_.connection();
+    auto reply =
+        xcbReply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(key.size()), name), nullptr));
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    atoms_.insert(key, value);
+    return value;
+}
+
+std::optional<std::pair<xcb_window_t, QPoint>> XcbWindowServer::topLevelOf(xcb_window_t window) {
+    xcb_connection_t* c = layout_.connection();
+    QPoint offset;
+    xcb_window_t current = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == layout_.root() || tree->parent == XCB_WINDOW_NONE)
+            return std::make_pair(current, offset);
+        auto geometry = xcbReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, current), nullptr));
+        if (!geometry)
+            return std::nullopt;
+        offset += QPoint(geometry->x + geometry->border_width, geometry->y + geometry->border_width);
+        current = tree->parent;
+    }
+    return std::nullopt;
+}
+
+QList<WindowListEntry> XcbWindowServer::windowList() {
+    QList<WindowListEntry> result;
+    if (!isAvailable())
+        return result;
+    xcb_connection_t* c = layout_.connection();
+    const xcb_window_t root = layout_.root();
+    const xcb_atom_t stackingAtom = atom("_NET_CLIENT_LIST_STACKING");
+    const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+    const xcb_atom_t typeAtom = atom("_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t stateAtom = atom("_NET_WM_STATE");
+    const xcb_atom_t opacityAtom = atom("_NET_WM_WINDOW_OPACITY");
+    const QHash<xcb_atom_t, qint64> typeLevels = {
+        {atom("_NET_WM_WINDOW_TYPE_DESKTOP"), WindowLevels::desktop},
+        {atom("_NET_WM_WINDOW_TYPE_DOCK"), WindowLevels::dock},
+        {atom("_NET_WM_WINDOW_TYPE_NOTIFICATION"), WindowLevels::notification},
+        {atom("_NET_WM_WINDOW_TYPE_UTILITY"), WindowLevels::floating},
+        {atom("_NET_WM_WINDOW_TYPE_TOOLBAR"), WindowLevels::floating},
+        {atom("_NET_WM_WINDOW_TYPE_SPLASH"), WindowLevels::floating},
+        {atom("_NET_WM_WINDOW_TYPE_MENU"), WindowLevels::popUpMenu},
+        {atom("_NET_WM_WINDOW_TYPE_POPUP_MENU"), WindowLevels::popUpMenu},
+        {atom("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"), WindowLevels::popUpMenu},
+        {atom("_NET_WM_WINDOW_TYPE_TOOLTIP"), WindowLevels::popUpMenu},
+        {atom("_NET_WM_WINDOW_TYPE_COMBO"), WindowLevels::popUpMenu},
+        {atom("_NET_WM_WINDOW_TYPE_DND"), WindowLevels::popUpMenu},
+    };
+    const xcb_atom_t aboveAtom = atom("_NET_WM_STATE_ABOVE");
+    const xcb_atom_t hiddenAtom = atom("_NET_WM_STATE_HIDDEN");
+
+    // The managed windows; the window manager stacks their frames among the root's children.
+    const QList<quint32> clients = cardinals(c, property(c, root, stackingAtom, XCB_ATOM_WINDOW));
+    QHash<xcb_window_t, xcb_window_t> clientOfTopLevel;
+    for (quint32 client : clients)
+        if (auto top = topLevelOf(client))
+            clientOfTopLevel.insert(top->first, client);
+
+    auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    if (!tree)
+        return result;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    // Bottom to top; the list is built front to back.
+    for (int i = count - 1; i >= 0; --i) {
+        const xcb_window_t child = children[i];
+        auto attributes =
+            xcbReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, child), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            continue;
+        xcb_window_t window = child;
+        if (!attributes->override_redirect) {
+            if (auto it = clientOfTopLevel.constFind(child); it != clientOfTopLevel.constEnd())
+                window = *it;
+            else if (!clients.isEmpty())
+                continue; // the window manager's own windows
+        }
+        auto pidCookie = property(c, window, pidAtom, XCB_ATOM_CARDINAL);
+        auto typeCookie = property(c, window, typeAtom, XCB_ATOM_ATOM);
+        auto stateCookie = property(c, window, stateAtom, XCB_ATOM_ATOM);
+        auto opacityCookie = property(c, window, opacityAtom, XCB_ATOM_CARDINAL);
+        auto frameOpacityCookie = property(c, child, opacityAtom, XCB_ATOM_CARDINAL);
+        auto geometryCookie = xcb_get_geometry(c, window);
+        auto translateCookie = xcb_translate_coordinates(c, window, root, 0, 0);
+
+        WindowListEntry entry;
+        entry.number = window;
+        const QList<quint32> pid = cardinals(c, pidCookie);
+        if (!pid.isEmpty())
+            entry.ownerPID = pid.first();
+        qint64 level = attributes->override_redirect ? WindowLevels::popUpMenu : WindowLevels::normal;
+        for (quint32 type : cardinals(c, typeCookie)) {
+            if (auto it = typeLevels.constFind(type); it != typeLevels.constEnd()) {
+                level = *it;
+                break;
+            }
+        }
+        bool hidden = false;
+        for (quint32 state : cardinals(c, stateCookie)) {
+            if (state == aboveAtom && level == WindowLevels::normal)
+                level = WindowLevels::floating;
+            hidden = hidden || state == hiddenAtom;
+        }
+        entry.layer = level;
+        QList<quint32> opacity = cardinals(c, opacityCookie);
+        const QList<quint32> frameOpacity = cardinals(c, frameOpacityCookie);
+        if (opacity.isEmpty())
+            opacity = frameOpacity;
+        if (!opacity.isEmpty())
+            entry.alpha = double(opacity.first()) / double(0xffffffffu);
+        auto geometry = xcbReply(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+        auto translated = xcbReply(xcb_translate_coordinates_reply(c, translateCookie, nullptr));
+        if (geometry && translated)
+            entry.bounds = layout_.toDisplayPoints(
+                QRect(translated->dst_x, translated->dst_y, geometry->width, geometry->height));
+        if (!hidden)
+            result.append(entry);
+    }
+    return result;
+}
+
+QImage XcbWindowServer::windowImage(quint32 windowNumber) {
+    if (!isAvailable() || !composite_)
+        return {};
+    xcb_connection_t* c = layout_.connection();
+    const auto top = topLevelOf(windowNumber);
+    auto geometry = xcbReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, windowNumber), nullptr));
+    if (!top || !geometry)
+        return {};
+    // The server keeps the pixels of a redirected top-level window (every window while a
+    // compositing manager runs, windows with alpha always) in a pixmap of its own.
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, top->first, pixmap));
+    if (error) {
+        free(error);
+        return {};
+    }
+    QImage image =
+        XcbPixels::getImage(c, pixmap, QRect(top->second, QSize(geometry->width, geometry->height)));
+    xcb_free_pixmap(c, pixmap);
+    xcb_flush(c);
+    return image;
+}
+
+QImage XcbWindowServer::clientWindowImage(quint32 windowNumber) {
+    if (!isAvailable())
+        return {};
+    xcb_connection_t* c = layout_.connection();
+    auto geometry = xcbReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, windowNumber), nullptr));
+    auto translated = xcbReply(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, windowNumber, layout_.root(), 0, 0), nullptr));
+    if (!geometry || !translated)
+        return {};
+    // GetImage of a window fails for parts outside the root: read only the visible part.
+    const QRect onRoot(translated->dst_x, translated->dst_y, geometry->width, geometry->height);
+    const QRect rootRect(0, 0, layout_.screen()->width_in_pixels, layout_.screen()->height_in_pixels);
+    const QRect visible = onRoot.intersected(rootRect).translated(-onRoot.topLeft());
+    return XcbPixels::getImage(c, windowNumber, visible);
+}
+
+void XcbWindowServer::waitForRepaint(double timeoutSeconds) {
+    syncQtConnection();
+    if (!isAvailable())
+        return;
+    xcb_connection_t* c = layout_.connection();
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 deadline = qint64(timeoutSeconds * 1000);
+    if (!damage_) {
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        return;
+    }
+    // Damage on the root reports every change of the screen's pixels; the repaint is
+    // over when the reports stop for a frame's time.
+    const xcb_damage_damage_t damage = xcb_generate_id(c);
+    xcb_damage_create(c, damage, layout_.root(), XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_damage_id);
+    const uint8_t notify = extension ? uint8_t(extension->first_event + XCB_DAMAGE_NOTIFY) : 0;
+    constexpr qint64 quietMs = 20;
+    qint64 lastDamage = clock.elapsed();
+    while (clock.elapsed() < deadline && clock.elapsed() - lastDamage < quietMs) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7f) == notify) {
+                lastDamage = clock.elapsed();
+                xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
+                xcb_flush(c);
+            }
+            free(event);
+        }
+        pollfd descriptor{xcb_get_file_descriptor(c), POLLIN, 0};
+        const qint64 left = std::min(deadline - clock.elapsed(), quietMs - (clock.elapsed() - lastDamage));
+        if (left > 0)
+            ::poll(&descriptor, 1, int(left));
+    }
+    xcb_damage_destroy(c, damage);
+    xcb_flush(c);
+}

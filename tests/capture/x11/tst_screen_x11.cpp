@@ -1,0 +1,284 @@
+// Display and window grabs, trimming, our chrome and the element detector on a real
+// X server, without and with a compositing manager.
+#include "../../shared/x11/PrivateXServer.h"
+#include "capture/screen/CaptureChromePanel.h"
+#include "capture/screen/CaptureChromeRegistry.h"
+#include "capture/screen/ElementDetector.h"
+#include "capture/screen/SystemDisplayCapturer.h"
+#include "capture/screen/WindowImageTrimmer.h"
+#include "platform/AccessibilityTree.h"
+#include "platform/CaptureDisplays.h"
+#include "platform/CaptureServices.h"
+#include "platform/Screens.h"
+#include "platform/WindowServer.h"
+#include "support/ScopedOverrides.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtTest>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+// Quadrants in four colours, a one-pixel grid every 7 pixels and a marker square:
+// any offset or scaling shows.
+QImage pattern(QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    const int w = size.width() / 2, h = size.height() / 2;
+    painter.fillRect(0, 0, w, h, QColor(200, 30, 30));
+    painter.fillRect(w, 0, size.width() - w, h, QColor(30, 200, 30));
+    painter.fillRect(0, h, w, size.height() - h, QColor(30, 30, 200));
+    painter.fillRect(w, h, size.width() - w, size.height() - h, QColor(220, 220, 40));
+    for (int x = 0; x < size.width(); x += 7)
+        painter.fillRect(x, 0, 1, size.height(), QColor(10, 10, 10));
+    painter.fillRect(11, 13, 5, 3, Qt::white);
+    return image;
+}
+
+class PatternWindow : public QWidget {
+public:
+    PatternWindow() { setWindowFlags(Qt::FramelessWindowHint); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, pattern(size()));
+    }
+};
+
+// A translucent window: fully transparent margin of 20 pixels around an opaque box.
+class MarginWindow : public QWidget {
+public:
+    MarginWindow() {
+        setWindowFlags(Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.fillRect(rect().adjusted(20, 20, -20, -20), QColor(40, 90, 160));
+    }
+};
+
+// The other program of these tests: a green window with a button, with accessibility.
+int runHelper(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setGeometry(300, 200, 300, 200);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0, 160, 0));
+    window.setPalette(palette);
+    auto* button = new QPushButton(QStringLiteral("Press"), &window);
+    button->setGeometry(20, 30, 120, 40);
+    window.show();
+    QTimer::singleShot(300, [] {
+        std::puts("ready");
+        std::fflush(stdout);
+    });
+    return app.exec();
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(40);
+    }
+}
+
+} // namespace
+
+class TestScreenX11 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void displaysComeFromRandR();
+    void withoutCompositor();
+    void withCompositor();
+    void elementChainOfAnotherProgram();
+
+private:
+    void checkGrabs(const char* label);
+    void startHelper();
+
+    QProcess helper_;
+    QProcess compositor_;
+    qint64 dbusPid_ = 0;
+};
+
+void TestScreenX11::initTestCase() {
+    // A private session bus, so the accessibility bus is ours alone.
+    QProcess dbus;
+    dbus.start(QStringLiteral("dbus-daemon"), {"--session", "--fork", "--print-address=1", "--print-pid=1"});
+    QVERIFY(dbus.waitForFinished(10000));
+    const QStringList lines =
+        QString::fromUtf8(dbus.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", lines[0].toUtf8());
+    dbusPid_ = lines[1].toLongLong();
+    startHelper();
+}
+
+void TestScreenX11::cleanupTestCase() {
+    helper_.kill();
+    helper_.waitForFinished();
+    if (dbusPid_ > 0)
+        ::kill(pid_t(dbusPid_), SIGTERM);
+}
+
+void TestScreenX11::startHelper() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    helper_.setProcessEnvironment(env);
+    helper_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--helper")});
+    QVERIFY(helper_.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(helper_.canReadLine() || helper_.waitForReadyRead(100), 15000);
+    QCOMPARE(helper_.readLine().trimmed(), QByteArray("ready"));
+}
+
+void TestScreenX11::displaysComeFromRandR() {
+    CaptureDisplays& displays = Platform::captureDisplays();
+    QVERIFY2(displays.isAvailable(), qPrintable(displays.unavailableReason()));
+    const auto screens = displays.screens();
+    QCOMPARE(screens.size(), 1);
+    QVERIFY(screens[0].displayID);
+    QCOMPARE(screens[0].frame, QRectF(0, 0, 800, 600));
+    QCursor::setPos(100, 50);
+    QTRY_COMPARE(displays.pointerLocation(), QPointF(100, 550));
+    // Both ways give the same pixels.
+    const QImage first = displays.grab(*screens[0].displayID);
+    QCOMPARE(first.size(), QSize(800, 600));
+    QCOMPARE(displays.grabAgain(*screens[0].displayID), first);
+}
+
+void TestScreenX11::checkGrabs(const char* label) {
+    qInfo("%s", label);
+    SystemDisplayCapturer capturer(Platform::captureDisplays(), Platform::windowServer());
+    PatternWindow window;
+    window.setGeometry(40, 60, 160, 120);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    settle();
+    // From the display, pixel-exact at its place.
+    const auto all = capturer.captureAllScreens().result();
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all[0].scale, 1.0);
+    const QImage expected = pattern({160, 120});
+    QCOMPARE(all[0].image.copy(40, 60, 160, 120), expected);
+    // Alone, through the window's own pixels.
+    const auto alone = capturer.captureWindow(quint32(window.winId())).result();
+    QVERIFY(alone);
+    QCOMPARE(alone->convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+
+    // Our own window is listed with our process and its bounds.
+    const auto list = Platform::windowServer().windowList();
+    auto own = std::find_if(list.begin(), list.end(),
+                            [&](const WindowListEntry& e) { return e.number == qint64(window.winId()); });
+    QVERIFY(own != list.end());
+    QCOMPARE(own->ownerPID, qint64(::getpid()));
+    QCOMPARE(own->bounds, std::optional<QRectF>(QRectF(40, 60, 160, 120)));
+    QCOMPARE(own->layer, std::optional<qint64>(WindowLevels::normal));
+    // The list runs front to back: our newest window is above the helper's.
+    auto helperEntry = std::find_if(list.begin(), list.end(), [&](const WindowListEntry& e) {
+        return e.ownerPID == helper_.processId();
+    });
+    QVERIFY(helperEntry != list.end());
+    QVERIFY(own < helperEntry);
+
+    // A translucent window comes back trimmed to its opaque box.
+    MarginWindow margin;
+    margin.setGeometry(450, 380, 200, 140);
+    margin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&margin));
+    settle();
+    const auto translucent = capturer.captureWindow(quint32(margin.winId())).result();
+    QVERIFY(translucent);
+    QCOMPARE(translucent->size(), QSize(200, 140));
+    const auto trimmed = WindowImageTrimmer::trimmedToOpaqueContent(*translucent);
+    QVERIFY(trimmed);
+    QCOMPARE(trimmed->box, QRect(20, 20, 160, 100));
+    QCOMPARE(trimmed->image.pixelColor(80, 50), QColor(40, 90, 160));
+
+    // Our registered chrome panel stays out of our display grab, over the other program's window.
+    ScopedUserDefaults defaults;
+    CaptureChromePanel panel;
+    panel.setGeometry(330, 300, 80, 60);
+    panel.setAutoFillBackground(true);
+    QPalette red = panel.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    panel.setPalette(red);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    settle();
+    QCOMPARE(capturer.captureAllScreensSynchronously().first().image.pixelColor(370, 330), QColor(Qt::red));
+    QList<CapturedDisplay> grabbed;
+    CaptureChromeRegistry::shared().withChromeHidden(
+        Platform::windowServer(), [&] { grabbed = capturer.captureAllScreensSynchronously(); });
+    QCOMPARE(grabbed.size(), 1);
+    QCOMPARE(grabbed.first().image.pixelColor(370, 330), QColor(0, 160, 0));
+    QVERIFY(panel.isVisible());
+}
+
+void TestScreenX11::withoutCompositor() {
+    QVERIFY(!Platform::screens().isCompositing());
+    checkGrabs("without a compositing manager");
+}
+
+void TestScreenX11::withCompositor() {
+    if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
+        QSKIP("xcompmgr is not installed");
+    compositor_.start(QStringLiteral("xcompmgr"), {});
+    QVERIFY(compositor_.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(Platform::screens().isCompositing(), 10000);
+    checkGrabs("with xcompmgr");
+    compositor_.terminate();
+    compositor_.waitForFinished();
+}
+
+void TestScreenX11::elementChainOfAnotherProgram() {
+    AccessibilityTree& tree = Platform::accessibilityTree();
+    QVERIFY(tree.isReachable());
+    const qint64 pid = helper_.processId();
+    ElementDetector::enableAccessibility(tree, pid);
+    // The button's middle; the helper's window is at (300, 200).
+    const QPointF point(300 + 20 + 60, 200 + 30 + 20);
+    QList<ElementDetector::DetectedElement> chain;
+    QTRY_VERIFY_WITH_TIMEOUT((chain = ElementDetector::elementChain(tree, point, pid, 16)).size() >= 2,
+                             20000);
+    QCOMPARE(chain.first().frame, QRectF(320, 230, 120, 40));
+    QCOMPARE(ElementDetector::role(tree, chain.first().element),
+             std::optional<QString>(QStringLiteral("push button")));
+    QCOMPARE(ElementDetector::text(tree, chain.first().element),
+             std::optional<QString>(QStringLiteral("Press")));
+    QVERIFY(std::any_of(chain.begin(), chain.end(),
+                        [](const auto& e) { return e.frame == QRectF(300, 200, 300, 200); }));
+    // Nothing of ours answers for a process that does not exist.
+    QVERIFY(ElementDetector::elementChain(tree, point, 999999, 16).isEmpty());
+}
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], "--helper") == 0)
+        return runHelper(argc, argv);
+    PrivateXServer server;
+    if (!server.isRunning()) {
+        std::fputs("tst_screen_x11: could not start Xvfb\n", stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    TestScreenX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_screen_x11.moc"
