@@ -1,6 +1,7 @@
 #include "app/delegate/LaunchFeatures.h"
 
 #include "app/delegate/PresentationControlling.h"
+#include "capture/screen/CaptureWarmer.h"
 
 namespace {
 
@@ -82,6 +83,6 @@ LaunchFeatures LaunchFeatures::standard() {
         return std::make_unique<PendingSettingsWindow>();
     };
     features.makePresentation = [] { return std::make_unique<PendingPresentation>(); };
-    features.startCaptureWarmer = [] {};
+    features.startCaptureWarmer = [] { CaptureWarmer::shared().start(); };
     return features;
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "capture/screen/CaptureChromeWindow.h"
-#include "capture/screen/CaptureProcessVisibility.h"
+#include "shared/ui/CaptureProcessVisibility.h"
 
 #include <QWidget>
 

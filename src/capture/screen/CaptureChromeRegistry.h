@@ -1,5 +1,5 @@
 #pragma once
-#include "capture/screen/CaptureProcessVisibility.h"
+#include "shared/ui/CaptureProcessVisibility.h"
 
 #include <QList>
 #include <QPointer>

@@ -9,9 +9,12 @@ namespace {
 constexpr const char* sharingProperty = "windowSharingType";
 }
 
+bool CaptureProcessVisibility::isEnabled() { return Platform::standardUserDefaults().boolForKey(defaultsKey); }
+
+void CaptureProcessVisibility::setEnabled(bool enabled) { Platform::standardUserDefaults().setBool(defaultsKey, enabled); }
+
 WindowSharingType CaptureProcessVisibility::settledChromeSharingType() {
-    return Platform::standardUserDefaults().boolForKey(defaultsKey) ? WindowSharingType::readOnly
-                                                                    : WindowSharingType::none;
+    return isEnabled() ? WindowSharingType::readOnly : WindowSharingType::none;
 }
 
 void CaptureProcessVisibility::apply(QWidget* window, WindowSharingType type) {

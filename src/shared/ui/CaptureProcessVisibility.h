@@ -1,7 +1,7 @@
 #pragma once
-// Whether the program's own floating windows may appear in screen captures and screen
-// sharing. Captures of this program and of other programs leave out every window whose
-// sharing type is none.
+// Whether the program's own floating windows may appear in screen captures. Our own
+// captures leave out every window whose sharing type is none; X11 cannot keep a window
+// out of other programs' captures.
 #include <QString>
 
 class QWidget;
@@ -11,6 +11,10 @@ enum class WindowSharingType { none, readOnly };
 namespace CaptureProcessVisibility {
 // Read as a Boolean; false when nothing is stored or registered.
 inline const QString defaultsKey = QStringLiteral("captureProcessVisibleToOtherApps");
+
+// Read from the standard user defaults every time; false when unset.
+bool isEnabled();
+void setEnabled(bool enabled);
 
 // The sharing type for a new floating window, read afresh from the user defaults:
 // read-only when the user lets the process be visible to other programs, else none.
