@@ -22,3 +22,11 @@ QList<OwnPasteboardLedger::Entry> OwnPasteboardLedger::entries() const {
     QMutexLocker lock(&mutex_);
     return entries_;
 }
+
+std::optional<OwnPasteboardWrite> OwnPasteboardLedger::kindForChangeCount(qint64 changeCount) const {
+    QMutexLocker lock(&mutex_);
+    for (auto it = entries_.crbegin(); it != entries_.crend(); ++it)
+        if (it->changeCount == changeCount)
+            return it->kind;
+    return std::nullopt;
+}

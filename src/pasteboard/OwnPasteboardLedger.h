@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <optional>
 
 // The pasteboard change counts that our own writes produced, with their kinds, so
 // that our pasteboard reading recognises its own writes. The newest 64 are kept.
@@ -27,6 +28,8 @@ public:
     // Records the change count as the newest entry, replacing any entry it had.
     void registerChangeCount(qint64 changeCount, OwnPasteboardWrite kind);
     void forgetChangeCount(qint64 changeCount);
+    // The kind of the newest entry for the change count, or none.
+    std::optional<OwnPasteboardWrite> kindForChangeCount(qint64 changeCount) const;
     // The entries, oldest first.
     QList<Entry> entries() const;
 

@@ -15,6 +15,9 @@ inline const QString pdfType = QStringLiteral("com.adobe.pdf");
 inline const QString colorType = QStringLiteral("com.apple.cocoa.pasteboard.color");
 
 inline const QString uriListMimeType = QStringLiteral("text/uri-list");
+// A password manager's hint; "secret" marks the content as concealed.
+inline const QString passwordManagerHintMimeType = QStringLiteral("x-kde-passwordManagerHint");
+inline const QString concealedType = QStringLiteral("org.nspasteboard.ConcealedType");
 
 // The MIME format that carries a type.
 QString mimeType(const QString& pasteboardType);

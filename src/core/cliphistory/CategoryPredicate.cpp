@@ -1,6 +1,10 @@
 #include "core/cliphistory/CategoryPredicate.h"
 
 #include "core/cliphistory/StoredForm.h"
+#include "core/clips/ClipClassification.h"
+#include "core/clips/ClipItem.h"
+
+#include <limits>
 
 #include <QJsonArray>
 
@@ -201,4 +205,72 @@ size_t qHash(const CategoryPredicate& predicate, size_t seed) noexcept {
             [seed](const CategoryPredicate::ManualCategory& p) { return qHash(p.id, seed); },
         },
         predicate.payload);
+}
+
+namespace {
+
+bool refMatches(const AppRef& ref, const ClipItem& item) {
+    if (ref.bundleID && !ref.bundleID->isEmpty() && item.source && item.source->bundleID &&
+        *item.source->bundleID == *ref.bundleID)
+        return true;
+    if (ref.name && !ref.name->isEmpty()) {
+        const QString sourceName = item.source ? item.source->name.value_or(QString()) : QString();
+        return ref.name->compare(sourceName, Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+bool atLeastKilobytes(qint64 byteSize, qint64 kilobytes) {
+    // The limit in bytes may not fit 64 bits: beyond the range no size, or every size, passes.
+    constexpr qint64 largest = std::numeric_limits<qint64>::max() / 1024;
+    constexpr qint64 smallest = std::numeric_limits<qint64>::min() / 1024;
+    if (kilobytes > largest)
+        return false;
+    if (kilobytes < smallest)
+        return true;
+    return byteSize >= kilobytes * 1024;
+}
+
+} // namespace
+
+bool CategoryPredicate::matches(const ClipItem& item, const QDateTime& now) const {
+    switch (which()) {
+    case Case::kind:
+        return std::get<Kind>(payload).kinds.contains(item.kind);
+    case Case::subkind:
+        return std::get<Subkind>(payload).subkinds.contains(item.subkind);
+    case Case::type: {
+        const Type& type = std::get<Type>(payload);
+        return type.kinds.contains(item.kind) || type.subkinds.contains(item.subkind);
+    }
+    case Case::app:
+        for (const AppRef& ref : std::get<App>(payload).refs)
+            if (refMatches(ref, item))
+                return true;
+        return false;
+    case Case::dateRange:
+        return std::get<DateRange>(payload).range.matches(item.createdAt, now);
+    case Case::textContains: {
+        const QString needle = trimmedClipText(std::get<TextContains>(payload).needle);
+        if (needle.isEmpty())
+            return false;
+        QList<QString> texts;
+        if (item.plainText)
+            texts.append(*item.plainText);
+        texts.append(item.preview);
+        if (item.source && item.source->name)
+            texts.append(*item.source->name);
+        for (const QString& text : texts)
+            if (text.contains(needle, Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
+    case Case::isSnippet:
+        return item.isSnippet;
+    case Case::sizeAtLeastKB:
+        return atLeastKilobytes(item.byteSize, std::get<SizeAtLeastKB>(payload).kilobytes);
+    case Case::manualCategory:
+        return item.manualCategoryID && *item.manualCategoryID == std::get<ManualCategory>(payload).id;
+    }
+    return false;
 }

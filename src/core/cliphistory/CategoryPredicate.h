@@ -15,6 +15,8 @@
 #include <utility>
 #include <variant>
 
+struct ClipItem;
+
 struct CategoryPredicate {
     // The payload of each case; the variant's index is the case, in stored order.
     struct Kind {
@@ -87,6 +89,8 @@ struct CategoryPredicate {
 
     // Whether the predicate constrains anything; rules skip predicates that do not.
     bool isEffective() const;
+    // Whether the item passes; `now` anchors the date ranges.
+    bool matches(const ClipItem& item, const QDateTime& now) const;
 
     QJsonObject toJson() const;
     static std::optional<CategoryPredicate> fromJson(const QJsonValue& value, QString* error = nullptr);

@@ -1,6 +1,7 @@
 #include "core/cliphistory/CategoryRule.h"
 
 #include "core/cliphistory/StoredForm.h"
+#include "core/clips/ClipItem.h"
 
 #include <QJsonArray>
 
@@ -114,4 +115,20 @@ size_t qHash(const CategoryRule& rule, size_t seed) noexcept {
     // The combinator's raw value first, then the predicates in order.
     seed = qHash(toRawValue(rule.combinator), seed);
     return qHashRange(rule.predicates.begin(), rule.predicates.end(), seed);
+}
+
+bool CategoryRule::matches(const ClipItem& item, const QDateTime& now) const {
+    bool any = false;
+    for (const CategoryPredicate& predicate : predicates) {
+        if (!predicate.isEffective())
+            continue;
+        any = true;
+        const bool passes = predicate.matches(item, now);
+        if (combinator == Combinator::any && passes)
+            return true;
+        if (combinator == Combinator::all && !passes)
+            return false;
+    }
+    // No effective predicate: every item belongs; otherwise `all` passed them all, `any` none.
+    return !any || combinator == Combinator::all;
 }

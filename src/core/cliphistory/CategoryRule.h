@@ -21,6 +21,9 @@ struct CategoryRule {
     static const CategoryRule& matchAll();
     bool isMatchAll() const { return predicates.isEmpty(); }
 
+    // Only effective predicates count; with none left every item belongs.
+    bool matches(const ClipItem& item, const QDateTime& now) const;
+
     // The same rule with every `kind`/`subkind` predicate rewritten as a `type` predicate;
     // it selects exactly the clips the original selects.
     CategoryRule migratingLegacyTypePredicates() const;

@@ -1,5 +1,7 @@
 #pragma once
 #include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <optional>
 
@@ -7,6 +9,10 @@
 struct SourceApp {
     std::optional<QString> bundleID;
     std::optional<QString> name;
+
+    // Keys "bundleID" and "name", each only when present; missing or null reads as absent.
+    QJsonObject toJson() const;
+    static std::optional<SourceApp> fromJson(const QJsonValue& value, QString* error = nullptr);
 
     bool operator==(const SourceApp&) const = default;
 };

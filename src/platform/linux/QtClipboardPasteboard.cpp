@@ -176,6 +176,10 @@ QList<PasteboardItem> QtClipboardPasteboard::foreignItems() const {
     const QStringList formats = mime->formats();
     PasteboardItem first;
     QList<PasteboardItem> further;
+    // Password managers mark secrets with this KDE hint; it counts as the concealed marker.
+    if (formats.contains(Types::passwordManagerHintMimeType) &&
+        mime->data(Types::passwordManagerHintMimeType).trimmed() == "secret")
+        first.setData(QByteArray(), Types::concealedType);
     for (const QString& format : formats) {
         if (!Types::isDataFormat(format))
             continue;

@@ -1,0 +1,28 @@
+#pragma once
+// One pasteboard type with its bytes.
+#include <QByteArray>
+#include <QHashFunctions>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct Representation {
+    QString uti;
+    QByteArray data;
+
+    qsizetype byteSize() const { return data.size(); }
+
+    // Keys "uti" and "data" (base64), both required.
+    QJsonObject toJson() const;
+    static std::optional<Representation> fromJson(const QJsonValue& value, QString* error = nullptr);
+
+    bool operator==(const Representation&) const = default;
+};
+
+inline size_t qHash(const Representation& representation, size_t seed = 0) noexcept {
+    return qHashMulti(seed, representation.uti, representation.data);
+}
+
+using Representations = QList<Representation>;

@@ -1,0 +1,14 @@
+#pragma once
+#include "core/clips/CaptureConfig.h"
+
+// Control of a clipboard recorder. Every call returns once its work is done.
+class ClipCapturing {
+public:
+    virtual ~ClipCapturing() = default;
+    virtual void start() = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    virtual void pollNow() = 0;
+    virtual void shutdown() = 0;
+    virtual void apply(const CaptureConfig& config) = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// Records the clipboard into the clip history: polls the change count on a timer,
+// quickly while the pasteboard is busy and slowly after a quiet spell, tells our own
+// writes apart, reads each new entry and hands the clip to the store.
+#include "core/clips/CaptureConfig.h"
+#include "core/clips/ClipStore.h"
+#include "pasteboard/ClipCapturing.h"
+#include "pasteboard/PasteboardReader.h"
+#include "pasteboard/PasteboardSource.h"
+#include "platform/Clock.h"
+
+#include <functional>
+#include <memory>
+
+class OwnPasteboardLedger;
+
+class ClipboardMonitor final : public ClipCapturing {
+public:
+    static constexpr const char* queueLabel = "app.tovra.capture";
+
+    // Whatever is on the pasteboard now is never recorded: the first entry recorded is
+    // the first change after construction.
+    ClipboardMonitor(std::shared_ptr<PasteboardSource> source, PasteboardReader reader,
+                     std::shared_ptr<ClipStore> store, std::shared_ptr<Clock> clock, CaptureConfig config,
+                     OwnPasteboardLedger& ownWrites);
+    // Shuts the timer down; owners call shutdown() themselves before letting go.
+    ~ClipboardMonitor() override;
+
+    // Called on a worker thread after a clip was stored; set before start().
+    void setOnCaptured(std::function<void()> onCaptured);
+
+    // Each runs on the monitor's queue and must not be called from it (asserted in debug
+    // builds): the source, reader and store never call back into the monitor.
+    void start() override;
+    void pause() override;
+    void resume() override;
+    void pollNow() override;
+    void shutdown() override;
+    void apply(const CaptureConfig& config) override;
+
+    double currentInterval() const;
+    bool hasTimer() const;
+    bool isSuspended() const;
+
+private:
+    struct Core;
+    std::shared_ptr<Core> core_;
+};
