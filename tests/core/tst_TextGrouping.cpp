@@ -39,6 +39,7 @@ QStringList texts(const QList<TextBlock>& blocks) {
 class TestTextGrouping : public QObject {
     Q_OBJECT
 private slots:
+    void toleranceDefaults();
     void markerSplit_data();
     void markerSplit();
     void markerPrefix();
@@ -57,6 +58,27 @@ private slots:
     void runBox();
     void layoutText();
 };
+
+void TestTextGrouping::toleranceDefaults() {
+    const TextBlockGrouping::Tolerances grouping;
+    QCOMPARE(grouping.verticalGapRatio, 0.6);
+    QCOMPARE(grouping.verticalOverlapRatio, 0.35);
+    QCOMPARE(grouping.lineHeightRatioMin, 0.7);
+    QCOMPARE(grouping.lineHeightRatioMax, 1.4);
+    QCOMPARE(grouping.leftEdgeCharWidths, 1.5);
+    QCOMPARE(grouping.horizontalOverlapRatio, 0.5);
+    QCOMPARE(grouping.minConfidence, 0.3f);
+    QCOMPARE(grouping.maxBlocks, 64);
+    QCOMPARE(grouping.lineFullRatio, 0.9);
+    QCOMPARE(grouping.raggedRightRatio, 0.5);
+    QVERIFY(grouping.listMarkersStartBlocks);
+    QVERIFY(grouping == TextBlockGrouping::Tolerances::defaultTolerances());
+    const TextBlockRuns::Tolerances runs;
+    QCOMPARE(runs.verticalGapRatio, 0.9);
+    QCOMPARE(runs.columnOverlapRatio, 0.6);
+    QCOMPARE(runs.lineHeightRatio, 1.35);
+    QCOMPARE(runs.leftEdgeRatio, 0.75);
+}
 
 void TestTextGrouping::markerSplit_data() {
     QTest::addColumn<QString>("line");
@@ -144,7 +166,9 @@ void TestTextGrouping::droppedLines() {
     QCOMPARE(TextBlockGrouping::group({line("a", 0, 0, 100, 20)}, QSizeF(0, 100)).size(), 0);
     const QList<TextBlock> blocks = TextBlockGrouping::group(
         {line("weak", 0, 0, 100, 20, 0.29f), line("kept", 0, 100, 100, 20, 0.3f), line(" \t ", 0, 200, 100, 20),
-         RecognizedLine{"flat", QRectF(0.1, 0.1, 0.2, 0), 0.9f}},
+         RecognizedLine{"flat", QRectF(0.1, 0.1, 0.2, 0), 0.9f},
+         RecognizedLine{"nan", QRectF(qQNaN(), 0.5, 0.2, 0.1), 0.9f},
+         RecognizedLine{"endless", QRectF(0.1, 0.5, qInf(), 0.1), 0.9f}},
         kImage);
     QCOMPARE(texts(blocks), QStringList{"kept"});
 }

@@ -181,7 +181,7 @@ QList<TextBlock> TextBlockGrouping::withIndentLevels(QList<TextBlock> blocks) {
         if (unit <= 1.0)
             unit = 1.0;
         const double level = std::round((block.pixelBox.left() - left) / unit);
-        block.indentLevel = static_cast<int>(std::clamp(level, 0.0, 6.0));
+        block.indentLevel = std::isfinite(level) ? static_cast<int>(std::clamp(level, 0.0, 6.0)) : 0;
     }
     return blocks;
 }
@@ -195,7 +195,10 @@ QList<TextBlock> TextBlockGrouping::group(const QList<RecognizedLine>& lines, co
         if (!(line.confidence >= t.minConfidence) || Graphemes::trimmingBlanks(line.text).isEmpty())
             continue;
         const QRectF box = pixelBox(line.normalizedBox, imageSize);
-        if (box.width() > 0 && box.height() > 0)
+        // A box that is not a finite rectangle cannot be placed among the others.
+        const bool finite = std::isfinite(box.left()) && std::isfinite(box.top()) && std::isfinite(box.right()) &&
+                            std::isfinite(box.bottom());
+        if (finite && box.width() > 0 && box.height() > 0)
             placed.append({line, box});
     }
     std::stable_sort(placed.begin(), placed.end(), [](const PlacedLine& a, const PlacedLine& b) {
