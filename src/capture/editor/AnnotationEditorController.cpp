@@ -18,7 +18,8 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
                                                        bool persistsDefaults, QObject* parent)
     : QObject(parent), document_(std::move(document)), persistsDefaults_(persistsDefaults) {
     const auto providers = TranslationEnvironment::current().providers();
-    translateProviderID_ = providers.isEmpty() ? TranslationProviderConfiguration::apple().id : providers.first().id;
+    translateProviderID_ =
+        providers.isEmpty() ? TranslationProviderConfiguration::apple().id : providers.first().id;
     loadDefaults(styleStore ? *styleStore : AnnotationStyleStore::load());
 }
 
@@ -26,6 +27,9 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
 AnnotationEditorController::~AnnotationEditorController() {
     transientEnd_.cancel();
     colorGestureCommit_.cancel();
+    draftCurveAnimation_.cancel();
+    translateCancellation_.cancel();
+    translateTicker_.cancel();
 }
 
 void AnnotationEditorController::changeDocument(const std::function<void(AnnotationDocument&)>& change) {

@@ -1,9 +1,13 @@
 #pragma once
 #include "annotation/AnnotationDocument.h"
 #include "annotation/AnnotationTool.h"
+#include "annotation/DraftBendGesture.h"
+#include "annotation/Handle.h"
 #include "annotation/UndoStack.h"
 #include "capture/editor/AnnotationStyleStore.h"
+#include "capture/editor/TranslationPipeline.h"
 #include "core/dictionary/DictionaryEntry.h"
+#include "core/translation/CancellationToken.h"
 #include "core/translation/TranslationLanguagePair.h"
 #include "platform/Scheduler.h"
 
@@ -12,7 +16,11 @@
 #include <QSet>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class MosaicEngine;
+class Pasteboard;
 
 // The editing state over one annotation document: tools and their remembered style,
 // selection, undo history and the effect of the toolbar's style controls. It draws
@@ -161,6 +169,163 @@ public:
     bool isMarqueeSelecting() const { return marqueeStart_.has_value(); }
     std::optional<QRectF> marqueeRect() const { return marqueeRect_; }
 
+    // Pointer gestures and drafts. Points are base-image pixels, y down.
+    struct TextEditRequest {
+        QString text;
+        QPointF anchor;
+        double fontSize = 0;
+        friend bool operator==(const TextEditRequest&, const TextEditRequest&) = default;
+    };
+    static constexpr double hitTolerance = 6;
+    static constexpr double minimumCropSide = 4;
+    static constexpr double minimumDraftSize = 3;
+    void pointerDown(const QPointF& point, bool constrained, bool fromCenter, bool additive);
+    void pointerDragged(const QPointF& point, bool constrained, bool fromCenter);
+    void pointerUp();
+    void beginTextDraft(const QPointF& anchor);
+    std::optional<TextEditRequest> promoteTextDraftToEdit();
+    QString nextStepLabel() const;
+    std::optional<QUuid> activeDraftID() const { return draftID_; }
+    bool isMovingWatermark() const { return watermarkMove_.has_value(); }
+
+    // Inline edits of texts, badge labels and the watermark.
+    struct BadgeEditRequest {
+        QString text;
+        QPointF center;
+        double radius = 0;
+        friend bool operator==(const BadgeEditRequest&, const BadgeEditRequest&) = default;
+    };
+    struct WatermarkEditRequest {
+        QString text;
+        double fontSize = 0;
+        friend bool operator==(const WatermarkEditRequest&, const WatermarkEditRequest&) = default;
+    };
+    std::optional<QUuid> editingText() const { return editingText_; }
+    std::optional<QUuid> editingTextID() const { return editingText_; }
+    std::optional<QUuid> editingBadgeID() const { return editingBadge_; }
+    bool isEditingText() const { return editingText_.has_value(); }
+    bool isEditingBadge() const { return editingBadge_.has_value(); }
+    bool isEditingWatermark() const { return editingWatermark_.has_value(); }
+    double newTextFontSize() const { return textFontSize_; }
+    std::optional<TextEditRequest> beginTextEdit(const QUuid& id);
+    void finishTextEdit(const QString& text);
+    void cancelTextEdit();
+    void placeText(const QString& text, const QPointF& point);
+    std::optional<BadgeEditRequest> beginBadgeEdit(const QUuid& id);
+    void finishBadgeEdit(const QString& text);
+    void cancelBadgeEdit();
+    static QString sanitizedBadgeLabel(const QString& label);
+    WatermarkEditRequest beginWatermarkEdit(std::optional<QPointF> point);
+    void updateWatermarkText(const QString& text);
+    void finishWatermarkEdit(const QString& text);
+    void cancelWatermarkEdit();
+    // The new size, 10 to 200.
+    double adjustEditingFontSize(double steps);
+    void setTextFontSize(double size);
+
+    // Handle gestures on the primary element.
+    static constexpr double draftCurveInterval = 1.0 / 60;
+    static constexpr double draftCurveEasing = 0.22;
+    void beginResize(const Handle& handle);
+    std::optional<Handle> updateResize(const QPointF& point, bool constrained, bool fromCenter);
+    void beginRotation();
+    void updateRotation(double degrees);
+    void beginLensPan(const QPointF& point);
+    void setLensZoom(double zoom);
+    void insertMidPoint(const QPointF& point);
+    void removeMidPoint(int index);
+    void straightenSelectedCurve();
+
+    // Colour, fill, width, outline, shadow and dash adjustments.
+    static constexpr double colorCommitSeconds = 0.4;
+    static constexpr Range outlineWidthRange{1, 24};
+    static constexpr Range shadowRadiusRange{1, 24};
+    static constexpr Range dashLengthRange{4, 60};
+    void setStrokeColor(const RGBAColor& color);
+    void setStrokeColorLive(const RGBAColor& color);
+    void setFilled(bool on);
+    void setLineWidth(double width);
+    void setOutline(bool on);
+    void setTextOutline(bool on);
+    void setEffectOutline(bool on);
+    void setDashed(bool on);
+    void setShadow(bool on);
+    void setEffectShadow(bool on) { setShadow(on); }
+    std::optional<double> selectedFillOpacity() const;
+    double effectiveFillOpacity() const;
+    void adjustFillOpacity(double steps);
+    std::optional<double> selectedOutlineWidth() const;
+    std::optional<double> selectedShadowRadius() const;
+    std::optional<double> selectedDashLength() const;
+    double effectiveOutlineWidth() const;
+    double effectiveShadowRadius() const;
+    double effectiveDashLength() const;
+    double derivedOutlineWidth(AnnotationTool tool) const;
+    void adjustOutlineWidth(double steps);
+    void adjustShadowRadius(double steps);
+    void adjustShadowVector(const QSizeF& vector);
+    void adjustDashLength(double steps);
+    void resetDashedToDefault();
+    void resetShadowToDefault();
+    void resetOutlineToDefault();
+    void resetFillToDefault();
+    void resetTextOutlineToDefault();
+    void resetWatermarkOutlineToDefault();
+    void resetEffectOutlineToDefault();
+    void resetEffectShadowToDefault();
+    // The document's watermark element, if any.
+    std::optional<AnnotationElement> existingWatermark() const;
+
+    // Text recognition and translate modes.
+    void setOCRState(const OCRState& state);
+    void toggleOCRMode();
+    void toggleTranslate();
+    void translateNow();
+    void setTranslationsHidden(bool hidden);
+    void switchTranslateProvider(const TranslationProviderConfiguration& configuration);
+    void downloadLanguagePackAndRetry();
+    void retranslate(const QString& target);
+    // False, writing nothing, when there is no translated text.
+    bool copyTranslations(Pasteboard& pasteboard);
+    static QString pairLabel(const TranslationLanguagePair& pair);
+    QList<QUuid> translatedElementIDs() const;
+    bool hasTranslations() const { return !translatedElementIDs().isEmpty(); }
+    bool translationsHidden() const;
+    bool translationsShown() const { return hasTranslations() && !translationsHidden(); }
+    bool showsStyleControls() const;
+    bool showsTranslateRow() const;
+    QList<TranslationProviderConfiguration> translateProviders() const;
+
+    // Wheel and key steps.
+    // The new opacity; nothing when no element has the id.
+    std::optional<double> adjustOpacity(const QUuid& id, double steps);
+    void adjustLeaderWidth(const QUuid& id, double steps);
+    void adjustPrimaryProperty(double steps);
+    void adjustToolProperty(double steps);
+    void cycleColor(bool backward);
+    void nudgeSelected(double dx, double dy);
+
+    // Element commands.
+    static constexpr QSizeF copyOffset{16, 16};
+    void deleteSelected();
+    void duplicateSelected();
+    // Puts the primary element on the element clipboard; false when nothing is selected.
+    bool copySelected(const Pasteboard& pasteboard);
+    // Copies every element it deletes, in document order; false when nothing is selected.
+    bool cutSelected();
+    bool pasteElement();
+    void changeSelectionLayer(bool forward, bool toEdge);
+    void moveSelected(bool forward);
+    void moveSelectedToEdge(bool front);
+    QUuid insertImage(const AnnotationImage& image, std::optional<QPointF> point);
+    // `elementOffsetPixels`: the old region's origin minus the new one's, y down.
+    void adjustRegion(const QImage& newBase, const QSizeF& elementOffsetPixels);
+    // Null, respectively empty, when rendering fails.
+    QImage flattenImage() const;
+    QByteArray flattenPNG() const;
+    // Draws the effect regions of this document's base image.
+    MosaicEngine& mosaic();
+
     // Undo.
     void performUndo();
     void performRedo();
@@ -289,6 +454,43 @@ private:
                     std::initializer_list<AnnotationKind::Case> kinds) const;
     void applyVeilToAllSpotlights(double opacity);
 
+    // Translate runs.
+    void setTranslateState(const TranslateState& state);
+    void enterTranslateMode();
+    void applyTranslation(const TranslationPipeline::Output& output,
+                          const TranslationDiagnostics::RunPointer& run);
+    void startTranslateTicker();
+    void stopTranslateTicker();
+    void replaceTranslations(const QList<AnnotationElement>& elements);
+    void lookUpWord(const QString& text);
+
+    // Inline edits.
+    void removeElement(const QUuid& id);
+    bool revertToGestureBaseline();
+
+    // Adjustments.
+    std::optional<AnnotationElement> primaryElement() const;
+    std::optional<AnnotationElement> outlineTarget() const;
+    double defaultDashLength(AnnotationTool tool) const;
+    bool adjusterBlocked() const;
+    void finishAdjustment(const ElementChange& change);
+    void setSwitch(bool& flag, void (AnnotationEditorController::*changed)(bool),
+                   QHash<AnnotationTool, bool>& memory, bool on, const ElementChange& change);
+
+    // Drafts and the bend animation.
+    void insertRespectingZOrder(const AnnotationElement& element);
+    void updateDraft(const QUuid& id, const QPointF& start, const QPointF& current);
+    void pressOnElement(const QUuid& id, const QPointF& point, bool additive);
+    void startMove(const QUuid& id, const QPointF& point);
+    void panLens(const QUuid& id, const QPointF& from, const QPointF& to);
+    void replaceElement(const QUuid& id, const AnnotationElement& replacement);
+    void recordedChange(const std::function<void()>& change);
+    void resetDraftCurveGesture(const QPointF& point);
+    void ensureDraftCurveAnimation();
+    void stepDraftCurveAnimation();
+    void finishDraftCurveAnimation();
+    bool bendsWhileDrawn(const QUuid& id) const;
+
     // Steps of the pointer gestures.
     QSizeF clampWatermarkOffset(const QSizeF& offset) const;
     void moveStep(const QPointF& point, bool constrained);
@@ -374,4 +576,25 @@ private:
     };
     std::optional<SelectionBaseline> marqueeBaseline_;
     std::optional<QRectF> marqueeRect_;
+    bool draftConstrained_ = false;
+    bool draftFromCenter_ = false;
+    std::optional<QUuid> draftID_;
+    std::optional<QPointF> draftStart_;
+    std::optional<QUuid> lensPanID_;
+    std::optional<QPointF> lensPanLast_;
+    std::optional<QPointF> cropStart_;
+    std::optional<QUuid> editingText_;
+    std::optional<QUuid> editingBadge_;
+    std::optional<QUuid> editingWatermark_;
+    std::optional<Handle> activeHandle_;
+    std::optional<AnnotationElement> resizeOriginalElement_;
+    DraftBendGesture bendGesture_;
+    double draftCurveTarget_ = 0;
+    double draftCurveDisplayed_ = 0;
+    ScheduledWork draftCurveAnimation_;
+    std::shared_ptr<MosaicEngine> mosaic_;
+    CancellationToken translateCancellation_;
+    // Tells a run's late cancellation whether the ticker is still its own.
+    int translateGeneration_ = 0;
+    ScheduledWork translateTicker_;
 };

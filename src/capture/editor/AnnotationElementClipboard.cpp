@@ -1,0 +1,41 @@
+#include "capture/editor/AnnotationElementClipboard.h"
+
+#include "annotation/ToolDraft.h"
+#include "platform/Pasteboard.h"
+
+AnnotationElementClipboard& AnnotationElementClipboard::shared() {
+    static AnnotationElementClipboard clipboard;
+    return clipboard;
+}
+
+void AnnotationElementClipboard::copy(const QList<AnnotationElement>& copied, const Pasteboard& pasteboard) {
+    if (copied.isEmpty())
+        return;
+    elements = copied;
+    copiedAtChangeCount = pasteboard.changeCount();
+}
+
+QList<AnnotationElement> AnnotationElementClipboard::take(const QSizeF& offset) {
+    QList<AnnotationElement> taken;
+    for (const auto& e : elements) {
+        auto copy = shifted(e, offset);
+        copy.id = QUuid::createUuid();
+        taken.append(copy);
+    }
+    elements = taken;
+    return taken;
+}
+
+// Curve points are absolute image points; left behind they would bend the copy
+// towards its source.
+AnnotationElement AnnotationElementClipboard::shifted(AnnotationElement element, const QSizeF& offset) {
+    const QPointF d(offset.width(), offset.height());
+    element.geometry = ToolDraft::translate(element.geometry, offset);
+    if (element.style.leaderTip)
+        element.style.leaderTip = *element.style.leaderTip + d;
+    if (element.style.midPoints) {
+        for (auto& p : *element.style.midPoints)
+            p += d;
+    }
+    return element;
+}

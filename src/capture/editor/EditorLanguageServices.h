@@ -1,0 +1,25 @@
+#pragma once
+#include "core/dictionary/DictionaryEntry.h"
+#include "core/translation/AsyncResult.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What the editor's translate mode asks of the language-pack installer and the system
+// dictionary. Results arrive on the main thread.
+class EditorLanguageServices {
+public:
+    virtual ~EditorLanguageServices() = default;
+    // Prepares the language pack of the pair; fails with the installer's error.
+    virtual void downloadLanguagePack(const std::optional<QString>& source, const QString& target,
+                                      AsyncCallback<bool> done) = 0;
+    // The entry of the word in the text, or none.
+    virtual void dictionaryEntry(const QString& text,
+                                 std::function<void(std::optional<DictionaryEntry>)> done) = 0;
+
+    // Until one is installed: no pack can be installed and no entry is found.
+    static EditorLanguageServices& shared();
+    static void setShared(std::unique_ptr<EditorLanguageServices> services);
+};

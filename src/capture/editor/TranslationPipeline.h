@@ -1,0 +1,39 @@
+#pragma once
+#include "annotation/AnnotationElement.h"
+#include "core/translation/AsyncResult.h"
+#include "core/translation/CancellationToken.h"
+#include "core/translation/TextBlock.h"
+#include "core/translation/TranslationLanguagePair.h"
+#include "core/translation/TranslationProviderConfiguration.h"
+#include "shared/translation/TranslationDiagnostics.h"
+
+#include <QImage>
+#include <memory>
+
+// Recognises the text of an image and lays its translation into it as translated-text
+// elements. Results arrive on the main thread; a cancelled token makes `translate`
+// finish with TranslationError::cancelled. The stages go to the given run.
+class TranslationPipeline {
+public:
+    struct Output {
+        QList<AnnotationElement> elements;
+        QList<TextBlock> blocks;
+        TranslationLanguagePair pair;
+        QString engineName;
+        int overflowCount = 0;
+    };
+
+    virtual ~TranslationPipeline() = default;
+    // Never fails; blocks in reading order.
+    virtual void recognize(const QImage& image, const TranslationDiagnostics::RunPointer& run,
+                           std::function<void(QList<TextBlock>)> done) = 0;
+    // No configuration: the translation service chooses the provider.
+    virtual void translate(const QList<TextBlock>& blocks, const QImage& image,
+                           const std::optional<TranslationProviderConfiguration>& configuration,
+                           bool userInitiated, const CancellationToken& cancellation,
+                           const TranslationDiagnostics::RunPointer& run, AsyncCallback<Output> done) = 0;
+
+    // The process's pipeline; until one is installed, one that reports translation unavailable.
+    static TranslationPipeline& shared();
+    static void setShared(std::unique_ptr<TranslationPipeline> pipeline);
+};
