@@ -1,7 +1,7 @@
 // The translate and text-recognition modes against a pipeline the test drives.
 #include "EditorTestSupport.h"
 #include "annotation/TranslatedBlock.h"
-#include "capture/editor/TranslationPipeline.h"
+#include "capture/editor/EditorTranslationPipeline.h"
 #include "core/translation/TranslationError.h"
 #include "platform/fake/FakePasteboard.h"
 #include "shared/translation/TranslationEnvironment.h"
@@ -31,7 +31,7 @@ public:
 };
 
 // Holds every translate request until the test resolves or fails it.
-class ScriptedPipeline final : public TranslationPipeline {
+class ScriptedPipeline final : public EditorTranslationPipeline {
 public:
     struct Request {
         CancellationToken cancellation;
@@ -75,8 +75,8 @@ AnnotationElement translated(const QString& source, const QString& target, bool 
     return e;
 }
 
-TranslationPipeline::Output output(QList<AnnotationElement> elements) {
-    TranslationPipeline::Output o;
+EditorTranslationPipeline::Output output(QList<AnnotationElement> elements) {
+    EditorTranslationPipeline::Output o;
     o.elements = std::move(elements);
     TextBlock block;
     block.text = QStringLiteral("Hallo Welt");
@@ -94,11 +94,11 @@ struct TranslateFixture : EditorFixture {
         TranslationEnvironment::install(std::move(env));
         auto p = std::make_unique<ScriptedPipeline>();
         pipeline = p.get();
-        TranslationPipeline::setShared(std::move(p));
+        EditorTranslationPipeline::setShared(std::move(p));
     }
     ~TranslateFixture() {
         controller.reset();
-        TranslationPipeline::setShared(nullptr);
+        EditorTranslationPipeline::setShared(nullptr);
         TranslationEnvironment::install(nullptr);
     }
     AnnotationEditorController& editor(QList<AnnotationElement> elements = {}) {

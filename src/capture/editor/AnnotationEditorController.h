@@ -5,7 +5,7 @@
 #include "annotation/Handle.h"
 #include "annotation/UndoStack.h"
 #include "capture/editor/AnnotationStyleStore.h"
-#include "capture/editor/TranslationPipeline.h"
+#include "capture/editor/EditorTranslationPipeline.h"
 #include "core/dictionary/DictionaryEntry.h"
 #include "core/translation/CancellationToken.h"
 #include "core/translation/TranslationLanguagePair.h"
@@ -457,7 +457,7 @@ private:
     // Translate runs.
     void setTranslateState(const TranslateState& state);
     void enterTranslateMode();
-    void applyTranslation(const TranslationPipeline::Output& output,
+    void applyTranslation(const EditorTranslationPipeline::Output& output,
                           const TranslationDiagnostics::RunPointer& run);
     void startTranslateTicker();
     void stopTranslateTicker();

@@ -4,7 +4,7 @@
 
 #include "annotation/TranslatedBlockText.h"
 #include "capture/editor/EditorLanguageServices.h"
-#include "capture/editor/TranslationPipeline.h"
+#include "capture/editor/EditorTranslationPipeline.h"
 #include "core/translation/TranslationError.h"
 #include "core/translation/WordLookup.h"
 #include "shared/localization/LanguageDisplayName.h"
@@ -165,10 +165,10 @@ void AnnotationEditorController::translateNow() {
 
     QPointer<AnnotationEditorController> self(this);
     const auto configuration = providerWithID(providerID);
-    TranslationPipeline::shared().recognize(image, run, [=](QList<TextBlock> blocks) {
-        TranslationPipeline::shared().translate(
+    EditorTranslationPipeline::shared().recognize(image, run, [=](QList<TextBlock> blocks) {
+        EditorTranslationPipeline::shared().translate(
             blocks, image, configuration, true, cancellation, run,
-            [=](AsyncResult<TranslationPipeline::Output> result) {
+            [=](AsyncResult<EditorTranslationPipeline::Output> result) {
                 if (result.hasValue()) {
                     if (!self || cancellation.isCancelled()) {
                         run->end(QStringLiteral("finished but dropped (editor closed or superseded)"));
@@ -220,7 +220,7 @@ void AnnotationEditorController::translateNow() {
     });
 }
 
-void AnnotationEditorController::applyTranslation(const TranslationPipeline::Output& output,
+void AnnotationEditorController::applyTranslation(const EditorTranslationPipeline::Output& output,
                                                   const TranslationDiagnostics::RunPointer& run) {
     QElapsedTimer timer;
     timer.start();

@@ -6,24 +6,20 @@
 #include "core/translation/TranslationLanguagePair.h"
 #include "core/translation/TranslationProviderConfiguration.h"
 #include "shared/translation/TranslationDiagnostics.h"
+#include "shared/translation/TranslationPipeline.h"
 
 #include <QImage>
 #include <memory>
 
-// Recognises the text of an image and lays its translation into it as translated-text
-// elements. Results arrive on the main thread; a cancelled token makes `translate`
-// finish with TranslationError::cancelled. The stages go to the given run.
-class TranslationPipeline {
+// The editor's door to the translation pipeline: recognises the text of an image and lays
+// its translation into it as translated-text elements. Results arrive on the main thread;
+// a cancelled token makes `translate` finish with TranslationError::cancelled. The stages
+// go to the given run. Tests install a scripted one.
+class EditorTranslationPipeline {
 public:
-    struct Output {
-        QList<AnnotationElement> elements;
-        QList<TextBlock> blocks;
-        TranslationLanguagePair pair;
-        QString engineName;
-        int overflowCount = 0;
-    };
+    using Output = TranslationPipeline::Output;
 
-    virtual ~TranslationPipeline() = default;
+    virtual ~EditorTranslationPipeline() = default;
     // Never fails; blocks in reading order.
     virtual void recognize(const QImage& image, const TranslationDiagnostics::RunPointer& run,
                            std::function<void(QList<TextBlock>)> done) = 0;
@@ -33,7 +29,7 @@ public:
                            bool userInitiated, const CancellationToken& cancellation,
                            const TranslationDiagnostics::RunPointer& run, AsyncCallback<Output> done) = 0;
 
-    // The process's pipeline; until one is installed, one that reports translation unavailable.
-    static TranslationPipeline& shared();
-    static void setShared(std::unique_ptr<TranslationPipeline> pipeline);
+    // The process's pipeline: the real one unless another is installed.
+    static EditorTranslationPipeline& shared();
+    static void setShared(std::unique_ptr<EditorTranslationPipeline> pipeline);
 };
