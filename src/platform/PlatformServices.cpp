@@ -1,11 +1,13 @@
 #include "platform/PlatformServices.h"
 
+#include "platform/ActivationPolicy.h"
 #include "platform/BuildInfo.h"
 #include "platform/ProcessFacts.h"
 #include "platform/SoftwareUpdateFramework.h"
 #include "platform/linux/LinuxPrivacyAccess.h"
 #include "platform/linux/SessionBusRunningApplications.h"
 #include "platform/linux/UnavailableFileBookmarks.h"
+#include "platform/linux/X11ActivationPolicy.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QCoreApplication>
@@ -49,6 +51,13 @@ Platform::SoftwareUpdateFrameworkFactory& updateFactory() {
 }
 
 } // namespace
+
+ActivationPolicy& Platform::activationPolicy() {
+    return instanceOf<ActivationPolicy>([] { return std::make_unique<X11ActivationPolicy>(); });
+}
+void Platform::setActivationPolicy(std::unique_ptr<ActivationPolicy> policy) {
+    install(std::move(policy));
+}
 
 LoginItem& Platform::loginItem() {
     return instanceOf<LoginItem>([]() -> std::unique_ptr<LoginItem> {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 
+class ActivationPolicy;
 class FileBookmarks;
 class LoginItem;
 class PrivacyAccess;
@@ -12,6 +13,9 @@ class SoftwareUpdateFramework;
 // those of Platform.h: the Linux backend on first use unless one was installed.
 // Installed instances live until replaced; the default ones for the whole process.
 namespace Platform {
+ActivationPolicy& activationPolicy();
+void setActivationPolicy(std::unique_ptr<ActivationPolicy> policy);
+
 LoginItem& loginItem();
 void setLoginItem(std::unique_ptr<LoginItem> item);
 

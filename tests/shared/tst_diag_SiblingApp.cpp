@@ -4,6 +4,7 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/diagnostics/SiblingApp.h"
 #include "shared/settings/AppSettings.h"
+#include "support/PrivateBus.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -18,26 +19,6 @@ class ScopedTarget {
 public:
     explicit ScopedTarget(const BuildTarget& target) { BuildTarget::overrideCurrentForTesting(target); }
     ~ScopedTarget() { BuildTarget::overrideCurrentForTesting(std::nullopt); }
-};
-
-// A private session bus for the life of the object.
-class PrivateBus {
-public:
-    PrivateBus() {
-        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                      QStringLiteral("--print-address=1")});
-        if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000))
-            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        daemon_.terminate();
-        daemon_.waitForFinished(5000);
-    }
-    QString address() const { return address_; }
-
-private:
-    QProcess daemon_;
-    QString address_;
 };
 
 } // namespace

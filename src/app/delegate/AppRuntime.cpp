@@ -1,14 +1,19 @@
 #include "app/delegate/AppRuntime.h"
 
 #include "app/delegate/BrenzaAppDelegate.h"
+#include "platform/ActivationPolicy.h"
 #include "platform/Platform.h"
+#include "platform/PlatformServices.h"
+#include "platform/RunningApplications.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/diagnostics/LaunchDiagnostics.h"
+#include "shared/diagnostics/MainBundle.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settings/SettingsStore.h"
+#include "shared/ui/ScrollbarStyle.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -51,6 +56,8 @@ bool AppRuntime::hasDisplay() {
 
 int AppRuntime::run(int argc, char** argv) {
     LaunchDiagnostics::begin();
+    // Before any window exists, so that every scroll view starts with the chosen style.
+    ScrollbarStyle::applyOverride();
     if (!hasDisplay()) {
         std::fputs("brenza: no display found (DISPLAY is not set); Brenza needs an X11 session\n", stderr);
         return 1;
@@ -58,10 +65,15 @@ int AppRuntime::run(int argc, char** argv) {
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // A tray program: no taskbar entry for any of its windows.
+    Platform::activationPolicy().becomeAccessory();
     const BuildTarget target = BuildTarget::current();
     QApplication::setApplicationName(target.displayName());
     QApplication::setOrganizationDomain(QStringLiteral("tovra.app"));
     quitOnTerminationSignals(app);
+    // Our bus name is how siblings and other copies of this program see us running.
+    if (const std::optional<QString> identifier = MainBundle::bundleIdentifier())
+        Platform::runningApplications().announce(*identifier);
 
     LaunchDiagnostics::stage(QStringLiteral("BrenzaAppDelegate.init"));
     BrenzaAppDelegate delegate;

@@ -1,6 +1,7 @@
 // The real program under a private X server: its launch stages, its hot keys and a
 // second copy started beside it.
 #include "shared/x11/PrivateXServer.h"
+#include "support/PrivateBus.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,6 +15,11 @@ namespace {
 QString launchLog() {
     QFile file(qEnvironmentVariable("XDG_STATE_HOME") + "/Brenza/launch.log");
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QByteArray userDefaults() {
+    QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + "/app.tovra.brenza/defaults.json");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Whether another client can grab Ctrl+Shift+2 on the root window right now.
@@ -34,9 +40,10 @@ bool controlShiftTwoIsFree() {
     return free;
 }
 
-void start(QProcess& process) {
+void start(QProcess& process, const PrivateBus& bus) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
     process.setProcessEnvironment(env);
     process.start(BRENZA_EXECUTABLE, {});
 }
@@ -54,8 +61,11 @@ class TestAppLaunch : public QObject {
 private slots:
     void launchLogsStagesAndRegistersHotKeys() {
         QVERIFY(controlShiftTwoIsFree());
+        PrivateBus bus;
+        if (bus.address().isEmpty())
+            QSKIP("dbus-daemon could not be started");
         QProcess first;
-        start(first);
+        start(first, bus);
         QVERIFY(first.waitForStarted(20000));
         QTRY_VERIFY_WITH_TIMEOUT(launchLog().contains("brenza: launch complete"), 20000);
         const QString log = launchLog();
@@ -71,17 +81,23 @@ private slots:
         QVERIFY(!controlShiftTwoIsFree());
 
         QProcess second;
-        start(second);
+        start(second, bus);
         QVERIFY(second.waitForStarted(20000));
         QTRY_VERIFY_WITH_TIMEOUT(
             launchLog().contains("[hotkey] taken by another app: recording,screenshot,translateRegion"),
             20000);
         QCOMPARE(first.state(), QProcess::Running);
         QCOMPARE(second.state(), QProcess::Running);
+        // The second copy's header names the first, which announced itself on the bus.
+        QVERIFY(launchLog().contains(QStringLiteral("otherInstances: none")));
+        QVERIFY2(launchLog().contains(QStringLiteral("otherInstances: pid=%1 path=").arg(first.processId())),
+                 qPrintable(launchLog()));
         terminate(second);
         QVERIFY(!controlShiftTwoIsFree());
         terminate(first);
         QTRY_VERIFY(controlShiftTwoIsFree());
+        // The scroll-bar style was settled at start and kept in the program's defaults.
+        QVERIFY(userDefaults().contains("\"AppleShowScrollBars\""));
     }
 };
 

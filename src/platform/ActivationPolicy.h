@@ -1,0 +1,12 @@
+#pragma once
+
+// How the program presents itself on the desktop. An accessory program lives in the
+// tray and its hot keys: none of its windows has a taskbar or pager entry.
+class ActivationPolicy {
+public:
+    virtual ~ActivationPolicy() = default;
+    // From now on every top-level window the program shows stays out of the taskbar
+    // and the pager. Call once the application object exists.
+    virtual void becomeAccessory() = 0;
+    virtual bool isAccessory() const = 0;
+};

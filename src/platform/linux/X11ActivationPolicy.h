@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/ActivationPolicy.h"
+
+#include <QObject>
+
+class QWindow;
+
+// Keeps the program's windows out of the taskbar and pager through the EWMH
+// _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER states, set on every
+// top-level window as it is shown. Does nothing without an X11 connection.
+class X11ActivationPolicy final : public QObject, public ActivationPolicy {
+    Q_OBJECT
+public:
+    void becomeAccessory() override;
+    bool isAccessory() const override { return accessory_; }
+
+    // Marks one window; a mapped window asks the window manager, an unmapped one
+    // carries the states into its next mapping.
+    static void keepOutOfTaskbar(QWindow& window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool accessory_ = false;
+};
