@@ -18,7 +18,8 @@ const QStringList twoLines{QStringLiteral("Hello World 2024"), QStringLiteral("B
 // Waits for a future while the event loop runs, so continuations on this thread happen.
 template <typename T> T await(QFuture<T> future) {
     // result() would block the event loop that finishes the future, so wait with it running first.
-    QTest::qWaitFor([&] { return future.isFinished(); }, 60000);
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 60000))
+        qWarning("still waiting for the future after 60 s");
     return future.result();
 }
 
@@ -126,8 +127,8 @@ void TestServicesRecognition::tesseractLanguage() {
 
 void TestServicesRecognition::installedLanguagesAreOffered() {
     const QStringList supported = tesseract_->supportedLanguages();
-    for (const QString& code : {"en-US", "zh-Hans", "zh-Hant", "ja-JP", "de-DE", "fr-FR"})
-        QVERIFY2(supported.contains(code), qPrintable(code));
+    for (const char* code : {"en-US", "zh-Hans", "zh-Hant", "ja-JP", "de-DE", "fr-FR"})
+        QVERIFY2(supported.contains(QLatin1String(code)), code);
     // No data package for Korean is installed: not offered.
     QVERIFY(!supported.contains(QStringLiteral("ko-KR")));
     QTemporaryDir empty;

@@ -16,7 +16,8 @@ namespace {
 
 template <typename T> T await(QFuture<T> future) {
     // result() would block the event loop that finishes the future, so wait with it running first.
-    QTest::qWaitFor([&] { return future.isFinished(); }, 60000);
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 60000))
+        qWarning("still waiting for the future after 60 s");
     return future.result();
 }
 

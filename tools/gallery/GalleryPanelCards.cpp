@@ -64,7 +64,9 @@ QWidget* column(QWidget* control, const QString& caption) {
 // A colour chip with its name.
 class Swatch final : public QWidget {
 public:
-    Swatch(QString name, QBrush brush) : name_(std::move(name)), brush_(std::move(brush)) { setFixedSize(108, 58); }
+    Swatch(QString name, QBrush brush) : name_(std::move(name)), brush_(std::move(brush)) {
+        setFixedSize(124, 58);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -127,8 +129,9 @@ QWidget* themeSwatches(bool dark) {
     }
     i = 0;
     for (ClipKind kind : allCases<ClipKind>()) {
-        grid->addWidget(new Swatch(toRawValue(kind) + QStringLiteral(" tile"), PanelTheme::tileGradient(kind)),
-                        row + i / 7, i % 7);
+        grid->addWidget(
+            new Swatch(toRawValue(kind) + QStringLiteral(" tile"), PanelTheme::tileGradient(kind)),
+            row + i / 7, i % 7);
         ++i;
     }
     return new PanelSurface(grid);
@@ -187,7 +190,8 @@ QWidget* tabPills(const PanelTheme& theme) {
     auto* row = new QHBoxLayout();
     row->setContentsMargins(18, 14, 18, 14);
     row->setSpacing(18);
-    auto add = [&](const char* symbol, bool selected, bool hovered, std::optional<QColor> tint, const QString& caption) {
+    auto add = [&](const char* symbol, bool selected, bool hovered, std::optional<QColor> tint,
+                   const QString& caption) {
         auto* pill = new PanelTabPillLabel(QString::fromLatin1(symbol), selected);
         pill->setHovered(hovered);
         pill->setTint(tint);
@@ -208,8 +212,9 @@ QWidget* tooltipLabels(const PanelTheme& theme) {
     auto* row = new QHBoxLayout();
     row->setContentsMargins(18, 14, 18, 14);
     row->setSpacing(18);
-    row->addWidget(column(new PanelTooltipLabel(QStringLiteral("Pin to screen"), std::nullopt), QStringLiteral("Text")),
-                   0, Qt::AlignTop);
+    row->addWidget(
+        column(new PanelTooltipLabel(QStringLiteral("Pin to screen"), std::nullopt), QStringLiteral("Text")),
+        0, Qt::AlignTop);
     row->addWidget(column(new PanelTooltipLabel(QStringLiteral("Search"), QStringLiteral("Ctrl+F")),
                           QStringLiteral("With shortcut")),
                    0, Qt::AlignTop);
@@ -262,9 +267,10 @@ private:
 
 VerticalReorderList* engineList() {
     auto* list = new VerticalReorderList();
-    const QList<std::pair<const char*, const char*>> engines = {
-        {"On this computer", "Apertium"}, {"Cloud service", "needs a key"}, {"Dictionary", "offline"},
-        {"Second cloud service", "needs a key"}};
+    const QList<std::pair<const char*, const char*>> engines = {{"On this computer", "Apertium"},
+                                                                {"Cloud service", "needs a key"},
+                                                                {"Dictionary", "offline"},
+                                                                {"Second cloud service", "needs a key"}};
     for (const auto& [name, note] : engines) {
         auto* row = new EngineRow(QString::fromLatin1(name), QString::fromLatin1(note));
         list->addRow(row, row->grip());
@@ -332,10 +338,13 @@ QList<GalleryCard> Gallery::panelCards(bool dark) {
     const PanelTheme theme{dark, AccentColor::blue};
     QList<GalleryCard> cards = {
         {QStringLiteral("panel-theme"), card(dark, QStringLiteral("Panel theme"), themeSwatches(dark))},
-        {QStringLiteral("panel-icon-button"), card(dark, QStringLiteral("Panel icon button"), iconButtons(theme))},
+        {QStringLiteral("panel-icon-button"),
+         card(dark, QStringLiteral("Panel icon button"), iconButtons(theme))},
         {QStringLiteral("panel-tab-pill"), card(dark, QStringLiteral("Tab pills"), tabPills(theme))},
-        {QStringLiteral("panel-tooltip"), card(dark, QStringLiteral("Panel tooltip bubble"), tooltipLabels(theme))},
-        {QStringLiteral("vertical-reorder"), card(dark, QStringLiteral("Vertical reordering"), reordering(theme))},
+        {QStringLiteral("panel-tooltip"),
+         card(dark, QStringLiteral("Panel tooltip bubble"), tooltipLabels(theme))},
+        {QStringLiteral("vertical-reorder"),
+         card(dark, QStringLiteral("Vertical reordering"), reordering(theme))},
         {QStringLiteral("symbols"), card(dark, QStringLiteral("Named symbols"), symbols(theme))},
     };
     // Hovering needs the buttons laid out in their card, so it comes last.

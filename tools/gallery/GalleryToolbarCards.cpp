@@ -48,7 +48,7 @@ BarButtonOptions barButton(const char* symbol, const char* caption) {
     return options;
 }
 
-QWidget* barButtons(bool dark) {
+QWidget* barButtons() {
     auto* plate = new ToolbarPlate();
     QList<BarButton*> hovered;
     auto add = [&](BarButtonOptions options, const QString& caption, bool hover = false) {
@@ -132,9 +132,10 @@ QWidget* menuButton(bool dark) {
     options.symbol = QStringLiteral("ellipsis");
     options.caption = QStringLiteral("Translation engine");
     const auto entries = [] {
-        return QList<BarMenuEntry>{{QStringLiteral("On this computer"), true, true, [] {}},
-                                   {QStringLiteral("Cloud service"), false, true, [] {}},
-                                   {QStringLiteral("Offline dictionary (not installed)"), false, false, [] {}}};
+        return QList<BarMenuEntry>{
+            {QStringLiteral("On this computer"), true, true, [] {}},
+            {QStringLiteral("Cloud service"), false, true, [] {}},
+            {QStringLiteral("Offline dictionary (not installed)"), false, false, [] {}}};
     };
     options.entries = entries;
     plate->add(new BarMenuButton(options), QStringLiteral("Menu button"));
@@ -148,8 +149,8 @@ QWidget* menuButton(bool dark) {
     menu.resize(menu.sizeHint());
     auto* shown = new QLabel();
     shown->setPixmap(menu.grab());
-    row->addWidget(Gallery::captioned(shown, QStringLiteral("Its menu: checked, plain and disabled entries")), 0,
-                   Qt::AlignTop);
+    row->addWidget(Gallery::captioned(shown, QStringLiteral("Its menu: checked, plain and disabled entries")),
+                   0, Qt::AlignTop);
     row->addStretch();
     return box;
 }
@@ -190,7 +191,8 @@ QWidget* toasts(bool dark) {
     QList<std::pair<QPixmap, QString>> shots;
     for (const auto& [text, caption] :
          {std::pair{QStringLiteral("Screenshot copied"), QStringLiteral("Confirmation")},
-          std::pair{QStringLiteral("Could not save the recording: the disk is full"), QStringLiteral("Failure")}}) {
+          std::pair{QStringLiteral("Could not save the recording: the disk is full"),
+                    QStringLiteral("Failure")}}) {
         ScreenshotToast::show(text, 0.1);
         QWidget* panel = ScreenshotToast::panel();
         panel->setWindowOpacity(1);
@@ -203,7 +205,7 @@ QWidget* toasts(bool dark) {
 
 QList<GalleryCard> Gallery::toolbarCards(bool dark) {
     return {
-        {QStringLiteral("bar-button"), card(dark, QStringLiteral("Bar button"), barButtons(dark))},
+        {QStringLiteral("bar-button"), card(dark, QStringLiteral("Bar button"), barButtons())},
         {QStringLiteral("split-button"), card(dark, QStringLiteral("Split bar button"), splitButtons())},
         {QStringLiteral("menu-button"), card(dark, QStringLiteral("Menu bar button"), menuButton(dark))},
         {QStringLiteral("toolbar-tooltip"), card(dark, QStringLiteral("Toolbar tooltip"), tooltips())},

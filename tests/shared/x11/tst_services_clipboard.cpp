@@ -50,7 +50,8 @@ QHash<QString, QByteArray> readFromAnotherProcess() {
     reader.setProcessEnvironment(environment);
     reader.start(QCoreApplication::applicationFilePath(), {});
     // Our process must keep serving the selection while the reader converts it.
-    QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 30000);
+    if (!QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 30000))
+        qWarning("the reading process did not finish within 30 s");
     QHash<QString, QByteArray> formats;
     for (const QByteArray& line : reader.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.split('\t');
