@@ -1,12 +1,21 @@
 #pragma once
-// A plain HTTP/1.1 server on 127.0.0.1 that answers requests with scripted replies,
+// An HTTPS/1.1 server on 127.0.0.1 that answers requests with scripted replies,
 // records what it received, and can stream a body in timed pieces or hold a reply.
+// Its certificate is made for this process alone; a client trusts it only when told to
+// (certificate()), so nothing here is trusted by the system.
+#include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QTcpServer>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <deque>
@@ -35,16 +44,32 @@ public:
         bool deferred = false;
     };
 
+    struct Identity {
+        QSslCertificate certificate;
+        QSslKey key;
+    };
+
     ScriptedHttpServer() {
+        const Identity& own = identity();
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(own.certificate);
+        configuration.setPrivateKey(own.key);
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server_.setSslConfiguration(configuration);
         server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        // Connections become pending only once their handshake is done.
+        QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection())
                 accept(socket);
         });
     }
 
+    bool isListening() const { return server_.isListening() && !identity().certificate.isNull(); }
+    // The certificate a client must trust to reach this server.
+    static QSslCertificate certificate() { return identity().certificate; }
+
     QUrl url(const QString& path = QString()) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
     }
 
     void reply(int status, const QByteArray& body, const QByteArray& contentType = "application/json") {
@@ -154,7 +179,33 @@ private:
         QTimer::singleShot(delay + 5, socket, [socket] { socket->disconnectFromHost(); });
     }
 
-    QTcpServer server_;
+    // A self-signed certificate for 127.0.0.1, made once per test process with openssl.
+    static const Identity& identity() {
+        static const Identity made = [] {
+            Identity result;
+            QTemporaryDir dir;
+            QProcess openssl;
+            openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt",
+                                      "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
+                                      "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                      dir.filePath("key.pem"), "-out", dir.filePath("cert.pem")});
+            if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+                qWarning("openssl could not make the test certificate: %s",
+                         openssl.readAllStandardError().constData());
+                return result;
+            }
+            QFile cert(dir.filePath("cert.pem"));
+            QFile key(dir.filePath("key.pem"));
+            if (cert.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
+                result.certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
+                result.key = QSslKey(key.readAll(), QSsl::Ec, QSsl::Pem);
+            }
+            return result;
+        }();
+        return made;
+    }
+
+    QSslServer server_;
     std::deque<Reply> replies_;
     QList<Received> received_;
     int open_ = 0;

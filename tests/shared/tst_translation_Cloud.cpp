@@ -81,7 +81,9 @@ private slots:
     void init() {
         Platform::setScheduler(std::make_unique<ManualScheduler>());
         server = std::make_unique<ScriptedHttpServer>();
+        QVERIFY(server->isListening());
         session = std::make_shared<CloudSession>();
+        session->trustOnlyForTesting({ScriptedHttpServer::certificate()});
         session->redirectOriginForTesting(QUrl("https://api-free.deepl.com"), server->url());
         session->redirectOriginForTesting(QUrl("https://api.deepl.com"), server->url());
         log.clear();
@@ -116,6 +118,12 @@ private slots:
         QTest::newRow("not a URL") << "http://exa mple.com"
                                    << ""
                                    << "";
+        QTest::newRow("scheme in capitals") << "HTTPS://api.example.com"
+                                            << "https://api.example.com/chat/completions"
+                                            << "https://api.example.com/messages";
+        QTest::newRow("a scheme other than the web's") << "file://localhost/etc/keys"
+                                                       << ""
+                                                       << "";
     }
     void endpointURLs() {
         QFETCH(QString, endpoint);
@@ -520,6 +528,15 @@ private slots:
         QCOMPARE(error.errorCase(), TranslationError::Case::network);
         QVERIFY(!error.message().isEmpty());
         QVERIFY(error.isTransient());
+
+        // A client that was not told to trust the test server's certificate refuses it.
+        Provider stranger(Backend::openAICompatible(server->url("/v1").toString(), "m"), "k", "",
+                          std::make_shared<CloudSession>());
+        server->replyJson(chatReply("Hola"));
+        const auto refused = translate(stranger, requests({"Hello"}), std::nullopt, "es");
+        QVERIFY(refused && !refused->hasValue());
+        QCOMPARE(errorOf(refused->error()).errorCase(), TranslationError::Case::network);
+        QVERIFY(server->received().isEmpty());
     }
 };
 

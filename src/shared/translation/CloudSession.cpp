@@ -146,6 +146,12 @@ void CloudSession::redirectOriginForTesting(const QUrl& from, const QUrl& to) {
     originRedirects_.insert(origin(from), to);
 }
 
+void CloudSession::trustOnlyForTesting(const QList<QSslCertificate>& authorities) {
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(authorities);
+    tlsForTesting_ = configuration;
+}
+
 QNetworkReply* CloudSession::start(const Request& request) {
     QUrl url = request.url;
     if (const auto redirect = originRedirects_.constFind(origin(url));
@@ -161,6 +167,8 @@ QNetworkReply* CloudSession::start(const Request& request) {
     networkRequest.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    if (tlsForTesting_)
+        networkRequest.setSslConfiguration(*tlsForTesting_);
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
     return manager_->sendCustomRequest(networkRequest, request.method, request.body);

@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -56,6 +58,8 @@ public:
 
     // Tests: requests to the origin (scheme, host and port) go to another one instead.
     void redirectOriginForTesting(const QUrl& from, const QUrl& to);
+    // Tests: this session trusts only these certificate authorities (a test server's own).
+    void trustOnlyForTesting(const QList<QSslCertificate>& authorities);
 
 private:
     QNetworkReply* start(const Request& request);
@@ -63,4 +67,5 @@ private:
     QNetworkAccessManager* manager_;
     double resourceTimeoutSeconds_;
     QHash<QString, QUrl> originRedirects_;
+    std::optional<QSslConfiguration> tlsForTesting_;
 };

@@ -33,7 +33,12 @@ std::optional<QUrl> endpointURL(const QString& endpoint, const QString& suffix) 
     if (!text.endsWith(suffix))
         text += suffix;
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    // The key travels in the request headers: only the web's own schemes may carry it,
+    // never another handler of the network stack (file:, data:, qrc:…).
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
         return std::nullopt;
     return url;
 }
