@@ -25,17 +25,28 @@ QByteArray userDefaults() {
 // Whether another client can grab Ctrl+Shift+2 on the root window right now.
 bool controlShiftTwoIsFree() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        qWarning("cannot reach the X server");
+        return false;
+    }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
-    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, '2');
-    const quint16 mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
-    xcb_generic_error_t* error =
-        xcb_request_check(connection, xcb_grab_key_checked(connection, 0, root, mods, codes[0],
-                                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    const bool free = error == nullptr;
-    std::free(error);
+    xcb_keycode_t* codes = symbols ? xcb_key_symbols_get_keycode(symbols, '2') : nullptr;
+    bool free = false;
+    if (codes && codes[0] != XCB_NO_SYMBOL) {
+        const quint16 mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+        xcb_generic_error_t* error = xcb_request_check(
+            connection, xcb_grab_key_checked(connection, 0, root, mods, codes[0], XCB_GRAB_MODE_ASYNC,
+                                             XCB_GRAB_MODE_ASYNC));
+        free = error == nullptr;
+        std::free(error);
+    } else {
+        qWarning("no key code for '2'");
+    }
     std::free(codes);
-    xcb_key_symbols_free(symbols);
+    if (symbols)
+        xcb_key_symbols_free(symbols);
     xcb_disconnect(connection);
     return free;
 }
