@@ -38,10 +38,12 @@ public:
     static bool dispatch(const HotkeyIdentifier& identifier);
     static bool hasHandler(quint32 id);
 
+    // The label of a key on its own: a capital letter, a digit, a symbol or a name.
+    static QString keyLabel(quint32 keyCode);
+
 private:
     explicit GlobalHotKey(quint32 id) : id_(id) {}
     static void installSharedHandlerIfNeeded();
-    static QString keyLabel(quint32 keyCode);
 
     std::optional<quint64> hotKeyRef_;
     quint32 id_;

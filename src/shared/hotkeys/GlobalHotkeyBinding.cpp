@@ -32,65 +32,10 @@ QString GlobalHotkeyBinding::settingsDisplayName(const std::optional<GlobalHotke
 }
 
 QString GlobalHotkeyBinding::menuKeyEquivalent() const {
-    static const char* const letters = "asdfhgzxcv";
-    if (keyCode <= 9)
-        return QString(QChar(letters[keyCode]));
     switch (keyCode) {
-    case 11:
-        return QStringLiteral("b");
-    case 12:
-        return QStringLiteral("q");
-    case 13:
-        return QStringLiteral("w");
-    case 14:
-        return QStringLiteral("e");
-    case 15:
-        return QStringLiteral("r");
-    case 16:
-        return QStringLiteral("y");
-    case 17:
-        return QStringLiteral("t");
-    case 18:
-        return QStringLiteral("1");
-    case 19:
-        return QStringLiteral("2");
-    case 20:
-        return QStringLiteral("3");
-    case 21:
-        return QStringLiteral("4");
-    case 22:
-        return QStringLiteral("6");
-    case 23:
-        return QStringLiteral("5");
-    case 25:
-        return QStringLiteral("9");
-    case 26:
-        return QStringLiteral("7");
-    case 28:
-        return QStringLiteral("8");
-    case 29:
-        return QStringLiteral("0");
-    case 31:
-        return QStringLiteral("o");
-    case 32:
-        return QStringLiteral("u");
-    case 34:
-        return QStringLiteral("i");
-    case 35:
-        return QStringLiteral("p");
     case 36:
     case 76:
         return QStringLiteral("\r");
-    case 37:
-        return QStringLiteral("l");
-    case 38:
-        return QStringLiteral("j");
-    case 40:
-        return QStringLiteral("k");
-    case 45:
-        return QStringLiteral("n");
-    case 46:
-        return QStringLiteral("m");
     case 48:
         return QStringLiteral("\t");
     case 49:
@@ -98,8 +43,13 @@ QString GlobalHotkeyBinding::menuKeyEquivalent() const {
     case 53:
         return QString(QChar(0x1b));
     default:
-        return {};
+        break;
     }
+    // Letter and digit keys: the hot key's own label in lower case; other keys have none.
+    const QString label = GlobalHotKey::keyLabel(keyCode);
+    if (label.size() == 1 && label.front().isLetterOrNumber())
+        return label.toLower();
+    return {};
 }
 
 ModifierFlags GlobalHotkeyBinding::menuKeyEquivalentModifierMask() const {
