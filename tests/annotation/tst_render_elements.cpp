@@ -1,5 +1,6 @@
 #include "AnnotationBuilders.h"
 #include "RenderTestSupport.h"
+#include "annotation/render/TranslatedTextLayout.h"
 #include <QTest>
 
 using Case = AnnotationKind::Case;
@@ -330,6 +331,26 @@ private slots:
         QVERIFY(opaquePixelCount(drawnAlone({makeElement(AnnotationKind::translatedText(block),
                                                          Geometry::rect({5, 5, 60, 20}), style)},
                                             80, 40)) > 0);
+    }
+
+    void fittedTranslatedLineKeepsItsDescenders() {
+        // A block exactly as tall as the fit asks for must show the whole line: drawing it in a
+        // taller block (same top) may not add a single inked pixel.
+        TranslatedBlock block;
+        block.source = QStringLiteral("gypsy jog");
+        AnnotationStyle style;
+        style.fontSize = 24;
+        style.strokeColor = RGBAColor::Palette::black;
+        const double height = TranslatedTextLayout::requiredHeight(block.source, 200, 24);
+        QCOMPARE(TranslatedTextLayout::lineCount(block.source, 200, 24), 1);
+        const auto inked = [&](double h) {
+            return opaquePixelCount(drawnAlone(
+                {makeElement(AnnotationKind::translatedText(block), Geometry::rect({10, 10, 200, h}), style)},
+                240, 120));
+        };
+        const int fitted = inked(height);
+        QVERIFY(fitted > 0);
+        QCOMPARE(fitted, inked(2 * height));
     }
 
     void nonFiniteStyleValuesDrawSafely() {

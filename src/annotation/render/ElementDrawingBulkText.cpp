@@ -80,7 +80,12 @@ void drawTranslatedBlock(QPainter& p, const TranslatedBlock& block, const Annota
     }
     const QString text =
         block.showsSource ? block.source : (block.target.isEmpty() ? block.source : block.target);
-    const QRectF inner = r.adjusted(0.25 * fs, 0.25 * fs, -0.25 * fs, -0.25 * fs);
+    // The fit measured the box with a quarter-em of padding at the sides but only the vertical
+    // padding ratio above and below; insetting by a quarter-em vertically too would push the last
+    // line's descenders past the clip.
+    const double padX = TranslatedTextLayout::paddingRatio * fs;
+    const double padY = TranslatedTextLayout::verticalPaddingRatio * fs;
+    const QRectF inner = r.adjusted(padX, padY, -padX, -padY);
     if (hideGlyphs || text.isEmpty() || !(inner.width() > 0) || !(inner.height() > 0)) {
         p.restore();
         return;
