@@ -134,29 +134,61 @@ template <typename F> double medianMs(int runs, F&& work) {
 }
 
 // The bare request: MIT-SHM GetImage of the root into a segment, then one copy out.
-double rawShmMs(const QSize& size, int runs) {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const size_t bytes = size_t(size.width()) * size.height() * 4;
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    void* address = shmat(id, nullptr, 0);
-    const xcb_shm_seg_t seg = xcb_generate_id(c);
-    free(xcb_request_check(c, xcb_shm_attach_checked(c, seg, uint32_t(id), 0)));
-    shmctl(id, IPC_RMID, nullptr);
-    std::vector<uchar> copy(bytes);
-    const double ms = medianMs(runs, [&] {
-        free(xcb_shm_get_image_reply(c,
-                                     xcb_shm_get_image(c, screen->root, 0, 0, uint16_t(size.width()),
-                                                       uint16_t(size.height()), ~0u,
-                                                       XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0),
+class RawShm {
+public:
+    explicit RawShm(const QSize& size) : size_(size), bytes_(size_t(size.width()) * size.height() * 4) {
+        c_ = xcb_connect(nullptr, nullptr);
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const int id = shmget(IPC_PRIVATE, bytes_, IPC_CREAT | 0600);
+        address_ = shmat(id, nullptr, 0);
+        seg_ = xcb_generate_id(c_);
+        free(xcb_request_check(c_, xcb_shm_attach_checked(c_, seg_, uint32_t(id), 0)));
+        shmctl(id, IPC_RMID, nullptr);
+        copy_.resize(bytes_);
+    }
+    ~RawShm() {
+        xcb_shm_detach(c_, seg_);
+        shmdt(address_);
+        xcb_disconnect(c_);
+    }
+    void grab() {
+        free(xcb_shm_get_image_reply(c_,
+                                     xcb_shm_get_image(c_, root_, 0, 0, uint16_t(size_.width()),
+                                                       uint16_t(size_.height()), ~0u,
+                                                       XCB_IMAGE_FORMAT_Z_PIXMAP, seg_, 0),
                                      nullptr));
-        std::memcpy(copy.data(), address, bytes);
-        benchmark::DoNotOptimize(copy.data());
-    });
-    xcb_shm_detach(c, seg);
-    shmdt(address);
-    xcb_disconnect(c);
-    return ms;
+        std::memcpy(copy_.data(), address_, bytes_);
+        benchmark::DoNotOptimize(copy_.data());
+    }
+
+private:
+    QSize size_;
+    size_t bytes_;
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    void* address_ = nullptr;
+    xcb_shm_seg_t seg_ = 0;
+    std::vector<uchar> copy_;
+};
+
+// Medians of ours and the bare request, timed alternately so that drift in the machine's
+// load falls on both alike.
+std::pair<double, double> alternatingMedians(int runs, CaptureDisplays& displays, quint32 id,
+                                             const QSize& size) {
+    RawShm raw(size);
+    std::vector<double> ours, theirs;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(displays.grab(id).constBits());
+        ours.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        raw.grab();
+        theirs.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    return {ours[ours.size() / 2], theirs[theirs.size() / 2]};
 }
 
 struct Line {
@@ -182,17 +214,20 @@ void measure(const QSize& size) {
     Platform::setCaptureDisplays(nullptr);
     CaptureDisplays& displays = Platform::captureDisplays();
     const auto screens = displays.screens();
-    if (screens.isEmpty() || !screens.first().displayID)
+    if (screens.isEmpty() || !screens.first().displayID) {
+        std::fprintf(stderr, "bench_capture_grab: no display on %s (%s)\n", server.display().constData(),
+                     qPrintable(displays.unavailableReason()));
         return;
+    }
     const quint32 id = *screens.first().displayID;
     QTemporaryDir folder;
     const QString ourFile = folder.filePath(QStringLiteral("ours.png"));
     const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
     const int runs = size.width() > 2000 ? 5 : 9;
 
-    const double grabMs = medianMs(runs, [&] { benchmark::DoNotOptimize(displays.grab(id).constBits()); });
-    lines.push_back({QStringLiteral("capture-grab-") + sizeName, grabMs, QStringLiteral("raw-shm-copy"),
-                     rawShmMs(size, runs)});
+    const auto [grabMs, rawMs] = alternatingMedians(runs * 5, displays, id, size);
+    lines.push_back(
+        {QStringLiteral("capture-grab-") + sizeName, grabMs, QStringLiteral("raw-shm-copy"), rawMs});
 
     const double oursMs = medianMs(runs, [&] {
         const QByteArray png = PngEncoder::encode(displays.grab(id));

@@ -3,8 +3,11 @@
 #include "platform/Screens.h"
 #include "platform/linux/XcbPixels.h"
 
+#include <algorithm>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <utility>
+#include <vector>
 #include <xcb/shm.h>
 
 // One shared-memory segment attached to the server, reused by the grabs of one display.
@@ -14,6 +17,9 @@ struct XcbCaptureDisplays::SharedSegment {
     void* address = nullptr;
     qsizetype bytes = 0;
     QMutex mutex;
+    // The last grab's image, written again once its users have let it go: fresh pages cost a
+    // fault each on first touch, which at 4K can cost more than the grab itself.
+    QImage spare;
 
     ~SharedSegment() {
         if (seg)
@@ -116,15 +122,37 @@ QImage XcbCaptureDisplays::grab(quint32 displayID) {
     if (!segment)
         return {};
     QMutexLocker lock(&segment->mutex);
-    xcb_connection_t* c = layout_.connection();
-    auto reply = xcbReply(xcb_shm_get_image_reply(
-        c,
-        xcb_shm_get_image(c, layout_.root(), int16_t(rect->x()), int16_t(rect->y()), uint16_t(rect->width()),
-                          uint16_t(rect->height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg, 0),
-        nullptr));
-    if (!reply || reply->depth != 24)
+    const int width = rect->width(), height = rect->height();
+    QImage image = segment->spare.isDetached() && segment->spare.size() == rect->size()
+                       ? std::exchange(segment->spare, QImage())
+                       : QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
         return {};
-    return XcbPixels::opaqueImage(static_cast<const uchar*>(segment->address), rect->width(), rect->height());
+    // Bands requested all at once: the server fills the next band while this one is copied,
+    // so the copy hides behind the request instead of following it.
+    const int bands = std::clamp(height / 256, 1, 8);
+    xcb_connection_t* c = layout_.connection();
+    std::vector<xcb_shm_get_image_cookie_t> cookies;
+    cookies.reserve(bands);
+    for (int i = 0; i < bands; ++i) {
+        const int first = height * i / bands, last = height * (i + 1) / bands;
+        cookies.push_back(xcb_shm_get_image(c, layout_.root(), int16_t(rect->x()), int16_t(rect->y() + first),
+                                            uint16_t(width), uint16_t(last - first), ~0u,
+                                            XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg,
+                                            uint32_t(qsizetype(first) * width * 4)));
+    }
+    bool complete = true;
+    for (int i = 0; i < bands; ++i) {
+        auto reply = xcbReply(xcb_shm_get_image_reply(c, cookies[i], nullptr));
+        complete = complete && reply && reply->depth == 24;
+        if (complete)
+            XcbPixels::copyOpaqueRows(static_cast<const uchar*>(segment->address), width, height * i / bands,
+                                      height * (i + 1) / bands, image);
+    }
+    if (!complete)
+        return {};
+    segment->spare = image;
+    return image;
 }
 
 QImage XcbCaptureDisplays::grabAgain(quint32 displayID) {

@@ -1,8 +1,41 @@
 #include "platform/linux/XcbPixels.h"
 
+#include "platform/ParallelRanges.h"
 #include "platform/linux/XcbDisplayLayout.h"
 
+#include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Sets the alpha byte while copying. The image is far larger than the caches and is not read
+// again right away, so streaming stores skip reading the destination into the cache first;
+// that makes the copy as fast as a plain memcpy.
+void copyOpaqueRow(quint32* out, const quint32* in, int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x < count && (reinterpret_cast<quintptr>(out + x) & 15); ++x)
+        out[x] = in[x] | 0xff000000u;
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    for (; x + 4 <= count; x += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), alpha));
+#endif
+    for (; x < count; ++x)
+        out[x] = in[x] | 0xff000000u;
+}
+
+// Streaming stores must be ordered before another thread reads the image.
+void finishStreaming() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+} // namespace
 
 bool XcbPixels::rootFormatSupported(xcb_connection_t* connection, const xcb_screen_t* screen) {
     const xcb_setup_t* setup = xcb_get_setup(connection);
@@ -14,17 +47,25 @@ bool XcbPixels::rootFormatSupported(xcb_connection_t* connection, const xcb_scre
     return false;
 }
 
+void XcbPixels::copyOpaqueRows(const uchar* pixels, int width, int first, int last, QImage& image) {
+    const auto* source = reinterpret_cast<const quint32*>(pixels);
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = first; y < last; ++y)
+        copyOpaqueRow(reinterpret_cast<quint32*>(bits + y * stride), source + qsizetype(y) * width, width);
+    finishStreaming();
+}
+
 QImage XcbPixels::opaqueImage(const uchar* pixels, int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
-    const auto* source = reinterpret_cast<const quint32*>(pixels);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
-        const quint32* in = source + qsizetype(y) * width;
-        for (int x = 0; x < width; ++x)
-            row[x] = in[x] | 0xff000000u;
-    }
+    image.bits(); // detached once here, not per band
+    // Bands of 8 MiB or more on other cores: the copy is bound by memory bandwidth, and below
+    // that size waking a thread costs more than it saves.
+    const int bandRows = int(std::max<qsizetype>(1, (qsizetype(8) << 20) / (qsizetype(width) * 4)));
+    parallelRanges(height, bandRows,
+                   [&](int first, int last) { copyOpaqueRows(pixels, width, first, last, image); });
     return image;
 }
 

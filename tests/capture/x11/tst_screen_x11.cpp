@@ -161,6 +161,30 @@ void TestScreenX11::displaysComeFromRandR() {
     const QImage first = displays.grab(*screens[0].displayID);
     QCOMPARE(first.size(), QSize(800, 600));
     QCOMPARE(displays.grabAgain(*screens[0].displayID), first);
+
+    // Grabs reuse the memory of earlier ones only once nobody holds them.
+    const QImage before = first.copy();
+    QImage covered;
+    {
+        QWidget cover;
+        cover.setWindowFlags(Qt::FramelessWindowHint);
+        cover.setGeometry(10, 10, 100, 80);
+        cover.setAutoFillBackground(true);
+        QPalette magenta = cover.palette();
+        magenta.setColor(QPalette::Window, Qt::magenta);
+        cover.setPalette(magenta);
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        settle();
+        covered = displays.grab(*screens[0].displayID);
+    }
+    settle();
+    QCOMPARE(covered.pixelColor(50, 50), QColor(Qt::magenta));
+    QCOMPARE(first, before);
+    covered = QImage();
+    const QImage uncovered = displays.grab(*screens[0].displayID);
+    QCOMPARE(uncovered, displays.grabAgain(*screens[0].displayID));
+    QCOMPARE(uncovered, before);
 }
 
 void TestScreenX11::checkGrabs(const char* label) {
