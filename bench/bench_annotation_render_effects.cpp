@@ -2,6 +2,7 @@
 // ImageMagick runs as a command on a PPM file; the time of reading and writing that
 // file alone (a plain copy) is measured too and subtracted, so both sides count
 // only the filter.
+#include "GuiBenchmarkMain.h"
 #include "RenderBenchImages.h"
 #include "annotation/render/MosaicEngine.h"
 
@@ -75,4 +76,4 @@ void compare(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(compare)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BRENZA_GUI_BENCHMARK_MAIN()

@@ -1,8 +1,10 @@
 // Flattening a 4K document of 20 elements (shadows, a blur region, a spotlight):
 // the one-off render, and the redraw a canvas makes while an element is dragged
-// (long-lived mosaic engine, so the blur is filtered once).
+// (long-lived mosaic engine, so the blur is filtered once; only the damaged area repainted).
+#include "GuiBenchmarkMain.h"
 #include "RenderBenchImages.h"
 #include "annotation/render/AnnotationRenderer.h"
+#include "annotation/render/ElementDrawing.h"
 #include "annotation/render/MosaicEngine.h"
 
 #include <QElapsedTimer>
@@ -78,9 +80,16 @@ void flatten(benchmark::State& state) {
         }
         constexpr int frames = 20;
         timer.restart();
+        // Like a canvas, repaint only where the dragged element was and is, shadow included.
+        const auto damaged = [&](const AnnotationElement& e) {
+            const double reach = 4 * std::max(e.style.shadowRadius.value_or(8), 8.0);
+            return ElementDrawing::paintBounds(e, doc.pixelSize()).adjusted(-reach, -reach, reach, reach);
+        };
         for (int f = 0; f < frames; ++f) {
+            const QRectF before = damaged(moving.elements[5]);
             moving.elements[5].geometry = moving.elements[5].geometry.translated({4, 2});
             QPainter painter(&canvas);
+            painter.setClipRect(before.united(damaged(moving.elements[5])));
             AnnotationRenderer::draw(moving, painter, engine, false, std::nullopt);
         }
         const double frameMs = timer.nsecsElapsed() / 1e6 / frames;
@@ -94,4 +103,4 @@ void flatten(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(flatten)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BRENZA_GUI_BENCHMARK_MAIN()

@@ -1,6 +1,7 @@
 // PNG encoding of a 4K desktop-like capture: the project's encoder against Qt's
 // default PNG writer, with both file sizes; the output is checked with pngcheck and
 // decoded by ImageMagick to the same pixels.
+#include "GuiBenchmarkMain.h"
 #include "RenderBenchImages.h"
 #include "annotation/render/PngEncoder.h"
 
@@ -84,4 +85,4 @@ void compare(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(compare)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BRENZA_GUI_BENCHMARK_MAIN()

@@ -1,5 +1,6 @@
 // A watermark at the smallest font size and spacing over a 5K capture: the grid
 // holds many tiles that cannot touch the canvas, which the drawing skips.
+#include "GuiBenchmarkMain.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "annotation/render/WatermarkLayout.h"
 
@@ -47,4 +48,4 @@ void watermark(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(watermark)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BRENZA_GUI_BENCHMARK_MAIN()

@@ -1,5 +1,6 @@
 #include "AnnotationBuilders.h"
 #include "RenderTestSupport.h"
+#include "annotation/render/LayerCompositor.h"
 #include "annotation/render/TranslatedTextLayout.h"
 #include <QTest>
 
@@ -331,6 +332,49 @@ private slots:
         QVERIFY(opaquePixelCount(drawnAlone({makeElement(AnnotationKind::translatedText(block),
                                                          Geometry::rect({5, 5, 60, 20}), style)},
                                             80, 40)) > 0);
+    }
+
+    void clippedRedrawMatchesFullRender() {
+        // A canvas repaints only a damaged rectangle; inside it the pixels must be those of a
+        // full render, shadows of shapes outside the rectangle included.
+        AnnotationStyle style;
+        style.shadow = true;
+        style.shadowRadius = 10;
+        style.fillColor = RGBAColor::Palette::yellow;
+        const AnnotationDocument document(
+            solidImage(200, 160), 1, std::nullopt,
+            {makeElement(AnnotationKind::rectangle(), Geometry::rect({20, 20, 70, 50}), style),
+             makeElement(AnnotationKind::ellipse(), Geometry::rect({100, 60, 80, 70}), style),
+             // Wholly above the rectangle, its shadow falling into it.
+             makeElement(AnnotationKind::rectangle(), Geometry::rect({92, 8, 26, 28}), style)});
+        const QImage full = AnnotationRenderer::render(document).convertToFormat(QImage::Format_ARGB32);
+        const QRect damaged(85, 40, 40, 50); // cuts through both shapes and their shadows
+        QImage canvas = solidImage(200, 160, Qt::magenta);
+        {
+            MosaicEngine mosaic(document.base);
+            QPainter painter(&canvas);
+            painter.setClipRect(damaged);
+            AnnotationRenderer::draw(document, painter, mosaic, false, std::nullopt);
+        }
+        QCOMPARE(canvas.convertToFormat(QImage::Format_ARGB32).copy(damaged), full.copy(damaged));
+        QCOMPARE(canvas.pixelColor(10, 10), QColor(Qt::magenta)); // nothing outside the clip
+    }
+
+    void repeatedShadowsKeepTheirColour() {
+        // Shadows of identical shapes are reused between draws, but never across colours.
+        const auto shadowed = [](const QColor& color) {
+            QImage image = solidImage(60, 60, Qt::white);
+            QPainter painter(&image);
+            LayerCompositor::paintInLayer(painter, QRectF(10, 10, 30, 30),
+                                          LayerCompositor::Shadow{QSizeF(6, -6), 4, color}, false,
+                                          [](QPainter& p) { p.fillRect(QRectF(10, 10, 30, 30), Qt::black); });
+            return image;
+        };
+        const QImage red = shadowed(Qt::red);
+        const QImage blue = shadowed(Qt::blue);
+        QVERIFY(qRed(red.pixel(45, 30)) > qBlue(red.pixel(45, 30)));
+        QVERIFY(qBlue(blue.pixel(45, 30)) > qRed(blue.pixel(45, 30)));
+        QCOMPARE(shadowed(Qt::red), red);
     }
 
     void fittedTranslatedLineKeepsItsDescenders() {

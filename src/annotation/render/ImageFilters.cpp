@@ -114,21 +114,43 @@ void gaussianBlurAlpha(QImage& alpha, double sigma) {
     blurPlane<1>(alpha.bits(), alpha.width(), alpha.height(), alpha.bytesPerLine(), sigma);
 }
 
+QImage copied(const QImage& source) {
+    QImage image(source.size(), source.format());
+    if (image.isNull())
+        return {};
+    const qsizetype bytes = std::min(image.bytesPerLine(), source.bytesPerLine());
+    const uchar* from = source.constBits();
+    uchar* to = image.bits();
+    // Rows copied on all cores: for a 5K capture the first touch of the fresh pages costs more
+    // than the copy itself, and it spreads well.
+    parallelRanges(image.height(), 256, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            std::memcpy(to + y * image.bytesPerLine(), from + y * source.bytesPerLine(), size_t(bytes));
+    });
+    return image;
+}
+
 QImage pixelated(const QImage& source, int blockSize) {
     if (source.isNull())
         return {};
-    QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    image.detach();
+    const QImage input = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int s = std::max(blockSize, 1);
     if (s == 1)
-        return image;
-    const int w = image.width();
-    const int h = image.height();
+        return copied(input);
+    const int w = input.width();
+    const int h = input.height();
+    // Every output pixel is written below, by the bands in parallel: the fresh image's pages
+    // are first touched on all cores rather than by a serial copy.
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
     // Edges of the first whole block at or left of/above the centre line.
     const int x0 = (w / 2) % s - (((w / 2) % s) > 0 ? s : 0);
     const int y0 = (h / 2) % s - (((h / 2) % s) > 0 ? s : 0);
     const int blockRows = (h - y0 + s - 1) / s;
     const qsizetype stride = image.bytesPerLine();
+    const qsizetype inputStride = input.bytesPerLine();
+    const uchar* inputBits = input.constBits();
     uchar* bits = image.bits();
     parallelRanges(blockRows, 1, [&](int begin, int end) {
         std::vector<uint64_t> sums;
@@ -140,7 +162,7 @@ QImage pixelated(const QImage& source, int blockSize) {
             const int blocks = (w - x0 + s - 1) / s;
             sums.assign(size_t(blocks) * 4, 0);
             for (int y = top; y < bottom; ++y) {
-                const uchar* row = bits + y * stride;
+                const uchar* row = inputBits + y * inputStride;
                 for (int x = 0; x < w; ++x) {
                     const size_t b = size_t((x - x0) / s) * 4;
                     for (int c = 0; c < 4; ++c)

@@ -15,6 +15,9 @@ void gaussianBlur(QImage& image, double sigma);
 // The same on a one-channel Alpha8 image.
 void gaussianBlurAlpha(QImage& alpha, double sigma);
 
+// A deep copy made on all cores (large images spend most of a serial copy faulting in pages).
+QImage copied(const QImage& image);
+
 // Square blocks of `blockSize` pixels, each the average of the pixels it covers. The
 // block grid is anchored at the image's centre: a block edge runs through the middle
 // column and the middle row.

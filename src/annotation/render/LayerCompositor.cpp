@@ -1,7 +1,11 @@
 #include "annotation/render/LayerCompositor.h"
 #include "annotation/render/ImageFilters.h"
+#include <QMutex>
 #include <QPaintDevice>
 #include <cmath>
+#include <cstring>
+#include <list>
+#include <optional>
 
 namespace LayerCompositor {
 
@@ -14,8 +18,10 @@ double shadowReach(const Shadow& shadow) {
     return std::min(std::ceil(1.5 * blur + std::max(dx, dy)) + 2, double(1 << 16));
 }
 
-QImage shadowOf(const QImage& layer, const QColor& color, double blur) {
-    QImage alpha = layer.convertToFormat(QImage::Format_Alpha8);
+namespace {
+
+QImage castShadow(const QImage& alpha8, const QColor& color, double blur) {
+    QImage alpha = alpha8;
     // The blur is the shadow's softness as drawing systems state it: about two standard deviations.
     if (std::isfinite(blur) && blur > 0)
         ImageFilters::gaussianBlurAlpha(alpha, blur / 2);
@@ -34,6 +40,71 @@ QImage shadowOf(const QImage& layer, const QColor& color, double blur) {
     return shadow;
 }
 
+// Shadows recently cast, found again by the exact alpha that cast them: a canvas redraws
+// every element on each frame of a drag, and all but the dragged one cast the same shadow.
+class ShadowCache {
+public:
+    std::optional<QImage> find(const QImage& alpha, size_t hash, quint64 color, double blur) {
+        QMutexLocker lock(&mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->hash != hash || it->color != color || it->blur != blur ||
+                it->alpha.size() != alpha.size() || it->alpha.bytesPerLine() != alpha.bytesPerLine() ||
+                std::memcmp(it->alpha.constBits(), alpha.constBits(), size_t(alpha.sizeInBytes())) != 0)
+                continue;
+            entries_.splice(entries_.begin(), entries_, it);
+            return entries_.front().shadow;
+        }
+        return std::nullopt;
+    }
+
+    void insert(const QImage& alpha, size_t hash, quint64 color, double blur, const QImage& shadow) {
+        const qsizetype bytes = alpha.sizeInBytes() + shadow.sizeInBytes();
+        if (bytes > capacity / 4)
+            return;
+        QMutexLocker lock(&mutex_);
+        entries_.push_front({alpha, hash, color, blur, shadow, bytes});
+        bytes_ += bytes;
+        while (bytes_ > capacity && !entries_.empty()) {
+            bytes_ -= entries_.back().bytes;
+            entries_.pop_back();
+        }
+    }
+
+private:
+    static constexpr qsizetype capacity = qsizetype(64) << 20;
+    struct Entry {
+        QImage alpha;
+        size_t hash;
+        quint64 color;
+        double blur;
+        QImage shadow;
+        qsizetype bytes;
+    };
+    QMutex mutex_;
+    std::list<Entry> entries_;
+    qsizetype bytes_ = 0;
+};
+
+ShadowCache& shadowCache() {
+    static ShadowCache cache;
+    return cache;
+}
+
+} // namespace
+
+QImage shadowOf(const QImage& layer, const QColor& color, double blur) {
+    const QImage alpha = layer.convertToFormat(QImage::Format_Alpha8);
+    if (!(std::isfinite(blur) && blur > 0))
+        return castShadow(alpha, color, blur);
+    const size_t hash = qHashBits(alpha.constBits(), size_t(alpha.sizeInBytes()));
+    const quint64 rgba = color.rgba64();
+    if (auto cached = shadowCache().find(alpha, hash, rgba, blur))
+        return *cached;
+    QImage shadow = castShadow(alpha, color, blur);
+    shadowCache().insert(alpha, hash, rgba, blur, shadow);
+    return shadow;
+}
+
 void paintInLayer(QPainter& target, const QRectF& bounds, const std::optional<Shadow>& shadow, bool drawBody,
                   const std::function<void(QPainter&)>& paint) {
     QPaintDevice* device = target.device();
@@ -43,7 +114,13 @@ void paintInLayer(QPainter& target, const QRectF& bounds, const std::optional<Sh
     const double reach = shadow ? shadowReach(*shadow) : 0;
     // The shape may lie outside the device while its shadow falls inside; anything
     // farther out cannot show, which also keeps huge bounds within integer range.
-    const QRectF reachable = QRectF(deviceRect).adjusted(-reach - 4, -reach - 4, reach + 4, reach + 4);
+    QRectF reachable = QRectF(deviceRect).adjusted(-reach - 4, -reach - 4, reach + 4, reach + 4);
+    // A canvas repainting only what changed clips to it: layer pixels whose shadow cannot
+    // reach the clip need not be painted or blurred.
+    if (target.hasClipping())
+        reachable = reachable.intersected(target.transform()
+                                              .mapRect(target.clipBoundingRect())
+                                              .adjusted(-reach - 4, -reach - 4, reach + 4, reach + 4));
     const QRectF mapped = target.transform().mapRect(bounds).adjusted(-2, -2, 2, 2);
     if (!std::isfinite(mapped.x()) || !std::isfinite(mapped.y()) || !std::isfinite(mapped.width()) ||
         !std::isfinite(mapped.height()))

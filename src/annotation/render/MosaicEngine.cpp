@@ -51,7 +51,7 @@ std::optional<QImage> MosaicEngine::blurred(double radius) {
     if (m_base.isNull())
         return std::nullopt;
     ++m_filterRuns;
-    QImage image = m_base.copy();
+    QImage image = ImageFilters::copied(m_base);
     if (image.isNull())
         return std::nullopt;
     ImageFilters::gaussianBlur(image, key);

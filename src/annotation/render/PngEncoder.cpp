@@ -199,7 +199,7 @@ QByteArray encode(const QImage& source) {
     }
     zlibStream.reserve(total);
     zlibStream.append(char(0x78));
-    zlibStream.append(char(0x5e)); // deflate, 32K window, "fast" level class, check bits
+    zlibStream.append(char(0x9c)); // deflate, 32K window, default level class, check bits
     uLong adler = 1;
     for (const Band& band : bands) {
         zlibStream.append(band.deflated);

@@ -8,8 +8,9 @@
 // stays as small as a single-stream one).
 namespace PngEncoder {
 
-// zlib level of every band.
-inline constexpr int compressionLevel = 4;
+// zlib level of every band: the default level keeps files no larger than a single-threaded
+// writer's, and the bands on all cores keep it fast.
+inline constexpr int compressionLevel = 6;
 
 // 8-bit RGB when every pixel is opaque, else 8-bit RGBA (not premultiplied).
 // Empty on failure or for an image without pixels.
