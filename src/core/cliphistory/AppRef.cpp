@@ -19,27 +19,15 @@ QString AppRef::displayName() const {
 }
 
 QJsonObject AppRef::toJson() const {
-    QJsonObject object;
-    if (bundleID)
-        object.insert(QStringLiteral("bundleID"), *bundleID);
-    if (name)
-        object.insert(QStringLiteral("name"), *name);
-    return object;
+    return StoredForm::encodeAppIdentity({bundleID, name});
 }
 
 std::optional<AppRef> AppRef::fromJson(const QJsonValue& value, QString* error) {
-    if (!value.isObject()) {
-        StoredForm::fail(error, QStringLiteral("Expected an application reference object."));
+    const auto app = StoredForm::decodeAppIdentity(
+        value, QStringLiteral("Expected an application reference object."), error);
+    if (!app)
         return std::nullopt;
-    }
-    const QJsonObject object = value.toObject();
-    const auto bundleID = StoredForm::optionalString(object, QStringLiteral("bundleID"), error);
-    if (!bundleID)
-        return std::nullopt;
-    const auto name = StoredForm::optionalString(object, QStringLiteral("name"), error);
-    if (!name)
-        return std::nullopt;
-    return AppRef{*bundleID, *name};
+    return AppRef{app->bundleID, app->name};
 }
 
 static size_t hashOptional(const std::optional<QString>& text, size_t seed) {

@@ -24,17 +24,11 @@ template <typename E> QJsonArray encodeRawValues(const QList<E>& values) {
 
 template <typename E>
 std::optional<QList<E>> decodeRawValues(const QJsonObject& object, const QString& key, QString* error) {
-    if (!object.contains(key)) {
-        StoredForm::fail(error, QStringLiteral("No value associated with key \"%1\".").arg(key));
+    const auto array = StoredForm::requiredArray(object, key, error);
+    if (!array)
         return std::nullopt;
-    }
-    const QJsonValue value = object.value(key);
-    if (!value.isArray()) {
-        StoredForm::fail(error, QStringLiteral("Expected an array under \"%1\".").arg(key));
-        return std::nullopt;
-    }
     QList<E> result;
-    for (const QJsonValue& element : value.toArray()) {
+    for (const QJsonValue& element : *array) {
         const auto decoded = StoredForm::decodeRawValue<E>(element, error);
         if (!decoded)
             return std::nullopt;

@@ -92,17 +92,11 @@ std::optional<CategoryRule> CategoryRule::fromJson(const QJsonValue& value, QStr
     const auto combinator = StoredForm::decodeRawValue<Combinator>(*combinatorText, error);
     if (!combinator)
         return std::nullopt;
-    if (!object.contains(QStringLiteral("predicates"))) {
-        StoredForm::fail(error, QStringLiteral("No value associated with key \"predicates\"."));
+    const auto list = StoredForm::requiredArray(object, QStringLiteral("predicates"), error);
+    if (!list)
         return std::nullopt;
-    }
-    const QJsonValue list = object.value(QStringLiteral("predicates"));
-    if (!list.isArray()) {
-        StoredForm::fail(error, QStringLiteral("Expected an array under \"predicates\"."));
-        return std::nullopt;
-    }
     CategoryRule rule{*combinator, {}};
-    for (const QJsonValue& element : list.toArray()) {
+    for (const QJsonValue& element : *list) {
         const auto predicate = CategoryPredicate::fromJson(element, error);
         if (!predicate)
             return std::nullopt;

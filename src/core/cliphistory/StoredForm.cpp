@@ -99,6 +99,17 @@ std::optional<double> requiredDouble(const QJsonObject& object, const QString& k
     return value.toDouble();
 }
 
+std::optional<QJsonArray> requiredArray(const QJsonObject& object, const QString& key, QString* error) {
+    if (!present(object, key, error))
+        return std::nullopt;
+    const QJsonValue value = object.value(key);
+    if (!value.isArray()) {
+        typeMismatch(key, "an array", error);
+        return std::nullopt;
+    }
+    return value.toArray();
+}
+
 std::optional<bool> optionalBool(const QJsonObject& object, const QString& key, bool fallback,
                                  QString* error) {
     const QJsonValue value = object.value(key);
@@ -121,6 +132,31 @@ std::optional<std::optional<QString>> optionalString(const QJsonObject& object, 
         return std::nullopt;
     }
     return std::optional<QString>{value.toString()};
+}
+
+QJsonObject encodeAppIdentity(const AppIdentity& app) {
+    QJsonObject object;
+    if (app.bundleID)
+        object.insert(QStringLiteral("bundleID"), *app.bundleID);
+    if (app.name)
+        object.insert(QStringLiteral("name"), *app.name);
+    return object;
+}
+
+std::optional<AppIdentity> decodeAppIdentity(const QJsonValue& value, const QString& notObjectMessage,
+                                             QString* error) {
+    if (!value.isObject()) {
+        fail(error, notObjectMessage);
+        return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    const auto bundleID = optionalString(object, QStringLiteral("bundleID"), error);
+    if (!bundleID)
+        return std::nullopt;
+    const auto name = optionalString(object, QStringLiteral("name"), error);
+    if (!name)
+        return std::nullopt;
+    return AppIdentity{*bundleID, *name};
 }
 
 } // namespace StoredForm

@@ -3,6 +3,7 @@
 // exactly one case key, strict integer reads, and required-key reads that say what failed.
 #include "platform/RawEnum.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -26,6 +27,7 @@ std::optional<QString> requiredString(const QJsonObject& object, const QString& 
 std::optional<bool> requiredBool(const QJsonObject& object, const QString& key, QString* error);
 std::optional<qint64> requiredInteger(const QJsonObject& object, const QString& key, QString* error);
 std::optional<double> requiredDouble(const QJsonObject& object, const QString& key, QString* error);
+std::optional<QJsonArray> requiredArray(const QJsonObject& object, const QString& key, QString* error);
 
 // Absent or null gives `fallback`; any other value of the wrong type is an error.
 std::optional<bool> optionalBool(const QJsonObject& object, const QString& key, bool fallback,
@@ -33,6 +35,17 @@ std::optional<bool> optionalBool(const QJsonObject& object, const QString& key, 
 // Absent or null gives an engaged outer optional holding no text.
 std::optional<std::optional<QString>> optionalString(const QJsonObject& object, const QString& key,
                                                      QString* error);
+
+// An application named by an optional bundle identifier and an optional name, stored under
+// "bundleID" and "name", each written only when present.
+struct AppIdentity {
+    std::optional<QString> bundleID;
+    std::optional<QString> name;
+};
+QJsonObject encodeAppIdentity(const AppIdentity& app);
+// `notObjectMessage` is what a value other than an object fails with.
+std::optional<AppIdentity> decodeAppIdentity(const QJsonValue& value, const QString& notObjectMessage,
+                                             QString* error);
 
 template <typename E> QStringList caseNames() {
     QStringList names;

@@ -16,17 +16,11 @@ QJsonArray encodeSet(const QSet<QString>& set) {
 }
 
 std::optional<QSet<QString>> decodeSet(const QJsonObject& object, const QString& key, QString* error) {
-    if (!object.contains(key)) {
-        StoredForm::fail(error, QStringLiteral("No value associated with key \"%1\".").arg(key));
+    const auto array = StoredForm::requiredArray(object, key, error);
+    if (!array)
         return std::nullopt;
-    }
-    const QJsonValue value = object.value(key);
-    if (!value.isArray()) {
-        StoredForm::fail(error, QStringLiteral("Expected an array under \"%1\".").arg(key));
-        return std::nullopt;
-    }
     QSet<QString> set;
-    for (const QJsonValue& element : value.toArray()) {
+    for (const QJsonValue& element : *array) {
         if (!element.isString()) {
             StoredForm::fail(error, QStringLiteral("Expected strings under \"%1\".").arg(key));
             return std::nullopt;

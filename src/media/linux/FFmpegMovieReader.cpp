@@ -1,10 +1,9 @@
 #include "media/linux/FFmpegMovieReader.h"
 
+#include "platform/linux/FFmpegHandles.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -13,25 +12,10 @@ extern "C" {
 
 namespace {
 
-struct FormatDeleter {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecDeleter {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct ScalerDeleter {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatDeleter>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using FFmpegHandles::CodecPtr;
+using FFmpegHandles::FormatPtr;
+using FFmpegHandles::FramePtr;
+using FFmpegHandles::PacketPtr;
 
 QString errorText(int code) {
     char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -204,7 +188,7 @@ private:
     CodecPtr m_codec;
     PacketPtr m_packet;
     FramePtr m_frame;
-    std::unique_ptr<SwsContext, ScalerDeleter> m_scaler;
+    FFmpegHandles::ScalerPtr m_scaler;
     FramePtr m_held;
     bool m_flushing = false;
     mutable bool m_decodedAny = false;

@@ -1,10 +1,9 @@
 #include "pasteboard/linux/FFmpegFirstFrame.h"
 
+#include "platform/linux/FFmpegHandles.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/display.h>
-#include <libswscale/swscale.h>
 }
 
 #include <QTransform>
@@ -13,26 +12,10 @@ extern "C" {
 
 namespace {
 
-struct FormatDeleter {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecDeleter {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct ScalerDeleter {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-
 QImage toImage(const AVFrame* frame) {
     if (frame->width < 1 || frame->height < 1)
         return {};
-    std::unique_ptr<SwsContext, ScalerDeleter> scaler(
+    FFmpegHandles::ScalerPtr scaler(
         sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
                        frame->height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler)
@@ -52,7 +35,7 @@ QImage FFmpegFirstFrame::read(const QString& path, int maxPixel) {
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.toLocal8Bit().constData(), nullptr, nullptr) < 0)
         return {};
-    std::unique_ptr<AVFormatContext, FormatDeleter> format(raw);
+    FFmpegHandles::FormatPtr format(raw);
     if (avformat_find_stream_info(raw, nullptr) < 0)
         return {};
     const int streamIndex = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -64,12 +47,12 @@ QImage FFmpegFirstFrame::read(const QString& path, int maxPixel) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
         return {};
-    std::unique_ptr<AVCodecContext, CodecDeleter> decoder(avcodec_alloc_context3(codec));
+    FFmpegHandles::CodecPtr decoder(avcodec_alloc_context3(codec));
     if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
         avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return {};
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    FFmpegHandles::PacketPtr packet(av_packet_alloc());
+    FFmpegHandles::FramePtr frame(av_frame_alloc());
     if (!packet || !frame)
         return {};
     QImage image;

@@ -38,6 +38,26 @@ struct ErrorHolder {
     int code() const { return error ? (error->code ? error->code : -1) : 0; }
 };
 
+// One answer of the element's component that AT-SPI allocates (extents, a position, a
+// size), copied; nothing where the element has no component or the call failed.
+template <typename Answer, typename Ask>
+std::optional<Answer> askComponent(const AccessibleElementRef& element, Ask ask) {
+    AtspiAccessible* accessible = unwrap(element);
+    AtspiComponent* component = accessible ? atspi_accessible_get_component_iface(accessible) : nullptr;
+    if (!component)
+        return std::nullopt;
+    ErrorHolder failure;
+    Answer* answer = ask(component, &failure.error);
+    g_object_unref(component);
+    if (!answer)
+        return std::nullopt;
+    const Answer copy = *answer;
+    g_free(answer);
+    if (failure.error)
+        return std::nullopt;
+    return copy;
+}
+
 QString takeText(gchar* text) {
     if (!text)
         return {};
@@ -156,57 +176,31 @@ std::optional<AccessibleElementRef> AtspiAccessibilityTree::elementAt(qint64 pid
 
 std::optional<QRectF> AtspiAccessibilityTree::frame(const AccessibleElementRef& element) {
     QMutexLocker calls(&callMutex_);
-    AtspiAccessible* accessible = unwrap(element);
-    AtspiComponent* component = accessible ? atspi_accessible_get_component_iface(accessible) : nullptr;
-    if (!component)
-        return std::nullopt;
-    ErrorHolder failure;
-    AtspiRect* extents = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, &failure.error);
-    g_object_unref(component);
+    const auto extents = askComponent<AtspiRect>(element, [](AtspiComponent* component, GError** error) {
+        return atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, error);
+    });
     if (!extents)
         return std::nullopt;
-    const QRect pixels(extents->x, extents->y, extents->width, extents->height);
-    g_free(extents);
-    if (failure.error)
-        return std::nullopt;
-    return layout_->toDisplayPoints(pixels);
+    return layout_->toDisplayPoints(QRect(extents->x, extents->y, extents->width, extents->height));
 }
 
 std::optional<QPointF> AtspiAccessibilityTree::position(const AccessibleElementRef& element) {
     QMutexLocker calls(&callMutex_);
-    AtspiAccessible* accessible = unwrap(element);
-    AtspiComponent* component = accessible ? atspi_accessible_get_component_iface(accessible) : nullptr;
-    if (!component)
-        return std::nullopt;
-    ErrorHolder failure;
-    AtspiPoint* point = atspi_component_get_position(component, ATSPI_COORD_TYPE_SCREEN, &failure.error);
-    g_object_unref(component);
+    const auto point = askComponent<AtspiPoint>(element, [](AtspiComponent* component, GError** error) {
+        return atspi_component_get_position(component, ATSPI_COORD_TYPE_SCREEN, error);
+    });
     if (!point)
         return std::nullopt;
-    const QPoint pixels(point->x, point->y);
-    g_free(point);
-    if (failure.error)
-        return std::nullopt;
-    return layout_->toDisplayPoints(pixels);
+    return layout_->toDisplayPoints(QPoint(point->x, point->y));
 }
 
 std::optional<QSizeF> AtspiAccessibilityTree::size(const AccessibleElementRef& element) {
     QMutexLocker calls(&callMutex_);
-    AtspiAccessible* accessible = unwrap(element);
-    AtspiComponent* component = accessible ? atspi_accessible_get_component_iface(accessible) : nullptr;
-    if (!component)
-        return std::nullopt;
-    ErrorHolder failure;
-    AtspiPoint* size = atspi_component_get_size(component, &failure.error);
-    g_object_unref(component);
+    const auto size = askComponent<AtspiPoint>(element, atspi_component_get_size);
     if (!size)
         return std::nullopt;
     const double scale = layout_->scale();
-    const QSizeF points(size->x / scale, size->y / scale);
-    g_free(size);
-    if (failure.error)
-        return std::nullopt;
-    return points;
+    return QSizeF(size->x / scale, size->y / scale);
 }
 
 std::optional<AccessibleElementRef> AtspiAccessibilityTree::parent(const AccessibleElementRef& element) {

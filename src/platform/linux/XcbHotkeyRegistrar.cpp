@@ -106,14 +106,10 @@ void XcbHotkeyRegistrar::ungrab(quint8 keycode, quint16 modifiers) {
 }
 
 bool XcbHotkeyRegistrar::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t")
+    xcb_generic_event_t* event = keyboard_->unhandledEvent(eventType, message);
+    if (!event)
         return false;
-    auto* event = static_cast<xcb_generic_event_t*>(message);
     const quint8 type = event->response_type & 0x7f;
-    if (type == XCB_MAPPING_NOTIFY) {
-        keyboard_->refresh(reinterpret_cast<xcb_mapping_notify_event_t*>(event));
-        return false;
-    }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);

@@ -38,6 +38,17 @@ void XcbKeyboardMap::refresh(xcb_mapping_notify_event_t* event) {
     numLockMask_ = readNumLockMask();
 }
 
+xcb_generic_event_t* XcbKeyboardMap::unhandledEvent(const QByteArray& eventType, void* message) {
+    if (eventType != "xcb_generic_event_t")
+        return nullptr;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY) {
+        refresh(reinterpret_cast<xcb_mapping_notify_event_t*>(event));
+        return nullptr;
+    }
+    return event;
+}
+
 quint16 XcbKeyboardMap::readNumLockMask() const {
     const std::vector<xcb_keycode_t> numLockCodes = keycodes(numLockKeysym);
     XcbReply<xcb_get_modifier_mapping_reply_t> mapping(

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QtGlobal>
 #include <cstdlib>
 #include <memory>
@@ -25,6 +26,9 @@ public:
     quint16 numLockMask() const { return numLockMask_; }
     // After a MappingNotify: forget the cached map.
     void refresh(xcb_mapping_notify_event_t* event);
+    // For a native event filter: the xcb event it was given, or null where it is no xcb
+    // event or is a MappingNotify, which this map has followed then.
+    xcb_generic_event_t* unhandledEvent(const QByteArray& eventType, void* message);
 
 private:
     struct FreeSymbols {
