@@ -17,13 +17,6 @@ constexpr qsizetype plainTextPrefixBytes = 8192;
 constexpr qsizetype htmlPrefixBytes = 16384;
 constexpr qsizetype labelPrefixBytes = 4096;
 
-const Representation* firstOfType(const Representations& representations, const QString& uti) {
-    for (const Representation& representation : representations)
-        if (representation.uti == uti)
-            return &representation;
-    return nullptr;
-}
-
 QString lastPathComponent(const QString& path) {
     QString trimmed = path;
     while (trimmed.size() > 1 && trimmed.endsWith(u'/'))

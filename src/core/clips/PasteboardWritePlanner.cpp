@@ -9,13 +9,6 @@
 
 namespace {
 
-const Representation* firstOfType(const Representations& representations, const QString& uti) {
-    for (const Representation& representation : representations)
-        if (representation.uti == uti)
-            return &representation;
-    return nullptr;
-}
-
 QList<Representations> multiFileGroups(const Representations& fileURLReps, const Representations& all) {
     QList<Representations> groups;
     for (const Representation& fileURL : fileURLReps) {

@@ -6,13 +6,6 @@
 
 namespace {
 
-const Representation* firstOfType(const Representations& representations, const QString& uti) {
-    for (const Representation& representation : representations)
-        if (representation.uti == uti)
-            return &representation;
-    return nullptr;
-}
-
 bool hasUnpairedSurrogate(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);

@@ -25,3 +25,10 @@ std::optional<Representation> Representation::fromJson(const QJsonValue& value, 
     }
     return Representation{*uti, *decoded};
 }
+
+const Representation* firstOfType(const Representations& representations, const QString& uti) {
+    for (const Representation& representation : representations)
+        if (representation.uti == uti)
+            return &representation;
+    return nullptr;
+}

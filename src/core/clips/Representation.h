@@ -26,3 +26,6 @@ inline size_t qHash(const Representation& representation, size_t seed = 0) noexc
 }
 
 using Representations = QList<Representation>;
+
+// The first representation of the given type, or null.
+const Representation* firstOfType(const Representations& representations, const QString& uti);

@@ -1,5 +1,7 @@
 #include "shared/preview/linux/FFmpegAudioTrackReader.h"
 
+#include "platform/linux/FFmpegHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -14,25 +16,14 @@ extern "C" {
 #include <vector>
 
 namespace {
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
+using FFmpegHandles::CodecPtr;
+using FFmpegHandles::FormatPtr;
+using FFmpegHandles::FramePtr;
+using FFmpegHandles::PacketPtr;
+
 struct ResamplerFreer {
     void operator()(SwrContext* context) const { swr_free(&context); }
 };
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFreer>;
 
 QString errorText(int code) {
