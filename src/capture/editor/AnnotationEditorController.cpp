@@ -153,13 +153,19 @@ QList<QUuid> AnnotationEditorController::allSelectedIDs() const {
     return ids;
 }
 
-void AnnotationEditorController::mutate(const QUuid& id, const ElementChange& change) {
+std::optional<qsizetype> AnnotationEditorController::indexOfElement(const QUuid& id) const {
     const auto& elements = document_.elements;
     const auto it = std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.id == id; });
     if (it == elements.end())
+        return std::nullopt;
+    return std::distance(elements.begin(), it);
+}
+
+void AnnotationEditorController::mutate(const QUuid& id, const ElementChange& change) {
+    const auto index = indexOfElement(id);
+    if (!index)
         return;
-    const auto index = std::distance(elements.begin(), it);
-    changeDocument([&](AnnotationDocument& document) { change(document.elements[index]); });
+    changeDocument([&](AnnotationDocument& document) { change(document.elements[*index]); });
 }
 
 QList<QUuid> AnnotationEditorController::selectionTargets() const {

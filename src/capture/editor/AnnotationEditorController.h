@@ -435,6 +435,7 @@ private:
 
     // Element changes.
     void mutate(const QUuid& id, const ElementChange& change);
+    std::optional<qsizetype> indexOfElement(const QUuid& id) const;
     QList<QUuid> selectionTargets() const;
     void applyStyleToSelection(const ElementChange& change);
     void mutateSelection(const ElementChange& change);
@@ -467,6 +468,11 @@ private:
     // Inline edits.
     void removeElement(const QUuid& id);
     bool revertToGestureBaseline();
+    std::optional<AnnotationElement> beginInlineEdit(const QUuid& id, AnnotationKind::Case kind,
+                                                     std::optional<QUuid>& editing);
+    void finishRemovableEdit(std::optional<QUuid>& editing, const QString& text,
+                             const std::function<void(AnnotationElement&, const QString&)>& write);
+    bool cancelInlineEdit(std::optional<QUuid>& editing);
 
     // Adjustments.
     std::optional<AnnotationElement> primaryElement() const;

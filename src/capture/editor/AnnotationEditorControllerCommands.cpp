@@ -109,14 +109,11 @@ void AnnotationEditorController::changeSelectionLayer(bool forward, bool toEdge)
 }
 
 void AnnotationEditorController::moveSelected(bool forward) {
-    if (!selectedID_)
+    const auto found = selectedID_ ? indexOfElement(*selectedID_) : std::nullopt;
+    if (!found)
         return;
+    const auto i = *found;
     const auto& elements = document_.elements;
-    const auto i = std::find_if(elements.begin(), elements.end(),
-                                [&](const AnnotationElement& e) { return e.id == *selectedID_; }) -
-                   elements.begin();
-    if (i == elements.size())
-        return;
     const auto j = forward ? i + 1 : i - 1;
     if (j < 0 || j >= elements.size())
         return;
@@ -129,14 +126,11 @@ void AnnotationEditorController::moveSelected(bool forward) {
 }
 
 void AnnotationEditorController::moveSelectedToEdge(bool front) {
-    if (!selectedID_)
+    const auto found = selectedID_ ? indexOfElement(*selectedID_) : std::nullopt;
+    if (!found)
         return;
+    const auto i = *found;
     const auto& elements = document_.elements;
-    const auto i = std::find_if(elements.begin(), elements.end(),
-                                [&](const AnnotationElement& e) { return e.id == *selectedID_; }) -
-                   elements.begin();
-    if (i == elements.size())
-        return;
     const bool effect = elements[i].kind.isRegionEffect();
     qsizetype target = -1;
     for (qsizetype k = 0; k < elements.size(); ++k) {

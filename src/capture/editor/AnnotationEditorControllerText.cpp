@@ -34,58 +34,82 @@ bool AnnotationEditorController::revertToGestureBaseline() {
     return true;
 }
 
-// MARK: Text
-
-std::optional<AnnotationEditorController::TextEditRequest>
-AnnotationEditorController::beginTextEdit(const QUuid& id) {
+// Starts an inline edit of an element of the kind that sits at a point.
+std::optional<AnnotationElement> AnnotationEditorController::beginInlineEdit(const QUuid& id,
+                                                                             AnnotationKind::Case kind,
+                                                                             std::optional<QUuid>& editing) {
     const auto e = element(id);
-    if (!e || !e->kind.is(Kind::text) || !e->geometry.asPoint())
+    if (!e || !e->kind.is(kind) || !e->geometry.asPoint())
         return std::nullopt;
     gestureBaseline_ = document_.snapshot();
-    editingText_ = id;
+    editing = id;
     setSelectedID(id);
     onChange();
-    return TextEditRequest{*e->kind.textPayload(), *e->geometry.asPoint(), e->style.fontSize};
+    return e;
 }
 
-void AnnotationEditorController::finishTextEdit(const QString& text) {
-    if (!editingText_)
+// Ends an inline edit whose element goes away when its text ends empty.
+void AnnotationEditorController::finishRemovableEdit(
+    std::optional<QUuid>& editing, const QString& text,
+    const std::function<void(AnnotationElement&, const QString&)>& write) {
+    if (!editing)
         return;
-    const auto id = *editingText_;
-    editingText_.reset();
+    const auto id = *editing;
+    editing.reset();
     const auto trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
         removeElement(id);
         if (selectedID_ == id)
             setSelectedID(std::nullopt);
     } else {
-        mutate(id, [&](AnnotationElement& e) {
-            const double theta = ElementRotation::degrees(e);
-            const auto* anchor = e.geometry.asPoint();
-            if (theta == 0 || !anchor) {
-                e.kind = AnnotationKind::text(trimmed);
-                return;
-            }
-            // The body's centre moves with its size; keep the anchor corner where it shows.
-            const auto world = ElementRotation::toWorld(*anchor, e);
-            e.kind = AnnotationKind::text(trimmed);
-            const auto body = LeaderSupport::bodyRect(e);
-            const double hw = body.width() / 2, hh = body.height() / 2;
-            const double c = std::cos(theta * M_PI / 180), s = std::sin(theta * M_PI / 180);
-            e.geometry =
-                Geometry::point(QPointF(world.x() - hw + c * hw - s * hh, world.y() - hh + s * hw + c * hh));
-        });
+        mutate(id, [&](AnnotationElement& e) { write(e, trimmed); });
         setSelectedID(id);
     }
     commitBaseline(gestureBaseline_);
     onChange();
 }
 
-void AnnotationEditorController::cancelTextEdit() {
-    if (!editingText_ || !gestureBaseline_)
-        return;
-    editingText_.reset();
+// Ends an inline edit by restoring the document of its start; false when none was running.
+bool AnnotationEditorController::cancelInlineEdit(std::optional<QUuid>& editing) {
+    if (!editing || !gestureBaseline_)
+        return false;
+    editing.reset();
     revertToGestureBaseline();
+    return true;
+}
+
+// MARK: Text
+
+std::optional<AnnotationEditorController::TextEditRequest>
+AnnotationEditorController::beginTextEdit(const QUuid& id) {
+    const auto e = beginInlineEdit(id, Kind::text, editingText_);
+    if (!e)
+        return std::nullopt;
+    return TextEditRequest{*e->kind.textPayload(), *e->geometry.asPoint(), e->style.fontSize};
+}
+
+void AnnotationEditorController::finishTextEdit(const QString& text) {
+    finishRemovableEdit(editingText_, text, [](AnnotationElement& e, const QString& trimmed) {
+        const double theta = ElementRotation::degrees(e);
+        const auto* anchor = e.geometry.asPoint();
+        if (theta == 0 || !anchor) {
+            e.kind = AnnotationKind::text(trimmed);
+            return;
+        }
+        // The body's centre moves with its size; keep the anchor corner where it shows.
+        const auto world = ElementRotation::toWorld(*anchor, e);
+        e.kind = AnnotationKind::text(trimmed);
+        const auto body = LeaderSupport::bodyRect(e);
+        const double hw = body.width() / 2, hh = body.height() / 2;
+        const double c = std::cos(theta * M_PI / 180), s = std::sin(theta * M_PI / 180);
+        e.geometry =
+            Geometry::point(QPointF(world.x() - hw + c * hw - s * hh, world.y() - hh + s * hw + c * hh));
+    });
+}
+
+void AnnotationEditorController::cancelTextEdit() {
+    if (!cancelInlineEdit(editingText_))
+        return;
     if (selectedID_ && !element(*selectedID_))
         setSelectedID(std::nullopt);
     onChange();
@@ -108,13 +132,9 @@ void AnnotationEditorController::placeText(const QString& text, const QPointF& p
 
 std::optional<AnnotationEditorController::BadgeEditRequest>
 AnnotationEditorController::beginBadgeEdit(const QUuid& id) {
-    const auto e = element(id);
-    if (!e || !e->kind.is(Kind::stepBadge) || !e->geometry.asPoint())
+    const auto e = beginInlineEdit(id, Kind::stepBadge, editingBadge_);
+    if (!e)
         return std::nullopt;
-    gestureBaseline_ = document_.snapshot();
-    editingBadge_ = id;
-    setSelectedID(id);
-    onChange();
     return BadgeEditRequest{*e->kind.textPayload(), *e->geometry.asPoint(),
                             std::max(e->style.fontSize, smallestBadgeRadius)};
 }
@@ -133,11 +153,8 @@ void AnnotationEditorController::finishBadgeEdit(const QString& text) {
 }
 
 void AnnotationEditorController::cancelBadgeEdit() {
-    if (!editingBadge_ || !gestureBaseline_)
-        return;
-    editingBadge_.reset();
-    revertToGestureBaseline();
-    onChange();
+    if (cancelInlineEdit(editingBadge_))
+        onChange();
 }
 
 // MARK: Watermark
@@ -175,28 +192,14 @@ void AnnotationEditorController::updateWatermarkText(const QString& text) {
 }
 
 void AnnotationEditorController::finishWatermarkEdit(const QString& text) {
-    if (!editingWatermark_)
-        return;
-    const auto id = *editingWatermark_;
-    editingWatermark_.reset();
-    const auto trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        removeElement(id);
-        if (selectedID_ == id)
-            setSelectedID(std::nullopt);
-    } else {
-        mutate(id, [&](AnnotationElement& e) { e.kind = AnnotationKind::watermark(trimmed); });
-        setSelectedID(id);
-    }
-    commitBaseline(gestureBaseline_);
-    onChange();
+    finishRemovableEdit(editingWatermark_, text, [](AnnotationElement& e, const QString& trimmed) {
+        e.kind = AnnotationKind::watermark(trimmed);
+    });
 }
 
 void AnnotationEditorController::cancelWatermarkEdit() {
-    if (!editingWatermark_ || !gestureBaseline_)
+    if (!cancelInlineEdit(editingWatermark_))
         return;
-    editingWatermark_.reset();
-    revertToGestureBaseline();
     const auto watermark = existingWatermark();
     setSelectedID(watermark ? std::optional(watermark->id) : std::nullopt);
     onChange();

@@ -8,22 +8,63 @@
 
 namespace {
 
+QJsonValue toJsonValue(double value) {
+    return value;
+}
+QJsonValue toJsonValue(bool value) {
+    return value;
+}
+QJsonValue toJsonValue(const QList<double>& values) {
+    QJsonArray numbers;
+    for (double value : values)
+        numbers.append(value);
+    return numbers;
+}
+
 template <typename T> QJsonObject mapToJson(const QMap<QString, T>& map) {
     QJsonObject object;
     for (auto it = map.begin(); it != map.end(); ++it)
-        object.insert(it.key(), it.value());
+        object.insert(it.key(), toJsonValue(it.value()));
     return object;
 }
 
-QJsonObject offsetsToJson(const QMap<QString, QList<double>>& map) {
-    QJsonObject object;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        QJsonArray numbers;
-        for (double value : it.value())
-            numbers.append(value);
-        object.insert(it.key(), numbers);
+std::optional<double> numberFrom(const QJsonValue& value) {
+    if (!value.isDouble())
+        return std::nullopt;
+    return value.toDouble();
+}
+std::optional<bool> flagFrom(const QJsonValue& value) {
+    if (!value.isBool())
+        return std::nullopt;
+    return value.toBool();
+}
+std::optional<QList<double>> numberListFrom(const QJsonValue& value) {
+    if (!value.isArray())
+        return std::nullopt;
+    QList<double> list;
+    for (const auto& entry : value.toArray()) {
+        const auto number = numberFrom(entry);
+        if (!number)
+            return std::nullopt;
+        list.append(*number);
     }
-    return object;
+    return list;
+}
+// A map whose every entry converts; one entry of the wrong type spoils the whole map.
+template <auto entryFrom> auto mapFrom(const QJsonValue& value) {
+    using Entry = typename decltype(entryFrom(QJsonValue()))::value_type;
+    std::optional<QMap<QString, Entry>> none;
+    if (!value.isObject())
+        return none;
+    QMap<QString, Entry> map;
+    const auto inner = value.toObject();
+    for (auto it = inner.begin(); it != inner.end(); ++it) {
+        const auto entry = entryFrom(it.value());
+        if (!entry)
+            return none;
+        map.insert(it.key(), *entry);
+    }
+    return std::optional(map);
 }
 
 // A field that is present with the wrong type makes the whole value unreadable,
@@ -32,16 +73,16 @@ struct Reader {
     const QJsonObject& object;
     bool ok = true;
 
-    std::optional<double> number(const QString& key) {
+    template <auto convert> auto field(const QString& key) -> decltype(convert(QJsonValue())) {
         const auto value = object.value(key);
         if (value.isUndefined() || value.isNull())
             return std::nullopt;
-        if (!value.isDouble()) {
+        auto converted = convert(value);
+        if (!converted)
             ok = false;
-            return std::nullopt;
-        }
-        return value.toDouble();
+        return converted;
     }
+    std::optional<double> number(const QString& key) { return field<numberFrom>(key); }
     double requiredNumber(const QString& key) {
         auto value = number(key);
         if (!value)
@@ -49,69 +90,11 @@ struct Reader {
         return value.value_or(0);
     }
     std::optional<QMap<QString, double>> numbers(const QString& key) {
-        const auto value = object.value(key);
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        if (!value.isObject()) {
-            ok = false;
-            return std::nullopt;
-        }
-        QMap<QString, double> map;
-        const auto inner = value.toObject();
-        for (auto it = inner.begin(); it != inner.end(); ++it) {
-            if (!it.value().isDouble()) {
-                ok = false;
-                return std::nullopt;
-            }
-            map.insert(it.key(), it.value().toDouble());
-        }
-        return map;
+        return field<mapFrom<numberFrom>>(key);
     }
-    std::optional<QMap<QString, bool>> flags(const QString& key) {
-        const auto value = object.value(key);
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        if (!value.isObject()) {
-            ok = false;
-            return std::nullopt;
-        }
-        QMap<QString, bool> map;
-        const auto inner = value.toObject();
-        for (auto it = inner.begin(); it != inner.end(); ++it) {
-            if (!it.value().isBool()) {
-                ok = false;
-                return std::nullopt;
-            }
-            map.insert(it.key(), it.value().toBool());
-        }
-        return map;
-    }
+    std::optional<QMap<QString, bool>> flags(const QString& key) { return field<mapFrom<flagFrom>>(key); }
     std::optional<QMap<QString, QList<double>>> offsets(const QString& key) {
-        const auto value = object.value(key);
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        if (!value.isObject()) {
-            ok = false;
-            return std::nullopt;
-        }
-        QMap<QString, QList<double>> map;
-        const auto inner = value.toObject();
-        for (auto it = inner.begin(); it != inner.end(); ++it) {
-            if (!it.value().isArray()) {
-                ok = false;
-                return std::nullopt;
-            }
-            QList<double> list;
-            for (const auto& number : it.value().toArray()) {
-                if (!number.isDouble()) {
-                    ok = false;
-                    return std::nullopt;
-                }
-                list.append(number.toDouble());
-            }
-            map.insert(it.key(), list);
-        }
-        return map;
+        return field<mapFrom<numberListFrom>>(key);
     }
 };
 
@@ -119,9 +102,9 @@ struct Reader {
 
 AnnotationStyleStore AnnotationStyleStore::defaults() {
     AnnotationStyleStore store;
-    store.toolWidths = {{QStringLiteral("arrow"), 12},     {QStringLiteral("line"), 8},
-                        {QStringLiteral("freehand"), 8},   {QStringLiteral("highlighter"), 8},
-                        {QStringLiteral("rectangle"), 8},  {QStringLiteral("ellipse"), 8}};
+    store.toolWidths = {{QStringLiteral("arrow"), 12},    {QStringLiteral("line"), 8},
+                        {QStringLiteral("freehand"), 8},  {QStringLiteral("highlighter"), 8},
+                        {QStringLiteral("rectangle"), 8}, {QStringLiteral("ellipse"), 8}};
     store.magnifierZoom = 4;
     store.watermarkAngle = -45;
     store.watermarkOpacity = 0.25;
@@ -135,11 +118,7 @@ QJsonObject AnnotationStyleStore::toJson() const {
     QJsonObject object;
     object.insert(QStringLiteral("strokeColor"), strokeColor.toJson());
     object.insert(QStringLiteral("toolWidths"), mapToJson(toolWidths));
-    auto putFlags = [&](const char* key, const std::optional<QMap<QString, bool>>& map) {
-        if (map)
-            object.insert(QLatin1String(key), mapToJson(*map));
-    };
-    auto putNumbers = [&](const char* key, const std::optional<QMap<QString, double>>& map) {
+    auto putMap = [&](const char* key, const auto& map) {
         if (map)
             object.insert(QLatin1String(key), mapToJson(*map));
     };
@@ -147,15 +126,14 @@ QJsonObject AnnotationStyleStore::toJson() const {
         if (value)
             object.insert(QLatin1String(key), *value);
     };
-    putFlags("toolDashed", toolDashed);
-    putFlags("toolShadow", toolShadow);
-    putFlags("toolOutline", toolOutline);
-    putFlags("toolFill", toolFill);
-    putNumbers("toolOutlineWidth", toolOutlineWidth);
-    putNumbers("toolShadowRadius", toolShadowRadius);
-    if (toolShadowOffset)
-        object.insert(QStringLiteral("toolShadowOffset"), offsetsToJson(*toolShadowOffset));
-    putNumbers("toolDashLength", toolDashLength);
+    putMap("toolDashed", toolDashed);
+    putMap("toolShadow", toolShadow);
+    putMap("toolOutline", toolOutline);
+    putMap("toolFill", toolFill);
+    putMap("toolOutlineWidth", toolOutlineWidth);
+    putMap("toolShadowRadius", toolShadowRadius);
+    putMap("toolShadowOffset", toolShadowOffset);
+    putMap("toolDashLength", toolDashLength);
     object.insert(QStringLiteral("textFontSize"), textFontSize);
     object.insert(QStringLiteral("mosaicBlockSize"), mosaicBlockSize);
     object.insert(QStringLiteral("blurRadius"), blurRadius);
@@ -164,8 +142,8 @@ QJsonObject AnnotationStyleStore::toJson() const {
     putNumber("watermarkOpacity", watermarkOpacity);
     putNumber("watermarkSpacing", watermarkSpacing);
     putNumber("spotlightVeilOpacity", spotlightVeilOpacity);
-    putNumbers("toolOpacity", toolOpacity);
-    putNumbers("toolFillOpacity", toolFillOpacity);
+    putMap("toolOpacity", toolOpacity);
+    putMap("toolFillOpacity", toolFillOpacity);
     if (version)
         object.insert(QStringLiteral("version"), *version);
     return object;
@@ -231,7 +209,8 @@ AnnotationStyleStore AnnotationStyleStore::load() {
 }
 
 void AnnotationStyleStore::save() const {
-    Platform::standardUserDefaults().setData(defaultsKey, QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
+    Platform::standardUserDefaults().setData(defaultsKey,
+                                             QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
 }
 
 namespace {

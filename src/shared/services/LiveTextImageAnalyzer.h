@@ -1,12 +1,12 @@
 #pragma once
 #include "shared/services/ServiceBackends.h"
+#include "shared/services/SupersedingTaskChain.h"
 
 #include <QImage>
 #include <QObject>
 #include <functional>
 #include <memory>
 
-class ChainedTask;
 class ImageAnalysisOverlayView;
 class ImageAnalyzerEngine;
 
@@ -36,10 +36,9 @@ public:
     // Stops the current analysis; the overlay keeps what it shows.
     void cancel();
 
-    int generation() const { return generation_; }
+    int generation() const { return analyses_.generation(); }
 
 private:
     std::shared_ptr<ImageAnalyzerEngine> engine_;
-    std::shared_ptr<ChainedTask> analysisTask_;
-    int generation_ = 0;
+    SupersedingTaskChain analyses_;
 };

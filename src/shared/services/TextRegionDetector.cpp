@@ -1,12 +1,8 @@
 #include "shared/services/TextRegionDetector.h"
 
 #include "platform/TextRecognitionEngine.h"
-#include "shared/services/ChainedTask.h"
 #include "shared/services/OCRLanguagePreference.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 TextRegionDetector::TextRegionDetector(std::shared_ptr<TextRecognitionEngine> engine, QObject* parent)
@@ -26,43 +22,21 @@ QFuture<QList<QRectF>> TextRegionDetector::recognize(std::shared_ptr<TextRecogni
 }
 
 void TextRegionDetector::detect(const QImage& image, ResultAction onResult) {
-    const int generation = ++generation_;
-    std::shared_ptr<ChainedTask> previous = task_;
-    if (previous)
-        previous->cancel();
+    const auto request = detections_.supersede();
     if (onResult)
         onResult({});
     if (image.isNull())
         return;
     const QStringList languages = OCRLanguagePreference::languages();
-    auto task = std::make_shared<ChainedTask>();
-    task_ = task;
-
-    QPointer<TextRegionDetector> self(this);
     auto engine = engine_;
-    auto run = [self, task, generation, engine, image, languages, onResult]() {
-        if (task->isCancelled() || !self || self->generation_ != generation) {
-            task->finish();
-            return;
-        }
-        recognize(engine, image, languages)
-            .then(QCoreApplication::instance(),
-                  [self, task, generation, onResult](const QList<QRectF>& boxes) {
-                      if (!task->isCancelled() && self && self->generation_ == generation && onResult)
-                          onResult(boxes);
-                      task->finish();
-                  });
-    };
-    QTimer::singleShot(0, this, [previous, run] {
-        if (previous)
-            previous->whenFinished(run);
-        else
-            run();
-    });
+    detections_.start(
+        this, request, [engine, image, languages] { return recognize(engine, image, languages); },
+        [onResult](const QList<QRectF>& boxes) {
+            if (onResult)
+                onResult(boxes);
+        });
 }
 
 void TextRegionDetector::cancel() {
-    ++generation_;
-    if (task_)
-        task_->cancel();
+    detections_.cancel();
 }

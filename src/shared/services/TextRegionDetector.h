@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/services/ServiceBackends.h"
+#include "shared/services/SupersedingTaskChain.h"
 
 #include <QFuture>
 #include <QImage>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class ChainedTask;
 class TextRecognitionEngine;
 
 // Finds the boxes of text in an image (normalized, origin at the lower-left corner).
@@ -28,7 +28,7 @@ public:
     void detect(const QImage& image, ResultAction onResult);
     void cancel();
 
-    int generation() const { return generation_; }
+    int generation() const { return detections_.generation(); }
 
     // The boxes of every recognised line, without language correction, off the calling thread.
     static QFuture<QList<QRectF>> recognize(std::shared_ptr<TextRecognitionEngine> engine,
@@ -36,6 +36,5 @@ public:
 
 private:
     std::shared_ptr<TextRecognitionEngine> engine_;
-    std::shared_ptr<ChainedTask> task_;
-    int generation_ = 0;
+    SupersedingTaskChain detections_;
 };
