@@ -11,7 +11,8 @@ namespace ScrollKernels {
 constexpr std::ptrdiff_t kLanes = 8;
 constexpr std::ptrdiff_t kChunk = 4096;
 
-inline double sumAbsDiff(const float* a, const float* b, std::ptrdiff_t n) {
+// The sum of term(i) over [0, n) in the lane-and-chunk order above; `term` is inlined.
+template <typename Term> inline double lanedSum(std::ptrdiff_t n, Term term) {
     double total = 0.0;
     for (std::ptrdiff_t base = 0; base < n; base += kChunk) {
         const std::ptrdiff_t end = base + kChunk < n ? base + kChunk : n;
@@ -19,56 +20,28 @@ inline double sumAbsDiff(const float* a, const float* b, std::ptrdiff_t n) {
         std::ptrdiff_t i = base;
         for (; i + kLanes <= end; i += kLanes)
             for (std::ptrdiff_t l = 0; l < kLanes; ++l)
-                acc[l] += std::fabs(a[i + l] - b[i + l]);
+                acc[l] += term(i + l);
         float tail = 0.0f;
         for (; i < end; ++i)
-            tail += std::fabs(a[i] - b[i]);
+            tail += term(i);
         float lanes = 0.0f;
         for (std::ptrdiff_t l = 0; l < kLanes; ++l)
             lanes += acc[l];
         total += double(lanes) + double(tail);
     }
     return total;
+}
+
+inline double sumAbsDiff(const float* a, const float* b, std::ptrdiff_t n) {
+    return lanedSum(n, [a, b](std::ptrdiff_t i) { return std::fabs(a[i] - b[i]); });
 }
 
 inline double sum(const float* a, std::ptrdiff_t n) {
-    double total = 0.0;
-    for (std::ptrdiff_t base = 0; base < n; base += kChunk) {
-        const std::ptrdiff_t end = base + kChunk < n ? base + kChunk : n;
-        float acc[kLanes] = {};
-        std::ptrdiff_t i = base;
-        for (; i + kLanes <= end; i += kLanes)
-            for (std::ptrdiff_t l = 0; l < kLanes; ++l)
-                acc[l] += a[i + l];
-        float tail = 0.0f;
-        for (; i < end; ++i)
-            tail += a[i];
-        float lanes = 0.0f;
-        for (std::ptrdiff_t l = 0; l < kLanes; ++l)
-            lanes += acc[l];
-        total += double(lanes) + double(tail);
-    }
-    return total;
+    return lanedSum(n, [a](std::ptrdiff_t i) { return a[i]; });
 }
 
 inline double dot(const float* a, const float* b, std::ptrdiff_t n) {
-    double total = 0.0;
-    for (std::ptrdiff_t base = 0; base < n; base += kChunk) {
-        const std::ptrdiff_t end = base + kChunk < n ? base + kChunk : n;
-        float acc[kLanes] = {};
-        std::ptrdiff_t i = base;
-        for (; i + kLanes <= end; i += kLanes)
-            for (std::ptrdiff_t l = 0; l < kLanes; ++l)
-                acc[l] += a[i + l] * b[i + l];
-        float tail = 0.0f;
-        for (; i < end; ++i)
-            tail += a[i] * b[i];
-        float lanes = 0.0f;
-        for (std::ptrdiff_t l = 0; l < kLanes; ++l)
-            lanes += acc[l];
-        total += double(lanes) + double(tail);
-    }
-    return total;
+    return lanedSum(n, [a, b](std::ptrdiff_t i) { return a[i] * b[i]; });
 }
 
 inline double sumSquares(const float* a, std::ptrdiff_t n) {
