@@ -1,6 +1,7 @@
 // A full-screen grab written as PNG, against ImageMagick's import, maim and scrot
 // writing the same screen of a private Xvfb, at 1920x1080 and 3840x2160; and the grab
 // alone against the bare MIT-SHM request plus a copy.
+#include "../tests/shared/x11/PrivateXServer.h"
 #include "annotation/render/PngEncoder.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/CaptureServices.h"
@@ -17,65 +18,16 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 namespace {
-
-// Xvfb of one size on a display number it chooses itself.
-class Xvfb {
-public:
-    explicit Xvfb(const QSize& size) {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string screen =
-                std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                     screen.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        char buffer[32] = {};
-        ssize_t total = 0;
-        while (total < ssize_t(sizeof buffer) - 1) {
-            const ssize_t n = ::read(fds[0], buffer + total, sizeof buffer - 1 - total);
-            if (n <= 0 || buffer[total + n - 1] == '\n') {
-                total += std::max<ssize_t>(n, 0);
-                break;
-            }
-            total += n;
-        }
-        ::close(fds[0]);
-        const QByteArray number = QByteArray(buffer, total).trimmed();
-        if (!number.isEmpty())
-            display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    QByteArray display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    QByteArray display_;
-};
 
 // Something like a desktop: gradients, text, photo-like noise and flat areas.
 QImage desktop(const QSize& size) {
@@ -200,7 +152,7 @@ struct Line {
 std::vector<Line> lines;
 
 void measure(const QSize& size) {
-    Xvfb server(size);
+    PrivateXServer server(std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24");
     if (server.display().isEmpty()) {
         std::fprintf(stderr, "bench_capture_grab: could not start Xvfb\n");
         return;

@@ -1,5 +1,5 @@
 #include "annotation/render/PngEncoder.h"
-#include "platform/ParallelRanges.h"
+#include "annotation/render/ParallelRanges.h"
 #include <QtEndian>
 #include <atomic>
 #include <cstdlib>

@@ -1,9 +1,7 @@
 #include "platform/linux/XcbPixels.h"
 
-#include "platform/ParallelRanges.h"
 #include "platform/linux/XcbDisplayLayout.h"
 
-#include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -60,12 +58,7 @@ QImage XcbPixels::opaqueImage(const uchar* pixels, int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
-    image.bits(); // detached once here, not per band
-    // Bands of 8 MiB or more on other cores: the copy is bound by memory bandwidth, and below
-    // that size waking a thread costs more than it saves.
-    const int bandRows = int(std::max<qsizetype>(1, (qsizetype(8) << 20) / (qsizetype(width) * 4)));
-    parallelRanges(height, bandRows,
-                   [&](int first, int last) { copyOpaqueRows(pixels, width, first, last, image); });
+    copyOpaqueRows(pixels, width, 0, height, image);
     return image;
 }
 

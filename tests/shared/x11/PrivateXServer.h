@@ -11,7 +11,8 @@
 
 class PrivateXServer {
 public:
-    PrivateXServer() {
+    // `screen` is Xvfb's WIDTHxHEIGHTxDEPTH of screen 0.
+    explicit PrivateXServer(const std::string& screen = "800x600x24") {
         int fds[2];
         if (::pipe(fds) != 0)
             return;
@@ -20,7 +21,7 @@ public:
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                     "800x600x24", static_cast<char*>(nullptr));
+                     screen.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
