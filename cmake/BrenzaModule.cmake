@@ -10,7 +10,6 @@ function(brenza_module name)
   add_library(brenza_${name} STATIC ${sources})
   target_include_directories(brenza_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(brenza_${name} PUBLIC ${ARG_DEPENDS})
-  target_precompile_headers(brenza_${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
   add_library(Brenza::${name} ALIAS brenza_${name})
 endfunction()
 
