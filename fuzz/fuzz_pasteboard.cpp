@@ -31,7 +31,7 @@ const QStringList& types() {
                                   UTI::url,
                                   UTI::fileURL,
                                   UTI::filenamesPboardType,
-                                  UTI::appleURLPboardType,
+                                  UTI::legacyURLPboardType,
                                   UTI::furlPboardType,
                                   UTI::png,
                                   UTI::color,

@@ -292,7 +292,7 @@ ModifierFlags KeyTable::modifierFlagForVirtualKey(quint32 virtualKey) {
     }
 }
 
-ModifierFlags KeyTable::modifierFlagsFromCarbonMask(quint32 mask) {
+ModifierFlags KeyTable::modifierFlagsFromStoredMask(quint32 mask) {
     ModifierFlags flags;
     if (mask & commandMask)
         flags |= ModifierFlags::command();
@@ -305,7 +305,7 @@ ModifierFlags KeyTable::modifierFlagsFromCarbonMask(quint32 mask) {
     return flags;
 }
 
-quint32 KeyTable::carbonMask(ModifierFlags flags) {
+quint32 KeyTable::storedModifierMask(ModifierFlags flags) {
     quint32 mask = 0;
     if (flags.contains(ModifierFlags::command()))
         mask |= commandMask;

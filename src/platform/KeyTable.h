@@ -56,9 +56,9 @@ bool isModifierKey(quint32 virtualKey);
 // The flag a modifier key holds (caps lock included); empty for other keys.
 ModifierFlags modifierFlagForVirtualKey(quint32 virtualKey);
 
-ModifierFlags modifierFlagsFromCarbonMask(quint32 mask);
+ModifierFlags modifierFlagsFromStoredMask(quint32 mask);
 // Caps lock, function, numeric pad and help are dropped.
-quint32 carbonMask(ModifierFlags flags);
+quint32 storedModifierMask(ModifierFlags flags);
 
 ModifierFlags modifierFlagsFromQt(Qt::KeyboardModifiers modifiers);
 Qt::KeyboardModifiers qtModifiers(ModifierFlags flags);

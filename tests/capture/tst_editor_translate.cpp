@@ -15,10 +15,10 @@ class Environment final : public TranslationEnvironment {
 public:
     bool available = true;
     QList<TranslationProviderConfiguration> providers() override {
-        return {TranslationProviderConfiguration::apple()};
+        return {TranslationProviderConfiguration::onDevice()};
     }
     std::optional<TranslationProviderConfiguration> providerForNewTranslation() override {
-        return available ? std::optional(TranslationProviderConfiguration::apple()) : std::nullopt;
+        return available ? std::optional(TranslationProviderConfiguration::onDevice()) : std::nullopt;
     }
     std::shared_ptr<TranslationProviding> engine(const TranslationProviderConfiguration&, bool) override {
         return nullptr;

@@ -89,9 +89,9 @@ void TestClipsFileURLPaths::paths_data() {
     QTest::newRow("filenames list empty and relative")
         << Representations{{UTI::filenamesPboardType, plist({"", "rel"})}} << QStringList{};
     QTest::newRow("url list web link")
-        << Representations{{UTI::appleURLPboardType, plist({"https://a.example", ""})}} << QStringList{};
+        << Representations{{UTI::legacyURLPboardType, plist({"https://a.example", ""})}} << QStringList{};
     QTest::newRow("url list file url")
-        << Representations{{UTI::appleURLPboardType, plist({"file:///tmp/y", ""})}} << QStringList{"/tmp/y"};
+        << Representations{{UTI::legacyURLPboardType, plist({"file:///tmp/y", ""})}} << QStringList{"/tmp/y"};
     QTest::newRow("trailing nul") << Representations{{UTI::fileURL, QByteArray("file:///tmp/z\0", 14)}}
                                   << QStringList{"/tmp/z"};
     QTest::newRow("two nul-separated urls")

@@ -92,10 +92,10 @@ private slots:
 
     void kinds() {
         QCOMPARE(allCases<Kind>(),
-                 (QList<Kind>{Kind::appleOnDevice, Kind::openAICompatible, Kind::anthropic, Kind::deepL}));
+                 (QList<Kind>{Kind::onDevice, Kind::openAICompatible, Kind::anthropic, Kind::deepL}));
         QCOMPARE(toRawValue(Kind::deepL), QStringLiteral("deepL"));
         QVERIFY(!fromRawValue<Kind>("apple"));
-        QVERIFY(!Config::needsKey(Kind::appleOnDevice));
+        QVERIFY(!Config::needsKey(Kind::onDevice));
         QVERIFY(Config::needsKey(Kind::deepL));
         QVERIFY(Config::needsEndpointAndModel(Kind::anthropic));
         QVERIFY(!Config::needsEndpointAndModel(Kind::deepL));
@@ -107,7 +107,7 @@ private slots:
         spaces.model = "   ";
         QVERIFY(!spaces.isComplete());
         QVERIFY(Config::make("d", "", Kind::deepL, "", "", true).isComplete());
-        QVERIFY(Config::apple().isComplete());
+        QVERIFY(Config::onDevice().isComplete());
         const auto localized = [](const QString& key) { return "<" + key + ">"; };
         QCOMPARE(cloud("x", Kind::openAICompatible, "  Mine  ").displayName(localized),
                  QStringLiteral("Mine"));
@@ -119,11 +119,11 @@ private slots:
     }
 
     void jsonRoundTrip() {
-        const QJsonObject apple = Config::apple().toJson();
-        QCOMPARE(apple.value("deepLUsesFreeAPI"), QJsonValue(true));
+        const QJsonObject onDevice = Config::onDevice().toJson();
+        QCOMPARE(onDevice.value("deepLUsesFreeAPI"), QJsonValue(true));
         QCOMPARE(apple.value("keychainAccount"), QJsonValue("apple"));
         QCOMPARE(apple.value("kind"), QJsonValue("appleOnDevice"));
-        const QList<Config> list{Config::apple(), cloud("a", Kind::anthropic, "Claude"),
+        const QList<Config> list{Config::onDevice(), cloud("a", Kind::anthropic, "Claude"),
                                  Config::make("d", "", Kind::deepL, "", "", false, QString("k"))};
         const QByteArray encoded = QJsonDocument(Config::toJsonArray(list)).toJson();
         QCOMPARE(Config::fromJsonArray(QJsonDocument::fromJson(encoded).array()), std::optional(list));
@@ -145,7 +145,7 @@ private slots:
         QFETCH(bool, decodes);
         const QJsonValue value = QJsonDocument::fromJson(json).object();
         QCOMPARE(Config::fromJson(value).has_value(), decodes);
-        QJsonArray array{Config::apple().toJson(), value};
+        QJsonArray array{Config::onDevice().toJson(), value};
         QCOMPARE(Config::fromJsonArray(array).has_value(), decodes);
     }
 
@@ -183,14 +183,15 @@ private slots:
     }
 
     void listNormalized() {
-        QCOMPARE(TranslationProviderList::normalized({}), QList<Config>{Config::apple()});
-        Config onDevice = Config::make("mine", "My device", Kind::appleOnDevice, "", "", false);
+        QCOMPARE(TranslationProviderList::normalized({}), QList<Config>{Config::onDevice()});
+        Config onDevice = Config::make("mine", "My device", Kind::onDevice, "", "", false);
         const Config a = cloud("A");
         const Config b = cloud("A", Kind::deepL);
-        QCOMPARE(TranslationProviderList::normalized({a, onDevice, b}), (QList<Config>{a, Config::apple()}));
-        QCOMPARE(TranslationProviderList::normalized({cloud("apple")}), QList<Config>{Config::apple()});
+        QCOMPARE(TranslationProviderList::normalized({a, onDevice, b}),
+                 (QList<Config>{a, Config::onDevice()}));
+        QCOMPARE(TranslationProviderList::normalized({cloud("apple")}), QList<Config>{Config::onDevice()});
         QCOMPARE(TranslationProviderList::normalized({a, cloud("B")}),
-                 (QList<Config>{Config::apple(), a, cloud("B")}));
+                 (QList<Config>{Config::onDevice(), a, cloud("B")}));
     }
 
     void listRules() {
@@ -206,7 +207,7 @@ private slots:
                  (QStringList{"A", "B", "C"}));
         QCOMPARE(TranslationProviderList::resolve(QString("B"), abc).id, QStringLiteral("B"));
         QCOMPARE(TranslationProviderList::resolve(QString("Z"), abc).id, QStringLiteral("A"));
-        QCOMPARE(TranslationProviderList::resolve(std::nullopt, {}), Config::apple());
+        QCOMPARE(TranslationProviderList::resolve(std::nullopt, {}), Config::onDevice());
     }
 };
 

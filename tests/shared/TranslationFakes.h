@@ -73,9 +73,9 @@ private:
 
 class FakeEnvironment final : public TranslationEnvironment {
 public:
-    QList<TranslationProviderConfiguration> providerList{TranslationProviderConfiguration::apple()};
+    QList<TranslationProviderConfiguration> providerList{TranslationProviderConfiguration::onDevice()};
     std::optional<TranslationProviderConfiguration> forNewTranslation =
-        TranslationProviderConfiguration::apple();
+        TranslationProviderConfiguration::onDevice();
     std::shared_ptr<TranslationProviding> engineToUse;
     QString target = QStringLiteral("en");
     std::optional<QString> secondary;

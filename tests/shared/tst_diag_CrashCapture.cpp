@@ -90,7 +90,7 @@ void TestCrashCapture::terminationSignalLeavesKillLine() {
 void TestCrashCapture::segmentationFaultLeavesCrashBlock() {
     QTemporaryDir folder;
     const ChildEnd end = runChild(folder.path(), [] {
-        startAt(QStringLiteral("NSApplication.run"));
+        startAt(QStringLiteral("QApplication.exec"));
         *reinterpret_cast<volatile char*>(std::uintptr_t(1)) = 0;
     });
     QVERIFY(end.signaled);
@@ -99,7 +99,7 @@ void TestCrashCapture::segmentationFaultLeavesCrashBlock() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     const qsizetype block =
-        text.indexOf("\n=== TOVRA CRASH ===\nsignal : 11\nstage  : NSApplication.run\nthread : ");
+        text.indexOf("\n=== TOVRA CRASH ===\nsignal : 11\nstage  : QApplication.exec\nthread : ");
     QVERIFY2(block >= 0, text.right(400).constData());
     // The thread number is the kernel's id of the crashing main thread, which is the child's pid.
     QVERIFY(text.indexOf("thread : " + QByteArray::number(end.pid) + "\nbacktrace:\n", block) > block);
@@ -122,7 +122,7 @@ void TestCrashCapture::crashTestModes() {
     QTemporaryDir folder;
     const ChildEnd end = runChild(folder.path(), [mode] {
         qputenv("TOVRA_CRASH_TEST", mode);
-        startAt(QStringLiteral("NSApplication.run"));
+        startAt(QStringLiteral("QApplication.exec"));
         LaunchDiagnostics::runCrashTestIfRequested();
     });
     QVERIFY(end.signaled);
@@ -185,7 +185,7 @@ void TestCrashCapture::unknownCrashTestModeGoesOn() {
     QTemporaryDir folder;
     const ChildEnd end = runChild(folder.path(), [] {
         qputenv("TOVRA_CRASH_TEST", "explode");
-        startAt(QStringLiteral("NSApplication.run"));
+        startAt(QStringLiteral("QApplication.exec"));
         LaunchDiagnostics::runCrashTestIfRequested();
         LaunchDiagnostics::log(QStringLiteral("still here"));
         ::_exit(3);

@@ -92,9 +92,9 @@ void TestLaunchLog::lineFormatAndFirstStage() {
     FakeClock clock(100.0);
     LaunchDiagnostics::begin();
     clock.now = 100.0125;
-    LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
+    LaunchDiagnostics::stage(QStringLiteral("QApplication.construct"));
     clock.now = 101.5;
-    LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
+    LaunchDiagnostics::stage(QStringLiteral("QApplication.exec"));
 
     const QStringList lines = QString::fromUtf8(log.read()).split('\n');
     const QRegularExpression format(
@@ -107,10 +107,10 @@ void TestLaunchLog::lineFormatAndFirstStage() {
     QCOMPARE(stages.size(), 2);
     QVERIFY2(format.match(stages[0]).hasMatch(), qPrintable(stages[0]));
     QVERIFY(stages[0].contains(
-        QLatin1String(" [+   12.5ms] stage: NSApplication.shared  (previous begin took 12.5ms)")));
+        QLatin1String(" [+   12.5ms] stage: QApplication.construct  (previous begin took 12.5ms)")));
     QVERIFY(stages[1].contains(QLatin1String(
-        " [+ 1500.0ms] stage: NSApplication.run  (previous NSApplication.shared took 1487.5ms)")));
-    QCOMPARE(LaunchDiagnostics::breadcrumbForTesting(), QByteArray("NSApplication.run"));
+        " [+ 1500.0ms] stage: QApplication.exec  (previous QApplication.construct took 1487.5ms)")));
+    QCOMPARE(LaunchDiagnostics::breadcrumbForTesting(), QByteArray("QApplication.exec"));
 }
 
 void TestLaunchLog::logWithTag() {

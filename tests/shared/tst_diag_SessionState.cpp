@@ -80,12 +80,12 @@ void TestSessionState::previousRecord_data() {
     QTest::newRow("no failedLaunches") << record("running", "x", 0, build, "failedLaunches") << qint64(0)
                                        << QStringList{none} << QStringList{same};
     QTest::newRow("launching twice failed")
-        << record("launching", "NSApplication.run", 2, build) << qint64(3)
+        << record("launching", "QApplication.exec", 2, build) << qint64(3)
         << QStringList{same,
-                       "lastSession: phase=launching stage=NSApplication.run startedAt=2023-03-08T20:26:40Z "
+                       "lastSession: phase=launching stage=QApplication.exec startedAt=2023-03-08T20:26:40Z "
                        "updatedAt=2023-03-08T20:26:50Z",
                        "CRITICAL   : the previous LAUNCH never completed — it died during stage "
-                       "'NSApplication.run'",
+                       "'QApplication.exec'",
                        "failedRuns : 3 consecutive launches never finished"}
         << QStringList{none, "NOTE       : "};
     QTest::newRow("running")

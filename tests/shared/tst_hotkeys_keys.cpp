@@ -69,7 +69,7 @@ private slots:
         QVERIFY((GlobalHotkeyBinding{19, 0x300} != GlobalHotkeyBinding{19, 0x310}));
     }
 
-    void carbonModifiersFromFlags_data() {
+    void modifierMaskFromFlags_data() {
         QTest::addColumn<ModifierFlags>("flags");
         QTest::addColumn<quint32>("mask");
         QTest::addColumn<bool>("valid");
@@ -83,11 +83,11 @@ private slots:
                 ModifierFlags::help() | ModifierFlags::option())
             << 0x800u << true;
     }
-    void carbonModifiersFromFlags() {
+    void modifierMaskFromFlags() {
         QFETCH(ModifierFlags, flags);
         QFETCH(quint32, mask);
         QFETCH(bool, valid);
-        QCOMPARE(GlobalHotkeyBinding::carbonModifiersFrom(flags), mask);
+        QCOMPARE(GlobalHotkeyBinding::modifierMaskFrom(flags), mask);
         QCOMPARE((GlobalHotkeyBinding{0, mask}.isValid()), valid);
     }
 
@@ -203,8 +203,8 @@ private slots:
         QCOMPARE(KeyTable::qtModifiers(ModifierFlags::control()), Qt::KeyboardModifiers(Qt::MetaModifier));
         QCOMPARE(KeyTable::qtModifiers(ModifierFlags::option()), Qt::KeyboardModifiers(Qt::AltModifier));
         QCOMPARE(KeyTable::modifierFlagsFromQt(KeyTable::qtModifiers(all)), all);
-        QCOMPARE(KeyTable::modifierFlagsFromCarbonMask(KeyTable::carbonMask(all)), all);
-        QCOMPARE(KeyTable::carbonMask(all), 0x1B00u);
+        QCOMPARE(KeyTable::modifierFlagsFromStoredMask(KeyTable::storedModifierMask(all)), all);
+        QCOMPARE(KeyTable::storedModifierMask(all), 0x1B00u);
         QCOMPARE(KeyTable::x11ModifierMask(ModifierFlags::command() | ModifierFlags::shift()),
                  quint16(KeyTable::X11::controlMask | KeyTable::X11::shiftMask));
         QCOMPARE(KeyTable::x11ModifierMask(ModifierFlags::control()), KeyTable::X11::mod4Mask);
@@ -214,7 +214,7 @@ private slots:
             KeyTable::X11::mod2Mask | KeyTable::X11::lockMask | KeyTable::X11::controlMask);
         QCOMPARE(locked, ModifierFlags::command() | ModifierFlags::capsLock());
         QCOMPARE(locked.heldModifiers(), ModifierFlags::command());
-        QCOMPARE(KeyTable::carbonMask(locked), 0x100u);
+        QCOMPARE(KeyTable::storedModifierMask(locked), 0x100u);
     }
 
     void qtKeyEvents() {

@@ -81,10 +81,10 @@ void TestServicesDownsampling::downsamplesKeepingTheNaturalSize() {
     QVERIFY(fromFile);
     QCOMPARE(fromFile->image.size(), QSize(512, 384));
     QCOMPARE(fromFile->size, QSizeF(4000, 3000));
-    const auto pair = ImageDownsampler::downsampledCGImageWithNaturalSize(data, 512);
+    const auto pair = ImageDownsampler::downsampledImageWithNaturalSize(data, 512);
     QCOMPARE(pair->image.size(), QSize(512, 384));
     QCOMPARE(pair->naturalSize, QSizeF(4000, 3000));
-    QCOMPARE(ImageDownsampler::downsampledCGImage(data, 512)->size(), QSize(512, 384));
+    QCOMPARE(ImageDownsampler::downsampledImage(data, 512)->size(), QSize(512, 384));
     // A bound below one pixel is a one-pixel bound, not a failure.
     QCOMPARE(ImageDownsampler::downsample(data, 0)->image.size(), QSize(1, 1));
 }
@@ -166,8 +166,8 @@ void TestServicesDownsampling::uprightFilesDecodeAsStored() {
 void TestServicesDownsampling::dataThatIsNoImageGivesNothing() {
     const QByteArray junk("this is not an image at all");
     QVERIFY(!ImageDownsampler::downsample(junk, 512));
-    QVERIFY(!ImageDownsampler::downsampledCGImage(junk, 512));
-    QVERIFY(!ImageDownsampler::downsampledCGImageWithNaturalSize(junk, 512));
+    QVERIFY(!ImageDownsampler::downsampledImage(junk, 512));
+    QVERIFY(!ImageDownsampler::downsampledImageWithNaturalSize(junk, 512));
     QVERIFY(!ImageDownsampler::fullResolutionDecode(junk));
     QVERIFY(!ImageDownsampler::naturalPixelSize(junk));
     QVERIFY(!ImageDownsampler::sourceProperties(junk));
@@ -192,17 +192,17 @@ void TestServicesDownsampling::rasterizesDocuments() {
     const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
                            R"(<rect width="100" height="100" fill="red"/></svg>)";
     const QUrl url = writeFile(dir_, "doc.svg", svg);
-    const auto image = ImageDownsampler::rasterizeAppKitImage(url, 1000);
+    const auto image = ImageDownsampler::rasterizeImageFile(url, 1000);
     QVERIFY(image);
     QCOMPARE(image->image.size(), QSize(1000, 500));
     QCOMPARE(image->size, QSizeF(200, 100));
     QCOMPARE(qRed(image->image.pixel(100, 250)), 255);
     QCOMPARE(qAlpha(image->image.pixel(900, 250)), 0);
     // Scaled pixel counts that do not fit an int give nothing instead of an allocation.
-    QVERIFY(!ImageDownsampler::rasterizeAppKitImage(url, std::numeric_limits<int>::max()));
-    QVERIFY(!ImageDownsampler::rasterizeAppKitImage(writeFile(dir_, "empty.svg", "<svg/>"), 100));
-    QVERIFY(!ImageDownsampler::rasterizeAppKitImage(writeFile(dir_, "junk.bin", "junk"), 100));
-    const auto pixels = ImageDownsampler::rasterizeAppKitImage(
+    QVERIFY(!ImageDownsampler::rasterizeImageFile(url, std::numeric_limits<int>::max()));
+    QVERIFY(!ImageDownsampler::rasterizeImageFile(writeFile(dir_, "empty.svg", "<svg/>"), 100));
+    QVERIFY(!ImageDownsampler::rasterizeImageFile(writeFile(dir_, "junk.bin", "junk"), 100));
+    const auto pixels = ImageDownsampler::rasterizeImageFile(
         writeFile(dir_, "small.png", ServicesImages::encoded(ServicesImages::twoColour(30, 20), "png")), 300);
     QCOMPARE(pixels->image.size(), QSize(300, 200));
     QCOMPARE(pixels->size, QSizeF(30, 20));

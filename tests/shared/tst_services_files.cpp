@@ -2,8 +2,8 @@
 #include "platform/linux/FreedesktopDesktopFiles.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/services/ByteCount.h"
+#include "shared/services/FileManagerReveal.h"
 #include "shared/services/FileMetadata.h"
-#include "shared/services/FinderReveal.h"
 #include "shared/services/ServiceBackends.h"
 
 #include <QDBusConnection>
@@ -164,12 +164,12 @@ void TestServicesFiles::kindDescription() {
 void TestServicesFiles::openAndSelectGoThroughTheDesktop() {
     desktop_->opened.clear();
     desktop_->revealed.clear();
-    FinderReveal::open(QStringLiteral("/tmp/a b.txt"));
+    FileManagerReveal::open(QStringLiteral("/tmp/a b.txt"));
     QCOMPARE(desktop_->opened, QList<QUrl>{QUrl::fromLocalFile("/tmp/a b.txt")});
-    FinderReveal::select(QStringList{});
+    FileManagerReveal::select(QStringList{});
     QVERIFY(desktop_->revealed.isEmpty());
-    FinderReveal::select(QStringList{"/tmp/x", "/tmp/y;rm -rf ~"});
-    FinderReveal::select(QStringLiteral("/tmp/z"));
+    FileManagerReveal::select(QStringList{"/tmp/x", "/tmp/y;rm -rf ~"});
+    FileManagerReveal::select(QStringLiteral("/tmp/z"));
     QCOMPARE(desktop_->revealed,
              (QList<QList<QUrl>>{{QUrl::fromLocalFile("/tmp/x"), QUrl::fromLocalFile("/tmp/y;rm -rf ~")},
                                  {QUrl::fromLocalFile("/tmp/z")}}));
@@ -187,7 +187,7 @@ void TestServicesFiles::canOpenAncestors() {
     QFETCH(std::optional<BuildTarget>, target);
     QFETCH(bool, allowed);
     BuildTarget::overrideCurrentForTesting(target);
-    QCOMPARE(FinderReveal::canOpenAncestors(), allowed);
+    QCOMPARE(FileManagerReveal::canOpenAncestors(), allowed);
     BuildTarget::overrideCurrentForTesting(std::nullopt);
 }
 

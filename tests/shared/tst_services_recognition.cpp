@@ -2,7 +2,7 @@
 #include "platform/fake/ScriptedTextRecognitionEngine.h"
 #include "shared/services/OCRLanguagePreference.h"
 #include "shared/services/ServiceBackends.h"
-#include "shared/services/VisionTextRecognizer.h"
+#include "shared/services/TextRecognizer.h"
 #include "shared/services/linux/TesseractTextRecognitionEngine.h"
 #include "shared/translation/TranslationDiagnostics.h"
 #include "support/ScopedOverrides.h"
@@ -139,7 +139,7 @@ void TestServicesRecognition::installedLanguagesAreOffered() {
 void TestServicesRecognition::recognizesLinesWithBoxesInReadingOrder() {
     QList<QRect> drawn;
     const QImage image = ServicesImages::renderedText(twoLines, &drawn);
-    VisionTextRecognizer recognizer(QStringList{"en-US", "ko-KR"}, tesseract_);
+    TextRecognizer recognizer(QStringList{"en-US", "ko-KR"}, tesseract_);
     timingLines_.clear();
     const QList<RecognizedLine> lines = await(recognizer.recognizeLines(image));
     QCOMPARE(lines.size(), 2);
@@ -157,12 +157,12 @@ void TestServicesRecognition::recognizesLinesWithBoxesInReadingOrder() {
     }
     QVERIFY(lines[0].normalizedBox.top() > lines[1].normalizedBox.top());
     QCOMPARE(timingLines_.size(), 1);
-    QVERIFY2(
-        QRegularExpression(QStringLiteral(R"(note  Vision recognizeLines: queued \d+ms \+ perform \d+ms )"
-                                          R"(\(900x300, 2 language\(s\), 2 line\(s\)\))"))
-            .match(timingLines_.first())
-            .hasMatch(),
-        qPrintable(timingLines_.first()));
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral(R"(note  TextRecognizer recognizeLines: queued \d+ms \+ perform \d+ms )"
+                                R"(\(900x300, 2 language\(s\), 2 line\(s\)\))"))
+                 .match(timingLines_.first())
+                 .hasMatch(),
+             qPrintable(timingLines_.first()));
 }
 
 void TestServicesRecognition::transparentPaperCountsAsWhite() {
@@ -176,7 +176,7 @@ void TestServicesRecognition::transparentPaperCountsAsWhite() {
 }
 
 void TestServicesRecognition::recognizeTextJoinsLinesAndFailsOnUndecodableData() {
-    VisionTextRecognizer recognizer(QStringList{"en-US"}, tesseract_);
+    TextRecognizer recognizer(QStringList{"en-US"}, tesseract_);
     const QByteArray png = ServicesImages::encoded(ServicesImages::renderedText(twoLines), "png");
     QCOMPARE(await(recognizer.recognizeText(png)), OCROutcome::recognized(twoLines.join(u'\n')));
     QCOMPARE(await(recognizer.recognizeText("not an image")), OCROutcome::failed());
@@ -185,8 +185,8 @@ void TestServicesRecognition::recognizeTextJoinsLinesAndFailsOnUndecodableData()
     QCOMPARE(await(recognizer.recognizeText(ServicesImages::encoded(blank, "png"))),
              OCROutcome::recognized(QString()));
     // An engine that cannot run recognition gives failed, and no lines.
-    VisionTextRecognizer broken(QStringList{"en-US"},
-                                std::make_shared<ScriptedTextRecognitionEngine>(std::nullopt));
+    TextRecognizer broken(QStringList{"en-US"},
+                          std::make_shared<ScriptedTextRecognitionEngine>(std::nullopt));
     QCOMPARE(await(broken.recognizeText(png)), OCROutcome::failed());
     QVERIFY(await(broken.recognizeLines(QImage(10, 10, QImage::Format_RGB32))).isEmpty());
 }
@@ -194,7 +194,7 @@ void TestServicesRecognition::recognizeTextJoinsLinesAndFailsOnUndecodableData()
 void TestServicesRecognition::worksOffTheMainThreadAndReturnsThere() {
     auto engine = std::make_shared<ScriptedTextRecognitionEngine>(QList<TextObservation>{
         {"one", QRectF(0, 0.5, 1, 0.5), 0.9f, {}}, {"two", QRectF(0, 0, 1, 0.5), 0.8f, {}}});
-    VisionTextRecognizer recognizer(QStringList{"en-US"}, engine);
+    TextRecognizer recognizer(QStringList{"en-US"}, engine);
     QThread* resumedOn = nullptr;
     QList<RecognizedLine> delivered;
     auto done = recognizer.recognizeLines(QImage(40, 20, QImage::Format_RGB32))
@@ -219,9 +219,9 @@ void TestServicesRecognition::languageListOfTheCall() {
     defaults->setObject(OCRLanguagePreference::defaultsKey, QVariantList{"ja-JP"});
     auto engine = std::make_shared<ScriptedTextRecognitionEngine>();
     const QImage image(8, 8, QImage::Format_RGB32);
-    await(VisionTextRecognizer(QStringList{"de-DE"}, engine).recognizeLines(image));
-    await(VisionTextRecognizer(QStringList{}, engine).recognizeLines(image));
-    VisionTextRecognizer following(std::nullopt, engine);
+    await(TextRecognizer(QStringList{"de-DE"}, engine).recognizeLines(image));
+    await(TextRecognizer(QStringList{}, engine).recognizeLines(image));
+    TextRecognizer following(std::nullopt, engine);
     await(following.recognizeLines(image));
     defaults->setObject(OCRLanguagePreference::defaultsKey, QVariantList{"fr-FR", "en-GB"});
     await(following.recognizeLines(image));

@@ -1,6 +1,6 @@
 #include "platform/fake/ScriptedThumbnailGenerator.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/services/QuickLookThumbnail.h"
+#include "shared/services/FileThumbnails.h"
 #include "shared/services/SecurityScopedFileAccess.h"
 #include "shared/services/ServiceBackends.h"
 #include "shared/services/linux/ContentThumbnailGenerator.h"
@@ -85,26 +85,26 @@ void TestServicesThumbnails::cleanup() {
 
 void TestServicesThumbnails::representationsAndFallback() {
     const QString path = writeFile(dir_, "a.bin");
-    auto result = await(QuickLookThumbnail::generateDetailed(path, 512, 2));
+    auto result = await(FileThumbnails::generateDetailed(path, 512, 2));
     QVERIFY(!result.isFileIcon);
     QCOMPARE(result.image.pixelColor(0, 0), QColor(Qt::red));
     generator_->answer =
         ThumbnailRepresentation{solid(8, 8, Qt::blue), ThumbnailRepresentationType::lowQualityThumbnail};
-    QVERIFY(!await(QuickLookThumbnail::generateDetailed(path, 512, 2)).isFileIcon);
+    QVERIFY(!await(FileThumbnails::generateDetailed(path, 512, 2)).isFileIcon);
     generator_->answer = ThumbnailRepresentation{solid(8, 8, Qt::blue), ThumbnailRepresentationType::icon};
-    QVERIFY(await(QuickLookThumbnail::generateDetailed(path, 512, 2)).isFileIcon);
+    QVERIFY(await(FileThumbnails::generateDetailed(path, 512, 2)).isFileIcon);
     // An error gives the desktop's icon for the path, at the box size.
     generator_->answer.reset();
-    result = await(QuickLookThumbnail::generateDetailed(path, 64, 2));
+    result = await(FileThumbnails::generateDetailed(path, 64, 2));
     QVERIFY(result.isFileIcon);
     QCOMPARE(result.image.size(), QSize(128, 128));
     QCOMPARE(generator_->iconPaths(), QStringList{path});
-    QCOMPARE(await(QuickLookThumbnail::generate(path, 64, 2)).size(), QSize(128, 128));
+    QCOMPARE(await(FileThumbnails::generate(path, 64, 2)).size(), QSize(128, 128));
 }
 
 void TestServicesThumbnails::scaleBelowOneCountsAsOne() {
     const QString path = writeFile(dir_, "half.bin");
-    await(QuickLookThumbnail::generateDetailed(path, 256, 0.5));
+    await(FileThumbnails::generateDetailed(path, 256, 0.5));
     QCOMPARE(generator_->requests().size(), 1);
     QCOMPARE(generator_->requests().first().scale, 1.0);
     QCOMPARE(generator_->requests().first().size, 256.0);
@@ -112,21 +112,21 @@ void TestServicesThumbnails::scaleBelowOneCountsAsOne() {
 }
 
 void TestServicesThumbnails::cacheKey() {
-    QCOMPARE(QuickLookThumbnail::cacheKey("/a/b.png", 1700000000.25, 512.9, 2.7),
+    QCOMPARE(FileThumbnails::cacheKey("/a/b.png", 1700000000.25, 512.9, 2.7),
              QStringLiteral("/a/b.png|1700000000.25|512|2"));
-    QCOMPARE(QuickLookThumbnail::cacheKey("/a", 1700000000, 64, 0.5), QStringLiteral("/a|1700000000|64|0"));
+    QCOMPARE(FileThumbnails::cacheKey("/a", 1700000000, 64, 0.5), QStringLiteral("/a|1700000000|64|0"));
 }
 
 void TestServicesThumbnails::cacheRegeneratesAfterTheFileChanges() {
-    QCOMPARE(await(QuickLookThumbnail::cachedDetailed(dir_.filePath("missing"), 512, 2)), std::nullopt);
+    QCOMPARE(await(FileThumbnails::cachedDetailed(dir_.filePath("missing"), 512, 2)), std::nullopt);
     QVERIFY(generator_->requests().isEmpty());
 
     const QString path = writeFile(dir_, "cached.bin");
-    QVERIFY(await(QuickLookThumbnail::cachedDetailed(path, 512, 2)));
-    QVERIFY(await(QuickLookThumbnail::cachedDetailed(path, 512, 2)));
+    QVERIFY(await(FileThumbnails::cachedDetailed(path, 512, 2)));
+    QVERIFY(await(FileThumbnails::cachedDetailed(path, 512, 2)));
     QCOMPARE(generator_->requests().size(), 1);
     // Another box size is another entry.
-    await(QuickLookThumbnail::cachedDetailed(path, 256, 2));
+    await(FileThumbnails::cachedDetailed(path, 256, 2));
     QCOMPARE(generator_->requests().size(), 2);
 
     QFile file(path);
@@ -135,22 +135,22 @@ void TestServicesThumbnails::cacheRegeneratesAfterTheFileChanges() {
     file.close();
     generator_->answer =
         ThumbnailRepresentation{solid(8, 8, Qt::green), ThumbnailRepresentationType::thumbnail};
-    const auto fresh = await(QuickLookThumbnail::cachedDetailed(path, 512, 2));
+    const auto fresh = await(FileThumbnails::cachedDetailed(path, 512, 2));
     QCOMPARE(generator_->requests().size(), 3);
     QCOMPARE(fresh->image.pixelColor(0, 0), QColor(Qt::green));
 }
 
 void TestServicesThumbnails::cacheKeepsAtMost48() {
     QStringList paths;
-    for (int i = 0; i < QuickLookThumbnail::cacheCountLimit + 1; ++i) {
+    for (int i = 0; i < FileThumbnails::cacheCountLimit + 1; ++i) {
         paths.append(writeFile(dir_, QStringLiteral("many-%1.bin").arg(i)));
-        await(QuickLookThumbnail::cachedDetailed(paths.last(), 100, 1));
+        await(FileThumbnails::cachedDetailed(paths.last(), 100, 1));
     }
     QCOMPARE(generator_->requests().size(), 49);
     // The newest stays; the oldest made room.
-    await(QuickLookThumbnail::cachedDetailed(paths.last(), 100, 1));
+    await(FileThumbnails::cachedDetailed(paths.last(), 100, 1));
     QCOMPARE(generator_->requests().size(), 49);
-    await(QuickLookThumbnail::cachedDetailed(paths.first(), 100, 1));
+    await(FileThumbnails::cachedDetailed(paths.first(), 100, 1));
     QCOMPARE(generator_->requests().size(), 50);
 }
 
@@ -158,7 +158,7 @@ void TestServicesThumbnails::accessEndsOnceTheGeneratorAnswered() {
     BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaAppStore);
     auto store = std::make_shared<CountingStore>();
     SecurityScopedFileAccess::configure(store);
-    await(QuickLookThumbnail::generateDetailed(writeFile(dir_, "scoped.bin"), 64, 1));
+    await(FileThumbnails::generateDetailed(writeFile(dir_, "scoped.bin"), 64, 1));
     QCOMPARE(store->opened, 1);
     QCOMPARE(store->stopped, 1);
     SecurityScopedFileAccess::configure(nullptr);

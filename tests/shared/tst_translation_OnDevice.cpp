@@ -2,9 +2,9 @@
 #include "platform/linux/ApertiumPairs.h"
 #include "platform/linux/ApertiumPipeline.h"
 #include "platform/linux/ApertiumTranslation.h"
-#include "shared/translation/AppleTranslationHost.h"
-#include "shared/translation/AppleTranslationPacks.h"
-#include "shared/translation/AppleTranslationProvider.h"
+#include "shared/translation/OnDeviceTranslationHost.h"
+#include "shared/translation/OnDeviceTranslationPacks.h"
+#include "shared/translation/OnDeviceTranslator.h"
 #include "shared/translation/TranslationDiagnostics.h"
 
 #include <QDir>
@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using Responses = AppleTranslationHost::Responses;
+using Responses = OnDeviceTranslationHost::Responses;
 using Results = TranslationProviding::Results;
 using Status = OnDeviceTranslation::PairStatus;
 
@@ -49,7 +49,7 @@ class TestTranslationOnDevice : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeOnDeviceTranslation> engine;
-    std::unique_ptr<AppleTranslationHost> host;
+    std::unique_ptr<OnDeviceTranslationHost> host;
     QStringList log;
 
     std::shared_ptr<Caller> submit(const QString& text, const std::optional<QString>& source,
@@ -72,7 +72,7 @@ class TestTranslationOnDevice : public QObject {
 private slots:
     void init() {
         engine = std::make_unique<FakeOnDeviceTranslation>();
-        host = std::make_unique<AppleTranslationHost>(engine.get());
+        host = std::make_unique<OnDeviceTranslationHost>(engine.get());
         log.clear();
         TranslationDiagnostics::setEchoForTesting([this](const QString& line) { log.append(line); });
     }
@@ -210,7 +210,7 @@ private slots:
     }
 
     void providerBatches() {
-        AppleTranslationProvider provider(true, host.get(), engine.get());
+        OnDeviceTranslator provider(true, host.get(), engine.get());
         engine->autoAnswer = true;
         QCOMPARE(provider.id(), QStringLiteral("apple"));
         std::optional<AsyncResult<Results>> result;
@@ -224,11 +224,11 @@ private slots:
     }
 
     void providerChecksThePair() {
-        AppleTranslationProvider provider(true, host.get(), engine.get());
+        OnDeviceTranslator provider(true, host.get(), engine.get());
         engine->statuses.insert({"en", "ca"}, Status::supported);
         engine->statuses.insert({"en", "ja"}, Status::unsupported);
         for (bool prompt : {true, false}) {
-            AppleTranslationProvider withPrompt(prompt, host.get(), engine.get());
+            OnDeviceTranslator withPrompt(prompt, host.get(), engine.get());
             std::optional<AsyncResult<Results>> result;
             withPrompt.translate({{"1", "Hello"}}, QString("en"), "ca", TranslationContext{},
                                  [&](AsyncResult<Results> r) { result = std::move(r); });
@@ -242,7 +242,7 @@ private slots:
                            [&](AsyncResult<Results> r) { result = std::move(r); });
         QTRY_VERIFY(result.has_value());
         QCOMPARE(translationError(result->error()), TranslationError::unsupportedPair(QString("en"), "ja"));
-        QVERIFY(logHas("apple.packStatus") && logHas("unsupported ("));
+        QVERIFY(logHas("onDevice.packStatus") && logHas("unsupported ("));
         QVERIFY(engine->sessions.isEmpty());
 
         log.clear();
@@ -255,7 +255,7 @@ private slots:
     }
 
     void providerWithoutSourceAndOddResponses() {
-        AppleTranslationProvider provider(false, host.get(), engine.get());
+        OnDeviceTranslator provider(false, host.get(), engine.get());
         std::optional<AsyncResult<Results>> result;
         bool partial = false;
         TranslationContext context{TranslationDiagnostics::begin("test"), {}};
@@ -278,8 +278,8 @@ private slots:
     void errorMapping() {
         using K = OnDeviceTranslationError::Kind;
         const auto map = [](K kind) {
-            return AppleTranslationProvider::map(
-                std::make_exception_ptr(OnDeviceTranslationError(kind, "why")), QString("en"), "es");
+            return OnDeviceTranslator::map(std::make_exception_ptr(OnDeviceTranslationError(kind, "why")),
+                                           QString("en"), "es");
         };
         QCOMPARE(map(K::unsupportedLanguagePairing), TranslationError::unsupportedPair(QString("en"), "es"));
         QCOMPARE(map(K::unableToIdentifyLanguage), TranslationError::languageUndetermined());
@@ -287,23 +287,23 @@ private slots:
         QCOMPARE(map(K::notInstalled), TranslationError::languagePackMissing(QString("en"), "es"));
         QCOMPARE(map(K::cancelled), TranslationError::cancelled());
         QCOMPARE(map(K::other), TranslationError::provider("why"));
-        QCOMPARE(AppleTranslationProvider::map(std::make_exception_ptr(TranslationError::cancelled()),
-                                               std::nullopt, "es"),
+        QCOMPARE(OnDeviceTranslator::map(std::make_exception_ptr(TranslationError::cancelled()), std::nullopt,
+                                         "es"),
                  TranslationError::cancelled());
-        QCOMPARE(AppleTranslationProvider::map(std::make_exception_ptr(std::runtime_error("disk")),
-                                               std::nullopt, "es"),
-                 TranslationError::provider("disk"));
+        QCOMPARE(
+            OnDeviceTranslator::map(std::make_exception_ptr(std::runtime_error("disk")), std::nullopt, "es"),
+            TranslationError::provider("disk"));
     }
 
     void packStatus() {
         engine->statuses.insert({"en", "ca"}, Status::supported);
         engine->statuses.insert({"en", "ja"}, Status::unsupported);
-        QCOMPARE(AppleTranslationPacks::status("en", "es", engine.get()),
-                 AppleTranslationPacks::Status::installed);
-        QCOMPARE(AppleTranslationPacks::status("en", "ca", engine.get()),
-                 AppleTranslationPacks::Status::downloadable);
-        QCOMPARE(AppleTranslationPacks::status("en", "ja", engine.get()),
-                 AppleTranslationPacks::Status::unsupported);
+        QCOMPARE(OnDeviceTranslationPacks::status("en", "es", engine.get()),
+                 OnDeviceTranslationPacks::Status::installed);
+        QCOMPARE(OnDeviceTranslationPacks::status("en", "ca", engine.get()),
+                 OnDeviceTranslationPacks::Status::downloadable);
+        QCOMPARE(OnDeviceTranslationPacks::status("en", "ja", engine.get()),
+                 OnDeviceTranslationPacks::Status::unsupported);
     }
 
     void apertiumStatusFromModeFiles() {

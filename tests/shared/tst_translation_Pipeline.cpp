@@ -102,14 +102,14 @@ private slots:
         QCOMPARE(blocks[0].pixelBox.top(), 900 * (1 - 0.94));
         QCOMPARE(engine->calls().first().languages, (QStringList{"en-US", "de-DE"}));
         QCOMPARE(stages.detail("ocr.begin"), QStringLiteral("1600x900px languages=en-US,de-DE"));
-        QCOMPARE(stages.detail("ocr.vision"), QStringLiteral("2 line(s)"));
+        QCOMPARE(stages.detail("ocr.recognition"), QStringLiteral("2 line(s)"));
         QCOMPARE(stages.detail("ocr.group"), QStringLiteral("1 block(s), 35 char(s)"));
 
         // Recognition that cannot run yields no blocks and no failure.
         ServiceBackends::setTextRecognitionEngine(
             std::make_shared<ScriptedTextRecognitionEngine>(std::nullopt));
         QCOMPARE(awaitFuture(TranslationPipeline::recognize(whitePage(), run)).size(), 0);
-        QCOMPARE(stages.details("ocr.vision").value(1), QStringLiteral("0 line(s)"));
+        QCOMPARE(stages.details("ocr.recognition").value(1), QStringLiteral("0 line(s)"));
         ServiceBackends::setTextRecognitionEngine(nullptr);
     }
 

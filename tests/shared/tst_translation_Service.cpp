@@ -85,11 +85,11 @@ private slots:
         auto result = run({{"0", "  "}});
         QVERIFY(result && !result->hasValue());
         QCOMPARE(errorOf(*result), TranslationError::unavailable());
-        (*environment)->forNewTranslation = Config::apple();
+        (*environment)->forNewTranslation = Config::onDevice();
         (*environment)->engineToUse.reset();
         result = run({{"0", "Hallo Welt"}});
         QCOMPARE(errorOf(*result), TranslationError::unavailable());
-        result = run({{"0", " "}, {"1", "\n"}}, {Config::apple(), {}, {}, false, false, {}, {}});
+        result = run({{"0", " "}, {"1", "\n"}}, {Config::onDevice(), {}, {}, false, false, {}, {}});
         QCOMPARE(errorOf(*result), TranslationError::unavailable());
     }
 

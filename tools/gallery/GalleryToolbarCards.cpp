@@ -173,7 +173,7 @@ QWidget* tooltips() {
     QList<std::pair<QPixmap, QString>> shots;
     for (const auto& [text, caption] :
          {std::pair{QStringLiteral("Arrow"), QStringLiteral("Above a control")},
-          std::pair{QStringLiteral("Highlight  ⇧H"), QStringLiteral("Beside a control")},
+          std::pair{QStringLiteral("Highlight  Shift+H"), QStringLiteral("Beside a control")},
           std::pair{QStringLiteral("Translate the selected region"), QStringLiteral("Long text")}}) {
         AnnotationTooltip::shared().show(text, QRectF(400, 400, 34, 34),
                                          caption.startsWith(QLatin1String("Beside"))

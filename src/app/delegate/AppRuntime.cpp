@@ -62,7 +62,7 @@ int AppRuntime::run(int argc, char** argv) {
         std::fputs("brenza: no display found (DISPLAY is not set); Brenza needs an X11 session\n", stderr);
         return 1;
     }
-    LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
+    LaunchDiagnostics::stage(QStringLiteral("QApplication.construct"));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // A tray program: no taskbar entry for any of its windows.
@@ -77,7 +77,7 @@ int AppRuntime::run(int argc, char** argv) {
 
     LaunchDiagnostics::stage(QStringLiteral("BrenzaAppDelegate.init"));
     BrenzaAppDelegate delegate;
-    LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
+    LaunchDiagnostics::stage(QStringLiteral("QApplication.exec"));
     // Launching finishes once the event loop runs, as the delegate expects.
     QTimer::singleShot(0, &delegate, [&delegate, target] {
         delegate.applicationDidFinishLaunching();

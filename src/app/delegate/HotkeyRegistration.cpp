@@ -32,7 +32,7 @@ void HotkeyRegistration::registerHotKeys(const AppSettings& settings) {
         hotKeys_.erase(action);
         const std::optional<GlobalHotkeyBinding> bound = binding(action, settings);
         if (bound && bound->isValid()) {
-            auto hotKey = GlobalHotKey::create(bound->keyCode, bound->carbonModifiers, hotKeyID(action),
+            auto hotKey = GlobalHotKey::create(bound->keyCode, bound->modifierMask, hotKeyID(action),
                                                [handler = onPress_, action] {
                                                    if (handler)
                                                        handler(action);

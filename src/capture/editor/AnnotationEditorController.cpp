@@ -19,7 +19,7 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
     : QObject(parent), document_(std::move(document)), persistsDefaults_(persistsDefaults) {
     const auto providers = TranslationEnvironment::current().providers();
     translateProviderID_ =
-        providers.isEmpty() ? TranslationProviderConfiguration::apple().id : providers.first().id;
+        providers.isEmpty() ? TranslationProviderConfiguration::onDevice().id : providers.first().id;
     loadDefaults(styleStore ? *styleStore : AnnotationStyleStore::load());
 }
 

@@ -324,7 +324,7 @@ void AnnotationEditorController::switchTranslateProvider(
     publish(translateProviderID_, configuration.id, &AnnotationEditorController::translateProviderIDChanged);
     // The on-device engine has no system-version gate here; a missing pair is reported by the run.
     const bool ready =
-        configuration.isAppleOnDevice() ||
+        configuration.isOnDevice() ||
         (configuration.isComplete() && TranslationKeychain::hasAPIKey(configuration.keychainAccount));
     if (ready) {
         translateNow();

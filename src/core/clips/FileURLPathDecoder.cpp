@@ -334,7 +334,7 @@ QStringList FileURLPathDecoder::paths(const Representations& representations) {
         return !taken.paths().isEmpty();
     };
     if (fromEach(UTI::filenamesPboardType, fileNameListPaths) ||
-        fromEach(UTI::appleURLPboardType, fileNameListPaths) ||
+        fromEach(UTI::legacyURLPboardType, fileNameListPaths) ||
         fromEach(UTI::furlPboardType, fileURLDataPaths))
         return taken.paths();
     for (const Representation& representation : representations) {

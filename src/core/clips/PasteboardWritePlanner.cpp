@@ -23,7 +23,7 @@ QList<Representations> multiFileGroups(const Representations& fileURLReps, const
     }
     Representations legacyLists;
     for (const Representation& representation : all)
-        if (representation.uti == UTI::filenamesPboardType || representation.uti == UTI::appleURLPboardType)
+        if (representation.uti == UTI::filenamesPboardType || representation.uti == UTI::legacyURLPboardType)
             legacyLists.append(representation);
     if (!legacyLists.isEmpty()) {
         groups.first().append(legacyLists);

@@ -12,13 +12,13 @@ TranslationProviderConfiguration::make(const QString& id, const QString& name, K
     return {id, name, kind, endpoint, model, deepLUsesFreeAPI, keychainAccount.value_or(id)};
 }
 
-TranslationProviderConfiguration TranslationProviderConfiguration::apple() {
-    return {appleID, QString(), Kind::appleOnDevice, QString(), QString(), true, appleID};
+TranslationProviderConfiguration TranslationProviderConfiguration::onDevice() {
+    return {onDeviceID, QString(), Kind::onDevice, QString(), QString(), true, onDeviceID};
 }
 
 bool TranslationProviderConfiguration::isComplete() const {
     switch (kind) {
-    case Kind::appleOnDevice:
+    case Kind::onDevice:
     case Kind::deepL:
         return true;
     case Kind::openAICompatible:
@@ -90,7 +90,7 @@ TranslationProviderConfiguration::fromJsonArray(const QJsonValue& value) {
 }
 
 bool TranslationProviderConfiguration::needsKey(Kind kind) {
-    return kind != Kind::appleOnDevice;
+    return kind != Kind::onDevice;
 }
 
 bool TranslationProviderConfiguration::needsEndpointAndModel(Kind kind) {
@@ -99,7 +99,7 @@ bool TranslationProviderConfiguration::needsEndpointAndModel(Kind kind) {
 
 QString TranslationProviderConfiguration::titleKey(Kind kind) {
     switch (kind) {
-    case Kind::appleOnDevice:
+    case Kind::onDevice:
         return QStringLiteral("translate.kind.apple");
     case Kind::openAICompatible:
         return QStringLiteral("translate.kind.openai");
@@ -199,18 +199,18 @@ QString TranslationCardLayouts::switchTooltipKey(TranslationCardLayout layout) {
 namespace TranslationProviderList {
 
 List normalized(const List& list) {
-    const auto apple = TranslationProviderConfiguration::apple();
+    const auto onDevice = TranslationProviderConfiguration::onDevice();
     QSet<QString> seen;
     List result;
     for (const auto& entry : list) {
-        const QString identity = entry.isAppleOnDevice() ? apple.id : entry.id;
+        const QString identity = entry.isOnDevice() ? onDevice.id : entry.id;
         if (seen.contains(identity))
             continue;
         seen.insert(identity);
-        result.append(identity == apple.id ? apple : entry);
+        result.append(identity == onDevice.id ? onDevice : entry);
     }
-    if (!seen.contains(apple.id))
-        result.prepend(apple);
+    if (!seen.contains(onDevice.id))
+        result.prepend(onDevice);
     return result;
 }
 
@@ -255,7 +255,7 @@ TranslationProviderConfiguration resolve(const std::optional<QString>& selected,
         for (const auto& entry : list)
             if (entry.id == *selected)
                 return entry;
-    return list.isEmpty() ? TranslationProviderConfiguration::apple() : list.first();
+    return list.isEmpty() ? TranslationProviderConfiguration::onDevice() : list.first();
 }
 
 } // namespace TranslationProviderList

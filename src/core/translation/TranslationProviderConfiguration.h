@@ -10,13 +10,13 @@
 
 // One entry of the user's ordered list of translation engines.
 struct TranslationProviderConfiguration {
-    enum class Kind { appleOnDevice, openAICompatible, anthropic, deepL };
+    enum class Kind { onDevice, openAICompatible, anthropic, deepL };
 
-    static inline const QString appleID = QStringLiteral("apple");
+    static inline const QString onDeviceID = QStringLiteral("apple");
 
     QString id;
     QString name;
-    Kind kind = Kind::appleOnDevice;
+    Kind kind = Kind::onDevice;
     QString endpoint;
     QString model;
     bool deepLUsesFreeAPI = false;
@@ -29,9 +29,9 @@ struct TranslationProviderConfiguration {
     make(const QString& id, const QString& name, Kind kind, const QString& endpoint, const QString& model,
          bool deepLUsesFreeAPI, const std::optional<QString>& keychainAccount = std::nullopt);
     // The built-in on-device entry.
-    static TranslationProviderConfiguration apple();
+    static TranslationProviderConfiguration onDevice();
 
-    bool isAppleOnDevice() const { return kind == Kind::appleOnDevice; }
+    bool isOnDevice() const { return kind == Kind::onDevice; }
     bool isComplete() const;
     // The trimmed name, else the kind's label through the given lookup.
     QString displayName(const std::function<QString(const QString&)>& localized) const;
@@ -51,7 +51,7 @@ struct TranslationProviderConfiguration {
 constexpr std::array<std::pair<TranslationProviderConfiguration::Kind, const char*>, 4>
 rawValueTable(TranslationProviderConfiguration::Kind) {
     using Kind = TranslationProviderConfiguration::Kind;
-    return {{{Kind::appleOnDevice, "appleOnDevice"},
+    return {{{Kind::onDevice, "appleOnDevice"},
              {Kind::openAICompatible, "openAICompatible"},
              {Kind::anthropic, "anthropic"},
              {Kind::deepL, "deepL"}}};

@@ -53,7 +53,7 @@ HotkeyRegistrar::Result XcbHotkeyRegistrar::registerHotKey(quint32 keyCode, quin
         keycode = KeyTable::x11KeycodeForVirtualKey(keyCode);
     if (!keycode || *keycode > 255)
         return {Status::unknownKey, 0};
-    const quint16 modifiers = KeyTable::x11ModifierMask(KeyTable::modifierFlagsFromCarbonMask(modifierMask));
+    const quint16 modifiers = KeyTable::x11ModifierMask(KeyTable::modifierFlagsFromStoredMask(modifierMask));
 
     // The server lets one client grab a combination twice; a second owner in this
     // process would never see its presses, so it is refused like a foreign one.

@@ -190,7 +190,7 @@ void LaunchDiagnosticsDetail::writeHeader() {
     // No translation layer runs foreign code here.
     line(QStringLiteral("arch       : ") + QSysInfo::buildCpuArchitecture() +
          QStringLiteral("  rosetta=false"));
-    line(QStringLiteral("macOS      : ") + ProcessFacts::operatingSystemVersion());
+    line(QStringLiteral("os         : ") + ProcessFacts::operatingSystemVersion());
     line(QStringLiteral("hardware   : ") + ProcessFacts::hardwareModel().value_or(QStringLiteral("?")) +
          QStringLiteral("  cpus=") + QString::number(ProcessFacts::processorCount()) +
          QStringLiteral("  ram=") + QString::number(ProcessFacts::physicalMemoryBytes() / 1'048'576) +

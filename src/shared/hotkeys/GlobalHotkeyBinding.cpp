@@ -4,14 +4,14 @@
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
 
-quint32 GlobalHotkeyBinding::carbonModifiersFrom(ModifierFlags flags) {
-    return KeyTable::carbonMask(flags);
+quint32 GlobalHotkeyBinding::modifierMaskFrom(ModifierFlags flags) {
+    return KeyTable::storedModifierMask(flags);
 }
 
 std::optional<GlobalHotkeyBinding> GlobalHotkeyBinding::fromEvent(const KeyboardEvent& event) {
     if (event.type != KeyboardEvent::Type::keyDown)
         return std::nullopt;
-    const quint32 mask = carbonModifiersFrom(event.modifierFlags);
+    const quint32 mask = modifierMaskFrom(event.modifierFlags);
     if ((mask & requiredModifiersMask) == 0)
         return std::nullopt;
     if (KeyTable::isModifierKey(event.keyCode))
@@ -20,7 +20,7 @@ std::optional<GlobalHotkeyBinding> GlobalHotkeyBinding::fromEvent(const Keyboard
 }
 
 QString GlobalHotkeyBinding::displayName() const {
-    return GlobalHotKey::displayName(keyCode, carbonModifiers);
+    return GlobalHotKey::displayName(keyCode, modifierMask);
 }
 
 QString GlobalHotkeyBinding::notSetLabel() {
@@ -53,5 +53,5 @@ QString GlobalHotkeyBinding::menuKeyEquivalent() const {
 }
 
 ModifierFlags GlobalHotkeyBinding::menuKeyEquivalentModifierMask() const {
-    return KeyTable::modifierFlagsFromCarbonMask(carbonModifiers);
+    return KeyTable::modifierFlagsFromStoredMask(modifierMask);
 }

@@ -18,7 +18,7 @@ struct GlobalHotkeyBinding {
     static constexpr quint32 requiredModifiersMask = commandMask | optionMask | controlMask;
 
     quint32 keyCode = 0;
-    quint32 carbonModifiers = 0;
+    quint32 modifierMask = 0;
 
     bool operator==(const GlobalHotkeyBinding&) const = default;
 
@@ -29,11 +29,11 @@ struct GlobalHotkeyBinding {
     static const GlobalHotkeyBinding defaultTranslateRegion;
 
     // The stored mask of modifier flags; caps lock, function, numeric pad and help drop out.
-    static quint32 carbonModifiersFrom(ModifierFlags flags);
+    static quint32 modifierMaskFrom(ModifierFlags flags);
     // A key-down with command, option or control on a key that is not itself a modifier.
     static std::optional<GlobalHotkeyBinding> fromEvent(const KeyboardEvent& event);
 
-    bool isValid() const { return (carbonModifiers & requiredModifiersMask) != 0; }
+    bool isValid() const { return (modifierMask & requiredModifiersMask) != 0; }
     // Symbols and key label, e.g. ⌘⇧2.
     QString displayName() const;
     // The localized "not set" text, read afresh each time.
@@ -52,5 +52,5 @@ inline constexpr GlobalHotkeyBinding GlobalHotkeyBinding::defaultRecording{19, 0
 inline constexpr GlobalHotkeyBinding GlobalHotkeyBinding::defaultTranslateRegion{19, 0xA00};
 
 inline size_t qHash(const GlobalHotkeyBinding& binding, size_t seed = 0) {
-    return qHashMulti(seed, binding.keyCode, binding.carbonModifiers);
+    return qHashMulti(seed, binding.keyCode, binding.modifierMask);
 }

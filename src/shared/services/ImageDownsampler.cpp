@@ -216,15 +216,15 @@ std::optional<SizedImage> ImageDownsampler::downsample(const QByteArray& data, i
     return downsampleSource(source, maxPixel);
 }
 
-std::optional<QImage> ImageDownsampler::downsampledCGImage(const QByteArray& data, int maxPixel) {
+std::optional<QImage> ImageDownsampler::downsampledImage(const QByteArray& data, int maxPixel) {
     Source source(data);
     if (!source.isOpen())
         return std::nullopt;
     return source.boundedThumbnail(maxPixel);
 }
 
-std::optional<ImageWithNaturalSize>
-ImageDownsampler::downsampledCGImageWithNaturalSize(const QByteArray& data, int maxPixel) {
+std::optional<ImageWithNaturalSize> ImageDownsampler::downsampledImageWithNaturalSize(const QByteArray& data,
+                                                                                      int maxPixel) {
     Source source(data);
     const auto sized = downsampleSource(source, maxPixel);
     if (!sized)
@@ -260,7 +260,7 @@ std::optional<QSizeF> ImageDownsampler::naturalPixelSize(const QByteArray& data)
     return naturalPixelSizeOf(source);
 }
 
-std::optional<SizedImage> ImageDownsampler::rasterizeAppKitImage(const QUrl& fileURL, int maxPixel) {
+std::optional<SizedImage> ImageDownsampler::rasterizeImageFile(const QUrl& fileURL, int maxPixel) {
     const FileAccess access(fileURL);
     const auto path = access.path();
     if (!path || maxPixel < 1)

@@ -36,8 +36,8 @@ struct ImageSourceProperties {
 namespace ImageDownsampler {
 std::optional<SizedImage> downsample(const QUrl& fileURL, int maxPixel);
 std::optional<SizedImage> downsample(const QByteArray& data, int maxPixel);
-std::optional<QImage> downsampledCGImage(const QByteArray& data, int maxPixel);
-std::optional<ImageWithNaturalSize> downsampledCGImageWithNaturalSize(const QByteArray& data, int maxPixel);
+std::optional<QImage> downsampledImage(const QByteArray& data, int maxPixel);
+std::optional<ImageWithNaturalSize> downsampledImageWithNaturalSize(const QByteArray& data, int maxPixel);
 
 // Full resolution, upright.
 std::optional<SizedImage> fullResolutionDecode(const QUrl& fileURL);
@@ -46,7 +46,7 @@ std::optional<SizedImage> fullResolutionDecode(const QByteArray& data);
 // Draws a document that has no pixels of its own (SVG, PDF's first page) or any
 // image into a bitmap whose long side is maxPixel, enlarging small documents; the
 // size is the document's own size in points.
-std::optional<SizedImage> rasterizeAppKitImage(const QUrl& fileURL, int maxPixel);
+std::optional<SizedImage> rasterizeImageFile(const QUrl& fileURL, int maxPixel);
 
 // The natural size as displayed (after the orientation), read without decoding.
 std::optional<QSizeF> naturalPixelSize(const QUrl& fileURL);

@@ -159,7 +159,7 @@ QVariantMap registeredValues() {
         if (!field.registered || !field.fallback)
             continue;
         values.insert(field.keyCodeKey, qlonglong(field.fallback->keyCode));
-        values.insert(field.modifiersKey, qlonglong(field.fallback->carbonModifiers));
+        values.insert(field.modifiersKey, qlonglong(field.fallback->modifierMask));
     }
     return values;
 }
@@ -304,7 +304,7 @@ void SettingsStore::save(const AppSettings& s) const {
         defaults_.setBool(field.enabledKey, binding.has_value());
         if (binding) {
             defaults_.setInteger(field.keyCodeKey, binding->keyCode);
-            defaults_.setInteger(field.modifiersKey, binding->carbonModifiers);
+            defaults_.setInteger(field.modifiersKey, binding->modifierMask);
         }
     }
 

@@ -144,7 +144,7 @@ std::shared_ptr<Run> begin(const QString& label) {
     TranslationEnvironment& environment = TranslationEnvironment::current();
     const auto providers = environment.providers();
     const auto configuration =
-        providers.isEmpty() ? TranslationProviderConfiguration::apple() : providers.first();
+        providers.isEmpty() ? TranslationProviderConfiguration::onDevice() : providers.first();
     write(QStringLiteral("run#%1 BEGIN %2  provider=%3 (%4) target=%5 secondary=%6 os=%7")
               .arg(id)
               .arg(label, configuration.id, toRawValue(configuration.kind), environment.targetLanguage(),

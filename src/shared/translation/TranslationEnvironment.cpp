@@ -9,7 +9,7 @@ namespace {
 class BuiltInEnvironment final : public TranslationEnvironment {
 public:
     QList<TranslationProviderConfiguration> providers() override {
-        return {TranslationProviderConfiguration::apple()};
+        return {TranslationProviderConfiguration::onDevice()};
     }
     std::optional<TranslationProviderConfiguration> providerForNewTranslation() override {
         return std::nullopt;

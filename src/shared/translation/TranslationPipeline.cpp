@@ -5,7 +5,7 @@
 #include "core/translation/TextBlockLayoutText.h"
 #include "core/translation/TranslationError.h"
 #include "shared/services/OCRLanguagePreference.h"
-#include "shared/services/VisionTextRecognizer.h"
+#include "shared/services/TextRecognizer.h"
 #include "shared/translation/TranslationService.h"
 
 #include <QCoreApplication>
@@ -49,9 +49,9 @@ QFuture<QList<TextBlock>> recognize(const QImage& image,
     TranslationDiagnostics::stage(diagnostics, QStringLiteral("ocr.begin"),
                                   recognitionBeginDetail(image.size(), OCRLanguagePreference::languages()));
     const QSizeF imageSize = image.size();
-    return VisionTextRecognizer().recognizeLines(image).then(
+    return TextRecognizer().recognizeLines(image).then(
         [diagnostics, imageSize](const QList<RecognizedLine>& lines) {
-            TranslationDiagnostics::stage(diagnostics, QStringLiteral("ocr.vision"),
+            TranslationDiagnostics::stage(diagnostics, QStringLiteral("ocr.recognition"),
                                           QStringLiteral("%1 line(s)").arg(lines.size()));
             const QList<TextBlock> blocks = TextBlockGrouping::group(lines, imageSize);
             qsizetype characters = 0;

@@ -179,7 +179,7 @@ void TranslationService::translate(const QList<TranslationRequest>& requests, co
                                       .arg(configuration->id)
                                       .arg(misses.size())
                                       .arg(characters));
-    const double limit = configuration->kind == TranslationProviderConfiguration::Kind::appleOnDevice
+    const double limit = configuration->kind == TranslationProviderConfiguration::Kind::onDevice
                              ? onDeviceTimeout
                              : engineTimeout;
     const auto onPartial = misses.size() == 1 ? options.onPartial : TranslationProviding::PartialCallback();

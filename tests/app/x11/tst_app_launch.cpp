@@ -81,7 +81,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(launchLog().contains("brenza: launch complete"), 20000);
         const QString log = launchLog();
         qsizetype at = 0;
-        for (const char* stage : {"NSApplication.shared", "BrenzaAppDelegate.init", "NSApplication.run",
+        for (const char* stage : {"QApplication.construct", "BrenzaAppDelegate.init", "QApplication.exec",
                                   "brenza: applicationDidFinishLaunching", "brenza: launch complete"}) {
             const qsizetype next = log.indexOf(QStringLiteral("stage: ") + stage, at);
             QVERIFY2(next >= 0, stage);

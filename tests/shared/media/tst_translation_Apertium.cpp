@@ -4,9 +4,9 @@
 #include "platform/OnDeviceTranslation.h"
 #include "platform/TranslationFacilities.h"
 #include "platform/linux/ApertiumTranslation.h"
-#include "shared/translation/AppleTranslationHost.h"
-#include "shared/translation/AppleTranslationPacks.h"
-#include "shared/translation/AppleTranslationProvider.h"
+#include "shared/translation/OnDeviceTranslationHost.h"
+#include "shared/translation/OnDeviceTranslationPacks.h"
+#include "shared/translation/OnDeviceTranslator.h"
 #include "shared/translation/TranslationService.h"
 
 #include <QtTest>
@@ -66,7 +66,7 @@ private slots:
         if (Platform::onDeviceTranslation().status("en", "es") != OnDeviceTranslation::PairStatus::installed)
             QFAIL("apertium-eng-spa is not installed: run scripts/install-deps");
         environment = std::make_unique<ScopedEnvironment>();
-        engine = std::make_shared<CountingEngine>(std::make_shared<AppleTranslationProvider>(true));
+        engine = std::make_shared<CountingEngine>(std::make_shared<OnDeviceTranslator>(true));
         (*environment)->engineToUse = engine;
         (*environment)->target = "es";
     }
@@ -103,20 +103,20 @@ private slots:
         QCOMPARE(engine->calls, 1);
 
         // A new text goes to the same warm session.
-        const int generation = AppleTranslationHost::shared().generation();
+        const int generation = OnDeviceTranslationHost::shared().generation();
         const auto more = run(service, {{"e", "The dog runs quickly."}});
         QVERIFY(more && more->hasValue());
         QCOMPARE(engine->calls, 2);
-        QCOMPARE(AppleTranslationHost::shared().generation(), generation);
+        QCOMPARE(OnDeviceTranslationHost::shared().generation(), generation);
     }
 
     void pairsWithoutPackages() {
-        using Status = AppleTranslationPacks::Status;
-        QCOMPARE(AppleTranslationPacks::status("en", "es"), Status::installed);
-        QCOMPARE(AppleTranslationPacks::status("en", "ja"), Status::unsupported);
+        using Status = OnDeviceTranslationPacks::Status;
+        QCOMPARE(OnDeviceTranslationPacks::status("en", "es"), Status::installed);
+        QCOMPARE(OnDeviceTranslationPacks::status("en", "ja"), Status::unsupported);
         ApertiumTranslation apertium;
         if (!apertium.installedMode("en", "ca"))
-            QCOMPARE(AppleTranslationPacks::status("en", "ca"), Status::downloadable);
+            QCOMPARE(OnDeviceTranslationPacks::status("en", "ca"), Status::downloadable);
 
         TranslationService service;
         TranslationService::Options options;
@@ -127,7 +127,7 @@ private slots:
     }
 
     void sourceNeeded() {
-        AppleTranslationProvider provider(false);
+        OnDeviceTranslator provider(false);
         std::optional<AsyncResult<TranslationProviding::Results>> result;
         provider.translate({{"0", "12345"}}, std::nullopt, "es", TranslationContext{},
                            [&](auto r) { result = std::move(r); });

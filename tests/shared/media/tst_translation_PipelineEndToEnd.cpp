@@ -9,7 +9,7 @@
 #include "shared/services/OCRLanguagePreference.h"
 #include "shared/services/ServiceBackends.h"
 #include "shared/services/linux/TesseractTextRecognitionEngine.h"
-#include "shared/translation/AppleTranslationProvider.h"
+#include "shared/translation/OnDeviceTranslator.h"
 #include "shared/translation/TranslationPipeline.h"
 #include "shared/translation/TranslationService.h"
 #include "support/ScopedOverrides.h"
@@ -66,7 +66,7 @@ private slots:
         OCRLanguagePreference::setLanguages({"en-US"});
         ServiceBackends::setTextRecognitionEngine(std::make_shared<TesseractTextRecognitionEngine>());
         ScopedEnvironment environment;
-        environment->engineToUse = std::make_shared<AppleTranslationProvider>(true);
+        environment->engineToUse = std::make_shared<OnDeviceTranslator>(true);
         environment->target = "es"; // the preferences' target: the pipeline passes none
 
         QList<QRect> lineRects;
@@ -88,7 +88,7 @@ private slots:
                  qPrintable(translated));
         QCOMPARE(output.elements.size(), 3);
         QCOMPARE(output.overflowCount, 0);
-        QCOMPARE(stages.detail("ocr.vision"), QStringLiteral("3 line(s)"));
+        QCOMPARE(stages.detail("ocr.recognition"), QStringLiteral("3 line(s)"));
         QCOMPARE(stages.detail("layout"), QStringLiteral("3 element(s), 0 overflow(s)"));
 
         for (qsizetype i = 0; i < output.elements.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "shared/services/QuickLookController.h"
+#include "shared/services/FilePreviewController.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -6,39 +6,39 @@
 #include <QTimer>
 #include <QUuid>
 
-QuickLookController::QuickLookController(QObject* parent)
-    : QuickLookController(PrivateTemporaryFolder::inRuntimeFolder(temporaryFolderName), parent) {}
+FilePreviewController::FilePreviewController(QObject* parent)
+    : FilePreviewController(PrivateTemporaryFolder::inRuntimeFolder(temporaryFolderName), parent) {}
 
-QuickLookController::QuickLookController(const QString& temporaryFolder, QObject* parent)
+FilePreviewController::FilePreviewController(const QString& temporaryFolder, QObject* parent)
     : QObject(parent), tempDir_(temporaryFolder) {}
 
-QuickLookController::~QuickLookController() {
+FilePreviewController::~FilePreviewController() {
     if (access_)
         access_->stop();
     tempDir_.removeOwnFiles();
 }
 
-bool QuickLookController::isVisible() const {
-    return PreviewPanel::sharedExists() && PreviewPanel::shared()->isVisible();
+bool FilePreviewController::isVisible() const {
+    return FilePreviewPanel::sharedExists() && FilePreviewPanel::shared()->isVisible();
 }
 
-void QuickLookController::toggle(PayloadProvider payloadProvider) {
+void FilePreviewController::toggle(PayloadProvider payloadProvider) {
     if (isVisible()) {
-        PreviewPanel::shared()->orderOut();
+        FilePreviewPanel::shared()->dismiss();
         return;
     }
-    QPointer<QuickLookController> self(this);
+    QPointer<FilePreviewController> self(this);
     QTimer::singleShot(0, this, [self, payloadProvider] {
         if (!self || !payloadProvider)
             return;
-        payloadProvider().then(QCoreApplication::instance(), [self](const QuickLookPayload& payload) {
+        payloadProvider().then(QCoreApplication::instance(), [self](const FilePreviewPayload& payload) {
             if (self)
                 self->show(payload);
         });
     });
 }
 
-void QuickLookController::show(const QuickLookPayload& payload) {
+void FilePreviewController::show(const FilePreviewPayload& payload) {
     const QList<QUrl> urls = materialize(payload);
     if (urls.isEmpty())
         return;
@@ -51,18 +51,18 @@ void QuickLookController::show(const QuickLookPayload& payload) {
     items_.clear();
     for (const QUrl& url : access_->urls())
         items_.emplace_back(url);
-    PreviewPanel* panel = PreviewPanel::shared();
-    panel->makeKeyAndOrderFront();
+    FilePreviewPanel* panel = FilePreviewPanel::shared();
+    panel->showAndRaise();
     panel->reloadData();
 }
 
-QList<QUrl> QuickLookController::materialize(const QuickLookPayload& payload) {
+QList<QUrl> FilePreviewController::materialize(const FilePreviewPayload& payload) {
     switch (payload.kind) {
-    case QuickLookPayload::Kind::files:
+    case FilePreviewPayload::Kind::files:
         return payload.urls;
-    case QuickLookPayload::Kind::none:
+    case FilePreviewPayload::Kind::none:
         return {};
-    case QuickLookPayload::Kind::data:
+    case FilePreviewPayload::Kind::data:
         break;
     }
     if (!tempDir_.prepare())
@@ -78,7 +78,7 @@ QList<QUrl> QuickLookController::materialize(const QuickLookPayload& payload) {
     return {QUrl::fromLocalFile(*path)};
 }
 
-void QuickLookController::handleClose() {
+void FilePreviewController::handleClose() {
     // Only the files this controller wrote; whatever else is in the folder stays.
     tempDir_.removeOwnFiles();
     if (access_)
@@ -89,19 +89,19 @@ void QuickLookController::handleClose() {
         onClose();
 }
 
-int QuickLookController::numberOfPreviewItems(PreviewPanel&) {
+int FilePreviewController::numberOfPreviewItems(FilePreviewPanel&) {
     return static_cast<int>(items_.size());
 }
 
-std::optional<QUrl> QuickLookController::previewItemAt(PreviewPanel&, int index) {
+std::optional<QUrl> FilePreviewController::previewItemAt(FilePreviewPanel&, int index) {
     if (index < 0 || index >= static_cast<int>(items_.size()))
         return std::nullopt;
     return items_[static_cast<std::size_t>(index)].previewItemURL();
 }
 
-bool QuickLookController::handleEvent(PreviewPanel& panel, QKeyEvent* event) {
+bool FilePreviewController::handleEvent(FilePreviewPanel& panel, QKeyEvent* event) {
     if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_Space) {
-        panel.orderOut();
+        panel.dismiss();
         return true;
     }
     return false;

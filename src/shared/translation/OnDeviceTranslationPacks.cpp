@@ -1,10 +1,10 @@
-#include "shared/translation/AppleTranslationPacks.h"
+#include "shared/translation/OnDeviceTranslationPacks.h"
 
 #include "platform/OnDeviceTranslation.h"
 #include "platform/TranslationFacilities.h"
 
-AppleTranslationPacks::Status AppleTranslationPacks::status(const QString& source, const QString& target,
-                                                            OnDeviceTranslation* engine) {
+OnDeviceTranslationPacks::Status
+OnDeviceTranslationPacks::status(const QString& source, const QString& target, OnDeviceTranslation* engine) {
     OnDeviceTranslation& translation = engine ? *engine : Platform::onDeviceTranslation();
     switch (translation.status(source, target)) {
     case OnDeviceTranslation::PairStatus::installed:

@@ -7,7 +7,7 @@
 // Thumbnails of any file through the desktop's thumbnail generator, telling a picture
 // of the content from a mere icon. Never fails: a generator error gives the file's
 // icon. Futures finish on the main thread.
-namespace QuickLookThumbnail {
+namespace FileThumbnails {
 struct Result {
     QImage image;
     bool isFileIcon = false;
@@ -24,4 +24,4 @@ QFuture<std::optional<Result>> cachedDetailed(const QString& path, double maxPix
 
 // "path|modification seconds|box|scale", box and scale truncated to whole numbers.
 QString cacheKey(const QString& path, double modificationSeconds, double maxPixel, double scale);
-} // namespace QuickLookThumbnail
+} // namespace FileThumbnails

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/services/PreviewPanel.h"
+#include "shared/services/FilePreviewPanel.h"
 #include "shared/services/PrivateTemporaryFolder.h"
 #include "shared/services/SecurityScopedFileAccess.h"
 
@@ -13,7 +13,7 @@
 
 // What a caller asks to preview: files where they are, bytes held in memory (written
 // to a temporary file whose extension tells the type), or nothing.
-struct QuickLookPayload {
+struct FilePreviewPayload {
     enum class Kind { files, data, none };
 
     Kind kind = Kind::none;
@@ -21,18 +21,18 @@ struct QuickLookPayload {
     QByteArray bytes;
     QString ext;
 
-    static QuickLookPayload files(QList<QUrl> urls) { return {Kind::files, std::move(urls), {}, {}}; }
-    static QuickLookPayload data(QByteArray bytes, QString ext) {
+    static FilePreviewPayload files(QList<QUrl> urls) { return {Kind::files, std::move(urls), {}, {}}; }
+    static FilePreviewPayload data(QByteArray bytes, QString ext) {
         return {Kind::data, {}, std::move(bytes), std::move(ext)};
     }
-    static QuickLookPayload none() { return {}; }
+    static FilePreviewPayload none() { return {}; }
 };
 
 // One previewed file.
-class QuickLookItem {
+class FilePreviewItem {
 public:
-    explicit QuickLookItem(QUrl url) : url_(std::move(url)) {}
-    QuickLookItem() = delete;
+    explicit FilePreviewItem(QUrl url) : url_(std::move(url)) {}
+    FilePreviewItem() = delete;
     const QUrl& url() const { return url_; }
     const QUrl& previewItemURL() const { return url_; }
 
@@ -44,18 +44,20 @@ private:
 // request. While files are shown it holds access to them through the file-access
 // gate; bytes go to files of its own in a private temporary folder, removed when the
 // panel closes. Main thread.
-class QuickLookController : public QObject, public PreviewPanelDataSource, public PreviewPanelDelegate {
+class FilePreviewController : public QObject,
+                              public FilePreviewPanelDataSource,
+                              public FilePreviewPanelDelegate {
     Q_OBJECT
 public:
     static inline const QString temporaryFolderName = QStringLiteral("tovra-ql");
-    using PayloadProvider = std::function<QFuture<QuickLookPayload>()>;
+    using PayloadProvider = std::function<QFuture<FilePreviewPayload>()>;
 
-    explicit QuickLookController(QObject* parent = nullptr);
+    explicit FilePreviewController(QObject* parent = nullptr);
     // Temporary files go to the given folder (tests).
-    QuickLookController(const QString& temporaryFolder, QObject* parent);
-    ~QuickLookController() override;
+    FilePreviewController(const QString& temporaryFolder, QObject* parent);
+    ~FilePreviewController() override;
 
-    const std::vector<QuickLookItem>& items() const { return items_; }
+    const std::vector<FilePreviewItem>& items() const { return items_; }
     const std::optional<SecurityScopedFileAccess::Handle>& access() const { return access_; }
     QString tempDir() const { return tempDir_.path(); }
     // Called at the end of every close.
@@ -69,17 +71,17 @@ public:
     void handleClose();
 
     // The files to show for a payload; bytes are written to a new temporary file.
-    QList<QUrl> materialize(const QuickLookPayload& payload);
+    QList<QUrl> materialize(const FilePreviewPayload& payload);
 
-    int numberOfPreviewItems(PreviewPanel& panel) override;
-    std::optional<QUrl> previewItemAt(PreviewPanel& panel, int index) override;
+    int numberOfPreviewItems(FilePreviewPanel& panel) override;
+    std::optional<QUrl> previewItemAt(FilePreviewPanel& panel, int index) override;
     // The space bar closes the panel; every other key is left to it.
-    bool handleEvent(PreviewPanel& panel, QKeyEvent* event) override;
+    bool handleEvent(FilePreviewPanel& panel, QKeyEvent* event) override;
 
 private:
-    void show(const QuickLookPayload& payload);
+    void show(const FilePreviewPayload& payload);
 
-    std::vector<QuickLookItem> items_;
+    std::vector<FilePreviewItem> items_;
     std::optional<SecurityScopedFileAccess::Handle> access_;
     PrivateTemporaryFolder tempDir_;
 };

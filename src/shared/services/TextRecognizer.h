@@ -10,11 +10,11 @@ class TextRecognitionEngine;
 // level with language correction. Without languages of its own, each call uses the
 // user's recognition languages as they are at the moment of the call. The work runs
 // on the global thread pool, never on the calling thread.
-class VisionTextRecognizer final : public TextRecognizing {
+class TextRecognizer final : public TextRecognizing {
 public:
-    explicit VisionTextRecognizer(std::optional<QStringList> recognitionLanguages = std::nullopt);
-    VisionTextRecognizer(std::optional<QStringList> recognitionLanguages,
-                         std::shared_ptr<TextRecognitionEngine> engine);
+    explicit TextRecognizer(std::optional<QStringList> recognitionLanguages = std::nullopt);
+    TextRecognizer(std::optional<QStringList> recognitionLanguages,
+                   std::shared_ptr<TextRecognitionEngine> engine);
 
     std::optional<QStringList> recognitionLanguages;
 

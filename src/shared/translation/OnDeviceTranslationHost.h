@@ -14,7 +14,7 @@
 // reuses a session for consecutive jobs of its pair, starts a new generation when the
 // pair changes, retires a session after an error, and fails a job whose caller went
 // away while it waited. One host per process, on the main thread.
-class AppleTranslationHost : public QObject {
+class OnDeviceTranslationHost : public QObject {
     Q_OBJECT
 public:
     using Request = OnDeviceTranslationSession::Request;
@@ -28,10 +28,10 @@ public:
         bool operator==(const Pair&) const = default;
     };
 
-    static AppleTranslationHost& shared();
+    static OnDeviceTranslationHost& shared();
     // The engine is the platform's unless one is given.
-    explicit AppleTranslationHost(OnDeviceTranslation* engine = nullptr, QObject* parent = nullptr);
-    ~AppleTranslationHost() override;
+    explicit OnDeviceTranslationHost(OnDeviceTranslation* engine = nullptr, QObject* parent = nullptr);
+    ~OnDeviceTranslationHost() override;
 
     // Completes with the engine's responses or its error unchanged, or with
     // TranslationError::cancelled when the context is cancelled while the job still waits.

@@ -3,10 +3,10 @@
 
 // Opens files with their default application and shows files selected in the file
 // manager, through the file-access gate.
-namespace FinderReveal {
+namespace FileManagerReveal {
 void open(const QString& path);
 void select(const QString& path);
 void select(const QStringList& paths);
 // Whether the build may open the folders above a file: everywhere but the App Store channel.
 bool canOpenAncestors();
-} // namespace FinderReveal
+} // namespace FileManagerReveal

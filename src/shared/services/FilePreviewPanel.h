@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <optional>
 
-class PreviewPanel;
+class FilePreviewPanel;
 class QKeyEvent;
 class QLabel;
 class QPdfDocument;
@@ -13,48 +13,48 @@ class QPlainTextEdit;
 class QStackedWidget;
 
 // What the preview panel shows.
-class PreviewPanelDataSource {
+class FilePreviewPanelDataSource {
 public:
-    virtual ~PreviewPanelDataSource() = default;
-    virtual int numberOfPreviewItems(PreviewPanel& panel) = 0;
+    virtual ~FilePreviewPanelDataSource() = default;
+    virtual int numberOfPreviewItems(FilePreviewPanel& panel) = 0;
     // None for an index outside the items.
-    virtual std::optional<QUrl> previewItemAt(PreviewPanel& panel, int index) = 0;
+    virtual std::optional<QUrl> previewItemAt(FilePreviewPanel& panel, int index) = 0;
 };
 
 // Gets the panel's key presses first; true when it handled one.
-class PreviewPanelDelegate {
+class FilePreviewPanelDelegate {
 public:
-    virtual ~PreviewPanelDelegate() = default;
-    virtual bool handleEvent(PreviewPanel& panel, QKeyEvent* event) = 0;
+    virtual ~FilePreviewPanelDelegate() = default;
+    virtual bool handleEvent(FilePreviewPanel& panel, QKeyEvent* event) = 0;
 };
 
 // The owner that controls the panel while it is shown: it sets the data source and
 // delegate when control begins and is told when the panel has closed.
-class PreviewPanelController {
+class FilePreviewPanelController {
 public:
-    virtual ~PreviewPanelController() = default;
-    virtual void beginPreviewPanelControl(PreviewPanel& panel) = 0;
-    virtual void endPreviewPanelControl(PreviewPanel& panel) = 0;
+    virtual ~FilePreviewPanelController() = default;
+    virtual void beginFilePreviewPanelControl(FilePreviewPanel& panel) = 0;
+    virtual void endFilePreviewPanelControl(FilePreviewPanel& panel) = 0;
 };
 
 // The process's one floating preview window: images, PDF documents, text, and the
 // icon and facts of any other file. Arrow keys move between the items; Escape closes.
-class PreviewPanel : public QWidget {
+class FilePreviewPanel : public QWidget {
     Q_OBJECT
 public:
-    static PreviewPanel* shared();
+    static FilePreviewPanel* shared();
     static bool sharedExists();
 
-    void setController(PreviewPanelController* controller);
-    void setDataSource(PreviewPanelDataSource* dataSource) { dataSource_ = dataSource; }
-    void setDelegate(PreviewPanelDelegate* delegate) { delegate_ = delegate; }
-    PreviewPanelDataSource* dataSource() const { return dataSource_; }
-    PreviewPanelDelegate* delegate() const { return delegate_; }
+    void setController(FilePreviewPanelController* controller);
+    void setDataSource(FilePreviewPanelDataSource* dataSource) { dataSource_ = dataSource; }
+    void setDelegate(FilePreviewPanelDelegate* delegate) { delegate_ = delegate; }
+    FilePreviewPanelDataSource* dataSource() const { return dataSource_; }
+    FilePreviewPanelDelegate* delegate() const { return delegate_; }
 
     // Shows the panel in front, taking control for the owner when it is not shown yet.
-    void makeKeyAndOrderFront();
+    void showAndRaise();
     // Hides the panel; its owner's control ends.
-    void orderOut();
+    void dismiss();
     // Asks the data source again and shows the current item.
     void reloadData();
 
@@ -69,14 +69,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    PreviewPanel();
+    FilePreviewPanel();
     void showItem(int index);
     void endControl();
     void fitImage();
 
-    PreviewPanelController* controller_ = nullptr;
-    PreviewPanelDataSource* dataSource_ = nullptr;
-    PreviewPanelDelegate* delegate_ = nullptr;
+    FilePreviewPanelController* controller_ = nullptr;
+    FilePreviewPanelDataSource* dataSource_ = nullptr;
+    FilePreviewPanelDelegate* delegate_ = nullptr;
     bool controlled_ = false;
     int currentIndex_ = 0;
     std::optional<QUrl> currentURL_;

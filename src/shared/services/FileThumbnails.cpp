@@ -1,4 +1,4 @@
-#include "shared/services/QuickLookThumbnail.h"
+#include "shared/services/FileThumbnails.h"
 
 #include "platform/ThumbnailGenerating.h"
 #include "shared/services/SecurityScopedFileAccess.h"
@@ -17,7 +17,7 @@ namespace {
 
 struct Cache {
     QMutex mutex;
-    QCache<QString, QuickLookThumbnail::Result> entries{QuickLookThumbnail::cacheCountLimit};
+    QCache<QString, FileThumbnails::Result> entries{FileThumbnails::cacheCountLimit};
 };
 
 Cache& cache() {
@@ -37,15 +37,15 @@ std::optional<double> modificationSeconds(const QString& path) {
 
 } // namespace
 
-QString QuickLookThumbnail::cacheKey(const QString& path, double modificationSeconds, double maxPixel,
-                                     double scale) {
+QString FileThumbnails::cacheKey(const QString& path, double modificationSeconds, double maxPixel,
+                                 double scale) {
     return path + u'|' + QString::number(modificationSeconds, 'f', QLocale::FloatingPointShortest) + u'|' +
            QString::number(static_cast<qint64>(std::trunc(maxPixel))) + u'|' +
            QString::number(static_cast<qint64>(std::trunc(scale)));
 }
 
-QFuture<QuickLookThumbnail::Result> QuickLookThumbnail::generateDetailed(const QString& path, double maxPixel,
-                                                                         double scale) {
+QFuture<FileThumbnails::Result> FileThumbnails::generateDetailed(const QString& path, double maxPixel,
+                                                                 double scale) {
     auto handle = std::make_shared<SecurityScopedFileAccess::Handle>(SecurityScopedFileAccess::begin({path}));
     const QUrl url = handle->accesses.isEmpty() ? QUrl::fromLocalFile(path) : handle->accesses.first().url;
     const double effectiveScale = std::max(scale, 1.0);
@@ -61,12 +61,12 @@ QFuture<QuickLookThumbnail::Result> QuickLookThumbnail::generateDetailed(const Q
         });
 }
 
-QFuture<QImage> QuickLookThumbnail::generate(const QString& path, double maxPixel, double scale) {
+QFuture<QImage> FileThumbnails::generate(const QString& path, double maxPixel, double scale) {
     return generateDetailed(path, maxPixel, scale).then([](const Result& result) { return result.image; });
 }
 
-QFuture<std::optional<QuickLookThumbnail::Result>>
-QuickLookThumbnail::cachedDetailed(const QString& path, double maxPixel, double scale) {
+QFuture<std::optional<FileThumbnails::Result>> FileThumbnails::cachedDetailed(const QString& path,
+                                                                              double maxPixel, double scale) {
     return QtConcurrent::run([path] { return modificationSeconds(path); })
         .then(QCoreApplication::instance(),
               [path, maxPixel, scale](std::optional<double> seconds) -> QFuture<std::optional<Result>> {

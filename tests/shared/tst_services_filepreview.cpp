@@ -1,6 +1,6 @@
-#include "shared/services/PreviewPanel.h"
+#include "shared/services/FilePreviewController.h"
+#include "shared/services/FilePreviewPanel.h"
 #include "shared/services/PrivateTemporaryFolder.h"
-#include "shared/services/QuickLookController.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -11,24 +11,24 @@ namespace {
 
 // The owner of the panel, as the capture library window is: it hands the panel to
 // the controller while controlling it and closes the controller when control ends.
-class Owner final : public PreviewPanelController {
+class Owner final : public FilePreviewPanelController {
 public:
-    explicit Owner(QuickLookController& controller) : controller_(controller) {}
+    explicit Owner(FilePreviewController& controller) : controller_(controller) {}
     int ended = 0;
-    void beginPreviewPanelControl(PreviewPanel& panel) override {
+    void beginFilePreviewPanelControl(FilePreviewPanel& panel) override {
         panel.setDataSource(&controller_);
         panel.setDelegate(&controller_);
     }
-    void endPreviewPanelControl(PreviewPanel&) override {
+    void endFilePreviewPanelControl(FilePreviewPanel&) override {
         ++ended;
         controller_.handleClose();
     }
 
 private:
-    QuickLookController& controller_;
+    FilePreviewController& controller_;
 };
 
-QuickLookController::PayloadProvider provider(QuickLookPayload payload, int* calls) {
+FilePreviewController::PayloadProvider provider(FilePreviewPayload payload, int* calls) {
     return [payload, calls] {
         ++*calls;
         return QtFuture::makeReadyFuture(payload);
@@ -41,7 +41,7 @@ QStringList entries(const QString& folder) {
 
 } // namespace
 
-class TestServicesQuickLook : public QObject {
+class TestServicesFilePreview : public QObject {
     Q_OBJECT
 private slots:
     void initialState();
@@ -59,8 +59,8 @@ private:
     QTemporaryDir dir_;
 };
 
-void TestServicesQuickLook::initialState() {
-    QuickLookController controller;
+void TestServicesFilePreview::initialState() {
+    FilePreviewController controller;
     QVERIFY(controller.items().empty());
     QVERIFY(!controller.access());
     QVERIFY(!controller.onClose);
@@ -68,12 +68,12 @@ void TestServicesQuickLook::initialState() {
     // Creating a controller creates nothing, and asking for visibility creates no panel.
     QVERIFY(!QFileInfo::exists(controller.tempDir()));
     QVERIFY(!controller.isVisible());
-    QVERIFY(!PreviewPanel::sharedExists());
+    QVERIFY(!FilePreviewPanel::sharedExists());
 }
 
-void TestServicesQuickLook::dataPayloadsGoToPrivateFiles() {
-    QuickLookController controller;
-    const QList<QUrl> urls = controller.materialize(QuickLookPayload::data("PNGBYTES", "png"));
+void TestServicesFilePreview::dataPayloadsGoToPrivateFiles() {
+    FilePreviewController controller;
+    const QList<QUrl> urls = controller.materialize(FilePreviewPayload::data("PNGBYTES", "png"));
     QCOMPARE(urls.size(), 1);
     const QFileInfo file(urls.first().toLocalFile());
     QCOMPARE(file.absolutePath(), controller.tempDir());
@@ -86,14 +86,14 @@ void TestServicesQuickLook::dataPayloadsGoToPrivateFiles() {
     QCOMPARE(content.readAll(), QByteArray("PNGBYTES"));
     QCOMPARE(QFileInfo(controller.tempDir()).permissions() & 0x0077, QFileDevice::Permissions());
     // Each show writes a new file.
-    QVERIFY(controller.materialize(QuickLookPayload::data("PNGBYTES", "png")) != urls);
+    QVERIFY(controller.materialize(FilePreviewPayload::data("PNGBYTES", "png")) != urls);
     const QList<QUrl> files{QUrl::fromLocalFile("/tmp/a.png")};
-    QCOMPARE(controller.materialize(QuickLookPayload::files(files)), files);
-    QVERIFY(controller.materialize(QuickLookPayload::none()).isEmpty());
+    QCOMPARE(controller.materialize(FilePreviewPayload::files(files)), files);
+    QVERIFY(controller.materialize(FilePreviewPayload::none()).isEmpty());
     controller.handleClose();
 }
 
-void TestServicesQuickLook::extensionsAreReduced_data() {
+void TestServicesFilePreview::extensionsAreReduced_data() {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("suffix");
     QTest::newRow("plain") << "pdf"
@@ -110,11 +110,11 @@ void TestServicesQuickLook::extensionsAreReduced_data() {
                                << ".pg";
 }
 
-void TestServicesQuickLook::extensionsAreReduced() {
+void TestServicesFilePreview::extensionsAreReduced() {
     QFETCH(QString, extension);
     QFETCH(QString, suffix);
-    QuickLookController controller(dir_.filePath("reduce"), nullptr);
-    const QList<QUrl> urls = controller.materialize(QuickLookPayload::data("x", extension));
+    FilePreviewController controller(dir_.filePath("reduce"), nullptr);
+    const QList<QUrl> urls = controller.materialize(FilePreviewPayload::data("x", extension));
     QCOMPARE(urls.size(), 1);
     const QString name = QFileInfo(urls.first().toLocalFile()).fileName();
     QCOMPARE(name.mid(QStringLiteral("preview-").size() + 36), suffix);
@@ -122,17 +122,17 @@ void TestServicesQuickLook::extensionsAreReduced() {
     controller.handleClose();
 }
 
-void TestServicesQuickLook::refusesFoldersItDoesNotOwn() {
+void TestServicesFilePreview::refusesFoldersItDoesNotOwn() {
     QTemporaryDir target;
     QVERIFY(QFile::link(target.path(), dir_.filePath("linked")));
-    QuickLookController linked(dir_.filePath("linked"), nullptr);
-    QVERIFY(linked.materialize(QuickLookPayload::data("x", "png")).isEmpty());
+    FilePreviewController linked(dir_.filePath("linked"), nullptr);
+    QVERIFY(linked.materialize(FilePreviewPayload::data("x", "png")).isEmpty());
     QVERIFY(entries(target.path()).isEmpty());
 
     QVERIFY(QDir(dir_.path()).mkdir("open"));
     QVERIFY(QFile::setPermissions(dir_.filePath("open"), QFileDevice::Permissions(0x7755)));
-    QuickLookController open(dir_.filePath("open"), nullptr);
-    QCOMPARE(open.materialize(QuickLookPayload::data("x", "png")).size(), 1);
+    FilePreviewController open(dir_.filePath("open"), nullptr);
+    QCOMPARE(open.materialize(FilePreviewPayload::data("x", "png")).size(), 1);
     QCOMPARE(QFileInfo(dir_.filePath("open")).permissions() & 0x0077, QFileDevice::Permissions());
     open.handleClose();
 
@@ -140,20 +140,20 @@ void TestServicesQuickLook::refusesFoldersItDoesNotOwn() {
         QSKIP("changing a folder's owner needs root");
     QVERIFY(QDir(dir_.path()).mkdir("foreign"));
     QVERIFY(::chown(QFile::encodeName(dir_.filePath("foreign")).constData(), 12345, 12345) == 0);
-    QuickLookController foreign(dir_.filePath("foreign"), nullptr);
-    QVERIFY(foreign.materialize(QuickLookPayload::data("x", "png")).isEmpty());
+    FilePreviewController foreign(dir_.filePath("foreign"), nullptr);
+    QVERIFY(foreign.materialize(FilePreviewPayload::data("x", "png")).isEmpty());
     QVERIFY(entries(dir_.filePath("foreign")).isEmpty());
 }
 
-void TestServicesQuickLook::closeRemovesOnlyItsOwnFiles() {
-    QuickLookController controller;
-    controller.materialize(QuickLookPayload::data("one", "png"));
-    controller.materialize(QuickLookPayload::data("two", "txt"));
+void TestServicesFilePreview::closeRemovesOnlyItsOwnFiles() {
+    FilePreviewController controller;
+    controller.materialize(FilePreviewPayload::data("one", "png"));
+    controller.materialize(FilePreviewPayload::data("two", "txt"));
     QCOMPARE(entries(controller.tempDir()).size(), 2);
     controller.handleClose();
     QVERIFY(!QFileInfo::exists(controller.tempDir()));
 
-    controller.materialize(QuickLookPayload::data("three", "png"));
+    controller.materialize(FilePreviewPayload::data("three", "png"));
     QFile other(QDir(controller.tempDir()).filePath("someone-else"));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
@@ -162,10 +162,10 @@ void TestServicesQuickLook::closeRemovesOnlyItsOwnFiles() {
     QVERIFY(other.remove());
 }
 
-void TestServicesQuickLook::toggleShowsAndHides() {
-    QuickLookController controller;
+void TestServicesFilePreview::toggleShowsAndHides() {
+    FilePreviewController controller;
     Owner owner(controller);
-    PreviewPanel::shared()->setController(&owner);
+    FilePreviewPanel::shared()->setController(&owner);
     int closes = 0;
     controller.onClose = [&] { ++closes; };
     QFile text(dir_.filePath("notes.txt"));
@@ -179,20 +179,20 @@ void TestServicesQuickLook::toggleShowsAndHides() {
                             QUrl::fromLocalFile(text.fileName())};
 
     int calls = 0;
-    controller.toggle(provider(QuickLookPayload::files(files), &calls));
+    controller.toggle(provider(FilePreviewPayload::files(files), &calls));
     QTRY_VERIFY(controller.isVisible());
     QCOMPARE(calls, 1);
     QCOMPARE(controller.items().size(), std::size_t(2));
     QCOMPARE(controller.items()[1].previewItemURL(), files[1]);
     QCOMPARE(controller.access()->urls(), files);
-    PreviewPanel* panel = PreviewPanel::shared();
+    FilePreviewPanel* panel = FilePreviewPanel::shared();
     QCOMPARE(panel->currentViewKind(), QStringLiteral("image"));
     QTest::keyClick(panel, Qt::Key_Right);
     QCOMPARE(panel->currentViewKind(), QStringLiteral("text"));
     QCOMPARE(panel->currentURL(), files[1]);
 
     // Visible: the toggle hides the panel without asking for a payload; the close follows.
-    controller.toggle(provider(QuickLookPayload::files(files), &calls));
+    controller.toggle(provider(FilePreviewPayload::files(files), &calls));
     QVERIFY(!controller.isVisible());
     QCOMPARE(calls, 1);
     QCOMPARE(closes, 1);
@@ -200,7 +200,7 @@ void TestServicesQuickLook::toggleShowsAndHides() {
     QVERIFY(!controller.access());
 
     // Hidden but existing: shown again with the new payload, written to a private file.
-    controller.toggle(provider(QuickLookPayload::data("plain text", "txt"), &calls));
+    controller.toggle(provider(FilePreviewPayload::data("plain text", "txt"), &calls));
     QTRY_VERIFY(controller.isVisible());
     QCOMPARE(calls, 2);
     QCOMPARE(controller.items().size(), std::size_t(1));
@@ -214,17 +214,17 @@ void TestServicesQuickLook::toggleShowsAndHides() {
     panel->setController(nullptr);
 }
 
-void TestServicesQuickLook::emptyPayloadsKeepTheState() {
-    QuickLookController controller;
-    PreviewPanel* panel = PreviewPanel::shared();
+void TestServicesFilePreview::emptyPayloadsKeepTheState() {
+    FilePreviewController controller;
+    FilePreviewPanel* panel = FilePreviewPanel::shared();
     QImage image(8, 8, QImage::Format_RGB32);
     QVERIFY(image.save(dir_.filePath("kept.png")));
     int calls = 0;
     controller.toggle(
-        provider(QuickLookPayload::files({QUrl::fromLocalFile(dir_.filePath("kept.png"))}), &calls));
+        provider(FilePreviewPayload::files({QUrl::fromLocalFile(dir_.filePath("kept.png"))}), &calls));
     QTRY_VERIFY(controller.isVisible());
     panel->hide();
-    for (const QuickLookPayload& payload : {QuickLookPayload::none(), QuickLookPayload::files({})}) {
+    for (const FilePreviewPayload& payload : {FilePreviewPayload::none(), FilePreviewPayload::files({})}) {
         controller.toggle(provider(payload, &calls));
         QTest::qWait(50);
         QVERIFY(!controller.isVisible());
@@ -235,14 +235,14 @@ void TestServicesQuickLook::emptyPayloadsKeepTheState() {
     controller.handleClose();
 }
 
-void TestServicesQuickLook::dataSourceAndDelegate() {
-    QuickLookController controller;
-    PreviewPanel* panel = PreviewPanel::shared();
+void TestServicesFilePreview::dataSourceAndDelegate() {
+    FilePreviewController controller;
+    FilePreviewPanel* panel = FilePreviewPanel::shared();
     QImage image(8, 8, QImage::Format_RGB32);
     QVERIFY(image.save(dir_.filePath("item.png")));
     int calls = 0;
     controller.toggle(
-        provider(QuickLookPayload::files({QUrl::fromLocalFile(dir_.filePath("item.png"))}), &calls));
+        provider(FilePreviewPayload::files({QUrl::fromLocalFile(dir_.filePath("item.png"))}), &calls));
     QTRY_VERIFY(controller.isVisible());
     QCOMPARE(controller.numberOfPreviewItems(*panel), 1);
     QCOMPARE(controller.previewItemAt(*panel, 0), QUrl::fromLocalFile(dir_.filePath("item.png")));
@@ -259,8 +259,8 @@ void TestServicesQuickLook::dataSourceAndDelegate() {
     controller.handleClose();
 }
 
-void TestServicesQuickLook::closeWithNothingShownStillReports() {
-    QuickLookController controller(dir_.filePath("never-made"), nullptr);
+void TestServicesFilePreview::closeWithNothingShownStillReports() {
+    FilePreviewController controller(dir_.filePath("never-made"), nullptr);
     int closes = 0;
     controller.onClose = [&] { ++closes; };
     controller.handleClose();
@@ -269,5 +269,5 @@ void TestServicesQuickLook::closeWithNothingShownStillReports() {
     QVERIFY(!QFileInfo::exists(dir_.filePath("never-made")));
 }
 
-QTEST_MAIN(TestServicesQuickLook)
-#include "tst_services_quicklook.moc"
+QTEST_MAIN(TestServicesFilePreview)
+#include "tst_services_filepreview.moc"

@@ -5,7 +5,7 @@ class OnDeviceTranslation;
 
 // Whether the on-device engine can translate a pair now, after installing its
 // language pair, or not at all.
-namespace AppleTranslationPacks {
+namespace OnDeviceTranslationPacks {
 enum class Status { installed, downloadable, unsupported };
 Status status(const QString& source, const QString& target, OnDeviceTranslation* engine = nullptr);
-} // namespace AppleTranslationPacks
+} // namespace OnDeviceTranslationPacks

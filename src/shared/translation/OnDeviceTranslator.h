@@ -2,19 +2,19 @@
 #include "core/translation/TranslationError.h"
 #include "core/translation/TranslationProviding.h"
 
-class AppleTranslationHost;
+class OnDeviceTranslationHost;
 class OnDeviceTranslation;
 
 // The on-device engine. It drops blank requests, checks that the pair is installed when
 // the source is known, hands the batch to the on-device host and maps the engine's
 // errors onto TranslationError.
-class AppleTranslationProvider final : public TranslationProviding {
+class OnDeviceTranslator final : public TranslationProviding {
 public:
     using TranslationProviding::translate;
 
     // The host and engine are the process's unless given.
-    explicit AppleTranslationProvider(bool allowsDownloadPrompt, AppleTranslationHost* host = nullptr,
-                                      OnDeviceTranslation* engine = nullptr);
+    explicit OnDeviceTranslator(bool allowsDownloadPrompt, OnDeviceTranslationHost* host = nullptr,
+                                OnDeviceTranslation* engine = nullptr);
 
     bool allowsDownloadPrompt() const { return allowsDownloadPrompt_; }
 
@@ -34,6 +34,6 @@ public:
 
 private:
     bool allowsDownloadPrompt_;
-    AppleTranslationHost* host_;
+    OnDeviceTranslationHost* host_;
     OnDeviceTranslation* engine_;
 };

@@ -1,4 +1,4 @@
-#include "shared/services/VisionTextRecognizer.h"
+#include "shared/services/TextRecognizer.h"
 
 #include "platform/TextRecognitionEngine.h"
 #include "shared/services/OCRLanguagePreference.h"
@@ -16,18 +16,18 @@ constexpr int userInitiatedPriority = 1;
 
 } // namespace
 
-VisionTextRecognizer::VisionTextRecognizer(std::optional<QStringList> recognitionLanguages)
-    : VisionTextRecognizer(std::move(recognitionLanguages), ServiceBackends::textRecognitionEngine()) {}
+TextRecognizer::TextRecognizer(std::optional<QStringList> recognitionLanguages)
+    : TextRecognizer(std::move(recognitionLanguages), ServiceBackends::textRecognitionEngine()) {}
 
-VisionTextRecognizer::VisionTextRecognizer(std::optional<QStringList> recognitionLanguages,
-                                           std::shared_ptr<TextRecognitionEngine> engine)
+TextRecognizer::TextRecognizer(std::optional<QStringList> recognitionLanguages,
+                               std::shared_ptr<TextRecognitionEngine> engine)
     : recognitionLanguages(std::move(recognitionLanguages)), engine_(std::move(engine)) {}
 
-QStringList VisionTextRecognizer::languagesForCall() const {
+QStringList TextRecognizer::languagesForCall() const {
     return recognitionLanguages ? *recognitionLanguages : OCRLanguagePreference::languages();
 }
 
-QFuture<OCROutcome> VisionTextRecognizer::recognizeText(const QByteArray& imageData) {
+QFuture<OCROutcome> TextRecognizer::recognizeText(const QByteArray& imageData) {
     const QStringList languages = languagesForCall();
     auto engine = engine_;
     return QtConcurrent::task([engine, imageData, languages]() -> OCROutcome {
@@ -46,7 +46,7 @@ QFuture<OCROutcome> VisionTextRecognizer::recognizeText(const QByteArray& imageD
         .spawn();
 }
 
-QFuture<QList<RecognizedLine>> VisionTextRecognizer::recognizeLines(const QImage& image) {
+QFuture<QList<RecognizedLine>> TextRecognizer::recognizeLines(const QImage& image) {
     const QStringList languages = languagesForCall();
     auto engine = engine_;
     QElapsedTimer queued;
@@ -62,10 +62,11 @@ QFuture<QList<RecognizedLine>> VisionTextRecognizer::recognizeLines(const QImage
                const double performMs = perform.nsecsElapsed() / 1e6;
                TranslationDiagnostics::write(
                    QStringLiteral("note  ") +
-                   QString::asprintf("Vision recognizeLines: queued %.0fms + perform %.0fms (%dx%d, %d "
-                                     "language(s), %d line(s))",
-                                     queuedMs, performMs, image.width(), image.height(),
-                                     static_cast<int>(languages.size()), static_cast<int>(result.size())));
+                   QString::asprintf(
+                       "TextRecognizer recognizeLines: queued %.0fms + perform %.0fms (%dx%d, %d "
+                       "language(s), %d line(s))",
+                       queuedMs, performMs, image.width(), image.height(), static_cast<int>(languages.size()),
+                       static_cast<int>(result.size())));
                return result;
            })
         .withPriority(userInitiatedPriority)

@@ -1,4 +1,4 @@
-#include "shared/services/PreviewPanel.h"
+#include "shared/services/FilePreviewPanel.h"
 
 #include "platform/ThumbnailGenerating.h"
 #include "shared/services/FileMetadata.h"
@@ -22,8 +22,8 @@
 
 namespace {
 
-QPointer<PreviewPanel>& sharedPanel() {
-    static QPointer<PreviewPanel> panel;
+QPointer<FilePreviewPanel>& sharedPanel() {
+    static QPointer<FilePreviewPanel> panel;
     return panel;
 }
 
@@ -32,22 +32,22 @@ constexpr qint64 textPreviewBytes = 1024 * 1024;
 
 } // namespace
 
-PreviewPanel* PreviewPanel::shared() {
-    QPointer<PreviewPanel>& panel = sharedPanel();
+FilePreviewPanel* FilePreviewPanel::shared() {
+    QPointer<FilePreviewPanel>& panel = sharedPanel();
     if (!panel) {
-        panel = new PreviewPanel();
+        panel = new FilePreviewPanel();
         // Windows must go before the application object does.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel, &QObject::deleteLater);
     }
     return panel;
 }
 
-bool PreviewPanel::sharedExists() {
+bool FilePreviewPanel::sharedExists() {
     return !sharedPanel().isNull();
 }
 
-PreviewPanel::PreviewPanel() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
-    setObjectName(QStringLiteral("PreviewPanel"));
+FilePreviewPanel::FilePreviewPanel() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("FilePreviewPanel"));
     resize(720, 540);
     stack_ = new QStackedWidget(this);
     imageView_ = new QLabel(stack_);
@@ -87,7 +87,7 @@ PreviewPanel::PreviewPanel() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopH
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void PreviewPanel::setController(PreviewPanelController* controller) {
+void FilePreviewPanel::setController(FilePreviewPanelController* controller) {
     if (controller_ == controller)
         return;
     if (controlled_)
@@ -95,43 +95,43 @@ void PreviewPanel::setController(PreviewPanelController* controller) {
     controller_ = controller;
 }
 
-void PreviewPanel::makeKeyAndOrderFront() {
+void FilePreviewPanel::showAndRaise() {
     if (!controlled_ && controller_) {
         controlled_ = true;
-        controller_->beginPreviewPanelControl(*this);
+        controller_->beginFilePreviewPanelControl(*this);
     }
     show();
     raise();
     activateWindow();
 }
 
-void PreviewPanel::orderOut() {
+void FilePreviewPanel::dismiss() {
     hide();
     endControl();
 }
 
-void PreviewPanel::endControl() {
+void FilePreviewPanel::endControl() {
     if (!controlled_)
         return;
     controlled_ = false;
-    PreviewPanelController* controller = controller_;
+    FilePreviewPanelController* controller = controller_;
     dataSource_ = nullptr;
     delegate_ = nullptr;
     if (controller)
-        controller->endPreviewPanelControl(*this);
+        controller->endFilePreviewPanelControl(*this);
 }
 
-void PreviewPanel::closeEvent(QCloseEvent* event) {
+void FilePreviewPanel::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     endControl();
 }
 
-void PreviewPanel::reloadData() {
+void FilePreviewPanel::reloadData() {
     const int count = dataSource_ ? dataSource_->numberOfPreviewItems(*this) : 0;
     showItem(count > 0 ? std::clamp(currentIndex_, 0, count - 1) : -1);
 }
 
-QString PreviewPanel::currentViewKind() const {
+QString FilePreviewPanel::currentViewKind() const {
     if (stack_->currentWidget() == imageView_)
         return QStringLiteral("image");
     if (stack_->currentWidget() == pdfView_)
@@ -141,7 +141,7 @@ QString PreviewPanel::currentViewKind() const {
     return QStringLiteral("facts");
 }
 
-void PreviewPanel::showItem(int index) {
+void FilePreviewPanel::showItem(int index) {
     currentIndex_ = std::max(index, 0);
     currentURL_ = index >= 0 && dataSource_ ? dataSource_->previewItemAt(*this, index) : std::nullopt;
     image_ = QImage();
@@ -191,7 +191,7 @@ void PreviewPanel::showItem(int index) {
     stack_->setCurrentWidget(factsView_);
 }
 
-void PreviewPanel::fitImage() {
+void FilePreviewPanel::fitImage() {
     if (image_.isNull())
         return;
     const QSize area = imageView_->size() * devicePixelRatioF();
@@ -203,12 +203,12 @@ void PreviewPanel::fitImage() {
     imageView_->setPixmap(pixmap);
 }
 
-void PreviewPanel::resizeEvent(QResizeEvent* event) {
+void FilePreviewPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitImage();
 }
 
-void PreviewPanel::keyPressEvent(QKeyEvent* event) {
+void FilePreviewPanel::keyPressEvent(QKeyEvent* event) {
     if (delegate_ && delegate_->handleEvent(*this, event)) {
         event->accept();
         return;
@@ -216,7 +216,7 @@ void PreviewPanel::keyPressEvent(QKeyEvent* event) {
     const int count = dataSource_ ? dataSource_->numberOfPreviewItems(*this) : 0;
     switch (event->key()) {
     case Qt::Key_Escape:
-        orderOut();
+        dismiss();
         return;
     case Qt::Key_Left:
     case Qt::Key_Up:

@@ -1,4 +1,4 @@
-#include "shared/translation/AppleTranslationHost.h"
+#include "shared/translation/OnDeviceTranslationHost.h"
 
 #include "core/translation/TranslationError.h"
 #include "platform/TranslationFacilities.h"
@@ -10,24 +10,24 @@
 
 using TranslationDiagnostics::stage;
 
-AppleTranslationHost& AppleTranslationHost::shared() {
-    static AppleTranslationHost* host = new AppleTranslationHost;
+OnDeviceTranslationHost& OnDeviceTranslationHost::shared() {
+    static OnDeviceTranslationHost* host = new OnDeviceTranslationHost;
     return *host;
 }
 
-AppleTranslationHost::AppleTranslationHost(OnDeviceTranslation* engine, QObject* parent)
+OnDeviceTranslationHost::OnDeviceTranslationHost(OnDeviceTranslation* engine, QObject* parent)
     : QObject(parent), engine_(engine) {}
 
-AppleTranslationHost::~AppleTranslationHost() = default;
+OnDeviceTranslationHost::~OnDeviceTranslationHost() = default;
 
-OnDeviceTranslation& AppleTranslationHost::engine() {
+OnDeviceTranslation& OnDeviceTranslationHost::engine() {
     if (!engine_)
         engine_ = &Platform::onDeviceTranslation();
     return *engine_;
 }
 
 // The engine connection is made once, when the first job needs it; true when it was made now.
-bool AppleTranslationHost::ensureEngine() {
+bool OnDeviceTranslationHost::ensureEngine() {
     if (engineReady_)
         return false;
     engine();
@@ -35,9 +35,9 @@ bool AppleTranslationHost::ensureEngine() {
     return true;
 }
 
-void AppleTranslationHost::translate(const QList<Request>& requests, const std::optional<QString>& source,
-                                     const QString& target, bool allowsDownloadPrompt,
-                                     const TranslationContext& context, AsyncCallback<Responses> done) {
+void OnDeviceTranslationHost::translate(const QList<Request>& requests, const std::optional<QString>& source,
+                                        const QString& target, bool allowsDownloadPrompt,
+                                        const TranslationContext& context, AsyncCallback<Responses> done) {
     const auto& run = context.run;
     const Pair pair{source, target};
     stage(run, QStringLiteral("host.slowPath"),
@@ -46,7 +46,7 @@ void AppleTranslationHost::translate(const QList<Request>& requests, const std::
 
     // The caller's cancellation reaches the host from any thread; the host acts on its own thread.
     CancellationToken cancellation = context.cancellation;
-    QPointer<AppleTranslationHost> self(this);
+    QPointer<OnDeviceTranslationHost> self(this);
     auto handlerID = std::make_shared<quint64>(0);
     auto continuation = [cancellation, handlerID,
                          done = std::move(done)](AsyncResult<Responses> result) mutable {
@@ -83,7 +83,7 @@ void AppleTranslationHost::translate(const QList<Request>& requests, const std::
               .arg(activePair_ ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
-void AppleTranslationHost::dispatch() {
+void OnDeviceTranslationHost::dispatch() {
     if (pending_.empty())
         return;
     const Job& head = pending_.front();
@@ -113,14 +113,15 @@ void AppleTranslationHost::dispatch() {
 // A new generation's session: the engine session is made for the pair and its task
 // starts from the event loop, as a session of a changed configuration does.
 // A waiting session task resumes from the event loop, as a suspended task does.
-void AppleTranslationHost::resume(std::shared_ptr<Waiter> waiter, std::function<std::optional<Job>()> next) {
+void OnDeviceTranslationHost::resume(std::shared_ptr<Waiter> waiter,
+                                     std::function<std::optional<Job>()> next) {
     QMetaObject::invokeMethod(
         this, [waiter, next] { waiter->continuation(next()); }, Qt::QueuedConnection);
 }
 
 // A configuration superseded before its task started never gets one.
-void AppleTranslationHost::startSessionTask(const Pair& pair, int generation) {
-    QPointer<AppleTranslationHost> self(this);
+void OnDeviceTranslationHost::startSessionTask(const Pair& pair, int generation) {
+    QPointer<OnDeviceTranslationHost> self(this);
     startingGeneration_ = generation;
     QMetaObject::invokeMethod(
         this,
@@ -140,8 +141,8 @@ void AppleTranslationHost::startSessionTask(const Pair& pair, int generation) {
         Qt::QueuedConnection);
 }
 
-void AppleTranslationHost::run(std::shared_ptr<SessionTask> task) {
-    QPointer<AppleTranslationHost> self(this);
+void OnDeviceTranslationHost::run(std::shared_ptr<SessionTask> task) {
+    QPointer<OnDeviceTranslationHost> self(this);
     nextJob(task->generation, [self, task](std::optional<Job> next) {
         if (!self)
             return;
@@ -190,7 +191,7 @@ void AppleTranslationHost::run(std::shared_ptr<SessionTask> task) {
     });
 }
 
-void AppleTranslationHost::endTask(const std::shared_ptr<SessionTask>& task) {
+void OnDeviceTranslationHost::endTask(const std::shared_ptr<SessionTask>& task) {
     if (liveTaskGeneration_ == task->generation)
         liveTaskGeneration_.reset();
     // The engine session ends with its task (its pipeline stops).
@@ -199,7 +200,7 @@ void AppleTranslationHost::endTask(const std::shared_ptr<SessionTask>& task) {
         dispatch();
 }
 
-void AppleTranslationHost::nextJob(int generation, std::function<void(std::optional<Job>)> continuation) {
+void OnDeviceTranslationHost::nextJob(int generation, std::function<void(std::optional<Job>)> continuation) {
     if (generation != generation_) {
         continuation(std::nullopt);
         return;
@@ -221,7 +222,7 @@ void AppleTranslationHost::nextJob(int generation, std::function<void(std::optio
     waiter_ = Waiter{generation, std::move(continuation)};
 }
 
-void AppleTranslationHost::abandon(const QUuid& id) {
+void OnDeviceTranslationHost::abandon(const QUuid& id) {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->id == id) {
             Job job = std::move(*it);

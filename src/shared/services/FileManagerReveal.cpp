@@ -1,22 +1,22 @@
-#include "shared/services/FinderReveal.h"
+#include "shared/services/FileManagerReveal.h"
 
 #include "platform/DesktopFiles.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/services/SecurityScopedFileAccess.h"
 #include "shared/services/ServiceBackends.h"
 
-void FinderReveal::open(const QString& path) {
+void FileManagerReveal::open(const QString& path) {
     const SecurityScopedFileAccess::Handle handle = SecurityScopedFileAccess::begin({path});
     if (!handle.accesses.isEmpty())
         ServiceBackends::desktopFiles().openURL(handle.accesses.first().url);
     handle.stop();
 }
 
-void FinderReveal::select(const QString& path) {
+void FileManagerReveal::select(const QString& path) {
     select(QStringList{path});
 }
 
-void FinderReveal::select(const QStringList& paths) {
+void FileManagerReveal::select(const QStringList& paths) {
     if (paths.isEmpty())
         return;
     const SecurityScopedFileAccess::Handle handle = SecurityScopedFileAccess::begin(paths);
@@ -26,6 +26,6 @@ void FinderReveal::select(const QStringList& paths) {
     handle.stop();
 }
 
-bool FinderReveal::canOpenAncestors() {
+bool FileManagerReveal::canOpenAncestors() {
     return BuildTarget::current().channel != BuildChannel::appStore;
 }

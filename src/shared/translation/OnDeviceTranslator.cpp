@@ -1,34 +1,33 @@
-#include "shared/translation/AppleTranslationProvider.h"
+#include "shared/translation/OnDeviceTranslator.h"
 
 #include "core/translation/TranslationLanguagePolicy.h"
 #include "platform/OnDeviceTranslation.h"
 #include "platform/TranslationFacilities.h"
 #include "shared/localization/Localization.h"
-#include "shared/translation/AppleTranslationHost.h"
+#include "shared/translation/OnDeviceTranslationHost.h"
 #include "shared/translation/TranslationDiagnostics.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
 
-AppleTranslationProvider::AppleTranslationProvider(bool allowsDownloadPrompt, AppleTranslationHost* host,
-                                                   OnDeviceTranslation* engine)
+OnDeviceTranslator::OnDeviceTranslator(bool allowsDownloadPrompt, OnDeviceTranslationHost* host,
+                                       OnDeviceTranslation* engine)
     : allowsDownloadPrompt_(allowsDownloadPrompt), host_(host), engine_(engine) {}
 
-QString AppleTranslationProvider::displayName() const {
+QString OnDeviceTranslator::displayName() const {
     return L(QStringLiteral("translate.kind.apple"));
 }
 
-void AppleTranslationProvider::translate(const QList<TranslationRequest>& requests,
-                                         const std::optional<QString>& source, const QString& target,
-                                         PartialCallback, const TranslationContext& context,
-                                         Completion done) {
+void OnDeviceTranslator::translate(const QList<TranslationRequest>& requests,
+                                   const std::optional<QString>& source, const QString& target,
+                                   PartialCallback, const TranslationContext& context, Completion done) {
     translate(requests, source, target, context, std::move(done));
 }
 
-void AppleTranslationProvider::translate(const QList<TranslationRequest>& requests,
-                                         const std::optional<QString>& from, const QString& to,
-                                         const TranslationContext& context, Completion done) {
+void OnDeviceTranslator::translate(const QList<TranslationRequest>& requests,
+                                   const std::optional<QString>& from, const QString& to,
+                                   const TranslationContext& context, Completion done) {
     // Completions come from the event loop, as the host's do.
     auto failLater = [&done](const TranslationError& error) {
         QTimer::singleShot(0,
@@ -48,7 +47,7 @@ void AppleTranslationProvider::translate(const QList<TranslationRequest>& reques
         timer.start();
         const auto status = engine.status(*from, to);
         static const char* const names[] = {"installed", "supported", "unsupported"};
-        TranslationDiagnostics::stage(run, QStringLiteral("apple.packStatus"),
+        TranslationDiagnostics::stage(run, QStringLiteral("onDevice.packStatus"),
                                       QStringLiteral("%1 (%2ms)")
                                           .arg(QLatin1String(names[static_cast<int>(status)]),
                                                QString::number(timer.nsecsElapsed() / 1e6, 'f', 0)));
@@ -57,19 +56,19 @@ void AppleTranslationProvider::translate(const QList<TranslationRequest>& reques
         if (status == OnDeviceTranslation::PairStatus::unsupported)
             return failLater(TranslationError::unsupportedPair(from, to));
     } else {
-        TranslationDiagnostics::stage(run, QStringLiteral("apple.packStatus"),
+        TranslationDiagnostics::stage(run, QStringLiteral("onDevice.packStatus"),
                                       QStringLiteral("skipped \u2014 source unknown, engine will detect"));
     }
 
-    AppleTranslationHost& host = host_ ? *host_ : AppleTranslationHost::shared();
+    OnDeviceTranslationHost& host = host_ ? *host_ : OnDeviceTranslationHost::shared();
     host.translate(
         sessionRequests, from, to, allowsDownloadPrompt_, context,
-        [requests, from, to, done = std::move(done)](AsyncResult<AppleTranslationHost::Responses> result) {
+        [requests, from, to, done = std::move(done)](AsyncResult<OnDeviceTranslationHost::Responses> result) {
             if (!result.hasValue()) {
                 done(AsyncResult<Results>::failure(map(result.error(), from, to)));
                 return;
             }
-            QHash<QString, AppleTranslationHost::Response> byID;
+            QHash<QString, OnDeviceTranslationHost::Response> byID;
             for (const auto& response : result.value())
                 if (response.clientIdentifier)
                     byID.insert(*response.clientIdentifier, response);
@@ -88,8 +87,8 @@ void AppleTranslationProvider::translate(const QList<TranslationRequest>& reques
         });
 }
 
-TranslationError AppleTranslationProvider::map(const std::exception_ptr& error,
-                                               const std::optional<QString>& source, const QString& target) {
+TranslationError OnDeviceTranslator::map(const std::exception_ptr& error,
+                                         const std::optional<QString>& source, const QString& target) {
     try {
         std::rethrow_exception(error);
     } catch (const TranslationError& translationError) {
