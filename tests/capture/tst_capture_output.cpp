@@ -172,7 +172,7 @@ private slots:
         QList<CaptureDelivery> deliveries;
         bool onMain = false;
         sink.onDelivered = [&](const CaptureDelivery& d) {
-            onMain = QThread::currentThread() == qApp->thread();
+            onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
             deliveries.append(d);
         };
         MainLoopWatch watch;

@@ -55,7 +55,7 @@ private slots:
         std::optional<Outcome> outcome;
         bool onMain = false;
         session->translations({{"a", "Good morning"}, {"b", "a [tag] and \\ slash"}}, [&](Outcome o) {
-            onMain = QThread::currentThread() == qApp->thread();
+            onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
             outcome = std::move(o);
         });
         QVERIFY(call.elapsed() < 50);

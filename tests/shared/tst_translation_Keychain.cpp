@@ -151,7 +151,7 @@ private slots:
         std::optional<std::optional<QString>> answer;
         bool onMain = false;
         K::apiKey("openAI", [&](std::optional<QString> key) {
-            onMain = QThread::currentThread() == qApp->thread();
+            onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
             answer = key;
         });
         // The keyring says nothing for a while; the loop keeps turning meanwhile.
