@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QThreadPool>
 #include <QtTest>
+#include <atomic>
 
 Q_DECLARE_METATYPE(WindowListEntry)
 

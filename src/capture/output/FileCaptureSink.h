@@ -2,8 +2,10 @@
 #include "capture/output/CaptureOutputSink.h"
 
 #include <QDateTime>
+#include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CaptureRecents;
 class QObject;
