@@ -74,9 +74,11 @@ void TestGeneralPasteboardSource::stalledOwnerLeavesTheMainThreadFree() {
     FakeActiveApplications applications;
     applications.setFrontmost(ApplicationIdentity{"Editor", "Editor"});
     GeneralPasteboardSource source(pasteboard, applications);
-    QTRY_COMPARE(source.snapshot().changeCount, pasteboard.changeCount());
     QList<qint64> published;
     source.onSnapshot = [&](const RawPasteboard& raw) { published.append(raw.changeCount); };
+    // The look at construction arrives through the event loop too.
+    QTRY_COMPARE(published, QList<qint64>{pasteboard.changeCount()});
+    published.clear();
 
     pasteboard.holdReads(); // the owner does not answer
     pasteboard.simulateForeignWrite({PasteboardItem({{UTI::plainText, "slow"}})});
