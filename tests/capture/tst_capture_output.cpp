@@ -185,8 +185,7 @@ private slots:
         QTRY_VERIFY(writing.load());
         QVERIFY(deliveries.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(deliveries.size(), 2, 5000);
-        QVERIFY2(watch.longestGapMilliseconds() <= 50,
-                 qPrintable(QString::number(watch.longestGapMilliseconds())));
+        QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
         QVERIFY(onMain);
         QCOMPARE(deliveries[0].fileURL,
                  QUrl::fromLocalFile(picturesBrenza() + "/Brenza Screenshot 2025-03-07 at 14.05.09.png"));

@@ -268,8 +268,7 @@ void TestScreenDisplay::earlyFreezeHandlersHoldNoThread() {
     QVERIFY(allOnMain);
     QCOMPARE(completed.count(1u), 3);
     QCOMPARE(completed.count(2u), 3);
-    QVERIFY2(watch.longestGapMilliseconds() <= 50,
-             qPrintable(QString::number(watch.longestGapMilliseconds())));
+    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
 }
 
 void TestScreenDisplay::spans_data() {

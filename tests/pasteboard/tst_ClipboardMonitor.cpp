@@ -264,8 +264,7 @@ void TestClipboardMonitor::gettersDoNotWaitForABusyQueue() {
     QVERIFY2(asking.elapsed() < 20, qPrintable(QString::number(asking.elapsed())));
     QTest::qWait(100);
     QVERIFY(f.source->inSnapshot.load());
-    QVERIFY2(watch.longestGapMilliseconds() <= 50,
-             qPrintable(QString::number(watch.longestGapMilliseconds())));
+    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
     f.source->releaseSnapshots();
     ticking.join();
     f.settle();

@@ -86,8 +86,7 @@ void TestGeneralPasteboardSource::stalledOwnerLeavesTheMainThreadFree() {
     applications.setFrontmost(ApplicationIdentity{"Terminal", "Terminal"});
     MainLoopWatch watch;
     QTest::qWait(200);
-    QVERIFY2(watch.longestGapMilliseconds() <= 50,
-             qPrintable(QString::number(watch.longestGapMilliseconds())));
+    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
     QCOMPARE(pasteboard.heldReads(), 1);
     QVERIFY(source.changeCount() < slow);
     QVERIFY(published.isEmpty());

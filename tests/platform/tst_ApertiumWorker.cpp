@@ -61,8 +61,7 @@ private slots:
         QVERIFY(call.elapsed() < 50);
         QVERIFY(!outcome);
         QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 10000);
-        QVERIFY2(watch.longestGapMilliseconds() <= 50,
-                 qPrintable(QString::number(watch.longestGapMilliseconds())));
+        QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
         QVERIFY(onMain);
         QVERIFY(std::holds_alternative<Responses>(*outcome));
         const Responses responses = std::get<Responses>(*outcome);
@@ -89,8 +88,7 @@ private slots:
         QVERIFY2(stop.elapsed() < 50, qPrintable(QString::number(stop.elapsed())));
         QTest::qWait(200);
         QVERIFY(!answered); // a session gone hears nothing
-        QVERIFY2(watch.longestGapMilliseconds() <= 50,
-                 qPrintable(QString::number(watch.longestGapMilliseconds())));
+        QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
     }
 };
 

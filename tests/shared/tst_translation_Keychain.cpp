@@ -158,8 +158,7 @@ private slots:
         QTest::qWait(300);
         QVERIFY(!answer);
         QCOMPARE(keychain->heldAnswers(), 1);
-        QVERIFY2(watch.longestGapMilliseconds() <= 50,
-                 qPrintable(QString::number(watch.longestGapMilliseconds())));
+        QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
         QVERIFY(watch.firings() >= 20);
         // A key set while the read was pending wins over the stale answer.
         K::setAPIKey("sk-newer", "openAI");
@@ -181,8 +180,7 @@ private slots:
         K::apiKey("absent", [&](std::optional<QString> key) { order.append(key.value_or("none")); });
         QVERIFY(order.isEmpty());
         QTRY_COMPARE(order, (QStringList{"sk-d", "none"}));
-        QVERIFY2(watch.longestGapMilliseconds() <= 50,
-                 qPrintable(QString::number(watch.longestGapMilliseconds())));
+        QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
         QVERIFY(K::hasAPIKey("deepL"));
         QVERIFY(!K::hasAPIKey("absent"));
     }

@@ -261,8 +261,7 @@ void TestClipboardReading::stalledOwnerLeavesTheMainThreadFree() {
     QTRY_VERIFY_WITH_TIMEOUT(source_->changeCount() > before && holds(UTI::plainText), 10000);
     // The content came once the owner answered; the loop turned all along.
     QVERIFY2(pending.elapsed() >= 1000, qPrintable(QString::number(pending.elapsed())));
-    QVERIFY2(watch.longestGapMilliseconds() <= 50,
-             qPrintable(QString::number(watch.longestGapMilliseconds())));
+    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
     const auto clip = read();
     QVERIFY(clip);
     QCOMPARE(clip->plainText, QString("late answer"));
