@@ -4,6 +4,7 @@
 #include "platform/SerialQueue.h"
 
 #include <QThreadPool>
+#include <atomic>
 
 struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::Core> {
     enum class Outcome { captured, unchanged, filtered };
@@ -16,6 +17,13 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
         lastChangeCount = this->source->changeCount();
         lastChangeAt = this->clock->uptime();
         currentInterval = this->config.activeInterval;
+        publish();
+    }
+
+    void publish() {
+        publishedInterval.store(currentInterval);
+        publishedTimer.store(timer);
+        publishedSuspended.store(isSuspended);
     }
 
     std::function<void()> onCaptured;
@@ -36,6 +44,10 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
     qint64 lastChangeCount = 0;
     double lastChangeAt = 0;
     double currentInterval = 0;
+    // The timer's state as the queue last left it, for readers on other threads.
+    std::atomic<double> publishedInterval = 0;
+    std::atomic<bool> publishedTimer = false;
+    std::atomic<bool> publishedSuspended = true;
     // Last, so that it stops before the state its tasks use goes away.
     SerialQueue queue;
 
@@ -43,6 +55,7 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
     void arm() {
         pending.cancel();
         ++generation;
+        publish();
         if (!timer || isSuspended)
             return;
         scheduleFiring(generation);
@@ -65,6 +78,7 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
 
     void setInterval(double interval) {
         currentInterval = interval;
+        publish();
         if (timer)
             arm();
     }
@@ -196,19 +210,13 @@ void ClipboardMonitor::apply(const CaptureConfig& config) {
 }
 
 double ClipboardMonitor::currentInterval() const {
-    double interval = 0;
-    core_->queue.sync([&] { interval = core_->currentInterval; });
-    return interval;
+    return core_->publishedInterval.load();
 }
 
 bool ClipboardMonitor::hasTimer() const {
-    bool present = false;
-    core_->queue.sync([&] { present = core_->timer; });
-    return present;
+    return core_->publishedTimer.load();
 }
 
 bool ClipboardMonitor::isSuspended() const {
-    bool suspended = true;
-    core_->queue.sync([&] { suspended = core_->isSuspended; });
-    return suspended;
+    return core_->publishedSuspended.load();
 }

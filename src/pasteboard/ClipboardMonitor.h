@@ -38,6 +38,9 @@ public:
     void shutdown() override;
     void apply(const CaptureConfig& config) override;
 
+    // The timer's state as the monitor's queue last left it: every call above has been
+    // taken into account when it returns. These never wait for the queue (a tick may be
+    // reading a large clip), so any thread, the main one included, may ask.
     double currentInterval() const;
     bool hasTimer() const;
     bool isSuspended() const;

@@ -5,6 +5,8 @@
 #include "platform/ActiveApplications.h"
 #include "platform/Pasteboard.h"
 
+#include <QPointer>
+
 GeneralPasteboardSource::GeneralPasteboardSource(Pasteboard& pasteboard,
                                                  const ActiveApplications& applications)
     : pasteboard_(pasteboard), applications_(applications), changeCount_(pasteboard.changeCount()) {
@@ -35,8 +37,25 @@ GeneralPasteboardSource::flattened(const QList<QList<std::pair<QString, QByteArr
 }
 
 void GeneralPasteboardSource::read(qint64 changeCount) {
+    // The application in front when the change happened, not when its content arrives.
+    std::optional<SourceApp> frontmost;
+    if (const auto app = applications_.frontmost())
+        frontmost = SourceApp{app->identifier, app->name};
+    QPointer<GeneralPasteboardSource> self(this);
+    pasteboard_.readItems([self, changeCount, frontmost](const QList<PasteboardItem>& items) {
+        if (self)
+            self->publish(changeCount, items, frontmost);
+    });
+}
+
+void GeneralPasteboardSource::publish(qint64 changeCount, const QList<PasteboardItem>& pasteboardItems,
+                                      const std::optional<SourceApp>& frontmost) {
+    // A later change may have been answered first (our own content is at hand).
+    if (changeCount <= published_)
+        return;
+    published_ = changeCount;
     QList<QList<std::pair<QString, QByteArray>>> items;
-    for (const PasteboardItem& item : pasteboard_.items())
+    for (const PasteboardItem& item : pasteboardItems)
         items.append(item.representations());
     RawPasteboard raw;
     raw.changeCount = changeCount;
@@ -48,17 +67,16 @@ void GeneralPasteboardSource::read(qint64 changeCount) {
             marker = SourceAttribution::markerBundleID(representation.data);
             break;
         }
-    std::optional<SourceApp> frontmost;
-    if (const auto app = applications_.frontmost()) {
-        frontmost = SourceApp{app->identifier, app->name};
-        raw.frontmostBundleID = app->identifier;
-    }
+    if (frontmost)
+        raw.frontmostBundleID = frontmost->bundleID;
     raw.source = SourceAttribution::resolve(marker, frontmost, [this](const QString& identifier) {
         return applications_.displayName(identifier);
     });
     {
         std::lock_guard lock(mutex_);
-        latest_ = std::move(raw);
+        latest_ = raw;
     }
     changeCount_.store(changeCount);
+    if (onSnapshot)
+        onSnapshot(raw);
 }

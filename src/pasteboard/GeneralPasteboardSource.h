@@ -1,17 +1,21 @@
 #pragma once
-// The system pasteboard as a source for the clipboard monitor. The window system's
-// clipboard can only be read on the main thread, so each change is read there as it
-// happens, with the application then in front; the monitor's queue takes the latest
-// look without waiting for the main thread.
+// The system pasteboard as a source for the clipboard monitor. Each change is read as
+// it happens, with the application then in front, through the pasteboard's
+// asynchronous read: another program's content arrives later on the main thread, which
+// never waits for that program. A change counts (changeCount() moves) once its content
+// has arrived, so the monitor's queue always finds the look that goes with the count,
+// without waiting for the main thread.
 #include "pasteboard/PasteboardSource.h"
 
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 class ActiveApplications;
 class Pasteboard;
+class PasteboardItem;
 
 class GeneralPasteboardSource final : public QObject, public PasteboardSource {
     Q_OBJECT
@@ -26,12 +30,19 @@ public:
     // markers, so a secret is never held longer than the clipboard holds it.
     static Representations flattened(const QList<QList<std::pair<QString, QByteArray>>>& items);
 
+    // Called with each look as it is published; main thread.
+    std::function<void(const RawPasteboard&)> onSnapshot;
+
 private:
     void read(qint64 changeCount);
+    void publish(qint64 changeCount, const QList<PasteboardItem>& items,
+                 const std::optional<SourceApp>& frontmost);
 
     Pasteboard& pasteboard_;
     const ActiveApplications& applications_;
     std::atomic<qint64> changeCount_;
+    // The newest change whose look was published; main thread.
+    qint64 published_ = -1;
     mutable std::mutex mutex_;
     RawPasteboard latest_;
 };

@@ -8,3 +8,9 @@ QStringList Pasteboard::types() const {
                 result.append(type);
     return result;
 }
+
+void Pasteboard::readItems(ItemsDone done) const {
+    QMetaObject::invokeMethod(
+        const_cast<Pasteboard*>(this), [this, done = std::move(done)] { done(items()); },
+        Qt::QueuedConnection);
+}

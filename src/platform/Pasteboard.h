@@ -2,6 +2,7 @@
 #include "platform/PasteboardItem.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 // A system pasteboard (the clipboard). Its change count grows by one each time the
@@ -24,7 +25,14 @@ public:
     // False when the pasteboard cannot take them (another writer took over since).
     virtual bool writeObjects(const QList<std::shared_ptr<PasteboardWriting>>& objects) = 0;
     // The items now on the pasteboard with their representations, in offered order.
+    // Another program's content is asked of it while the caller waits: a convenience
+    // for content this process wrote or for threads other than the main one.
     virtual QList<PasteboardItem> items() const = 0;
+    using ItemsDone = std::function<void(QList<PasteboardItem>)>;
+    // The items as items() gives them, read without the calling thread waiting for
+    // another program: done runs later, on the main thread, never before this returns.
+    // The default answers items() through the event loop.
+    virtual void readItems(ItemsDone done) const;
     // Every type now on the pasteboard, in order, without repeats.
     virtual QStringList types() const;
     // Adds representations to the present content (to its first item); types already

@@ -11,11 +11,14 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/ScreenshotToast.h"
+#include "support/MainLoopWatch.h"
 #include "support/ScopedOverrides.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 
 namespace {
 
@@ -109,8 +112,8 @@ private slots:
         sink.onDelivered = [&](const CaptureDelivery& d) { deliveries.append(d); };
         const qint64 before = pasteboard->changeCount();
         sink.deliver(QByteArray("png"), false);
+        QTRY_COMPARE(deliveries.size(), 1);
         QCOMPARE(pasteboard->changeCount(), before);
-        QCOMPARE(deliveries.size(), 1);
         QVERIFY(!deliveries[0].copiedToClipboard);
         QVERIFY(deliveries[0].fileURL);
         QCOMPARE(recents.recorded, QList<QUrl>{*deliveries[0].fileURL});
@@ -147,13 +150,72 @@ private slots:
         std::optional<CaptureDelivery> delivery;
         sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
         sink.deliver(QByteArray("png"), true);
+        QTRY_VERIFY(delivery);
         QFile::remove(standardDefault);
-        QVERIFY(delivery);
         QCOMPARE(delivery->fileURL, std::nullopt);
         QVERIFY(delivery->copiedToClipboard);
         QCOMPARE(pasteboard->items().value(0).data(UTI::png), QByteArray("png"));
         QVERIFY(recents.recorded.isEmpty());
         QCOMPARE(ScreenshotToast::text(), L("brenza.toast.saveFailed"));
+    }
+
+    void slowWriteLeavesTheMainThreadFree() {
+        ListRecents recents;
+        std::atomic<bool> writing = false;
+        FileCaptureSink sink(
+            recents, [] { return sevenMarch; },
+            [&](const QByteArray& png, const QDateTime& date) {
+                writing = true;
+                QThread::msleep(400); // a disk that takes its time
+                return CaptureOutputPolicy::writePNGToDisk(png, date, BuildTarget::brenzaDirect, store(),
+                                                           fileSystem());
+            });
+        QList<CaptureDelivery> deliveries;
+        bool onMain = false;
+        sink.onDelivered = [&](const CaptureDelivery& d) {
+            onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+            deliveries.append(d);
+        };
+        MainLoopWatch watch;
+        sink.deliver(QByteArray("first"), true);
+        sink.deliver(QByteArray("second"), false);
+        // The clipboard has the capture at once; the files come later, in order.
+        QCOMPARE(pasteboard->items().value(0).data(UTI::png), QByteArray("first"));
+        QVERIFY(deliveries.isEmpty());
+        QTRY_VERIFY(writing.load());
+        QVERIFY(deliveries.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(deliveries.size(), 2, 5000);
+        QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+        QVERIFY(onMain);
+        QCOMPARE(deliveries[0].fileURL,
+                 QUrl::fromLocalFile(picturesBrenza() + "/Brenza Screenshot 2025-03-07 at 14.05.09.png"));
+        QCOMPARE(deliveries[1].fileURL,
+                 QUrl::fromLocalFile(picturesBrenza() + "/Brenza Screenshot 2025-03-07 at 14.05.09 (2).png"));
+        QCOMPARE(recents.recorded, (QList<QUrl>{*deliveries[0].fileURL, *deliveries[1].fileURL}));
+        QFile second(deliveries[1].fileURL->toLocalFile());
+        QVERIFY(second.open(QIODevice::ReadOnly));
+        QCOMPARE(second.readAll(), QByteArray("second"));
+    }
+
+    void pendingWritesFinishWhenTheSinkGoes() {
+        ListRecents recents;
+        bool delivered = false;
+        {
+            FileCaptureSink sink(
+                recents, [] { return sevenMarch; },
+                [&](const QByteArray& png, const QDateTime& date) {
+                    QThread::msleep(100);
+                    return CaptureOutputPolicy::writePNGToDisk(png, date, BuildTarget::brenzaDirect, store(),
+                                                               fileSystem());
+                });
+            sink.onDelivered = [&](const CaptureDelivery&) { delivered = true; };
+            sink.deliver(QByteArray("late"), false);
+        }
+        QCOMPARE(QDir(picturesBrenza()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"Brenza Screenshot 2025-03-07 at 14.05.09.png"});
+        QCoreApplication::processEvents();
+        QVERIFY(!delivered); // nobody is left to hear about it
+        QVERIFY(recents.recorded.isEmpty());
     }
 
     void mediaDeliveryRecordsAndCopiesTheFile() {

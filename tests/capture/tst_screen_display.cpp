@@ -6,13 +6,16 @@
 #include "capture/screen/WindowImageTrimmer.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeWindowServer.h"
+#include "support/MainLoopWatch.h"
 #include "support/ScopedOverrides.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QThreadPool>
 #include <QtTest>
+#include <atomic>
 
 Q_DECLARE_METATYPE(WindowListEntry)
 
@@ -56,6 +59,7 @@ private slots:
     void earlyFreezeWaitsAndRepeats();
     void earlyFreezeTimeoutStillCompletes();
     void earlyFreezeFailureEndsWithNothing();
+    void earlyFreezeHandlersHoldNoThread();
     void spans_data();
     void spans();
     void activeDisplayBoundsAreTopLeft();
@@ -231,6 +235,40 @@ void TestScreenDisplay::earlyFreezeFailureEndsWithNothing() {
     });
     QTRY_VERIFY(called);
     QVERIFY(!result);
+}
+
+void TestScreenDisplay::earlyFreezeHandlersHoldNoThread() {
+    // Rendering shares the global pool: waiting for a slow grab must not take its threads.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int previousMax = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    const auto restore = qScopeGuard([&] { pool.setMaxThreadCount(previousMax); });
+    FakeCaptureDisplays displays;
+    twoDisplays(displays);
+    displays.setGrabDelay(1, 400);
+    displays.setGrabDelay(2, 400);
+    FakeWindowServer windows;
+    SystemDisplayCapturer capturer(displays, windows);
+    QList<quint32> completed;
+    bool allOnMain = true;
+    for (const CaptureScreen& screen : displays.screens()) {
+        auto freeze = capturer.beginEarlyFreeze(screen);
+        for (int i = 0; i < 3; ++i)
+            freeze->onCompletion([&](std::optional<CapturedDisplay> captured) {
+                allOnMain = allOnMain && QThread::currentThread() == qApp->thread();
+                completed.append(captured ? captured->screen.displayID : 0);
+            });
+    }
+    MainLoopWatch watch;
+    std::atomic<bool> rendered = false;
+    pool.start([&] { rendered = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(rendered.load(), 200);
+    QVERIFY(completed.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 6, 5000);
+    QVERIFY(allOnMain);
+    QCOMPARE(completed.count(1u), 3);
+    QCOMPARE(completed.count(2u), 3);
+    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
 }
 
 void TestScreenDisplay::spans_data() {

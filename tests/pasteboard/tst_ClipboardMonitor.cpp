@@ -2,11 +2,15 @@
 #include "pasteboard/ClipboardMonitor.h"
 #include "pasteboard/OwnPasteboardLedger.h"
 #include "platform/fake/ManualClock.h"
+#include "support/MainLoopWatch.h"
 
+#include <QElapsedTimer>
 #include <QThreadPool>
 #include <QtTest>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -18,10 +22,26 @@ public:
         return raw_.changeCount;
     }
     RawPasteboard snapshot() override {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         ++snapshots;
+        inSnapshot = true;
+        released_.wait(lock, [&] { return !holding_; });
+        inSnapshot = false;
         return raw_;
     }
+    // Snapshots wait until released, as a slow look at a large clip does.
+    void holdSnapshots() {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    void releaseSnapshots() {
+        {
+            std::lock_guard lock(mutex_);
+            holding_ = false;
+        }
+        released_.notify_all();
+    }
+    std::atomic<bool> inSnapshot = false;
     void copy(Representations representations, std::optional<SourceApp> source = std::nullopt,
               std::optional<QString> frontmost = std::nullopt) {
         std::lock_guard lock(mutex_);
@@ -33,6 +53,8 @@ public:
 
 private:
     mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool holding_ = false;
     RawPasteboard raw_{7, {{UTI::plainText, "already there"}}, std::nullopt, std::nullopt};
 };
 
@@ -98,6 +120,7 @@ private slots:
     void derivedWritesSkipTheLists();
     void pauseResumeShutdown();
     void pollNow();
+    void gettersDoNotWaitForABusyQueue();
     void applyTakesEffectAtTheNextTick();
     void failingInsertStopsTheClip();
 };
@@ -220,6 +243,32 @@ void TestClipboardMonitor::pauseResumeShutdown() {
     f.clock->advance(1.0);
     f.settle();
     QCOMPARE(f.store->clips.size(), 2);
+}
+
+void TestClipboardMonitor::gettersDoNotWaitForABusyQueue() {
+    Fixture f;
+    f.monitor.start();
+    f.source->copy(hello);
+    f.source->holdSnapshots();
+    // The tick runs on the advancing thread and stays in the snapshot.
+    std::thread ticking([&] { f.clock->advance(0.2); });
+    QTRY_VERIFY(f.source->inSnapshot.load());
+    MainLoopWatch watch;
+    QElapsedTimer asking;
+    asking.start();
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(f.monitor.currentInterval(), 0.2);
+        QVERIFY(f.monitor.hasTimer());
+        QVERIFY(!f.monitor.isSuspended());
+    }
+    QVERIFY2(asking.elapsed() < 20, qPrintable(QString::number(asking.elapsed())));
+    QTest::qWait(100);
+    QVERIFY(f.source->inSnapshot.load());
+    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+    f.source->releaseSnapshots();
+    ticking.join();
+    f.settle();
+    QCOMPARE(f.store->texts(), QStringList{"hello"});
 }
 
 void TestClipboardMonitor::pollNow() {

@@ -5,6 +5,7 @@
 #include "platform/fake/FakeActiveApplications.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/linux/SystemClock.h"
+#include "support/MainLoopWatch.h"
 
 #include <QtTest>
 #include <atomic>
@@ -15,6 +16,7 @@ private slots:
     void snapshotsFollowChanges();
     void sourceMarkerAndFrontmost();
     void concealedContentKeepsOnlyTheMarkers();
+    void stalledOwnerLeavesTheMainThreadFree();
     void ledgerLookups();
     void systemClockSchedules();
 };
@@ -24,9 +26,12 @@ void TestGeneralPasteboardSource::snapshotsFollowChanges() {
     FakeActiveApplications applications;
     GeneralPasteboardSource source(pasteboard, applications);
     QCOMPARE(source.changeCount(), pasteboard.changeCount());
+    const qint64 before = source.changeCount();
     pasteboard.simulateForeignWrite(
         {PasteboardItem({{UTI::fileURL, "file:///a"}}), PasteboardItem({{UTI::fileURL, "file:///b"}})});
-    QCOMPARE(source.changeCount(), pasteboard.changeCount());
+    // The change counts once its content has arrived, through the event loop.
+    QCOMPARE(source.changeCount(), before);
+    QTRY_COMPARE(source.changeCount(), pasteboard.changeCount());
     const RawPasteboard raw = source.snapshot();
     QCOMPARE(raw.changeCount, pasteboard.changeCount());
     QCOMPARE(raw.representations,
@@ -42,12 +47,15 @@ void TestGeneralPasteboardSource::sourceMarkerAndFrontmost() {
     applications.setName("org.example.Writer", "Writer");
     GeneralPasteboardSource source(pasteboard, applications);
     pasteboard.simulateForeignWrite({PasteboardItem({{UTI::plainText, "x"}})});
+    QTRY_COMPARE(source.changeCount(), pasteboard.changeCount());
     QCOMPARE(source.snapshot().source, (SourceApp{"Firefox", "Firefox Web Browser"}));
     QCOMPARE(source.snapshot().frontmostBundleID, QString("Firefox"));
     pasteboard.simulateForeignWrite(
         {PasteboardItem({{UTI::plainText, "x"}, {UTI::source, "org.example.Writer\n"}})});
+    QTRY_COMPARE(source.changeCount(), pasteboard.changeCount());
     QCOMPARE(source.snapshot().source, (SourceApp{"org.example.Writer", "Writer"}));
     pasteboard.simulateForeignWrite({PasteboardItem({{UTI::plainText, "x"}, {UTI::source, "not an id!"}})});
+    QTRY_COMPARE(source.changeCount(), pasteboard.changeCount());
     QCOMPARE(source.snapshot().source, (SourceApp{"Firefox", "Firefox Web Browser"}));
 }
 
@@ -56,8 +64,40 @@ void TestGeneralPasteboardSource::concealedContentKeepsOnlyTheMarkers() {
     FakeActiveApplications applications;
     GeneralPasteboardSource source(pasteboard, applications);
     pasteboard.simulateForeignWrite({PasteboardItem({{UTI::plainText, "hunter2"}, {UTI::concealed, ""}})});
+    QTRY_COMPARE(source.changeCount(), pasteboard.changeCount());
     QCOMPARE(source.snapshot().representations, (Representations{{UTI::concealed, ""}}));
     QVERIFY(!PasteboardReader{}.makeClip(source.snapshot(), {}, QDateTime::currentDateTimeUtc()));
+}
+
+void TestGeneralPasteboardSource::stalledOwnerLeavesTheMainThreadFree() {
+    FakePasteboard pasteboard;
+    FakeActiveApplications applications;
+    applications.setFrontmost(ApplicationIdentity{"Editor", "Editor"});
+    GeneralPasteboardSource source(pasteboard, applications);
+    QList<qint64> published;
+    source.onSnapshot = [&](const RawPasteboard& raw) { published.append(raw.changeCount); };
+    // The look at construction arrives through the event loop too.
+    QTRY_COMPARE(published, QList<qint64>{pasteboard.changeCount()});
+    published.clear();
+
+    pasteboard.holdReads(); // the owner does not answer
+    pasteboard.simulateForeignWrite({PasteboardItem({{UTI::plainText, "slow"}})});
+    const qint64 slow = pasteboard.changeCount();
+    applications.setFrontmost(ApplicationIdentity{"Terminal", "Terminal"});
+    MainLoopWatch watch;
+    QTest::qWait(200);
+    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+    QCOMPARE(pasteboard.heldReads(), 1);
+    QVERIFY(source.changeCount() < slow);
+    QVERIFY(published.isEmpty());
+
+    pasteboard.releaseReads();
+    QTRY_COMPARE(source.changeCount(), slow);
+    QCOMPARE(published, QList<qint64>{slow});
+    const RawPasteboard raw = source.snapshot();
+    QCOMPARE(raw.representations, (Representations{{UTI::plainText, "slow"}}));
+    // Attributed to the application in front when the copy happened.
+    QCOMPARE(raw.frontmostBundleID, QString("Editor"));
 }
 
 void TestGeneralPasteboardSource::ledgerLookups() {

@@ -2,22 +2,44 @@
 
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/CaptureRecents.h"
+#include "platform/SerialQueue.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/services/SecurityScopedFileAccess.h"
 #include "shared/ui/ScreenshotToast.h"
 
+#include <QObject>
 #include <QWidget>
 
-FileCaptureSink::FileCaptureSink(CaptureRecents& recents, Clock now)
-    : recents_(recents), now_(std::move(now)) {}
+FileCaptureSink::FileCaptureSink(CaptureRecents& recents, Clock now, Writer write)
+    : recents_(recents), now_(std::move(now)), write_(write ? std::move(write) : Writer(writeToSaveFolder)),
+      context_(std::make_unique<QObject>()),
+      writes_(std::make_unique<SerialQueue>(QString::fromLatin1(writeQueueLabel))) {}
+
+FileCaptureSink::~FileCaptureSink() {
+    writes_.reset();
+}
+
+std::optional<QString> FileCaptureSink::writeToSaveFolder(const QByteArray& png, const QDateTime& date) {
+    return CaptureOutputPolicy::writePNGToDisk(png, date, BuildTarget::current());
+}
 
 void FileCaptureSink::deliver(const QByteArray& png, bool copyToClipboard) {
     if (copyToClipboard)
         writePNGToPasteboard(png);
     const QDateTime date = now_();
-    const std::optional<QString> path =
-        CaptureOutputPolicy::writePNGToDisk(png, date, BuildTarget::current());
+    QObject* context = context_.get();
+    writes_->async([this, context, write = write_, png, copyToClipboard, date] {
+        const std::optional<QString> path = write(png, date);
+        // Dropped when the sink is gone by then; the file stays written.
+        QMetaObject::invokeMethod(
+            context, [this, png, copyToClipboard, path] { finish(png, copyToClipboard, path); },
+            Qt::QueuedConnection);
+    });
+}
+
+void FileCaptureSink::finish(const QByteArray& png, bool copyToClipboard,
+                             const std::optional<QString>& path) {
     if (path) {
         const QUrl url = QUrl::fromLocalFile(*path);
         SecurityScopedFileAccess::mint(url);

@@ -2,20 +2,38 @@
 #include "capture/output/CaptureOutputSink.h"
 
 #include <QDateTime>
+#include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class CaptureRecents;
+class QObject;
+class SerialQueue;
 
 // This product's output sink: every finished capture reaches the save folder, the
 // clipboard when asked and the recent captures through it.
 class FileCaptureSink final : public CaptureOutputSink {
 public:
     using Clock = std::function<QDateTime()>;
+    // Puts the PNG of a capture taken at the date into the save folder, whole or not
+    // at all; the path written, or none. Runs on the sink's write queue.
+    using Writer = std::function<std::optional<QString>(const QByteArray& png, const QDateTime& date)>;
+
+    static constexpr const char* writeQueueLabel = "app.tovra.capture.files";
 
     explicit FileCaptureSink(
-        CaptureRecents& recents, Clock now = [] { return QDateTime::currentDateTime(); });
+        CaptureRecents& recents, Clock now = [] { return QDateTime::currentDateTime(); }, Writer write = {});
+    // The writer used when none is given: CaptureOutputPolicy::writePNGToDisk into the
+    // configured folder of the current build target.
+    static std::optional<QString> writeToSaveFolder(const QByteArray& png, const QDateTime& date);
+    // Finishes the writes already queued (no capture is lost); their results are no
+    // longer reported.
+    ~FileCaptureSink() override;
 
-    // Clipboard first, then the file; a failed write shows a notice and still delivers.
+    // Clipboard first (at once), then the file, written and synced on the sink's own
+    // queue; onDelivered follows on the main thread once the file is in place. A failed
+    // write shows a notice and still delivers, without a file.
     void deliver(const QByteArray& png, bool copyToClipboard) override;
     // The recorder has written the file already: record it, copy it, report it.
     void deliver(const QUrl& mediaFile) override;
@@ -24,6 +42,13 @@ public:
     static constexpr double failureToastSeconds = 1.6;
 
 private:
+    void finish(const QByteArray& png, bool copyToClipboard, const std::optional<QString>& path);
+
     CaptureRecents& recents_;
     Clock now_;
+    Writer write_;
+    // Results come back through this main-thread object; declared before the queue so
+    // that the queue drains first when the sink goes.
+    std::unique_ptr<QObject> context_;
+    std::unique_ptr<SerialQueue> writes_;
 };

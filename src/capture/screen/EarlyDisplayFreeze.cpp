@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QThreadPool>
 
 std::shared_ptr<EarlyDisplayFreeze> EarlyDisplayFreeze::start(CaptureDisplays& displays,
                                                               const DisplayGrabTarget& target) {
@@ -10,8 +9,7 @@ std::shared_ptr<EarlyDisplayFreeze> EarlyDisplayFreeze::start(CaptureDisplays& d
     CaptureDisplays* source = &displays;
     QThread* thread = QThread::create([freeze, source, target] {
         auto grabbed = DisplayGrabber::grab(*source, {target});
-        freeze->captured_ = grabbed.front();
-        freeze->done_.release();
+        freeze->finish(grabbed.front());
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start(QThread::TimeCriticalPriority);
@@ -26,13 +24,33 @@ std::optional<CapturedDisplay> EarlyDisplayFreeze::wait(int timeoutMilliseconds)
     return captured_;
 }
 
-void EarlyDisplayFreeze::onCompletion(std::function<void(std::optional<CapturedDisplay>)> handler) {
-    auto self = shared_from_this();
-    QThreadPool::globalInstance()->start([self, handler = std::move(handler)] {
-        self->done_.acquire();
-        self->done_.release();
-        std::optional<CapturedDisplay> result = self->captured_;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [handler, result] { handler(result); }, Qt::QueuedConnection);
-    });
+void EarlyDisplayFreeze::finish(std::optional<CapturedDisplay> captured) {
+    captured_ = std::move(captured);
+    QList<Handler> handlers;
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        handlers.swap(handlers_);
+    }
+    done_.release();
+    for (Handler& handler : handlers)
+        post(std::move(handler), captured_);
+}
+
+void EarlyDisplayFreeze::onCompletion(Handler handler) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!finished_) {
+            handlers_.append(std::move(handler));
+            return;
+        }
+    }
+    post(std::move(handler), captured_);
+}
+
+void EarlyDisplayFreeze::post(Handler handler, std::optional<CapturedDisplay> captured) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [handler = std::move(handler), captured = std::move(captured)] { handler(captured); },
+        Qt::QueuedConnection);
 }

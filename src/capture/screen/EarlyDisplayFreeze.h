@@ -1,9 +1,11 @@
 #pragma once
 #include "capture/screen/DisplayGrabber.h"
 
+#include <QList>
 #include <QSemaphore>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // The grab of one display started before anything is shown. The grab is never
 // cancelled; its result reaches every waiter, however late.
@@ -16,13 +18,22 @@ public:
     // Blocks until the grab has ended or the timeout has passed; none after a timeout
     // or a failed grab.
     std::optional<CapturedDisplay> wait(int timeoutMilliseconds);
-    // Runs the handler once on the main thread after the grab has ended.
+    // Runs the handler once on the main thread after the grab has ended. No thread
+    // waits for that: the grab's own thread hands the result over as it ends.
     void onCompletion(std::function<void(std::optional<CapturedDisplay>)> handler);
 
 private:
+    using Handler = std::function<void(std::optional<CapturedDisplay>)>;
+
     EarlyDisplayFreeze() = default;
+    void finish(std::optional<CapturedDisplay> captured);
+    static void post(Handler handler, std::optional<CapturedDisplay> captured);
 
     QSemaphore done_{0};
     // Written before done_ is released, read only after a successful acquire.
     std::optional<CapturedDisplay> captured_;
+    // Handlers that came before the end of the grab; finished_ says it has ended.
+    std::mutex mutex_;
+    QList<Handler> handlers_;
+    bool finished_ = false;
 };

@@ -48,3 +48,18 @@ void FakePasteboard::simulateForeignWrite(const QList<PasteboardItem>& items) {
         objects_.append(std::make_shared<PasteboardItem>(item));
     advance();
 }
+
+void FakePasteboard::readItems(ItemsDone done) const {
+    auto answer = [done = std::move(done), items = items()] { done(items); };
+    if (holdingReads_) {
+        heldReads_.append(std::move(answer));
+        return;
+    }
+    QMetaObject::invokeMethod(const_cast<FakePasteboard*>(this), std::move(answer), Qt::QueuedConnection);
+}
+
+void FakePasteboard::releaseReads() {
+    holdingReads_ = false;
+    for (auto& answer : std::exchange(heldReads_, {}))
+        QMetaObject::invokeMethod(this, std::move(answer), Qt::QueuedConnection);
+}

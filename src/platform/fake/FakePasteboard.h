@@ -14,6 +14,9 @@ public:
     qint64 clearContents() override;
     bool writeObjects(const QList<std::shared_ptr<PasteboardWriting>>& objects) override;
     QList<PasteboardItem> items() const override;
+    // Answers with the content at the time of the call, through the event loop, or
+    // when released while reads are held.
+    void readItems(ItemsDone done) const override;
     void addRepresentations(const QList<PasteboardItem::Representation>& representations) override;
 
     // Another program puts these items on the pasteboard.
@@ -22,6 +25,10 @@ public:
     bool failNextWrite = false;
     // The objects as handed to writeObjects since the last change of owner.
     const QList<std::shared_ptr<PasteboardWriting>>& writtenObjects() const { return objects_; }
+    // readItems answers wait, as for an owner that does not answer, until released.
+    void holdReads() { holdingReads_ = true; }
+    void releaseReads();
+    qsizetype heldReads() const { return heldReads_.size(); }
 
 private:
     void advance();
@@ -30,4 +37,6 @@ private:
     qint64 changeCount_ = 0;
     QList<std::shared_ptr<PasteboardWriting>> objects_;
     QList<PasteboardItem::Representation> added_;
+    bool holdingReads_ = false;
+    mutable QList<std::function<void()>> heldReads_;
 };

@@ -73,9 +73,85 @@ private:
     QString target_;
 };
 
+// The engine side of a session: lives on the worker thread, makes the translator
+// there on first use (which may wait for Apertium's mode tool) and stops its processes
+// there when it goes.
+class WorkerSession final : public QObject {
+public:
+    using Factory = std::function<std::unique_ptr<OnDeviceTranslationSession>()>;
+
+    explicit WorkerSession(Factory factory) : factory_(std::move(factory)) {}
+
+    void translations(const QList<OnDeviceTranslationSession::Request>& requests,
+                      std::function<void(OnDeviceTranslationSession::Outcome)> done) {
+        if (!session_)
+            session_ = factory_();
+        session_->translations(requests, std::move(done));
+    }
+
+private:
+    Factory factory_;
+    std::unique_ptr<OnDeviceTranslationSession> session_;
+};
+
+// The session the main thread holds: hands each batch to the worker and takes the
+// outcome back through the main thread's event loop.
+class ThreadedSession final : public OnDeviceTranslationSession {
+public:
+    ThreadedSession(std::shared_ptr<ApertiumTranslation::Worker> worker, WorkerSession::Factory factory)
+        : worker_(std::move(worker)), replies_(std::make_unique<QObject>()),
+          engine_(new WorkerSession(std::move(factory))) {
+        engine_->moveToThread(worker_->thread());
+    }
+    // Drops the answers still on their way; the worker stops the processes.
+    ~ThreadedSession() override {
+        replies_.reset();
+        engine_->deleteLater();
+    }
+
+    void translations(const QList<Request>& requests, std::function<void(Outcome)> done) override {
+        QPointer<QObject> replies(replies_.get());
+        WorkerSession* engine = engine_;
+        QMetaObject::invokeMethod(
+            engine,
+            [engine, requests, replies, done = std::move(done)]() mutable {
+                engine->translations(requests, [replies, done = std::move(done)](Outcome outcome) mutable {
+                    if (!replies)
+                        return;
+                    QMetaObject::invokeMethod(
+                        replies.data(),
+                        [done = std::move(done), outcome = std::move(outcome)]() mutable {
+                            done(std::move(outcome));
+                        },
+                        Qt::QueuedConnection);
+                });
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    std::shared_ptr<ApertiumTranslation::Worker> worker_;
+    std::unique_ptr<QObject> replies_;
+    WorkerSession* engine_;
+};
+
 } // namespace
 
+ApertiumTranslation::Worker::Worker() {
+    thread_.setObjectName(QString::fromLatin1(workerLabel));
+    thread_.start();
+}
+
+ApertiumTranslation::Worker::~Worker() {
+    // Sessions already gone left their engines for deletion; those stop their processes
+    // as the thread finishes.
+    thread_.quit();
+    thread_.wait();
+}
+
 ApertiumTranslation::ApertiumTranslation(QString dataDirectory) : dataDirectory_(std::move(dataDirectory)) {}
+
+ApertiumTranslation::~ApertiumTranslation() = default;
 
 std::optional<QString> ApertiumTranslation::installedMode(const QString& source,
                                                           const QString& target) const {
@@ -136,12 +212,19 @@ ApertiumTranslation::makeSession(const std::optional<QString>& source, const QSt
     }
     const QString sourceCode = normalizedCode(*source);
     const QString targetCode = normalizedCode(target);
-    if (auto commands = pipelineCommands(*mode))
-        return std::make_unique<ApertiumSession<ApertiumPipeline>>(
-            std::make_unique<ApertiumPipeline>(*commands), sourceCode, targetCode);
-    auto runner = std::make_unique<ApertiumProcessRunner>(
-        QStringLiteral("apertium"), QStringList{QStringLiteral("-d"), dataDirectory_, QStringLiteral("-u"),
-                                                QStringLiteral("-f"), QStringLiteral("txt"), *mode});
-    return std::make_unique<ApertiumSession<ApertiumProcessRunner>>(std::move(runner), sourceCode,
-                                                                    targetCode);
+    // Runs on the worker: asking the mode tool for the stages waits for a process.
+    auto factory = [dataDirectory = dataDirectory_, mode = *mode, sourceCode,
+                    targetCode]() -> std::unique_ptr<OnDeviceTranslationSession> {
+        if (auto commands = ApertiumTranslation(dataDirectory).pipelineCommands(mode))
+            return std::make_unique<ApertiumSession<ApertiumPipeline>>(
+                std::make_unique<ApertiumPipeline>(*commands), sourceCode, targetCode);
+        auto runner = std::make_unique<ApertiumProcessRunner>(
+            QStringLiteral("apertium"), QStringList{QStringLiteral("-d"), dataDirectory, QStringLiteral("-u"),
+                                                    QStringLiteral("-f"), QStringLiteral("txt"), mode});
+        return std::make_unique<ApertiumSession<ApertiumProcessRunner>>(std::move(runner), sourceCode,
+                                                                        targetCode);
+    };
+    if (!worker_)
+        worker_ = std::make_shared<Worker>();
+    return std::make_unique<ThreadedSession>(worker_, std::move(factory));
 }

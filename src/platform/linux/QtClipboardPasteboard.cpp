@@ -1,7 +1,9 @@
 #include "platform/linux/QtClipboardPasteboard.h"
 
 #include "platform/PasteboardTypeTable.h"
+#include "platform/linux/XcbSelectionReader.h"
 
+#include <QGuiApplication>
 #include <QMimeData>
 
 namespace {
@@ -90,7 +92,10 @@ QtClipboardPasteboard::QtClipboardPasteboard(QClipboard* clipboard) : clipboard_
         connect(clipboard_, &QClipboard::changed, this, &QtClipboardPasteboard::clipboardChanged);
 }
 
-QtClipboardPasteboard::~QtClipboardPasteboard() = default;
+QtClipboardPasteboard::~QtClipboardPasteboard() {
+    // Stops the reader before this object goes: no answer is posted to it afterwards.
+    selectionReader_.reset();
+}
 
 std::optional<QString> QtClipboardPasteboard::unavailableReason() const {
     if (clipboard_)
@@ -173,12 +178,37 @@ QList<PasteboardItem> QtClipboardPasteboard::foreignItems() const {
     const QMimeData* mime = clipboard_->mimeData(QClipboard::Clipboard);
     if (!mime)
         return {};
-    const QStringList formats = mime->formats();
+    return itemsOfFormats(mime->formats(), [mime](const QString& format) { return mime->data(format); });
+}
+
+void QtClipboardPasteboard::readItems(ItemsDone done) const {
+    auto* self = const_cast<QtClipboardPasteboard*>(this);
+    // Content of this object, and any content without an X server, is at hand.
+    if (!clipboard_ || holdsOwnContent() || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        QMetaObject::invokeMethod(
+            self, [done = std::move(done), items = items()] { done(items); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!selectionReader_)
+        selectionReader_ = std::make_unique<XcbSelectionReader>();
+    selectionReader_->read(
+        [self, done = std::move(done)](const QStringList& formats, const XcbSelectionReader::Fetch& fetch) {
+            QList<PasteboardItem> items = itemsOfFormats(
+                formats, [&](const QString& format) { return fetch(format).value_or(QByteArray()); });
+            // The reader stops before this object goes, so the object is there to post to.
+            QMetaObject::invokeMethod(
+                self, [done, items = std::move(items)] { done(items); }, Qt::QueuedConnection);
+        });
+}
+
+QList<PasteboardItem>
+QtClipboardPasteboard::itemsOfFormats(const QStringList& formats,
+                                      const std::function<QByteArray(const QString&)>& dataOf) {
     PasteboardItem first;
     QList<PasteboardItem> further;
     // Password managers mark secrets with this KDE hint; it counts as the concealed marker.
     if (formats.contains(Types::passwordManagerHintMimeType) &&
-        mime->data(Types::passwordManagerHintMimeType).trimmed() == "secret")
+        dataOf(Types::passwordManagerHintMimeType).trimmed() == "secret")
         first.setData(QByteArray(), Types::concealedType);
     for (const QString& format : formats) {
         if (!Types::isDataFormat(format))
@@ -186,7 +216,7 @@ QList<PasteboardItem> QtClipboardPasteboard::foreignItems() const {
         const QString type = Types::pasteboardType(format);
         if (first.data(type))
             continue;
-        const QByteArray data = mime->data(format);
+        const QByteArray data = dataOf(format);
         if (type == Types::fileURLType) {
             QList<QByteArray> urls;
             for (const QByteArray& line : data.split('\n')) {

@@ -6,11 +6,14 @@
 #include <optional>
 
 class QMimeData;
+class XcbSelectionReader;
 
 // The general pasteboard over the toolkit's clipboard (the X11 CLIPBOARD selection).
 // X11 keeps no change count, so this keeps one: a step for each clearing by this
 // object and a step for each change by anyone else (other programs, or other code of
 // this process). Writers are asked for their data only when a reader wants it.
+// readItems() asks another program for its content from a thread of its own over X
+// (the toolkit's clipboard would wait for the owner on the main thread).
 class QtClipboardPasteboard final : public Pasteboard {
     Q_OBJECT
 public:
@@ -25,6 +28,7 @@ public:
     qint64 clearContents() override;
     bool writeObjects(const QList<std::shared_ptr<PasteboardWriting>>& objects) override;
     QList<PasteboardItem> items() const override;
+    void readItems(ItemsDone done) const override;
     void addRepresentations(const QList<PasteboardItem::Representation>& representations) override;
 
 private:
@@ -33,6 +37,9 @@ private:
     void install();
     QList<PasteboardItem> ownItems() const;
     QList<PasteboardItem> foreignItems() const;
+    // The items of offered formats, each format's data asked for as needed.
+    static QList<PasteboardItem> itemsOfFormats(const QStringList& formats,
+                                                const std::function<QByteArray(const QString&)>& data);
 
     QPointer<QClipboard> clipboard_;
     qint64 changeCount_ = 0;
@@ -42,4 +49,6 @@ private:
     QList<QStringList> writerTypes_;
     QList<PasteboardItem::Representation> added_;
     QPointer<QMimeData> installed_;
+    // Made on the first read of another program's content under X.
+    mutable std::unique_ptr<XcbSelectionReader> selectionReader_;
 };

@@ -1,6 +1,5 @@
 #include "platform/linux/SecretServiceKeychain.h"
 
-#include <QEventLoop>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -16,41 +15,43 @@ int statusOf(const QKeychain::Job& job) {
     }
 }
 
-// Runs a job to its end; the keyring answers over D-Bus, so a local loop waits for it.
-void runToEnd(QKeychain::Job& job, const QString& account) {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(account);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+// Starts the job; it deletes itself after its finished signal, which qtkeychain emits
+// from the event loop once the keyring has answered (or failed to).
+template <typename Job, typename OnFinished>
+void start(Job* job, const QString& account, OnFinished onFinished) {
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(account);
+    QObject::connect(job, &QKeychain::Job::finished, job,
+                     [job, onFinished = std::move(onFinished)] { onFinished(*job); });
+    job->start();
 }
 
 } // namespace
 
-Keychain::ReadResult SecretServiceKeychain::read(const QString& service, const QString& account) {
-    QKeychain::ReadPasswordJob job(service);
-    runToEnd(job, account);
-    ReadResult result{statusOf(job), std::nullopt};
-    if (result.status == success)
-        result.data = job.binaryData();
-    return result;
+void SecretServiceKeychain::read(const QString& service, const QString& account, ReadDone done) {
+    start(new QKeychain::ReadPasswordJob(service), account,
+          [done = std::move(done)](QKeychain::ReadPasswordJob& job) {
+              ReadResult result{statusOf(job), std::nullopt};
+              if (result.status == success)
+                  result.data = job.binaryData();
+              done(std::move(result));
+          });
 }
 
-int SecretServiceKeychain::update(const QString& service, const QString& account, const QByteArray& data) {
-    return add(service, account, data);
+void SecretServiceKeychain::update(const QString& service, const QString& account, const QByteArray& data,
+                                   StatusDone done) {
+    add(service, account, data, std::move(done));
 }
 
-int SecretServiceKeychain::add(const QString& service, const QString& account, const QByteArray& data) {
-    QKeychain::WritePasswordJob job(service);
-    job.setBinaryData(data);
-    runToEnd(job, account);
-    return statusOf(job);
+void SecretServiceKeychain::add(const QString& service, const QString& account, const QByteArray& data,
+                                StatusDone done) {
+    auto* job = new QKeychain::WritePasswordJob(service);
+    job->setBinaryData(data);
+    start(job, account, [done = std::move(done)](QKeychain::WritePasswordJob& job) { done(statusOf(job)); });
 }
 
-int SecretServiceKeychain::remove(const QString& service, const QString& account) {
-    QKeychain::DeletePasswordJob job(service);
-    runToEnd(job, account);
-    return statusOf(job);
+void SecretServiceKeychain::remove(const QString& service, const QString& account, StatusDone done) {
+    start(new QKeychain::DeletePasswordJob(service), account,
+          [done = std::move(done)](QKeychain::DeletePasswordJob& job) { done(statusOf(job)); });
 }

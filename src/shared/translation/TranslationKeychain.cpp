@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "shared/translation/TranslationDiagnostics.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
@@ -35,17 +36,16 @@ std::optional<QString> strictUtf8(const QByteArray& data) {
     return text;
 }
 
-std::optional<QString> readKeychain(const QString& account) {
-    QElapsedTimer timer;
-    timer.start();
-    const Keychain::ReadResult result = Platform::keychain().read(TranslationKeychain::service, account);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    TranslationDiagnostics::global(QStringLiteral("keychainReads"), 1);
-    TranslationDiagnostics::global(QStringLiteral("keychainMs"), ms);
-    if (ms > 20)
-        TranslationDiagnostics::note(
-            QStringLiteral("SLOW Keychain read '%1': %2ms (OSStatus %3)")
-                .arg(account, QString::number(ms, 'f', 0), QString::number(result.status)));
+// Answers through the event loop, as the keyring does, also when memory knows.
+template <typename Value> void answerLater(std::function<void(Value)> done, Value value) {
+    if (!done)
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [done = std::move(done), value = std::move(value)] { done(value); },
+        Qt::QueuedConnection);
+}
+
+std::optional<QString> keyOf(const Keychain::ReadResult& result) {
     if (result.status != Keychain::success || !result.data)
         return std::nullopt;
     auto text = strictUtf8(*result.data);
@@ -70,52 +70,77 @@ bool TranslationKeychain::hasAPIKey(const QString& account) {
     return Platform::standardUserDefaults().boolForKey(flagKey(account));
 }
 
-std::optional<QString> TranslationKeychain::apiKey(const QString& account) {
+void TranslationKeychain::apiKey(const QString& account, std::function<void(std::optional<QString>)> done) {
     {
         QMutexLocker lock(&cacheLock);
         const auto found = cache().constFind(account);
         if (found != cache().constEnd())
-            return found->isEmpty() ? std::nullopt : std::optional(*found);
+            return answerLater(std::move(done), found->isEmpty() ? std::nullopt : std::optional(*found));
     }
-    const auto key = readKeychain(account);
-    cacheKey(account, key.value_or(QString()));
-    UserDefaults& defaults = Platform::standardUserDefaults();
-    if (defaults.boolForKey(flagKey(account)) != key.has_value())
-        defaults.setBool(flagKey(account), key.has_value());
-    return key;
+    QElapsedTimer timer;
+    timer.start();
+    Platform::keychain().read(
+        service, account, [account, timer, done = std::move(done)](const Keychain::ReadResult& result) {
+            const double ms = timer.nsecsElapsed() / 1e6;
+            TranslationDiagnostics::global(QStringLiteral("keychainReads"), 1);
+            TranslationDiagnostics::global(QStringLiteral("keychainMs"), ms);
+            if (ms > 20)
+                TranslationDiagnostics::note(
+                    QStringLiteral("SLOW Keychain read '%1': %2ms (OSStatus %3)")
+                        .arg(account, QString::number(ms, 'f', 0), QString::number(result.status)));
+            std::optional<QString> key = keyOf(result);
+            {
+                // A key set or deleted while the keyring was answering is the newer truth.
+                QMutexLocker lock(&cacheLock);
+                const auto found = cache().constFind(account);
+                if (found != cache().constEnd()) {
+                    key = found->isEmpty() ? std::nullopt : std::optional(*found);
+                } else {
+                    cache().insert(account, key.value_or(QString()));
+                    UserDefaults& defaults = Platform::standardUserDefaults();
+                    if (defaults.boolForKey(flagKey(account)) != key.has_value())
+                        defaults.setBool(flagKey(account), key.has_value());
+                }
+            }
+            if (done)
+                done(std::move(key));
+        });
 }
 
-bool TranslationKeychain::setAPIKey(const QString& key, const QString& account) {
+void TranslationKeychain::setAPIKey(const QString& key, const QString& account,
+                                    std::function<void(bool)> done) {
     const QString trimmed = key.trimmed();
     if (trimmed.isEmpty())
-        return deleteKey(account);
+        return deleteKey(account, std::move(done));
     cacheKey(account, trimmed);
     Platform::standardUserDefaults().setBool(flagKey(account), true);
-    Keychain& keychain = Platform::keychain();
     const QByteArray data = trimmed.toUtf8();
-    const int updated = keychain.update(service, account, data);
-    if (updated == Keychain::itemNotFound) {
-        const int added = keychain.add(service, account, data);
-        if (added != Keychain::success) {
-            consoleLine(QStringLiteral("translation keychain add failed for %1: OSStatus %2")
-                            .arg(account)
-                            .arg(added));
-            return false;
-        }
-    } else if (updated != Keychain::success) {
-        consoleLine(QStringLiteral("translation keychain update failed for %1: OSStatus %2")
-                        .arg(account)
-                        .arg(updated));
-        return false;
-    }
-    return true;
+    auto report = [account, done = std::move(done)](const QString& step, int status) {
+        const bool ok = status == Keychain::success;
+        if (!ok)
+            consoleLine(QStringLiteral("translation keychain %1 failed for %2: OSStatus %3")
+                            .arg(step, account)
+                            .arg(status));
+        if (done)
+            done(ok);
+    };
+    Platform::keychain().update(
+        service, account, data, [account, data, report = std::move(report)](int updated) mutable {
+            if (updated != Keychain::itemNotFound)
+                return report(QStringLiteral("update"), updated);
+            Platform::keychain().add(service, account, data, [report = std::move(report)](int added) {
+                report(QStringLiteral("add"), added);
+            });
+        });
 }
 
-bool TranslationKeychain::deleteKey(const QString& account) {
+void TranslationKeychain::deleteKey(const QString& account, std::function<void(bool)> done) {
     cacheKey(account, QString());
     Platform::standardUserDefaults().setBool(flagKey(account), false);
-    const int status = Platform::keychain().remove(service, account);
-    return status == Keychain::success || status == Keychain::itemNotFound;
+    Platform::keychain().remove(service, account, [done = std::move(done)](int status) {
+        if (done)
+            done(status == Keychain::success || status == Keychain::itemNotFound);
+    });
 }
 
 void TranslationKeychain::invalidateCache() {

@@ -6,15 +6,18 @@
 #include "platform/linux/QtClipboardPasteboard.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/XcbActiveApplications.h"
+#include "support/MainLoopWatch.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <cstdio>
 #include <mutex>
@@ -26,6 +29,15 @@ int serveClipboard(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     auto* mime = new QMimeData;
     const QString mode = QString::fromLocal8Bit(argv[2]);
+    if (mode == "stall") {
+        // Owns the clipboard, then leaves every request unanswered for a while.
+        mime->setData("text/plain;charset=utf-8", "late answer");
+        QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+        std::printf("ready\n");
+        std::fflush(stdout);
+        QThread::msleep(QString::fromLocal8Bit(argv[3]).toULong());
+        return app.exec();
+    }
     if (mode == "secret") {
         mime->setData("text/plain;charset=utf-8", "hunter2");
         mime->setData("x-kde-passwordManagerHint", "secret");
@@ -71,6 +83,7 @@ private slots:
     void severalTargetsFromAnotherClient();
     void passwordManagerSecretIsRefused();
     void monitorRecordsAnotherProgramsCopy();
+    void stalledOwnerLeavesTheMainThreadFree();
 
 private:
     // Another program takes the clipboard; returns once our pasteboard saw the change.
@@ -226,10 +239,32 @@ void TestClipboardReading::monitorRecordsAnotherProgramsCopy() {
     QTRY_COMPARE_WITH_TIMEOUT(store->count(), 1, 10000);
     QCOMPARE(store->clips.first().plainText, QString("from xclip"));
     copyWithHelper("secret");
-    QTest::qWait(600);
+    // The source has the secret's look (copyWithHelper waited for it); a poll on the
+    // monitor's queue has dealt with that change once it returns, and the pool then
+    // holds any store it started.
+    monitor.pollNow();
+    QThreadPool::globalInstance()->waitForDone();
     QCOMPARE(store->count(), 1);
     monitor.shutdown();
     QThreadPool::globalInstance()->waitForDone();
+}
+
+void TestClipboardReading::stalledOwnerLeavesTheMainThreadFree() {
+    const qint64 before = source_->changeCount();
+    auto* process = new QProcess;
+    owners_.append(process);
+    process->start(QCoreApplication::applicationFilePath(), {"--serve-clipboard", "stall", "1500"});
+    QVERIFY(process->waitForReadyRead(10000));
+    QElapsedTimer pending;
+    pending.start();
+    MainLoopWatch watch;
+    QTRY_VERIFY_WITH_TIMEOUT(source_->changeCount() > before && holds(UTI::plainText), 10000);
+    // The content came once the owner answered; the loop turned all along.
+    QVERIFY2(pending.elapsed() >= 1000, qPrintable(QString::number(pending.elapsed())));
+    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+    const auto clip = read();
+    QVERIFY(clip);
+    QCOMPARE(clip->plainText, QString("late answer"));
 }
 
 int main(int argc, char** argv) {
