@@ -6,9 +6,9 @@
 #include "platform/RunningApplications.h"
 #include "platform/UserDefaults.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/diagnostics/ApplicationInfo.h"
 #include "shared/diagnostics/LaunchAtLoginController.h"
 #include "shared/diagnostics/LaunchDiagnostics.h"
-#include "shared/diagnostics/MainBundle.h"
 #include "shared/diagnostics/SiblingApp.h"
 #include "shared/diagnostics/UpdaterController.h"
 #include "shared/localization/LocalizationManager.h"
@@ -80,7 +80,7 @@ void BrenzaAppDelegate::applicationDidFinishLaunching() {
             &BrenzaAppDelegate::siblingsChanged);
     recents_->loadFromDisk(BuildTarget::current());
     LaunchAtLoginController::apply(settings.launchAtLogin);
-    updaterController_ = UpdaterController::makeIfSupported(MainBundle::bundlePath());
+    updaterController_ = UpdaterController::makeIfSupported(ApplicationInfo::executableFolder());
     QTimer::singleShot(captureWarmerDelayMilliseconds, this, [self] {
         if (self && self->features_.startCaptureWarmer)
             self->features_.startCaptureWarmer();

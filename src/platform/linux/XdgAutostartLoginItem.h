@@ -16,6 +16,10 @@ public:
     static QString execValue(const QString& executablePath);
     // The program of an Exec= value; none when the quoting is malformed.
     static std::optional<QString> programOfExecValue(const QString& value);
+    // The installed program an entry starts: the install path when it is there, else the
+    // first "brenza" on the search path (PATH when empty); never one inside the build folder.
+    static std::optional<QString> installedProgram(const QString& installedPath, const QString& buildFolder,
+                                                   const QStringList& searchPaths = {});
 
     Status status() const override;
     void registerItem() override;

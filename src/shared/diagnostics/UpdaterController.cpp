@@ -2,7 +2,7 @@
 
 #include "platform/PlatformServices.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/MainBundle.h"
+#include "shared/diagnostics/ApplicationInfo.h"
 
 #include <QFileInfo>
 
@@ -60,8 +60,8 @@ bool UpdaterController::localBuildFlag(const QVariant& value) {
 }
 
 bool UpdaterController::isSupported(const QString& bundleURL) {
-    return isSupported(bundleURL,
-                       localBuildFlag(MainBundle::infoDictionary().value(QStringLiteral("TovraLocalBuild"))));
+    // A program started from its build folder is a local build: it never updates itself.
+    return isSupported(bundleURL, ApplicationInfo::buildFolder().has_value());
 }
 
 std::unique_ptr<UpdaterController> UpdaterController::makeIfSupported(const QString& bundleURL) {

@@ -36,9 +36,9 @@ bool controlShiftTwoIsFree() {
     bool free = false;
     if (codes && codes[0] != XCB_NO_SYMBOL) {
         const quint16 mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
-        xcb_generic_error_t* error = xcb_request_check(
-            connection, xcb_grab_key_checked(connection, 0, root, mods, codes[0], XCB_GRAB_MODE_ASYNC,
-                                             XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* error =
+            xcb_request_check(connection, xcb_grab_key_checked(connection, 0, root, mods, codes[0],
+                                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         free = error == nullptr;
         std::free(error);
     } else {
@@ -107,8 +107,8 @@ private slots:
         QVERIFY(!controlShiftTwoIsFree());
         terminate(first);
         QTRY_VERIFY(controlShiftTwoIsFree());
-        // The scroll-bar style was settled at start and kept in the program's defaults.
-        QVERIFY(userDefaults().contains("\"AppleShowScrollBars\""));
+        // The scroll-bar style is settled at every start and never written to the user's settings.
+        QVERIFY(!userDefaults().contains("\"AppleShowScrollBars\""));
     }
 };
 
