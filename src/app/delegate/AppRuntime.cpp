@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/RunningApplications.h"
+#include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
 #include "shared/build/BuildTarget.h"
@@ -16,7 +17,7 @@
 #include "shared/ui/ScrollbarStyle.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QPointer>
 #include <cstdio>
 
 bool AppRuntime::hasDisplay() {
@@ -52,8 +53,10 @@ int AppRuntime::run(int argc, char** argv) {
     BrenzaAppDelegate delegate;
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
     // Launching finishes once the event loop runs, as the delegate expects.
-    QTimer::singleShot(0, &delegate, [&delegate, target] {
-        delegate.applicationDidFinishLaunching();
+    Platform::scheduler().schedule(0, [delegate = QPointer<BrenzaAppDelegate>(&delegate), target] {
+        if (!delegate)
+            return;
+        delegate->applicationDidFinishLaunching();
         LaunchDiagnostics::launchDidFinish();
         consoleLine(target.name() + " running; " + LocalizationManager::shared().diagnosticDescription());
     });
