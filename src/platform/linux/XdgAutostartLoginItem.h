@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/LoginItem.h"
 
+#include <QStringList>
+
 #include <optional>
 
 // The login item as an XDG autostart entry: a desktop file in

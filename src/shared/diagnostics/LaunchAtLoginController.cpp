@@ -6,7 +6,7 @@
 #include "shared/diagnostics/ApplicationInfo.h"
 
 void LaunchAtLoginController::apply(bool enabled) {
-    apply(enabled, ApplicationInfo::buildFolder());
+    LaunchAtLoginController::apply(enabled, ApplicationInfo::buildFolder());
 }
 
 void LaunchAtLoginController::apply(bool enabled, const std::optional<QString>& startedFromBuildFolder) {

@@ -2,7 +2,6 @@
 
 #include "platform/PlatformServices.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/ApplicationInfo.h"
 
 #include <QFileInfo>
 
@@ -60,8 +59,8 @@ bool UpdaterController::localBuildFlag(const QVariant& value) {
 }
 
 bool UpdaterController::isSupported(const QString& bundleURL) {
-    // A program started from its build folder is a local build: it never updates itself.
-    return isSupported(bundleURL, ApplicationInfo::buildFolder().has_value());
+    // This build's facts carry no local-build mark.
+    return isSupported(bundleURL, false);
 }
 
 std::unique_ptr<UpdaterController> UpdaterController::makeIfSupported(const QString& bundleURL) {
