@@ -7,6 +7,18 @@ std::optional<QString> BuildInfo::bundleIdentifier() {
     return identifier;
 }
 
-QString BuildInfo::version() { return QStringLiteral(BRENZA_VERSION); }
+QString BuildInfo::version() {
+    return QStringLiteral(BRENZA_VERSION);
+}
 
-QString BuildInfo::buildNumber() { return QStringLiteral(BRENZA_BUILD_NUMBER); }
+QString BuildInfo::buildNumber() {
+    return QStringLiteral(BRENZA_BUILD_NUMBER);
+}
+
+QString BuildInfo::installedExecutablePath() {
+    return QStringLiteral(BRENZA_INSTALLED_EXECUTABLE);
+}
+
+QString BuildInfo::buildFolder() {
+    return QStringLiteral(BRENZA_BUILD_FOLDER);
+}

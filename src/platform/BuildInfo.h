@@ -8,4 +8,8 @@ namespace BuildInfo {
 std::optional<QString> bundleIdentifier();
 QString version();
 QString buildNumber();
+// Where installing this build puts the program ("/usr/local/bin/brenza").
+QString installedExecutablePath();
+// The folder this build was made in.
+QString buildFolder();
 } // namespace BuildInfo

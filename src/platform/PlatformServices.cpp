@@ -2,7 +2,6 @@
 
 #include "platform/ActivationPolicy.h"
 #include "platform/BuildInfo.h"
-#include "platform/ProcessFacts.h"
 #include "platform/SoftwareUpdateFramework.h"
 #include "platform/linux/LinuxPrivacyAccess.h"
 #include "platform/linux/SessionBusRunningApplications.h"
@@ -63,9 +62,11 @@ LoginItem& Platform::loginItem() {
     return instanceOf<LoginItem>([]() -> std::unique_ptr<LoginItem> {
         const QString identifier = BuildInfo::bundleIdentifier().value_or(QStringLiteral("app.tovra"));
         const QString name = QCoreApplication::applicationName();
-        return std::make_unique<XdgAutostartLoginItem>(XdgAutostartLoginItem::defaultEntryPath(identifier),
-                                                       ProcessFacts::executablePath(),
-                                                       name.isEmpty() ? QStringLiteral("Brenza") : name);
+        return std::make_unique<XdgAutostartLoginItem>(
+            XdgAutostartLoginItem::defaultEntryPath(identifier),
+            XdgAutostartLoginItem::installedProgram(BuildInfo::installedExecutablePath(),
+                                                    BuildInfo::buildFolder()),
+            name.isEmpty() ? QStringLiteral("Brenza") : name);
     });
 }
 void Platform::setLoginItem(std::unique_ptr<LoginItem> item) {

@@ -7,6 +7,7 @@
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeRunningApplications.h"
+#include "platform/fake/ManualScheduler.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/diagnostics/LaunchDiagnostics.h"
 #include "shared/localization/LocalizationManager.h"
@@ -137,6 +138,8 @@ class TestAppDelegate : public QObject {
     std::unique_ptr<QTemporaryDir> logs;
     NotingRegistrar* registrar = nullptr;
     FakeLoginItem* loginItem = nullptr;
+    // Time moves only when a test advances it.
+    ManualScheduler* scheduler = nullptr;
 
     QString launchLog() const {
         QFile file(LaunchDiagnostics::logURL());
@@ -157,9 +160,14 @@ private slots:
         auto item = std::make_unique<FakeLoginItem>();
         loginItem = item.get();
         Platform::setLoginItem(std::move(item));
+        auto manual = std::make_unique<ManualScheduler>();
+        scheduler = manual.get();
+        Platform::setScheduler(std::move(manual));
         Platform::setRunningApplications(std::make_unique<FakeRunningApplications>());
     }
     void cleanup() {
+        Platform::setScheduler(nullptr);
+        scheduler = nullptr;
         Platform::setHotkeyRegistrar(nullptr);
         defaults.reset();
         BuildTarget::overrideCurrentForTesting(std::nullopt);
@@ -181,8 +189,12 @@ private slots:
         const QString log = launchLog();
         QVERIFY(log.indexOf("stage: brenza: applicationDidFinishLaunching") <
                 log.indexOf("stage: brenza: launch complete"));
-        // The warm-up comes about a second later, not during the launch.
-        QTRY_VERIFY_WITH_TIMEOUT(calls.contains("warmer.start"), 3000);
+        // The warm-up comes a second later, not during the launch.
+        QVERIFY(!calls.contains("warmer.start"));
+        scheduler->advance(0.99);
+        QVERIFY(!calls.contains("warmer.start"));
+        scheduler->advance(0.02);
+        QCOMPARE(calls.count("warmer.start"), 1);
     }
 
     void completedOnboardingIsNotShownAgain() {
@@ -202,14 +214,16 @@ private slots:
         QObject context;
         connect(&LocalizationManager::shared(), &LocalizationManager::languageChanged, &context,
                 [] { calls << "language"; });
+        // An entry an installed copy registered; switching the setting off removes it.
+        loginItem->currentStatus = LoginItem::Status::enabled;
         loginItem->calls.clear();
         AppSettings changed = delegate.settingsStore().load();
         changed.appearanceMode = AppearanceMode::dark;
-        changed.launchAtLogin = !changed.launchAtLogin;
+        changed.launchAtLogin = false;
         delegate.settingsDidChange(changed);
         QCOMPARE(calls, (QStringList{"live", "library.made", "library.appearance dark", "language", "hotkeys",
                                      "presentation.settingsDidChange", "statusMenu.rebuild"}));
-        QCOMPARE(loginItem->calls.size(), 1);
+        QCOMPARE(loginItem->calls, QStringList{"unregister"});
     }
 
     void conflictsAreCollectedAndLogged() {
@@ -277,7 +291,18 @@ private slots:
         ran = false;
         delegate.prepareForCapture(0.2, [&] { ran = true; });
         QVERIFY(!ran);
-        QTRY_VERIFY(ran);
+        scheduler->advance(0.19);
+        QVERIFY(!ran);
+        scheduler->advance(0.02);
+        QVERIFY(ran);
+        // A delegate gone before the delay ends runs nothing.
+        ran = false;
+        {
+            BrenzaAppDelegate gone(fakeFeatures());
+            gone.prepareForCapture(0.2, [&] { ran = true; });
+        }
+        scheduler->advance(1);
+        QVERIFY(!ran);
         QVERIFY(!BrenzaAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
     }
 };

@@ -3,6 +3,8 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -21,23 +23,29 @@ void TestOrderedConversions::writesInOrderWhenFinishingOutOfOrder() {
     QList<int> written;
     QList<int> finishedOrder;
     std::mutex finishedMutex;
+    std::condition_variable finishedChanged;
     {
         OrderedConversions<int> conversions(4, [&](int index, int&& value) {
             QCOMPARE(value, index * 10);
             written.append(index);
         });
         for (int i = 0; i < 8; ++i) {
-            conversions.submit(i, [i, &finishedOrder, &finishedMutex] {
-                // Within each group of four, later frames finish first.
-                std::this_thread::sleep_for(std::chrono::milliseconds(20 * (3 - i % 4)));
-                std::lock_guard lock(finishedMutex);
+            conversions.submit(i, [i, &finishedOrder, &finishedMutex, &finishedChanged] {
+                // Within each group of four, a frame finishes only after the one behind it,
+                // so later frames finish first whatever the threads' timing.
+                std::unique_lock lock(finishedMutex);
+                if (i % 4 != 3)
+                    finishedChanged.wait_for(lock, std::chrono::seconds(10),
+                                             [&] { return finishedOrder.contains(i + 1); });
                 finishedOrder.append(i);
+                finishedChanged.notify_all();
                 return i * 10;
             });
         }
         conversions.finish();
         QCOMPARE(conversions.written(), 8);
     }
+    QCOMPARE(finishedOrder, (QList<int>{3, 2, 1, 0, 7, 6, 5, 4}));
     QCOMPARE(written, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 

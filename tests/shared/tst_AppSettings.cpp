@@ -1,3 +1,8 @@
+#include "core/clips/UTI.h"
+#include "pasteboard/GeneralPasteboardSource.h"
+#include "pasteboard/PasteboardReader.h"
+#include "platform/fake/FakeActiveApplications.h"
+#include "platform/fake/FakePasteboard.h"
 #include "shared/appearance/AppearanceChoices.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/settings/AppSettings.h"
@@ -18,6 +23,8 @@ private slots:
     void effectiveDoubleTapModifiers();
     void equality();
     void blockedAppEntries();
+    void passwordManagersAreNotRecorded_data();
+    void passwordManagersAreNotRecorded();
     void appearanceChoices();
 };
 
@@ -46,7 +53,7 @@ void TestAppSettings::defaults() {
     QCOMPARE(d.syncImageAssetLimitMB, 20);
     QCOMPARE(d.syncAssetPrefetchMB, 10);
     QCOMPARE(d.categories, FilterCategory::builtinDefaults());
-    QVERIFY(d.blockedApps.isEmpty());
+    QCOMPARE(d.blockedApps, DefaultAppExclusions::entries());
 }
 
 void TestAppSettings::pauseRemainingComponents_data() {
@@ -162,7 +169,47 @@ void TestAppSettings::blockedAppEntries() {
     QCOMPARE(BlockedAppEntry::decodeList(R"([{"bundleID":"a"},{"name":"no id"}])"), std::nullopt);
     QCOMPARE(BlockedAppEntry::decodeList(R"([{"bundleID":5}])"), std::nullopt);
     QCOMPARE(unnamed.sourceApp(), SourceApp({QString("com.example.app"), std::nullopt}));
-    QCOMPARE(DefaultAppExclusions::bundleIDs(), QStringList({"com.apple.keychainaccess", "com.apple.Passwords"}));
+    QCOMPARE(DefaultAppExclusions::bundleIDs(),
+             QStringList({"org.keepassxc.KeePassXC", "KeePassXC", "org.gnome.seahorse.Application",
+                          "Seahorse", "bitwarden", "Bitwarden", "1password", "1Password",
+                          "org.kde.kwalletmanager5", "kwalletmanager5"}));
+}
+
+void TestAppSettings::passwordManagersAreNotRecorded_data() {
+    QTest::addColumn<QString>("frontmost");
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<bool>("recorded");
+    // Window classes as X11 attribution reads them from WM_CLASS.
+    QTest::newRow("KeePassXC in front") << "KeePassXC" << QString() << false;
+    QTest::newRow("Seahorse in front") << "Seahorse" << QString() << false;
+    QTest::newRow("Bitwarden in front") << "Bitwarden" << QString() << false;
+    QTest::newRow("1Password in front") << "1Password" << QString() << false;
+    QTest::newRow("KDE wallet in front") << "kwalletmanager5" << QString() << false;
+    QTest::newRow("marker names KeePassXC") << "Gedit"
+                                            << "org.keepassxc.KeePassXC" << false;
+    QTest::newRow("an editor") << "Gedit" << QString() << true;
+    QTest::newRow("marker names an editor") << "KeePassXC"
+                                            << "org.gnome.gedit" << false;
+    QTest::newRow("case differs") << "keepassxc" << QString() << true;
+}
+
+// A copy is read the way the clipboard monitor reads it: the source from the clipboard
+// and the active window, filtered by the default settings' application list.
+void TestAppSettings::passwordManagersAreNotRecorded() {
+    QFETCH(QString, frontmost);
+    QFETCH(QString, marker);
+    QFETCH(bool, recorded);
+    FakePasteboard pasteboard;
+    FakeActiveApplications applications;
+    applications.setFrontmost(ApplicationIdentity{frontmost, std::nullopt});
+    GeneralPasteboardSource source(pasteboard, applications);
+    QList<PasteboardItem::Representation> copied{{UTI::plainText, "correct horse battery staple"}};
+    if (!marker.isEmpty())
+        copied.append({UTI::source, marker.toUtf8()});
+    pasteboard.simulateForeignWrite({PasteboardItem(copied)});
+    const CaptureConfig config = AppSettings::defaultSettings().captureConfig();
+    const auto clip = PasteboardReader{}.makeClip(source.snapshot(), config, QDateTime::currentDateTimeUtc());
+    QCOMPARE(clip.has_value(), recorded);
 }
 
 void TestAppSettings::appearanceChoices() {

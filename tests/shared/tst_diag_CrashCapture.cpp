@@ -52,6 +52,8 @@ class TestCrashCapture : public QObject {
 private slots:
     void terminationSignalLeavesKillLine_data();
     void terminationSignalLeavesKillLine();
+    void terminationSignalQuitsAListeningLoop_data();
+    void terminationSignalQuitsAListeningLoop();
     void segmentationFaultLeavesCrashBlock();
     void crashTestModes_data();
     void crashTestModes();
@@ -85,6 +87,48 @@ void TestCrashCapture::terminationSignalLeavesKillLine() {
     QVERIFY2(text.endsWith(expected), text.right(300).constData());
     QVERIFY(!text.contains("=== TOVRA CRASH ==="));
     QVERIFY(!text.contains("process exiting (atexit)"));
+}
+
+void TestCrashCapture::terminationSignalQuitsAListeningLoop_data() {
+    terminationSignalLeavesKillLine_data();
+}
+
+// With an event loop listening, the kill is recorded and the loop ends normally: the
+// process goes on to its clean exit and the launch record names the signal.
+void TestCrashCapture::terminationSignalQuitsAListeningLoop() {
+    QFETCH(int, signal);
+    QTemporaryDir folder;
+    const ChildEnd end = runChild(folder.path(), [signal] {
+        startAt(QStringLiteral("NSApplication.run"));
+        int quits = 0;
+        {
+            QEventLoop loop;
+            LaunchDiagnostics::quitOnTerminationSignals(&loop, [&] {
+                ++quits;
+                loop.quit();
+            });
+            ::raise(signal);
+            loop.exec();
+        }
+        LaunchDiagnostics::willTerminate();
+        ::_exit(quits == 1 ? 0 : 4);
+    });
+    QVERIFY(!end.signaled);
+    QCOMPARE(end.status, 0);
+    QFile file(folder.filePath("launch.log"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = messages(file.readAll());
+    const qsizetype kill =
+        lines.indexOf("--- TOVRA killed by signal " + QString::number(signal) +
+                      " (external quit, not a crash) at stage: NSApplication.run; quitting cleanly");
+    QVERIFY2(kill >= 0, qPrintable(lines.join('\n')));
+    QVERIFY(lines.indexOf(QStringLiteral("applicationWillTerminate — clean exit")) > kill);
+    QFile record(folder.filePath("launch-state.json"));
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const auto state = LaunchDiagnostics::SessionState::decoded(record.readAll());
+    QVERIFY(state);
+    QCOMPARE(state->phase, LaunchDiagnostics::SessionState::Phase::exited);
+    QCOMPARE(state->stage, "killed by signal " + QString::number(signal));
 }
 
 void TestCrashCapture::segmentationFaultLeavesCrashBlock() {
@@ -154,7 +198,7 @@ void TestCrashCapture::uncaughtExceptionFromAnotherThread() {
     const QStringList lines = messages(text);
     const qsizetype start = lines.indexOf(QStringLiteral("=== UNCAUGHT EXCEPTION ==="));
     QVERIFY(start >= 0);
-    QCOMPARE(lines.value(start + 1), QStringLiteral("name   : NSGenericException"));
+    QCOMPARE(lines.value(start + 1), QStringLiteral("name   : std::logic_error"));
     QCOMPARE(lines.value(start + 2), QStringLiteral("reason : crash test"));
     QVERIFY(lines.value(start + 3).startsWith(QStringLiteral("  ")));
     const qsizetype finish = lines.indexOf(QStringLiteral("=== END EXCEPTION ==="));

@@ -2,6 +2,7 @@
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "shared/diagnostics/AppVersion.h"
+#include "shared/diagnostics/ApplicationInfo.h"
 #include "shared/diagnostics/LaunchAtLoginController.h"
 #include "support/ScopedOverrides.h"
 
@@ -9,7 +10,6 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(LoginItem::Status)
-Q_DECLARE_METATYPE(std::optional<QVariantMap>)
 
 namespace {
 
@@ -50,28 +50,31 @@ private slots:
     void applyCallsTheServiceOnlyWhenNeeded_data();
     void applyCallsTheServiceOnlyWhenNeeded();
     void applyFailureIsOnlyLogged();
+    void buildFolderNeverRegisters();
+    void buildFolderOfAnExecutable();
+    void entryNamesTheInstalledProgram();
 };
 
 void TestLoginItem::versionText_data() {
     const QString dash(QChar(0x2014));
-    QTest::addColumn<std::optional<QVariantMap>>("info");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("build");
     QTest::addColumn<QString>("text");
-    QTest::newRow("both") << std::optional<QVariantMap>(QVariantMap{{"CFBundleShortVersionString", "2.4.1"},
-                                                                    {"CFBundleVersion", "318"}})
+    QTest::newRow("both") << "2.4.1"
+                          << "318"
                           << "2.4.1 (318)";
-    QTest::newRow("no build") << std::optional<QVariantMap>(
-                                     QVariantMap{{"CFBundleShortVersionString", "2.4.1"}})
-                              << "2.4.1 (" + dash + ")";
-    QTest::newRow("build not text") << std::optional<QVariantMap>(QVariantMap{
-                                           {"CFBundleShortVersionString", "2.4.1"}, {"CFBundleVersion", 318}})
-                                    << "2.4.1 (" + dash + ")";
-    QTest::newRow("no dictionary") << std::optional<QVariantMap>() << dash + " (" + dash + ")";
+    QTest::newRow("no build") << "2.4.1" << QString() << "2.4.1 (" + dash + ")";
+    QTest::newRow("no version") << QString() << "318" << dash + " (318)";
+    QTest::newRow("neither") << QString() << QString() << dash + " (" + dash + ")";
 }
 
 void TestLoginItem::versionText() {
-    QFETCH(std::optional<QVariantMap>, info);
+    QFETCH(QString, version);
+    QFETCH(QString, build);
     QFETCH(QString, text);
-    QCOMPARE(AppVersion::displayString(info), text);
+    QCOMPARE(AppVersion::displayString(version, build), text);
+    const ApplicationInfo info = ApplicationInfo::current();
+    QCOMPARE(AppVersion::displayString(), info.version + " (" + info.buildNumber + ")");
 }
 
 void TestLoginItem::autostartEntryRoundTrip_data() {
@@ -186,8 +189,8 @@ void TestLoginItem::applyCallsTheServiceOnlyWhenNeeded() {
     QFETCH(QStringList, calls);
     ScopedLoginItem item;
     item->currentStatus = status;
-    LaunchAtLoginController::apply(enabled);
-    LaunchAtLoginController::apply(enabled);
+    LaunchAtLoginController::apply(enabled, std::nullopt);
+    LaunchAtLoginController::apply(enabled, std::nullopt);
     QCOMPARE(item->calls, calls); // the second call finds the item as it should be
 }
 
@@ -195,10 +198,71 @@ void TestLoginItem::applyFailureIsOnlyLogged() {
     ScopedLoginItem item;
     ScopedSystemLog log;
     item->failure = "read-only file system %s";
-    LaunchAtLoginController::apply(true);
+    LaunchAtLoginController::apply(true, std::nullopt);
     QCOMPARE(log.lines(),
              QStringList{"[Tovra] launch at login update failed enabled=true: read-only file system %s"});
     QCOMPARE(item->currentStatus, LoginItem::Status::notRegistered);
+}
+
+void TestLoginItem::buildFolderNeverRegisters() {
+    // This test runs from its build folder, as a developer's brenza does.
+    QVERIFY(ApplicationInfo::buildFolder());
+    ScopedLoginItem item;
+    ScopedSystemLog log;
+    LaunchAtLoginController::apply(true);
+    LaunchAtLoginController::apply(true, QStringLiteral("/home/dev/brenza/build"));
+    QCOMPARE(item->calls, QStringList());
+    QCOMPARE(log.lines().size(), 2);
+    QCOMPARE(log.lines().constLast(),
+             QStringLiteral("[Tovra] launch at login not registered: started from the build folder "
+                            "/home/dev/brenza/build; only an installed brenza registers itself"));
+    // Switching it off still removes an entry an installed copy left.
+    item->currentStatus = LoginItem::Status::enabled;
+    LaunchAtLoginController::apply(false, QStringLiteral("/home/dev/brenza/build"));
+    QCOMPARE(item->calls, QStringList{"unregister"});
+}
+
+void TestLoginItem::buildFolderOfAnExecutable() {
+    QTemporaryDir root;
+    QVERIFY(QDir().mkpath(root.filePath("build/src/app")));
+    QFile(root.filePath("build/CMakeCache.txt")).open(QIODevice::WriteOnly);
+    QCOMPARE(ApplicationInfo::buildFolderOf(root.filePath("build/src/app/brenza")), root.filePath("build"));
+    QCOMPARE(ApplicationInfo::buildFolderOf(root.filePath("usr/bin/brenza")), std::nullopt);
+    QCOMPARE(ApplicationInfo::buildFolderOf(QCoreApplication::applicationFilePath()),
+             ApplicationInfo::buildFolder());
+}
+
+void TestLoginItem::entryNamesTheInstalledProgram() {
+    QTemporaryDir root;
+    const auto makeProgram = [&](const QString& relative) {
+        const QString path = root.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.setPermissions(file.permissions() | QFile::ExeOwner);
+        return path;
+    };
+    const QString build = root.filePath("build");
+    const QString built = makeProgram("build/bin/brenza");
+    const QString onPath = makeProgram("opt/bin/brenza");
+    const QString prefix = root.filePath("usr/local/bin/brenza");
+    const QStringList path{QFileInfo(built).absolutePath(), QFileInfo(onPath).absolutePath()};
+
+    // Not installed under the prefix: the first brenza on the search path outside the build folder.
+    QCOMPARE(XdgAutostartLoginItem::installedProgram(prefix, build, path), onPath);
+    QCOMPARE(XdgAutostartLoginItem::installedProgram(prefix, build, {QFileInfo(built).absolutePath()}),
+             std::nullopt);
+    QCOMPARE(XdgAutostartLoginItem::installedProgram(built, build, {QFileInfo(built).absolutePath()}),
+             std::nullopt);
+    makeProgram("usr/local/bin/brenza");
+    QCOMPARE(XdgAutostartLoginItem::installedProgram(prefix, build, path), prefix);
+
+    // The entry starts that program.
+    const QString entry = root.filePath("autostart/app.tovra.brenza.desktop");
+    XdgAutostartLoginItem item(entry, XdgAutostartLoginItem::installedProgram(prefix, build, path), "Brenza");
+    item.registerItem();
+    const QString exec = QString::fromUtf8(readAll(entry)).section("\nExec=", 1).section('\n', 0, 0);
+    QCOMPARE(XdgAutostartLoginItem::programOfExecValue(exec), prefix);
 }
 
 QTEST_GUILESS_MAIN(TestLoginItem)

@@ -1,4 +1,5 @@
 #include "DiagTestSupport.h"
+#include "shared/diagnostics/LaunchDiagnosticsState.h"
 
 #include "platform/BuildInfo.h"
 #include "platform/fake/FakeRunningApplications.h"
@@ -6,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStorageInfo>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -60,6 +62,7 @@ private slots:
     void headerRows();
     void otherInstancesListsOnlyOtherCopies();
     void environmentInventory();
+    void freeDiskOfAnUnreadableVolume();
 };
 
 void TestSessionState::previousRecord_data() {
@@ -297,6 +300,16 @@ void TestSessionState::environmentInventory() {
     QVERIFY(env.filter(QStringLiteral("[env] freeDisk = ")).size() == 1);
     QVERIFY(env.contains(QStringLiteral("[env] accessibilityTrusted = true")));
     QVERIFY(env.contains(QStringLiteral("[env] screenRecordingGranted = false")));
+}
+
+void TestSessionState::freeDiskOfAnUnreadableVolume() {
+    // No volume answers for a path that does not exist, as in a chroot without a mount table.
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(QStringLiteral("never/created"));
+    QVERIFY(!QStorageInfo(missing).isValid());
+    QCOMPARE(LaunchDiagnosticsDetail::freeDiskText(missing), QStringLiteral("unknown"));
+    const QString free = LaunchDiagnosticsDetail::freeDiskText(folder.path());
+    QVERIFY2(free != QStringLiteral("unknown") && free.endsWith(QLatin1String("B")), qPrintable(free));
 }
 
 QTEST_MAIN(TestSessionState)

@@ -67,7 +67,7 @@ void TestUpdater::isSupported() {
     QFETCH(bool, supported);
     ScopedTarget scoped(target);
     QCOMPARE(UpdaterController::isSupported(bundle, localBuild), supported);
-    if (!localBuild) { // this build's information dictionary marks no local build
+    if (!localBuild) { // this build carries no local-build mark
         ScopedFramework framework;
         QCOMPARE(UpdaterController::makeIfSupported(bundle) != nullptr, supported);
     }

@@ -14,6 +14,7 @@
 #include "shared/services/linux/TesseractTextRecognitionEngine.h"
 #include "support/ScopedOverrides.h"
 
+#include <QThreadPool>
 #include <QtTest>
 #define ZX_USE_UTF8 1
 #include <ZXing/BitMatrix.h>
@@ -63,6 +64,17 @@ QImage qrCode(const std::string& payload, int scale) {
     return image;
 }
 
+// Runs what the analyses queued until nothing is left: each turn delivers what waits for
+// the main thread (starts and results) and then waits for the thread pool's work, so
+// whatever has not happened afterwards never will. Not for engines holding an analysis.
+void settle() {
+    for (int turn = 0; turn < 4; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    QCoreApplication::sendPostedEvents();
+}
+
 } // namespace
 
 class TestServicesLiveText : public QObject {
@@ -92,8 +104,9 @@ void TestServicesLiveText::twoAnalysesDeliverOnlyTheSecond() {
     QTRY_COMPARE(engine->started(), 1);
     analyzer.analyze(QImage(200, 10, QImage::Format_RGB32), &overlay, [&] { ++secondActions; });
     QCOMPARE(analyzer.generation(), 2);
-    // The second waits for the first, which is cancelled and delivers nothing.
-    QTest::qWait(100);
+    // The second waits for the first, which is cancelled and delivers nothing. The first
+    // is held on its worker, so only the main thread's queue can move: deliver it.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(engine->started(), 1);
     engine->releaseOne();
     QTRY_COMPARE(engine->started(), 2);
@@ -112,7 +125,7 @@ void TestServicesLiveText::cancelAndClear() {
     int actions = 0;
     analyzer.analyze(QImage(100, 10, QImage::Format_RGB32), &overlay, [&] { ++actions; });
     analyzer.cancel();
-    QTest::qWait(150);
+    settle();
     QVERIFY(!overlay.analysis());
     QCOMPARE(actions, 0);
 
@@ -136,7 +149,7 @@ void TestServicesLiveText::goneAnalyzerOrOverlayGetsNothing() {
     QTRY_COMPARE(engine->started(), 1);
     delete analyzer;
     engine->releaseOne();
-    QTest::qWait(100);
+    settle();
     QVERIFY(!overlay.analysis());
 
     LiveTextImageAnalyzer kept(engine);
@@ -145,7 +158,7 @@ void TestServicesLiveText::goneAnalyzerOrOverlayGetsNothing() {
     QTRY_COMPARE(engine->started(), 2);
     delete doomed;
     engine->releaseOne();
-    QTest::qWait(100);
+    settle();
     QCOMPARE(actions, 0);
 }
 
@@ -155,7 +168,7 @@ void TestServicesLiveText::unsupportedMachinesDoNothing() {
     ImageAnalysisOverlayView overlay;
     overlay.setAnalysis(twoLineAnalysis());
     analyzer.analyze(QImage(100, 10, QImage::Format_RGB32), &overlay);
-    QTest::qWait(50);
+    settle();
     QCOMPARE(overlay.analysis(), twoLineAnalysis());
     QCOMPARE(analyzer.generation(), 0);
     QCOMPARE(engine->started(), 0);
@@ -172,7 +185,7 @@ void TestServicesLiveText::detectorDeliversEmptyThenTheCurrentBoxes() {
     detector.detect(QImage(50, 50, QImage::Format_RGB32), record);
     detector.detect(QImage(60, 50, QImage::Format_RGB32), record);
     QTRY_COMPARE(delivered.size(), 3);
-    QTest::qWait(100);
+    settle();
     QCOMPARE(delivered,
              (QList<QList<QRectF>>{{}, {}, {QRectF(0.1, 0.2, 0.3, 0.1), QRectF(0.1, 0.5, 0.3, 0.1)}}));
     const auto calls = engine->calls();
@@ -184,7 +197,7 @@ void TestServicesLiveText::detectorDeliversEmptyThenTheCurrentBoxes() {
     detector.detect(QImage(), record);
     detector.detect(QImage(10, 10, QImage::Format_RGB32), record);
     detector.cancel();
-    QTest::qWait(150);
+    settle();
     QCOMPARE(delivered, (QList<QList<QRectF>>{{}, {}}));
 }
 

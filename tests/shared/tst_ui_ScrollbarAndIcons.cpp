@@ -1,4 +1,3 @@
-#include "support/ScopedOverrides.h"
 #include "platform/fake/FakeApplicationIcons.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/InMemoryUserDefaults.h"
@@ -8,6 +7,7 @@
 #include "shared/ui/ScrollbarStylePolicy.h"
 #include "shared/ui/SourceAppIcon.h"
 #include "shared/ui/SymbolIcons.h"
+#include "support/ScopedOverrides.h"
 
 #include <QDir>
 #include <QIcon>
@@ -36,7 +36,7 @@ private slots:
     void policy();
     void override_data();
     void override();
-    void secondRunWritesNothing();
+    void neverWritesTheUserStore();
     void desktopScrollPreference_data();
     void desktopScrollPreference();
     void sourceAppIcon();
@@ -52,60 +52,58 @@ void TestScrollbarAndIcons::policy() {
     QCOMPARE(ScrollbarStylePolicy::defaultsKey, key);
     QCOMPARE(ScrollbarStylePolicy::decide(QStringLiteral("Always")), Decision::clear());
     QCOMPARE(ScrollbarStylePolicy::decide(std::nullopt), Decision::set(QStringLiteral("WhenScrolling")));
-    QCOMPARE(ScrollbarStylePolicy::decide(QStringLiteral("always")), Decision::set(QStringLiteral("WhenScrolling")));
+    QCOMPARE(ScrollbarStylePolicy::decide(QStringLiteral("always")),
+             Decision::set(QStringLiteral("WhenScrolling")));
     QVERIFY(Decision::set(QStringLiteral("a")) != Decision::set(QStringLiteral("b")));
 }
 
 void TestScrollbarAndIcons::override_data() {
     QTest::addColumn<std::optional<QVariant>>("global");
-    QTest::addColumn<std::optional<QVariant>>("before");
-    QTest::addColumn<std::optional<QString>>("after");
+    QTest::addColumn<std::optional<QVariant>>("stored");
+    QTest::addColumn<std::optional<QString>>("effective");
     const std::optional<QVariant> none;
     const std::optional<QString> whenScrolling = QStringLiteral("WhenScrolling");
     QTest::newRow("no global value") << none << none << whenScrolling;
-    QTest::newRow("Automatic") << std::optional<QVariant>(QStringLiteral("Automatic")) << none << whenScrolling;
+    QTest::newRow("Automatic") << std::optional<QVariant>(QStringLiteral("Automatic")) << none
+                               << whenScrolling;
     QTest::newRow("WhenScrolling") << std::optional<QVariant>(QStringLiteral("WhenScrolling")) << none
                                    << whenScrolling;
-    QTest::newRow("a number counts as none") << std::optional<QVariant>(QVariant(qint64(1))) << none
-                                             << whenScrolling;
-    QTest::newRow("Always removes an earlier value")
+    QTest::newRow("a number counts as none")
+        << std::optional<QVariant>(QVariant(qint64(1))) << none << whenScrolling;
+    QTest::newRow("Always with nothing stored")
+        << std::optional<QVariant>(QStringLiteral("Always")) << none << std::optional<QString>();
+    QTest::newRow("a stored value is read")
         << std::optional<QVariant>(QStringLiteral("Always"))
-        << std::optional<QVariant>(QStringLiteral("WhenScrolling")) << std::optional<QString>();
-    QTest::newRow("Always with nothing stored") << std::optional<QVariant>(QStringLiteral("Always")) << none
-                                                << std::optional<QString>();
-    QTest::newRow("a stored number is replaced") << none << std::optional<QVariant>(QVariant(qint64(3)))
-                                                 << whenScrolling;
+        << std::optional<QVariant>(QStringLiteral("Automatic")) << std::optional<QString>("Automatic");
+    QTest::newRow("a stored number is ignored")
+        << none << std::optional<QVariant>(QVariant(qint64(3))) << whenScrolling;
 }
 
 void TestScrollbarAndIcons::override() {
     QFETCH(std::optional<QVariant>, global);
-    QFETCH(std::optional<QVariant>, before);
-    QFETCH(std::optional<QString>, after);
+    QFETCH(std::optional<QVariant>, stored);
+    QFETCH(std::optional<QString>, effective);
     InMemoryUserDefaults defaults;
-    if (before)
-        defaults.setObject(key, *before);
+    if (stored)
+        defaults.setObject(key, *stored);
     FakeGlobalPreferences preferences;
     if (global)
         preferences.set(key, *global);
-    ScrollbarStyle::applyOverride(defaults, preferences);
-    const auto stored = defaults.storedObjectForKey(key);
-    QCOMPARE(stored.has_value(), after.has_value());
-    if (after) {
-        QCOMPARE(stored->typeId(), int(QMetaType::QString));
-        QCOMPARE(stored->toString(), *after);
+    QCOMPARE(ScrollbarStyle::applyOverride(defaults, preferences), effective);
+    // What the user's store holds stays as it was.
+    QCOMPARE(defaults.storedObjectForKey(key), stored);
+    if (effective && !stored) {
+        QCOMPARE(defaults.objectForKey(key), std::optional<QVariant>(*effective));
     }
 }
 
-void TestScrollbarAndIcons::secondRunWritesNothing() {
+void TestScrollbarAndIcons::neverWritesTheUserStore() {
     InMemoryUserDefaults defaults;
     FakeGlobalPreferences preferences;
-    ScrollbarStyle::applyOverride(defaults, preferences);
+    QCOMPARE(ScrollbarStyle::applyOverride(defaults, preferences), QStringLiteral("WhenScrolling"));
     defaults.synchronize();
-    const int saves = defaults.saveCount();
-    QCOMPARE(saves, 1);
-    ScrollbarStyle::applyOverride(defaults, preferences);
-    defaults.synchronize();
-    QCOMPARE(defaults.saveCount(), saves);
+    QCOMPARE(defaults.saveCount(), 0);
+    QVERIFY(defaults.storedKeys().isEmpty());
 }
 
 void TestScrollbarAndIcons::desktopScrollPreference_data() {
@@ -115,8 +113,8 @@ void TestScrollbarAndIcons::desktopScrollPreference_data() {
                                                << std::optional<QVariant>(QStringLiteral("Always"));
     QTest::newRow("overlay on") << QByteArray("[Settings]\ngtk-overlay-scrolling=1\n")
                                 << std::optional<QVariant>(QStringLiteral("WhenScrolling"));
-    QTest::newRow("other settings only") << QByteArray("[Settings]\ngtk-theme-name=Adwaita\n")
-                                         << std::optional<QVariant>();
+    QTest::newRow("other settings only")
+        << QByteArray("[Settings]\ngtk-theme-name=Adwaita\n") << std::optional<QVariant>();
     QTest::newRow("no file") << QByteArray() << std::optional<QVariant>();
 }
 
@@ -136,7 +134,8 @@ void TestScrollbarAndIcons::sourceAppIcon() {
     auto icons = std::make_unique<FakeApplicationIcons>();
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::red);
-    icons->install(QStringLiteral("org.example.Editor"), QStringLiteral("/apps/editor.desktop"), QIcon(pixmap));
+    icons->install(QStringLiteral("org.example.Editor"), QStringLiteral("/apps/editor.desktop"),
+                   QIcon(pixmap));
     Platform::setApplicationIcons(std::move(icons));
     QVERIFY(!SourceAppIcon::image(SourceApp{std::nullopt, QStringLiteral("Editor")}));
     QVERIFY(!SourceAppIcon::image(SourceApp{QStringLiteral("org.example.Missing"), std::nullopt}));
@@ -149,7 +148,8 @@ void TestScrollbarAndIcons::sourceAppIcon() {
 void TestScrollbarAndIcons::desktopEntries() {
     // The test's own XDG_DATA_HOME holds the applications folder.
     const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-    QVERIFY(applications.startsWith(QDir::homePath()) || applications.contains(QStringLiteral("brenza-test")));
+    QVERIFY(applications.startsWith(QDir::homePath()) ||
+            applications.contains(QStringLiteral("brenza-test")));
     const QString iconPath = QDir(applications).filePath(QStringLiteral("editor.png"));
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(Qt::blue);
@@ -175,10 +175,11 @@ void TestScrollbarAndIcons::desktopEntryIconKey_data() {
                            << std::optional<QString>(QStringLiteral("org.example.A"));
     QTest::newRow("blanks around") << QByteArray("[Desktop Entry]\nIcon = gimp \n")
                                    << std::optional<QString>(QStringLiteral("gimp"));
-    QTest::newRow("localized keys do not count") << QByteArray("[Desktop Entry]\nIcon[de]=x\n")
-                                                 << std::optional<QString>();
+    QTest::newRow("localized keys do not count")
+        << QByteArray("[Desktop Entry]\nIcon[de]=x\n") << std::optional<QString>();
     QTest::newRow("other groups do not count")
-        << QByteArray("[Desktop Action New]\nIcon=new\n[Desktop Entry]\nName=A\n") << std::optional<QString>();
+        << QByteArray("[Desktop Action New]\nIcon=new\n[Desktop Entry]\nName=A\n")
+        << std::optional<QString>();
     QTest::newRow("comments") << QByteArray("# Icon=no\n[Desktop Entry]\nIcon=yes\n")
                               << std::optional<QString>(QStringLiteral("yes"));
     QTest::newRow("empty value") << QByteArray("[Desktop Entry]\nIcon=\n") << std::optional<QString>();
@@ -208,13 +209,15 @@ void TestScrollbarAndIcons::symbolsResolve() {
     QVERIFY(SymbolIcons::isKnown(QStringLiteral("chevron.down")));
     QVERIFY(!SymbolIcons::isKnown(QStringLiteral("no.such.symbol")));
     QCOMPARE(SymbolIcons::themeIconName(QStringLiteral("star"), true), QStringLiteral("starred-symbolic"));
-    QCOMPARE(SymbolIcons::themeIconName(QStringLiteral("star"), false), QStringLiteral("non-starred-symbolic"));
+    QCOMPARE(SymbolIcons::themeIconName(QStringLiteral("star"), false),
+             QStringLiteral("non-starred-symbolic"));
     QCOMPARE(SymbolIcons::themeIconName(QStringLiteral("pause.fill"), true),
              QStringLiteral("media-playback-pause-symbolic"));
 }
 
 void TestScrollbarAndIcons::symbolsTakeTheirColour() {
-    const QImage image = SymbolIcons::pixmap(QStringLiteral("play.fill"), 32, QColor(0x2A, 0x99, 0xFE), 2).toImage();
+    const QImage image =
+        SymbolIcons::pixmap(QStringLiteral("play.fill"), 32, QColor(0x2A, 0x99, 0xFE), 2).toImage();
     QCOMPARE(image.size(), QSize(64, 64));
     int matching = 0;
     int inked = 0;

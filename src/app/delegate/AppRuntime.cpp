@@ -5,47 +5,20 @@
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/RunningApplications.h"
+#include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/diagnostics/ApplicationInfo.h"
 #include "shared/diagnostics/LaunchDiagnostics.h"
-#include "shared/diagnostics/MainBundle.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/ui/ScrollbarStyle.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
-#include <QTimer>
-#include <csignal>
+#include <QPointer>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
-
-// SIGTERM and SIGINT end the event loop normally, so pending settings are written.
-void quitOnTerminationSignals(QApplication& app) {
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-}
-
-} // namespace
 
 bool AppRuntime::hasDisplay() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -70,17 +43,20 @@ int AppRuntime::run(int argc, char** argv) {
     const BuildTarget target = BuildTarget::current();
     QApplication::setApplicationName(target.displayName());
     QApplication::setOrganizationDomain(QStringLiteral("tovra.app"));
-    quitOnTerminationSignals(app);
+    // SIGTERM, SIGINT and SIGHUP end the event loop normally, so pending settings are written.
+    LaunchDiagnostics::quitOnTerminationSignals(&app, [] { QCoreApplication::quit(); });
     // Our bus name is how siblings and other copies of this program see us running.
-    if (const std::optional<QString> identifier = MainBundle::bundleIdentifier())
+    if (const std::optional<QString> identifier = ApplicationInfo::current().identifier)
         Platform::runningApplications().announce(*identifier);
 
     LaunchDiagnostics::stage(QStringLiteral("BrenzaAppDelegate.init"));
     BrenzaAppDelegate delegate;
     LaunchDiagnostics::stage(QStringLiteral("QApplication.exec"));
     // Launching finishes once the event loop runs, as the delegate expects.
-    QTimer::singleShot(0, &delegate, [&delegate, target] {
-        delegate.applicationDidFinishLaunching();
+    Platform::scheduler().schedule(0, [delegate = QPointer<BrenzaAppDelegate>(&delegate), target] {
+        if (!delegate)
+            return;
+        delegate->applicationDidFinishLaunching();
         LaunchDiagnostics::launchDidFinish();
         consoleLine(target.name() + " running; " + LocalizationManager::shared().diagnosticDescription());
     });

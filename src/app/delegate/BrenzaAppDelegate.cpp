@@ -4,11 +4,12 @@
 #include "capture/output/FileCaptureSink.h"
 #include "platform/PlatformServices.h"
 #include "platform/RunningApplications.h"
+#include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/diagnostics/ApplicationInfo.h"
 #include "shared/diagnostics/LaunchAtLoginController.h"
 #include "shared/diagnostics/LaunchDiagnostics.h"
-#include "shared/diagnostics/MainBundle.h"
 #include "shared/diagnostics/SiblingApp.h"
 #include "shared/diagnostics/UpdaterController.h"
 #include "shared/localization/LocalizationManager.h"
@@ -16,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
 
 BrenzaAppDelegate::BrenzaAppDelegate(LaunchFeatures features, QObject* parent)
     : QObject(parent), features_(std::move(features)), recents_(features_.makeRecents()),
@@ -80,8 +80,8 @@ void BrenzaAppDelegate::applicationDidFinishLaunching() {
             &BrenzaAppDelegate::siblingsChanged);
     recents_->loadFromDisk(BuildTarget::current());
     LaunchAtLoginController::apply(settings.launchAtLogin);
-    updaterController_ = UpdaterController::makeIfSupported(MainBundle::bundlePath());
-    QTimer::singleShot(captureWarmerDelayMilliseconds, this, [self] {
+    updaterController_ = UpdaterController::makeIfSupported(ApplicationInfo::executableFolder());
+    Platform::scheduler().schedule(captureWarmerDelayMilliseconds / 1000.0, [self] {
         if (self && self->features_.startCaptureWarmer)
             self->features_.startCaptureWarmer();
     });
@@ -166,7 +166,11 @@ void BrenzaAppDelegate::prepareForCapture(double extraDelay, std::function<void(
         then();
         return;
     }
-    QTimer::singleShot(static_cast<int>(extraDelay * 1000), this, std::move(then));
+    Platform::scheduler().schedule(extraDelay,
+                                   [self = QPointer<BrenzaAppDelegate>(this), then = std::move(then)] {
+                                       if (self)
+                                           then();
+                                   });
 }
 
 void BrenzaAppDelegate::performHotkeyAction(HotkeyAction action) {

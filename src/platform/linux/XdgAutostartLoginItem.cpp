@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
@@ -146,6 +147,29 @@ std::optional<QString> XdgAutostartLoginItem::programOfExecValue(const QString& 
     if (program.isEmpty())
         return std::nullopt;
     return program;
+}
+
+std::optional<QString> XdgAutostartLoginItem::installedProgram(const QString& installedPath,
+                                                               const QString& buildFolder,
+                                                               const QStringList& searchPaths) {
+    const QString build = buildFolder.isEmpty() ? QString() : QDir::cleanPath(buildFolder) + '/';
+    const auto outsideBuild = [&](const QString& path) {
+        return build.isEmpty() || !QFileInfo(path).absoluteFilePath().startsWith(build);
+    };
+    const QFileInfo installed(installedPath);
+    if (!installedPath.isEmpty() && installed.isFile() && installed.isExecutable() &&
+        outsideBuild(installedPath))
+        return installed.absoluteFilePath();
+    const QString name = installed.fileName().isEmpty() ? QStringLiteral("brenza") : installed.fileName();
+    QStringList paths = searchPaths;
+    if (paths.isEmpty())
+        paths = qEnvironmentVariable("PATH").split(':', Qt::SkipEmptyParts);
+    for (const QString& folder : paths) {
+        const QString found = QStandardPaths::findExecutable(name, {folder});
+        if (!found.isEmpty() && outsideBuild(found))
+            return found;
+    }
+    return std::nullopt;
 }
 
 LoginItem::Status XdgAutostartLoginItem::status() const {

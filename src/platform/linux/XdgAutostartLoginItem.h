@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/LoginItem.h"
 
+#include <QStringList>
+
 #include <optional>
 
 // The login item as an XDG autostart entry: a desktop file in
@@ -16,6 +18,10 @@ public:
     static QString execValue(const QString& executablePath);
     // The program of an Exec= value; none when the quoting is malformed.
     static std::optional<QString> programOfExecValue(const QString& value);
+    // The installed program an entry starts: the install path when it is there, else the
+    // first "brenza" on the search path (PATH when empty); never one inside the build folder.
+    static std::optional<QString> installedProgram(const QString& installedPath, const QString& buildFolder,
+                                                   const QStringList& searchPaths = {});
 
     Status status() const override;
     void registerItem() override;

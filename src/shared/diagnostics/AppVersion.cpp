@@ -1,13 +1,14 @@
 #include "shared/diagnostics/AppVersion.h"
 
-#include "shared/diagnostics/MainBundle.h"
+#include "shared/diagnostics/ApplicationInfo.h"
 
 QString AppVersion::displayString() {
-    return displayString(MainBundle::infoDictionary());
+    const ApplicationInfo info = ApplicationInfo::current();
+    return displayString(info.version, info.buildNumber);
 }
 
-QString AppVersion::displayString(const std::optional<QVariantMap>& info) {
+QString AppVersion::displayString(const QString& version, const QString& buildNumber) {
     const QString dash(QChar(0x2014));
-    return MainBundle::infoText(info, QStringLiteral("CFBundleShortVersionString"), dash) +
-           QStringLiteral(" (") + MainBundle::infoText(info, QStringLiteral("CFBundleVersion"), dash) + ')';
+    return (version.isEmpty() ? dash : version) + QStringLiteral(" (") +
+           (buildNumber.isEmpty() ? dash : buildNumber) + ')';
 }

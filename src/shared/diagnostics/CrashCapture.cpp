@@ -1,4 +1,4 @@
-// Crash, uncaught-exception and exit capture of the launch log. The signal
+// Crash, uncaught-exception, kill and exit capture of the launch log. The signal
 // handlers use only what was prepared before: fixed texts, the breadcrumb and frame
 // buffers and the kept log descriptor, and only async-signal-safe calls.
 #include "platform/ProcessFacts.h"
@@ -6,12 +6,17 @@
 #include "shared/diagnostics/PlatformException.h"
 #include "shared/diagnostics/PrintedForm.h"
 
+#include <QObject>
+#include <QSocketNotifier>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <memory>
+#include <stdexcept>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -30,6 +35,12 @@ void* alternateStack = nullptr;
 
 constexpr int fatalSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGFPE, SIGBUS, SIGSEGV, SIGSYS};
 constexpr int terminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+// The signals that end the program cleanly once an event loop listens; SIGQUIT still ends it at once.
+constexpr int quittingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The write end of the pipe an event loop reads quit requests from; -1 while none listens.
+std::atomic<int> quitPipeWrite{-1};
+volatile sig_atomic_t quitRequested = 0;
 
 template <size_t N> void writeText(const char (&text)[N]) {
     const int fd = logFD.load();
@@ -97,21 +108,43 @@ void onFatalSignal(int signal, siginfo_t*, void*) {
     ::_exit(128 + signal);
 }
 
+bool isQuittingSignal(int signal) {
+    for (const int quitting : quittingSignals)
+        if (quitting == signal)
+            return true;
+    return false;
+}
+
+// With an event loop listening, the first quitting signal only becomes one byte in its
+// pipe: the loop records the kill and quits. Otherwise (before the loop, SIGQUIT, or a
+// second signal while quitting) the kill is recorded here and the signal ends the process.
 void onTerminationSignal(int signal, siginfo_t*, void*) {
+    const int pipe = quitPipeWrite.load();
+    if (pipe >= 0 && quitRequested == 0 && isQuittingSignal(signal)) {
+        quitRequested = 1;
+        const char byte = char(signal);
+        if (::write(pipe, &byte, 1) == 1)
+            return;
+    }
     writeText("\n--- TOVRA killed by signal ");
     writeNumber(signal);
     writeText(" (external quit, not a crash) at stage: ");
     writeBreadcrumb();
     writeText("\n");
     flushLog();
+    // Still blocked while this handler runs: the default action follows its return.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
     ::raise(signal);
 }
 
-void install(int signal, void (*handler)(int, siginfo_t*, void*)) {
+void install(int signal, void (*handler)(int, siginfo_t*, void*), int flags) {
     struct sigaction action {};
     action.sa_sigaction = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | flags;
     ::sigaction(signal, &action, nullptr);
 }
 
@@ -136,9 +169,12 @@ volatile sig_atomic_t terminating = 0;
             try {
                 std::rethrow_exception(current);
             } catch (const PlatformException& e) {
-                name = e.name();
+                // The record names the C++ type; the exception's own name is a detail of it.
+                name = exceptionTypeName(abi::__cxa_current_exception_type());
                 reason = QString::fromUtf8(e.what());
                 info = e.userInfo();
+                if (!e.name().isEmpty())
+                    info.insert(QStringLiteral("name"), e.name());
             } catch (const std::exception& e) {
                 name = exceptionTypeName(abi::__cxa_current_exception_type());
                 reason = QString::fromUtf8(e.what());
@@ -208,9 +244,47 @@ void LaunchDiagnosticsDetail::installCrashHandlers() {
         }
     }
     for (const int signal : fatalSignals)
-        install(signal, onFatalSignal);
+        install(signal, onFatalSignal, SA_RESETHAND);
+    // Not reset on delivery: a second signal while quitting is still recorded.
     for (const int signal : terminationSignals)
-        install(signal, onTerminationSignal);
+        install(signal, onTerminationSignal, 0);
+}
+
+void LaunchDiagnostics::quitOnTerminationSignals(QObject* context, std::function<void()> quit) {
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        log(QStringLiteral("termination signals end the process at once: no pipe for them"));
+        return;
+    }
+    auto* notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [notifier, quit = std::move(quit)] {
+        char byte = 0;
+        if (::read(int(notifier->socket()), &byte, 1) != 1)
+            return;
+        notifier->setEnabled(false);
+        const int signal = static_cast<unsigned char>(byte);
+        {
+            State& s = state();
+            std::lock_guard guard(s.lock);
+            s.quitSignal = signal;
+        }
+        log(QStringLiteral("--- TOVRA killed by signal ") + QString::number(signal) +
+            QStringLiteral(" (external quit, not a crash) at stage: ") +
+            QString::fromUtf8(breadcrumbStorage, qsizetype(::strnlen(breadcrumbStorage, breadcrumbSize))) +
+            QStringLiteral("; quitting cleanly"));
+        quit();
+    });
+    // Once the listener is gone, signals end the process directly again.
+    QObject::connect(notifier, &QObject::destroyed, [read = ends[0], write = ends[1]] {
+        int ours = write;
+        quitPipeWrite.compare_exchange_strong(ours, -1);
+        ::close(write);
+        ::close(read);
+    });
+    quitRequested = 0;
+    const int previous = quitPipeWrite.exchange(ends[1]);
+    if (previous >= 0)
+        log(QStringLiteral("termination signals now quit another event loop"));
 }
 
 void LaunchDiagnosticsDetail::installExceptionAndExitHooks() {
@@ -235,7 +309,7 @@ void LaunchDiagnostics::runCrashTestIfRequested() {
     } else if (mode == QLatin1String("overflow")) {
         recurseForever(0);
     } else if (mode == QLatin1String("exception")) {
-        throw PlatformException(QStringLiteral("NSGenericException"), QStringLiteral("crash test"));
+        throw std::logic_error("crash test");
     } else if (mode == QLatin1String("fatal")) {
         const char message[] = "Fatal error: crash test\n";
         writeAll(STDERR_FILENO, message, sizeof message - 1);

@@ -1,7 +1,12 @@
 #pragma once
+#include <QString>
+#include <optional>
 
 // Keeps the program's login item in step with the launch-at-login setting.
 namespace LaunchAtLoginController {
 // Registers or unregisters the login item so that it matches; a failure is only logged.
+// A program started from its build folder never registers itself (it logs why).
 void apply(bool enabled);
+// The same for a program started from the given build folder (none: an installed program).
+void apply(bool enabled, const std::optional<QString>& startedFromBuildFolder);
 } // namespace LaunchAtLoginController

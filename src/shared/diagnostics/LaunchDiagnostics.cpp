@@ -282,8 +282,16 @@ void LaunchDiagnostics::launchDidFinish() {
 }
 
 void LaunchDiagnostics::willTerminate() {
+    int signal = 0;
+    {
+        State& s = state();
+        std::lock_guard guard(s.lock);
+        signal = s.quitSignal;
+    }
     log(QStringLiteral("applicationWillTerminate — clean exit"));
-    writeRecord(SessionState::Phase::exited, QStringLiteral("terminated"));
+    writeRecord(SessionState::Phase::exited,
+                signal != 0 ? QStringLiteral("killed by signal ") + QString::number(signal)
+                            : QStringLiteral("terminated"));
 }
 
 std::optional<LaunchDiagnostics::SessionState> LaunchDiagnostics::previousSession() {
@@ -317,6 +325,7 @@ void LaunchDiagnostics::resetForTesting(const QString& folder) {
     s.previousSession.reset();
     s.consecutiveFailedLaunches = 0;
     s.isSafeMode = false;
+    s.quitSignal = 0;
 }
 
 void LaunchDiagnostics::setClockForTesting(std::function<double()> clock) {

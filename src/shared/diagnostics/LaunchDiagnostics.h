@@ -9,6 +9,8 @@
 #include <optional>
 #include <type_traits>
 
+class QObject;
+
 // The launch log: every start of the program appends its stages, timings, header
 // and environment to "launch.log" in the Logs folder, and records in
 // "launch-state.json" how far it got; crashes, uncaught exceptions and kills are
@@ -62,6 +64,11 @@ public:
     static void launchDidFinish();
     // The program is about to end normally.
     static void willTerminate();
+    // From now on SIGTERM, SIGINT and SIGHUP are recorded as a kill in the log and then
+    // call `quit` on the context's thread, so that the program ends normally and writes
+    // what is pending; the signal handlers only write a byte to a pipe. Until this is
+    // called, and again once the context is gone, a kill is recorded and ends the process.
+    static void quitOnTerminationSignals(QObject* context, std::function<void()> quit);
 
     // The current activity, shown when the process crashes or is killed.
     static void breadcrumb(const QString& text);

@@ -20,6 +20,8 @@ struct State {
     std::optional<LaunchDiagnostics::SessionState> previousSession;
     qint64 consecutiveFailedLaunches = 0;
     bool isSafeMode = false;
+    // The termination signal the program is quitting for; 0 when none.
+    int quitSignal = 0;
 };
 
 // Lives for the whole process and is never destroyed, so that exit hooks can still log.
@@ -44,6 +46,8 @@ void readSafeMode();
 void installCrashHandlers();
 void installExceptionAndExitHooks();
 void writeHeader();
+// The free space of the volume holding the path, "unknown" when it cannot be read.
+QString freeDiskText(const QString& path);
 void startEnvironmentInventory();
 
 } // namespace LaunchDiagnosticsDetail

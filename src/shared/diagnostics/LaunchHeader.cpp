@@ -7,8 +7,8 @@
 #include "platform/StandardFolders.h"
 #include "platform/SystemLocale.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/diagnostics/ApplicationInfo.h"
 #include "shared/diagnostics/LaunchDiagnosticsState.h"
-#include "shared/diagnostics/MainBundle.h"
 #include "shared/diagnostics/PrintedForm.h"
 #include "shared/diagnostics/TovraSystemPermission.h"
 #include "shared/localization/LocalizationManager.h"
@@ -54,7 +54,7 @@ QString tovraVariables() {
 }
 
 QString otherInstances() {
-    const auto identifier = MainBundle::bundleIdentifier();
+    const auto identifier = ApplicationInfo::current().identifier;
     if (!identifier)
         return QStringLiteral("unknown");
     QStringList others;
@@ -66,15 +66,18 @@ QString otherInstances() {
     return others.isEmpty() ? QStringLiteral("none") : others.join(QStringLiteral("; "));
 }
 
-void writePreviousRun(const QVariantMap& info) {
+QString orUnknown(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("?") : text;
+}
+
+void writePreviousRun(const ApplicationInfo& info) {
     const std::optional<SessionState>& previous = LaunchDiagnostics::previousSession();
     if (!previous) {
         line(QStringLiteral("lastSession: none (first run with diagnostics, or logs were cleared)"));
         return;
     }
-    const QString version =
-        MainBundle::infoText(info, QStringLiteral("CFBundleShortVersionString"), QStringLiteral("?"));
-    const QString build = MainBundle::infoText(info, QStringLiteral("CFBundleVersion"), QStringLiteral("?"));
+    const QString version = orUnknown(info.version);
+    const QString build = orUnknown(info.buildNumber);
     if (previous->version == version && previous->build == build)
         line(QStringLiteral("upgrade    : none (same version as last run)"));
     else
@@ -149,9 +152,7 @@ void logEnvironmentInventory() {
         line(env + QLatin1String(name) + QStringLiteral("/ = ") +
              (listable ? QString::number(entries) + QStringLiteral(" entries") : QStringLiteral("missing")));
     }
-    const QStorageInfo volume(QDir::homePath());
-    if (volume.isValid() && volume.bytesAvailable() >= 0)
-        line(env + QStringLiteral("freeDisk = ") + byteCount(volume.bytesAvailable()));
+    line(env + QStringLiteral("freeDisk = ") + freeDiskText(QDir::homePath()));
     line(env + QStringLiteral("localizationTable = ") +
          LocalizationManager::shared().diagnosticDescription());
     const std::optional<int> bookmarks = SecurityScopedFileAccess::storedCount();
@@ -167,23 +168,28 @@ void logEnvironmentInventory() {
 
 } // namespace
 
+QString LaunchDiagnosticsDetail::freeDiskText(const QString& path) {
+    // Containers and fresh chroots often have no mount table to read: the row stays.
+    const QStorageInfo volume(path);
+    if (!volume.isValid() || volume.bytesAvailable() < 0)
+        return QStringLiteral("unknown");
+    return byteCount(volume.bytesAvailable());
+}
+
 void LaunchDiagnosticsDetail::writeHeader() {
-    const QVariantMap info = MainBundle::infoDictionary();
+    const ApplicationInfo info = ApplicationInfo::current();
     const QString rule(78, '=');
     const QString thinRule(78, '-');
     raw("\n");
     raw(rule.toLatin1() + '\n');
     line(QStringLiteral("Tovra launch — ") + isoDate(wallClockNow()));
     raw(thinRule.toLatin1() + '\n');
-    line(QStringLiteral("app        : ") +
-         MainBundle::infoText(info, QStringLiteral("CFBundleName"), QStringLiteral("?")) + ' ' +
-         MainBundle::infoText(info, QStringLiteral("CFBundleShortVersionString"), QStringLiteral("?")) +
-         QStringLiteral(" (build ") +
-         MainBundle::infoText(info, QStringLiteral("CFBundleVersion"), QStringLiteral("?")) + ')');
-    line(QStringLiteral("bundleID   : ") + MainBundle::bundleIdentifier().value_or(QStringLiteral("nil")));
-    const QString bundlePath = MainBundle::bundlePath();
+    line(QStringLiteral("app        : ") + orUnknown(info.name) + ' ' + orUnknown(info.version) +
+         QStringLiteral(" (build ") + orUnknown(info.buildNumber) + ')');
+    line(QStringLiteral("bundleID   : ") + info.identifier.value_or(QStringLiteral("nil")));
+    const QString bundlePath = ApplicationInfo::executableFolder();
     line(QStringLiteral("bundlePath : ") + bundlePath);
-    line(QStringLiteral("executable : ") + MainBundle::executablePath().value_or(QStringLiteral("nil")));
+    line(QStringLiteral("executable : ") + ApplicationInfo::executablePath().value_or(QStringLiteral("nil")));
     line(QStringLiteral("pid        : ") + QString::number(ProcessFacts::processIdentifier()) +
          QStringLiteral("  uid=") + QString::number(ProcessFacts::userIdentifier()) +
          QStringLiteral("  euid=") + QString::number(ProcessFacts::effectiveUserIdentifier()));

@@ -1,7 +1,7 @@
 // The launch record "launch-state.json": how far the latest run got.
 #include "platform/RawEnum.h"
+#include "shared/diagnostics/ApplicationInfo.h"
 #include "shared/diagnostics/LaunchDiagnosticsState.h"
-#include "shared/diagnostics/MainBundle.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -51,7 +51,7 @@ std::optional<SessionState> SessionState::decoded(const QByteArray& json) {
 }
 
 void LaunchDiagnosticsDetail::writeRecord(SessionState::Phase phase, const QString& stage) {
-    const QVariantMap info = MainBundle::infoDictionary();
+    const ApplicationInfo info = ApplicationInfo::current();
     const double now = uptime();
     State& s = state();
     double beganAt = 0;
@@ -64,9 +64,8 @@ void LaunchDiagnosticsDetail::writeRecord(SessionState::Phase phase, const QStri
     SessionState record;
     record.phase = phase;
     record.stage = stage;
-    record.version =
-        MainBundle::infoText(info, QStringLiteral("CFBundleShortVersionString"), QStringLiteral("?"));
-    record.build = MainBundle::infoText(info, QStringLiteral("CFBundleVersion"), QStringLiteral("?"));
+    record.version = info.version.isEmpty() ? QStringLiteral("?") : info.version;
+    record.build = info.buildNumber.isEmpty() ? QStringLiteral("?") : info.buildNumber;
     record.updatedAt = wallClockNow() - LaunchDiagnostics::referenceDateOffset;
     record.startedAt = record.updatedAt - (now - beganAt);
     record.failedLaunches = phase == SessionState::Phase::launching ? s.consecutiveFailedLaunches : 0;

@@ -3,7 +3,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/RunningApplications.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/MainBundle.h"
+#include "shared/diagnostics/ApplicationInfo.h"
 #include "shared/settings/AppSettings.h"
 
 namespace {
@@ -28,7 +28,7 @@ QString SiblingApp::displayName() {
 
 bool SiblingApp::isRunning() {
     const QString sibling = bundleIdentifier();
-    const std::optional<QString> own = MainBundle::bundleIdentifier();
+    const std::optional<QString> own = ApplicationInfo::current().identifier;
     for (const QString& identifier : Platform::runningApplications().bundleIdentifiers()) {
         if (identifier.isEmpty() || (own && identifier == *own))
             continue;

@@ -2,7 +2,6 @@
 
 #include "platform/PlatformServices.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/MainBundle.h"
 
 #include <QFileInfo>
 
@@ -60,8 +59,8 @@ bool UpdaterController::localBuildFlag(const QVariant& value) {
 }
 
 bool UpdaterController::isSupported(const QString& bundleURL) {
-    return isSupported(bundleURL,
-                       localBuildFlag(MainBundle::infoDictionary().value(QStringLiteral("TovraLocalBuild"))));
+    // This build's facts carry no local-build mark.
+    return isSupported(bundleURL, false);
 }
 
 std::unique_ptr<UpdaterController> UpdaterController::makeIfSupported(const QString& bundleURL) {

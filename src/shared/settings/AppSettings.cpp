@@ -10,15 +10,19 @@ const AppSettings& AppSettings::defaultSettings() {
         AppSettings settings;
         settings.launchAtLogin = BuildTarget::current().launchesAtLoginByDefault();
         settings.categories = FilterCategory::builtinDefaults();
+        settings.blockedApps = DefaultAppExclusions::entries();
         return settings;
     }();
     return value;
 }
 
-double AppSettings::clampedBarHeight(double height) { return std::clamp(height, barHeightMin, barHeightMax); }
+double AppSettings::clampedBarHeight(double height) {
+    return std::clamp(height, barHeightMin, barHeightMax);
+}
 
 std::pair<double, double> AppSettings::clampedWindowSize(double width, double height) {
-    return {std::clamp(width, windowWidthMin, windowWidthMax), std::clamp(height, windowHeightMin, windowHeightMax)};
+    return {std::clamp(width, windowWidthMin, windowWidthMax),
+            std::clamp(height, windowHeightMin, windowHeightMax)};
 }
 
 std::pair<qint64, qint64> AppSettings::pauseRemainingComponents(double seconds) {
@@ -88,7 +92,8 @@ CaptureConfig AppSettings::captureConfig() const {
 }
 
 DoubleTapModifier AppSettings::effectiveDoubleTapModifier() const {
-    return BuildTarget::current().channel == BuildChannel::appStore ? DoubleTapModifier::off : doubleTapModifier;
+    return BuildTarget::current().channel == BuildChannel::appStore ? DoubleTapModifier::off
+                                                                    : doubleTapModifier;
 }
 
 DoubleTapModifier AppSettings::effectivePinFirstItemDoubleTapModifier() const {

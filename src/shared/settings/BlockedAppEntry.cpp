@@ -53,6 +53,31 @@ std::optional<QList<BlockedAppEntry>> BlockedAppEntry::decodeList(const QByteArr
     return entries;
 }
 
+QList<BlockedAppEntry> DefaultAppExclusions::entries() {
+    struct Program {
+        const char* desktopID;
+        const char* windowClass;
+        const char* name;
+    };
+    // Window classes are the class part of WM_CLASS as each program sets it.
+    static constexpr Program programs[] = {
+        {"org.keepassxc.KeePassXC", "KeePassXC", "KeePassXC"},
+        {"org.gnome.seahorse.Application", "Seahorse", "Passwords and Keys"},
+        {"bitwarden", "Bitwarden", "Bitwarden"},
+        {"1password", "1Password", "1Password"},
+        {"org.kde.kwalletmanager5", "kwalletmanager5", "KDE Wallet Manager"},
+    };
+    QList<BlockedAppEntry> list;
+    for (const Program& program : programs) {
+        list.append({QString::fromLatin1(program.desktopID), QString::fromUtf8(program.name)});
+        list.append({QString::fromLatin1(program.windowClass), QString::fromUtf8(program.name)});
+    }
+    return list;
+}
+
 QStringList DefaultAppExclusions::bundleIDs() {
-    return {QStringLiteral("com.apple.keychainaccess"), QStringLiteral("com.apple.Passwords")};
+    QStringList identifiers;
+    for (const BlockedAppEntry& entry : entries())
+        identifiers.append(entry.bundleID);
+    return identifiers;
 }

@@ -31,7 +31,11 @@ inline size_t qHash(const BlockedAppEntry& entry, size_t seed = 0) {
     return qHashMulti(seed, entry.bundleID, entry.name.has_value() ? 1 : 0, entry.name.value_or(QString()));
 }
 
-// The system's password applications, excluded by default where installed.
+// The desktop's password managers and keyrings, blocked by default: KeePassXC, GNOME's
+// Passwords and Keys (Seahorse), Bitwarden, 1Password and KDE Wallet Manager.
 namespace DefaultAppExclusions {
+// Each program by its desktop id (as a source marker names it) and by the window class the
+// X11 attribution names it by, so that either way of crediting a clip finds it.
+QList<BlockedAppEntry> entries();
 QStringList bundleIDs();
-}
+} // namespace DefaultAppExclusions

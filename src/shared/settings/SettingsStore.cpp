@@ -88,8 +88,8 @@ struct HotkeyField {
 };
 
 const HotkeyField hotkeys[] = {
-    {"openPanelHotkeyEnabled", "globalHotkeyKeyCode", "globalHotkeyModifiers", &AppSettings::openPanelHotkey, true,
-     GlobalHotkeyBinding{9, 0x300}},
+    {"openPanelHotkeyEnabled", "globalHotkeyKeyCode", "globalHotkeyModifiers", &AppSettings::openPanelHotkey,
+     true, GlobalHotkeyBinding{9, 0x300}},
     {"pinFirstItemHotkeyEnabled", "pinFirstItemHotkeyKeyCode", "pinFirstItemHotkeyModifiers",
      &AppSettings::pinFirstItemHotkey, true, GlobalHotkeyBinding{35, 0x300}},
     {"screenshotHotkeyEnabled", "screenshotHotkeyKeyCode", "screenshotHotkeyModifiers",
@@ -100,18 +100,18 @@ const HotkeyField hotkeys[] = {
      &AppSettings::scrollCaptureHotkey, false, std::nullopt},
     {"delayedScreenshotHotkeyEnabled", "delayedScreenshotHotkeyKeyCode", "delayedScreenshotHotkeyModifiers",
      &AppSettings::delayedScreenshotHotkey, false, std::nullopt},
-    {"recordingHotkeyEnabled", "recordingHotkeyKeyCode", "recordingHotkeyModifiers", &AppSettings::recordingHotkey,
-     true, GlobalHotkeyBinding{19, 0x1200}},
+    {"recordingHotkeyEnabled", "recordingHotkeyKeyCode", "recordingHotkeyModifiers",
+     &AppSettings::recordingHotkey, true, GlobalHotkeyBinding{19, 0x1200}},
     {"recordingPauseHotkeyEnabled", "recordingPauseHotkeyKeyCode", "recordingPauseHotkeyModifiers",
      &AppSettings::recordingPauseHotkey, false, std::nullopt},
     {"audioRecordingHotkeyEnabled", "audioRecordingHotkeyKeyCode", "audioRecordingHotkeyModifiers",
      &AppSettings::audioRecordingHotkey, false, std::nullopt},
-    {"audioRecordingPauseHotkeyEnabled", "audioRecordingPauseHotkeyKeyCode", "audioRecordingPauseHotkeyModifiers",
-     &AppSettings::audioRecordingPauseHotkey, false, std::nullopt},
+    {"audioRecordingPauseHotkeyEnabled", "audioRecordingPauseHotkeyKeyCode",
+     "audioRecordingPauseHotkeyModifiers", &AppSettings::audioRecordingPauseHotkey, false, std::nullopt},
     {"presentationHotkeyEnabled", "presentationHotkeyKeyCode", "presentationHotkeyModifiers",
      &AppSettings::presentationHotkey, false, std::nullopt},
-    {"presentationAnnotateHotkeyEnabled", "presentationAnnotateHotkeyKeyCode", "presentationAnnotateHotkeyModifiers",
-     &AppSettings::presentationAnnotateHotkey, false, std::nullopt},
+    {"presentationAnnotateHotkeyEnabled", "presentationAnnotateHotkeyKeyCode",
+     "presentationAnnotateHotkeyModifiers", &AppSettings::presentationAnnotateHotkey, false, std::nullopt},
     {"translateRegionHotkeyEnabled", "translateRegionHotkeyKeyCode", "translateRegionHotkeyModifiers",
      &AppSettings::translateRegionHotkey, false, GlobalHotkeyBinding{19, 0xA00}},
 };
@@ -142,11 +142,10 @@ QVariantMap registeredValues() {
         {"textExpansionDirectTextLimit", qlonglong(512)},
     };
     // Plain fields registered with their defaults; the others stay unregistered.
-    const QStringList unregistered = {"captureHandledBySiblingApp", "recordingCaptureSystemAudio",
-                                      "recordingCaptureMic",        "recordingCameraEnabled",
-                                      "recordingCameraMirrored",    "audioRecordingCapturesSystemAudio",
-                                      "autoTranslateClipboard",     "autoTranslateAllowsCloud",
-                                      "audioRecordingMaxMinutes"};
+    const QStringList unregistered = {
+        "captureHandledBySiblingApp", "recordingCaptureSystemAudio", "recordingCaptureMic",
+        "recordingCameraEnabled",     "recordingCameraMirrored",     "audioRecordingCapturesSystemAudio",
+        "autoTranslateClipboard",     "autoTranslateAllowsCloud",    "audioRecordingMaxMinutes"};
     for (const auto& field : plainBools)
         if (!unregistered.contains(field.key))
             values.insert(field.key, d.*(field.member));
@@ -186,9 +185,9 @@ std::optional<double> SettingsStore::loadOptionalDouble(const QString& key) cons
     return defaults_.doubleForKey(key);
 }
 
-std::optional<GlobalHotkeyBinding> SettingsStore::loadHotkey(const QString& enabledKey, const QString& keyCodeKey,
-                                                             const QString& modifiersKey,
-                                                             std::optional<GlobalHotkeyBinding> fallback) const {
+std::optional<GlobalHotkeyBinding>
+SettingsStore::loadHotkey(const QString& enabledKey, const QString& keyCodeKey, const QString& modifiersKey,
+                          std::optional<GlobalHotkeyBinding> fallback) const {
     if (defaults_.objectForKey(enabledKey) && !defaults_.boolForKey(enabledKey))
         return std::nullopt;
     if (!defaults_.objectForKey(keyCodeKey))
@@ -220,7 +219,7 @@ QString SettingsStore::loadTextExpansionPrefix() const {
 QList<BlockedAppEntry> SettingsStore::loadBlockedApps() const {
     const auto data = defaults_.dataForKey("blockedApps");
     if (!data)
-        return {};
+        return DefaultAppExclusions::entries();
     return BlockedAppEntry::decodeList(*data).value_or(QList<BlockedAppEntry>());
 }
 
@@ -249,12 +248,14 @@ AppSettings SettingsStore::load() const {
     for (const auto& field : strictInts)
         s.*(field.member) = storedInteger(field.key).value_or(field.fallback);
     for (const auto& field : hotkeys)
-        s.*(field.member) = loadHotkey(field.enabledKey, field.keyCodeKey, field.modifiersKey, field.fallback);
+        s.*(field.member) =
+            loadHotkey(field.enabledKey, field.keyCodeKey, field.modifiersKey, field.fallback);
 
     s.panelDisplayMode = loadChoice(defaults_, "panelDisplayMode", PanelDisplayMode::window);
     const double barHeight = defaults_.doubleForKey("barHeight");
     s.barHeight = (std::isnan(barHeight) || barHeight <= 0) ? 340 : AppSettings::clampedBarHeight(barHeight);
-    s.openWindowPosition = loadChoice(defaults_, "openWindowPosition", OpenWindowPosition::activeScreenCenter);
+    s.openWindowPosition =
+        loadChoice(defaults_, "openWindowPosition", OpenWindowPosition::activeScreenCenter);
     s.windowOriginX = loadOptionalDouble("windowOriginX");
     s.windowOriginY = loadOptionalDouble("windowOriginY");
     s.ocrEnabled = true;
@@ -270,16 +271,19 @@ AppSettings SettingsStore::load() const {
     s.recordingCameraDeviceID = defaults_.stringForKey("recordingCameraDeviceID");
     s.recordingCameraSize = loadRecordingCameraSize();
     s.recordingCameraShape = loadChoice(defaults_, "recordingCameraShape", RecordingCameraShape::circle);
-    s.recordingCameraBackground = loadChoice(defaults_, "recordingCameraBackground", RecordingCameraBackground::none);
+    s.recordingCameraBackground =
+        loadChoice(defaults_, "recordingCameraBackground", RecordingCameraBackground::none);
     s.recordingCameraQuality = defaults_.stringForKey("recordingCameraQuality") == QStringLiteral("hd1080")
                                    ? RecordingCameraQuality::hd1080
                                    : RecordingCameraQuality::hd720;
     s.audioRecordingInputDeviceID = defaults_.stringForKey("audioRecordingInputDeviceID");
     s.audioRecordingQuality = loadChoice(defaults_, "audioRecordingQuality", AudioRecordingQuality::standard);
     s.annotationDrawModifier = loadChoice(defaults_, "annotationDrawModifier", DoubleTapModifier::control);
-    s.presentationDrawModifier = loadChoice(defaults_, "presentationDrawModifier", DoubleTapModifier::control);
+    s.presentationDrawModifier =
+        loadChoice(defaults_, "presentationDrawModifier", DoubleTapModifier::control);
     s.doubleTapModifier = loadChoice(defaults_, "doubleTapModifier", DoubleTapModifier::off);
-    s.pinFirstItemDoubleTapModifier = loadChoice(defaults_, "pinFirstItemDoubleTapModifier", DoubleTapModifier::off);
+    s.pinFirstItemDoubleTapModifier =
+        loadChoice(defaults_, "pinFirstItemDoubleTapModifier", DoubleTapModifier::off);
     s.textExpansionPrefix = loadTextExpansionPrefix();
     s.textExpansionDirectTextLimit = 512;
     s.blockedApps = loadBlockedApps();
@@ -343,8 +347,8 @@ void SettingsStore::save(const AppSettings& s) const {
     defaults_.setString("presentationDrawModifier", toRawValue(s.presentationDrawModifier));
     defaults_.setString("doubleTapModifier", toRawValue(s.doubleTapModifier));
     defaults_.setString("pinFirstItemDoubleTapModifier", toRawValue(s.pinFirstItemDoubleTapModifier));
-    defaults_.setString("textExpansionPrefix", s.textExpansionPrefix.isEmpty() ? QStringLiteral(";")
-                                                                               : s.textExpansionPrefix);
+    defaults_.setString("textExpansionPrefix",
+                        s.textExpansionPrefix.isEmpty() ? QStringLiteral(";") : s.textExpansionPrefix);
     defaults_.setInteger("textExpansionDirectTextLimit", 512);
     defaults_.setData("blockedApps", BlockedAppEntry::encodeList(s.blockedApps));
     defaults_.setString("captureMode", toRawValue(s.captureMode));

@@ -3,7 +3,7 @@
 #include "core/text/Graphemes.h"
 #include "platform/StandardFolders.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/MainBundle.h"
+#include "shared/diagnostics/AppVersion.h"
 #include "shared/translation/TranslationEnvironment.h"
 
 #include <QDateTime>
@@ -50,13 +50,7 @@ QString padded(const QString& name) {
 
 // The application's version text, read once: "<short version> (<build>)".
 QString versionText() {
-    static const QString text = [] {
-        const QVariantMap info = MainBundle::infoDictionary();
-        const QString dash = QString(QChar(0x2014));
-        return MainBundle::infoText(info, QStringLiteral("CFBundleShortVersionString"), dash) +
-               QStringLiteral(" (") + MainBundle::infoText(info, QStringLiteral("CFBundleVersion"), dash) +
-               QStringLiteral(")");
-    }();
+    static const QString text = AppVersion::displayString();
     return text;
 }
 

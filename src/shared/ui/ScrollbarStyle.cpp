@@ -5,23 +5,25 @@
 #include "platform/UserDefaults.h"
 #include "shared/ui/ScrollbarStylePolicy.h"
 
-void ScrollbarStyle::applyOverride(UserDefaults& defaults, const GlobalPreferences& global) {
+std::optional<QString> ScrollbarStyle::applyOverride(UserDefaults& defaults,
+                                                     const GlobalPreferences& global) {
     const QString& key = ScrollbarStylePolicy::defaultsKey;
-    std::optional<QString> globalSetting;
     // Only text counts; a number or any other kind is as if nothing were set.
-    if (auto value = global.globalValue(key); value && value->typeId() == QMetaType::QString)
-        globalSetting = value->toString();
-    const auto decision = ScrollbarStylePolicy::decide(globalSetting);
-    if (decision.kind == ScrollbarStylePolicy::Decision::Kind::set) {
-        const auto current = defaults.objectForKey(key);
-        if (current && current->typeId() == QMetaType::QString && current->toString() == decision.value)
-            return;
-        defaults.setString(key, decision.value);
-    } else if (defaults.objectForKey(key)) {
-        defaults.removeObject(key);
-    }
+    const auto text = [](const std::optional<QVariant>& value) -> std::optional<QString> {
+        if (value && value->typeId() == QMetaType::QString)
+            return value->toString();
+        return std::nullopt;
+    };
+    const auto decision = ScrollbarStylePolicy::decide(text(global.globalValue(key)));
+    if (decision.kind == ScrollbarStylePolicy::Decision::Kind::set)
+        defaults.registerDefaults({{key, decision.value}});
+    if (const auto stored = text(defaults.storedObjectForKey(key)))
+        return stored;
+    if (decision.kind == ScrollbarStylePolicy::Decision::Kind::set)
+        return decision.value;
+    return std::nullopt;
 }
 
-void ScrollbarStyle::applyOverride() {
-    applyOverride(Platform::standardUserDefaults(), Platform::globalPreferences());
+std::optional<QString> ScrollbarStyle::applyOverride() {
+    return applyOverride(Platform::standardUserDefaults(), Platform::globalPreferences());
 }

@@ -17,6 +17,11 @@ QString launchLog() {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+QByteArray launchState() {
+    QFile file(qEnvironmentVariable("XDG_STATE_HOME") + "/Brenza/launch-state.json");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray userDefaults() {
     QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + "/app.tovra.brenza/defaults.json");
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -36,9 +41,9 @@ bool controlShiftTwoIsFree() {
     bool free = false;
     if (codes && codes[0] != XCB_NO_SYMBOL) {
         const quint16 mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
-        xcb_generic_error_t* error = xcb_request_check(
-            connection, xcb_grab_key_checked(connection, 0, root, mods, codes[0], XCB_GRAB_MODE_ASYNC,
-                                             XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* error =
+            xcb_request_check(connection, xcb_grab_key_checked(connection, 0, root, mods, codes[0],
+                                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         free = error == nullptr;
         std::free(error);
     } else {
@@ -107,8 +112,43 @@ private slots:
         QVERIFY(!controlShiftTwoIsFree());
         terminate(first);
         QTRY_VERIFY(controlShiftTwoIsFree());
-        // The scroll-bar style was settled at start and kept in the program's defaults.
-        QVERIFY(userDefaults().contains("\"AppleShowScrollBars\""));
+        // The scroll-bar style is settled at every start and never written to the user's settings.
+        QVERIFY(!userDefaults().contains("\"AppleShowScrollBars\""));
+    }
+
+    void terminationSignalQuitsCleanly_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    // A kill is recorded, and the program still ends through its clean exit, which
+    // writes the launch record and whatever settings are pending.
+    void terminationSignalQuitsCleanly() {
+        QFETCH(int, signal);
+        PrivateBus bus;
+        if (bus.address().isEmpty())
+            QSKIP("dbus-daemon could not be started");
+        const qsizetype before = launchLog().size();
+        // The first load seeds the filter categories into a fresh settings file.
+        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + "/app.tovra.brenza/defaults.json");
+        QProcess program;
+        start(program, bus);
+        QVERIFY(program.waitForStarted(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(launchLog().mid(before).contains("brenza: launch complete"), 20000);
+        ::kill(static_cast<pid_t>(program.processId()), signal);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString log = launchLog().mid(before);
+        const QString killed = QStringLiteral("killed by signal %1 (external quit, not a crash)").arg(signal);
+        QVERIFY2(log.contains(killed), qPrintable(log.right(2000)));
+        QVERIFY(log.indexOf("applicationWillTerminate — clean exit") > log.indexOf(killed));
+        QVERIFY(!log.contains("=== TOVRA CRASH ==="));
+        QVERIFY2(userDefaults().contains("\"categoriesSeededLinkColor\""), userDefaults().constData());
+        const QByteArray state = launchState();
+        QVERIFY2(state.contains("\"phase\":\"exited\""), state.constData());
+        QVERIFY2(state.contains("\"stage\":\"killed by signal " + QByteArray::number(signal) + '"'),
+                 state.constData());
     }
 };
 

@@ -7,8 +7,10 @@
 #include "shared/hotkeys/DoubleTapMonitor.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -71,6 +73,20 @@ public:
         return mask;
     }
     void sync() { free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+    // Sends a client message to a window of this program, after everything sent before.
+    void mark(xcb_window_t window, quint32 magic, quint32 serial) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = XCB_ATOM_STRING;
+        event.data.data32[0] = magic;
+        event.data.data32[1] = serial;
+        // No event mask: the message goes to the client that made the window.
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+        sync();
+    }
 
 private:
     xcb_connection_t* connection_;
@@ -78,15 +94,60 @@ private:
     xcb_key_symbols_t* symbols_ = nullptr;
 };
 
+// A point in this program's X event stream. The server passes another client's events to
+// us in the order that client caused them, so once a marker sent after some key presses
+// has been handled here, so have the presses: whatever they did not do by then, they never do.
+class EventStreamMarker final : public QAbstractNativeEventFilter {
+public:
+    EventStreamMarker() {
+        window_.create();
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~EventStreamMarker() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (client->window != window_.winId() || client->data.data32[0] != magic)
+            return false;
+        seen_ = client->data.data32[1];
+        return true;
+    }
+
+    // Waits until everything the client sent so far has been handled here.
+    bool drain(OtherClient& client) {
+        const quint32 serial = ++sent_;
+        client.mark(xcb_window_t(window_.winId()), magic, serial);
+        if (!QTest::qWaitFor([&] { return seen_ == serial; }, 5000))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        return true;
+    }
+
+private:
+    static constexpr quint32 magic = 0x42524e5a;
+    QWindow window_;
+    quint32 sent_ = 0;
+    quint32 seen_ = 0;
+};
+
 } // namespace
 
 class TestHotkeysX11 : public QObject {
     Q_OBJECT
+    std::unique_ptr<EventStreamMarker> marker;
+
 private slots:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
+        marker = std::make_unique<EventStreamMarker>();
     }
+    void cleanupTestCase() { marker.reset(); }
 
     void pressReachesHandlerOnce_data() {
         QTest::addColumn<QList<xcb_keysym_t>>("locks");
@@ -107,11 +168,11 @@ private slots:
             QVERIFY(keyboard.modifierState() & XCB_MOD_MASK_2);
         keyboard.chord({controlL, shiftL}, '2');
         QTRY_COMPARE(presses, 1);
-        QTest::qWait(150);
+        QVERIFY(marker->drain(keyboard));
         QCOMPARE(presses, 1);
         // Without shift the combination is another one.
         keyboard.chord({controlL}, '2');
-        QTest::qWait(150);
+        QVERIFY(marker->drain(keyboard));
         QCOMPARE(presses, 1);
         for (xcb_keysym_t lock : locks)
             keyboard.tap(lock);
@@ -181,7 +242,7 @@ private slots:
         QCOMPARE(events[4].modifierFlags, ModifierFlags());
         token.reset();
         keyboard.tap('2');
-        QTest::qWait(150);
+        QVERIFY(marker->drain(keyboard));
         QCOMPARE(events.size(), 5);
     }
 
@@ -207,7 +268,7 @@ private slots:
         slowTap(controlL);
         slowTap('a');
         slowTap(controlL);
-        QTest::qWait(150);
+        QVERIFY(marker->drain(keyboard));
         QCOMPARE(taps, 1);
     }
 };
