@@ -20,17 +20,8 @@ constexpr double longDashLimit = 120;
 constexpr double shadowOffsetShare = 0.75;
 constexpr double shadowDragPerRadius = 6;
 
-bool isShapeOutline(Kind k) {
-    return k == Kind::arrow || k == Kind::line;
-}
 bool isGlyph(Kind k) {
     return k == Kind::text || k == Kind::stepBadge || k == Kind::watermark;
-}
-bool isEffect(Kind k) {
-    return k == Kind::mosaic || k == Kind::blur || k == Kind::magnifier || k == Kind::spotlight;
-}
-bool isFillable(Kind k) {
-    return k == Kind::rectangle || k == Kind::ellipse;
 }
 bool takesLongDashes(Kind k) {
     return k == Kind::arrow || k == Kind::line || k == Kind::freehand;
@@ -49,7 +40,7 @@ std::optional<QSizeF> rescaled(const std::optional<QSizeF>& offset, double lengt
 }
 void colourElement(AnnotationElement& e, const RGBAColor& c) {
     e.style.strokeColor = c;
-    if (isFillable(e.kind.kind()) && e.style.fillColor)
+    if (EditorStyleDefaults::isFillable(e.kind.kind()) && e.style.fillColor)
         e.style.fillColor = c.withAlpha(e.style.fillColor->alpha);
 }
 constexpr double colourMatchTolerance = 0.02;
@@ -88,7 +79,7 @@ void EditorStyleAdjuster::setSwitch(void (EditorStyleMemory::*assign)(bool),
 
 void EditorStyleAdjuster::setOutline(bool on) {
     setSwitch(&EditorStyleMemory::assignOutline, style_.perTool().outline, on, [on](AnnotationElement& e) {
-        if (isShapeOutline(e.kind.kind()))
+        if (EditorStyleDefaults::isShapeOutline(e.kind.kind()))
             e.style.outline = on;
     });
 }
@@ -102,7 +93,7 @@ void EditorStyleAdjuster::setTextOutline(bool on) {
 
 void EditorStyleAdjuster::setEffectOutline(bool on) {
     setSwitch(&EditorStyleMemory::assignOutline, style_.perTool().outline, on, [on](AnnotationElement& e) {
-        if (isEffect(e.kind.kind()))
+        if (EditorStyleDefaults::isEffect(e.kind.kind()))
             e.style.textOutline = on;
     });
 }
@@ -123,7 +114,7 @@ void EditorStyleAdjuster::setFilled(bool on) {
     style_.perTool().fill.insert(t, on);
     const double alpha = style_.perTool().fillOpacity.value(t, 1.0);
     session_.applyStyleToSelection([on, alpha](AnnotationElement& e) {
-        if (!isFillable(e.kind.kind()))
+        if (!EditorStyleDefaults::isFillable(e.kind.kind()))
             return;
         e.style.fillColor = on ? std::optional(e.style.strokeColor.withAlpha(alpha)) : std::nullopt;
     });
@@ -157,7 +148,8 @@ std::optional<double> EditorStyleAdjuster::selectedFillOpacity() const {
 
 std::optional<AnnotationElement> EditorStyleAdjuster::outlineTarget() const {
     const auto p = session_.primaryElement();
-    if (p && (isShapeOutline(p->kind.kind()) || isGlyph(p->kind.kind()) || isEffect(p->kind.kind())))
+    if (p && (EditorStyleDefaults::isShapeOutline(p->kind.kind()) || isGlyph(p->kind.kind()) ||
+              EditorStyleDefaults::isEffect(p->kind.kind())))
         return p;
     return std::nullopt;
 }
@@ -272,10 +264,10 @@ void EditorStyleAdjuster::adjustOutlineWidth(double steps) {
     style_.perTool().outlineWidth.insert(t, width);
     finishAdjustment([width](AnnotationElement& e) {
         const auto k = e.kind.kind();
-        if (isShapeOutline(k)) {
+        if (EditorStyleDefaults::isShapeOutline(k)) {
             e.style.outline = true;
             e.style.outlineWidth = width;
-        } else if (isGlyph(k) || isEffect(k)) {
+        } else if (isGlyph(k) || EditorStyleDefaults::isEffect(k)) {
             e.style.textOutline = true;
             e.style.outlineWidth = width;
         }
@@ -356,7 +348,7 @@ void EditorStyleAdjuster::adjustFillOpacity(double steps) {
     style_.perTool().fillOpacity.insert(t, alpha);
     session_.transientChange([&] {
         session_.mutateSelection([alpha](AnnotationElement& e) {
-            if (isFillable(e.kind.kind()))
+            if (EditorStyleDefaults::isFillable(e.kind.kind()))
                 e.style.fillColor = e.style.strokeColor.withAlpha(alpha);
         });
     });

@@ -1,7 +1,5 @@
 #include "capture/editor/EditorStyleDefaults.h"
 
-#include "annotation/AnnotationKind.h"
-
 #include <algorithm>
 
 namespace {
@@ -98,4 +96,16 @@ std::optional<AnnotationTool> EditorStyleDefaults::toolFor(const AnnotationKind&
 
 bool EditorStyleDefaults::isTextTool(AnnotationTool tool) {
     return tool == Tool::text || tool == Tool::stepBadge || tool == Tool::watermark;
+}
+
+bool EditorStyleDefaults::isShapeOutline(AnnotationKind::Case kind) {
+    return kind == Kind::arrow || kind == Kind::line;
+}
+
+bool EditorStyleDefaults::isEffect(AnnotationKind::Case kind) {
+    return kind == Kind::mosaic || kind == Kind::blur || kind == Kind::magnifier || kind == Kind::spotlight;
+}
+
+bool EditorStyleDefaults::isFillable(AnnotationKind::Case kind) {
+    return kind == Kind::rectangle || kind == Kind::ellipse;
 }

@@ -1,12 +1,11 @@
 #pragma once
+#include "annotation/AnnotationKind.h"
 #include "annotation/AnnotationTool.h"
 #include "annotation/RGBAColor.h"
 
 #include <QHash>
 #include <QList>
 #include <optional>
-
-class AnnotationKind;
 
 // The fixed defaults of the editor's style memory and which tools and kinds take which
 // style values.
@@ -37,4 +36,8 @@ struct EditorStyleDefaults {
     static std::optional<AnnotationTool> toolFor(const AnnotationKind& kind);
     // Text tools remember a font size each.
     static bool isTextTool(AnnotationTool tool);
+    // Kinds whose outline is the shape's own (not a glyph's or an effect frame's).
+    static bool isShapeOutline(AnnotationKind::Case kind);
+    static bool isEffect(AnnotationKind::Case kind);
+    static bool isFillable(AnnotationKind::Case kind);
 };

@@ -8,18 +8,6 @@
 using Kind = AnnotationKind::Case;
 using Tool = AnnotationTool;
 
-namespace {
-bool isShapeOutline(Kind k) {
-    return k == Kind::arrow || k == Kind::line;
-}
-bool isEffect(Kind k) {
-    return k == Kind::mosaic || k == Kind::blur || k == Kind::magnifier || k == Kind::spotlight;
-}
-bool isFillable(Kind k) {
-    return k == Kind::rectangle || k == Kind::ellipse;
-}
-} // namespace
-
 EditorStyleResets::EditorStyleResets(EditorDocumentSession& session, EditorStyleMemory& style)
     : session_(session), style_(style) {}
 
@@ -50,7 +38,7 @@ void EditorStyleResets::resetOutlineToDefault() {
     style_.perTool().outline.remove(t);
     style_.perTool().outlineWidth.remove(t);
     session_.applyStyleToSelection([](AnnotationElement& e) {
-        if (!isShapeOutline(e.kind.kind()))
+        if (!EditorStyleDefaults::isShapeOutline(e.kind.kind()))
             return;
         e.style.outline = e.kind.is(Kind::arrow);
         e.style.outlineWidth.reset();
@@ -64,7 +52,7 @@ void EditorStyleResets::resetFillToDefault() {
     style_.perTool().fill.insert(t, false);
     style_.perTool().fillOpacity.remove(t);
     session_.applyStyleToSelection([](AnnotationElement& e) {
-        if (isFillable(e.kind.kind()))
+        if (EditorStyleDefaults::isFillable(e.kind.kind()))
             e.style.fillColor.reset();
     });
     style_.persist();
@@ -105,7 +93,7 @@ void EditorStyleResets::resetEffectOutlineToDefault() {
     style_.perTool().outline.remove(t);
     style_.perTool().outlineWidth.remove(t);
     session_.applyStyleToSelection([on](AnnotationElement& e) {
-        if (!isEffect(e.kind.kind()))
+        if (!EditorStyleDefaults::isEffect(e.kind.kind()))
             return;
         e.style.textOutline = on;
         e.style.outlineWidth.reset();

@@ -8,10 +8,6 @@
 namespace {
 using Tool = AnnotationTool;
 using Kind = AnnotationKind::Case;
-
-constexpr std::initializer_list<Tool> opacityTools{Tool::arrow,   Tool::line,     Tool::rectangle,
-                                                   Tool::ellipse, Tool::freehand, Tool::highlighter,
-                                                   Tool::text,    Tool::stepBadge};
 } // namespace
 
 EditorStyleVisibility::EditorStyleVisibility(const EditorDocumentSession& session,
@@ -29,8 +25,10 @@ bool EditorStyleVisibility::visibleFor(std::initializer_list<AnnotationTool> too
 }
 
 bool EditorStyleVisibility::showsOpacityControl() const {
-    return visibleFor(opacityTools, {Kind::arrow, Kind::line, Kind::rectangle, Kind::ellipse, Kind::freehand,
-                                     Kind::highlighter, Kind::text, Kind::stepBadge});
+    if (style_.tool() != Tool::select)
+        return EditorStyleDefaults::supportsOpacity(style_.tool());
+    const auto selected = session_.primaryElement();
+    return selected && EditorStyleDefaults::supportsOpacity(selected->kind);
 }
 
 bool EditorStyleVisibility::isCensorActive() const {
