@@ -128,10 +128,6 @@ void AnnotationEditorController::setCensorBlur(bool blur) {
     style_->persist();
 }
 
-bool AnnotationEditorController::toolbarPlacedAbove() const {
-    return toolbarPlacedAbove_;
-}
-
 void AnnotationEditorController::setToolbarPlacedAbove(bool above) {
     emit aboutToChange();
     toolbarPlacedAbove_ = above;
@@ -144,26 +140,6 @@ QList<RGBAColor> AnnotationEditorController::availableColors() const {
 
 void AnnotationEditorController::cycleColor(bool backward) {
     adjuster_->cycleColor(backward, availableColors());
-}
-
-double AnnotationEditorController::activeToolDefaultFontSize() const {
-    return EditorStyleDefaults::fontSize(style_->styleStateTool());
-}
-
-bool AnnotationEditorController::textOutlineEnabled() const {
-    return style_->outlineEnabled();
-}
-
-bool AnnotationEditorController::effectOutlineEnabled() const {
-    return style_->outlineEnabled();
-}
-
-bool AnnotationEditorController::effectShadowEnabled() const {
-    return style_->shadowEnabled();
-}
-
-bool AnnotationEditorController::showsCensorKindSwitch() const {
-    return visibility_->isCensorActive();
 }
 
 // MARK: Pointer gestures
@@ -298,41 +274,7 @@ AnnotationEditorController::promoteTextDraftToEdit() {
     return TextEditRequest{QString(), *draft->geometry.asPoint(), draft->style.fontSize};
 }
 
-// MARK: Inline edits
-
-std::optional<QUuid> AnnotationEditorController::editingText() const {
-    return textEdit_->editingText();
-}
-
-std::optional<QUuid> AnnotationEditorController::editingTextID() const {
-    return textEdit_->editingText();
-}
-
-std::optional<QUuid> AnnotationEditorController::editingBadgeID() const {
-    return textEdit_->editingBadge();
-}
-
-bool AnnotationEditorController::isEditingText() const {
-    return textEdit_->editingText().has_value();
-}
-
-bool AnnotationEditorController::isEditingBadge() const {
-    return textEdit_->editingBadge().has_value();
-}
-
-bool AnnotationEditorController::isEditingWatermark() const {
-    return textEdit_->editingWatermark().has_value();
-}
-
-double AnnotationEditorController::newTextFontSize() const {
-    return style_->textFontSize();
-}
-
-QString AnnotationEditorController::sanitizedBadgeLabel(const QString& label) {
-    return EditorTextEditSession::sanitizedBadgeLabel(label);
-}
-
-// MARK: Modes and undo
+// MARK: Modes
 
 void AnnotationEditorController::toggleOCRMode() {
     if (supportsOCR)
@@ -342,20 +284,4 @@ void AnnotationEditorController::toggleOCRMode() {
 void AnnotationEditorController::toggleTranslate() {
     if (supportsTranslation)
         translate_->toggleTranslate();
-}
-
-QString AnnotationEditorController::pairLabel(const TranslationLanguagePair& pair) {
-    return EditorTranslateSession::pairLabel(pair);
-}
-
-bool AnnotationEditorController::translationsShown() const {
-    return translate_->hasTranslations() && !translate_->translationsHidden();
-}
-
-void AnnotationEditorController::performUndo() {
-    session_->restore(false);
-}
-
-void AnnotationEditorController::performRedo() {
-    session_->restore(true);
 }

@@ -106,7 +106,7 @@ public:
     const AnnotationDocument& document() const { return session_->document(); }
     AnnotationTool tool() const { return style_->tool(); }
     void setTool(AnnotationTool tool);
-    bool toolbarPlacedAbove() const;
+    bool toolbarPlacedAbove() const { return toolbarPlacedAbove_; }
     void setToolbarPlacedAbove(bool above);
     bool ocrMode() const { return translate_->ocrMode(); }
     OCRState ocrState() const { return translate_->ocrState(); }
@@ -183,13 +183,13 @@ public:
     // Inline edits of texts, badge labels and the watermark.
     using BadgeEditRequest = EditorTextEditSession::BadgeEditRequest;
     using WatermarkEditRequest = EditorTextEditSession::WatermarkEditRequest;
-    std::optional<QUuid> editingText() const;
-    std::optional<QUuid> editingTextID() const;
-    std::optional<QUuid> editingBadgeID() const;
-    bool isEditingText() const;
-    bool isEditingBadge() const;
-    bool isEditingWatermark() const;
-    double newTextFontSize() const;
+    std::optional<QUuid> editingText() const { return textEdit_->editingText(); }
+    std::optional<QUuid> editingTextID() const { return textEdit_->editingText(); }
+    std::optional<QUuid> editingBadgeID() const { return textEdit_->editingBadge(); }
+    bool isEditingText() const { return textEdit_->editingText().has_value(); }
+    bool isEditingBadge() const { return textEdit_->editingBadge().has_value(); }
+    bool isEditingWatermark() const { return textEdit_->editingWatermark().has_value(); }
+    double newTextFontSize() const { return style_->textFontSize(); }
     std::optional<TextEditRequest> beginTextEdit(const QUuid& id) { return textEdit_->beginTextEdit(id); }
     void finishTextEdit(const QString& text) { textEdit_->finishTextEdit(text); }
     void cancelTextEdit() { textEdit_->cancelTextEdit(); }
@@ -197,7 +197,9 @@ public:
     std::optional<BadgeEditRequest> beginBadgeEdit(const QUuid& id) { return textEdit_->beginBadgeEdit(id); }
     void finishBadgeEdit(const QString& text) { textEdit_->finishBadgeEdit(text); }
     void cancelBadgeEdit() { textEdit_->cancelBadgeEdit(); }
-    static QString sanitizedBadgeLabel(const QString& label);
+    static QString sanitizedBadgeLabel(const QString& label) {
+        return EditorTextEditSession::sanitizedBadgeLabel(label);
+    }
     WatermarkEditRequest beginWatermarkEdit(std::optional<QPointF> point) {
         return textEdit_->beginWatermarkEdit(point);
     }
@@ -276,11 +278,15 @@ public:
     void retranslate(const QString& target) { translate_->retranslate(target); }
     // False, writing nothing, when there is no translated text.
     bool copyTranslations(Pasteboard& pasteboard) { return translate_->copyTranslations(pasteboard); }
-    static QString pairLabel(const TranslationLanguagePair& pair);
+    static QString pairLabel(const TranslationLanguagePair& pair) {
+        return EditorTranslateSession::pairLabel(pair);
+    }
     QList<QUuid> translatedElementIDs() const { return translate_->translatedElementIDs(); }
     bool hasTranslations() const { return translate_->hasTranslations(); }
     bool translationsHidden() const { return translate_->translationsHidden(); }
-    bool translationsShown() const;
+    bool translationsShown() const {
+        return translate_->hasTranslations() && !translate_->translationsHidden();
+    }
     bool showsStyleControls() const { return visibility_->showsStyleControls(); }
     bool showsTranslateRow() const { return translate_->showsTranslateRow(); }
     QList<TranslationProviderConfiguration> translateProviders() const {
@@ -324,8 +330,8 @@ public:
     MosaicEngine& mosaic() { return session_->mosaic(); }
 
     // Undo.
-    void performUndo();
-    void performRedo();
+    void performUndo() { session_->restore(false); }
+    void performRedo() { session_->restore(true); }
     void beginStyleGesture() { session_->beginStyleGesture(); }
     void endStyleGesture() { session_->endStyleGesture(); }
 
@@ -333,7 +339,9 @@ public:
     void handleToolTap(AnnotationTool tool);
     void resetToolToDefault(AnnotationTool tool) { resets_->resetToolToDefault(tool); }
     QList<RGBAColor> availableColors() const;
-    double activeToolDefaultFontSize() const;
+    double activeToolDefaultFontSize() const {
+        return EditorStyleDefaults::fontSize(style_->styleStateTool());
+    }
     AnnotationTool styleStateTool() const { return style_->styleStateTool(); }
 
     // Style controls.
@@ -341,7 +349,7 @@ public:
     bool showsOpacityControl() const { return visibility_->showsOpacityControl(); }
     bool isCensorActive() const { return visibility_->isCensorActive(); }
     bool isBlurActive() const { return visibility_->isBlurActive(); }
-    bool showsCensorKindSwitch() const;
+    bool showsCensorKindSwitch() const { return visibility_->isCensorActive(); }
     bool showsTextControls() const { return visibility_->showsTextControls(); }
     bool showsEffectStyleControls() const { return visibility_->showsEffectStyleControls(); }
     bool showsFillControl() const { return visibility_->showsFillControl(); }
@@ -358,9 +366,9 @@ public:
     Range effectIntensityRange() const { return visibility_->effectIntensityRange(); }
     double defaultEffectIntensity() const { return visibility_->defaultEffectIntensity(); }
     double defaultLineWidth() const { return visibility_->defaultLineWidth(); }
-    bool textOutlineEnabled() const;
-    bool effectOutlineEnabled() const;
-    bool effectShadowEnabled() const;
+    bool textOutlineEnabled() const { return style_->outlineEnabled(); }
+    bool effectOutlineEnabled() const { return style_->outlineEnabled(); }
+    bool effectShadowEnabled() const { return style_->shadowEnabled(); }
 
     void setCensorBlur(bool blur);
     void setWatermarkAngle(double degrees) { adjuster_->setWatermarkAngle(degrees); }
