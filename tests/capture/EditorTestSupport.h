@@ -1,7 +1,8 @@
 #pragma once
 // A controller over a blank image with a manual clock and private user defaults.
 #include "capture/editor/AnnotationEditorController.h"
-#include "platform/Platform.h"
+#include "capture/editor/EditorLanguageServices.h"
+#include "capture/editor/EditorTranslationPipeline.h"
 #include "platform/fake/ManualScheduler.h"
 #include "support/ScopedOverrides.h"
 
@@ -18,28 +19,29 @@ inline AnnotationElement editorRect(AnnotationKind kind = AnnotationKind::rectan
     return editorElement(std::move(kind), Geometry::rect(rect));
 }
 
-inline AnnotationDocument blankDocument(QList<AnnotationElement> elements = {}, QSize size = QSize(800, 600)) {
+inline AnnotationDocument blankDocument(QList<AnnotationElement> elements = {},
+                                        QSize size = QSize(800, 600)) {
     QImage base(size, QImage::Format_ARGB32_Premultiplied);
     base.fill(Qt::white);
     return AnnotationDocument(base, 1.0, std::nullopt, std::move(elements));
 }
 
+// The services a controller is made with: the manual clock, the style memory in the user
+// defaults, no language services and the system pipeline unless a test sets others.
 class EditorFixture {
 public:
-    EditorFixture() {
-        auto scheduler = std::make_unique<ManualScheduler>();
-        clock = scheduler.get();
-        Platform::setScheduler(std::move(scheduler));
-    }
-    ~EditorFixture() {
-        controller.reset();
-        Platform::setScheduler(nullptr);
+    EditorFixture() : clock(std::make_unique<ManualScheduler>()) {}
+    ~EditorFixture() { controller.reset(); }
+
+    EditorServices services() {
+        return EditorServices{*clock, AnnotationStyleStorage::userDefaults(), language, pipeline};
     }
 
     AnnotationEditorController& make(QList<AnnotationElement> elements = {},
                                      std::optional<AnnotationStyleStore> store = std::nullopt,
                                      bool persists = true) {
-        controller = std::make_unique<AnnotationEditorController>(blankDocument(std::move(elements)), store, persists);
+        controller = std::make_unique<AnnotationEditorController>(blankDocument(std::move(elements)),
+                                                                  services(), store, persists);
         changes = 0;
         controller->onChange = [this] { ++changes; };
         return *controller;
@@ -54,7 +56,9 @@ public:
     }
 
     ScopedUserDefaults defaults;
-    ManualScheduler* clock = nullptr;
+    std::unique_ptr<ManualScheduler> clock;
+    std::shared_ptr<EditorLanguageServices> language = EditorLanguageServices::unavailable();
+    std::shared_ptr<EditorTranslationPipeline> pipeline = EditorTranslationPipeline::system();
     std::unique_ptr<AnnotationEditorController> controller;
     int changes = 0;
 };

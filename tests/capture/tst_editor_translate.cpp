@@ -92,13 +92,11 @@ struct TranslateFixture : EditorFixture {
         auto env = std::make_unique<Environment>();
         environment = env.get();
         TranslationEnvironment::install(std::move(env));
-        auto p = std::make_unique<ScriptedPipeline>();
-        pipeline = p.get();
-        EditorTranslationPipeline::setShared(std::move(p));
+        scripted = std::make_shared<ScriptedPipeline>();
+        pipeline = scripted;
     }
     ~TranslateFixture() {
         controller.reset();
-        EditorTranslationPipeline::setShared(nullptr);
         TranslationEnvironment::install(nullptr);
     }
     AnnotationEditorController& editor(QList<AnnotationElement> elements = {}) {
@@ -108,7 +106,7 @@ struct TranslateFixture : EditorFixture {
         return c;
     }
     Environment* environment = nullptr;
-    ScriptedPipeline* pipeline = nullptr;
+    std::shared_ptr<ScriptedPipeline> scripted;
 };
 } // namespace
 
@@ -123,7 +121,7 @@ private slots:
         c.toggleOCRMode();
         QVERIFY(!c.translateMode());
         QVERIFY(!c.ocrMode());
-        QVERIFY(f.pipeline->requests.isEmpty());
+        QVERIFY(f.scripted->requests.isEmpty());
     }
 
     void firstToggleTranslatesAndTicks() {
@@ -140,11 +138,11 @@ private slots:
         QCOMPARE(c.tool(), AnnotationTool::select);
         QVERIFY(!c.selectedID());
         QCOMPARE(c.translateState().state, State::running);
-        QCOMPARE(f.pipeline->requests.size(), 1);
+        QCOMPARE(f.scripted->requests.size(), 1);
         f.clock->advance(3.05);
         QCOMPARE(c.translateElapsedSeconds(), 3);
 
-        f.pipeline->resolve(0, output({translated("Hallo", "Hello"), rect}));
+        f.scripted->resolve(0, output({translated("Hallo", "Hello"), rect}));
         QCOMPARE(c.translateState().state, State::ready);
         QCOMPARE(c.translateState().count, 2);
         QCOMPARE(c.translateState().overflow, 1);
@@ -163,7 +161,7 @@ private slots:
         c.toggleTranslate();
         QVERIFY(c.translationsShown());
         QVERIFY(c.translateMode());
-        QCOMPARE(f.pipeline->requests.size(), 1);
+        QCOMPARE(f.scripted->requests.size(), 1);
         c.performUndo();
         QVERIFY(!c.hasTranslations());
         QVERIFY(!c.canUndo());
@@ -177,12 +175,12 @@ private slots:
         c.translateNow();
         QCOMPARE(c.translateElapsedSeconds(), 0);
         f.clock->advance(1.0);
-        f.pipeline->resolve(0, output({translated("a", "first")}));
+        f.scripted->resolve(0, output({translated("a", "first")}));
         QCOMPARE(c.translateState().state, State::running);
         QVERIFY(!c.hasTranslations());
         f.clock->advance(1.0);
         QCOMPARE(c.translateElapsedSeconds(), 2); // the newer run's counter keeps going
-        f.pipeline->resolve(1, output({translated("b", "second")}));
+        f.scripted->resolve(1, output({translated("b", "second")}));
         QCOMPARE(c.translateState().state, State::ready);
         QCOMPARE(c.document().elements.size(), 1);
         QCOMPARE(c.document().elements[0].kind.blockPayload()->target, QStringLiteral("second"));
@@ -203,7 +201,7 @@ private slots:
         TranslateFixture f;
         auto& c = f.editor({translated("x", "kept")});
         c.translateNow();
-        f.pipeline->fail(0, error);
+        f.scripted->fail(0, error);
         QCOMPARE(c.translateState().state, state);
         if (state == State::needsLanguagePack) {
             QCOMPARE(c.translateState().source, std::nullopt);
@@ -225,23 +223,29 @@ private slots:
         auto& c = f.editor();
         c.translateNow();
         QCOMPARE(c.translateState().state, State::failed);
-        QVERIFY(f.pipeline->requests.isEmpty());
+        QVERIFY(f.scripted->requests.isEmpty());
     }
 
     void closingTheEditorDropsTheRun() {
         TranslateFixture f;
         auto& c = f.editor();
         c.translateNow();
+        QCOMPARE(f.clock->pendingCount(), 1); // the elapsed-time ticker
         f.controller.reset();
+        // Closing cancels the run and stops its ticker; the late result reaches nothing
+        // (the sanitizers catch a use of the closed editor).
+        QVERIFY(f.scripted->requests[0].cancellation.isCancelled());
+        QCOMPARE(f.clock->pendingCount(), 0);
         f.clock->advance(2);
-        f.pipeline->resolve(0, output({translated("a", "late")}));
+        f.scripted->resolve(0, output({translated("a", "late")}));
+        QCOMPARE(f.clock->pendingCount(), 0);
     }
 
     void lockedSizesSurviveRetranslation() {
         TranslateFixture f;
         auto& c = f.editor({translated("Hallo", "Hello", true, 33), translated("Welt", "World", false, 20)});
         c.translateNow();
-        f.pipeline->resolve(
+        f.scripted->resolve(
             0, output({translated("Hallo", "Hi", false, 18), translated("Welt", "Earth", false, 18)}));
         const auto& e = c.document().elements;
         QCOMPARE(e.size(), 2);

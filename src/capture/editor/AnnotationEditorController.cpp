@@ -1,199 +1,287 @@
+// The editor controller owns its parts and wires them together; what each does lives in
+// its part. Pointer gestures and tool switches are routed here, as they span several parts.
 #include "capture/editor/AnnotationEditorController.h"
 
-#include "core/translation/TranslationProviderConfiguration.h"
-#include "shared/translation/TranslationEnvironment.h"
+#include "annotation/HitTesting.h"
 
-#include <QPointer>
-#include <algorithm>
-#include <cmath>
+#include <QGuiApplication>
+#include <QStyleHints>
 
-double AnnotationEditorController::Range::clamp(double value) const {
-    if (!(value >= lowerBound)) // NaN lands on the lower bound too
-        return lowerBound;
-    return std::min(value, upperBound);
-}
+using Kind = AnnotationKind::Case;
+using Tool = AnnotationTool;
 
-AnnotationEditorController::AnnotationEditorController(AnnotationDocument document,
+AnnotationEditorController::AnnotationEditorController(AnnotationDocument document, EditorServices services,
                                                        std::optional<AnnotationStyleStore> styleStore,
                                                        bool persistsDefaults, QObject* parent)
-    : QObject(parent), document_(std::move(document)), persistsDefaults_(persistsDefaults) {
-    const auto providers = TranslationEnvironment::current().providers();
-    translateProviderID_ =
-        providers.isEmpty() ? TranslationProviderConfiguration::onDevice().id : providers.first().id;
-    loadDefaults(styleStore ? *styleStore : AnnotationStyleStore::load());
+    : QObject(parent), services_(std::move(services)) {
+    session_ = std::make_unique<EditorDocumentSession>(std::move(document), services_.scheduler,
+                                                       [this] { onChange(); });
+    style_ = std::make_unique<EditorStyleMemory>(*session_, services_.styleStorage, persistsDefaults);
+    session_->onColorGestureCommit = [this] { style_->persist(); };
+    visibility_ = std::make_unique<EditorStyleVisibility>(*session_, *style_);
+    adjuster_ = std::make_unique<EditorStyleAdjuster>(*session_, *style_, *visibility_);
+    resets_ = std::make_unique<EditorStyleResets>(*session_, *style_);
+    wheel_ = std::make_unique<EditorWheelSteps>(*session_, *style_);
+    commands_ = std::make_unique<EditorElementCommands>(*session_);
+    drafts_ = std::make_unique<EditorDraftGesture>(*session_, *style_);
+    moves_ = std::make_unique<EditorMoveGesture>(*session_, *style_);
+    handles_ = std::make_unique<EditorHandleGesture>(*session_, *style_);
+    textEdit_ = std::make_unique<EditorTextEditSession>(*session_, *style_);
+    translate_ = std::make_unique<EditorTranslateSession>(*session_, *visibility_, services_.translation,
+                                                          services_.language, [this] {
+                                                              if (style_->tool() != Tool::select)
+                                                                  setTool(Tool::select);
+                                                          });
+    forwardSignals();
+    style_->load(styleStore ? *styleStore : style_->stored());
 }
 
-// Pending work belongs to the controller: it must not run against a dead one.
-AnnotationEditorController::~AnnotationEditorController() {
-    transientEnd_.cancel();
-    colorGestureCommit_.cancel();
-    draftCurveAnimation_.cancel();
-    translateCancellation_.cancel();
-    translateTicker_.cancel();
+// Each part cancels its own pending work as it goes.
+AnnotationEditorController::~AnnotationEditorController() = default;
+
+void AnnotationEditorController::forwardSignals() {
+    using C = AnnotationEditorController;
+    const auto* s = session_.get();
+    connect(s, &EditorDocumentSession::aboutToChange, this, &C::aboutToChange);
+    connect(s, &EditorDocumentSession::documentChanged, this, &C::documentChanged);
+    connect(s, &EditorDocumentSession::selectedIDChanged, this, &C::selectedIDChanged);
+    connect(s, &EditorDocumentSession::coSelectedIDsChanged, this, &C::coSelectedIDsChanged);
+    connect(s, &EditorDocumentSession::canUndoChanged, this, &C::canUndoChanged);
+    connect(s, &EditorDocumentSession::canRedoChanged, this, &C::canRedoChanged);
+    const auto* m = style_.get();
+    connect(m, &EditorStyleMemory::aboutToChange, this, &C::aboutToChange);
+    connect(m, &EditorStyleMemory::toolChanged, this, &C::toolChanged);
+    connect(m, &EditorStyleMemory::strokeColorChanged, this, &C::strokeColorChanged);
+    connect(m, &EditorStyleMemory::lineWidthChanged, this, &C::lineWidthChanged);
+    connect(m, &EditorStyleMemory::mosaicBlockSizeChanged, this, &C::mosaicBlockSizeChanged);
+    connect(m, &EditorStyleMemory::blurRadiusChanged, this, &C::blurRadiusChanged);
+    connect(m, &EditorStyleMemory::magnifierZoomChanged, this, &C::magnifierZoomChanged);
+    connect(m, &EditorStyleMemory::dashedChanged, this, &C::dashedChanged);
+    connect(m, &EditorStyleMemory::shadowEnabledChanged, this, &C::shadowEnabledChanged);
+    connect(m, &EditorStyleMemory::outlineEnabledChanged, this, &C::outlineEnabledChanged);
+    connect(m, &EditorStyleMemory::fillEnabledChanged, this, &C::fillEnabledChanged);
+    connect(m, &EditorStyleMemory::textFontSizeChanged, this, &C::textFontSizeChanged);
+    connect(m, &EditorStyleMemory::watermarkAngleChanged, this, &C::watermarkAngleChanged);
+    connect(m, &EditorStyleMemory::watermarkOpacityChanged, this, &C::watermarkOpacityChanged);
+    connect(m, &EditorStyleMemory::watermarkSpacingChanged, this, &C::watermarkSpacingChanged);
+    connect(m, &EditorStyleMemory::spotlightVeilOpacityChanged, this, &C::spotlightVeilOpacityChanged);
+    connect(m, &EditorStyleMemory::elementOpacityChanged, this, &C::elementOpacityChanged);
+    const auto* t = translate_.get();
+    connect(t, &EditorTranslateSession::aboutToChange, this, &C::aboutToChange);
+    connect(t, &EditorTranslateSession::ocrModeChanged, this, &C::ocrModeChanged);
+    connect(t, &EditorTranslateSession::ocrStateChanged, this, &C::ocrStateChanged);
+    connect(t, &EditorTranslateSession::translateModeChanged, this, &C::translateModeChanged);
+    connect(t, &EditorTranslateSession::translateStateChanged, this, &C::translateStateChanged);
+    connect(t, &EditorTranslateSession::translateElapsedSecondsChanged, this,
+            &C::translateElapsedSecondsChanged);
+    connect(t, &EditorTranslateSession::lastTranslationPairChanged, this, &C::lastTranslationPairChanged);
+    connect(t, &EditorTranslateSession::dictionaryChanged, this, &C::dictionaryChanged);
+    connect(t, &EditorTranslateSession::translateProviderIDChanged, this, &C::translateProviderIDChanged);
 }
 
-void AnnotationEditorController::changeDocument(const std::function<void(AnnotationDocument&)>& change) {
-    emit aboutToChange();
-    change(document_);
-    emit documentChanged();
-}
+// MARK: Tools
 
 void AnnotationEditorController::setTool(AnnotationTool tool) {
-    const auto previous = tool_;
-    publish(tool_, tool, &AnnotationEditorController::toolChanged);
+    const auto previous = style_->tool();
+    style_->assignTool(tool);
     if (previous != tool)
         toolSwitched(previous, tool);
 }
 
+void AnnotationEditorController::toolSwitched(AnnotationTool previous, AnnotationTool next) {
+    if (!keepSelectionOnToolChange_ && session_->hasSelection()) {
+        session_->setSelectedID(std::nullopt);
+        session_->setCoSelectedIDs({});
+        onChange();
+    }
+    style_->toolSwitched(previous, next);
+    translate_->leaveOCRMode();
+}
+
+void AnnotationEditorController::handleToolTap(AnnotationTool tool) {
+    const double now = services_.scheduler.now();
+    const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
+    if (lastToolTap_ && lastToolTap_->tool == tool && now - lastToolTap_->time <= interval) {
+        lastToolTap_.reset();
+        setTool(tool);
+        resetToolToDefault(tool);
+        return;
+    }
+    lastToolTap_ = ToolTap{tool, now};
+    setTool(tool == style_->tool() ? Tool::select : tool);
+}
+
+void AnnotationEditorController::setCensorBlur(bool blur) {
+    if (session_->hasSelection()) {
+        session_->applyStyleToSelection([blur](AnnotationElement& e) {
+            if (blur && e.kind.is(Kind::mosaic))
+                e.kind = AnnotationKind::blur();
+            else if (!blur && e.kind.is(Kind::blur))
+                e.kind = AnnotationKind::mosaic();
+        });
+    }
+    keepSelectionOnToolChange_ = session_->hasSelection();
+    setTool(blur ? Tool::blur : Tool::mosaic);
+    keepSelectionOnToolChange_ = false;
+    if (const auto selected = session_->primaryElement())
+        style_->syncStyleControls(*selected);
+    style_->persist();
+}
+
 void AnnotationEditorController::setToolbarPlacedAbove(bool above) {
-    publish(toolbarPlacedAbove_, above, &AnnotationEditorController::toolbarPlacedAboveChanged);
+    emit aboutToChange();
+    toolbarPlacedAbove_ = above;
+    emit toolbarPlacedAboveChanged(toolbarPlacedAbove_);
 }
 
-void AnnotationEditorController::setSelectedID(std::optional<QUuid> id) {
-    publish(selectedID_, id, &AnnotationEditorController::selectedIDChanged);
+QList<RGBAColor> AnnotationEditorController::availableColors() const {
+    return EditorStyleMemory::availableColors(recentColors ? recentColors() : QList<RGBAColor>{});
 }
 
-void AnnotationEditorController::setCoSelectedIDs(const QSet<QUuid>& ids) {
-    publish(coSelectedIDs_, ids, &AnnotationEditorController::coSelectedIDsChanged);
+void AnnotationEditorController::cycleColor(bool backward) {
+    adjuster_->cycleColor(backward, availableColors());
 }
 
-// MARK: Undo steps
+// MARK: Pointer gestures
 
-void AnnotationEditorController::refreshUndoFlags() {
-    publish(canUndo_, undo_.canUndo(), &AnnotationEditorController::canUndoChanged);
-    publish(canRedo_, undo_.canRedo(), &AnnotationEditorController::canRedoChanged);
-}
+void AnnotationEditorController::pointerDown(const QPointF& point, bool constrained, bool fromCenter,
+                                             bool additive) {
+    drafts_->setModifiers(constrained, fromCenter);
+    session_->beginGesture();
+    moves_->resetAxis();
 
-void AnnotationEditorController::recordStep(const AnnotationSnapshot& before) {
-    undo_.record(before);
-    refreshUndoFlags();
-}
-
-void AnnotationEditorController::commitBaseline(std::optional<AnnotationSnapshot>& baseline) {
-    if (!baseline)
-        return;
-    const auto before = std::move(*baseline);
-    baseline.reset();
-    if (document_.snapshot() == before)
-        return;
-    recordStep(before);
-}
-
-void AnnotationEditorController::commitColorGesture() {
-    colorGestureCommit_.cancel();
-    colorGestureCommit_ = {};
-    persistDefaults();
-    commitBaseline(colorGestureBaseline_);
-}
-
-void AnnotationEditorController::beginStyleGesture() {
-    styleGestureBaseline_.reset();
-    if (selectedID_)
-        styleGestureBaseline_ = document_.snapshot();
-}
-
-void AnnotationEditorController::endStyleGesture() {
-    commitBaseline(styleGestureBaseline_);
-}
-
-void AnnotationEditorController::transientChange(const std::function<void()>& change) {
-    if (!transientActive_) {
-        transientActive_ = true;
-        beginStyleGesture();
-    }
-    change();
-    armBurstEnd();
-}
-
-void AnnotationEditorController::armBurstEnd() {
-    transientEnd_.cancel();
-    QPointer<AnnotationEditorController> self(this);
-    transientEnd_ = Platform::scheduler().schedule(burstSeconds, [self] {
-        if (!self)
+    const auto tool = style_->tool();
+    if (tool != Tool::crop) {
+        if (const auto hit = HitTesting::topmost(session_->document().elements, point, hitTolerance)) {
+            pressOnElement(*hit, point, additive);
             return;
-        self->endStyleGesture();
-        self->transientActive_ = false;
-    });
-}
-
-void AnnotationEditorController::performUndo() {
-    restore(false);
-}
-
-void AnnotationEditorController::performRedo() {
-    restore(true);
-}
-
-void AnnotationEditorController::restore(bool forward) {
-    commitColorGesture();
-    const auto current = document_.snapshot();
-    const auto target = forward ? undo_.redo(current) : undo_.undo(current);
-    if (!target)
+        }
+    }
+    if (additive) {
+        moves_->startMarquee(point);
+        onChange();
         return;
-    changeDocument([&](AnnotationDocument& document) { document.apply(*target); });
-    setSelectedID(std::nullopt);
-    refreshUndoFlags();
+    }
+    session_->setSelectedID(std::nullopt);
+    session_->setCoSelectedIDs({});
+    drafts_->begin(tool, point);
     onChange();
 }
 
-// MARK: Element changes
-
-std::optional<AnnotationElement> AnnotationEditorController::element(const QUuid& id) const {
-    for (const auto& element : document_.elements) {
-        if (element.id == id)
-            return element;
+void AnnotationEditorController::pressOnElement(const QUuid& id, const QPointF& point, bool additive) {
+    const auto pressed = session_->element(id);
+    if (!pressed) {
+        onChange();
+        return;
     }
-    return std::nullopt;
+    const auto selected = session_->allSelectedIDs();
+    const auto primary = session_->selectedID();
+    if (additive && pressed->kind.is(Kind::magnifier)) {
+        session_->setCoSelectedIDs({});
+        session_->setSelectedID(id);
+        handles_->startLensPan(id, point);
+        style_->syncStyleControls(*pressed);
+        onChange();
+        return;
+    }
+    if (additive && selected.contains(id)) {
+        auto co = session_->coSelectedIDs();
+        if (primary == id) {
+            std::optional<QUuid> next;
+            if (!co.isEmpty()) {
+                next = *co.begin();
+                co.remove(*next);
+            }
+            session_->setCoSelectedIDs(co);
+            session_->setSelectedID(next);
+        } else {
+            co.remove(id);
+            session_->setCoSelectedIDs(co);
+        }
+        onChange();
+        return;
+    }
+    if (additive || selected.contains(id)) {
+        auto co = session_->coSelectedIDs();
+        if (primary && *primary != id)
+            co.insert(*primary);
+        if (!additive)
+            co.remove(id);
+        session_->setCoSelectedIDs(co);
+    } else {
+        session_->setCoSelectedIDs({});
+        if (const auto owner = EditorStyleDefaults::toolFor(pressed->kind); owner && *owner != style_->tool())
+            setTool(*owner);
+    }
+    startMove(id, point);
 }
 
-QList<QUuid> AnnotationEditorController::allSelectedIDs() const {
-    QList<QUuid> ids(coSelectedIDs_.begin(), coSelectedIDs_.end());
-    if (selectedID_ && !coSelectedIDs_.contains(*selectedID_))
-        ids.append(*selectedID_);
-    return ids;
+void AnnotationEditorController::startMove(const QUuid& id, const QPointF& point) {
+    session_->setSelectedID(id);
+    moves_->beginSelectionMove(point);
+    if (auto e = session_->element(id))
+        style_->syncStyleControls(*e);
+    onChange();
 }
 
-std::optional<qsizetype> AnnotationEditorController::indexOfElement(const QUuid& id) const {
-    const auto& elements = document_.elements;
-    const auto it = std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.id == id; });
-    if (it == elements.end())
+void AnnotationEditorController::pointerDragged(const QPointF& point, bool constrained, bool fromCenter) {
+    drafts_->setModifiers(constrained, fromCenter);
+    if (handles_->panLensTo(point)) {
+        onChange();
+        return;
+    }
+    if (moves_->isMovingWatermark()) {
+        moves_->watermarkMoveStep(point, constrained);
+        return;
+    }
+    if (moves_->isMarqueeSelecting()) {
+        moves_->updateMarquee(point);
+        return;
+    }
+    if (drafts_->drag(point)) {
+        onChange();
+        return;
+    }
+    moves_->moveStep(point, constrained);
+    onChange();
+}
+
+void AnnotationEditorController::pointerUp() {
+    if (moves_->isMarqueeSelecting())
+        moves_->endMarquee();
+    handles_->endLensPan();
+    if (handles_->isResizing())
+        handles_->endResize();
+    else
+        drafts_->finishShape();
+    drafts_->simplifyFreehand();
+    drafts_->finishCurveAnimation();
+    session_->commitGesture();
+    if (const auto draft = drafts_->takeFinishedDraft())
+        session_->setSelectedID(draft);
+    moves_->clearMoveState();
+    onChange();
+}
+
+std::optional<AnnotationEditorController::TextEditRequest>
+AnnotationEditorController::promoteTextDraftToEdit() {
+    const auto draft = drafts_->takeTextDraft();
+    if (!draft)
         return std::nullopt;
-    return std::distance(elements.begin(), it);
-}
-
-void AnnotationEditorController::mutate(const QUuid& id, const ElementChange& change) {
-    const auto index = indexOfElement(id);
-    if (!index)
-        return;
-    changeDocument([&](AnnotationDocument& document) { change(document.elements[*index]); });
-}
-
-QList<QUuid> AnnotationEditorController::selectionTargets() const {
-    QList<QUuid> targets;
-    for (const auto& id : allSelectedIDs()) {
-        if (element(id))
-            targets.append(id);
-    }
-    return targets;
-}
-
-void AnnotationEditorController::applyStyleToSelection(const ElementChange& change) {
-    commitColorGesture();
-    const auto targets = selectionTargets();
-    if (targets.isEmpty())
-        return;
-    const auto before = document_.snapshot();
-    for (const auto& id : targets)
-        mutate(id, change);
-    recordStep(before);
+    textEdit_->adoptTextDraft(draft->id);
+    session_->setSelectedID(draft->id);
     onChange();
+    return TextEditRequest{QString(), *draft->geometry.asPoint(), draft->style.fontSize};
 }
 
-void AnnotationEditorController::mutateSelection(const ElementChange& change) {
-    const auto targets = selectionTargets();
-    if (targets.isEmpty())
-        return;
-    for (const auto& id : targets)
-        mutate(id, change);
-    onChange();
+// MARK: Modes
+
+void AnnotationEditorController::toggleOCRMode() {
+    if (supportsOCR)
+        translate_->toggleOCRMode();
+}
+
+void AnnotationEditorController::toggleTranslate() {
+    if (supportsTranslation)
+        translate_->toggleTranslate();
 }

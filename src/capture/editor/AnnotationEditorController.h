@@ -1,15 +1,22 @@
 #pragma once
 #include "annotation/AnnotationDocument.h"
 #include "annotation/AnnotationTool.h"
-#include "annotation/DraftBendGesture.h"
 #include "annotation/Handle.h"
-#include "annotation/UndoStack.h"
 #include "capture/editor/AnnotationStyleStore.h"
-#include "capture/editor/EditorTranslationPipeline.h"
-#include "core/dictionary/DictionaryEntry.h"
-#include "core/translation/CancellationToken.h"
-#include "core/translation/TranslationLanguagePair.h"
-#include "platform/Scheduler.h"
+#include "capture/editor/EditorDocumentSession.h"
+#include "capture/editor/EditorDraftGesture.h"
+#include "capture/editor/EditorElementCommands.h"
+#include "capture/editor/EditorHandleGesture.h"
+#include "capture/editor/EditorMoveGesture.h"
+#include "capture/editor/EditorServices.h"
+#include "capture/editor/EditorStyleAdjuster.h"
+#include "capture/editor/EditorStyleDefaults.h"
+#include "capture/editor/EditorStyleMemory.h"
+#include "capture/editor/EditorStyleResets.h"
+#include "capture/editor/EditorStyleVisibility.h"
+#include "capture/editor/EditorTextEditSession.h"
+#include "capture/editor/EditorTranslateSession.h"
+#include "capture/editor/EditorWheelSteps.h"
 
 #include <QHash>
 #include <QObject>
@@ -27,6 +34,7 @@ class Pasteboard;
 // nothing; the canvas redraws when `onChange` is called, the toolbar follows the
 // property signals. `aboutToChange` fires before every assignment of a published
 // property (also an unchanged one) and before every in-place change of the document.
+// It owns the parts that do the work and routes the canvas's pointer gestures to them.
 class AnnotationEditorController : public QObject {
     Q_OBJECT
     Q_PROPERTY(AnnotationTool tool READ tool WRITE setTool NOTIFY toolChanged)
@@ -55,95 +63,82 @@ class AnnotationEditorController : public QObject {
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
 
 public:
-    struct OCRState {
-        enum class Case { idle, running, ready };
-        Case state = Case::idle;
-        bool hasText = false;
-        friend bool operator==(const OCRState&, const OCRState&) = default;
-    };
-    struct TranslateState {
-        enum class Case { idle, running, ready, needsLanguagePack, failed };
-        Case state = Case::idle;
-        int count = 0;
-        int overflow = 0;
-        QString pairLabel;
-        QString engine;
-        std::optional<QString> source;
-        QString target;
-        QString message;
-        friend bool operator==(const TranslateState&, const TranslateState&) = default;
-    };
-    enum class EffectIntensityKind { mosaic, blur, magnifier };
-    struct Range {
-        double lowerBound;
-        double upperBound;
-        double clamp(double value) const;
-        friend bool operator==(const Range&, const Range&) = default;
-    };
+    using OCRState = EditorTranslateSession::OCRState;
+    using TranslateState = EditorTranslateSession::TranslateState;
+    using EffectIntensityKind = EditorStyleVisibility::EffectIntensityKind;
+    using Range = EditorStyleDefaults::Range;
 
     // Fixed defaults of the style memory.
-    static const QHash<AnnotationTool, double>& defaultToolWidths();
-    static constexpr double defaultTextFontSize = 40;
-    static constexpr double defaultStepBadgeFontSize = 32;
-    static double defaultFontSize(AnnotationTool tool);
-    static constexpr double defaultWatermarkAngle = -45;
-    static constexpr double defaultWatermarkOpacity = 0.25;
-    static constexpr double defaultWatermarkSpacing = 1.0;
-    static constexpr Range watermarkOpacityRange{0.01, 1.0};
-    static constexpr double defaultSpotlightVeilOpacity = 0.5;
-    static constexpr Range spotlightVeilRange{0.1, 0.95};
-    static constexpr double maxCornerRadius = 100000;
-    static bool defaultOutline(AnnotationTool tool);
-    static bool defaultShadow(AnnotationTool tool);
-    static QList<RGBAColor> colorPalette();
-    static bool supportsOpacity(AnnotationTool tool);
-    static bool supportsOpacity(const AnnotationKind& kind);
-    static std::optional<AnnotationTool> toolFor(const AnnotationKind& kind);
+    static const QHash<AnnotationTool, double>& defaultToolWidths() {
+        return EditorStyleDefaults::toolWidths();
+    }
+    static constexpr double defaultTextFontSize = EditorStyleDefaults::textFontSize;
+    static constexpr double defaultStepBadgeFontSize = EditorStyleDefaults::stepBadgeFontSize;
+    static double defaultFontSize(AnnotationTool tool) { return EditorStyleDefaults::fontSize(tool); }
+    static constexpr double defaultWatermarkAngle = EditorStyleDefaults::watermarkAngle;
+    static constexpr double defaultWatermarkOpacity = EditorStyleDefaults::watermarkOpacity;
+    static constexpr double defaultWatermarkSpacing = EditorStyleDefaults::watermarkSpacing;
+    static constexpr Range watermarkOpacityRange = EditorStyleDefaults::watermarkOpacityRange;
+    static constexpr double defaultSpotlightVeilOpacity = EditorStyleDefaults::spotlightVeilOpacity;
+    static constexpr Range spotlightVeilRange = EditorStyleDefaults::spotlightVeilRange;
+    static constexpr double maxCornerRadius = EditorStyleDefaults::maxCornerRadius;
+    static bool defaultOutline(AnnotationTool tool) { return EditorStyleDefaults::outline(tool); }
+    static bool defaultShadow(AnnotationTool tool) { return EditorStyleDefaults::shadow(tool); }
+    static QList<RGBAColor> colorPalette() { return EditorStyleDefaults::colorPalette(); }
+    static bool supportsOpacity(AnnotationTool tool) { return EditorStyleDefaults::supportsOpacity(tool); }
+    static bool supportsOpacity(const AnnotationKind& kind) {
+        return EditorStyleDefaults::supportsOpacity(kind);
+    }
+    static std::optional<AnnotationTool> toolFor(const AnnotationKind& kind) {
+        return EditorStyleDefaults::toolFor(kind);
+    }
 
-    static constexpr int undoLimit = 100;
-    static constexpr double burstSeconds = 0.6;
+    static constexpr int undoLimit = EditorDocumentSession::undoLimit;
+    static constexpr double burstSeconds = EditorDocumentSession::burstSeconds;
 
-    // No store: the stored one (or the built-in defaults) is loaded.
-    explicit AnnotationEditorController(AnnotationDocument document,
-                                        std::optional<AnnotationStyleStore> styleStore = std::nullopt,
-                                        bool persistsDefaults = true, QObject* parent = nullptr);
+    // No store: the one in the services' storage (or the built-in defaults) is loaded.
+    AnnotationEditorController(AnnotationDocument document, EditorServices services,
+                               std::optional<AnnotationStyleStore> styleStore = std::nullopt,
+                               bool persistsDefaults = true, QObject* parent = nullptr);
     ~AnnotationEditorController() override;
 
     // Published state.
-    const AnnotationDocument& document() const { return document_; }
-    AnnotationTool tool() const { return tool_; }
+    const AnnotationDocument& document() const { return session_->document(); }
+    AnnotationTool tool() const { return style_->tool(); }
     void setTool(AnnotationTool tool);
     bool toolbarPlacedAbove() const { return toolbarPlacedAbove_; }
     void setToolbarPlacedAbove(bool above);
-    bool ocrMode() const { return ocrMode_; }
-    OCRState ocrState() const { return ocrState_; }
-    bool translateMode() const { return translateMode_; }
-    TranslateState translateState() const { return translateState_; }
-    int translateElapsedSeconds() const { return translateElapsedSeconds_; }
-    std::optional<TranslationLanguagePair> lastTranslationPair() const { return lastTranslationPair_; }
-    std::optional<DictionaryEntry> dictionary() const { return dictionary_; }
-    QString translateProviderID() const { return translateProviderID_; }
-    RGBAColor strokeColor() const { return strokeColor_; }
-    double lineWidth() const { return lineWidth_; }
-    double mosaicBlockSize() const { return mosaicBlockSize_; }
-    double blurRadius() const { return blurRadius_; }
-    double magnifierZoom() const { return magnifierZoom_; }
-    bool dashed() const { return dashed_; }
-    bool shadowEnabled() const { return shadowEnabled_; }
-    bool outlineEnabled() const { return outlineEnabled_; }
-    bool fillEnabled() const { return fillEnabled_; }
-    double textFontSize() const { return textFontSize_; }
-    double watermarkAngle() const { return watermarkAngle_; }
-    double watermarkOpacity() const { return watermarkOpacity_; }
-    double watermarkSpacing() const { return watermarkSpacing_; }
-    double spotlightVeilOpacity() const { return spotlightVeilOpacity_; }
-    double elementOpacity() const { return elementOpacity_; }
-    std::optional<QUuid> selectedID() const { return selectedID_; }
-    void setSelectedID(std::optional<QUuid> id);
-    QSet<QUuid> coSelectedIDs() const { return coSelectedIDs_; }
-    void setCoSelectedIDs(const QSet<QUuid>& ids);
-    bool canUndo() const { return canUndo_; }
-    bool canRedo() const { return canRedo_; }
+    bool ocrMode() const { return translate_->ocrMode(); }
+    OCRState ocrState() const { return translate_->ocrState(); }
+    bool translateMode() const { return translate_->translateMode(); }
+    TranslateState translateState() const { return translate_->translateState(); }
+    int translateElapsedSeconds() const { return translate_->translateElapsedSeconds(); }
+    std::optional<TranslationLanguagePair> lastTranslationPair() const {
+        return translate_->lastTranslationPair();
+    }
+    std::optional<DictionaryEntry> dictionary() const { return translate_->dictionary(); }
+    QString translateProviderID() const { return translate_->translateProviderID(); }
+    RGBAColor strokeColor() const { return style_->strokeColor(); }
+    double lineWidth() const { return style_->lineWidth(); }
+    double mosaicBlockSize() const { return style_->mosaicBlockSize(); }
+    double blurRadius() const { return style_->blurRadius(); }
+    double magnifierZoom() const { return style_->magnifierZoom(); }
+    bool dashed() const { return style_->dashed(); }
+    bool shadowEnabled() const { return style_->shadowEnabled(); }
+    bool outlineEnabled() const { return style_->outlineEnabled(); }
+    bool fillEnabled() const { return style_->fillEnabled(); }
+    double textFontSize() const { return style_->textFontSize(); }
+    double watermarkAngle() const { return style_->watermarkAngle(); }
+    double watermarkOpacity() const { return style_->watermarkOpacity(); }
+    double watermarkSpacing() const { return style_->watermarkSpacing(); }
+    double spotlightVeilOpacity() const { return style_->spotlightVeilOpacity(); }
+    double elementOpacity() const { return style_->elementOpacity(); }
+    std::optional<QUuid> selectedID() const { return session_->selectedID(); }
+    void setSelectedID(std::optional<QUuid> id) { session_->setSelectedID(id); }
+    QSet<QUuid> coSelectedIDs() const { return session_->coSelectedIDs(); }
+    void setCoSelectedIDs(const QSet<QUuid>& ids) { session_->setCoSelectedIDs(ids); }
+    bool canUndo() const { return session_->canUndo(); }
+    bool canRedo() const { return session_->canRedo(); }
 
     // Host-set fields.
     std::function<void()> onChange = [] {};
@@ -156,224 +151,234 @@ public:
     bool spacePanActive = false;
 
     // The co-selected ids, then the primary.
-    QList<QUuid> allSelectedIDs() const;
-    std::optional<AnnotationElement> element(const QUuid& id) const;
+    QList<QUuid> allSelectedIDs() const { return session_->allSelectedIDs(); }
+    std::optional<AnnotationElement> element(const QUuid& id) const { return session_->element(id); }
 
     // Selection.
-    void clearSelection();
-    void selectAll();
+    void clearSelection() { session_->clearSelection(); }
+    void selectAll() { moves_->selectAll(); }
     // Anchors a move of the selection at the point; false when nothing is selected.
-    bool beginSelectionMove(const QPointF& point);
+    bool beginSelectionMove(const QPointF& point) { return moves_->beginSelectionMove(point); }
     // The total drag offset, locked to one axis while constrained.
-    QSizeF lockedMoveOffset(const QSizeF& offset, bool constrained);
-    bool isMarqueeSelecting() const { return marqueeStart_.has_value(); }
-    std::optional<QRectF> marqueeRect() const { return marqueeRect_; }
+    QSizeF lockedMoveOffset(const QSizeF& offset, bool constrained) {
+        return moves_->lockedMoveOffset(offset, constrained);
+    }
+    bool isMarqueeSelecting() const { return moves_->isMarqueeSelecting(); }
+    std::optional<QRectF> marqueeRect() const { return moves_->marqueeRect(); }
 
     // Pointer gestures and drafts. Points are base-image pixels, y down.
-    struct TextEditRequest {
-        QString text;
-        QPointF anchor;
-        double fontSize = 0;
-        friend bool operator==(const TextEditRequest&, const TextEditRequest&) = default;
-    };
+    using TextEditRequest = EditorTextEditSession::TextEditRequest;
     static constexpr double hitTolerance = 6;
-    static constexpr double minimumCropSide = 4;
-    static constexpr double minimumDraftSize = 3;
+    static constexpr double minimumCropSide = EditorDraftGesture::minimumCropSide;
+    static constexpr double minimumDraftSize = EditorDraftGesture::minimumDraftSize;
     void pointerDown(const QPointF& point, bool constrained, bool fromCenter, bool additive);
     void pointerDragged(const QPointF& point, bool constrained, bool fromCenter);
     void pointerUp();
-    void beginTextDraft(const QPointF& anchor);
+    void beginTextDraft(const QPointF& anchor) { drafts_->beginTextDraft(anchor); }
     std::optional<TextEditRequest> promoteTextDraftToEdit();
-    QString nextStepLabel() const;
-    std::optional<QUuid> activeDraftID() const { return draftID_; }
-    bool isMovingWatermark() const { return watermarkMove_.has_value(); }
+    QString nextStepLabel() const { return drafts_->nextStepLabel(); }
+    std::optional<QUuid> activeDraftID() const { return drafts_->activeDraftID(); }
+    bool isMovingWatermark() const { return moves_->isMovingWatermark(); }
 
     // Inline edits of texts, badge labels and the watermark.
-    struct BadgeEditRequest {
-        QString text;
-        QPointF center;
-        double radius = 0;
-        friend bool operator==(const BadgeEditRequest&, const BadgeEditRequest&) = default;
-    };
-    struct WatermarkEditRequest {
-        QString text;
-        double fontSize = 0;
-        friend bool operator==(const WatermarkEditRequest&, const WatermarkEditRequest&) = default;
-    };
-    std::optional<QUuid> editingText() const { return editingText_; }
-    std::optional<QUuid> editingTextID() const { return editingText_; }
-    std::optional<QUuid> editingBadgeID() const { return editingBadge_; }
-    bool isEditingText() const { return editingText_.has_value(); }
-    bool isEditingBadge() const { return editingBadge_.has_value(); }
-    bool isEditingWatermark() const { return editingWatermark_.has_value(); }
-    double newTextFontSize() const { return textFontSize_; }
-    std::optional<TextEditRequest> beginTextEdit(const QUuid& id);
-    void finishTextEdit(const QString& text);
-    void cancelTextEdit();
-    void placeText(const QString& text, const QPointF& point);
-    std::optional<BadgeEditRequest> beginBadgeEdit(const QUuid& id);
-    void finishBadgeEdit(const QString& text);
-    void cancelBadgeEdit();
-    static QString sanitizedBadgeLabel(const QString& label);
-    WatermarkEditRequest beginWatermarkEdit(std::optional<QPointF> point);
-    void updateWatermarkText(const QString& text);
-    void finishWatermarkEdit(const QString& text);
-    void cancelWatermarkEdit();
+    using BadgeEditRequest = EditorTextEditSession::BadgeEditRequest;
+    using WatermarkEditRequest = EditorTextEditSession::WatermarkEditRequest;
+    std::optional<QUuid> editingText() const { return textEdit_->editingText(); }
+    std::optional<QUuid> editingTextID() const { return textEdit_->editingText(); }
+    std::optional<QUuid> editingBadgeID() const { return textEdit_->editingBadge(); }
+    bool isEditingText() const { return textEdit_->editingText().has_value(); }
+    bool isEditingBadge() const { return textEdit_->editingBadge().has_value(); }
+    bool isEditingWatermark() const { return textEdit_->editingWatermark().has_value(); }
+    double newTextFontSize() const { return style_->textFontSize(); }
+    std::optional<TextEditRequest> beginTextEdit(const QUuid& id) { return textEdit_->beginTextEdit(id); }
+    void finishTextEdit(const QString& text) { textEdit_->finishTextEdit(text); }
+    void cancelTextEdit() { textEdit_->cancelTextEdit(); }
+    void placeText(const QString& text, const QPointF& point) { textEdit_->placeText(text, point); }
+    std::optional<BadgeEditRequest> beginBadgeEdit(const QUuid& id) { return textEdit_->beginBadgeEdit(id); }
+    void finishBadgeEdit(const QString& text) { textEdit_->finishBadgeEdit(text); }
+    void cancelBadgeEdit() { textEdit_->cancelBadgeEdit(); }
+    static QString sanitizedBadgeLabel(const QString& label) {
+        return EditorTextEditSession::sanitizedBadgeLabel(label);
+    }
+    WatermarkEditRequest beginWatermarkEdit(std::optional<QPointF> point) {
+        return textEdit_->beginWatermarkEdit(point);
+    }
+    void updateWatermarkText(const QString& text) { textEdit_->updateWatermarkText(text); }
+    void finishWatermarkEdit(const QString& text) { textEdit_->finishWatermarkEdit(text); }
+    void cancelWatermarkEdit() { textEdit_->cancelWatermarkEdit(); }
     // The new size, 10 to 200.
-    double adjustEditingFontSize(double steps);
-    void setTextFontSize(double size);
+    double adjustEditingFontSize(double steps) { return textEdit_->adjustEditingFontSize(steps); }
+    void setTextFontSize(double size) { textEdit_->setTextFontSize(size); }
 
     // Handle gestures on the primary element.
-    static constexpr double draftCurveInterval = 1.0 / 60;
-    static constexpr double draftCurveEasing = 0.22;
-    void beginResize(const Handle& handle);
-    std::optional<Handle> updateResize(const QPointF& point, bool constrained, bool fromCenter);
-    void beginRotation();
-    void updateRotation(double degrees);
-    void beginLensPan(const QPointF& point);
-    void setLensZoom(double zoom);
-    void insertMidPoint(const QPointF& point);
-    void removeMidPoint(int index);
-    void straightenSelectedCurve();
+    static constexpr double draftCurveInterval = EditorDraftGesture::draftCurveInterval;
+    static constexpr double draftCurveEasing = EditorDraftGesture::draftCurveEasing;
+    void beginResize(const Handle& handle) { handles_->beginResize(handle); }
+    std::optional<Handle> updateResize(const QPointF& point, bool constrained, bool fromCenter) {
+        return handles_->updateResize(point, constrained, fromCenter);
+    }
+    void beginRotation() { handles_->beginRotation(); }
+    void updateRotation(double degrees) { handles_->updateRotation(degrees); }
+    void beginLensPan(const QPointF& point) { handles_->beginLensPan(point); }
+    void setLensZoom(double zoom) { handles_->setLensZoom(zoom); }
+    void insertMidPoint(const QPointF& point) { handles_->insertMidPoint(point); }
+    void removeMidPoint(int index) { handles_->removeMidPoint(index); }
+    void straightenSelectedCurve() { handles_->straightenSelectedCurve(); }
 
     // Colour, fill, width, outline, shadow and dash adjustments.
-    static constexpr double colorCommitSeconds = 0.4;
-    static constexpr Range outlineWidthRange{1, 24};
-    static constexpr Range shadowRadiusRange{1, 24};
-    static constexpr Range dashLengthRange{4, 60};
-    void setStrokeColor(const RGBAColor& color);
-    void setStrokeColorLive(const RGBAColor& color);
-    void setFilled(bool on);
-    void setLineWidth(double width);
-    void setOutline(bool on);
-    void setTextOutline(bool on);
-    void setEffectOutline(bool on);
-    void setDashed(bool on);
-    void setShadow(bool on);
+    static constexpr double colorCommitSeconds = EditorDocumentSession::colorCommitSeconds;
+    static constexpr Range outlineWidthRange = EditorStyleAdjuster::outlineWidthRange;
+    static constexpr Range shadowRadiusRange = EditorStyleAdjuster::shadowRadiusRange;
+    static constexpr Range dashLengthRange = EditorStyleAdjuster::dashLengthRange;
+    void setStrokeColor(const RGBAColor& color) { adjuster_->setStrokeColor(color); }
+    void setStrokeColorLive(const RGBAColor& color) { adjuster_->setStrokeColorLive(color); }
+    void setFilled(bool on) { adjuster_->setFilled(on); }
+    void setLineWidth(double width) { adjuster_->setLineWidth(width); }
+    void setOutline(bool on) { adjuster_->setOutline(on); }
+    void setTextOutline(bool on) { adjuster_->setTextOutline(on); }
+    void setEffectOutline(bool on) { adjuster_->setEffectOutline(on); }
+    void setDashed(bool on) { adjuster_->setDashed(on); }
+    void setShadow(bool on) { adjuster_->setShadow(on); }
     void setEffectShadow(bool on) { setShadow(on); }
-    std::optional<double> selectedFillOpacity() const;
-    double effectiveFillOpacity() const;
-    void adjustFillOpacity(double steps);
-    std::optional<double> selectedOutlineWidth() const;
-    std::optional<double> selectedShadowRadius() const;
-    std::optional<double> selectedDashLength() const;
-    double effectiveOutlineWidth() const;
-    double effectiveShadowRadius() const;
-    double effectiveDashLength() const;
-    double derivedOutlineWidth(AnnotationTool tool) const;
-    void adjustOutlineWidth(double steps);
-    void adjustShadowRadius(double steps);
-    void adjustShadowVector(const QSizeF& vector);
-    void adjustDashLength(double steps);
-    void resetDashedToDefault();
-    void resetShadowToDefault();
-    void resetOutlineToDefault();
-    void resetFillToDefault();
-    void resetTextOutlineToDefault();
-    void resetWatermarkOutlineToDefault();
-    void resetEffectOutlineToDefault();
-    void resetEffectShadowToDefault();
+    std::optional<double> selectedFillOpacity() const { return adjuster_->selectedFillOpacity(); }
+    double effectiveFillOpacity() const { return adjuster_->effectiveFillOpacity(); }
+    void adjustFillOpacity(double steps) { adjuster_->adjustFillOpacity(steps); }
+    std::optional<double> selectedOutlineWidth() const { return adjuster_->selectedOutlineWidth(); }
+    std::optional<double> selectedShadowRadius() const { return adjuster_->selectedShadowRadius(); }
+    std::optional<double> selectedDashLength() const { return adjuster_->selectedDashLength(); }
+    double effectiveOutlineWidth() const { return adjuster_->effectiveOutlineWidth(); }
+    double effectiveShadowRadius() const { return adjuster_->effectiveShadowRadius(); }
+    double effectiveDashLength() const { return adjuster_->effectiveDashLength(); }
+    double derivedOutlineWidth(AnnotationTool tool) const { return adjuster_->derivedOutlineWidth(tool); }
+    void adjustOutlineWidth(double steps) { adjuster_->adjustOutlineWidth(steps); }
+    void adjustShadowRadius(double steps) { adjuster_->adjustShadowRadius(steps); }
+    void adjustShadowVector(const QSizeF& vector) { adjuster_->adjustShadowVector(vector); }
+    void adjustDashLength(double steps) { adjuster_->adjustDashLength(steps); }
+    void resetDashedToDefault() { resets_->resetDashedToDefault(); }
+    void resetShadowToDefault() { resets_->resetShadowToDefault(); }
+    void resetOutlineToDefault() { resets_->resetOutlineToDefault(); }
+    void resetFillToDefault() { resets_->resetFillToDefault(); }
+    void resetTextOutlineToDefault() { resets_->resetTextOutlineToDefault(); }
+    void resetWatermarkOutlineToDefault() { resets_->resetWatermarkOutlineToDefault(); }
+    void resetEffectOutlineToDefault() { resets_->resetEffectOutlineToDefault(); }
+    void resetEffectShadowToDefault() { resets_->resetEffectShadowToDefault(); }
     // The document's watermark element, if any.
-    std::optional<AnnotationElement> existingWatermark() const;
+    std::optional<AnnotationElement> existingWatermark() const { return session_->existingWatermark(); }
 
     // Text recognition and translate modes.
-    void setOCRState(const OCRState& state);
+    void setOCRState(const OCRState& state) { translate_->setOCRState(state); }
     void toggleOCRMode();
     void toggleTranslate();
-    void translateNow();
-    void setTranslationsHidden(bool hidden);
-    void switchTranslateProvider(const TranslationProviderConfiguration& configuration);
-    void downloadLanguagePackAndRetry();
-    void retranslate(const QString& target);
+    void translateNow() { translate_->translateNow(); }
+    void setTranslationsHidden(bool hidden) { translate_->setTranslationsHidden(hidden); }
+    void switchTranslateProvider(const TranslationProviderConfiguration& configuration) {
+        translate_->switchTranslateProvider(configuration);
+    }
+    void downloadLanguagePackAndRetry() { translate_->downloadLanguagePackAndRetry(); }
+    void retranslate(const QString& target) { translate_->retranslate(target); }
     // False, writing nothing, when there is no translated text.
-    bool copyTranslations(Pasteboard& pasteboard);
-    static QString pairLabel(const TranslationLanguagePair& pair);
-    QList<QUuid> translatedElementIDs() const;
-    bool hasTranslations() const { return !translatedElementIDs().isEmpty(); }
-    bool translationsHidden() const;
-    bool translationsShown() const { return hasTranslations() && !translationsHidden(); }
-    bool showsStyleControls() const;
-    bool showsTranslateRow() const;
-    QList<TranslationProviderConfiguration> translateProviders() const;
+    bool copyTranslations(Pasteboard& pasteboard) { return translate_->copyTranslations(pasteboard); }
+    static QString pairLabel(const TranslationLanguagePair& pair) {
+        return EditorTranslateSession::pairLabel(pair);
+    }
+    QList<QUuid> translatedElementIDs() const { return translate_->translatedElementIDs(); }
+    bool hasTranslations() const { return translate_->hasTranslations(); }
+    bool translationsHidden() const { return translate_->translationsHidden(); }
+    bool translationsShown() const {
+        return translate_->hasTranslations() && !translate_->translationsHidden();
+    }
+    bool showsStyleControls() const { return visibility_->showsStyleControls(); }
+    bool showsTranslateRow() const { return translate_->showsTranslateRow(); }
+    QList<TranslationProviderConfiguration> translateProviders() const {
+        return translate_->translateProviders();
+    }
 
     // Wheel and key steps.
     // The new opacity; nothing when no element has the id.
-    std::optional<double> adjustOpacity(const QUuid& id, double steps);
-    void adjustLeaderWidth(const QUuid& id, double steps);
-    void adjustPrimaryProperty(double steps);
-    void adjustToolProperty(double steps);
+    std::optional<double> adjustOpacity(const QUuid& id, double steps) {
+        return wheel_->adjustOpacity(id, steps);
+    }
+    void adjustLeaderWidth(const QUuid& id, double steps) { wheel_->adjustLeaderWidth(id, steps); }
+    void adjustPrimaryProperty(double steps) { wheel_->adjustPrimaryProperty(steps); }
+    void adjustToolProperty(double steps) { wheel_->adjustToolProperty(steps); }
     void cycleColor(bool backward);
-    void nudgeSelected(double dx, double dy);
+    void nudgeSelected(double dx, double dy) { wheel_->nudgeSelected(dx, dy); }
 
     // Element commands.
-    static constexpr QSizeF copyOffset{16, 16};
-    void deleteSelected();
-    void duplicateSelected();
+    static constexpr QSizeF copyOffset = EditorElementCommands::copyOffset;
+    void deleteSelected() { commands_->deleteSelected(); }
+    void duplicateSelected() { commands_->duplicateSelected(); }
     // Puts the primary element on the element clipboard; false when nothing is selected.
-    bool copySelected(const Pasteboard& pasteboard);
+    bool copySelected(const Pasteboard& pasteboard) { return commands_->copySelected(pasteboard); }
     // Copies every element it deletes, in document order; false when nothing is selected.
-    bool cutSelected();
-    bool pasteElement();
-    void changeSelectionLayer(bool forward, bool toEdge);
-    void moveSelected(bool forward);
-    void moveSelectedToEdge(bool front);
-    QUuid insertImage(const AnnotationImage& image, std::optional<QPointF> point);
+    bool cutSelected() { return commands_->cutSelected(); }
+    bool pasteElement() { return commands_->pasteElement(); }
+    void changeSelectionLayer(bool forward, bool toEdge) { commands_->changeSelectionLayer(forward, toEdge); }
+    void moveSelected(bool forward) { commands_->moveSelected(forward); }
+    void moveSelectedToEdge(bool front) { commands_->moveSelectedToEdge(front); }
+    QUuid insertImage(const AnnotationImage& image, std::optional<QPointF> point) {
+        return commands_->insertImage(image, point);
+    }
     // `elementOffsetPixels`: the old region's origin minus the new one's, y down.
-    void adjustRegion(const QImage& newBase, const QSizeF& elementOffsetPixels);
+    void adjustRegion(const QImage& newBase, const QSizeF& elementOffsetPixels) {
+        commands_->adjustRegion(newBase, elementOffsetPixels);
+    }
     // Null, respectively empty, when rendering fails.
-    QImage flattenImage() const;
-    QByteArray flattenPNG() const;
+    QImage flattenImage() const { return commands_->flattenImage(); }
+    QByteArray flattenPNG() const { return commands_->flattenPNG(); }
     // Draws the effect regions of this document's base image.
-    MosaicEngine& mosaic();
+    MosaicEngine& mosaic() { return session_->mosaic(); }
 
     // Undo.
-    void performUndo();
-    void performRedo();
-    void beginStyleGesture();
-    void endStyleGesture();
+    void performUndo() { session_->restore(false); }
+    void performRedo() { session_->restore(true); }
+    void beginStyleGesture() { session_->beginStyleGesture(); }
+    void endStyleGesture() { session_->endStyleGesture(); }
 
     // Tools and their memory.
     void handleToolTap(AnnotationTool tool);
-    void resetToolToDefault(AnnotationTool tool);
+    void resetToolToDefault(AnnotationTool tool) { resets_->resetToolToDefault(tool); }
     QList<RGBAColor> availableColors() const;
-    double activeToolDefaultFontSize() const;
-    AnnotationTool styleStateTool() const;
+    double activeToolDefaultFontSize() const {
+        return EditorStyleDefaults::fontSize(style_->styleStateTool());
+    }
+    AnnotationTool styleStateTool() const { return style_->styleStateTool(); }
 
     // Style controls.
-    AnnotationStyle currentStyle() const;
-    bool showsOpacityControl() const;
-    bool isCensorActive() const;
-    bool isBlurActive() const;
-    bool showsCensorKindSwitch() const { return isCensorActive(); }
-    bool showsTextControls() const;
-    bool showsEffectStyleControls() const;
-    bool showsFillControl() const;
-    bool showsOutlineControl() const;
-    bool showsLeaderDashToggle() const;
-    bool showsWatermarkControls() const;
-    bool showsSpotlightVeilControl() const;
-    bool showsColorControl() const;
-    bool showsWidthControl() const;
-    AnnotationTool activeCensorTool() const;
-    QString fillGlyph() const;
-    std::optional<EffectIntensityKind> intensityKind() const;
-    double effectIntensity() const;
-    Range effectIntensityRange() const;
-    double defaultEffectIntensity() const;
-    double defaultLineWidth() const;
-    bool textOutlineEnabled() const { return outlineEnabled_; }
-    bool effectOutlineEnabled() const { return outlineEnabled_; }
-    bool effectShadowEnabled() const { return shadowEnabled_; }
+    AnnotationStyle currentStyle() const { return style_->currentStyle(); }
+    bool showsOpacityControl() const { return visibility_->showsOpacityControl(); }
+    bool isCensorActive() const { return visibility_->isCensorActive(); }
+    bool isBlurActive() const { return visibility_->isBlurActive(); }
+    bool showsCensorKindSwitch() const { return visibility_->isCensorActive(); }
+    bool showsTextControls() const { return visibility_->showsTextControls(); }
+    bool showsEffectStyleControls() const { return visibility_->showsEffectStyleControls(); }
+    bool showsFillControl() const { return visibility_->showsFillControl(); }
+    bool showsOutlineControl() const { return visibility_->showsOutlineControl(); }
+    bool showsLeaderDashToggle() const { return visibility_->showsLeaderDashToggle(); }
+    bool showsWatermarkControls() const { return visibility_->showsWatermarkControls(); }
+    bool showsSpotlightVeilControl() const { return visibility_->showsSpotlightVeilControl(); }
+    bool showsColorControl() const { return visibility_->showsColorControl(); }
+    bool showsWidthControl() const { return visibility_->showsWidthControl(); }
+    AnnotationTool activeCensorTool() const { return visibility_->activeCensorTool(); }
+    QString fillGlyph() const { return visibility_->fillGlyph(); }
+    std::optional<EffectIntensityKind> intensityKind() const { return visibility_->intensityKind(); }
+    double effectIntensity() const { return visibility_->effectIntensity(); }
+    Range effectIntensityRange() const { return visibility_->effectIntensityRange(); }
+    double defaultEffectIntensity() const { return visibility_->defaultEffectIntensity(); }
+    double defaultLineWidth() const { return visibility_->defaultLineWidth(); }
+    bool textOutlineEnabled() const { return style_->outlineEnabled(); }
+    bool effectOutlineEnabled() const { return style_->outlineEnabled(); }
+    bool effectShadowEnabled() const { return style_->shadowEnabled(); }
 
     void setCensorBlur(bool blur);
-    void setWatermarkAngle(double degrees);
-    void setWatermarkOpacity(double opacity);
-    void setSpotlightVeilOpacity(double opacity);
-    void setElementOpacity(double opacity);
-    void toggleElementOpacity();
-    void adjustElementOpacity(double steps);
-    void resetElementOpacity();
-    void setEffectIntensity(double value);
+    void setWatermarkAngle(double degrees) { adjuster_->setWatermarkAngle(degrees); }
+    void setWatermarkOpacity(double opacity) { adjuster_->setWatermarkOpacity(opacity); }
+    void setSpotlightVeilOpacity(double opacity) { adjuster_->setSpotlightVeilOpacity(opacity); }
+    void setElementOpacity(double opacity) { adjuster_->setElementOpacity(opacity); }
+    void toggleElementOpacity() { adjuster_->toggleElementOpacity(); }
+    void adjustElementOpacity(double steps) { adjuster_->adjustElementOpacity(steps); }
+    void resetElementOpacity() { adjuster_->resetElementOpacity(); }
+    void setEffectIntensity(double value) { adjuster_->setEffectIntensity(value); }
 
 signals:
     void aboutToChange();
@@ -409,198 +414,31 @@ signals:
     void canRedoChanged(bool can);
 
 private:
-    using ElementChange = std::function<void(AnnotationElement&)>;
-
-    // Assigns a published field, announcing it first and reporting it after.
-    template <typename T, typename... Args>
-    void publish(T& field, const T& value, void (AnnotationEditorController::*changed)(Args...)) {
-        emit aboutToChange();
-        field = value;
-        if constexpr (sizeof...(Args) == 0)
-            emit(this->*changed)();
-        else
-            emit(this->*changed)(field);
-    }
-    // One in-place change of the document.
-    void changeDocument(const std::function<void(AnnotationDocument&)>& change);
-
-    // Undo steps.
-    void refreshUndoFlags();
-    void recordStep(const AnnotationSnapshot& before);
-    void commitBaseline(std::optional<AnnotationSnapshot>& baseline);
-    void commitColorGesture();
-    void transientChange(const std::function<void()>& change);
-    void armBurstEnd();
-    void restore(bool forward);
-
-    // Element changes.
-    void mutate(const QUuid& id, const ElementChange& change);
-    std::optional<qsizetype> indexOfElement(const QUuid& id) const;
-    QList<QUuid> selectionTargets() const;
-    void applyStyleToSelection(const ElementChange& change);
-    void mutateSelection(const ElementChange& change);
-
-    // Tool memory.
+    // The tool switch with what follows it: the selection goes unless kept, the style
+    // memory shows the new tool's values and text recognition ends.
     void toolSwitched(AnnotationTool previous, AnnotationTool next);
-    void refreshStyleToggles();
-    void syncStyleControls(const AnnotationElement& element);
-    void rememberFontSize(double size);
-    void resetToggles(AnnotationTool tool);
-    void resetSpotlights();
-    void loadDefaults(const AnnotationStyleStore& store);
-    void persistDefaults();
-    RGBAColor persistableSharedColor() const;
-    std::optional<AnnotationKind::Case> primaryKindUnderSelectTool(bool* decided) const;
-    bool visibleFor(std::initializer_list<AnnotationTool> tools,
-                    std::initializer_list<AnnotationKind::Case> kinds) const;
-    void applyVeilToAllSpotlights(double opacity);
-
-    // Translate runs.
-    void setTranslateState(const TranslateState& state);
-    void enterTranslateMode();
-    void applyTranslation(const EditorTranslationPipeline::Output& output,
-                          const TranslationDiagnostics::RunPointer& run);
-    void startTranslateTicker();
-    void stopTranslateTicker();
-    void replaceTranslations(const QList<AnnotationElement>& elements);
-    void lookUpWord(const QString& text);
-
-    // Inline edits.
-    void removeElement(const QUuid& id);
-    bool revertToGestureBaseline();
-    std::optional<AnnotationElement> beginInlineEdit(const QUuid& id, AnnotationKind::Case kind,
-                                                     std::optional<QUuid>& editing);
-    void finishRemovableEdit(std::optional<QUuid>& editing, const QString& text,
-                             const std::function<void(AnnotationElement&, const QString&)>& write);
-    bool cancelInlineEdit(std::optional<QUuid>& editing);
-
-    // Adjustments.
-    std::optional<AnnotationElement> primaryElement() const;
-    std::optional<AnnotationElement> outlineTarget() const;
-    double defaultDashLength(AnnotationTool tool) const;
-    bool adjusterBlocked() const;
-    void finishAdjustment(const ElementChange& change);
-    void setSwitch(bool& flag, void (AnnotationEditorController::*changed)(bool),
-                   QHash<AnnotationTool, bool>& memory, bool on, const ElementChange& change);
-
-    // Drafts and the bend animation.
-    void insertRespectingZOrder(const AnnotationElement& element);
-    void updateDraft(const QUuid& id, const QPointF& start, const QPointF& current);
     void pressOnElement(const QUuid& id, const QPointF& point, bool additive);
     void startMove(const QUuid& id, const QPointF& point);
-    void panLens(const QUuid& id, const QPointF& from, const QPointF& to);
-    void replaceElement(const QUuid& id, const AnnotationElement& replacement);
-    void recordedChange(const std::function<void()>& change);
-    void resetDraftCurveGesture(const QPointF& point);
-    void ensureDraftCurveAnimation();
-    void stepDraftCurveAnimation();
-    void finishDraftCurveAnimation();
-    bool bendsWhileDrawn(const QUuid& id) const;
+    void forwardSignals();
 
-    // Steps of the pointer gestures.
-    QSizeF clampWatermarkOffset(const QSizeF& offset) const;
-    void moveStep(const QPointF& point, bool constrained);
-    void watermarkMoveStep(const QPointF& point, bool constrained);
-    void startMarquee(const QPointF& point);
-    void updateMarquee(const QPointF& point);
-    void endMarquee();
-    void applyMarqueeSelection(const QRectF& rect);
-    void clearMoveState();
-
-    AnnotationDocument document_;
-    bool keepSelectionOnToolChange_ = false;
-    AnnotationTool tool_ = AnnotationTool::arrow;
+    EditorServices services_;
+    std::unique_ptr<EditorDocumentSession> session_;
+    std::unique_ptr<EditorStyleMemory> style_;
+    std::unique_ptr<EditorStyleVisibility> visibility_;
+    std::unique_ptr<EditorStyleAdjuster> adjuster_;
+    std::unique_ptr<EditorStyleResets> resets_;
+    std::unique_ptr<EditorWheelSteps> wheel_;
+    std::unique_ptr<EditorElementCommands> commands_;
+    std::unique_ptr<EditorDraftGesture> drafts_;
+    std::unique_ptr<EditorMoveGesture> moves_;
+    std::unique_ptr<EditorHandleGesture> handles_;
+    std::unique_ptr<EditorTextEditSession> textEdit_;
+    std::unique_ptr<EditorTranslateSession> translate_;
     bool toolbarPlacedAbove_ = false;
-    bool ocrMode_ = false;
-    OCRState ocrState_;
-    bool translateMode_ = false;
-    TranslateState translateState_;
-    int translateElapsedSeconds_ = 0;
-    std::optional<TranslationLanguagePair> lastTranslationPair_;
-    std::optional<DictionaryEntry> dictionary_;
-    QString translateProviderID_;
-    RGBAColor strokeColor_ = RGBAColor::Palette::red;
-    QHash<AnnotationTool, RGBAColor> toolColors_;
-    double lineWidth_ = 24;
-    double mosaicBlockSize_ = 16;
-    double blurRadius_ = 12;
-    double magnifierZoom_ = 4;
-    bool dashed_ = false;
-    bool shadowEnabled_ = false;
-    bool outlineEnabled_ = true;
-    bool fillEnabled_ = false;
-    double textFontSize_ = 40;
-    QHash<AnnotationTool, double> rememberedFontSizes_;
-    double watermarkAngle_ = defaultWatermarkAngle;
-    double watermarkOpacity_ = defaultWatermarkOpacity;
-    double watermarkSpacing_ = defaultWatermarkSpacing;
-    double spotlightVeilOpacity_ = defaultSpotlightVeilOpacity;
-    double elementOpacity_ = 1;
-    QHash<AnnotationTool, bool> toolDashed_;
-    QHash<AnnotationTool, bool> toolShadow_;
-    QHash<AnnotationTool, bool> toolOutline_;
-    QHash<AnnotationTool, bool> toolFill_;
-    QHash<AnnotationTool, double> toolOutlineWidth_;
-    QHash<AnnotationTool, double> toolShadowRadius_;
-    QHash<AnnotationTool, QSizeF> toolShadowOffset_;
-    QHash<AnnotationTool, double> toolDashLength_;
-    QHash<AnnotationTool, double> toolOpacity_;
-    QHash<AnnotationTool, double> toolFillOpacity_;
-    QHash<AnnotationTool, double> toolWidths_ = defaultToolWidths();
-    std::optional<QUuid> selectedID_;
-    QSet<QUuid> coSelectedIDs_;
-    bool canUndo_ = false;
-    bool canRedo_ = false;
-    UndoStack undo_{undoLimit};
-    std::optional<AnnotationSnapshot> gestureBaseline_;
-    std::optional<AnnotationSnapshot> styleGestureBaseline_;
-    std::optional<AnnotationSnapshot> colorGestureBaseline_;
-    ScheduledWork colorGestureCommit_;
-    bool transientActive_ = false;
-    ScheduledWork transientEnd_;
-    bool isLoadingDefaults_ = false;
-    bool persistsDefaults_ = true;
+    bool keepSelectionOnToolChange_ = false;
     struct ToolTap {
         AnnotationTool tool;
         double time;
     };
     std::optional<ToolTap> lastToolTap_;
-    std::optional<QPointF> moveStart_;
-    QHash<QUuid, Geometry> moveOriginalGeometries_;
-    QHash<QUuid, QList<QPointF>> moveOriginalMidPoints_;
-    struct WatermarkMove {
-        QUuid id;
-        QPointF grab;
-        QSizeF offset;
-    };
-    std::optional<WatermarkMove> watermarkMove_;
-    std::optional<bool> moveAxisHorizontal_;
-    std::optional<QPointF> marqueeStart_;
-    struct SelectionBaseline {
-        std::optional<QUuid> primary;
-        QSet<QUuid> co;
-    };
-    std::optional<SelectionBaseline> marqueeBaseline_;
-    std::optional<QRectF> marqueeRect_;
-    bool draftConstrained_ = false;
-    bool draftFromCenter_ = false;
-    std::optional<QUuid> draftID_;
-    std::optional<QPointF> draftStart_;
-    std::optional<QUuid> lensPanID_;
-    std::optional<QPointF> lensPanLast_;
-    std::optional<QPointF> cropStart_;
-    std::optional<QUuid> editingText_;
-    std::optional<QUuid> editingBadge_;
-    std::optional<QUuid> editingWatermark_;
-    std::optional<Handle> activeHandle_;
-    std::optional<AnnotationElement> resizeOriginalElement_;
-    DraftBendGesture bendGesture_;
-    double draftCurveTarget_ = 0;
-    double draftCurveDisplayed_ = 0;
-    ScheduledWork draftCurveAnimation_;
-    std::shared_ptr<MosaicEngine> mosaic_;
-    CancellationToken translateCancellation_;
-    // Tells a run's late cancellation whether the ticker is still its own.
-    int translateGeneration_ = 0;
-    ScheduledWork translateTicker_;
 };

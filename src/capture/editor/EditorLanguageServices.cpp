@@ -14,19 +14,8 @@ public:
     }
 };
 
-std::unique_ptr<EditorLanguageServices>& installed() {
-    static std::unique_ptr<EditorLanguageServices> services;
-    return services;
-}
 } // namespace
 
-EditorLanguageServices& EditorLanguageServices::shared() {
-    auto& services = installed();
-    if (!services)
-        services = std::make_unique<NoLanguageServices>();
-    return *services;
-}
-
-void EditorLanguageServices::setShared(std::unique_ptr<EditorLanguageServices> services) {
-    installed() = std::move(services);
+std::shared_ptr<EditorLanguageServices> EditorLanguageServices::unavailable() {
+    return std::make_shared<NoLanguageServices>();
 }

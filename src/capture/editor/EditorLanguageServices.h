@@ -19,7 +19,7 @@ public:
     virtual void dictionaryEntry(const QString& text,
                                  std::function<void(std::optional<DictionaryEntry>)> done) = 0;
 
-    // Until one is installed: no pack can be installed and no entry is found.
-    static EditorLanguageServices& shared();
-    static void setShared(std::unique_ptr<EditorLanguageServices> services);
+    // Services for a system without an installer or dictionary: no pack can be installed
+    // and no entry is found.
+    static std::shared_ptr<EditorLanguageServices> unavailable();
 };

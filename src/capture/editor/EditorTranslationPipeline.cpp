@@ -11,36 +11,26 @@ class SystemPipeline final : public EditorTranslationPipeline {
 public:
     void recognize(const QImage& image, const TranslationDiagnostics::RunPointer& run,
                    std::function<void(QList<TextBlock>)> done) override {
-        TranslationPipeline::recognize(image, run).then(QCoreApplication::instance(),
-                                                        [done](const QList<TextBlock>& blocks) { done(blocks); });
+        TranslationPipeline::recognize(image, run)
+            .then(QCoreApplication::instance(), [done](const QList<TextBlock>& blocks) { done(blocks); });
     }
     void translate(const QList<TextBlock>& blocks, const QImage& image,
                    const std::optional<TranslationProviderConfiguration>& configuration, bool userInitiated,
                    const CancellationToken& cancellation, const TranslationDiagnostics::RunPointer& run,
                    AsyncCallback<Output> done) override {
-        TranslationPipeline::translate(blocks, image, configuration, userInitiated, {}, run,
-                                       [cancellation, done](AsyncResult<Output> result) {
-                                           if (cancellation.isCancelled())
-                                               done(AsyncResult<Output>::failure(TranslationError::cancelled()));
-                                           else
-                                               done(std::move(result));
-                                       });
+        TranslationPipeline::translate(
+            blocks, image, configuration, userInitiated, {}, run,
+            [cancellation, done](AsyncResult<Output> result) {
+                if (cancellation.isCancelled())
+                    done(AsyncResult<Output>::failure(TranslationError::cancelled()));
+                else
+                    done(std::move(result));
+            });
     }
 };
 
-std::unique_ptr<EditorTranslationPipeline>& installed() {
-    static std::unique_ptr<EditorTranslationPipeline> pipeline;
-    return pipeline;
-}
 } // namespace
 
-EditorTranslationPipeline& EditorTranslationPipeline::shared() {
-    auto& pipeline = installed();
-    if (!pipeline)
-        pipeline = std::make_unique<SystemPipeline>();
-    return *pipeline;
-}
-
-void EditorTranslationPipeline::setShared(std::unique_ptr<EditorTranslationPipeline> pipeline) {
-    installed() = std::move(pipeline);
+std::shared_ptr<EditorTranslationPipeline> EditorTranslationPipeline::system() {
+    return std::make_shared<SystemPipeline>();
 }

@@ -14,7 +14,7 @@
 // The editor's door to the translation pipeline: recognises the text of an image and lays
 // its translation into it as translated-text elements. Results arrive on the main thread;
 // a cancelled token makes `translate` finish with TranslationError::cancelled. The stages
-// go to the given run. Tests install a scripted one.
+// go to the given run. Tests pass a scripted one.
 class EditorTranslationPipeline {
 public:
     using Output = TranslationPipeline::Output;
@@ -29,7 +29,6 @@ public:
                            bool userInitiated, const CancellationToken& cancellation,
                            const TranslationDiagnostics::RunPointer& run, AsyncCallback<Output> done) = 0;
 
-    // The process's pipeline: the real one unless another is installed.
-    static EditorTranslationPipeline& shared();
-    static void setShared(std::unique_ptr<EditorTranslationPipeline> pipeline);
+    // Over the shared translation pipeline and translation service.
+    static std::shared_ptr<EditorTranslationPipeline> system();
 };

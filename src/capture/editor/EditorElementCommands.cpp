@@ -1,11 +1,11 @@
 // Commands on whole elements: delete, duplicate, the element clipboard, layer order,
 // image insert, region re-base and flattening.
-#include "capture/editor/AnnotationEditorController.h"
+#include "capture/editor/EditorElementCommands.h"
 
 #include "annotation/ToolDraft.h"
 #include "annotation/render/AnnotationRenderer.h"
-#include "annotation/render/MosaicEngine.h"
 #include "capture/editor/AnnotationElementClipboard.h"
+#include "capture/editor/EditorDocumentSession.h"
 #include "platform/ClipboardRegistry.h"
 #include "platform/Pasteboard.h"
 
@@ -20,50 +20,46 @@ double rounded(double value) {
 }
 } // namespace
 
-MosaicEngine& AnnotationEditorController::mosaic() {
-    if (!mosaic_)
-        mosaic_ = std::make_shared<MosaicEngine>(document_.base);
-    return *mosaic_;
-}
+EditorElementCommands::EditorElementCommands(EditorDocumentSession& session) : session_(session) {}
 
-void AnnotationEditorController::deleteSelected() {
-    const auto selected = allSelectedIDs();
+void EditorElementCommands::deleteSelected() {
+    const auto selected = session_.allSelectedIDs();
     if (selected.isEmpty())
         return;
     const QSet<QUuid> ids(selected.begin(), selected.end());
-    const bool any = std::any_of(document_.elements.begin(), document_.elements.end(),
+    const bool any = std::any_of(session_.document().elements.begin(), session_.document().elements.end(),
                                  [&](const AnnotationElement& e) { return ids.contains(e.id); });
     if (!any)
         return;
-    const auto before = document_.snapshot();
-    changeDocument([&](AnnotationDocument& document) {
+    const auto before = session_.document().snapshot();
+    session_.changeDocument([&](AnnotationDocument& document) {
         document.elements.removeIf([&](const AnnotationElement& e) { return ids.contains(e.id); });
     });
-    setSelectedID(std::nullopt);
-    setCoSelectedIDs({});
-    recordStep(before);
-    onChange();
+    session_.setSelectedID(std::nullopt);
+    session_.setCoSelectedIDs({});
+    session_.recordStep(before);
+    session_.changed();
 }
 
-void AnnotationEditorController::duplicateSelected() {
-    if (!selectedID_)
+void EditorElementCommands::duplicateSelected() {
+    if (!session_.selectedID())
         return;
-    const auto source = element(*selectedID_);
+    const auto source = session_.element(*session_.selectedID());
     if (!source)
         return;
-    const auto before = document_.snapshot();
+    const auto before = session_.document().snapshot();
     auto copy = AnnotationElementClipboard::shifted(*source, copyOffset);
     copy.id = QUuid::createUuid();
-    insertRespectingZOrder(copy);
-    setSelectedID(copy.id);
-    recordStep(before);
-    onChange();
+    session_.insertRespectingZOrder(copy);
+    session_.setSelectedID(copy.id);
+    session_.recordStep(before);
+    session_.changed();
 }
 
-bool AnnotationEditorController::copySelected(const Pasteboard& pasteboard) {
-    if (!selectedID_)
+bool EditorElementCommands::copySelected(const Pasteboard& pasteboard) {
+    if (!session_.selectedID())
         return false;
-    const auto primary = element(*selectedID_);
+    const auto primary = session_.element(*session_.selectedID());
     if (!primary)
         return false;
     AnnotationElementClipboard::shared().copy({*primary}, pasteboard);
@@ -71,13 +67,13 @@ bool AnnotationEditorController::copySelected(const Pasteboard& pasteboard) {
 }
 
 // Copies everything it deletes, in document order, so that a paste restores all of it.
-bool AnnotationEditorController::cutSelected() {
-    if (!selectedID_ || !element(*selectedID_))
+bool EditorElementCommands::cutSelected() {
+    if (!session_.selectedID() || !session_.element(*session_.selectedID()))
         return false;
-    const auto selected = allSelectedIDs();
+    const auto selected = session_.allSelectedIDs();
     const QSet<QUuid> ids(selected.begin(), selected.end());
     QList<AnnotationElement> cut;
-    for (const auto& e : document_.elements) {
+    for (const auto& e : session_.document().elements) {
         if (ids.contains(e.id))
             cut.append(e);
     }
@@ -86,51 +82,51 @@ bool AnnotationEditorController::cutSelected() {
     return true;
 }
 
-bool AnnotationEditorController::pasteElement() {
+bool EditorElementCommands::pasteElement() {
     const auto items = AnnotationElementClipboard::shared().take(copyOffset);
     if (items.isEmpty())
         return false;
-    const auto before = document_.snapshot();
+    const auto before = session_.document().snapshot();
     for (const auto& item : items)
-        insertRespectingZOrder(item);
-    setSelectedID(items.last().id);
-    recordStep(before);
-    onChange();
+        session_.insertRespectingZOrder(item);
+    session_.setSelectedID(items.last().id);
+    session_.recordStep(before);
+    session_.changed();
     return true;
 }
 
 // MARK: Layer order
 
-void AnnotationEditorController::changeSelectionLayer(bool forward, bool toEdge) {
+void EditorElementCommands::changeSelectionLayer(bool forward, bool toEdge) {
     if (toEdge)
         moveSelectedToEdge(forward);
     else
         moveSelected(forward);
 }
 
-void AnnotationEditorController::moveSelected(bool forward) {
-    const auto found = selectedID_ ? indexOfElement(*selectedID_) : std::nullopt;
+void EditorElementCommands::moveSelected(bool forward) {
+    const auto found = session_.selectedID() ? session_.indexOfElement(*session_.selectedID()) : std::nullopt;
     if (!found)
         return;
     const auto i = *found;
-    const auto& elements = document_.elements;
+    const auto& elements = session_.document().elements;
     const auto j = forward ? i + 1 : i - 1;
     if (j < 0 || j >= elements.size())
         return;
     if (elements[i].kind.isRegionEffect() != elements[j].kind.isRegionEffect())
         return;
-    const auto before = document_.snapshot();
-    changeDocument([&](AnnotationDocument& document) { document.elements.swapItemsAt(i, j); });
-    recordStep(before);
-    onChange();
+    const auto before = session_.document().snapshot();
+    session_.changeDocument([&](AnnotationDocument& document) { document.elements.swapItemsAt(i, j); });
+    session_.recordStep(before);
+    session_.changed();
 }
 
-void AnnotationEditorController::moveSelectedToEdge(bool front) {
-    const auto found = selectedID_ ? indexOfElement(*selectedID_) : std::nullopt;
+void EditorElementCommands::moveSelectedToEdge(bool front) {
+    const auto found = session_.selectedID() ? session_.indexOfElement(*session_.selectedID()) : std::nullopt;
     if (!found)
         return;
     const auto i = *found;
-    const auto& elements = document_.elements;
+    const auto& elements = session_.document().elements;
     const bool effect = elements[i].kind.isRegionEffect();
     qsizetype target = -1;
     for (qsizetype k = 0; k < elements.size(); ++k) {
@@ -141,17 +137,17 @@ void AnnotationEditorController::moveSelectedToEdge(bool front) {
     }
     if (target == i)
         return;
-    const auto before = document_.snapshot();
-    changeDocument([&](AnnotationDocument& document) { document.elements.move(i, target); });
-    recordStep(before);
-    onChange();
+    const auto before = session_.document().snapshot();
+    session_.changeDocument([&](AnnotationDocument& document) { document.elements.move(i, target); });
+    session_.recordStep(before);
+    session_.changed();
 }
 
 // MARK: Images and the base
 
-QUuid AnnotationEditorController::insertImage(const AnnotationImage& image, std::optional<QPointF> point) {
-    const auto before = document_.snapshot();
-    const auto size = document_.pixelSize();
+QUuid EditorElementCommands::insertImage(const AnnotationImage& image, std::optional<QPointF> point) {
+    const auto before = session_.document().snapshot();
+    const auto size = session_.document().pixelSize();
     const double W = size.width(), H = size.height();
     const double w0 = image.pixelWidth, h0 = image.pixelHeight;
     QRectF frame;
@@ -168,14 +164,14 @@ QUuid AnnotationEditorController::insertImage(const AnnotationImage& image, std:
     }
     const AnnotationElement inserted{QUuid::createUuid(), AnnotationKind::image(image), Geometry::rect(frame),
                                      AnnotationStyle::defaultStyle()};
-    insertRespectingZOrder(inserted);
-    setSelectedID(inserted.id);
-    recordStep(before);
-    onChange();
+    session_.insertRespectingZOrder(inserted);
+    session_.setSelectedID(inserted.id);
+    session_.recordStep(before);
+    session_.changed();
     return inserted.id;
 }
 
-void AnnotationEditorController::adjustRegion(const QImage& newBase, const QSizeF& elementOffsetPixels) {
+void EditorElementCommands::adjustRegion(const QImage& newBase, const QSizeF& elementOffsetPixels) {
     const QSizeF d = elementOffsetPixels;
     const QRectF watermarkFrame(0, 0, newBase.width(), newBase.height());
     // The same rewrite for the document and for every stored step, so undo stays placed.
@@ -189,19 +185,20 @@ void AnnotationEditorController::adjustRegion(const QImage& newBase, const QSize
         if (!d.isNull() && crop)
             crop = crop->translated(d.width(), d.height());
     };
-    changeDocument([&](AnnotationDocument& document) {
+    session_.changeDocument([&](AnnotationDocument& document) {
         document.base = newBase;
         rebase(document.elements, document.cropRect);
     });
-    undo_.transformAll([&](AnnotationSnapshot& snapshot) { rebase(snapshot.elements, snapshot.cropRect); });
-    mosaic_ = std::make_shared<MosaicEngine>(newBase);
-    onChange();
+    session_.transformHistory(
+        [&](AnnotationSnapshot& snapshot) { rebase(snapshot.elements, snapshot.cropRect); });
+    session_.rebaseMosaic(newBase);
+    session_.changed();
 }
 
-QImage AnnotationEditorController::flattenImage() const {
-    return AnnotationRenderer::render(document_);
+QImage EditorElementCommands::flattenImage() const {
+    return AnnotationRenderer::render(session_.document());
 }
 
-QByteArray AnnotationEditorController::flattenPNG() const {
-    return AnnotationRenderer::renderPNG(document_);
+QByteArray EditorElementCommands::flattenPNG() const {
+    return AnnotationRenderer::renderPNG(session_.document());
 }

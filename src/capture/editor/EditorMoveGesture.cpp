@@ -1,10 +1,12 @@
-// Selection, moving and the marquee of the editor controller.
-#include "capture/editor/AnnotationEditorController.h"
+// Selecting, moving the selection (a watermark by its tiling offset) and the marquee.
+#include "capture/editor/EditorMoveGesture.h"
 
 #include "annotation/AnnotationMath.h"
 #include "annotation/ElementBounds.h"
 #include "annotation/ElementRotation.h"
 #include "annotation/ToolDraft.h"
+#include "capture/editor/EditorDocumentSession.h"
+#include "capture/editor/EditorStyleMemory.h"
 
 #include <cmath>
 
@@ -22,55 +24,51 @@ QRectF unionOf(const QRectF& a, const QRectF& b) {
 }
 } // namespace
 
-void AnnotationEditorController::clearSelection() {
-    if (!selectedID_ && coSelectedIDs_.isEmpty())
-        return;
-    setSelectedID(std::nullopt);
-    setCoSelectedIDs({});
-    onChange();
-}
+EditorMoveGesture::EditorMoveGesture(EditorDocumentSession& session, EditorStyleMemory& style)
+    : session_(session), style_(style) {}
 
-void AnnotationEditorController::selectAll() {
-    if (document_.elements.isEmpty())
+void EditorMoveGesture::selectAll() {
+    if (session_.document().elements.isEmpty())
         return;
     QSet<QUuid> ids;
-    for (const auto& e : document_.elements)
+    for (const auto& e : session_.document().elements)
         ids.insert(e.id);
-    const auto primary = document_.elements.last().id;
+    const auto primary = session_.document().elements.last().id;
     ids.remove(primary);
-    setSelectedID(primary);
-    setCoSelectedIDs(ids);
-    if (auto selected = element(primary))
-        syncStyleControls(*selected);
-    onChange();
+    session_.setSelectedID(primary);
+    session_.setCoSelectedIDs(ids);
+    if (auto selected = session_.element(primary))
+        style_.syncStyleControls(*selected);
+    session_.changed();
 }
 
-bool AnnotationEditorController::beginSelectionMove(const QPointF& point) {
-    const auto ids = allSelectedIDs();
+bool EditorMoveGesture::beginSelectionMove(const QPointF& point) {
+    const auto ids = session_.allSelectedIDs();
     if (ids.isEmpty())
         return false;
-    gestureBaseline_ = document_.snapshot();
+    session_.beginGesture();
     moveAxisHorizontal_.reset();
     moveStart_ = point;
     moveOriginalGeometries_.clear();
     moveOriginalMidPoints_.clear();
     for (const auto& id : ids) {
-        const auto e = element(id);
+        const auto e = session_.element(id);
         if (!e)
             continue;
         if (!e->kind.is(Kind::watermark))
             moveOriginalGeometries_.insert(id, e->geometry);
-        if (e->style.midPoints && !e->style.midPoints->isEmpty() && e->geometry.kind() != Geometry::Case::point)
+        if (e->style.midPoints && !e->style.midPoints->isEmpty() &&
+            e->geometry.kind() != Geometry::Case::point)
             moveOriginalMidPoints_.insert(id, *e->style.midPoints);
     }
-    if (selectedID_ && coSelectedIDs_.isEmpty()) {
-        if (auto e = element(*selectedID_); e && e->kind.is(Kind::watermark))
+    if (session_.selectedID() && session_.coSelectedIDs().isEmpty()) {
+        if (auto e = session_.element(*session_.selectedID()); e && e->kind.is(Kind::watermark))
             watermarkMove_ = WatermarkMove{e->id, point, e->style.watermarkOffset};
     }
     return true;
 }
 
-QSizeF AnnotationEditorController::lockedMoveOffset(const QSizeF& offset, bool constrained) {
+QSizeF EditorMoveGesture::lockedMoveOffset(const QSizeF& offset, bool constrained) {
     if (!constrained) {
         moveAxisHorizontal_.reset();
         return offset;
@@ -83,25 +81,18 @@ QSizeF AnnotationEditorController::lockedMoveOffset(const QSizeF& offset, bool c
     return *moveAxisHorizontal_ ? QSizeF(offset.width(), 0) : QSizeF(0, offset.height());
 }
 
-// Keeps the tiling's centre inside the image.
-QSizeF AnnotationEditorController::clampWatermarkOffset(const QSizeF& offset) const {
-    const auto size = document_.pixelSize();
-    const double w = size.width(), h = size.height();
-    return {std::min(w, std::max(0.0, offset.width() + w / 2)) - w / 2,
-            std::min(h, std::max(0.0, offset.height() + h / 2)) - h / 2};
-}
-
 // Always from the starting geometries, so repeated steps never accumulate error.
-void AnnotationEditorController::moveStep(const QPointF& point, bool constrained) {
+void EditorMoveGesture::moveStep(const QPointF& point, bool constrained) {
     if (!moveStart_ || moveOriginalGeometries_.isEmpty())
         return;
-    const auto d = lockedMoveOffset(QSizeF(point.x() - moveStart_->x(), point.y() - moveStart_->y()), constrained);
+    const auto d =
+        lockedMoveOffset(QSizeF(point.x() - moveStart_->x(), point.y() - moveStart_->y()), constrained);
     for (auto [id, geometry] : moveOriginalGeometries_.asKeyValueRange()) {
         const auto original = geometry;
         const auto mids = moveOriginalMidPoints_.find(id);
         const bool hasMids = mids != moveOriginalMidPoints_.end();
         const auto originalMids = hasMids ? *mids : QList<QPointF>{};
-        mutate(id, [&](AnnotationElement& e) {
+        session_.mutate(id, [&](AnnotationElement& e) {
             e.geometry = ToolDraft::translate(original, d);
             if (hasMids) {
                 QList<QPointF> moved;
@@ -113,45 +104,46 @@ void AnnotationEditorController::moveStep(const QPointF& point, bool constrained
     }
 }
 
-void AnnotationEditorController::watermarkMoveStep(const QPointF& point, bool constrained) {
+void EditorMoveGesture::watermarkMoveStep(const QPointF& point, bool constrained) {
     if (!watermarkMove_)
         return;
     const auto move = *watermarkMove_;
-    const auto d = lockedMoveOffset(QSizeF(point.x() - move.grab.x(), point.y() - move.grab.y()), constrained);
-    const auto offset = clampWatermarkOffset(move.offset + d);
-    mutate(move.id, [&](AnnotationElement& e) { e.style.watermarkOffset = offset; });
-    onChange();
+    const auto d =
+        lockedMoveOffset(QSizeF(point.x() - move.grab.x(), point.y() - move.grab.y()), constrained);
+    const auto offset = session_.clampWatermarkOffset(move.offset + d);
+    session_.mutate(move.id, [&](AnnotationElement& e) { e.style.watermarkOffset = offset; });
+    session_.changed();
 }
 
-void AnnotationEditorController::startMarquee(const QPointF& point) {
+void EditorMoveGesture::startMarquee(const QPointF& point) {
     marqueeStart_ = point;
-    marqueeBaseline_ = SelectionBaseline{selectedID_, coSelectedIDs_};
+    marqueeBaseline_ = SelectionBaseline{session_.selectedID(), session_.coSelectedIDs()};
 }
 
-void AnnotationEditorController::updateMarquee(const QPointF& point) {
+void EditorMoveGesture::updateMarquee(const QPointF& point) {
     if (!marqueeStart_)
         return;
     const auto s = *marqueeStart_;
     marqueeRect_ = QRectF(std::min(s.x(), point.x()), std::min(s.y(), point.y()), std::abs(s.x() - point.x()),
                           std::abs(s.y() - point.y()));
     applyMarqueeSelection(*marqueeRect_);
-    onChange();
+    session_.changed();
 }
 
-void AnnotationEditorController::endMarquee() {
+void EditorMoveGesture::endMarquee() {
     marqueeStart_.reset();
     marqueeBaseline_.reset();
     marqueeRect_.reset();
 }
 
-void AnnotationEditorController::applyMarqueeSelection(const QRectF& rect) {
+void EditorMoveGesture::applyMarqueeSelection(const QRectF& rect) {
     if (!marqueeBaseline_)
         return;
     auto ids = marqueeBaseline_->co;
     if (marqueeBaseline_->primary)
         ids.insert(*marqueeBaseline_->primary);
     std::optional<QUuid> lastHit;
-    for (const auto& e : document_.elements) {
+    for (const auto& e : session_.document().elements) {
         if (e.kind.is(Kind::watermark))
             continue;
         const auto box = ElementBounds::visualBox(e);
@@ -162,17 +154,17 @@ void AnnotationEditorController::applyMarqueeSelection(const QRectF& rect) {
         }
     }
     const auto primary = marqueeBaseline_->primary ? marqueeBaseline_->primary : lastHit;
-    if (primary && primary != selectedID_) {
-        if (auto e = element(*primary))
-            syncStyleControls(*e);
+    if (primary && primary != session_.selectedID()) {
+        if (auto e = session_.element(*primary))
+            style_.syncStyleControls(*e);
     }
-    setSelectedID(primary);
+    session_.setSelectedID(primary);
     if (primary)
         ids.remove(*primary);
-    setCoSelectedIDs(ids);
+    session_.setCoSelectedIDs(ids);
 }
 
-void AnnotationEditorController::clearMoveState() {
+void EditorMoveGesture::clearMoveState() {
     moveStart_.reset();
     moveOriginalGeometries_.clear();
     moveOriginalMidPoints_.clear();

@@ -1,9 +1,12 @@
 // The text-recognition and translate modes: the mode flags, a translate run through the
 // pipeline, showing and hiding its blocks, provider switches and the language pack.
-#include "capture/editor/AnnotationEditorController.h"
+#include "capture/editor/EditorTranslateSession.h"
 
 #include "annotation/TranslatedBlockText.h"
+#include "capture/editor/EditorDocumentSession.h"
 #include "capture/editor/EditorLanguageServices.h"
+#include "capture/editor/EditorPublish.h"
+#include "capture/editor/EditorStyleVisibility.h"
 #include "capture/editor/EditorTranslationPipeline.h"
 #include "core/translation/TranslationError.h"
 #include "core/translation/WordLookup.h"
@@ -19,7 +22,7 @@
 #include <QPointer>
 
 using Kind = AnnotationKind::Case;
-using State = AnnotationEditorController::TranslateState;
+using State = EditorTranslateSession::TranslateState;
 
 namespace {
 State stateOf(State::Case c) {
@@ -51,102 +54,115 @@ std::optional<TranslationProviderConfiguration> providerWithID(const QString& id
 }
 } // namespace
 
-void AnnotationEditorController::setOCRState(const OCRState& state) {
-    publish(ocrState_, state, &AnnotationEditorController::ocrStateChanged);
+EditorTranslateSession::EditorTranslateSession(EditorDocumentSession& session,
+                                               const EditorStyleVisibility& visibility,
+                                               std::shared_ptr<EditorTranslationPipeline> pipeline,
+                                               std::shared_ptr<EditorLanguageServices> language,
+                                               std::function<void()> selectTool)
+    : session_(session), visibility_(visibility), pipeline_(std::move(pipeline)),
+      language_(std::move(language)), selectTool_(std::move(selectTool)) {
+    const auto providers = TranslationEnvironment::current().providers();
+    translateProviderID_ =
+        providers.isEmpty() ? TranslationProviderConfiguration::onDevice().id : providers.first().id;
 }
 
-void AnnotationEditorController::setTranslateState(const TranslateState& state) {
-    publish(translateState_, state, &AnnotationEditorController::translateStateChanged);
+// A late result or tick must not reach a dead session.
+EditorTranslateSession::~EditorTranslateSession() {
+    translateCancellation_.cancel();
+    translateTicker_.cancel();
 }
 
-QString AnnotationEditorController::pairLabel(const TranslationLanguagePair& pair) {
+void EditorTranslateSession::leaveOCRMode() {
+    if (ocrMode_)
+        publishField(this, ocrMode_, false, &EditorTranslateSession::ocrModeChanged);
+}
+
+void EditorTranslateSession::setOCRState(const OCRState& state) {
+    publishField(this, ocrState_, state, &EditorTranslateSession::ocrStateChanged);
+}
+
+void EditorTranslateSession::setTranslateState(const TranslateState& state) {
+    publishField(this, translateState_, state, &EditorTranslateSession::translateStateChanged);
+}
+
+QString EditorTranslateSession::pairLabel(const TranslationLanguagePair& pair) {
     return LanguageDisplayName::pair(pair.source, pair.target);
 }
 
 // MARK: Derived values
 
-QList<QUuid> AnnotationEditorController::translatedElementIDs() const {
+QList<QUuid> EditorTranslateSession::translatedElementIDs() const {
     QList<QUuid> ids;
-    for (const auto& e : document_.elements) {
+    for (const auto& e : session_.document().elements) {
         if (e.kind.is(Kind::translatedText))
             ids.append(e.id);
     }
     return ids;
 }
 
-bool AnnotationEditorController::translationsHidden() const {
-    return std::any_of(document_.elements.begin(), document_.elements.end(), [](const AnnotationElement& e) {
-        return e.kind.is(Kind::translatedText) && e.kind.blockPayload()->isHidden;
-    });
+bool EditorTranslateSession::translationsHidden() const {
+    return std::any_of(session_.document().elements.begin(), session_.document().elements.end(),
+                       [](const AnnotationElement& e) {
+                           return e.kind.is(Kind::translatedText) && e.kind.blockPayload()->isHidden;
+                       });
 }
 
-bool AnnotationEditorController::showsStyleControls() const {
-    return showsColorControl() || showsWidthControl() || intensityKind().has_value() ||
-           showsEffectStyleControls();
+bool EditorTranslateSession::showsTranslateRow() const {
+    return !ocrMode_ && translateMode_ && !visibility_.showsStyleControls();
 }
 
-bool AnnotationEditorController::showsTranslateRow() const {
-    return !ocrMode_ && translateMode_ && !showsStyleControls();
-}
-
-QList<TranslationProviderConfiguration> AnnotationEditorController::translateProviders() const {
+QList<TranslationProviderConfiguration> EditorTranslateSession::translateProviders() const {
     return TranslationEnvironment::current().providers();
 }
 
 // MARK: Modes
 
-void AnnotationEditorController::toggleOCRMode() {
-    if (!supportsOCR)
-        return;
+void EditorTranslateSession::toggleOCRMode() {
     if (ocrMode_) {
-        publish(ocrMode_, false, &AnnotationEditorController::ocrModeChanged);
+        publishField(this, ocrMode_, false, &EditorTranslateSession::ocrModeChanged);
         return;
     }
-    if (tool_ != AnnotationTool::select)
-        setTool(AnnotationTool::select);
-    clearSelection();
-    publish(ocrMode_, true, &AnnotationEditorController::ocrModeChanged);
+    selectTool_();
+    session_.clearSelection();
+    publishField(this, ocrMode_, true, &EditorTranslateSession::ocrModeChanged);
 }
 
-void AnnotationEditorController::enterTranslateMode() {
+void EditorTranslateSession::enterTranslateMode() {
     if (ocrMode_)
-        publish(ocrMode_, false, &AnnotationEditorController::ocrModeChanged);
-    if (tool_ != AnnotationTool::select)
-        setTool(AnnotationTool::select);
-    clearSelection();
+        publishField(this, ocrMode_, false, &EditorTranslateSession::ocrModeChanged);
+    selectTool_();
+    session_.clearSelection();
 }
 
-void AnnotationEditorController::toggleTranslate() {
-    if (!supportsTranslation)
-        return;
+void EditorTranslateSession::toggleTranslate() {
     const bool running = translateState_.state == State::Case::running;
     if ((hasTranslations() || running) && !showsTranslateRow()) {
         enterTranslateMode();
         if (hasTranslations())
             setTranslationsHidden(false);
-        publish(translateMode_, true, &AnnotationEditorController::translateModeChanged);
+        publishField(this, translateMode_, true, &EditorTranslateSession::translateModeChanged);
         return;
     }
     if (!hasTranslations()) {
         if (running) {
-            publish(translateMode_, false, &AnnotationEditorController::translateModeChanged);
+            publishField(this, translateMode_, false, &EditorTranslateSession::translateModeChanged);
             return;
         }
         TranslationDiagnostics::note(
-            QStringLiteral("toolbar translate tapped (editor %1)").arg(sizeText(document_.base)));
+            QStringLiteral("toolbar translate tapped (editor %1)").arg(sizeText(session_.document().base)));
         enterTranslateMode();
-        publish(translateMode_, true, &AnnotationEditorController::translateModeChanged);
+        publishField(this, translateMode_, true, &EditorTranslateSession::translateModeChanged);
         if (!hasTranslations() && translateState_.state != State::Case::running)
             translateNow();
         return;
     }
     setTranslationsHidden(true);
-    publish(translateMode_, false, &AnnotationEditorController::translateModeChanged);
+    publishField(this, translateMode_, false, &EditorTranslateSession::translateModeChanged);
 }
 
 // MARK: Translate runs
 
-void AnnotationEditorController::translateNow() {
+void EditorTranslateSession::translateNow() {
     const auto run = TranslationDiagnostics::begin(QStringLiteral("editor"));
     if (!translationAvailable()) {
         run->end(QStringLiteral("unavailable"));
@@ -159,14 +175,15 @@ void AnnotationEditorController::translateNow() {
     const int generation = ++translateGeneration_;
     setTranslateState(stateOf(State::Case::running));
     startTranslateTicker();
-    const QImage image = document_.base;
+    const QImage image = session_.document().base;
     const QString providerID = translateProviderID_;
     run->stage(QStringLiteral("editor.start"), sizeText(image) + QStringLiteral(" via ") + providerID);
 
-    QPointer<AnnotationEditorController> self(this);
+    QPointer<EditorTranslateSession> self(this);
     const auto configuration = providerWithID(providerID);
-    EditorTranslationPipeline::shared().recognize(image, run, [=](QList<TextBlock> blocks) {
-        EditorTranslationPipeline::shared().translate(
+    const auto pipeline = pipeline_;
+    pipeline->recognize(image, run, [=](QList<TextBlock> blocks) {
+        pipeline->translate(
             blocks, image, configuration, true, cancellation, run,
             [=](AsyncResult<EditorTranslationPipeline::Output> result) {
                 if (result.hasValue()) {
@@ -220,17 +237,17 @@ void AnnotationEditorController::translateNow() {
     });
 }
 
-void AnnotationEditorController::applyTranslation(const EditorTranslationPipeline::Output& output,
-                                                  const TranslationDiagnostics::RunPointer& run) {
+void EditorTranslateSession::applyTranslation(const EditorTranslationPipeline::Output& output,
+                                              const TranslationDiagnostics::RunPointer& run) {
     QElapsedTimer timer;
     timer.start();
     replaceTranslations(output.elements);
     run->stage(QStringLiteral("document.insert"),
-               QString::asprintf("%d element(s) + canvas invalidate in %.0fms", int(output.elements.size()),
-                                 timer.nsecsElapsed() / 1e6));
+               QString::asprintf("%d session_.element(s) + canvas invalidate in %.0fms",
+                                 int(output.elements.size()), timer.nsecsElapsed() / 1e6));
     const auto label = pairLabel(output.pair);
-    publish(lastTranslationPair_, std::optional(output.pair),
-            &AnnotationEditorController::lastTranslationPairChanged);
+    publishField(this, lastTranslationPair_, std::optional(output.pair),
+                 &EditorTranslateSession::lastTranslationPairChanged);
     QStringList texts;
     for (const auto& block : output.blocks)
         texts.append(block.text);
@@ -245,35 +262,35 @@ void AnnotationEditorController::applyTranslation(const EditorTranslationPipelin
     run->end(QStringLiteral("ok ") + label + QStringLiteral(" via ") + output.engineName);
 }
 
-void AnnotationEditorController::startTranslateTicker() {
-    publish(translateElapsedSeconds_, 0, &AnnotationEditorController::translateElapsedSecondsChanged);
+void EditorTranslateSession::startTranslateTicker() {
+    publishField(this, translateElapsedSeconds_, 0, &EditorTranslateSession::translateElapsedSecondsChanged);
     translateTicker_.cancel();
-    QPointer<AnnotationEditorController> self(this);
-    translateTicker_ = Platform::scheduler().repeat(1.0, [self] {
+    QPointer<EditorTranslateSession> self(this);
+    translateTicker_ = session_.scheduler().repeat(1.0, [self] {
         if (!self || self->translateState_.state != State::Case::running)
             return;
-        self->publish(self->translateElapsedSeconds_, self->translateElapsedSeconds_ + 1,
-                      &AnnotationEditorController::translateElapsedSecondsChanged);
+        publishField(self.data(), self->translateElapsedSeconds_, self->translateElapsedSeconds_ + 1,
+                     &EditorTranslateSession::translateElapsedSecondsChanged);
         emit self->aboutToChange();
     });
 }
 
-void AnnotationEditorController::stopTranslateTicker() {
+void EditorTranslateSession::stopTranslateTicker() {
     translateTicker_.cancel();
     translateTicker_ = {};
 }
 
-void AnnotationEditorController::replaceTranslations(const QList<AnnotationElement>& elements) {
-    const auto before = document_.snapshot();
+void EditorTranslateSession::replaceTranslations(const QList<AnnotationElement>& elements) {
+    const auto before = session_.document().snapshot();
     QHash<QString, double> lockedSizes;
-    for (const auto& e : document_.elements) {
+    for (const auto& e : session_.document().elements) {
         if (!e.kind.is(Kind::translatedText))
             continue;
         const auto* block = e.kind.blockPayload();
         if (block->fontSizeLocked && !lockedSizes.contains(block->source))
             lockedSizes.insert(block->source, e.style.fontSize);
     }
-    changeDocument([&](AnnotationDocument& document) {
+    session_.changeDocument([&](AnnotationDocument& document) {
         document.elements.removeIf(
             [](const AnnotationElement& e) { return e.kind.is(Kind::translatedText); });
         for (auto e : elements) {
@@ -288,18 +305,18 @@ void AnnotationEditorController::replaceTranslations(const QList<AnnotationEleme
             document.elements.append(e);
         }
     });
-    setSelectedID(std::nullopt);
-    setCoSelectedIDs({});
-    recordStep(before);
-    onChange();
+    session_.setSelectedID(std::nullopt);
+    session_.setCoSelectedIDs({});
+    session_.recordStep(before);
+    session_.changed();
 }
 
-void AnnotationEditorController::setTranslationsHidden(bool hidden) {
-    const auto count = document_.elements.size();
+void EditorTranslateSession::setTranslationsHidden(bool hidden) {
+    const auto count = session_.document().elements.size();
     for (qsizetype i = 0; i < count; ++i) {
-        if (!document_.elements[i].kind.is(Kind::translatedText))
+        if (!session_.document().elements[i].kind.is(Kind::translatedText))
             continue;
-        changeDocument([&](AnnotationDocument& document) {
+        session_.changeDocument([&](AnnotationDocument& document) {
             auto block = *document.elements[i].kind.blockPayload();
             block.isHidden = hidden;
             document.elements[i].kind = AnnotationKind::translatedText(block);
@@ -307,21 +324,21 @@ void AnnotationEditorController::setTranslationsHidden(bool hidden) {
     }
     if (hidden) {
         const auto ids = translatedElementIDs();
-        if (selectedID_ && ids.contains(*selectedID_))
-            setSelectedID(std::nullopt);
-        auto co = coSelectedIDs_;
+        if (session_.selectedID() && ids.contains(*session_.selectedID()))
+            session_.setSelectedID(std::nullopt);
+        auto co = session_.coSelectedIDs();
         for (const auto& id : ids)
             co.remove(id);
-        setCoSelectedIDs(co);
+        session_.setCoSelectedIDs(co);
     }
-    onChange();
+    session_.changed();
 }
 
-void AnnotationEditorController::switchTranslateProvider(
-    const TranslationProviderConfiguration& configuration) {
+void EditorTranslateSession::switchTranslateProvider(const TranslationProviderConfiguration& configuration) {
     if (configuration.id == translateProviderID_ && translateState_.state != State::Case::idle)
         return;
-    publish(translateProviderID_, configuration.id, &AnnotationEditorController::translateProviderIDChanged);
+    publishField(this, translateProviderID_, configuration.id,
+                 &EditorTranslateSession::translateProviderIDChanged);
     // The on-device engine has no system-version gate here; a missing pair is reported by the run.
     const bool ready =
         configuration.isOnDevice() ||
@@ -336,14 +353,14 @@ void AnnotationEditorController::switchTranslateProvider(
                                     configuration.displayName([](const QString& key) { return L(key); }))));
 }
 
-void AnnotationEditorController::downloadLanguagePackAndRetry() {
+void EditorTranslateSession::downloadLanguagePackAndRetry() {
     if (translateState_.state != State::Case::needsLanguagePack)
         return;
     const auto source = translateState_.source;
     const auto target = translateState_.target;
     setTranslateState(stateOf(State::Case::running));
-    QPointer<AnnotationEditorController> self(this);
-    EditorLanguageServices::shared().downloadLanguagePack(source, target, [self](AsyncResult<bool> result) {
+    QPointer<EditorTranslateSession> self(this);
+    language_->downloadLanguagePack(source, target, [self](AsyncResult<bool> result) {
         if (!self)
             return;
         if (result.hasValue())
@@ -353,27 +370,27 @@ void AnnotationEditorController::downloadLanguagePackAndRetry() {
     });
 }
 
-void AnnotationEditorController::retranslate(const QString& target) {
+void EditorTranslateSession::retranslate(const QString& target) {
     TranslationService::shared().setSessionTargetOverride(target);
     translateNow();
 }
 
-void AnnotationEditorController::lookUpWord(const QString& text) {
+void EditorTranslateSession::lookUpWord(const QString& text) {
     if (!WordLookup::word(text)) {
-        publish(dictionary_, std::optional<DictionaryEntry>(),
-                &AnnotationEditorController::dictionaryChanged);
+        publishField(this, dictionary_, std::optional<DictionaryEntry>(),
+                     &EditorTranslateSession::dictionaryChanged);
         return;
     }
-    QPointer<AnnotationEditorController> self(this);
-    EditorLanguageServices::shared().dictionaryEntry(text, [self](std::optional<DictionaryEntry> entry) {
+    QPointer<EditorTranslateSession> self(this);
+    language_->dictionaryEntry(text, [self](std::optional<DictionaryEntry> entry) {
         if (self)
-            self->publish(self->dictionary_, entry, &AnnotationEditorController::dictionaryChanged);
+            publishField(self.data(), self->dictionary_, entry, &EditorTranslateSession::dictionaryChanged);
     });
 }
 
-bool AnnotationEditorController::copyTranslations(Pasteboard& pasteboard) {
+bool EditorTranslateSession::copyTranslations(Pasteboard& pasteboard) {
     QList<TranslatedBlock> blocks;
-    for (const auto& e : document_.elements) {
+    for (const auto& e : session_.document().elements) {
         if (e.kind.is(Kind::translatedText))
             blocks.append(*e.kind.blockPayload());
     }

@@ -1,0 +1,36 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+#include <QUuid>
+#include <optional>
+
+class EditorDocumentSession;
+class Pasteboard;
+struct AnnotationImage;
+
+// Commands on whole elements of the document: delete, duplicate, the element clipboard,
+// layer order, image insert, re-basing on a new region and flattening. Each is one undo step.
+class EditorElementCommands {
+public:
+    static constexpr QSizeF copyOffset{16, 16};
+
+    explicit EditorElementCommands(EditorDocumentSession& session);
+
+    void deleteSelected();
+    void duplicateSelected();
+    bool copySelected(const Pasteboard& pasteboard);
+    bool cutSelected();
+    bool pasteElement();
+    void changeSelectionLayer(bool forward, bool toEdge);
+    void moveSelected(bool forward);
+    void moveSelectedToEdge(bool front);
+    QUuid insertImage(const AnnotationImage& image, std::optional<QPointF> point);
+    void adjustRegion(const QImage& newBase, const QSizeF& elementOffsetPixels);
+    QImage flattenImage() const;
+    QByteArray flattenPNG() const;
+
+private:
+    EditorDocumentSession& session_;
+};

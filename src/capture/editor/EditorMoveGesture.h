@@ -1,0 +1,62 @@
+#pragma once
+#include "annotation/Geometry.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QSizeF>
+#include <QUuid>
+#include <optional>
+
+class EditorDocumentSession;
+class EditorStyleMemory;
+
+// Selecting everything, moving the selection (a watermark by its tiling offset) with an
+// optional axis lock, and the marquee that adds to the selection.
+class EditorMoveGesture {
+public:
+    EditorMoveGesture(EditorDocumentSession& session, EditorStyleMemory& style);
+
+    void selectAll();
+    // Anchors a move of the selection at the point; false when nothing is selected.
+    bool beginSelectionMove(const QPointF& point);
+    // The total drag offset, locked to one axis while constrained.
+    QSizeF lockedMoveOffset(const QSizeF& offset, bool constrained);
+    void resetAxis() { moveAxisHorizontal_.reset(); }
+    void moveStep(const QPointF& point, bool constrained);
+    bool isMovingWatermark() const { return watermarkMove_.has_value(); }
+    void watermarkMoveStep(const QPointF& point, bool constrained);
+    void clearMoveState();
+
+    bool isMarqueeSelecting() const { return marqueeStart_.has_value(); }
+    std::optional<QRectF> marqueeRect() const { return marqueeRect_; }
+    void startMarquee(const QPointF& point);
+    void updateMarquee(const QPointF& point);
+    void endMarquee();
+
+private:
+    void applyMarqueeSelection(const QRectF& rect);
+
+    struct WatermarkMove {
+        QUuid id;
+        QPointF grab;
+        QSizeF offset;
+    };
+    struct SelectionBaseline {
+        std::optional<QUuid> primary;
+        QSet<QUuid> co;
+    };
+
+    EditorDocumentSession& session_;
+    EditorStyleMemory& style_;
+    std::optional<QPointF> moveStart_;
+    QHash<QUuid, Geometry> moveOriginalGeometries_;
+    QHash<QUuid, QList<QPointF>> moveOriginalMidPoints_;
+    std::optional<WatermarkMove> watermarkMove_;
+    std::optional<bool> moveAxisHorizontal_;
+    std::optional<QPointF> marqueeStart_;
+    std::optional<SelectionBaseline> marqueeBaseline_;
+    std::optional<QRectF> marqueeRect_;
+};
