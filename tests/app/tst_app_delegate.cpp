@@ -2,7 +2,7 @@
 // and the hot-key registration with its conflicts.
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/PresentationControlling.h"
-#include "platform/KeyboardServices.h"
+#include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "platform/fake/FakeLoginItem.h"
@@ -11,6 +11,7 @@
 #include "shared/diagnostics/LaunchDiagnostics.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/settings/LiveAppSettings.h"
+#include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
 #include <QFile>
@@ -118,7 +119,7 @@ LaunchFeatures fakeFeatures() {
         return std::make_unique<FakeLibrary>();
     };
     features.makeSettingsWindow = [](std::function<void()>) {
-        return LaunchFeatures::standard().makeSettingsWindow({});
+        return LaunchFeatures::standard(Platform::services()).makeSettingsWindow({});
     };
     features.makePresentation = [] {
         auto made = std::make_unique<FakePresentation>();
@@ -137,6 +138,9 @@ class TestAppDelegate : public QObject {
     std::unique_ptr<QTemporaryDir> logs;
     NotingRegistrar* registrar = nullptr;
     FakeLoginItem* loginItem = nullptr;
+    std::unique_ptr<ScopedBackend<HotkeyRegistrar, NotingRegistrar>> registrarInstalled;
+    std::unique_ptr<ScopedBackend<LoginItem, FakeLoginItem>> loginItemInstalled;
+    std::unique_ptr<ScopedBackend<RunningApplications, FakeRunningApplications>> applicationsInstalled;
 
     QString launchLog() const {
         QFile file(LaunchDiagnostics::logURL());
@@ -151,16 +155,19 @@ private slots:
         logs = std::make_unique<QTemporaryDir>();
         LaunchDiagnostics::resetForTesting(logs->path());
         LaunchDiagnostics::begin(); // opens the log the delegate writes its stages to
-        auto fake = std::make_unique<NotingRegistrar>();
-        registrar = fake.get();
-        Platform::setHotkeyRegistrar(std::move(fake));
-        auto item = std::make_unique<FakeLoginItem>();
-        loginItem = item.get();
-        Platform::setLoginItem(std::move(item));
-        Platform::setRunningApplications(std::make_unique<FakeRunningApplications>());
+        registrarInstalled = std::make_unique<ScopedBackend<HotkeyRegistrar, NotingRegistrar>>();
+        registrar = registrarInstalled->get();
+        loginItemInstalled = std::make_unique<ScopedBackend<LoginItem, FakeLoginItem>>();
+        loginItem = loginItemInstalled->get();
+        applicationsInstalled =
+            std::make_unique<ScopedBackend<RunningApplications, FakeRunningApplications>>();
     }
     void cleanup() {
-        Platform::setHotkeyRegistrar(nullptr);
+        applicationsInstalled.reset();
+        loginItemInstalled.reset();
+        registrarInstalled.reset();
+        registrar = nullptr;
+        loginItem = nullptr;
         defaults.reset();
         BuildTarget::overrideCurrentForTesting(std::nullopt);
     }

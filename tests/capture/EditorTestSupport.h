@@ -3,6 +3,7 @@
 #include "capture/editor/AnnotationEditorController.h"
 #include "platform/Platform.h"
 #include "platform/fake/ManualScheduler.h"
+#include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
 #include <QJsonDocument>
@@ -18,7 +19,8 @@ inline AnnotationElement editorRect(AnnotationKind kind = AnnotationKind::rectan
     return editorElement(std::move(kind), Geometry::rect(rect));
 }
 
-inline AnnotationDocument blankDocument(QList<AnnotationElement> elements = {}, QSize size = QSize(800, 600)) {
+inline AnnotationDocument blankDocument(QList<AnnotationElement> elements = {},
+                                        QSize size = QSize(800, 600)) {
     QImage base(size, QImage::Format_ARGB32_Premultiplied);
     base.fill(Qt::white);
     return AnnotationDocument(base, 1.0, std::nullopt, std::move(elements));
@@ -26,20 +28,14 @@ inline AnnotationDocument blankDocument(QList<AnnotationElement> elements = {}, 
 
 class EditorFixture {
 public:
-    EditorFixture() {
-        auto scheduler = std::make_unique<ManualScheduler>();
-        clock = scheduler.get();
-        Platform::setScheduler(std::move(scheduler));
-    }
-    ~EditorFixture() {
-        controller.reset();
-        Platform::setScheduler(nullptr);
-    }
+    EditorFixture() : clock(scheduler.get()) {}
+    ~EditorFixture() { controller.reset(); }
 
     AnnotationEditorController& make(QList<AnnotationElement> elements = {},
                                      std::optional<AnnotationStyleStore> store = std::nullopt,
                                      bool persists = true) {
-        controller = std::make_unique<AnnotationEditorController>(blankDocument(std::move(elements)), store, persists);
+        controller =
+            std::make_unique<AnnotationEditorController>(blankDocument(std::move(elements)), store, persists);
         changes = 0;
         controller->onChange = [this] { ++changes; };
         return *controller;
@@ -54,6 +50,7 @@ public:
     }
 
     ScopedUserDefaults defaults;
+    ScopedBackend<Scheduler, ManualScheduler> scheduler;
     ManualScheduler* clock = nullptr;
     std::unique_ptr<AnnotationEditorController> controller;
     int changes = 0;

@@ -1,4 +1,3 @@
-#include "support/ScopedOverrides.h"
 #include "platform/fake/FakeApplicationIcons.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/InMemoryUserDefaults.h"
@@ -8,6 +7,8 @@
 #include "shared/ui/ScrollbarStylePolicy.h"
 #include "shared/ui/SourceAppIcon.h"
 #include "shared/ui/SymbolIcons.h"
+#include "support/ScopedBackend.h"
+#include "support/ScopedOverrides.h"
 
 #include <QDir>
 #include <QIcon>
@@ -52,7 +53,8 @@ void TestScrollbarAndIcons::policy() {
     QCOMPARE(ScrollbarStylePolicy::defaultsKey, key);
     QCOMPARE(ScrollbarStylePolicy::decide(QStringLiteral("Always")), Decision::clear());
     QCOMPARE(ScrollbarStylePolicy::decide(std::nullopt), Decision::set(QStringLiteral("WhenScrolling")));
-    QCOMPARE(ScrollbarStylePolicy::decide(QStringLiteral("always")), Decision::set(QStringLiteral("WhenScrolling")));
+    QCOMPARE(ScrollbarStylePolicy::decide(QStringLiteral("always")),
+             Decision::set(QStringLiteral("WhenScrolling")));
     QVERIFY(Decision::set(QStringLiteral("a")) != Decision::set(QStringLiteral("b")));
 }
 
@@ -63,18 +65,19 @@ void TestScrollbarAndIcons::override_data() {
     const std::optional<QVariant> none;
     const std::optional<QString> whenScrolling = QStringLiteral("WhenScrolling");
     QTest::newRow("no global value") << none << none << whenScrolling;
-    QTest::newRow("Automatic") << std::optional<QVariant>(QStringLiteral("Automatic")) << none << whenScrolling;
+    QTest::newRow("Automatic") << std::optional<QVariant>(QStringLiteral("Automatic")) << none
+                               << whenScrolling;
     QTest::newRow("WhenScrolling") << std::optional<QVariant>(QStringLiteral("WhenScrolling")) << none
                                    << whenScrolling;
-    QTest::newRow("a number counts as none") << std::optional<QVariant>(QVariant(qint64(1))) << none
-                                             << whenScrolling;
+    QTest::newRow("a number counts as none")
+        << std::optional<QVariant>(QVariant(qint64(1))) << none << whenScrolling;
     QTest::newRow("Always removes an earlier value")
         << std::optional<QVariant>(QStringLiteral("Always"))
         << std::optional<QVariant>(QStringLiteral("WhenScrolling")) << std::optional<QString>();
-    QTest::newRow("Always with nothing stored") << std::optional<QVariant>(QStringLiteral("Always")) << none
-                                                << std::optional<QString>();
-    QTest::newRow("a stored number is replaced") << none << std::optional<QVariant>(QVariant(qint64(3)))
-                                                 << whenScrolling;
+    QTest::newRow("Always with nothing stored")
+        << std::optional<QVariant>(QStringLiteral("Always")) << none << std::optional<QString>();
+    QTest::newRow("a stored number is replaced")
+        << none << std::optional<QVariant>(QVariant(qint64(3))) << whenScrolling;
 }
 
 void TestScrollbarAndIcons::override() {
@@ -115,8 +118,8 @@ void TestScrollbarAndIcons::desktopScrollPreference_data() {
                                                << std::optional<QVariant>(QStringLiteral("Always"));
     QTest::newRow("overlay on") << QByteArray("[Settings]\ngtk-overlay-scrolling=1\n")
                                 << std::optional<QVariant>(QStringLiteral("WhenScrolling"));
-    QTest::newRow("other settings only") << QByteArray("[Settings]\ngtk-theme-name=Adwaita\n")
-                                         << std::optional<QVariant>();
+    QTest::newRow("other settings only")
+        << QByteArray("[Settings]\ngtk-theme-name=Adwaita\n") << std::optional<QVariant>();
     QTest::newRow("no file") << QByteArray() << std::optional<QVariant>();
 }
 
@@ -133,23 +136,23 @@ void TestScrollbarAndIcons::desktopScrollPreference() {
 }
 
 void TestScrollbarAndIcons::sourceAppIcon() {
-    auto icons = std::make_unique<FakeApplicationIcons>();
+    const ScopedBackend<ApplicationIcons, FakeApplicationIcons> icons;
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::red);
-    icons->install(QStringLiteral("org.example.Editor"), QStringLiteral("/apps/editor.desktop"), QIcon(pixmap));
-    Platform::setApplicationIcons(std::move(icons));
+    icons->install(QStringLiteral("org.example.Editor"), QStringLiteral("/apps/editor.desktop"),
+                   QIcon(pixmap));
     QVERIFY(!SourceAppIcon::image(SourceApp{std::nullopt, QStringLiteral("Editor")}));
     QVERIFY(!SourceAppIcon::image(SourceApp{QStringLiteral("org.example.Missing"), std::nullopt}));
     const auto icon = SourceAppIcon::image(SourceApp{QStringLiteral("org.example.Editor"), std::nullopt});
     QVERIFY(icon && !icon->isNull());
     QCOMPARE(icon->pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
-    Platform::setApplicationIcons(nullptr);
 }
 
 void TestScrollbarAndIcons::desktopEntries() {
     // The test's own XDG_DATA_HOME holds the applications folder.
     const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-    QVERIFY(applications.startsWith(QDir::homePath()) || applications.contains(QStringLiteral("brenza-test")));
+    QVERIFY(applications.startsWith(QDir::homePath()) ||
+            applications.contains(QStringLiteral("brenza-test")));
     const QString iconPath = QDir(applications).filePath(QStringLiteral("editor.png"));
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(Qt::blue);
@@ -175,10 +178,11 @@ void TestScrollbarAndIcons::desktopEntryIconKey_data() {
                            << std::optional<QString>(QStringLiteral("org.example.A"));
     QTest::newRow("blanks around") << QByteArray("[Desktop Entry]\nIcon = gimp \n")
                                    << std::optional<QString>(QStringLiteral("gimp"));
-    QTest::newRow("localized keys do not count") << QByteArray("[Desktop Entry]\nIcon[de]=x\n")
-                                                 << std::optional<QString>();
+    QTest::newRow("localized keys do not count")
+        << QByteArray("[Desktop Entry]\nIcon[de]=x\n") << std::optional<QString>();
     QTest::newRow("other groups do not count")
-        << QByteArray("[Desktop Action New]\nIcon=new\n[Desktop Entry]\nName=A\n") << std::optional<QString>();
+        << QByteArray("[Desktop Action New]\nIcon=new\n[Desktop Entry]\nName=A\n")
+        << std::optional<QString>();
     QTest::newRow("comments") << QByteArray("# Icon=no\n[Desktop Entry]\nIcon=yes\n")
                               << std::optional<QString>(QStringLiteral("yes"));
     QTest::newRow("empty value") << QByteArray("[Desktop Entry]\nIcon=\n") << std::optional<QString>();
@@ -208,13 +212,15 @@ void TestScrollbarAndIcons::symbolsResolve() {
     QVERIFY(SymbolIcons::isKnown(QStringLiteral("chevron.down")));
     QVERIFY(!SymbolIcons::isKnown(QStringLiteral("no.such.symbol")));
     QCOMPARE(SymbolIcons::themeIconName(QStringLiteral("star"), true), QStringLiteral("starred-symbolic"));
-    QCOMPARE(SymbolIcons::themeIconName(QStringLiteral("star"), false), QStringLiteral("non-starred-symbolic"));
+    QCOMPARE(SymbolIcons::themeIconName(QStringLiteral("star"), false),
+             QStringLiteral("non-starred-symbolic"));
     QCOMPARE(SymbolIcons::themeIconName(QStringLiteral("pause.fill"), true),
              QStringLiteral("media-playback-pause-symbolic"));
 }
 
 void TestScrollbarAndIcons::symbolsTakeTheirColour() {
-    const QImage image = SymbolIcons::pixmap(QStringLiteral("play.fill"), 32, QColor(0x2A, 0x99, 0xFE), 2).toImage();
+    const QImage image =
+        SymbolIcons::pixmap(QStringLiteral("play.fill"), 32, QColor(0x2A, 0x99, 0xFE), 2).toImage();
     QCOMPARE(image.size(), QSize(64, 64));
     int matching = 0;
     int inked = 0;

@@ -3,6 +3,7 @@
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "platform/ActivationPolicy.h"
 #include "platform/Platform.h"
+#include "platform/PlatformLoader.h"
 #include "platform/PlatformServices.h"
 #include "platform/RunningApplications.h"
 #include "platform/SystemLog.h"
@@ -11,6 +12,8 @@
 #include "shared/diagnostics/LaunchDiagnostics.h"
 #include "shared/diagnostics/MainBundle.h"
 #include "shared/localization/LocalizationManager.h"
+#include "shared/services/ImageDownsampler.h"
+#include "shared/services/OCRLanguagePreference.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/ui/ScrollbarStyle.h"
@@ -21,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +59,14 @@ bool AppRuntime::hasDisplay() {
 }
 
 int AppRuntime::run(int argc, char** argv) {
+    // Every backend is chosen here, once; what runs before the application object
+    // already reads its settings through them.
+    PlatformLoader::Options options;
+    options.recognitionLanguages = [] { return OCRLanguagePreference::languages(); };
+    options.decodeImage = ImageDownsampler::fileDecoder();
+    std::shared_ptr<PlatformServices> services =
+        PlatformLoader::load(PlatformLoader::requestedSet(), options);
+    std::optional<Platform::Installation> beforeApplication(std::in_place, services);
     LaunchDiagnostics::begin();
     // Before any window exists, so that every scroll view starts with the chosen style.
     ScrollbarStyle::applyOverride();
@@ -64,19 +76,23 @@ int AppRuntime::run(int argc, char** argv) {
     }
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
     QApplication app(argc, argv);
+    // The backends end before the application object: X and session-bus backends use
+    // its connections.
+    const Platform::Installation installation(services);
+    beforeApplication.reset();
     QApplication::setQuitOnLastWindowClosed(false);
     // A tray program: no taskbar entry for any of its windows.
-    Platform::activationPolicy().becomeAccessory();
+    services->activationPolicy().becomeAccessory();
     const BuildTarget target = BuildTarget::current();
     QApplication::setApplicationName(target.displayName());
     QApplication::setOrganizationDomain(QStringLiteral("tovra.app"));
     quitOnTerminationSignals(app);
     // Our bus name is how siblings and other copies of this program see us running.
     if (const std::optional<QString> identifier = MainBundle::bundleIdentifier())
-        Platform::runningApplications().announce(*identifier);
+        services->runningApplications().announce(*identifier);
 
     LaunchDiagnostics::stage(QStringLiteral("BrenzaAppDelegate.init"));
-    BrenzaAppDelegate delegate;
+    BrenzaAppDelegate delegate(LaunchFeatures::standard(*services));
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
     // Launching finishes once the event loop runs, as the delegate expects.
     QTimer::singleShot(0, &delegate, [&delegate, target] {
@@ -87,6 +103,7 @@ int AppRuntime::run(int argc, char** argv) {
 
     const int status = app.exec();
     LaunchDiagnostics::willTerminate();
-    Platform::standardUserDefaults().synchronize();
+    services->standardUserDefaults().synchronize();
+    services.reset();
     return status;
 }

@@ -1,7 +1,7 @@
 #include "shared/translation/AppleTranslationHost.h"
 
 #include "core/translation/TranslationError.h"
-#include "platform/TranslationFacilities.h"
+#include "platform/Platform.h"
 #include "shared/translation/TranslationDiagnostics.h"
 
 #include <QCoreApplication>

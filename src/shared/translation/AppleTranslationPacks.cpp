@@ -1,7 +1,7 @@
 #include "shared/translation/AppleTranslationPacks.h"
 
 #include "platform/OnDeviceTranslation.h"
-#include "platform/TranslationFacilities.h"
+#include "platform/Platform.h"
 
 AppleTranslationPacks::Status AppleTranslationPacks::status(const QString& source, const QString& target,
                                                             OnDeviceTranslation* engine) {
