@@ -4,8 +4,8 @@
 #include "../tests/shared/x11/PrivateXServer.h"
 #include "annotation/render/PngEncoder.h"
 #include "platform/CaptureDisplays.h"
-#include "platform/PlatformLoader.h"
 #include "platform/PlatformServices.h"
+#include "platform/loader/PlatformLoader.h"
 
 #include <QDir>
 #include <QElapsedTimer>

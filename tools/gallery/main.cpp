@@ -2,8 +2,8 @@
 //   brenza-gallery                     shows the cards in a window
 //   brenza-gallery --snapshots DIR     saves DIR/<theme>-<control>.png and exits
 #include "Gallery.h"
-#include "platform/PlatformLoader.h"
 #include "platform/PlatformServices.h"
+#include "platform/loader/PlatformLoader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -21,9 +21,9 @@ AppleTranslationHost::AppleTranslationHost(OnDeviceTranslation* engine, QObject*
 AppleTranslationHost::~AppleTranslationHost() = default;
 
 OnDeviceTranslation& AppleTranslationHost::engine() {
-    if (!engine_)
-        engine_ = &Platform::onDeviceTranslation();
-    return *engine_;
+    // Without an engine of its own the host asks the installed platform each time, so it
+    // never keeps a backend of services that have ended.
+    return engine_ ? *engine_ : Platform::onDeviceTranslation();
 }
 
 // The engine connection is made once, when the first job needs it; true when it was made now.

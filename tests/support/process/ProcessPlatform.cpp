@@ -2,7 +2,7 @@
 // object starts and dropped when it ends (while its X and bus connections still exist).
 // Tests that need fakes install their own services inside it.
 #include "platform/Platform.h"
-#include "platform/PlatformLoader.h"
+#include "platform/loader/PlatformLoader.h"
 
 #include <QCoreApplication>
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 class PlatformServices;
+class SystemLog;
 
 namespace PlatformLoader {
 
@@ -27,6 +28,8 @@ struct Options {
     std::function<QImage(const QString& path, int box)> decodeImage;
     // Whether each choice is written to the log (test programs load quietly).
     bool logChoices = true;
+    // The system log of the set; the set's own (standard error) when none.
+    std::shared_ptr<SystemLog> log;
 };
 
 // The set BRENZA_PLATFORM names, "linux" when it names none.

@@ -1,4 +1,4 @@
-#include "platform/PlatformLoader.h"
+#include "platform/loader/PlatformLoader.h"
 
 #include "platform/BuildInfo.h"
 #include "platform/PlatformServices.h"
@@ -226,7 +226,9 @@ QString PlatformLoader::requestedSet() {
 
 std::shared_ptr<PlatformServices> PlatformLoader::load(const QString& set, const Options& options) {
     // The log comes first, so that every other choice is written to it.
-    auto log = std::make_shared<StderrSystemLog>();
+    std::shared_ptr<SystemLog> log = options.log;
+    if (!log)
+        log = std::make_shared<StderrSystemLog>();
     ChoiceLog choices(*log, options.logChoices);
     Builder builder;
     builder.use<SystemLog>(log);
