@@ -5,6 +5,7 @@
 #include "platform/ProcessFacts.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemLog.h"
+#include "platform/UnavailableKeyboard.h"
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
@@ -46,6 +47,7 @@
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/QtSystemLocale.h"
+#include "platform/linux/QtX11Connection.h"
 #include "platform/linux/SecretServiceKeychain.h"
 #include "platform/linux/SessionBusRunningApplications.h"
 #include "platform/linux/StderrSystemLog.h"
@@ -53,8 +55,9 @@
 #include "platform/linux/TesseractTextRecognitionEngine.h"
 #include "platform/linux/UnavailableFileBookmarks.h"
 #include "platform/linux/X11ActivationPolicy.h"
-#include "platform/linux/X11KeyboardBackends.h"
+#include "platform/linux/XInputGlobalKeyboardEvents.h"
 #include "platform/linux/XcbCaptureDisplays.h"
+#include "platform/linux/XcbHotkeyRegistrar.h"
 #include "platform/linux/XcbWindowServer.h"
 #include "platform/linux/XdgApplicationIcons.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -141,19 +144,23 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
 
     // X11 backends ride Qt's own connection, which exists once the application object
     // does; so whether there is one is known, and logged, on first use.
-    builder.make<HotkeyRegistrar>([] {
-        const auto reason = X11KeyboardBackends::unavailableReason();
-        consoleLine(QStringLiteral("platform: hot keys = ") +
-                    (reason ? QStringLiteral("not available here (%1)").arg(*reason)
-                            : QStringLiteral("X11 key grabs")));
-        return X11KeyboardBackends::hotkeyRegistrar();
+    builder.make<HotkeyRegistrar>([]() -> std::unique_ptr<HotkeyRegistrar> {
+        QString reason;
+        if (const auto x11 = QtX11Connection::find(reason)) {
+            consoleLine(QStringLiteral("platform: hot keys = X11 key grabs"));
+            return std::make_unique<XcbHotkeyRegistrar>(x11->connection, x11->root);
+        }
+        consoleLine(QStringLiteral("platform: hot keys = not available here (%1)").arg(reason));
+        return std::make_unique<UnavailableHotkeyRegistrar>(reason);
     });
-    builder.make<GlobalKeyboardEvents>([] {
-        const auto reason = X11KeyboardBackends::unavailableReason();
-        consoleLine(QStringLiteral("platform: desktop key events = ") +
-                    (reason ? QStringLiteral("not available here (%1)").arg(*reason)
-                            : QStringLiteral("XInput 2 raw events")));
-        return X11KeyboardBackends::globalKeyboardEvents();
+    builder.make<GlobalKeyboardEvents>([]() -> std::unique_ptr<GlobalKeyboardEvents> {
+        QString reason;
+        if (const auto x11 = QtX11Connection::find(reason)) {
+            consoleLine(QStringLiteral("platform: desktop key events = XInput 2 raw events"));
+            return std::make_unique<XInputGlobalKeyboardEvents>(x11->connection, x11->root);
+        }
+        consoleLine(QStringLiteral("platform: desktop key events = not available here (%1)").arg(reason));
+        return std::make_unique<UnavailableGlobalKeyboardEvents>(reason);
     });
     log.choice(QStringLiteral("hot keys"),
                QStringLiteral("X11 key grabs and XInput 2 events, on Qt's X connection"));
