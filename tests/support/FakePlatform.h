@@ -4,6 +4,7 @@
 // under test; the fakes stay reachable through the members.
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
+#include "platform/SoftwareUpdateFramework.h"
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
