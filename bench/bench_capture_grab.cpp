@@ -4,7 +4,8 @@
 #include "../tests/shared/x11/PrivateXServer.h"
 #include "annotation/render/PngEncoder.h"
 #include "platform/CaptureDisplays.h"
-#include "platform/CaptureServices.h"
+#include "platform/PlatformServices.h"
+#include "platform/loader/PlatformLoader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -163,8 +164,9 @@ void measure(const QSize& size) {
         paintRoot(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data, desktop(size));
         xcb_disconnect(c);
     }
-    Platform::setCaptureDisplays(nullptr);
-    CaptureDisplays& displays = Platform::captureDisplays();
+    // A fresh backend set per server: its displays connect to this DISPLAY.
+    const std::shared_ptr<PlatformServices> services = PlatformLoader::load(PlatformLoader::linuxSet);
+    CaptureDisplays& displays = services->captureDisplays();
     const auto screens = displays.screens();
     if (screens.isEmpty() || !screens.first().displayID) {
         std::fprintf(stderr, "bench_capture_grab: no display on %s (%s)\n", server.display().constData(),
@@ -208,7 +210,6 @@ void measure(const QSize& size) {
         });
         lines.push_back({QStringLiteral("capture-png-") + sizeName, oursMs, tool, theirMs});
     }
-    Platform::setCaptureDisplays(nullptr);
 }
 
 void grabAndWrite(benchmark::State& state) {

@@ -4,7 +4,7 @@
 #include "media/GIFColorQuantizer.h"
 #include "media/GIFExporter.h"
 #include "media/MedianCut.h"
-#include "media/linux/FFmpegMovieReader.h"
+#include "platform/linux/FFmpegMovieReader.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // Text recognition of a 1920x1080 screenshot of rendered text with a warm engine,
 // against the tesseract command on the same image (which starts its engine each run).
-#include "shared/services/linux/TesseractTextRecognitionEngine.h"
+#include "platform/linux/TesseractTextRecognitionEngine.h"
 
 #include <QElapsedTimer>
 #include <QFont>

@@ -4,9 +4,10 @@
 #include "media/GIFAnimationWriter.h"
 #include "media/GIFColorQuantizer.h"
 #include "media/MedianCut.h"
-#include "media/MovieReader.h"
 #include "media/OrderedConversions.h"
-#include "media/linux/FFmpegMovieReader.h"
+#include "platform/MediaDecoders.h"
+#include "platform/MovieReader.h"
+#include "platform/Platform.h"
 
 #include <QPromise>
 #include <QSaveFile>
@@ -272,8 +273,8 @@ void exportMovie(MovieReader& movie, const QString& destination, const Settings&
 
 void exportMovie(const QString& movie, const QString& destination, const Settings& settings,
                  const Progress& progress) {
-    FFmpegMovieReader reader(movie);
-    exportMovie(reader, destination, settings, progress);
+    const std::unique_ptr<MovieReader> reader = Platform::mediaDecoders().movieReader(movie);
+    exportMovie(*reader, destination, settings, progress);
 }
 
 QFuture<void> exportMovieAsync(const QString& movie, const QString& destination, const Settings& settings,

@@ -1,6 +1,7 @@
 #include "pasteboard/ThumbnailMaker.h"
 
-#include "pasteboard/linux/FFmpegFirstFrame.h"
+#include "platform/MediaDecoders.h"
+#include "platform/Platform.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -71,5 +72,5 @@ std::optional<QByteArray> ThumbnailMaker::makePNG(const std::optional<QByteArray
 std::optional<QByteArray> VideoThumbnailMaker::firstFramePNG(const QString& path, int maxPixel) {
     if (maxPixel < 1)
         return std::nullopt;
-    return encodePNG(FFmpegFirstFrame::read(path, maxPixel));
+    return encodePNG(Platform::mediaDecoders().movieFirstFrame(path, maxPixel));
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Installed applications by identifier, and their icons.
+#include "platform/Platform.h"
 #include <QIcon>
 #include <QString>
 #include <memory>
@@ -13,8 +14,3 @@ public:
     // The icon the desktop shows for the file (an application's own icon for an application).
     virtual QIcon iconForFile(const QString& path) const = 0;
 };
-
-namespace Platform {
-ApplicationIcons& applicationIcons();
-void setApplicationIcons(std::unique_ptr<ApplicationIcons> icons);
-} // namespace Platform

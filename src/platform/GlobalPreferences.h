@@ -1,5 +1,6 @@
 #pragma once
 // The user's system-wide preferences, as opposed to this program's own defaults.
+#include "platform/Platform.h"
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -11,8 +12,3 @@ public:
     // The user's system-wide value for the key; none when the desktop holds none.
     virtual std::optional<QVariant> globalValue(const QString& key) const = 0;
 };
-
-namespace Platform {
-GlobalPreferences& globalPreferences();
-void setGlobalPreferences(std::unique_ptr<GlobalPreferences> preferences);
-} // namespace Platform

@@ -1,64 +1,167 @@
 #include "platform/Platform.h"
 
-#include "platform/BuildInfo.h"
-#include "platform/StandardFolders.h"
-#include "platform/linux/FileUserDefaults.h"
-#include "platform/linux/IcuLanguageNames.h"
-#include "platform/linux/QtSystemLocale.h"
-#include "platform/linux/StderrSystemLog.h"
+#include "platform/AudioTrackReader.h"
+#include "platform/MediaDecoders.h"
+#include "platform/PlatformServices.h"
+#include "platform/PreviewPlayer.h"
+#include "platform/SoftwareUpdateFramework.h"
+#include "platform/SystemLog.h"
 
 #include <QMutex>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
-QMutex registryMutex;
+QMutex installedMutex;
 
-// One process-wide backend per facility, made by `makeDefault` on first use.
-template <typename T> class Slot {
-public:
-    template <typename MakeDefault> T& get(MakeDefault makeDefault) {
-        QMutexLocker lock(&registryMutex);
-        if (!instance_)
-            instance_ = makeDefault();
-        return *instance_;
-    }
-    void set(std::unique_ptr<T> instance) {
-        QMutexLocker lock(&registryMutex);
-        instance_ = std::move(instance);
-    }
-
-private:
-    std::unique_ptr<T> instance_;
-};
-
-Slot<UserDefaults> defaultsSlot;
-Slot<SystemLocale> localeSlot;
-Slot<LanguageNames> namesSlot;
-Slot<SystemLog> logSlot;
+// Installed services, the latest last. Each entry keeps its services alive until its
+// installation ends.
+std::vector<std::shared_ptr<PlatformServices>>& installed() {
+    static std::vector<std::shared_ptr<PlatformServices>> stack;
+    return stack;
+}
 
 } // namespace
 
+Platform::Installation::Installation(std::shared_ptr<PlatformServices> services)
+    : services_(std::move(services)) {
+    QMutexLocker lock(&installedMutex);
+    installed().push_back(services_);
+}
+
+Platform::Installation::~Installation() {
+    std::shared_ptr<PlatformServices> ending;
+    {
+        QMutexLocker lock(&installedMutex);
+        auto& stack = installed();
+        const auto it = std::find(stack.rbegin(), stack.rend(), services_);
+        if (it != stack.rend()) {
+            ending = std::move(*it);
+            stack.erase(std::next(it).base());
+        }
+    }
+    // Destroyed outside the lock: a backend's destructor may log through the services.
+    ending.reset();
+    services_.reset();
+}
+
+bool Platform::hasServices() {
+    QMutexLocker lock(&installedMutex);
+    return !installed().empty();
+}
+
+PlatformServices& Platform::services() {
+    QMutexLocker lock(&installedMutex);
+    if (installed().empty())
+        qFatal("platform: no platform services are installed");
+    return *installed().back();
+}
+
 UserDefaults& Platform::standardUserDefaults() {
-    return defaultsSlot.get([]() -> std::unique_ptr<UserDefaults> {
-        const QString identifier = BuildInfo::bundleIdentifier().value_or("app.tovra");
-        return std::make_unique<FileUserDefaults>(StandardFolders::configuration(identifier) + "/defaults.json");
-    });
+    return services().standardUserDefaults();
 }
-void Platform::setStandardUserDefaults(std::unique_ptr<UserDefaults> defaults) { defaultsSlot.set(std::move(defaults)); }
-
 SystemLocale& Platform::systemLocale() {
-    return localeSlot.get([]() -> std::unique_ptr<SystemLocale> { return std::make_unique<QtSystemLocale>(); });
+    return services().systemLocale();
 }
-void Platform::setSystemLocale(std::unique_ptr<SystemLocale> locale) { localeSlot.set(std::move(locale)); }
-
 LanguageNames& Platform::languageNames() {
-    return namesSlot.get([]() -> std::unique_ptr<LanguageNames> { return std::make_unique<IcuLanguageNames>(); });
+    return services().languageNames();
 }
-void Platform::setLanguageNames(std::unique_ptr<LanguageNames> names) { namesSlot.set(std::move(names)); }
-
 SystemLog& Platform::systemLog() {
-    return logSlot.get([]() -> std::unique_ptr<SystemLog> { return std::make_unique<StderrSystemLog>(); });
+    return services().systemLog();
 }
-void Platform::setSystemLog(std::unique_ptr<SystemLog> log) { logSlot.set(std::move(log)); }
+Scheduler& Platform::scheduler() {
+    return services().scheduler();
+}
+Screens& Platform::screens() {
+    return services().screens();
+}
+ApplicationIcons& Platform::applicationIcons() {
+    return services().applicationIcons();
+}
+GlobalPreferences& Platform::globalPreferences() {
+    return services().globalPreferences();
+}
+Pasteboard& Platform::generalPasteboard() {
+    return services().generalPasteboard();
+}
+ActivationPolicy& Platform::activationPolicy() {
+    return services().activationPolicy();
+}
+LoginItem& Platform::loginItem() {
+    return services().loginItem();
+}
+RunningApplications& Platform::runningApplications() {
+    return services().runningApplications();
+}
+PrivacyAccess& Platform::privacyAccess() {
+    return services().privacyAccess();
+}
+FileBookmarks& Platform::fileBookmarks() {
+    return services().fileBookmarks();
+}
+std::unique_ptr<SoftwareUpdateFramework> Platform::makeSoftwareUpdateFramework() {
+    return services().makeSoftwareUpdateFramework();
+}
+CaptureDisplays& Platform::captureDisplays() {
+    return services().captureDisplays();
+}
+WindowServer& Platform::windowServer() {
+    return services().windowServer();
+}
+AccessibilityTree& Platform::accessibilityTree() {
+    return services().accessibilityTree();
+}
+SleepWatcher& Platform::sleepWatcher() {
+    return services().sleepWatcher();
+}
+HotkeyRegistrar& Platform::hotkeyRegistrar() {
+    return services().hotkeyRegistrar();
+}
+GlobalKeyboardEvents& Platform::globalKeyboardEvents() {
+    return services().globalKeyboardEvents();
+}
+Keychain& Platform::keychain() {
+    return services().keychain();
+}
+LanguageRecognizer& Platform::languageRecognizer() {
+    return services().languageRecognizer();
+}
+OnDeviceTranslation& Platform::onDeviceTranslation() {
+    return services().onDeviceTranslation();
+}
+DesktopFiles& Platform::desktopFiles() {
+    return services().desktopFiles();
+}
+MediaDecoders& Platform::mediaDecoders() {
+    return services().mediaDecoders();
+}
+std::shared_ptr<TextRecognitionEngine> Platform::textRecognitionEngine() {
+    return services().textRecognitionEngine();
+}
+std::shared_ptr<ImageAnalyzerEngine> Platform::imageAnalyzerEngine() {
+    return services().imageAnalyzerEngine();
+}
+std::shared_ptr<ThumbnailGenerating> Platform::thumbnailGenerator() {
+    return services().thumbnailGenerator();
+}
 
-void consoleLine(const QString& text) { Platform::systemLog().write(QStringLiteral("[Tovra] ") + text); }
+std::unique_ptr<PreviewPlayer> PreviewPlayers::create() {
+    return Platform::mediaDecoders().previewPlayer();
+}
+std::unique_ptr<AudioTrackReader> AudioTrackReaders::create() {
+    return Platform::mediaDecoders().audioTrackReader();
+}
+std::optional<AudioTrackReaders::Streams> AudioTrackReaders::probe(const QString& path) {
+    return Platform::mediaDecoders().probe(path);
+}
+
+// Without installed services (early start-up, a program that never installs any) a
+// console line goes straight to standard error.
+void consoleLine(const QString& text) {
+    const QString line = QStringLiteral("[Tovra] ") + text;
+    if (Platform::hasServices())
+        Platform::systemLog().write(line);
+    else
+        fprintf(stderr, "%s\n", qPrintable(line));
+}

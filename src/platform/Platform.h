@@ -1,24 +1,87 @@
 #pragma once
+// The process's platform services, installed by the application at start-up (or by a
+// test for its duration), and thin accessors of its backends for deep callers. Objects
+// the application builds receive the PlatformServices object instead.
 #include <memory>
 
+class AccessibilityTree;
+class ActivationPolicy;
+class ApplicationIcons;
+class CaptureDisplays;
+class DesktopFiles;
+class FileBookmarks;
+class GlobalKeyboardEvents;
+class GlobalPreferences;
+class HotkeyRegistrar;
+class ImageAnalyzerEngine;
+class Keychain;
 class LanguageNames;
+class LanguageRecognizer;
+class LoginItem;
+class MediaDecoders;
+class OnDeviceTranslation;
+class Pasteboard;
+class PlatformServices;
+class PrivacyAccess;
+class RunningApplications;
+class Scheduler;
+class Screens;
+class SleepWatcher;
+class SoftwareUpdateFramework;
 class SystemLocale;
 class SystemLog;
+class TextRecognitionEngine;
+class ThumbnailGenerating;
 class UserDefaults;
+class WindowServer;
 
-// The one place that chooses each facility's backend. Each accessor creates the
-// Linux backend on first use; tests and start-up may install another first.
-// Callers receive the interface, never a backend.
 namespace Platform {
+
+// Keeps a services object installed while it lives; the one installed before it
+// returns when it ends. Installations nest (a test's inside the test program's).
+class Installation {
+public:
+    explicit Installation(std::shared_ptr<PlatformServices> services);
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+    ~Installation();
+
+private:
+    std::shared_ptr<PlatformServices> services_;
+};
+
+// The installed services; stops the program when none is installed.
+PlatformServices& services();
+bool hasServices();
+
 UserDefaults& standardUserDefaults();
-void setStandardUserDefaults(std::unique_ptr<UserDefaults> defaults);
-
 SystemLocale& systemLocale();
-void setSystemLocale(std::unique_ptr<SystemLocale> locale);
-
 LanguageNames& languageNames();
-void setLanguageNames(std::unique_ptr<LanguageNames> names);
-
 SystemLog& systemLog();
-void setSystemLog(std::unique_ptr<SystemLog> log);
+Scheduler& scheduler();
+Screens& screens();
+ApplicationIcons& applicationIcons();
+GlobalPreferences& globalPreferences();
+Pasteboard& generalPasteboard();
+ActivationPolicy& activationPolicy();
+LoginItem& loginItem();
+RunningApplications& runningApplications();
+PrivacyAccess& privacyAccess();
+FileBookmarks& fileBookmarks();
+std::unique_ptr<SoftwareUpdateFramework> makeSoftwareUpdateFramework();
+CaptureDisplays& captureDisplays();
+WindowServer& windowServer();
+AccessibilityTree& accessibilityTree();
+SleepWatcher& sleepWatcher();
+HotkeyRegistrar& hotkeyRegistrar();
+GlobalKeyboardEvents& globalKeyboardEvents();
+Keychain& keychain();
+LanguageRecognizer& languageRecognizer();
+OnDeviceTranslation& onDeviceTranslation();
+DesktopFiles& desktopFiles();
+MediaDecoders& mediaDecoders();
+std::shared_ptr<TextRecognitionEngine> textRecognitionEngine();
+std::shared_ptr<ImageAnalyzerEngine> imageAnalyzerEngine();
+std::shared_ptr<ThumbnailGenerating> thumbnailGenerator();
+
 } // namespace Platform

@@ -1,108 +1,174 @@
 #include "platform/PlatformServices.h"
 
+#include "platform/AccessibilityTree.h"
 #include "platform/ActivationPolicy.h"
-#include "platform/BuildInfo.h"
+#include "platform/ApplicationIcons.h"
+#include "platform/CaptureDisplays.h"
+#include "platform/DesktopFiles.h"
+#include "platform/FileBookmarks.h"
+#include "platform/GlobalKeyboardEvents.h"
+#include "platform/GlobalPreferences.h"
+#include "platform/HotkeyRegistrar.h"
+#include "platform/ImageAnalyzerEngine.h"
+#include "platform/Keychain.h"
+#include "platform/LanguageNames.h"
+#include "platform/LanguageRecognizer.h"
+#include "platform/LoginItem.h"
+#include "platform/MediaDecoders.h"
+#include "platform/OnDeviceTranslation.h"
+#include "platform/Pasteboard.h"
+#include "platform/PrivacyAccess.h"
+#include "platform/RunningApplications.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "platform/SleepWatcher.h"
 #include "platform/SoftwareUpdateFramework.h"
-#include "platform/linux/LinuxPrivacyAccess.h"
-#include "platform/linux/SessionBusRunningApplications.h"
-#include "platform/linux/UnavailableFileBookmarks.h"
-#include "platform/linux/X11ActivationPolicy.h"
-#include "platform/linux/XdgAutostartLoginItem.h"
+#include "platform/SystemLocale.h"
+#include "platform/SystemLog.h"
+#include "platform/TextRecognitionEngine.h"
+#include "platform/ThumbnailGenerating.h"
+#include "platform/UserDefaults.h"
+#include "platform/WindowServer.h"
 
-#include <QCoreApplication>
-#include <QMutex>
+#include <mutex>
 
-namespace {
-
-QMutex servicesMutex;
-
-// Never destroyed at exit: the session-bus connection must not be torn down after
-// the application object is gone.
-template <typename T> struct Slot {
-    T* instance = nullptr;
-    void replace(std::unique_ptr<T> next) {
-        delete instance;
-        instance = next.release();
-    }
+// A facility's backend, made once on first use. Services objects derived from one
+// another share the entry, so they share the backend.
+struct PlatformServices::Entry {
+    std::function<std::shared_ptr<void>()> make;
+    std::shared_ptr<void> instance;
+    std::once_flag once;
 };
 
-template <typename T> Slot<T>& slot() {
-    static Slot<T> s;
-    return s;
+PlatformServices::Builder::Builder(const PlatformServices& base)
+    : entries_(base.entries_), updates_(base.updates_), name_(base.name_) {}
+
+PlatformServices::Builder& PlatformServices::Builder::put(const void* key,
+                                                          std::function<std::shared_ptr<void>()> make) {
+    auto entry = std::make_shared<Entry>();
+    entry->make = std::move(make);
+    entries_[key] = std::move(entry);
+    return *this;
 }
 
-template <typename T, typename Make> T& instanceOf(Make make) {
-    QMutexLocker lock(&servicesMutex);
-    Slot<T>& s = slot<T>();
-    if (!s.instance)
-        s.instance = make().release();
-    return *s.instance;
+PlatformServices::Builder&
+PlatformServices::Builder::softwareUpdates(SoftwareUpdateFrameworkFactory factory) {
+    updates_ = std::move(factory);
+    return *this;
 }
 
-template <typename T> void install(std::unique_ptr<T> next) {
-    QMutexLocker lock(&servicesMutex);
-    slot<T>().replace(std::move(next));
+PlatformServices::Builder& PlatformServices::Builder::name(QString name) {
+    name_ = std::move(name);
+    return *this;
 }
 
-Platform::SoftwareUpdateFrameworkFactory& updateFactory() {
-    static Platform::SoftwareUpdateFrameworkFactory factory;
-    return factory;
+std::shared_ptr<PlatformServices> PlatformServices::Builder::build() {
+    std::shared_ptr<PlatformServices> services(new PlatformServices);
+    services->entries_ = entries_;
+    services->updates_ = updates_;
+    services->name_ = name_;
+    return services;
 }
 
-} // namespace
+PlatformServices::~PlatformServices() = default;
 
-ActivationPolicy& Platform::activationPolicy() {
-    return instanceOf<ActivationPolicy>([] { return std::make_unique<X11ActivationPolicy>(); });
-}
-void Platform::setActivationPolicy(std::unique_ptr<ActivationPolicy> policy) {
-    install(std::move(policy));
-}
-
-LoginItem& Platform::loginItem() {
-    return instanceOf<LoginItem>([]() -> std::unique_ptr<LoginItem> {
-        const QString identifier = BuildInfo::bundleIdentifier().value_or(QStringLiteral("app.tovra"));
-        const QString name = QCoreApplication::applicationName();
-        return std::make_unique<XdgAutostartLoginItem>(
-            XdgAutostartLoginItem::defaultEntryPath(identifier),
-            XdgAutostartLoginItem::installedProgram(BuildInfo::installedExecutablePath(),
-                                                    BuildInfo::buildFolder()),
-            name.isEmpty() ? QStringLiteral("Brenza") : name);
-    });
-}
-void Platform::setLoginItem(std::unique_ptr<LoginItem> item) {
-    install(std::move(item));
+std::shared_ptr<void> PlatformServices::instance(const void* key) const {
+    const auto found = entries_.find(key);
+    if (found == entries_.end())
+        qFatal("platform: the %s backend set lacks a facility", qPrintable(name_));
+    Entry& entry = *found->second;
+    std::call_once(entry.once, [&entry] { entry.instance = entry.make(); });
+    if (!entry.instance)
+        qFatal("platform: a factory of the %s backend set made nothing", qPrintable(name_));
+    return entry.instance;
 }
 
-RunningApplications& Platform::runningApplications() {
-    return instanceOf<RunningApplications>([]() -> std::unique_ptr<RunningApplications> {
-        return std::make_unique<SessionBusRunningApplications>();
-    });
+UserDefaults& PlatformServices::standardUserDefaults() const {
+    return *backend<UserDefaults>();
 }
-void Platform::setRunningApplications(std::unique_ptr<RunningApplications> applications) {
-    install(std::move(applications));
+SystemLocale& PlatformServices::systemLocale() const {
+    return *backend<SystemLocale>();
+}
+LanguageNames& PlatformServices::languageNames() const {
+    return *backend<LanguageNames>();
+}
+SystemLog& PlatformServices::systemLog() const {
+    return *backend<SystemLog>();
+}
+Scheduler& PlatformServices::scheduler() const {
+    return *backend<Scheduler>();
+}
+Screens& PlatformServices::screens() const {
+    return *backend<Screens>();
+}
+ApplicationIcons& PlatformServices::applicationIcons() const {
+    return *backend<ApplicationIcons>();
+}
+GlobalPreferences& PlatformServices::globalPreferences() const {
+    return *backend<GlobalPreferences>();
+}
+Pasteboard& PlatformServices::generalPasteboard() const {
+    return *backend<Pasteboard>();
+}
+ActivationPolicy& PlatformServices::activationPolicy() const {
+    return *backend<ActivationPolicy>();
+}
+LoginItem& PlatformServices::loginItem() const {
+    return *backend<LoginItem>();
+}
+RunningApplications& PlatformServices::runningApplications() const {
+    return *backend<RunningApplications>();
+}
+PrivacyAccess& PlatformServices::privacyAccess() const {
+    return *backend<PrivacyAccess>();
+}
+FileBookmarks& PlatformServices::fileBookmarks() const {
+    return *backend<FileBookmarks>();
+}
+CaptureDisplays& PlatformServices::captureDisplays() const {
+    return *backend<CaptureDisplays>();
+}
+WindowServer& PlatformServices::windowServer() const {
+    return *backend<WindowServer>();
+}
+AccessibilityTree& PlatformServices::accessibilityTree() const {
+    return *backend<AccessibilityTree>();
+}
+SleepWatcher& PlatformServices::sleepWatcher() const {
+    return *backend<SleepWatcher>();
+}
+HotkeyRegistrar& PlatformServices::hotkeyRegistrar() const {
+    return *backend<HotkeyRegistrar>();
+}
+GlobalKeyboardEvents& PlatformServices::globalKeyboardEvents() const {
+    return *backend<GlobalKeyboardEvents>();
+}
+Keychain& PlatformServices::keychain() const {
+    return *backend<Keychain>();
+}
+LanguageRecognizer& PlatformServices::languageRecognizer() const {
+    return *backend<LanguageRecognizer>();
+}
+OnDeviceTranslation& PlatformServices::onDeviceTranslation() const {
+    return *backend<OnDeviceTranslation>();
+}
+DesktopFiles& PlatformServices::desktopFiles() const {
+    return *backend<DesktopFiles>();
+}
+MediaDecoders& PlatformServices::mediaDecoders() const {
+    return *backend<MediaDecoders>();
 }
 
-PrivacyAccess& Platform::privacyAccess() {
-    return instanceOf<PrivacyAccess>(
-        []() -> std::unique_ptr<PrivacyAccess> { return std::make_unique<LinuxPrivacyAccess>(); });
+std::shared_ptr<TextRecognitionEngine> PlatformServices::textRecognitionEngine() const {
+    return backend<TextRecognitionEngine>();
 }
-void Platform::setPrivacyAccess(std::unique_ptr<PrivacyAccess> access) {
-    install(std::move(access));
+std::shared_ptr<ImageAnalyzerEngine> PlatformServices::imageAnalyzerEngine() const {
+    return backend<ImageAnalyzerEngine>();
 }
-
-FileBookmarks& Platform::fileBookmarks() {
-    return instanceOf<FileBookmarks>(
-        []() -> std::unique_ptr<FileBookmarks> { return std::make_unique<UnavailableFileBookmarks>(); });
-}
-void Platform::setFileBookmarks(std::unique_ptr<FileBookmarks> bookmarks) {
-    install(std::move(bookmarks));
+std::shared_ptr<ThumbnailGenerating> PlatformServices::thumbnailGenerator() const {
+    return backend<ThumbnailGenerating>();
 }
 
-std::unique_ptr<SoftwareUpdateFramework> Platform::makeSoftwareUpdateFramework() {
-    QMutexLocker lock(&servicesMutex);
-    return updateFactory() ? updateFactory()() : nullptr;
-}
-void Platform::setSoftwareUpdateFrameworkFactory(SoftwareUpdateFrameworkFactory factory) {
-    QMutexLocker lock(&servicesMutex);
-    updateFactory() = std::move(factory);
+std::unique_ptr<SoftwareUpdateFramework> PlatformServices::makeSoftwareUpdateFramework() const {
+    return updates_ ? updates_() : nullptr;
 }

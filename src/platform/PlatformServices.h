@@ -1,35 +1,147 @@
 #pragma once
+// Every operating-system backend of the process, owned by one object. The loader
+// (PlatformLoader) or a test builder fills it once; nothing in it is replaced later, so
+// a reference handed out stays valid for as long as the object lives. A backend is made
+// on first use by the factory the loader chose. Backends are held shared: a derived
+// services object (a test's one swapped fake) and work in flight keep theirs alive.
+#include "platform/Platform.h"
+
+#include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 
+class AccessibilityTree;
 class ActivationPolicy;
+class ApplicationIcons;
+class CaptureDisplays;
+class DesktopFiles;
 class FileBookmarks;
+class GlobalKeyboardEvents;
+class GlobalPreferences;
+class HotkeyRegistrar;
+class ImageAnalyzerEngine;
+class Keychain;
+class LanguageNames;
+class LanguageRecognizer;
 class LoginItem;
+class MediaDecoders;
+class OnDeviceTranslation;
+class Pasteboard;
 class PrivacyAccess;
 class RunningApplications;
+class Scheduler;
+class Screens;
+class SleepWatcher;
 class SoftwareUpdateFramework;
+class SystemLocale;
+class SystemLog;
+class TextRecognitionEngine;
+class ThumbnailGenerating;
+class UserDefaults;
+class WindowServer;
 
-// Backends of the facilities used by diagnostics and system services, chosen like
-// those of Platform.h: the Linux backend on first use unless one was installed.
-// Installed instances live until replaced; the default ones for the whole process.
-namespace Platform {
-ActivationPolicy& activationPolicy();
-void setActivationPolicy(std::unique_ptr<ActivationPolicy> policy);
+class PlatformServices {
+    struct Entry;
 
-LoginItem& loginItem();
-void setLoginItem(std::unique_ptr<LoginItem> item);
+public:
+    using SoftwareUpdateFrameworkFactory = std::function<std::unique_ptr<SoftwareUpdateFramework>()>;
 
-RunningApplications& runningApplications();
-void setRunningApplications(std::unique_ptr<RunningApplications> applications);
+    // Fills a services object: from nothing (the loader) or from every backend of another
+    // one (tests that swap one facility).
+    class Builder {
+    public:
+        Builder() = default;
+        explicit Builder(const PlatformServices& base);
 
-PrivacyAccess& privacyAccess();
-void setPrivacyAccess(std::unique_ptr<PrivacyAccess> access);
+        // The backend of the facility `Interface`, made already.
+        template <typename Interface, typename Backend> Builder& use(std::shared_ptr<Backend> backend) {
+            Interface* facility = backend.get();
+            return put(key<Interface>(), [shared = std::shared_ptr<Interface>(std::move(backend), facility)] {
+                return std::shared_ptr<void>(shared);
+            });
+        }
+        // The backend of the facility `Interface`, made by `make` on first use.
+        template <typename Interface, typename Make> Builder& make(Make make) {
+            return put(key<Interface>(), [make = std::move(make)]() mutable {
+                return std::shared_ptr<void>(std::shared_ptr<Interface>(make()));
+            });
+        }
+        // New software-update frameworks; an empty function where the system has none.
+        Builder& softwareUpdates(SoftwareUpdateFrameworkFactory factory);
+        // The name of the backend set, for the log.
+        Builder& name(QString name);
 
-FileBookmarks& fileBookmarks();
-void setFileBookmarks(std::unique_ptr<FileBookmarks> bookmarks);
+        std::shared_ptr<PlatformServices> build();
 
-// A new software-update framework; none where the system has none (Linux).
-using SoftwareUpdateFrameworkFactory = std::function<std::unique_ptr<SoftwareUpdateFramework>()>;
-std::unique_ptr<SoftwareUpdateFramework> makeSoftwareUpdateFramework();
-void setSoftwareUpdateFrameworkFactory(SoftwareUpdateFrameworkFactory factory);
-} // namespace Platform
+    private:
+        Builder& put(const void* key, std::function<std::shared_ptr<void>()> make);
+
+        std::map<const void*, std::shared_ptr<Entry>> entries_;
+        SoftwareUpdateFrameworkFactory updates_;
+        QString name_;
+    };
+
+    PlatformServices(const PlatformServices&) = delete;
+    PlatformServices& operator=(const PlatformServices&) = delete;
+    ~PlatformServices();
+
+    // The backend set's name ("linux", "fake", or a test's).
+    QString name() const { return name_; }
+
+    UserDefaults& standardUserDefaults() const;
+    SystemLocale& systemLocale() const;
+    LanguageNames& languageNames() const;
+    SystemLog& systemLog() const;
+    Scheduler& scheduler() const;
+    Screens& screens() const;
+    ApplicationIcons& applicationIcons() const;
+    GlobalPreferences& globalPreferences() const;
+    Pasteboard& generalPasteboard() const;
+
+    ActivationPolicy& activationPolicy() const;
+    LoginItem& loginItem() const;
+    RunningApplications& runningApplications() const;
+    PrivacyAccess& privacyAccess() const;
+    FileBookmarks& fileBookmarks() const;
+    // A new software-update framework; none where the system has none (Linux).
+    std::unique_ptr<SoftwareUpdateFramework> makeSoftwareUpdateFramework() const;
+
+    CaptureDisplays& captureDisplays() const;
+    WindowServer& windowServer() const;
+    AccessibilityTree& accessibilityTree() const;
+    SleepWatcher& sleepWatcher() const;
+
+    HotkeyRegistrar& hotkeyRegistrar() const;
+    GlobalKeyboardEvents& globalKeyboardEvents() const;
+
+    Keychain& keychain() const;
+    LanguageRecognizer& languageRecognizer() const;
+    OnDeviceTranslation& onDeviceTranslation() const;
+
+    DesktopFiles& desktopFiles() const;
+    MediaDecoders& mediaDecoders() const;
+    // Engines are shared: work in flight keeps the one it started with.
+    std::shared_ptr<TextRecognitionEngine> textRecognitionEngine() const;
+    std::shared_ptr<ImageAnalyzerEngine> imageAnalyzerEngine() const;
+    std::shared_ptr<ThumbnailGenerating> thumbnailGenerator() const;
+
+    // The facility `Interface`'s backend, made on first use.
+    template <typename Interface> std::shared_ptr<Interface> backend() const {
+        return std::static_pointer_cast<Interface>(instance(key<Interface>()));
+    }
+
+private:
+    PlatformServices() = default;
+
+    // One address per facility type; it needs no complete type.
+    template <typename Interface> static const void* key() {
+        static const char tag = 0;
+        return &tag;
+    }
+    std::shared_ptr<void> instance(const void* key) const;
+
+    std::map<const void*, std::shared_ptr<Entry>> entries_;
+    SoftwareUpdateFrameworkFactory updates_;
+    QString name_;
+};

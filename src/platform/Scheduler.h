@@ -1,6 +1,7 @@
 #pragma once
 // Time on the main thread: a clock and delayed or repeated work. Features schedule
 // through this seam so that tests advance a manual clock instead of sleeping.
+#include "platform/Platform.h"
 #include <functional>
 #include <memory>
 
@@ -38,8 +39,3 @@ public:
     // Runs the work on the main thread every interval until cancelled.
     virtual ScheduledWork repeat(double intervalSeconds, std::function<void()> work) = 0;
 };
-
-namespace Platform {
-Scheduler& scheduler();
-void setScheduler(std::unique_ptr<Scheduler> scheduler);
-} // namespace Platform

@@ -1,16 +1,12 @@
 #include "platform/Screens.h"
 
-#include "platform/linux/QtScreens.h"
-
-#include <QMutex>
-
 QPointF ScreenCoordinates::fromQt(const QPointF& point, const QRectF& primary) {
     return {point.x() - primary.left(), primary.top() + primary.height() - point.y()};
 }
 
 QRectF ScreenCoordinates::fromQt(const QRectF& rect, const QRectF& primary) {
-    return {rect.x() - primary.left(), primary.top() + primary.height() - (rect.y() + rect.height()), rect.width(),
-            rect.height()};
+    return {rect.x() - primary.left(), primary.top() + primary.height() - (rect.y() + rect.height()),
+            rect.width(), rect.height()};
 }
 
 QPointF ScreenCoordinates::toQt(const QPointF& point, const QRectF& primary) {
@@ -18,8 +14,8 @@ QPointF ScreenCoordinates::toQt(const QPointF& point, const QRectF& primary) {
 }
 
 QRectF ScreenCoordinates::toQt(const QRectF& rect, const QRectF& primary) {
-    return {rect.x() + primary.left(), primary.top() + primary.height() - (rect.y() + rect.height()), rect.width(),
-            rect.height()};
+    return {rect.x() + primary.left(), primary.top() + primary.height() - (rect.y() + rect.height()),
+            rect.width(), rect.height()};
 }
 
 std::optional<ScreenDescription> Screens::screenContaining(const QPointF& point) const {
@@ -44,25 +40,4 @@ std::optional<ScreenDescription> Screens::mainScreen() const {
     if (all.isEmpty())
         return std::nullopt;
     return all.first();
-}
-
-namespace {
-QMutex screensMutex;
-std::unique_ptr<Screens>& screensSlot() {
-    static std::unique_ptr<Screens> slot;
-    return slot;
-}
-} // namespace
-
-Screens& Platform::screens() {
-    QMutexLocker lock(&screensMutex);
-    auto& slot = screensSlot();
-    if (!slot)
-        slot = std::make_unique<QtScreens>();
-    return *slot;
-}
-
-void Platform::setScreens(std::unique_ptr<Screens> screens) {
-    QMutexLocker lock(&screensMutex);
-    screensSlot() = std::move(screens);
 }

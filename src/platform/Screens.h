@@ -3,6 +3,7 @@
 // at the bottom-left corner of the primary display and y growing upwards. Every
 // placement rule of the floating panels works in these coordinates; ScreenCoordinates
 // converts to and from Qt's global coordinates (origin top-left, y downwards).
+#include "platform/Platform.h"
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -53,13 +54,10 @@ public:
     // The primary display.
     std::optional<ScreenDescription> mainScreen() const;
 
-    QPointF fromQt(const QPointF& point) const { return ScreenCoordinates::fromQt(point, primaryQtGeometry()); }
+    QPointF fromQt(const QPointF& point) const {
+        return ScreenCoordinates::fromQt(point, primaryQtGeometry());
+    }
     QRectF fromQt(const QRectF& rect) const { return ScreenCoordinates::fromQt(rect, primaryQtGeometry()); }
     QPointF toQt(const QPointF& point) const { return ScreenCoordinates::toQt(point, primaryQtGeometry()); }
     QRectF toQt(const QRectF& rect) const { return ScreenCoordinates::toQt(rect, primaryQtGeometry()); }
 };
-
-namespace Platform {
-Screens& screens();
-void setScreens(std::unique_ptr<Screens> screens);
-} // namespace Platform

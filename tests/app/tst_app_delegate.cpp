@@ -2,7 +2,7 @@
 // and the hot-key registration with its conflicts.
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/PresentationControlling.h"
-#include "platform/KeyboardServices.h"
+#include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "platform/fake/FakeLoginItem.h"
@@ -12,6 +12,7 @@
 #include "shared/diagnostics/LaunchDiagnostics.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/settings/LiveAppSettings.h"
+#include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
 #include <QFile>
@@ -119,7 +120,7 @@ LaunchFeatures fakeFeatures() {
         return std::make_unique<FakeLibrary>();
     };
     features.makeSettingsWindow = [](std::function<void()>) {
-        return LaunchFeatures::standard().makeSettingsWindow({});
+        return LaunchFeatures::standard(Platform::services()).makeSettingsWindow({});
     };
     features.makePresentation = [] {
         auto made = std::make_unique<FakePresentation>();
@@ -140,6 +141,10 @@ class TestAppDelegate : public QObject {
     FakeLoginItem* loginItem = nullptr;
     // Time moves only when a test advances it.
     ManualScheduler* scheduler = nullptr;
+    std::unique_ptr<ScopedBackend<HotkeyRegistrar, NotingRegistrar>> registrarInstalled;
+    std::unique_ptr<ScopedBackend<LoginItem, FakeLoginItem>> loginItemInstalled;
+    std::unique_ptr<ScopedBackend<Scheduler, ManualScheduler>> schedulerInstalled;
+    std::unique_ptr<ScopedBackend<RunningApplications, FakeRunningApplications>> applicationsInstalled;
 
     QString launchLog() const {
         QFile file(LaunchDiagnostics::logURL());
@@ -154,21 +159,23 @@ private slots:
         logs = std::make_unique<QTemporaryDir>();
         LaunchDiagnostics::resetForTesting(logs->path());
         LaunchDiagnostics::begin(); // opens the log the delegate writes its stages to
-        auto fake = std::make_unique<NotingRegistrar>();
-        registrar = fake.get();
-        Platform::setHotkeyRegistrar(std::move(fake));
-        auto item = std::make_unique<FakeLoginItem>();
-        loginItem = item.get();
-        Platform::setLoginItem(std::move(item));
-        auto manual = std::make_unique<ManualScheduler>();
-        scheduler = manual.get();
-        Platform::setScheduler(std::move(manual));
-        Platform::setRunningApplications(std::make_unique<FakeRunningApplications>());
+        registrarInstalled = std::make_unique<ScopedBackend<HotkeyRegistrar, NotingRegistrar>>();
+        registrar = registrarInstalled->get();
+        loginItemInstalled = std::make_unique<ScopedBackend<LoginItem, FakeLoginItem>>();
+        loginItem = loginItemInstalled->get();
+        schedulerInstalled = std::make_unique<ScopedBackend<Scheduler, ManualScheduler>>();
+        scheduler = schedulerInstalled->get();
+        applicationsInstalled =
+            std::make_unique<ScopedBackend<RunningApplications, FakeRunningApplications>>();
     }
     void cleanup() {
-        Platform::setScheduler(nullptr);
+        applicationsInstalled.reset();
+        schedulerInstalled.reset();
+        loginItemInstalled.reset();
+        registrarInstalled.reset();
         scheduler = nullptr;
-        Platform::setHotkeyRegistrar(nullptr);
+        registrar = nullptr;
+        loginItem = nullptr;
         defaults.reset();
         BuildTarget::overrideCurrentForTesting(std::nullopt);
     }

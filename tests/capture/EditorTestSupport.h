@@ -4,6 +4,7 @@
 #include "capture/editor/EditorLanguageServices.h"
 #include "capture/editor/EditorTranslationPipeline.h"
 #include "platform/fake/ManualScheduler.h"
+#include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
 #include <QJsonDocument>
@@ -30,7 +31,7 @@ inline AnnotationDocument blankDocument(QList<AnnotationElement> elements = {},
 // defaults, no language services and the system pipeline unless a test sets others.
 class EditorFixture {
 public:
-    EditorFixture() : clock(std::make_unique<ManualScheduler>()) {}
+    EditorFixture() : clock(scheduler.get()) {}
     ~EditorFixture() { controller.reset(); }
 
     EditorServices services() {
@@ -56,7 +57,9 @@ public:
     }
 
     ScopedUserDefaults defaults;
-    std::unique_ptr<ManualScheduler> clock;
+    // The manual clock is the installed scheduler too, for parts that ask the platform.
+    ScopedBackend<Scheduler, ManualScheduler> scheduler;
+    ManualScheduler* clock = nullptr;
     std::shared_ptr<EditorLanguageServices> language = EditorLanguageServices::unavailable();
     std::shared_ptr<EditorTranslationPipeline> pipeline = EditorTranslationPipeline::system();
     std::unique_ptr<AnnotationEditorController> controller;

@@ -12,6 +12,7 @@
 #include "shared/localization/Localization.h"
 #include "shared/ui/ScreenshotToast.h"
 #include "support/MainLoopWatch.h"
+#include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
 #include <QDir>
@@ -38,6 +39,7 @@ class TestCaptureOutput : public QObject {
     std::unique_ptr<ScopedUserDefaults> defaults;
     std::unique_ptr<ScopedSystemLog> log;
     FakePasteboard* pasteboard = nullptr;
+    std::unique_ptr<ScopedBackend<Pasteboard, FakePasteboard>> pasteboardInstalled;
 
     CaptureFileSystem fileSystem() const {
         const QString home = root->path() + "/home";
@@ -53,12 +55,12 @@ private slots:
         root = std::make_unique<QTemporaryDir>();
         defaults = std::make_unique<ScopedUserDefaults>();
         log = std::make_unique<ScopedSystemLog>();
-        auto fake = std::make_unique<FakePasteboard>();
-        pasteboard = fake.get();
-        Platform::setGeneralPasteboard(std::move(fake));
+        pasteboardInstalled = std::make_unique<ScopedBackend<Pasteboard, FakePasteboard>>();
+        pasteboard = pasteboardInstalled->get();
     }
     void cleanup() {
-        Platform::setGeneralPasteboard(nullptr);
+        pasteboardInstalled.reset();
+        pasteboard = nullptr;
         log.reset();
         defaults.reset();
         root.reset();

@@ -4,6 +4,7 @@
 #include "capture/editor/AnnotationElementClipboard.h"
 #include "platform/ClipboardRegistry.h"
 #include "platform/fake/FakePasteboard.h"
+#include "support/ScopedBackend.h"
 
 #include <QTest>
 
@@ -27,14 +28,16 @@ AnnotationImage picture(double width, double height) {
 class TestEditorCommands : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<ScopedBackend<Pasteboard, FakePasteboard>> pasteboard;
+
 private slots:
     void init() {
         AnnotationElementClipboard::shared() = {};
-        Platform::setGeneralPasteboard(std::make_unique<FakePasteboard>());
+        pasteboard = std::make_unique<ScopedBackend<Pasteboard, FakePasteboard>>();
     }
     void cleanup() {
         AnnotationElementClipboard::shared() = {};
-        Platform::setGeneralPasteboard(nullptr);
+        pasteboard.reset();
     }
 
     void deleteIsOneStep() {

@@ -3,6 +3,7 @@
 #include "capture/scroll/ScrollAxisRouter.h"
 #include "capture/scroll/ScrollSessionFixture.h"
 #include "capture/scroll/ScrollSessionRecorder.h"
+#include "support/ScopedBackend.h"
 
 #include "capture/ScrollSynthetic.h"
 #include "platform/Platform.h"
@@ -43,15 +44,17 @@ class TestScrollRecorder : public QObject {
     Q_OBJECT
     InMemoryUserDefaults* defaults_ = nullptr;
     RecordingSystemLog* log_ = nullptr;
+    std::unique_ptr<ScopedBackend<UserDefaults, InMemoryUserDefaults>> defaultsInstalled_;
+    std::unique_ptr<ScopedBackend<SystemLog, RecordingSystemLog>> logInstalled_;
 
 private slots:
     void init() {
-        auto defaults = std::make_unique<InMemoryUserDefaults>();
-        defaults_ = defaults.get();
-        Platform::setStandardUserDefaults(std::move(defaults));
-        auto log = std::make_unique<RecordingSystemLog>();
-        log_ = log.get();
-        Platform::setSystemLog(std::move(log));
+        logInstalled_.reset();
+        defaultsInstalled_.reset();
+        defaultsInstalled_ = std::make_unique<ScopedBackend<UserDefaults, InMemoryUserDefaults>>();
+        defaults_ = defaultsInstalled_->get();
+        logInstalled_ = std::make_unique<ScopedBackend<SystemLog, RecordingSystemLog>>();
+        log_ = logInstalled_->get();
         qunsetenv(Recorder::kEnvironmentVariable);
     }
 

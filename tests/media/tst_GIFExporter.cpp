@@ -1,6 +1,6 @@
 #include "AnimationInspection.h"
 #include "media/GIFExporter.h"
-#include "media/fake/FakeMovieReader.h"
+#include "platform/fake/FakeMovieReader.h"
 
 #include <QDir>
 #include <QImageReader>

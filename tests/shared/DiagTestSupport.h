@@ -5,6 +5,7 @@
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeRunningApplications.h"
 #include "shared/diagnostics/LaunchDiagnostics.h"
+#include "support/ScopedBackend.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,18 +20,12 @@ class FreshLaunchLog {
 public:
     FreshLaunchLog() {
         LaunchDiagnostics::resetForTesting(folder_.path());
-        auto applications = std::make_unique<FakeRunningApplications>();
-        applications_ = applications.get();
-        Platform::setRunningApplications(std::move(applications));
-        auto access = std::make_unique<FakePrivacyAccess>();
-        access_ = access.get();
-        Platform::setPrivacyAccess(std::move(access));
+        applications_ = applicationsInstalled_.get();
+        access_ = accessInstalled_.get();
     }
     ~FreshLaunchLog() {
         LaunchDiagnostics::setClockForTesting({});
         LaunchDiagnostics::resetForTesting(folder_.path());
-        Platform::setRunningApplications(nullptr);
-        Platform::setPrivacyAccess(nullptr);
     }
     QString folder() const { return folder_.path(); }
     QString path(const QString& name) const { return folder_.filePath(name); }
@@ -48,6 +43,8 @@ public:
 
 private:
     QTemporaryDir folder_;
+    ScopedBackend<RunningApplications, FakeRunningApplications> applicationsInstalled_;
+    ScopedBackend<PrivacyAccess, FakePrivacyAccess> accessInstalled_;
     FakeRunningApplications* applications_;
     FakePrivacyAccess* access_;
 };

@@ -1,62 +1,50 @@
 #pragma once
 // Fakes of the screens, the clock and the preview players, installed for one test.
+#include "platform/PreviewPlayer.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
+#include "platform/fake/FakeMediaDecoders.h"
+#include "platform/fake/FakePreviewPlayer.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/ManualScheduler.h"
-#include "shared/preview/PreviewPlayer.h"
-#include "shared/preview/fake/FakePreviewPlayer.h"
+#include "support/ScopedBackend.h"
 
 #include <QPointer>
 
-class ScopedScreens {
+class ScopedScreens : public ScopedBackend<Screens, FakeScreens> {
 public:
-    explicit ScopedScreens(QList<ScreenDescription> screens = {FakeScreens::display({0, 0, 1440, 900}, 25, 70)}) {
-        auto fake = std::make_unique<FakeScreens>(std::move(screens));
-        fake_ = fake.get();
-        Platform::setScreens(std::move(fake));
-    }
-    ~ScopedScreens() { Platform::setScreens(nullptr); }
-    FakeScreens* operator->() const { return fake_; }
-
-private:
-    FakeScreens* fake_;
+    explicit ScopedScreens(QList<ScreenDescription> screens = {FakeScreens::display({0, 0, 1440, 900}, 25,
+                                                                                    70)})
+        : ScopedBackend<Screens, FakeScreens>(std::make_shared<FakeScreens>(std::move(screens))) {}
 };
 
-class ScopedManualScheduler {
-public:
-    ScopedManualScheduler() {
-        auto scheduler = std::make_unique<ManualScheduler>();
-        scheduler_ = scheduler.get();
-        Platform::setScheduler(std::move(scheduler));
-    }
-    ~ScopedManualScheduler() { Platform::setScheduler(nullptr); }
-    ManualScheduler* operator->() const { return scheduler_; }
-
-private:
-    ManualScheduler* scheduler_;
-};
+class ScopedManualScheduler : public ScopedBackend<Scheduler, ManualScheduler> {};
 
 // Every player made while it lives is a FakePreviewPlayer; `configure` sets each new one up.
 class ScopedFakePlayers {
 public:
     explicit ScopedFakePlayers(std::function<void(FakePreviewPlayer&)> configure = {})
-        : configure_(std::move(configure)) {
-        PreviewPlayers::setFactory([this] {
+        : configure_(std::move(configure)), decoders_(playersOnTopOfTheInstalledDecoders()) {
+        decoders_->makePreviewPlayer = [this] {
             auto player = std::make_unique<FakePreviewPlayer>();
             if (configure_)
                 configure_(*player);
             last_ = player.get();
             ++created_;
             return player;
-        });
+        };
     }
-    ~ScopedFakePlayers() { PreviewPlayers::setFactory({}); }
     FakePreviewPlayer* last() const { return last_.data(); }
     int created() const { return created_; }
 
 private:
+    static std::shared_ptr<FakeMediaDecoders> playersOnTopOfTheInstalledDecoders() {
+        return std::make_shared<FakeMediaDecoders>(Platform::services().backend<MediaDecoders>());
+    }
+
     std::function<void(FakePreviewPlayer&)> configure_;
     QPointer<FakePreviewPlayer> last_;
     int created_ = 0;
+    std::shared_ptr<FakeMediaDecoders> decoders_;
+    ScopedBackend<MediaDecoders, FakeMediaDecoders> installed_{decoders_};
 };

@@ -1,6 +1,7 @@
 // Processes that must die: each case forks a child that starts diagnostics in a
 // folder of its own and then ends as the row says; the parent reads the log.
 #include "DiagTestSupport.h"
+#include "support/ScopedBackend.h"
 
 #include <QtTest>
 #include <csignal>
@@ -39,8 +40,9 @@ ChildEnd runChild(const QString& folder, const std::function<void()>& body) {
     return end;
 }
 
+// Runs in a child, which ends with _exit: the fake stays installed for its whole life.
 void startAt(const QString& stage) {
-    Platform::setRunningApplications(std::make_unique<FakeRunningApplications>());
+    static const ScopedBackend<RunningApplications, FakeRunningApplications> applications;
     LaunchDiagnostics::begin();
     LaunchDiagnostics::stage(stage);
 }

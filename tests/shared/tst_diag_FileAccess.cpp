@@ -1,4 +1,5 @@
 #include "DiagTestSupport.h"
+#include "support/ScopedBackend.h"
 
 #include "platform/fake/FakeFileBookmarks.h"
 #include "shared/build/BuildTarget.h"
@@ -48,19 +49,7 @@ public:
     void pruneUnreferenced() override { calls.append(QStringLiteral("prune")); }
 };
 
-class ScopedBookmarks {
-public:
-    ScopedBookmarks() {
-        auto bookmarks = std::make_unique<FakeFileBookmarks>();
-        bookmarks_ = bookmarks.get();
-        Platform::setFileBookmarks(std::move(bookmarks));
-    }
-    ~ScopedBookmarks() { Platform::setFileBookmarks(nullptr); }
-    FakeFileBookmarks* operator->() const { return bookmarks_; }
-
-private:
-    FakeFileBookmarks* bookmarks_;
-};
+using ScopedBookmarks = ScopedBackend<FileBookmarks, FakeFileBookmarks>;
 
 using Access = SecurityScopedFileAccess::Access;
 

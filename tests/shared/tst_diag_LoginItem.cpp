@@ -4,6 +4,7 @@
 #include "shared/diagnostics/AppVersion.h"
 #include "shared/diagnostics/ApplicationInfo.h"
 #include "shared/diagnostics/LaunchAtLoginController.h"
+#include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
 #include <QTemporaryDir>
@@ -14,19 +15,7 @@ Q_DECLARE_METATYPE(LoginItem::Status)
 namespace {
 
 // Installs a fake login item for one test.
-class ScopedLoginItem {
-public:
-    ScopedLoginItem() {
-        auto item = std::make_unique<FakeLoginItem>();
-        item_ = item.get();
-        Platform::setLoginItem(std::move(item));
-    }
-    ~ScopedLoginItem() { Platform::setLoginItem(nullptr); }
-    FakeLoginItem* operator->() const { return item_; }
-
-private:
-    FakeLoginItem* item_;
-};
+using ScopedLoginItem = ScopedBackend<LoginItem, FakeLoginItem>;
 
 QByteArray readAll(const QString& path) {
     QFile file(path);

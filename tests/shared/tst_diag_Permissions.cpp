@@ -21,19 +21,7 @@ public:
     ~ScopedTarget() { BuildTarget::overrideCurrentForTesting(std::nullopt); }
 };
 
-class ScopedAccess {
-public:
-    ScopedAccess() {
-        auto access = std::make_unique<FakePrivacyAccess>();
-        access_ = access.get();
-        Platform::setPrivacyAccess(std::move(access));
-    }
-    ~ScopedAccess() { Platform::setPrivacyAccess(nullptr); }
-    FakePrivacyAccess* operator->() const { return access_; }
-
-private:
-    FakePrivacyAccess* access_;
-};
+using ScopedAccess = ScopedBackend<PrivacyAccess, FakePrivacyAccess>;
 
 } // namespace
 
@@ -158,7 +146,7 @@ void TestPermissions::requestLeadsToTheSettingsEvenWhenDenied() {
     QCOMPARE(access->openedPanes, QStringList{"microphone"});
 
     // Where the system has no settings pane, the request is logged and nothing else happens.
-    Platform::setPrivacyAccess(std::make_unique<LinuxPrivacyAccess>());
+    const ScopedBackend<PrivacyAccess, LinuxPrivacyAccess> linuxAccess;
     ScopedSystemLog log;
     requestAccessAndOpenSettings(P::screenRecording);
     QCOMPARE(log.lines(),

@@ -5,6 +5,7 @@
 #include "shared/diagnostics/SiblingApp.h"
 #include "shared/settings/AppSettings.h"
 #include "support/PrivateBus.h"
+#include "support/ScopedBackend.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -98,9 +99,7 @@ void TestSiblingApp::matches() {
 
 void TestSiblingApp::isRunningSkipsOwnCopies() {
     ScopedTarget scoped(BuildTarget::brenzaDirect);
-    auto applications = std::make_unique<FakeRunningApplications>();
-    FakeRunningApplications* fake = applications.get();
-    Platform::setRunningApplications(std::move(applications));
+    const ScopedBackend<RunningApplications, FakeRunningApplications> fake;
     fake->applications = {{"app.tovra.brenza", 10, {}},
                           {"app.tovra.brenza", 11, {}},
                           {"app.tovra.yurla", 12, {}},
@@ -109,7 +108,6 @@ void TestSiblingApp::isRunningSkipsOwnCopies() {
     QVERIFY(!SiblingApp::isRunning());
     fake->applications.append({"app.tovra.extra", 15, {}});
     QVERIFY(SiblingApp::isRunning());
-    Platform::setRunningApplications(nullptr);
 }
 
 void TestSiblingApp::shouldYieldCapture_data() {
@@ -140,7 +138,8 @@ void TestSiblingApp::sessionBusListsAnnouncedPrograms() {
     auto own = std::make_unique<SessionBusRunningApplications>(bus.address());
     SessionBusRunningApplications* applications = own.get();
     QVERIFY(applications->isConnected());
-    Platform::setRunningApplications(std::move(own));
+    const ScopedBackend<RunningApplications, SessionBusRunningApplications> installed(
+        std::shared_ptr<SessionBusRunningApplications>(std::move(own)));
 
     QVERIFY(applications->announce("app.tovra.brenza"));
     SessionBusRunningApplications secondCopy(bus.address());
@@ -162,7 +161,6 @@ void TestSiblingApp::sessionBusListsAnnouncedPrograms() {
     QVERIFY(clipboardProduct.announce("app.tovra"));
     QVERIFY(changed.wait(5000));
     QVERIFY(SiblingApp::isRunning());
-    Platform::setRunningApplications(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestSiblingApp)

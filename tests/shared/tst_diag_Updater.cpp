@@ -19,15 +19,17 @@ public:
 // Makes the platform offer a fake framework, and remembers the last one made.
 class ScopedFramework {
 public:
-    ScopedFramework() {
-        Platform::setSoftwareUpdateFrameworkFactory([this] {
-            auto framework = std::make_unique<FakeSoftwareUpdateFramework>();
-            last = framework.get();
-            return framework;
-        });
-    }
-    ~ScopedFramework() { Platform::setSoftwareUpdateFrameworkFactory(nullptr); }
     FakeSoftwareUpdateFramework* last = nullptr;
+
+private:
+    Platform::Installation installation_{PlatformServices::Builder(Platform::services())
+                                             .softwareUpdates([this] {
+                                                 auto framework =
+                                                     std::make_unique<FakeSoftwareUpdateFramework>();
+                                                 last = framework.get();
+                                                 return framework;
+                                             })
+                                             .build()};
 };
 
 } // namespace

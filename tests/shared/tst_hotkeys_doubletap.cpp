@@ -1,10 +1,11 @@
 // Modifier double taps and the keyboard monitors that feed them.
-#include "platform/KeyboardServices.h"
+#include "platform/Platform.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/DoubleTapMonitor.h"
 #include "shared/hotkeys/GlobalKeyboardMonitor.h"
 #include "shared/hotkeys/LocalKeyboardMonitor.h"
+#include "support/ScopedBackend.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -45,16 +46,17 @@ Q_DECLARE_METATYPE(QList<Step>)
 class TestDoubleTap : public QObject {
     Q_OBJECT
     FakeGlobalKeyboardEvents* desktop = nullptr;
+    std::unique_ptr<ScopedBackend<GlobalKeyboardEvents, FakeGlobalKeyboardEvents>> installed;
 
 private slots:
     void init() {
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
-        auto fake = std::make_unique<FakeGlobalKeyboardEvents>();
-        desktop = fake.get();
-        Platform::setGlobalKeyboardEvents(std::move(fake));
+        installed = std::make_unique<ScopedBackend<GlobalKeyboardEvents, FakeGlobalKeyboardEvents>>();
+        desktop = installed->get();
     }
     void cleanup() {
-        Platform::setGlobalKeyboardEvents(nullptr);
+        installed.reset();
+        desktop = nullptr;
         BuildTarget::overrideCurrentForTesting(std::nullopt);
     }
 

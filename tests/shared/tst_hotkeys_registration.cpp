@@ -1,21 +1,25 @@
 // Global hot keys over a fake registrar: the handler table and its dispatch.
-#include "platform/KeyboardServices.h"
+#include "platform/Platform.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "shared/hotkeys/GlobalHotKey.h"
+#include "support/ScopedBackend.h"
 
 #include <QTest>
 
 class TestHotkeyRegistration : public QObject {
     Q_OBJECT
     FakeHotkeyRegistrar* registrar = nullptr;
+    std::unique_ptr<ScopedBackend<HotkeyRegistrar, FakeHotkeyRegistrar>> installed;
 
 private slots:
     void init() {
-        auto fake = std::make_unique<FakeHotkeyRegistrar>();
-        registrar = fake.get();
-        Platform::setHotkeyRegistrar(std::move(fake));
+        installed = std::make_unique<ScopedBackend<HotkeyRegistrar, FakeHotkeyRegistrar>>();
+        registrar = installed->get();
     }
-    void cleanup() { Platform::setHotkeyRegistrar(nullptr); }
+    void cleanup() {
+        installed.reset();
+        registrar = nullptr;
+    }
 
     void pressRunsTheHandlerOfItsId() {
         int screenshots = 0, recordings = 0;

@@ -1,10 +1,11 @@
+#include "platform/Platform.h"
 #include "platform/fake/RecordingDesktopFiles.h"
 #include "platform/linux/FreedesktopDesktopFiles.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/services/ByteCount.h"
 #include "shared/services/FileManagerReveal.h"
 #include "shared/services/FileMetadata.h"
-#include "shared/services/ServiceBackends.h"
+#include "support/ScopedBackend.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -77,12 +78,12 @@ private slots:
 
 private:
     RecordingDesktopFiles* desktop_ = nullptr;
+    std::unique_ptr<ScopedBackend<DesktopFiles, RecordingDesktopFiles>> installed_;
 };
 
 void TestServicesFiles::initTestCase() {
-    auto desktop = std::make_unique<RecordingDesktopFiles>();
-    desktop_ = desktop.get();
-    ServiceBackends::setDesktopFiles(std::move(desktop));
+    installed_ = std::make_unique<ScopedBackend<DesktopFiles, RecordingDesktopFiles>>();
+    desktop_ = installed_->get();
 }
 
 void TestServicesFiles::byteCount_data() {

@@ -4,14 +4,15 @@
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/ScriptedImageAnalyzerEngine.h"
 #include "platform/fake/ScriptedTextRecognitionEngine.h"
+#include "platform/linux/TesseractImageAnalyzerEngine.h"
+#include "platform/linux/TesseractTextRecognitionEngine.h"
 #include "shared/services/ImageAnalysisOverlayView.h"
 #include "shared/services/LiveTextImageAnalyzer.h"
 #include "shared/services/LiveTextOverlayLookup.h"
 #include "shared/services/LiveTextSelectionCopy.h"
 #include "shared/services/OCRLanguagePreference.h"
 #include "shared/services/TextRegionDetector.h"
-#include "shared/services/linux/TesseractImageAnalyzerEngine.h"
-#include "shared/services/linux/TesseractTextRecognitionEngine.h"
+#include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
 #include <QThreadPool>
@@ -248,15 +249,12 @@ void TestServicesLiveText::dragSelectsWordsInReadingOrderAndCopies() {
     drag(&overlay, QPoint(200, 100), QPoint(200, 100));
     QVERIFY(!overlay.hasActiveTextSelection());
 
-    auto pasteboard = std::make_unique<FakePasteboard>();
-    FakePasteboard* general = pasteboard.get();
-    Platform::setGeneralPasteboard(std::move(pasteboard));
+    const ScopedBackend<Pasteboard, FakePasteboard> general;
     overlay.selectWords(0, 1);
     QTest::keySequence(&overlay, QKeySequence::Copy);
     QCOMPARE(general->items().size(), 1);
     QCOMPARE(general->items().first().string(UTI::plainText), QStringLiteral("Hello World"));
     QVERIFY(general->types().contains(UTI::transient));
-    Platform::setGeneralPasteboard(nullptr);
 }
 
 void TestServicesLiveText::realAnalysisFindsWordsAndCodes() {

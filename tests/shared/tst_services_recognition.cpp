@@ -1,10 +1,11 @@
 #include "ServicesImages.h"
+#include "platform/Platform.h"
 #include "platform/fake/ScriptedTextRecognitionEngine.h"
+#include "platform/linux/TesseractTextRecognitionEngine.h"
 #include "shared/services/OCRLanguagePreference.h"
-#include "shared/services/ServiceBackends.h"
 #include "shared/services/TextRecognizer.h"
-#include "shared/services/linux/TesseractTextRecognitionEngine.h"
 #include "shared/translation/TranslationDiagnostics.h"
+#include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
 #include <QtTest>
@@ -95,12 +96,13 @@ void TestServicesRecognition::addForAppLanguage() {
 }
 
 void TestServicesRecognition::supportedFallsBackToTheDefaults() {
-    ServiceBackends::setTextRecognitionEngine(std::make_shared<ScriptedTextRecognitionEngine>());
-    QCOMPARE(OCRLanguagePreference::supported(), OCRLanguagePreference::defaultLanguages);
-    ServiceBackends::setTextRecognitionEngine(std::make_shared<ScriptedTextRecognitionEngine>(
-        QList<TextObservation>{}, QStringList{"en-US", "de-DE"}));
+    {
+        const ScopedBackend<TextRecognitionEngine, ScriptedTextRecognitionEngine> silent;
+        QCOMPARE(OCRLanguagePreference::supported(), OCRLanguagePreference::defaultLanguages);
+    }
+    const ScopedBackend<TextRecognitionEngine, ScriptedTextRecognitionEngine> twoLanguages(
+        QList<TextObservation>{}, QStringList{"en-US", "de-DE"});
     QCOMPARE(OCRLanguagePreference::supported(), (QStringList{"en-US", "de-DE"}));
-    ServiceBackends::setTextRecognitionEngine(nullptr);
 }
 
 void TestServicesRecognition::tesseractLanguage_data() {

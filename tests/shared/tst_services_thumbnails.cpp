@@ -1,9 +1,11 @@
+#include "platform/Platform.h"
 #include "platform/fake/ScriptedThumbnailGenerator.h"
+#include "platform/linux/ContentThumbnailGenerator.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/services/FileThumbnails.h"
+#include "shared/services/ImageDownsampler.h"
 #include "shared/services/SecurityScopedFileAccess.h"
-#include "shared/services/ServiceBackends.h"
-#include "shared/services/linux/ContentThumbnailGenerator.h"
+#include "support/ScopedBackend.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -70,17 +72,18 @@ private slots:
 private:
     QTemporaryDir dir_;
     std::shared_ptr<ScriptedThumbnailGenerator> generator_;
+    std::unique_ptr<ScopedBackend<ThumbnailGenerating, ScriptedThumbnailGenerator>> installed_;
 };
 
 void TestServicesThumbnails::init() {
     generator_ = std::make_shared<ScriptedThumbnailGenerator>();
     generator_->answer =
         ThumbnailRepresentation{solid(8, 8, Qt::red), ThumbnailRepresentationType::thumbnail};
-    ServiceBackends::setThumbnailGenerator(generator_);
+    installed_ = std::make_unique<ScopedBackend<ThumbnailGenerating, ScriptedThumbnailGenerator>>(generator_);
 }
 
 void TestServicesThumbnails::cleanup() {
-    ServiceBackends::setThumbnailGenerator(nullptr);
+    installed_.reset();
 }
 
 void TestServicesThumbnails::representationsAndFallback() {
@@ -166,7 +169,7 @@ void TestServicesThumbnails::accessEndsOnceTheGeneratorAnswered() {
 }
 
 void TestServicesThumbnails::contentThumbnails() {
-    ContentThumbnailGenerator generator;
+    ContentThumbnailGenerator generator(ImageDownsampler::fileDecoder());
     QImage picture(1200, 600, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     QVERIFY(picture.save(dir_.filePath("wide.png")));

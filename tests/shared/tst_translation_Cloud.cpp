@@ -6,6 +6,7 @@
 #include "shared/localization/Localization.h"
 #include "shared/translation/CloudTranslationProvider.h"
 #include "shared/translation/TranslationDiagnostics.h"
+#include "support/ScopedBackend.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -77,9 +78,11 @@ class TestTranslationCloud : public QObject {
 
     QString joinedLog() const { return log.join(QString()); }
 
+    std::unique_ptr<ScopedBackend<Scheduler, ManualScheduler>> scheduler;
+
 private slots:
     void init() {
-        Platform::setScheduler(std::make_unique<ManualScheduler>());
+        scheduler = std::make_unique<ScopedBackend<Scheduler, ManualScheduler>>();
         server = std::make_unique<ScriptedHttpServer>();
         QVERIFY(server->isListening());
         session = std::make_shared<CloudSession>();
@@ -93,7 +96,7 @@ private slots:
         TranslationDiagnostics::setEchoForTesting(nullptr);
         session.reset();
         server.reset();
-        Platform::setScheduler(nullptr);
+        scheduler.reset();
     }
 
     void endpointURLs_data() {

@@ -1,13 +1,13 @@
 #include "core/translation/TranslationError.h"
 #include "platform/LanguageRecognizer.h"
 #include "platform/Platform.h"
-#include "platform/TranslationFacilities.h"
 #include "platform/fake/FixedLanguageRecognizer.h"
 #include "platform/linux/Cld2LanguageRecognizer.h"
 #include "shared/localization/LanguageDisplayName.h"
 #include "shared/localization/Localization.h"
 #include "shared/translation/LanguageDetector.h"
 #include "shared/translation/TranslationErrorPresenter.h"
+#include "support/ScopedBackend.h"
 
 #include <QtTest>
 
@@ -18,8 +18,6 @@ Q_DECLARE_METATYPE(Hypotheses)
 class TestTranslationErrorsAndDetection : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { Platform::setLanguageRecognizer(nullptr); }
-
     void messages() {
         using E = TranslationError;
         namespace P = TranslationErrorPresenter;
@@ -79,16 +77,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(Hypotheses, hypotheses);
         QFETCH(Opt, language);
-        Platform::setLanguageRecognizer(std::make_unique<FixedLanguageRecognizer>(hypotheses));
+        const ScopedBackend<LanguageRecognizer, FixedLanguageRecognizer> recognizer(hypotheses);
         QCOMPARE(LanguageDetector::detect(text), language);
     }
 
     void recognizerSeesAtMost2000Characters() {
-        auto recognizer = std::make_unique<FixedLanguageRecognizer>(Hypotheses{{"en", 0.9}});
-        auto* raw = recognizer.get();
-        Platform::setLanguageRecognizer(std::move(recognizer));
+        const ScopedBackend<LanguageRecognizer, FixedLanguageRecognizer> recognizer(Hypotheses{{"en", 0.9}});
         LanguageDetector::detect(QString(2500, 'a'));
-        QCOMPARE(raw->lastText().size(), 2000);
+        QCOMPARE(recognizer->lastText().size(), 2000);
     }
 
     void scriptGuess_data() {

@@ -1,9 +1,9 @@
 #include "platform/Platform.h"
-#include "platform/TranslationFacilities.h"
 #include "platform/fake/InMemoryKeychain.h"
 #include "shared/translation/TranslationDiagnostics.h"
 #include "shared/translation/TranslationKeychain.h"
 #include "support/MainLoopWatch.h"
+#include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
 #include <QtTest>
@@ -46,6 +46,7 @@ class TestTranslationKeychain : public QObject {
     Q_OBJECT
 
     InMemoryKeychain* keychain = nullptr;
+    std::unique_ptr<ScopedBackend<Keychain, InMemoryKeychain>> installedKeychain;
     std::unique_ptr<ScopedUserDefaults> defaults;
     std::unique_ptr<ScopedSystemLog> log;
     QStringList diagnostics;
@@ -56,9 +57,8 @@ class TestTranslationKeychain : public QObject {
 
 private slots:
     void init() {
-        auto fake = std::make_unique<InMemoryKeychain>();
-        keychain = fake.get();
-        Platform::setKeychain(std::move(fake));
+        installedKeychain = std::make_unique<ScopedBackend<Keychain, InMemoryKeychain>>();
+        keychain = installedKeychain->get();
         defaults = std::make_unique<ScopedUserDefaults>();
         log = std::make_unique<ScopedSystemLog>();
         K::invalidateCache();
@@ -69,7 +69,8 @@ private slots:
         TranslationDiagnostics::setEchoForTesting(nullptr);
         log.reset();
         defaults.reset();
-        Platform::setKeychain(nullptr);
+        installedKeychain.reset();
+        keychain = nullptr;
     }
 
     void setGetDelete() {

@@ -1,11 +1,12 @@
 #include "PipelineTestSupport.h"
 #include "TranslationFakes.h"
 #include "core/translation/TextBlockLayoutText.h"
+#include "platform/Platform.h"
 #include "platform/fake/ScriptedTextRecognitionEngine.h"
 #include "shared/services/OCRLanguagePreference.h"
-#include "shared/services/ServiceBackends.h"
 #include "shared/translation/TranslationPipeline.h"
 #include "shared/translation/TranslationService.h"
+#include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
 #include <QPainter>
@@ -92,7 +93,8 @@ private slots:
         auto engine = std::make_shared<ScriptedTextRecognitionEngine>(
             QList<TextObservation>{{"Hello there, this is", QRectF(0.1, 0.9, 0.5, 0.04), 0.9f, {}},
                                    {"one paragraph.", QRectF(0.1, 0.85, 0.3, 0.04), 0.9f, {}}});
-        ServiceBackends::setTextRecognitionEngine(engine);
+        std::optional<ScopedBackend<TextRecognitionEngine, ScriptedTextRecognitionEngine>> installed;
+        installed.emplace(engine);
         StageLines stages;
         const auto run = TranslationDiagnostics::begin(QStringLiteral("recognize"));
         const QList<TextBlock> blocks =
@@ -106,11 +108,10 @@ private slots:
         QCOMPARE(stages.detail("ocr.group"), QStringLiteral("1 block(s), 35 char(s)"));
 
         // Recognition that cannot run yields no blocks and no failure.
-        ServiceBackends::setTextRecognitionEngine(
-            std::make_shared<ScriptedTextRecognitionEngine>(std::nullopt));
+        installed.reset();
+        installed.emplace(std::make_shared<ScriptedTextRecognitionEngine>(std::nullopt));
         QCOMPARE(awaitFuture(TranslationPipeline::recognize(whitePage(), run)).size(), 0);
         QCOMPARE(stages.details("ocr.recognition").value(1), QStringLiteral("0 line(s)"));
-        ServiceBackends::setTextRecognitionEngine(nullptr);
     }
 
     void nothingToTranslateNeverReachesTheService() {
@@ -222,7 +223,8 @@ private slots:
         environment->target = "es";
         auto engine = std::make_shared<FakeEngine>();
         environment->engineToUse = engine;
-        ServiceBackends::setTextRecognitionEngine(std::make_shared<ScriptedTextRecognitionEngine>(
+        std::optional<ScopedBackend<TextRecognitionEngine, ScriptedTextRecognitionEngine>> installed;
+        installed.emplace(std::make_shared<ScriptedTextRecognitionEngine>(
             QList<TextObservation>{{"The weather is nice today", QRectF(0.1, 0.8, 0.4, 0.05), 0.9f, {}}}));
         std::optional<AsyncResult<Output>> result;
         TranslationPipeline::run(whitePage(), std::nullopt, false, {},
@@ -234,14 +236,14 @@ private slots:
         QCOMPARE(environment->userInitiatedFlags, QList<bool>{false});
 
         // No text: the translation step reports that nothing is there.
-        ServiceBackends::setTextRecognitionEngine(std::make_shared<ScriptedTextRecognitionEngine>());
+        installed.reset();
+        installed.emplace(std::make_shared<ScriptedTextRecognitionEngine>());
         result.reset();
         TranslationPipeline::run(whitePage(), std::nullopt, false, {},
                                  [&](AsyncResult<Output> r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
         QCOMPARE(errorOf(result->error()), TranslationError::nothingToTranslate());
         QCOMPARE(engine->calls.size(), 1);
-        ServiceBackends::setTextRecognitionEngine(nullptr);
     }
 
     void layoutOfNothing() {

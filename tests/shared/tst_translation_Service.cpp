@@ -1,11 +1,11 @@
 #include "TranslationFakes.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
-#include "platform/TranslationFacilities.h"
 #include "platform/fake/FixedLanguageRecognizer.h"
 #include "platform/fake/ManualScheduler.h"
 #include "shared/localization/Localization.h"
 #include "shared/translation/TranslationService.h"
+#include "support/ScopedBackend.h"
 
 #include <QtTest>
 
@@ -24,14 +24,17 @@ class TestTranslationService : public QObject {
     Q_OBJECT
 
     ManualScheduler* clock = nullptr;
+    std::unique_ptr<ScopedBackend<Scheduler, ManualScheduler>> scheduler;
+    std::unique_ptr<ScopedBackend<LanguageRecognizer, FixedLanguageRecognizer>> recognizer;
     std::unique_ptr<TranslationService> service;
     std::shared_ptr<FakeEngine> engine;
     std::unique_ptr<ScopedEnvironment> environment;
     QStringList logLines;
 
     void recognize(const QString& language, double probability = 0.95) {
-        Platform::setLanguageRecognizer(std::make_unique<FixedLanguageRecognizer>(
-            QList<LanguageRecognizer::Hypothesis>{{language, probability}}));
+        recognizer.reset();
+        recognizer = std::make_unique<ScopedBackend<LanguageRecognizer, FixedLanguageRecognizer>>(
+            QList<LanguageRecognizer::Hypothesis>{{language, probability}});
     }
 
     std::optional<AsyncResult<Outcome>> run(const QList<TranslationRequest>& requests,
@@ -53,9 +56,8 @@ class TestTranslationService : public QObject {
 
 private slots:
     void init() {
-        auto scheduler = std::make_unique<ManualScheduler>();
-        clock = scheduler.get();
-        Platform::setScheduler(std::move(scheduler));
+        scheduler = std::make_unique<ScopedBackend<Scheduler, ManualScheduler>>();
+        clock = scheduler->get();
         recognize("de");
         service = std::make_unique<TranslationService>();
         engine = std::make_shared<FakeEngine>();
@@ -68,8 +70,9 @@ private slots:
         TranslationDiagnostics::setEchoForTesting(nullptr);
         environment.reset();
         service.reset();
-        Platform::setScheduler(nullptr);
-        Platform::setLanguageRecognizer(nullptr);
+        recognizer.reset();
+        scheduler.reset();
+        clock = nullptr;
     }
 
     void initialState() {
@@ -181,7 +184,8 @@ private slots:
     void onDeviceTimeout() {
         engine->autoAnswer = false;
         std::optional<AsyncResult<Outcome>> result;
-        service->translate(QList<TranslationRequest>{{"0", "Hallo Welt"}}, {}, [&](AsyncResult<Outcome> r) { result = std::move(r); });
+        service->translate(QList<TranslationRequest>{{"0", "Hallo Welt"}}, {},
+                           [&](AsyncResult<Outcome> r) { result = std::move(r); });
         QTRY_COMPARE(engine->held.size(), size_t(1));
         clock->advance(14.9);
         QVERIFY(!result);
@@ -198,7 +202,8 @@ private slots:
         (*environment)->forNewTranslation = cloudConfig();
         engine->autoAnswer = false;
         std::optional<AsyncResult<Outcome>> result;
-        service->translate(QList<TranslationRequest>{{"0", "Hallo Welt"}}, {}, [&](AsyncResult<Outcome> r) { result = std::move(r); });
+        service->translate(QList<TranslationRequest>{{"0", "Hallo Welt"}}, {},
+                           [&](AsyncResult<Outcome> r) { result = std::move(r); });
         QTRY_COMPARE(engine->held.size(), size_t(1));
         clock->advance(20);
         QVERIFY(!result);

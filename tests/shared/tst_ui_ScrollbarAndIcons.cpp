@@ -7,6 +7,7 @@
 #include "shared/ui/ScrollbarStylePolicy.h"
 #include "shared/ui/SourceAppIcon.h"
 #include "shared/ui/SymbolIcons.h"
+#include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
 #include <QDir>
@@ -131,18 +132,16 @@ void TestScrollbarAndIcons::desktopScrollPreference() {
 }
 
 void TestScrollbarAndIcons::sourceAppIcon() {
-    auto icons = std::make_unique<FakeApplicationIcons>();
+    const ScopedBackend<ApplicationIcons, FakeApplicationIcons> icons;
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::red);
     icons->install(QStringLiteral("org.example.Editor"), QStringLiteral("/apps/editor.desktop"),
                    QIcon(pixmap));
-    Platform::setApplicationIcons(std::move(icons));
     QVERIFY(!SourceAppIcon::image(SourceApp{std::nullopt, QStringLiteral("Editor")}));
     QVERIFY(!SourceAppIcon::image(SourceApp{QStringLiteral("org.example.Missing"), std::nullopt}));
     const auto icon = SourceAppIcon::image(SourceApp{QStringLiteral("org.example.Editor"), std::nullopt});
     QVERIFY(icon && !icon->isNull());
     QCOMPARE(icon->pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
-    Platform::setApplicationIcons(nullptr);
 }
 
 void TestScrollbarAndIcons::desktopEntries() {

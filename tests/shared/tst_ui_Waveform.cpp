@@ -1,9 +1,11 @@
-#include "shared/preview/AudioTrackReader.h"
+#include "platform/AudioTrackReader.h"
+#include "platform/fake/FakeMediaDecoders.h"
 #include "shared/preview/AudioWaveformLoader.h"
 #include "shared/preview/CaptureEngine.h"
 #include "shared/preview/RecordingDestination.h"
 #include "shared/preview/WaveformAccumulator.h"
 #include "shared/preview/WaveformView.h"
+#include "support/ScopedBackend.h"
 
 #include <QtTest>
 #include <deque>
@@ -187,7 +189,8 @@ void TestWaveform::resampling_data() {
     QTest::newRow("no samples") << QList<float>() << 100.0 << 2.0 << 1.0 << QList<float>();
     QTest::newRow("no width") << ten << 0.0 << 2.0 << 1.0 << QList<float>();
     QTest::newRow("no bar width") << ten << 100.0 << 0.0 << 1.0 << QList<float>();
-    QTest::newRow("a single sample in no room") << QList<float>{0.4f} << 1.0 << 2.0 << 1.0 << QList<float>{0.4f};
+    QTest::newRow("a single sample in no room")
+        << QList<float>{0.4f} << 1.0 << 2.0 << 1.0 << QList<float>{0.4f};
     QTest::newRow("no room: one bar of the peak") << ten << 1.0 << 2.0 << 1.0 << QList<float>{0.9f};
     // (11 + 1) / 3 = 4 slots over 10 samples: [0,2) [2,5) [5,7) [7,10).
     QTest::newRow("peaks per slot") << ten << 11.0 << 2.0 << 1.0 << QList<float>{0.1f, 0.4f, 0.6f, 0.9f};
@@ -225,17 +228,19 @@ void TestWaveform::peakLevel_data() {
     QTest::addColumn<AudioSampleBuffer>("buffer");
     QTest::addColumn<std::optional<float>>("peak");
     // Only samples 0, 4, 8 ... are measured.
-    QTest::newRow("every fourth float") << floats({0.1f, 0.9f, 0.9f, 0.9f, -0.6f, 0.9f}) << std::optional<float>(0.6f);
+    QTest::newRow("every fourth float")
+        << floats({0.1f, 0.9f, 0.9f, 0.9f, -0.6f, 0.9f}) << std::optional<float>(0.6f);
     QTest::newRow("capped at 1") << floats({-3.0f}) << std::optional<float>(1.0f);
-    QTest::newRow("16-bit") << AudioSampleBuffer{AudioSampleFormat::int16, int16s({-16384, 32767, 0, 0, 8192})}
+    QTest::newRow("16-bit") << AudioSampleBuffer{AudioSampleFormat::int16,
+                                                 int16s({-16384, 32767, 0, 0, 8192})}
                             << std::optional<float>(0.5f);
-    QTest::newRow("16-bit full scale") << AudioSampleBuffer{AudioSampleFormat::int16, int16s({-32768})}
-                                       << std::optional<float>(1.0f);
+    QTest::newRow("16-bit full scale")
+        << AudioSampleBuffer{AudioSampleFormat::int16, int16s({-32768})} << std::optional<float>(1.0f);
     QTest::newRow("silence") << floats({0, 0, 0, 0}) << std::optional<float>(0.0f);
     QTest::newRow("no data block") << AudioSampleBuffer{AudioSampleFormat::float32, std::nullopt}
                                    << std::optional<float>();
-    QTest::newRow("empty data block") << AudioSampleBuffer{AudioSampleFormat::float32, QByteArray()}
-                                      << std::optional<float>();
+    QTest::newRow("empty data block")
+        << AudioSampleBuffer{AudioSampleFormat::float32, QByteArray()} << std::optional<float>();
     QTest::newRow("no format") << AudioSampleBuffer{std::nullopt, QByteArray(8, 1)} << std::optional<float>();
     QTest::newRow("another format") << AudioSampleBuffer{AudioSampleFormat::other, QByteArray(8, 1)}
                                     << std::optional<float>();
@@ -266,7 +271,8 @@ void TestWaveform::durationStrings() {
 
 void TestWaveform::loaderReadsEveryChunk() {
     ScriptedReader reader;
-    reader.chunks = {floats({0.2f}), AudioSampleBuffer{AudioSampleFormat::other, QByteArray(4, 0)}, floats({0.7f})};
+    reader.chunks = {floats({0.2f}), AudioSampleBuffer{AudioSampleFormat::other, QByteArray(4, 0)},
+                     floats({0.7f})};
     const auto waveform = AudioWaveformLoader::read(QStringLiteral("/tmp/a.m4a"), reader, {});
     // A chunk in a form the meter does not handle adds nothing.
     QCOMPARE(waveform, std::optional<QList<float>>(QList<float>{0.2f, 0.7f}));
@@ -284,7 +290,8 @@ void TestWaveform::loaderOutcomes() {
     {
         ScriptedReader reader;
         reader.throwsOnMake = true;
-        QVERIFY_THROWS_EXCEPTION(WaveformReaderError, AudioWaveformLoader::read(QStringLiteral("/x"), reader, {}));
+        QVERIFY_THROWS_EXCEPTION(WaveformReaderError,
+                                 AudioWaveformLoader::read(QStringLiteral("/x"), reader, {}));
     }
     {
         ScriptedReader reader;
@@ -315,16 +322,23 @@ void TestWaveform::loaderCancellation() {
     for (int i = 0; i < 10; ++i)
         reader.chunks.push_back(floats({0.5f}));
     int asked = 0;
-    QVERIFY_THROWS_EXCEPTION(WaveformCancelled, AudioWaveformLoader::read(QStringLiteral("/x"), reader, [&] {
-                                 return ++asked > 3;
-                             }));
+    QVERIFY_THROWS_EXCEPTION(WaveformCancelled, AudioWaveformLoader::read(QStringLiteral("/x"), reader,
+                                                                          [&] { return ++asked > 3; }));
     // Checked before every chunk: three were read, and the reader was stopped.
     QCOMPARE(reader.delivered, 3);
     QVERIFY(reader.cancelled);
 }
 
 void TestWaveform::loaderFuture() {
-    AudioTrackReaders::setFactory([] {
+    // Each stage installs decoders whose audio readers are the script's.
+    std::optional<ScopedBackend<MediaDecoders, FakeMediaDecoders>> decoders;
+    const auto readers = [&decoders](std::function<std::unique_ptr<AudioTrackReader>()> make) {
+        decoders.reset();
+        auto scripted = std::make_shared<FakeMediaDecoders>(Platform::services().backend<MediaDecoders>());
+        scripted->makeAudioTrackReader = std::move(make);
+        decoders.emplace(std::move(scripted));
+    };
+    readers([] {
         auto reader = std::make_unique<ScriptedReader>();
         reader->chunks = {floats({0.25f}), floats({0.5f})};
         return reader;
@@ -333,7 +347,7 @@ void TestWaveform::loaderFuture() {
     future.waitForFinished();
     QCOMPARE(future.result(), std::optional<QList<float>>(QList<float>{0.25f, 0.5f}));
 
-    AudioTrackReaders::setFactory([] {
+    readers([] {
         auto reader = std::make_unique<ScriptedReader>();
         reader->throwsOnMake = true;
         return reader;
@@ -341,7 +355,7 @@ void TestWaveform::loaderFuture() {
     auto failing = AudioWaveformLoader::waveform(QStringLiteral("/x"));
     QVERIFY_THROWS_EXCEPTION(WaveformReaderError, failing.waitForFinished());
 
-    AudioTrackReaders::setFactory([] {
+    readers([] {
         auto reader = std::make_unique<ScriptedReader>();
         reader->endless = true;
         return reader;
@@ -353,7 +367,6 @@ void TestWaveform::loaderFuture() {
     endless.waitForFinished();
     QVERIFY(endless.isCanceled());
     QCOMPARE(endless.resultCount(), 0);
-    AudioTrackReaders::setFactory({});
 }
 
 QTEST_MAIN(TestWaveform)

@@ -2,6 +2,8 @@
 //   brenza-gallery                     shows the cards in a window
 //   brenza-gallery --snapshots DIR     saves DIR/<theme>-<control>.png and exits
 #include "Gallery.h"
+#include "platform/PlatformServices.h"
+#include "platform/loader/PlatformLoader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -67,11 +69,14 @@ QWidget* galleryWindow(const QString& mediaFolder) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The gallery draws on the platform's backends, or on the fakes under BRENZA_PLATFORM=fake.
+    const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet()));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setApplicationName(QStringLiteral("brenza-gallery"));
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption snapshots(QStringLiteral("snapshots"), QStringLiteral("Save one PNG per control and exit."),
+    QCommandLineOption snapshots(QStringLiteral("snapshots"),
+                                 QStringLiteral("Save one PNG per control and exit."),
                                  QStringLiteral("folder"));
     parser.addOption(snapshots);
     parser.process(app);

@@ -8,10 +8,13 @@
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
+#include "platform/loader/PlatformLoader.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/diagnostics/ApplicationInfo.h"
 #include "shared/diagnostics/LaunchDiagnostics.h"
 #include "shared/localization/LocalizationManager.h"
+#include "shared/services/ImageDownsampler.h"
+#include "shared/services/OCRLanguagePreference.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/ui/ScrollbarStyle.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <cstdio>
+#include <optional>
 
 bool AppRuntime::hasDisplay() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -28,6 +32,14 @@ bool AppRuntime::hasDisplay() {
 }
 
 int AppRuntime::run(int argc, char** argv) {
+    // Every backend is chosen here, once; what runs before the application object
+    // already reads its settings through them.
+    PlatformLoader::Options options;
+    options.recognitionLanguages = [] { return OCRLanguagePreference::languages(); };
+    options.decodeImage = ImageDownsampler::fileDecoder();
+    std::shared_ptr<PlatformServices> services =
+        PlatformLoader::load(PlatformLoader::requestedSet(), options);
+    std::optional<Platform::Installation> beforeApplication(std::in_place, services);
     LaunchDiagnostics::begin();
     // Before any window exists, so that every scroll view starts with the chosen style.
     ScrollbarStyle::applyOverride();
@@ -37,9 +49,13 @@ int AppRuntime::run(int argc, char** argv) {
     }
     LaunchDiagnostics::stage(QStringLiteral("QApplication.construct"));
     QApplication app(argc, argv);
+    // The backends end before the application object: X and session-bus backends use
+    // its connections.
+    const Platform::Installation installation(services);
+    beforeApplication.reset();
     QApplication::setQuitOnLastWindowClosed(false);
     // A tray program: no taskbar entry for any of its windows.
-    Platform::activationPolicy().becomeAccessory();
+    services->activationPolicy().becomeAccessory();
     const BuildTarget target = BuildTarget::current();
     QApplication::setApplicationName(target.displayName());
     QApplication::setOrganizationDomain(QStringLiteral("tovra.app"));
@@ -47,13 +63,13 @@ int AppRuntime::run(int argc, char** argv) {
     LaunchDiagnostics::quitOnTerminationSignals(&app, [] { QCoreApplication::quit(); });
     // Our bus name is how siblings and other copies of this program see us running.
     if (const std::optional<QString> identifier = ApplicationInfo::current().identifier)
-        Platform::runningApplications().announce(*identifier);
+        services->runningApplications().announce(*identifier);
 
     LaunchDiagnostics::stage(QStringLiteral("BrenzaAppDelegate.init"));
-    BrenzaAppDelegate delegate;
+    BrenzaAppDelegate delegate(LaunchFeatures::standard(*services));
     LaunchDiagnostics::stage(QStringLiteral("QApplication.exec"));
     // Launching finishes once the event loop runs, as the delegate expects.
-    Platform::scheduler().schedule(0, [delegate = QPointer<BrenzaAppDelegate>(&delegate), target] {
+    services->scheduler().schedule(0, [delegate = QPointer<BrenzaAppDelegate>(&delegate), target] {
         if (!delegate)
             return;
         delegate->applicationDidFinishLaunching();
@@ -63,6 +79,7 @@ int AppRuntime::run(int argc, char** argv) {
 
     const int status = app.exec();
     LaunchDiagnostics::willTerminate();
-    Platform::standardUserDefaults().synchronize();
+    services->standardUserDefaults().synchronize();
+    services.reset();
     return status;
 }

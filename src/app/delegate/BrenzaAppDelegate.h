@@ -15,8 +15,7 @@ class UpdaterController;
 class BrenzaAppDelegate : public QObject, public CaptureHost {
     Q_OBJECT
 public:
-    explicit BrenzaAppDelegate(LaunchFeatures features = LaunchFeatures::standard(),
-                               QObject* parent = nullptr);
+    explicit BrenzaAppDelegate(LaunchFeatures features, QObject* parent = nullptr);
     ~BrenzaAppDelegate() override;
 
     void applicationDidFinishLaunching();

@@ -70,7 +70,7 @@ public:
 
 } // namespace
 
-LaunchFeatures LaunchFeatures::standard() {
+LaunchFeatures LaunchFeatures::standard(PlatformServices& services) {
     LaunchFeatures features;
     features.makeRecents = [] { return std::make_unique<PendingRecents>(); };
     features.makeCoordinator = [](CaptureOutputSink&, CaptureHost&, std::function<AppSettings()>) {
@@ -83,6 +83,7 @@ LaunchFeatures LaunchFeatures::standard() {
         return std::make_unique<PendingSettingsWindow>();
     };
     features.makePresentation = [] { return std::make_unique<PendingPresentation>(); };
-    features.startCaptureWarmer = [] { CaptureWarmer::shared().start(); };
+    auto warmer = std::make_shared<CaptureWarmer>(services);
+    features.startCaptureWarmer = [warmer] { warmer->start(); };
     return features;
 }

@@ -14,6 +14,7 @@
 struct AppSettings;
 struct BuildTarget;
 class CaptureOutputSink;
+class PlatformServices;
 class PresentationControlling;
 class SettingsStore;
 class UpdaterController;
@@ -115,5 +116,6 @@ struct LaunchFeatures {
     std::function<void()> startCaptureWarmer;
 
     // Stand-ins for every feature not built yet.
-    static LaunchFeatures standard();
+    // The features on the platform's backends, which must outlive them.
+    static LaunchFeatures standard(PlatformServices& services);
 };

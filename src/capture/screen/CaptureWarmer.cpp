@@ -1,7 +1,6 @@
 #include "capture/screen/CaptureWarmer.h"
 
 #include "capture/screen/ScreenshotDiagnostics.h"
-#include "platform/CaptureServices.h"
 #include "platform/PlatformServices.h"
 #include "platform/PrivacyAccess.h"
 #include "platform/SleepWatcher.h"
@@ -17,11 +16,9 @@ CaptureWarmer::CaptureWarmer(WindowServer& windows, PrivacyAccess& access, Sleep
                              Scheduler& scheduler)
     : windows_(windows), access_(access), sleep_(sleep), scheduler_(scheduler) {}
 
-CaptureWarmer& CaptureWarmer::shared() {
-    static CaptureWarmer* warmer = new CaptureWarmer(Platform::windowServer(), Platform::privacyAccess(),
-                                                     Platform::sleepWatcher(), Platform::scheduler());
-    return *warmer;
-}
+CaptureWarmer::CaptureWarmer(PlatformServices& services)
+    : CaptureWarmer(services.windowServer(), services.privacyAccess(), services.sleepWatcher(),
+                    services.scheduler()) {}
 
 void CaptureWarmer::start() {
     // Without a window server there is nothing to keep warm.

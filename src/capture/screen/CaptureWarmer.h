@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+class PlatformServices;
 class PrivacyAccess;
 class SleepWatcher;
 class WindowServer;
@@ -18,9 +19,8 @@ public:
     static constexpr double slowThresholdMilliseconds = 200;
 
     CaptureWarmer(WindowServer& windows, PrivacyAccess& access, SleepWatcher& sleep, Scheduler& scheduler);
-
-    // The process-wide warmer on the platform's backends.
-    static CaptureWarmer& shared();
+    // On the backends of the services, which must outlive the warmer.
+    explicit CaptureWarmer(PlatformServices& services);
 
     // Safe to call more than once; only the first call does anything.
     void start();

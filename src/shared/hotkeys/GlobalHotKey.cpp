@@ -1,6 +1,6 @@
 #include "shared/hotkeys/GlobalHotKey.h"
 
-#include "platform/KeyboardServices.h"
+#include "platform/Platform.h"
 
 #include <QHash>
 

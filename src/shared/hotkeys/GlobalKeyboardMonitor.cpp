@@ -1,6 +1,6 @@
 #include "shared/hotkeys/GlobalKeyboardMonitor.h"
 
-#include "platform/KeyboardServices.h"
+#include "platform/Platform.h"
 #include "shared/build/BuildTarget.h"
 
 std::unique_ptr<KeyboardMonitorToken> GlobalKeyboardMonitor::install(quint64 mask,

@@ -1,7 +1,6 @@
 #include "shared/preview/AudioPreviewPlayer.h"
 
-#include "shared/preview/PreviewPlayer.h"
-
+#include "platform/PreviewPlayer.h"
 
 AudioPreviewPlayer& AudioPreviewPlayer::shared() {
     static AudioPreviewPlayer* instance = new AudioPreviewPlayer();
@@ -37,7 +36,8 @@ void AudioPreviewPlayer::play(const QUrl& url) {
     // loop later; a player that is no longer the current one changes nothing.
     const quint64 generation = ++generation_;
     auto ended = [this, generation] {
-        QMetaObject::invokeMethod(this, [this, generation] { endedOrFailed(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation] { endedOrFailed(generation); }, Qt::QueuedConnection);
     };
     connect(raw, &PreviewPlayer::reachedEnd, this, ended);
     connect(raw, &PreviewPlayer::failed, this, ended);

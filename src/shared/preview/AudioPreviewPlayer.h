@@ -2,14 +2,13 @@
 // The one process-wide player for listening to an audio capture from a card or a
 // library cell: at most one file plays at a time; starting a file stops the one before.
 // Whole files from the start, once. Views watch `playingURL` to show play or pause.
+#include "platform/PreviewPlayer.h"
 #include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QObject>
 #include <QUrl>
 #include <memory>
 #include <optional>
-
-class PreviewPlayer;
 
 class AudioPreviewPlayer : public QObject {
     Q_OBJECT

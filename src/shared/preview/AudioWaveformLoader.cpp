@@ -1,6 +1,6 @@
 #include "shared/preview/AudioWaveformLoader.h"
 
-#include "shared/preview/AudioTrackReader.h"
+#include "platform/AudioTrackReader.h"
 #include "shared/preview/CaptureEngine.h"
 #include "shared/preview/WaveformAccumulator.h"
 #include "shared/services/SecurityScopedFileAccess.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Level metering of captured and decoded audio.
-#include "shared/preview/AudioSampleBuffer.h"
+#include "platform/AudioSampleBuffer.h"
 
 #include <optional>
 

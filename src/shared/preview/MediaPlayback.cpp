@@ -1,6 +1,6 @@
 #include "shared/preview/MediaPlayback.h"
 
-#include "shared/preview/PreviewPlayer.h"
+#include "platform/PreviewPlayer.h"
 
 #include <QPointer>
 #include <cmath>
@@ -40,7 +40,9 @@ MediaPlayback::~MediaPlayback() {
     access_.stop();
 }
 
-bool MediaPlayback::isLooping() const { return player_->isLooping(); }
+bool MediaPlayback::isLooping() const {
+    return player_->isLooping();
+}
 
 void MediaPlayback::setPlaying(bool playing) {
     isPlaying_ = playing;

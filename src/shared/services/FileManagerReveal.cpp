@@ -1,14 +1,14 @@
 #include "shared/services/FileManagerReveal.h"
 
 #include "platform/DesktopFiles.h"
+#include "platform/Platform.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/services/SecurityScopedFileAccess.h"
-#include "shared/services/ServiceBackends.h"
 
 void FileManagerReveal::open(const QString& path) {
     const SecurityScopedFileAccess::Handle handle = SecurityScopedFileAccess::begin({path});
     if (!handle.accesses.isEmpty())
-        ServiceBackends::desktopFiles().openURL(handle.accesses.first().url);
+        Platform::desktopFiles().openURL(handle.accesses.first().url);
     handle.stop();
 }
 
@@ -22,7 +22,7 @@ void FileManagerReveal::select(const QStringList& paths) {
     const SecurityScopedFileAccess::Handle handle = SecurityScopedFileAccess::begin(paths);
     const QList<QUrl> urls = handle.urls();
     if (!urls.isEmpty())
-        ServiceBackends::desktopFiles().revealURLs(urls);
+        Platform::desktopFiles().revealURLs(urls);
     handle.stop();
 }
 

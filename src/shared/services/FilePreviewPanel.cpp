@@ -1,9 +1,9 @@
 #include "shared/services/FilePreviewPanel.h"
 
+#include "platform/Platform.h"
 #include "platform/ThumbnailGenerating.h"
 #include "shared/services/FileMetadata.h"
 #include "shared/services/ImageDownsampler.h"
-#include "shared/services/ServiceBackends.h"
 
 #include <QApplication>
 #include <QFile>
@@ -185,7 +185,7 @@ void FilePreviewPanel::showItem(int index) {
             return;
         }
     }
-    factsIcon_->setPixmap(QPixmap::fromImage(ServiceBackends::thumbnailGenerator()->fileIcon(path, 128)));
+    factsIcon_->setPixmap(QPixmap::fromImage(Platform::thumbnailGenerator()->fileIcon(path, 128)));
     factsName_->setText(QFileInfo(path).fileName());
     factsDetail_->setText(FileMetadata::describe(path).value_or(QString()));
     stack_->setCurrentWidget(factsView_);

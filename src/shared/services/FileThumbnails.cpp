@@ -1,8 +1,8 @@
 #include "shared/services/FileThumbnails.h"
 
+#include "platform/Platform.h"
 #include "platform/ThumbnailGenerating.h"
 #include "shared/services/SecurityScopedFileAccess.h"
-#include "shared/services/ServiceBackends.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -49,7 +49,7 @@ QFuture<FileThumbnails::Result> FileThumbnails::generateDetailed(const QString& 
     auto handle = std::make_shared<SecurityScopedFileAccess::Handle>(SecurityScopedFileAccess::begin({path}));
     const QUrl url = handle->accesses.isEmpty() ? QUrl::fromLocalFile(path) : handle->accesses.first().url;
     const double effectiveScale = std::max(scale, 1.0);
-    auto generator = ServiceBackends::thumbnailGenerator();
+    auto generator = Platform::thumbnailGenerator();
     return generator->generateBestRepresentation(url, maxPixel, effectiveScale)
         .then(QCoreApplication::instance(), [handle, generator, path, maxPixel, effectiveScale](
                                                 const std::optional<ThumbnailRepresentation>& best) {

@@ -312,3 +312,10 @@ std::optional<SizedImage> ImageDownsampler::rasterizeImageFile(const QUrl& fileU
     painter.end();
     return SizedImage{bitmap, size};
 }
+
+std::function<QImage(const QString& path, int box)> ImageDownsampler::fileDecoder() {
+    return [](const QString& path, int box) {
+        const auto image = downsample(QUrl::fromLocalFile(path), box);
+        return image ? image->image : QImage();
+    };
+}

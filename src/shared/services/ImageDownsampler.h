@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 // A bitmap with the size it is shown at. A downsampled image keeps the natural size
@@ -57,4 +58,7 @@ std::optional<ImageSourceProperties> sourceProperties(const QByteArray& data);
 QSizeF naturalSize(const ImageSourceProperties& source, const QImage& thumbnail);
 QSizeF orientedNaturalSize(int sourcePixelWidth, int sourcePixelHeight, int thumbnailPixelWidth,
                            int thumbnailPixelHeight);
+// Decodes an image file into a square box of pixels, as the platform's thumbnails ask;
+// a null image when it cannot.
+std::function<QImage(const QString& path, int box)> fileDecoder();
 } // namespace ImageDownsampler

@@ -7,7 +7,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 bool LiveTextImageSupport::isSupported() {
-    return ServiceBackends::imageAnalyzerEngine()->isSupported();
+    return Platform::imageAnalyzerEngine()->isSupported();
 }
 
 LiveTextImageAnalyzer::LiveTextImageAnalyzer(std::shared_ptr<ImageAnalyzerEngine> engine, QObject* parent)

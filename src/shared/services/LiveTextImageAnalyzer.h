@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/services/ServiceBackends.h"
+#include "platform/Platform.h"
 #include "shared/services/SupersedingTaskChain.h"
 
 #include <QImage>
@@ -23,7 +23,7 @@ class LiveTextImageAnalyzer : public QObject {
     Q_OBJECT
 public:
     explicit LiveTextImageAnalyzer(
-        std::shared_ptr<ImageAnalyzerEngine> engine = ServiceBackends::imageAnalyzerEngine(),
+        std::shared_ptr<ImageAnalyzerEngine> engine = Platform::imageAnalyzerEngine(),
         QObject* parent = nullptr);
     ~LiveTextImageAnalyzer() override;
 

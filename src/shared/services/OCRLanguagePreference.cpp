@@ -3,7 +3,6 @@
 #include "platform/Platform.h"
 #include "platform/TextRecognitionEngine.h"
 #include "platform/UserDefaults.h"
-#include "shared/services/ServiceBackends.h"
 
 QStringList OCRLanguagePreference::languages() {
     QStringList list;
@@ -36,7 +35,7 @@ void OCRLanguagePreference::setLanguages(const QStringList& languages) {
 }
 
 QStringList OCRLanguagePreference::supported() {
-    const QStringList languages = ServiceBackends::textRecognitionEngine()->supportedLanguages();
+    const QStringList languages = Platform::textRecognitionEngine()->supportedLanguages();
     return languages.isEmpty() ? defaultLanguages : languages;
 }
 

@@ -1,8 +1,8 @@
 #include "shared/services/TextRecognizer.h"
 
+#include "platform/Platform.h"
 #include "platform/TextRecognitionEngine.h"
 #include "shared/services/OCRLanguagePreference.h"
-#include "shared/services/ServiceBackends.h"
 #include "shared/translation/TranslationDiagnostics.h"
 
 #include <QElapsedTimer>
@@ -17,7 +17,7 @@ constexpr int userInitiatedPriority = 1;
 } // namespace
 
 TextRecognizer::TextRecognizer(std::optional<QStringList> recognitionLanguages)
-    : TextRecognizer(std::move(recognitionLanguages), ServiceBackends::textRecognitionEngine()) {}
+    : TextRecognizer(std::move(recognitionLanguages), Platform::textRecognitionEngine()) {}
 
 TextRecognizer::TextRecognizer(std::optional<QStringList> recognitionLanguages,
                                std::shared_ptr<TextRecognitionEngine> engine)

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/services/ServiceBackends.h"
+#include "platform/Platform.h"
 #include "shared/services/SupersedingTaskChain.h"
 
 #include <QFuture>
@@ -20,7 +20,7 @@ public:
     using ResultAction = std::function<void(const QList<QRectF>&)>;
 
     explicit TextRegionDetector(
-        std::shared_ptr<TextRecognitionEngine> engine = ServiceBackends::textRecognitionEngine(),
+        std::shared_ptr<TextRecognitionEngine> engine = Platform::textRecognitionEngine(),
         QObject* parent = nullptr);
     ~TextRegionDetector() override;
 

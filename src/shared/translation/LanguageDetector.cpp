@@ -4,7 +4,7 @@
 #include "core/translation/ScriptLanguage.h"
 #include "core/translation/TranslationLanguagePolicy.h"
 #include "platform/LanguageRecognizer.h"
-#include "platform/TranslationFacilities.h"
+#include "platform/Platform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "shared/translation/OnDeviceTranslationHost.h"
 
 #include "core/translation/TranslationError.h"
-#include "platform/TranslationFacilities.h"
+#include "platform/Platform.h"
 #include "shared/translation/TranslationDiagnostics.h"
 
 #include <QCoreApplication>
@@ -21,9 +21,9 @@ OnDeviceTranslationHost::OnDeviceTranslationHost(OnDeviceTranslation* engine, QO
 OnDeviceTranslationHost::~OnDeviceTranslationHost() = default;
 
 OnDeviceTranslation& OnDeviceTranslationHost::engine() {
-    if (!engine_)
-        engine_ = &Platform::onDeviceTranslation();
-    return *engine_;
+    // Without an engine of its own the host asks the installed platform each time, so it
+    // never keeps a backend of services that have ended.
+    return engine_ ? *engine_ : Platform::onDeviceTranslation();
 }
 
 // The engine connection is made once, when the first job needs it; true when it was made now.

@@ -1,7 +1,7 @@
 #include "shared/translation/OnDeviceTranslationPacks.h"
 
 #include "platform/OnDeviceTranslation.h"
-#include "platform/TranslationFacilities.h"
+#include "platform/Platform.h"
 
 OnDeviceTranslationPacks::Status
 OnDeviceTranslationPacks::status(const QString& source, const QString& target, OnDeviceTranslation* engine) {

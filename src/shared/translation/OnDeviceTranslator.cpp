@@ -2,7 +2,7 @@
 
 #include "core/translation/TranslationLanguagePolicy.h"
 #include "platform/OnDeviceTranslation.h"
-#include "platform/TranslationFacilities.h"
+#include "platform/Platform.h"
 #include "shared/localization/Localization.h"
 #include "shared/translation/OnDeviceTranslationHost.h"
 #include "shared/translation/TranslationDiagnostics.h"

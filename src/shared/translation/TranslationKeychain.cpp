@@ -3,7 +3,6 @@
 #include "platform/Keychain.h"
 #include "platform/Platform.h"
 #include "platform/SystemLog.h"
-#include "platform/TranslationFacilities.h"
 #include "platform/UserDefaults.h"
 #include "shared/translation/TranslationDiagnostics.h"
 

@@ -8,7 +8,7 @@
 #include "capture/screen/WindowImageTrimmer.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/CaptureDisplays.h"
-#include "platform/CaptureServices.h"
+#include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "support/ScopedOverrides.h"

@@ -2,7 +2,7 @@
 // independent readers: Qt, ffprobe, giflib and a PNG chunk walker.
 #include "../AnimationInspection.h"
 #include "media/GIFExporter.h"
-#include "media/linux/FFmpegMovieReader.h"
+#include "platform/linux/FFmpegMovieReader.h"
 
 #include <QImageReader>
 #include <QProcess>

@@ -2,7 +2,7 @@
 // Apertium and the apertium-eng-spa pair installed (scripts/packages/translation.list).
 #include "../TranslationFakes.h"
 #include "platform/OnDeviceTranslation.h"
-#include "platform/TranslationFacilities.h"
+#include "platform/Platform.h"
 #include "platform/linux/ApertiumTranslation.h"
 #include "shared/translation/OnDeviceTranslationHost.h"
 #include "shared/translation/OnDeviceTranslationPacks.h"

@@ -5,13 +5,13 @@
 #include "../TranslationFakes.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "platform/OnDeviceTranslation.h"
-#include "platform/TranslationFacilities.h"
+#include "platform/Platform.h"
+#include "platform/linux/TesseractTextRecognitionEngine.h"
 #include "shared/services/OCRLanguagePreference.h"
-#include "shared/services/ServiceBackends.h"
-#include "shared/services/linux/TesseractTextRecognitionEngine.h"
 #include "shared/translation/OnDeviceTranslator.h"
 #include "shared/translation/TranslationPipeline.h"
 #include "shared/translation/TranslationService.h"
+#include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
 #include <QDir>
@@ -64,7 +64,7 @@ private slots:
             QFAIL("apertium-eng-spa is not installed: run scripts/install-deps");
         ScopedUserDefaults defaults;
         OCRLanguagePreference::setLanguages({"en-US"});
-        ServiceBackends::setTextRecognitionEngine(std::make_shared<TesseractTextRecognitionEngine>());
+        const ScopedBackend<TextRecognitionEngine, TesseractTextRecognitionEngine> tesseract;
         ScopedEnvironment environment;
         environment->engineToUse = std::make_shared<OnDeviceTranslator>(true);
         environment->target = "es"; // the preferences' target: the pipeline passes none
@@ -122,7 +122,6 @@ private slots:
         const QString reread = recognizedText(QImage::fromData(png, "PNG"));
         QVERIFY2(reread.contains("gato") && reread.contains("casas"), qPrintable(reread));
         QVERIFY2(!reread.contains("cat ") && !reread.contains("weather"), qPrintable(reread));
-        ServiceBackends::setTextRecognitionEngine(nullptr);
     }
 };
 

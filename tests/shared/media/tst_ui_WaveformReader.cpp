@@ -1,10 +1,10 @@
 // Waveforms and previews of real files, decoded by the platform's libraries. The test
 // makes its media with ffmpeg.
+#include "platform/AudioTrackReader.h"
+#include "platform/PreviewPlayer.h"
 #include "shared/preview/AudioPreviewPlayer.h"
-#include "shared/preview/AudioTrackReader.h"
 #include "shared/preview/AudioWaveformLoader.h"
 #include "shared/preview/MediaPlayback.h"
-#include "shared/preview/PreviewPlayer.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -44,9 +44,10 @@ void TestWaveformReader::initTestCase() {
 
 void TestWaveformReader::onlyTheFirstTenMinutes() {
     // 20 minutes: quiet (0.25) for the first ten, loud (0.9) after.
-    const QString path = make(QStringLiteral("twenty.m4a"),
-                              {"-f", "lavfi", "-i", "aevalsrc=if(lt(t\\,600)\\,0.25\\,0.9)*sin(2*PI*300*t):s=16000:d=1200",
-                               "-c:a", "aac", "-b:a", "32k"});
+    const QString path =
+        make(QStringLiteral("twenty.m4a"),
+             {"-f", "lavfi", "-i", "aevalsrc=if(lt(t\\,600)\\,0.25\\,0.9)*sin(2*PI*300*t):s=16000:d=1200",
+              "-c:a", "aac", "-b:a", "32k"});
     auto reader = AudioTrackReaders::create();
     const auto waveform = AudioWaveformLoader::read(path, *reader, {});
     QVERIFY(waveform);
@@ -66,10 +67,10 @@ void TestWaveformReader::noAudioTrackGivesNone() {
 }
 
 void TestWaveformReader::soundOfAVideo() {
-    const QString path = make(QStringLiteral("talk.mp4"),
-                              {"-f", "lavfi", "-i", "color=c=blue:s=64x64:d=3", "-f", "lavfi", "-i",
-                               "sine=frequency=440:sample_rate=44100:duration=3", "-c:v", "mpeg4", "-c:a", "aac",
-                               "-ac", "2", "-shortest"});
+    const QString path =
+        make(QStringLiteral("talk.mp4"), {"-f", "lavfi", "-i", "color=c=blue:s=64x64:d=3", "-f", "lavfi",
+                                          "-i", "sine=frequency=440:sample_rate=44100:duration=3", "-c:v",
+                                          "mpeg4", "-c:a", "aac", "-ac", "2", "-shortest"});
     auto reader = AudioTrackReaders::create();
     const auto waveform = AudioWaveformLoader::read(path, *reader, {});
     QVERIFY(waveform && !waveform->isEmpty());

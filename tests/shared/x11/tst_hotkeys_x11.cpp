@@ -2,7 +2,7 @@
 #include "PrivateXServer.h"
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/HotkeyRegistrar.h"
-#include "platform/KeyboardServices.h"
+#include "platform/Platform.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/DoubleTapMonitor.h"
 #include "shared/hotkeys/GlobalHotKey.h"

@@ -1,0 +1,266 @@
+#include "platform/loader/PlatformLoader.h"
+
+#include "platform/BuildInfo.h"
+#include "platform/PlatformServices.h"
+#include "platform/StandardFolders.h"
+#include "platform/SystemLog.h"
+#include "platform/UnavailableKeyboard.h"
+#include "platform/fake/FakeAccessibilityTree.h"
+#include "platform/fake/FakeActivationPolicy.h"
+#include "platform/fake/FakeApplicationIcons.h"
+#include "platform/fake/FakeCaptureDisplays.h"
+#include "platform/fake/FakeFileBookmarks.h"
+#include "platform/fake/FakeGlobalKeyboardEvents.h"
+#include "platform/fake/FakeGlobalPreferences.h"
+#include "platform/fake/FakeHotkeyRegistrar.h"
+#include "platform/fake/FakeLoginItem.h"
+#include "platform/fake/FakeMediaDecoders.h"
+#include "platform/fake/FakeOnDeviceTranslation.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakePrivacyAccess.h"
+#include "platform/fake/FakeRunningApplications.h"
+#include "platform/fake/FakeScreens.h"
+#include "platform/fake/FakeSleepWatcher.h"
+#include "platform/fake/FakeWindowServer.h"
+#include "platform/fake/FixedLanguageRecognizer.h"
+#include "platform/fake/FixedSystemLocale.h"
+#include "platform/fake/InMemoryKeychain.h"
+#include "platform/fake/InMemoryUserDefaults.h"
+#include "platform/fake/RecordingDesktopFiles.h"
+#include "platform/fake/ScriptedImageAnalyzerEngine.h"
+#include "platform/fake/ScriptedTextRecognitionEngine.h"
+#include "platform/fake/ScriptedThumbnailGenerator.h"
+#include "platform/fake/TableLanguageNames.h"
+#include "platform/linux/ApertiumTranslation.h"
+#include "platform/linux/AtspiAccessibilityTree.h"
+#include "platform/linux/Cld2LanguageRecognizer.h"
+#include "platform/linux/ContentThumbnailGenerator.h"
+#include "platform/linux/DesktopGlobalPreferences.h"
+#include "platform/linux/FFmpegMediaDecoders.h"
+#include "platform/linux/FileUserDefaults.h"
+#include "platform/linux/FreedesktopDesktopFiles.h"
+#include "platform/linux/IcuLanguageNames.h"
+#include "platform/linux/LinuxPrivacyAccess.h"
+#include "platform/linux/LogindSleepWatcher.h"
+#include "platform/linux/QtClipboardPasteboard.h"
+#include "platform/linux/QtScheduler.h"
+#include "platform/linux/QtScreens.h"
+#include "platform/linux/QtSystemLocale.h"
+#include "platform/linux/QtX11Connection.h"
+#include "platform/linux/SecretServiceKeychain.h"
+#include "platform/linux/SessionBusRunningApplications.h"
+#include "platform/linux/StderrSystemLog.h"
+#include "platform/linux/TesseractImageAnalyzerEngine.h"
+#include "platform/linux/TesseractTextRecognitionEngine.h"
+#include "platform/linux/UnavailableFileBookmarks.h"
+#include "platform/linux/X11ActivationPolicy.h"
+#include "platform/linux/XInputGlobalKeyboardEvents.h"
+#include "platform/linux/XcbCaptureDisplays.h"
+#include "platform/linux/XcbHotkeyRegistrar.h"
+#include "platform/linux/XcbWindowServer.h"
+#include "platform/linux/XdgApplicationIcons.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace {
+
+using Builder = PlatformServices::Builder;
+
+QString bundleIdentifier() {
+    return BuildInfo::bundleIdentifier().value_or(QStringLiteral("app.tovra"));
+}
+
+// Lines of the loader, written to the set's own log once it is chosen.
+class ChoiceLog {
+public:
+    ChoiceLog(SystemLog& log, bool enabled) : log_(log), enabled_(enabled) {}
+    void choice(const QString& facility, const QString& backend) {
+        if (enabled_)
+            log_.write(QStringLiteral("platform: %1 = %2").arg(facility, backend));
+    }
+    void line(const QString& text) {
+        if (enabled_)
+            log_.write(QStringLiteral("platform: ") + text);
+    }
+
+private:
+    SystemLog& log_;
+    bool enabled_;
+};
+
+void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& options) {
+    builder.make<UserDefaults>([] {
+        return std::make_unique<FileUserDefaults>(StandardFolders::configuration(bundleIdentifier()) +
+                                                  "/defaults.json");
+    });
+    log.choice(QStringLiteral("user defaults"), QStringLiteral("file in the XDG configuration folder"));
+    builder.make<SystemLocale>([] { return std::make_unique<QtSystemLocale>(); });
+    builder.make<LanguageNames>([] { return std::make_unique<IcuLanguageNames>(); });
+    log.choice(QStringLiteral("locale"), QStringLiteral("Qt locale, ICU language names"));
+    builder.make<Scheduler>([] { return std::make_unique<QtScheduler>(); });
+    builder.make<Screens>([] { return std::make_unique<QtScreens>(); });
+    log.choice(QStringLiteral("screens"), QStringLiteral("Qt screens"));
+    builder.make<ApplicationIcons>([] { return std::make_unique<XdgApplicationIcons>(); });
+    builder.make<GlobalPreferences>([] { return std::make_unique<DesktopGlobalPreferences>(); });
+    log.choice(QStringLiteral("application icons"), QStringLiteral("XDG desktop entries"));
+
+    builder.make<Pasteboard>([] {
+        auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        auto pasteboard =
+            std::make_unique<QtClipboardPasteboard>(gui ? QGuiApplication::clipboard() : nullptr);
+        if (const auto reason = pasteboard->unavailableReason())
+            consoleLine(QStringLiteral("platform: clipboard = not available here (") + *reason + ')');
+        return pasteboard;
+    });
+    log.choice(QStringLiteral("clipboard"), QStringLiteral("Qt clipboard"));
+
+    builder.make<ActivationPolicy>([] { return std::make_unique<X11ActivationPolicy>(); });
+    builder.make<LoginItem>([] {
+        const QString name = QCoreApplication::applicationName();
+        return std::make_unique<XdgAutostartLoginItem>(
+            XdgAutostartLoginItem::defaultEntryPath(bundleIdentifier()),
+            XdgAutostartLoginItem::installedProgram(BuildInfo::installedExecutablePath(),
+                                                    BuildInfo::buildFolder()),
+            name.isEmpty() ? QStringLiteral("Brenza") : name);
+    });
+    log.choice(QStringLiteral("login item"), QStringLiteral("XDG autostart entry"));
+    builder.make<RunningApplications>([] { return std::make_unique<SessionBusRunningApplications>(); });
+    log.choice(QStringLiteral("running applications"), QStringLiteral("session bus names"));
+    builder.make<PrivacyAccess>([] { return std::make_unique<LinuxPrivacyAccess>(); });
+    builder.make<FileBookmarks>([] { return std::make_unique<UnavailableFileBookmarks>(); });
+    log.choice(QStringLiteral("file bookmarks"), QStringLiteral("not available here (plain paths)"));
+    builder.softwareUpdates({});
+    log.choice(QStringLiteral("software updates"),
+               QStringLiteral("not available here (the package manager updates)"));
+
+    builder.make<CaptureDisplays>([] { return std::make_unique<XcbCaptureDisplays>(); });
+    builder.make<WindowServer>([] { return std::make_unique<XcbWindowServer>(); });
+    log.choice(QStringLiteral("capture"), QStringLiteral("xcb (shared-memory grabs, RandR, Composite)"));
+    builder.make<AccessibilityTree>([] { return std::make_unique<AtspiAccessibilityTree>(); });
+    log.choice(QStringLiteral("accessibility"), QStringLiteral("AT-SPI"));
+    builder.make<SleepWatcher>([] { return std::make_unique<LogindSleepWatcher>(); });
+    log.choice(QStringLiteral("sleep"), QStringLiteral("logind"));
+
+    // X11 backends ride Qt's own connection, which exists once the application object
+    // does; so whether there is one is known, and logged, on first use.
+    builder.make<HotkeyRegistrar>([]() -> std::unique_ptr<HotkeyRegistrar> {
+        QString reason;
+        if (const auto x11 = QtX11Connection::find(reason)) {
+            consoleLine(QStringLiteral("platform: hot keys = X11 key grabs"));
+            return std::make_unique<XcbHotkeyRegistrar>(x11->connection, x11->root);
+        }
+        consoleLine(QStringLiteral("platform: hot keys = not available here (%1)").arg(reason));
+        return std::make_unique<UnavailableHotkeyRegistrar>(reason);
+    });
+    builder.make<GlobalKeyboardEvents>([]() -> std::unique_ptr<GlobalKeyboardEvents> {
+        QString reason;
+        if (const auto x11 = QtX11Connection::find(reason)) {
+            consoleLine(QStringLiteral("platform: desktop key events = XInput 2 raw events"));
+            return std::make_unique<XInputGlobalKeyboardEvents>(x11->connection, x11->root);
+        }
+        consoleLine(QStringLiteral("platform: desktop key events = not available here (%1)").arg(reason));
+        return std::make_unique<UnavailableGlobalKeyboardEvents>(reason);
+    });
+    log.choice(QStringLiteral("hot keys"),
+               QStringLiteral("X11 key grabs and XInput 2 events, on Qt's X connection"));
+
+    builder.make<Keychain>([] { return std::make_unique<SecretServiceKeychain>(); });
+    log.choice(QStringLiteral("keychain"), QStringLiteral("Secret Service"));
+    builder.make<LanguageRecognizer>([] { return std::make_unique<Cld2LanguageRecognizer>(); });
+    log.choice(QStringLiteral("language recognition"), QStringLiteral("CLD2"));
+    builder.make<OnDeviceTranslation>([] {
+        auto apertium = std::make_unique<ApertiumTranslation>();
+        consoleLine(QStringLiteral("platform: on-device translation = ") + apertium->backendDescription());
+        return apertium;
+    });
+
+    builder.make<DesktopFiles>([] { return std::make_unique<FreedesktopDesktopFiles>(); });
+    log.choice(QStringLiteral("desktop files"), QStringLiteral("freedesktop file manager and openers"));
+    builder.make<MediaDecoders>([] { return std::make_unique<FFmpegMediaDecoders>(); });
+    log.choice(QStringLiteral("media"), QStringLiteral("FFmpeg, Qt Multimedia"));
+    builder.make<TextRecognitionEngine>([] { return std::make_shared<TesseractTextRecognitionEngine>(); });
+    log.choice(QStringLiteral("text recognition"), QStringLiteral("Tesseract"));
+    builder.make<ThumbnailGenerating>(
+        [decode = options.decodeImage] { return std::make_shared<ContentThumbnailGenerator>(decode); });
+    log.choice(QStringLiteral("thumbnails"), QStringLiteral("content pictures, icon theme"));
+}
+
+void loadFakes(Builder& builder, ChoiceLog& log) {
+    builder.use<UserDefaults>(std::make_shared<InMemoryUserDefaults>());
+    builder.use<SystemLocale>(std::make_shared<FixedSystemLocale>(QStringList{QStringLiteral("en-US")}));
+    builder.use<LanguageNames>(std::make_shared<TableLanguageNames>());
+    builder.make<Scheduler>([] { return std::make_unique<QtScheduler>(); });
+    builder.use<Screens>(std::make_shared<FakeScreens>(
+        QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 70)}));
+    builder.use<ApplicationIcons>(std::make_shared<FakeApplicationIcons>());
+    builder.use<GlobalPreferences>(std::make_shared<FakeGlobalPreferences>());
+    builder.make<Pasteboard>([] { return std::make_unique<FakePasteboard>(); });
+    builder.use<ActivationPolicy>(std::make_shared<FakeActivationPolicy>());
+    builder.use<LoginItem>(std::make_shared<FakeLoginItem>());
+    builder.make<RunningApplications>([] { return std::make_unique<FakeRunningApplications>(); });
+    builder.use<PrivacyAccess>(std::make_shared<FakePrivacyAccess>());
+    builder.use<FileBookmarks>(std::make_shared<FakeFileBookmarks>());
+    builder.softwareUpdates({});
+    auto displays = std::make_shared<FakeCaptureDisplays>();
+    displays->addScreen(CaptureScreen{1, QRectF(0, 0, 1440, 900), 1, QStringLiteral("Fake display")});
+    builder.use<CaptureDisplays>(displays);
+    builder.use<WindowServer>(std::make_shared<FakeWindowServer>());
+    builder.use<AccessibilityTree>(std::make_shared<FakeAccessibilityTree>());
+    builder.make<SleepWatcher>([] { return std::make_unique<FakeSleepWatcher>(); });
+    builder.use<HotkeyRegistrar>(std::make_shared<FakeHotkeyRegistrar>());
+    builder.use<GlobalKeyboardEvents>(std::make_shared<FakeGlobalKeyboardEvents>());
+    builder.use<Keychain>(std::make_shared<InMemoryKeychain>());
+    builder.use<LanguageRecognizer>(std::make_shared<FixedLanguageRecognizer>(
+        QList<LanguageRecognizer::Hypothesis>{{QStringLiteral("en"), 0.9}}));
+    builder.use<OnDeviceTranslation>(std::make_shared<FakeOnDeviceTranslation>());
+    builder.use<DesktopFiles>(std::make_shared<RecordingDesktopFiles>());
+    builder.use<MediaDecoders>(std::make_shared<FakeMediaDecoders>());
+    builder.use<TextRecognitionEngine>(std::make_shared<ScriptedTextRecognitionEngine>());
+    builder.use<ImageAnalyzerEngine>(std::make_shared<ScriptedImageAnalyzerEngine>(
+        [](const QImage&) { return std::optional<ImageAnalysis>(); }));
+    builder.use<ThumbnailGenerating>(std::make_shared<ScriptedThumbnailGenerator>());
+    log.line(QStringLiteral("fake backends; no desktop service, clipboard, key grab, screen grab or "
+                            "session bus is used (screens: one fake 1440x900 display)"));
+}
+
+} // namespace
+
+QString PlatformLoader::requestedSet() {
+    const QString named = qEnvironmentVariable(environmentVariable).trimmed().toLower();
+    return named.isEmpty() ? linuxSet : named;
+}
+
+std::shared_ptr<PlatformServices> PlatformLoader::load(const QString& set, const Options& options) {
+    // The log comes first, so that every other choice is written to it.
+    std::shared_ptr<SystemLog> log = options.log;
+    if (!log)
+        log = std::make_shared<StderrSystemLog>();
+    ChoiceLog choices(*log, options.logChoices);
+    Builder builder;
+    builder.use<SystemLog>(log);
+    const bool fake = set == fakeSet;
+    if (!fake && set != linuxSet)
+        choices.line(QStringLiteral("unknown backend set \"%1\" in %2; loading \"%3\"")
+                         .arg(set, QString::fromLatin1(environmentVariable), linuxSet));
+    choices.choice(QStringLiteral("backend set"), fake ? fakeSet : linuxSet);
+    // The image analyzer's factory reaches the services object it belongs to; the
+    // object outlives every call of its own factories.
+    auto self = std::make_shared<std::weak_ptr<PlatformServices>>();
+    if (fake) {
+        loadFakes(builder, choices);
+    } else {
+        loadLinux(builder, choices, options);
+        builder.make<ImageAnalyzerEngine>([self, languages = options.recognitionLanguages] {
+            const auto services = self->lock();
+            return std::make_shared<TesseractImageAnalyzerEngine>(services->textRecognitionEngine(),
+                                                                  languages);
+        });
+        choices.choice(QStringLiteral("live text"), QStringLiteral("Tesseract, zxing-cpp"));
+    }
+    builder.name(fake ? fakeSet : linuxSet);
+    auto services = builder.build();
+    *self = services;
+    return services;
+}

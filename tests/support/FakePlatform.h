@@ -1,0 +1,130 @@
+#pragma once
+// A platform made only of fakes, for tests that drive every backend. Swap a member for
+// a scripted fake first, then install (or build) the services and construct the code
+// under test; the fakes stay reachable through the members.
+#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
+#include "platform/SoftwareUpdateFramework.h"
+#include "platform/fake/FakeAccessibilityTree.h"
+#include "platform/fake/FakeActivationPolicy.h"
+#include "platform/fake/FakeApplicationIcons.h"
+#include "platform/fake/FakeCaptureDisplays.h"
+#include "platform/fake/FakeFileBookmarks.h"
+#include "platform/fake/FakeGlobalKeyboardEvents.h"
+#include "platform/fake/FakeGlobalPreferences.h"
+#include "platform/fake/FakeHotkeyRegistrar.h"
+#include "platform/fake/FakeLoginItem.h"
+#include "platform/fake/FakeMediaDecoders.h"
+#include "platform/fake/FakeOnDeviceTranslation.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakePrivacyAccess.h"
+#include "platform/fake/FakeRunningApplications.h"
+#include "platform/fake/FakeScreens.h"
+#include "platform/fake/FakeSleepWatcher.h"
+#include "platform/fake/FakeWindowServer.h"
+#include "platform/fake/FixedLanguageRecognizer.h"
+#include "platform/fake/FixedSystemLocale.h"
+#include "platform/fake/InMemoryKeychain.h"
+#include "platform/fake/InMemoryUserDefaults.h"
+#include "platform/fake/ManualScheduler.h"
+#include "platform/fake/RecordingDesktopFiles.h"
+#include "platform/fake/RecordingSystemLog.h"
+#include "platform/fake/ScriptedImageAnalyzerEngine.h"
+#include "platform/fake/ScriptedTextRecognitionEngine.h"
+#include "platform/fake/ScriptedThumbnailGenerator.h"
+#include "platform/fake/TableLanguageNames.h"
+
+#include <optional>
+
+class FakePlatform {
+public:
+    FakePlatform() = default;
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
+
+    std::shared_ptr<InMemoryUserDefaults> userDefaults = std::make_shared<InMemoryUserDefaults>();
+    std::shared_ptr<FixedSystemLocale> systemLocale =
+        std::make_shared<FixedSystemLocale>(QStringList{QStringLiteral("en-US")});
+    std::shared_ptr<TableLanguageNames> languageNames = std::make_shared<TableLanguageNames>();
+    std::shared_ptr<RecordingSystemLog> systemLog = std::make_shared<RecordingSystemLog>();
+    std::shared_ptr<ManualScheduler> scheduler = std::make_shared<ManualScheduler>();
+    std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>(
+        QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 70)});
+    std::shared_ptr<FakeApplicationIcons> applicationIcons = std::make_shared<FakeApplicationIcons>();
+    std::shared_ptr<FakeGlobalPreferences> globalPreferences = std::make_shared<FakeGlobalPreferences>();
+    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<FakeActivationPolicy> activationPolicy = std::make_shared<FakeActivationPolicy>();
+    std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
+    std::shared_ptr<FakeRunningApplications> runningApplications =
+        std::make_shared<FakeRunningApplications>();
+    std::shared_ptr<FakePrivacyAccess> privacyAccess = std::make_shared<FakePrivacyAccess>();
+    std::shared_ptr<FakeFileBookmarks> fileBookmarks = std::make_shared<FakeFileBookmarks>();
+    std::shared_ptr<FakeCaptureDisplays> captureDisplays = std::make_shared<FakeCaptureDisplays>();
+    std::shared_ptr<FakeWindowServer> windowServer = std::make_shared<FakeWindowServer>();
+    std::shared_ptr<FakeAccessibilityTree> accessibilityTree = std::make_shared<FakeAccessibilityTree>();
+    std::shared_ptr<FakeSleepWatcher> sleepWatcher = std::make_shared<FakeSleepWatcher>();
+    std::shared_ptr<FakeHotkeyRegistrar> hotkeyRegistrar = std::make_shared<FakeHotkeyRegistrar>();
+    std::shared_ptr<FakeGlobalKeyboardEvents> globalKeyboardEvents =
+        std::make_shared<FakeGlobalKeyboardEvents>();
+    std::shared_ptr<InMemoryKeychain> keychain = std::make_shared<InMemoryKeychain>();
+    std::shared_ptr<FixedLanguageRecognizer> languageRecognizer = std::make_shared<FixedLanguageRecognizer>();
+    std::shared_ptr<FakeOnDeviceTranslation> onDeviceTranslation =
+        std::make_shared<FakeOnDeviceTranslation>();
+    std::shared_ptr<RecordingDesktopFiles> desktopFiles = std::make_shared<RecordingDesktopFiles>();
+    std::shared_ptr<FakeMediaDecoders> mediaDecoders = std::make_shared<FakeMediaDecoders>();
+    std::shared_ptr<ScriptedTextRecognitionEngine> textRecognitionEngine =
+        std::make_shared<ScriptedTextRecognitionEngine>();
+    std::shared_ptr<ScriptedImageAnalyzerEngine> imageAnalyzerEngine =
+        std::make_shared<ScriptedImageAnalyzerEngine>(
+            [](const QImage&) { return std::optional<ImageAnalysis>(); });
+    std::shared_ptr<ScriptedThumbnailGenerator> thumbnailGenerator =
+        std::make_shared<ScriptedThumbnailGenerator>();
+    PlatformServices::SoftwareUpdateFrameworkFactory softwareUpdates;
+
+    // A services object of the members as they are now.
+    std::shared_ptr<PlatformServices> build() const {
+        PlatformServices::Builder builder;
+        builder.name(QStringLiteral("test fakes"))
+            .use<UserDefaults>(userDefaults)
+            .use<SystemLocale>(systemLocale)
+            .use<LanguageNames>(languageNames)
+            .use<SystemLog>(systemLog)
+            .use<Scheduler>(scheduler)
+            .use<Screens>(screens)
+            .use<ApplicationIcons>(applicationIcons)
+            .use<GlobalPreferences>(globalPreferences)
+            .use<Pasteboard>(pasteboard)
+            .use<ActivationPolicy>(activationPolicy)
+            .use<LoginItem>(loginItem)
+            .use<RunningApplications>(runningApplications)
+            .use<PrivacyAccess>(privacyAccess)
+            .use<FileBookmarks>(fileBookmarks)
+            .use<CaptureDisplays>(captureDisplays)
+            .use<WindowServer>(windowServer)
+            .use<AccessibilityTree>(accessibilityTree)
+            .use<SleepWatcher>(sleepWatcher)
+            .use<HotkeyRegistrar>(hotkeyRegistrar)
+            .use<GlobalKeyboardEvents>(globalKeyboardEvents)
+            .use<Keychain>(keychain)
+            .use<LanguageRecognizer>(languageRecognizer)
+            .use<OnDeviceTranslation>(onDeviceTranslation)
+            .use<DesktopFiles>(desktopFiles)
+            .use<MediaDecoders>(mediaDecoders)
+            .use<TextRecognitionEngine>(textRecognitionEngine)
+            .use<ImageAnalyzerEngine>(imageAnalyzerEngine)
+            .use<ThumbnailGenerating>(thumbnailGenerator)
+            .softwareUpdates(softwareUpdates);
+        return builder.build();
+    }
+
+    // Builds the services and installs them until this object ends.
+    PlatformServices& install() {
+        services_ = build();
+        installation_.emplace(services_);
+        return *services_;
+    }
+
+private:
+    std::shared_ptr<PlatformServices> services_;
+    std::optional<Platform::Installation> installation_;
+};
