@@ -251,6 +251,13 @@ QString KeyTable::keyLabel(quint32 virtualKey) {
     case Qt::Key_PageDown:
         name = QStringLiteral("Page Down");
         break;
+    case Qt::Key_AltGr:
+        name = QStringLiteral("AltGr");
+        break;
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        name = QStringLiteral("Super");
+        break;
     default:
         name = QKeySequence(QKeyCombination(entry->qtKey)).toString(QKeySequence::PortableText);
         break;

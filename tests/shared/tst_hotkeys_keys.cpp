@@ -176,6 +176,7 @@ private slots:
         QTest::newRow("F13") << 105u << QStringLiteral("F13");
         QTest::newRow("page down") << 121u << QStringLiteral("Page Down");
         QTest::newRow("insert") << 114u << QStringLiteral("Insert");
+        QTest::newRow("super key itself") << 59u << QStringLiteral("Super");
         QTest::newRow("not in the table") << 52u << QStringLiteral("Key52");
     }
     void keyLabel() {
@@ -186,11 +187,16 @@ private slots:
     }
 
     void noGlyphsInAnyLabel() {
+        QStringList offending;
         for (quint32 keyCode = 0; keyCode < 128; ++keyCode) {
             const QString label = GlobalHotKey::displayName(keyCode, 0x1B00);
             for (QChar c : label)
-                QVERIFY2(c.unicode() >= 0x20 && c.unicode() < 0x7f, qPrintable(label));
+                if (c.unicode() < 0x20 || c.unicode() >= 0x7f) {
+                    offending << QString::number(keyCode) + ": " + label;
+                    break;
+                }
         }
+        QCOMPARE(offending, QStringList());
     }
 
     // The recorder's preview while only modifiers are held.
