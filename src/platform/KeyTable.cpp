@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QStringList>
 
 namespace {
 
@@ -228,6 +230,61 @@ std::optional<Qt::Key> KeyTable::qtKeyForVirtualKey(quint32 virtualKey) {
     if (const Entry* entry = entryForVirtualKey(virtualKey))
         return entry->qtKey;
     return std::nullopt;
+}
+
+QString KeyTable::keyLabel(quint32 virtualKey) {
+    const Entry* entry = entryForVirtualKey(virtualKey);
+    if (!entry)
+        return QStringLiteral("Key") + QString::number(virtualKey);
+    QString name;
+    // Qt's portable names are the X11 desktops' names, short of these few.
+    switch (entry->qtKey) {
+    case Qt::Key_Delete:
+        name = QStringLiteral("Delete");
+        break;
+    case Qt::Key_Insert:
+        name = QStringLiteral("Insert");
+        break;
+    case Qt::Key_PageUp:
+        name = QStringLiteral("Page Up");
+        break;
+    case Qt::Key_PageDown:
+        name = QStringLiteral("Page Down");
+        break;
+    case Qt::Key_AltGr:
+        name = QStringLiteral("AltGr");
+        break;
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        name = QStringLiteral("Super");
+        break;
+    default:
+        name = QKeySequence(QKeyCombination(entry->qtKey)).toString(QKeySequence::PortableText);
+        break;
+    }
+    // Keypad Enter has a name of its own; the other keypad keys share the main keys' names.
+    if (entry->keypad && entry->qtKey != Qt::Key_Enter)
+        return QStringLiteral("Num ") + name;
+    return name;
+}
+
+QString KeyTable::shortcutLabel(ModifierFlags flags, std::optional<quint32> virtualKey) {
+    QStringList parts;
+    if (flags.contains(ModifierFlags::command()))
+        parts << QStringLiteral("Ctrl");
+    if (flags.contains(ModifierFlags::option()))
+        parts << QStringLiteral("Alt");
+    if (flags.contains(ModifierFlags::shift()))
+        parts << QStringLiteral("Shift");
+    if (flags.contains(ModifierFlags::control()))
+        parts << QStringLiteral("Super");
+    if (virtualKey)
+        parts << keyLabel(*virtualKey);
+    return parts.join(u'+');
+}
+
+QString KeyTable::shortcutLabel(quint32 virtualKey, quint32 storedMask) {
+    return shortcutLabel(modifierFlagsFromStoredMask(storedMask), virtualKey);
 }
 
 QString KeyTable::charactersIgnoringModifiers(quint32 virtualKey) {

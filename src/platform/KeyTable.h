@@ -51,6 +51,16 @@ std::optional<quint32> virtualKeyForQtKey(int qtKey, bool keypad);
 std::optional<Qt::Key> qtKeyForVirtualKey(quint32 virtualKey);
 // The unshifted character of a printable key, lower case; empty for other keys.
 QString charactersIgnoringModifiers(quint32 virtualKey);
+// What people read for a key, as Linux desktops name it: "A", "2", "-", "Space",
+// "Return", "Enter" (keypad), "Esc", "Backspace", "Delete", "Left", "F1", "Num 5";
+// "Key<code>" for a code the table does not know.
+QString keyLabel(quint32 virtualKey);
+// The held modifiers as "Ctrl+Alt+Shift+Super" (always in this order), then the
+// key's label when one is given: "Ctrl+Shift+2". Locks and pads never show.
+QString shortcutLabel(ModifierFlags flags, std::optional<quint32> virtualKey = std::nullopt);
+// The same for a stored modifier mask.
+QString shortcutLabel(quint32 virtualKey, quint32 storedMask);
+
 // Virtual key codes 54 to 63 are the modifier keys themselves.
 bool isModifierKey(quint32 virtualKey);
 // The flag a modifier key holds (caps lock included); empty for other keys.

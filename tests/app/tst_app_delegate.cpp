@@ -258,7 +258,7 @@ private slots:
         settings.presentationHotkey = GlobalHotkeyBinding{35, 0x1000};
         delegate.registerHotKeys(settings);
         QVERIFY(delegate.hotkeyConflicts().isEmpty());
-        QCOMPARE(presentation->exitName, QString(QChar(0x2303)) + "P");
+        QCOMPARE(presentation->exitName, QStringLiteral("Super+P"));
     }
 
     void hotKeysRunTheirActions() {

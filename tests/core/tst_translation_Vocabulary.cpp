@@ -121,8 +121,8 @@ private slots:
     void jsonRoundTrip() {
         const QJsonObject onDevice = Config::onDevice().toJson();
         QCOMPARE(onDevice.value("deepLUsesFreeAPI"), QJsonValue(true));
-        QCOMPARE(apple.value("keychainAccount"), QJsonValue("apple"));
-        QCOMPARE(apple.value("kind"), QJsonValue("appleOnDevice"));
+        QCOMPARE(onDevice.value("keychainAccount"), QJsonValue("apple"));
+        QCOMPARE(onDevice.value("kind"), QJsonValue("appleOnDevice"));
         const QList<Config> list{Config::onDevice(), cloud("a", Kind::anthropic, "Claude"),
                                  Config::make("d", "", Kind::deepL, "", "", false, QString("k"))};
         const QByteArray encoded = QJsonDocument(Config::toJsonArray(list)).toJson();

@@ -3,7 +3,7 @@
 #include "shared/hotkeys/DoubleTapModifier.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
-#include "shared/hotkeys/KeySymbols.h"
+#include "shared/hotkeys/HotkeyCaptureMonitor.h"
 #include "shared/localization/Localization.h"
 
 #include <QKeyEvent>
@@ -12,12 +12,9 @@
 Q_DECLARE_METATYPE(std::optional<GlobalHotkeyBinding>)
 Q_DECLARE_METATYPE(ModifierFlags)
 Q_DECLARE_METATYPE(KeyboardEvent)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
-const QString cmd = QString(QChar(0x2318)), ctl = QString(QChar(0x2303)), opt = QString(QChar(0x2325)),
-              sft = QString(QChar(0x21E7)), thin = QString(QChar(0x2009));
-const QString returnSymbol = QString::fromUtf16(u"\u21A9\uFE0E");
-
 KeyboardEvent keyDown(quint32 keyCode, ModifierFlags flags,
                       KeyboardEvent::Type type = KeyboardEvent::Type::keyDown) {
     KeyboardEvent event;
@@ -35,19 +32,17 @@ private slots:
         QTest::addColumn<quint32>("keyCode");
         QTest::addColumn<quint32>("modifiers");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("P with command shift") << 35u << 0x300u << cmd + sft + "P";
+        QTest::newRow("P with command shift") << 35u << 0x300u << QStringLiteral("Ctrl+Shift+P");
         QTest::newRow("V alone") << 9u << 0u << QStringLiteral("V");
-        QTest::newRow("all four, fixed order") << 0u << 0x1B00u << cmd + ctl + opt + sft + "A";
-        QTest::newRow("control shift 2") << 19u << 0x1200u << ctl + sft + "2";
-        QTest::newRow("return") << 36u << 0x100u << cmd + returnSymbol;
-        QTest::newRow("keypad enter") << 76u << 0u << returnSymbol;
-        QTest::newRow("grave has no label") << 50u << 0u << QStringLiteral("Key50");
-        QTest::newRow("space") << 49u << 0x100u << cmd + "Space";
-        QTest::newRow("tab") << 48u << 0u << QString(QChar(0x21E5));
-        QTest::newRow("escape") << 53u << 0x800u << opt + "Esc";
-        QTest::newRow("delete") << 51u << 0x100u << cmd + "Key51";
-        QTest::newRow("other bits ignored") << 19u << 0x310u << cmd + sft + "2";
-        QTest::newRow("digit row order") << 22u << 0u << QStringLiteral("6");
+        QTest::newRow("all four, fixed order") << 0u << 0x1B00u << QStringLiteral("Ctrl+Alt+Shift+Super+A");
+        QTest::newRow("control shift 2 is Super") << 19u << 0x1200u << QStringLiteral("Shift+Super+2");
+        QTest::newRow("option is Alt") << 19u << 0xA00u << QStringLiteral("Alt+Shift+2");
+        QTest::newRow("return") << 36u << 0x100u << QStringLiteral("Ctrl+Return");
+        QTest::newRow("keypad enter") << 76u << 0u << QStringLiteral("Enter");
+        QTest::newRow("space") << 49u << 0x100u << QStringLiteral("Ctrl+Space");
+        QTest::newRow("escape") << 53u << 0x800u << QStringLiteral("Alt+Esc");
+        QTest::newRow("other bits ignored") << 19u << 0x310u << QStringLiteral("Ctrl+Shift+2");
+        QTest::newRow("unknown code") << 10u << 0x100u << QStringLiteral("Ctrl+Key10");
     }
     void displayName() {
         QFETCH(quint32, keyCode);
@@ -59,13 +54,13 @@ private slots:
     void defaults() {
         QCOMPARE(GlobalHotKey::defaultKeyCode, 9u);
         QCOMPARE(GlobalHotKey::defaultModifiers, 0x300u);
-        QCOMPARE(GlobalHotKey::defaultDisplayName(), cmd + sft + "V");
+        QCOMPARE(GlobalHotKey::defaultDisplayName(), QStringLiteral("Ctrl+Shift+V"));
         QCOMPARE(GlobalHotkeyBinding::defaultOpenPanel,
                  (GlobalHotkeyBinding{GlobalHotKey::defaultKeyCode, GlobalHotKey::defaultModifiers}));
-        QCOMPARE(GlobalHotkeyBinding::defaultPinFirstItem.displayName(), cmd + sft + "P");
-        QCOMPARE(GlobalHotkeyBinding::defaultScreenshot.displayName(), cmd + sft + "2");
-        QCOMPARE(GlobalHotkeyBinding::defaultRecording.displayName(), ctl + sft + "2");
-        QCOMPARE(GlobalHotkeyBinding::defaultTranslateRegion.displayName(), opt + sft + "2");
+        QCOMPARE(GlobalHotkeyBinding::defaultPinFirstItem.displayName(), QStringLiteral("Ctrl+Shift+P"));
+        QCOMPARE(GlobalHotkeyBinding::defaultScreenshot.displayName(), QStringLiteral("Ctrl+Shift+2"));
+        QCOMPARE(GlobalHotkeyBinding::defaultRecording.displayName(), QStringLiteral("Shift+Super+2"));
+        QCOMPARE(GlobalHotkeyBinding::defaultTranslateRegion.displayName(), QStringLiteral("Alt+Shift+2"));
         QVERIFY((GlobalHotkeyBinding{19, 0x300} != GlobalHotkeyBinding{19, 0x310}));
     }
 
@@ -116,7 +111,8 @@ private slots:
     void settingsDisplayName() {
         QCOMPARE(GlobalHotkeyBinding::settingsDisplayName(std::nullopt), L("hotkey.notSet"));
         QVERIFY(GlobalHotkeyBinding::notSetLabel() != QStringLiteral("hotkey.notSet"));
-        QCOMPARE(GlobalHotkeyBinding::settingsDisplayName(GlobalHotkeyBinding{19, 0xA00}), opt + sft + "2");
+        QCOMPARE(GlobalHotkeyBinding::settingsDisplayName(GlobalHotkeyBinding{19, 0xA00}),
+                 QStringLiteral("Alt+Shift+2"));
     }
 
     void menuKeyEquivalent_data() {
@@ -159,23 +155,68 @@ private slots:
         QVERIFY(label(DoubleTapModifier::off) != QStringLiteral("doubletap.off"));
     }
 
-    void spaced_data() {
-        QTest::addColumn<QString>("input");
+    // Every key of the table is named as Linux desktops name it, and never by a glyph.
+    void keyLabel_data() {
+        QTest::addColumn<quint32>("keyCode");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("symbols and digit") << cmd + sft + "2" << cmd + thin + sft + thin + "2";
-        QTest::newRow("key form stays whole") << QStringLiteral("Key50") << QStringLiteral("Key50");
-        QTest::newRow("Esc") << QStringLiteral("Esc") << QStringLiteral("Esc");
-        QTest::newRow("option space") << opt + "Space" << opt + thin + "Space";
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("existing spaces kept") << cmd + " " + sft << cmd + " " + sft;
-        QTest::newRow("return symbol is one character") << cmd + returnSymbol << cmd + thin + returnSymbol;
-        QTest::newRow("joinable punctuation") << QStringLiteral("F1-F2/(3)+") << QStringLiteral("F1-F2/(3)+");
-        QTest::newRow("letters after symbol") << cmd + "Key51" << cmd + thin + "Key51";
+        QTest::newRow("letter") << 4u << QStringLiteral("H");
+        QTest::newRow("digit row order") << 22u << QStringLiteral("6");
+        QTest::newRow("grave") << 50u << QStringLiteral("`");
+        QTest::newRow("minus") << 27u << QStringLiteral("-");
+        QTest::newRow("tab") << 48u << QStringLiteral("Tab");
+        QTest::newRow("backspace") << 51u << QStringLiteral("Backspace");
+        QTest::newRow("forward delete") << 117u << QStringLiteral("Delete");
+        QTest::newRow("return") << 36u << QStringLiteral("Return");
+        QTest::newRow("keypad enter") << 76u << QStringLiteral("Enter");
+        QTest::newRow("keypad digit") << 84u << QStringLiteral("Num 2");
+        QTest::newRow("keypad plus") << 69u << QStringLiteral("Num +");
+        QTest::newRow("left arrow") << 123u << QStringLiteral("Left");
+        QTest::newRow("up arrow") << 126u << QStringLiteral("Up");
+        QTest::newRow("F1") << 122u << QStringLiteral("F1");
+        QTest::newRow("F13") << 105u << QStringLiteral("F13");
+        QTest::newRow("page down") << 121u << QStringLiteral("Page Down");
+        QTest::newRow("insert") << 114u << QStringLiteral("Insert");
+        QTest::newRow("super key itself") << 59u << QStringLiteral("Super");
+        QTest::newRow("not in the table") << 52u << QStringLiteral("Key52");
     }
-    void spaced() {
-        QFETCH(QString, input);
+    void keyLabel() {
+        QFETCH(quint32, keyCode);
         QFETCH(QString, expected);
-        QCOMPARE(KeySymbols::spaced(input), expected);
+        QCOMPARE(KeyTable::keyLabel(keyCode), expected);
+        QCOMPARE(GlobalHotKey::displayName(keyCode, 0x100), "Ctrl+" + expected);
+    }
+
+    void noGlyphsInAnyLabel() {
+        QStringList offending;
+        for (quint32 keyCode = 0; keyCode < 128; ++keyCode) {
+            const QString label = GlobalHotKey::displayName(keyCode, 0x1B00);
+            for (QChar c : label)
+                if (c.unicode() < 0x20 || c.unicode() >= 0x7f) {
+                    offending << QString::number(keyCode) + ": " + label;
+                    break;
+                }
+        }
+        QCOMPARE(offending, QStringList());
+    }
+
+    // The recorder's preview while only modifiers are held.
+    void modifierPreview_data() {
+        QTest::addColumn<ModifierFlags>("flags");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::newRow("none") << ModifierFlags() << std::optional<QString>();
+        QTest::newRow("caps lock alone") << ModifierFlags::capsLock() << std::optional<QString>();
+        QTest::newRow("command shift")
+            << (ModifierFlags::command() | ModifierFlags::shift()) << std::optional<QString>("Ctrl+Shift");
+        QTest::newRow("all four with locks")
+            << (ModifierFlags::control() | ModifierFlags::shift() | ModifierFlags::option() |
+                ModifierFlags::command() | ModifierFlags::capsLock() | ModifierFlags::numericPad())
+            << std::optional<QString>("Ctrl+Alt+Shift+Super");
+        QTest::newRow("control is Super") << ModifierFlags::control() << std::optional<QString>("Super");
+    }
+    void modifierPreview() {
+        QFETCH(ModifierFlags, flags);
+        QFETCH(std::optional<QString>, expected);
+        QCOMPARE(HotkeyCaptureMonitor::modifierString(flags), expected);
     }
 
     void keyTableBothWays() {

@@ -10,11 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-const QString thin = QString(QChar(0x2009));
-const QString cmd = QString(QChar(0x2318)), sft = QString(QChar(0x21E7)), ctl = QString(QChar(0x2303));
-} // namespace
-
 class TestRecorder : public QObject {
     Q_OBJECT
     std::unique_ptr<QWidget> page;
@@ -43,9 +38,9 @@ private slots:
     }
     void cleanup() { page.reset(); }
 
-    void idlePillShowsItsBindingSpaced() {
+    void idlePillShowsItsBindingLabel() {
         QVERIFY(!pill->isRecording());
-        QCOMPARE(pill->pillButton()->text(), cmd + thin + sft + thin + "2");
+        QCOMPARE(pill->pillButton()->text(), QStringLiteral("Ctrl+Shift+2"));
         QCOMPARE(pill->pillButton()->toolTip(), L("hotkey.clickToEdit"));
         QCOMPARE(other->pillText(), L("hotkey.notSet"));
         QCOMPARE(pill->trailingControl(), HotkeyPillRecorder::TrailingControl::clear);
@@ -60,7 +55,7 @@ private slots:
         QCOMPARE(pill->trailingControl(), HotkeyPillRecorder::TrailingControl::none);
         QTest::keyPress(window(), Qt::Key_Control);
         QTest::keyPress(window(), Qt::Key_Shift, Qt::ControlModifier);
-        QCOMPARE(pill->pillButton()->text(), cmd + thin + sft);
+        QCOMPARE(pill->pillButton()->text(), QStringLiteral("Ctrl+Shift"));
         QTest::keyRelease(window(), Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyRelease(window(), Qt::Key_Control, Qt::ControlModifier);
         QCOMPARE(pill->pillText(), L("hotkey.recording.short"));
@@ -68,7 +63,7 @@ private slots:
         QVERIFY(!pill->isRecording());
         QCOMPARE(pill->binding(), (GlobalHotkeyBinding{20, 0x1200}));
         QCOMPARE(written.size(), 1);
-        QCOMPARE(pill->pillButton()->text(), ctl + thin + sft + thin + "3");
+        QCOMPARE(pill->pillButton()->text(), QStringLiteral("Shift+Super+3"));
         QCOMPARE(pill->trailingControl(), HotkeyPillRecorder::TrailingControl::reset);
         QCOMPARE(group->activeRecorder(), std::nullopt);
     }
@@ -80,13 +75,13 @@ private slots:
         QCOMPARE(pill->errorMessage(), L("hotkey.needModifier"));
         QVERIFY(pill->errorLabel()->isVisible());
         QCOMPARE(pill->errorLabel()->text(), L("hotkey.needModifier"));
-        // Delete is refused like any other key without a modifier.
+        // Backspace is refused like any other key without a modifier.
         QTest::keyClick(window(), Qt::Key_Backspace);
         QVERIFY(pill->isRecording());
         QTest::keyClick(window(), Qt::Key_Backspace, Qt::ControlModifier);
         QVERIFY(!pill->isRecording());
         QCOMPARE(pill->binding(), (GlobalHotkeyBinding{51, 0x100}));
-        QCOMPARE(pill->pillButton()->text(), cmd + thin + "Key51");
+        QCOMPARE(pill->pillButton()->text(), QStringLiteral("Ctrl+Backspace"));
         QCOMPARE(pill->errorMessage(), std::nullopt);
         QVERIFY(!pill->errorLabel()->isVisible());
     }

@@ -1,5 +1,6 @@
 #include "capture/scroll/ScrollTranspose.h"
 
+#include <QColorSpace>
 #include <QImage>
 #include <algorithm>
 

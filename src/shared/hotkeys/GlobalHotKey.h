@@ -30,16 +30,13 @@ public:
     quint32 id() const { return id_; }
     bool isRegistered() const { return hotKeyRef_.has_value(); }
 
-    // ⌘ ⌃ ⌥ ⇧ (each when held, in this order) followed by the key's label.
+    // The combination as Linux shows it, e.g. "Ctrl+Shift+2" (see KeyTable::shortcutLabel).
     static QString displayName(quint32 keyCode, quint32 modifiers);
     static QString defaultDisplayName();
 
     // The shared press handler: runs the handler of the id and reports whether one ran.
     static bool dispatch(const HotkeyIdentifier& identifier);
     static bool hasHandler(quint32 id);
-
-    // The label of a key on its own: a capital letter, a digit, a symbol or a name.
-    static QString keyLabel(quint32 keyCode);
 
 private:
     explicit GlobalHotKey(quint32 id) : id_(id) {}

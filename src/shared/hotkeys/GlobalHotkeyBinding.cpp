@@ -46,7 +46,7 @@ QString GlobalHotkeyBinding::menuKeyEquivalent() const {
         break;
     }
     // Letter and digit keys: the hot key's own label in lower case; other keys have none.
-    const QString label = GlobalHotKey::keyLabel(keyCode);
+    const QString label = KeyTable::keyLabel(keyCode);
     if (label.size() == 1 && label.front().isLetterOrNumber())
         return label.toLower();
     return {};

@@ -14,7 +14,7 @@ struct GlobalHotkeyBinding {
     static constexpr quint32 shiftMask = 0x200;
     static constexpr quint32 optionMask = 0x800;
     static constexpr quint32 controlMask = 0x1000;
-    // Command, option or control: shift alone makes no shortcut.
+    // Command, option or control (Ctrl, Alt or Super): shift alone makes no shortcut.
     static constexpr quint32 requiredModifiersMask = commandMask | optionMask | controlMask;
 
     quint32 keyCode = 0;
@@ -34,7 +34,7 @@ struct GlobalHotkeyBinding {
     static std::optional<GlobalHotkeyBinding> fromEvent(const KeyboardEvent& event);
 
     bool isValid() const { return (modifierMask & requiredModifiersMask) != 0; }
-    // Symbols and key label, e.g. ⌘⇧2.
+    // Modifier names and key label, e.g. "Ctrl+Shift+2".
     QString displayName() const;
     // The localized "not set" text, read afresh each time.
     static QString notSetLabel();

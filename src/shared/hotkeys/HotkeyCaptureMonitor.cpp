@@ -1,5 +1,6 @@
 #include "shared/hotkeys/HotkeyCaptureMonitor.h"
 
+#include "platform/KeyTable.h"
 #include "shared/hotkeys/LocalKeyboardMonitor.h"
 #include "shared/localization/Localization.h"
 
@@ -50,16 +51,7 @@ void HotkeyCaptureMonitor::stopRecording() {
 }
 
 std::optional<QString> HotkeyCaptureMonitor::modifierString(ModifierFlags flags) {
-    QString text;
-    if (flags.contains(ModifierFlags::command()))
-        text += QChar(0x2318);
-    if (flags.contains(ModifierFlags::control()))
-        text += QChar(0x2303);
-    if (flags.contains(ModifierFlags::option()))
-        text += QChar(0x2325);
-    if (flags.contains(ModifierFlags::shift()))
-        text += QChar(0x21E7);
-    if (text.isEmpty())
+    if (flags.heldModifiers().isEmpty())
         return std::nullopt;
-    return text;
+    return KeyTable::shortcutLabel(flags);
 }

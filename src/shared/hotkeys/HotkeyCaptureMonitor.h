@@ -32,7 +32,7 @@ public:
     // The monitor's callback: none swallows the event.
     std::optional<KeyboardEvent> handle(const KeyboardEvent& event);
 
-    // ⌘ ⌃ ⌥ ⇧ for the held modifiers, in that order; none when none is held.
+    // The held modifiers as "Ctrl+Alt+Shift+Super" (in that order); none when none is held.
     static std::optional<QString> modifierString(ModifierFlags flags);
 
 private:

@@ -2,7 +2,6 @@
 
 #include "shared/hotkeys/HotkeyCaptureMonitor.h"
 #include "shared/hotkeys/HotkeyRecorderGroup.h"
-#include "shared/hotkeys/KeySymbols.h"
 #include "shared/localization/Localization.h"
 
 #include <QLabel>
@@ -96,8 +95,8 @@ void HotkeyPillRecorder::setErrorMessage(const std::optional<QString>& message) 
 
 QString HotkeyPillRecorder::pillText() const {
     if (isRecording())
-        return preview_ ? KeySymbols::spaced(*preview_) : L(QStringLiteral("hotkey.recording.short"));
-    return binding_ ? KeySymbols::spaced(binding_->displayName()) : L(QStringLiteral("hotkey.notSet"));
+        return preview_ ? *preview_ : L(QStringLiteral("hotkey.recording.short"));
+    return binding_ ? binding_->displayName() : L(QStringLiteral("hotkey.notSet"));
 }
 
 HotkeyPillRecorder::TrailingControl HotkeyPillRecorder::trailingControl() const {
