@@ -256,7 +256,7 @@ void TestScreenDisplay::earlyFreezeHandlersHoldNoThread() {
         for (int i = 0; i < 3; ++i)
             freeze->onCompletion([&](std::optional<CapturedDisplay> captured) {
                 allOnMain = allOnMain && QThread::currentThread() == qApp->thread();
-                completed.append(captured ? captured->screen.displayID : 0);
+                completed.append(captured ? captured->screen.displayID.value_or(0) : 0);
             });
     }
     MainLoopWatch watch;
