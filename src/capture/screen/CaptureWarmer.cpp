@@ -20,6 +20,11 @@ CaptureWarmer::CaptureWarmer(PlatformServices& services)
     : CaptureWarmer(services.windowServer(), services.privacyAccess(), services.sleepWatcher(),
                     services.scheduler()) {}
 
+// The periodic warm-up ends with the warmer that owns it.
+CaptureWarmer::~CaptureWarmer() {
+    timer_.cancel();
+}
+
 void CaptureWarmer::start() {
     // Without a window server there is nothing to keep warm.
     if (!windows_.isAvailable() || timer_.isValid())

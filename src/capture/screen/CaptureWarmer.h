@@ -21,6 +21,7 @@ public:
     CaptureWarmer(WindowServer& windows, PrivacyAccess& access, SleepWatcher& sleep, Scheduler& scheduler);
     // On the backends of the services, which must outlive the warmer.
     explicit CaptureWarmer(PlatformServices& services);
+    ~CaptureWarmer() override;
 
     // Safe to call more than once; only the first call does anything.
     void start();
