@@ -36,7 +36,18 @@ ScheduledWork start(double seconds, bool repeats, std::function<void()> work) {
             guard->deleteLater();
         }
     };
-    QMetaObject::invokeMethod(timer, qOverload<>(&QTimer::start), Qt::AutoConnection);
+    // Parented to the application on its own thread, so work still pending when the
+    // application quits goes with it instead of outliving it.
+    QMetaObject::invokeMethod(
+        timer,
+        [guard] {
+            if (!guard)
+                return;
+            if (auto* app = QCoreApplication::instance(); app && !guard->parent())
+                guard->setParent(app);
+            guard->start();
+        },
+        Qt::AutoConnection);
     return ScheduledWork(state);
 }
 } // namespace
