@@ -207,8 +207,8 @@ void TestAppSettings::passwordManagersAreNotRecorded() {
     if (!marker.isEmpty())
         copied.append({UTI::source, marker.toUtf8()});
     pasteboard.simulateForeignWrite({PasteboardItem(copied)});
-    // The content arrives through the event loop, as a real clipboard's does.
-    QTRY_VERIFY(!source.snapshot().representations.isEmpty());
+    // Another program's content arrives through the event loop.
+    QTRY_COMPARE(source.changeCount(), pasteboard.changeCount());
     const CaptureConfig config = AppSettings::defaultSettings().captureConfig();
     const auto clip = PasteboardReader{}.makeClip(source.snapshot(), config, QDateTime::currentDateTimeUtc());
     QCOMPARE(clip.has_value(), recorded);

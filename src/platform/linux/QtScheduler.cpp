@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 #include <cmath>
 
@@ -16,14 +15,8 @@ int milliseconds(double seconds) {
 ScheduledWork start(double seconds, bool repeats, std::function<void()> work) {
     auto state = std::make_shared<ScheduledWork::State>();
     auto* timer = new QTimer();
-    if (auto* app = QCoreApplication::instance()) {
-        // Owned by the application object on its thread, so that work still pending when it
-        // ends (a repeating timer nobody cancelled) ends with it.
-        if (QThread::currentThread() == app->thread())
-            timer->setParent(app);
-        else
-            timer->moveToThread(app->thread());
-    }
+    if (auto* app = QCoreApplication::instance())
+        timer->moveToThread(app->thread());
     timer->setTimerType(Qt::PreciseTimer);
     timer->setSingleShot(!repeats);
     timer->setInterval(milliseconds(seconds));
@@ -43,18 +36,25 @@ ScheduledWork start(double seconds, bool repeats, std::function<void()> work) {
             guard->deleteLater();
         }
     };
-    QMetaObject::invokeMethod(timer, qOverload<>(&QTimer::start), Qt::AutoConnection);
+    // Parented to the application on its own thread, so work still pending when the
+    // application quits goes with it instead of outliving it.
+    QMetaObject::invokeMethod(
+        timer,
+        [guard] {
+            if (!guard)
+                return;
+            if (auto* app = QCoreApplication::instance(); app && !guard->parent())
+                guard->setParent(app);
+            guard->start();
+        },
+        Qt::AutoConnection);
     return ScheduledWork(state);
 }
 } // namespace
 
-QtScheduler::QtScheduler() {
-    clock_.start();
-}
+QtScheduler::QtScheduler() { clock_.start(); }
 
-double QtScheduler::now() const {
-    return static_cast<double>(clock_.nsecsElapsed()) / 1e9;
-}
+double QtScheduler::now() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
 
 ScheduledWork QtScheduler::schedule(double delaySeconds, std::function<void()> work) {
     return start(delaySeconds, false, std::move(work));

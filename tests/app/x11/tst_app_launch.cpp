@@ -67,7 +67,7 @@ void start(QProcess& process, const PrivateBus& bus) {
 void terminate(QProcess& process) {
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     QVERIFY(process.waitForFinished(20000));
-    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().right(3000).constData());
 }
 
 } // namespace
@@ -138,7 +138,7 @@ private slots:
         ::kill(static_cast<pid_t>(program.processId()), signal);
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(program.exitCode() == 0, program.readAllStandardError().right(3000).constData());
         const QString log = launchLog().mid(before);
         const QString killed = QStringLiteral("killed by signal %1 (external quit, not a crash)").arg(signal);
         QVERIFY2(log.contains(killed), qPrintable(log.right(2000)));
