@@ -37,9 +37,10 @@ function(brenza_tests module)
         set_tests_properties(${target} PROPERTIES LABELS ${kind} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
       endif()
       set_tests_properties(${target} PROPERTIES TIMEOUT 600)
-      # Tests that time the main loop's gaps run alone, so other tests' load cannot stretch them.
-      file(STRINGS ${test_source} watches_main_loop REGEX "MainLoopWatch" LIMIT_COUNT 1)
-      if(watches_main_loop)
+      # Tests that time the main loop's gaps, or start X servers and programs of their own,
+      # run alone, so other tests' load cannot stretch their waits.
+      file(STRINGS ${test_source} runs_alone REGEX "MainLoopWatch|PrivateXServer" LIMIT_COUNT 1)
+      if(runs_alone)
         set_tests_properties(${target} PROPERTIES RUN_SERIAL TRUE)
       endif()
     endforeach()
