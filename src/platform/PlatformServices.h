@@ -11,35 +11,7 @@
 #include <map>
 #include <memory>
 
-class AccessibilityTree;
-class ActivationPolicy;
-class ApplicationIcons;
-class CaptureDisplays;
-class DesktopFiles;
-class FileBookmarks;
-class GlobalKeyboardEvents;
-class GlobalPreferences;
-class HotkeyRegistrar;
-class ImageAnalyzerEngine;
-class Keychain;
-class LanguageNames;
-class LanguageRecognizer;
-class LoginItem;
-class MediaDecoders;
-class OnDeviceTranslation;
-class Pasteboard;
-class PrivacyAccess;
-class RunningApplications;
-class Scheduler;
-class Screens;
-class SleepWatcher;
-class SoftwareUpdateFramework;
-class SystemLocale;
-class SystemLog;
-class TextRecognitionEngine;
-class ThumbnailGenerating;
-class UserDefaults;
-class WindowServer;
+// The facility interfaces are declared by platform/Platform.h.
 
 class PlatformServices {
     struct Entry;
