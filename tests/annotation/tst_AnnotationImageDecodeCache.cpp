@@ -2,7 +2,7 @@
 // the cache in its process, so the store starts empty.
 #include "annotation/AnnotationImageDecodeCache.h"
 #include <QBuffer>
-#include <QtTest>
+#include <QTest>
 #include <atomic>
 #include <thread>
 

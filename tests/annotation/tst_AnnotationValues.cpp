@@ -3,7 +3,10 @@
 #include "AnnotationBuilders.h"
 #include "annotation/AnnotationDocument.h"
 #include "annotation/TranslatedBlockText.h"
-#include <QtTest>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QTest>
 
 Q_DECLARE_METATYPE(Geometry)
 Q_DECLARE_METATYPE(DecodingError::Kind)

@@ -6,7 +6,7 @@
 #include "annotation/HelveticaTextMeasuring.h"
 #include "annotation/LeaderSupport.h"
 #include "annotation/SegmentCurve.h"
-#include <QtTest>
+#include <QTest>
 
 class ElementGeometryTest : public QObject {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include "annotation/LeaderSupport.h"
 #include "annotation/LensDial.h"
 #include "annotation/SegmentCurve.h"
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(RectHandle)
 

@@ -2,7 +2,7 @@
 #include "AnnotationBuilders.h"
 #include "FixedTextMeasuring.h"
 #include "annotation/HitTesting.h"
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Thinning finished strokes.
 #include "annotation/PathSimplify.h"
-#include <QtTest>
+#include <QTest>
 
 using Points = QList<QPointF>;
 

@@ -3,7 +3,7 @@
 #include "annotation/DraftBend.h"
 #include "annotation/DraftBendGesture.h"
 #include "annotation/SegmentCurve.h"
-#include <QtTest>
+#include <QTest>
 
 class SegmentCurveTest : public QObject {
     Q_OBJECT

@@ -1,7 +1,8 @@
 // Tools, the elements a drag creates, and the geometric operations of drags.
 #include "AnnotationBuilders.h"
 #include "annotation/ToolDraft.h"
-#include <QtTest>
+#include <QJsonDocument>
+#include <QTest>
 
 Q_DECLARE_METATYPE(AnnotationTool)
 

@@ -2,7 +2,7 @@
 #include "AnnotationBuilders.h"
 #include "annotation/AnnotationDocument.h"
 #include "annotation/UndoStack.h"
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 class TestScreenChrome : public QObject {
     Q_OBJECT

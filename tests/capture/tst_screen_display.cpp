@@ -13,8 +13,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QTest>
 #include <QThreadPool>
-#include <QtTest>
 #include <atomic>
 
 Q_DECLARE_METATYPE(WindowListEntry)

@@ -3,7 +3,7 @@
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "shared/build/BuildTarget.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cstdlib>
 
 using Node = FakeAccessibilityTree::NodeRef;

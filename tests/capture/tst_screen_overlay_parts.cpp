@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 using Corner = RegionBadgeLayout::Corner;
 using Slot = RegionBadgeLayout::Slot;

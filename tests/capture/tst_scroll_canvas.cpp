@@ -6,7 +6,7 @@
 
 #include "capture/ScrollSynthetic.h"
 
-#include <QtTest>
+#include <QTest>
 
 struct ScrollStitcherInspector {
     static void setDynRows(ScrollStitcher& s, std::vector<float> rows) { s.dynRows_ = std::move(rows); }

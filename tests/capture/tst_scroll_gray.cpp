@@ -8,7 +8,7 @@
 
 #include "capture/ScrollSynthetic.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Kind = ScrollStitcherResult::Kind;
 

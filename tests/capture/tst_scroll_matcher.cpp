@@ -4,7 +4,7 @@
 
 #include "capture/ScrollSynthetic.h"
 
-#include <QtTest>
+#include <QTest>
 #include <limits>
 
 namespace {

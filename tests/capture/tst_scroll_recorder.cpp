@@ -10,7 +10,8 @@
 #include "platform/fake/InMemoryUserDefaults.h"
 #include "platform/fake/RecordingSystemLog.h"
 
-#include <QtTest>
+#include <QJsonDocument>
+#include <QTest>
 #include <sys/stat.h>
 
 using Recorder = ScrollSessionRecorder;

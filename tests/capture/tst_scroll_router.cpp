@@ -3,7 +3,7 @@
 
 #include "capture/ScrollSynthetic.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Kind = ScrollStitcher::Result::Kind;
 

@@ -7,7 +7,7 @@
 
 #include "capture/ScrollSynthetic.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Ranked = std::vector<std::pair<int, double>>;
 using Selection = ScrollStitcher::Selection;

@@ -6,7 +6,7 @@
 
 #include "capture/ScrollSynthetic.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cstring>
 
 using Kind = ScrollStitcher::Result::Kind;

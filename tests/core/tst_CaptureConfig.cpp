@@ -1,7 +1,9 @@
 #include "core/clips/CaptureConfig.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QtTest>
+#include <QJsonObject>
+#include <QTest>
 #include <cmath>
 
 namespace {

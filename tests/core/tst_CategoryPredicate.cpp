@@ -1,7 +1,9 @@
 #include "core/cliphistory/CategoryPredicate.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QtTest>
+#include <QJsonObject>
+#include <QTest>
 
 namespace {
 
@@ -193,10 +195,10 @@ private slots:
     }
 
     void appRefWritesOnlyPresentFields() {
-        QCOMPARE(AppRef({}, "Mail").toJson(), object(R"({"name":"Mail"})"));
+        QCOMPARE((AppRef{{}, "Mail"}.toJson()), object(R"({"name":"Mail"})"));
         QCOMPARE(AppRef::fromJson(object(R"({"bundleID":null,"name":"Mail"})")),
                  std::optional(AppRef{{}, "Mail"}));
-        QCOMPARE(AppRef("", {}).toJson(), object(R"({"bundleID":""})"));
+        QCOMPARE((AppRef{"", {}}.toJson()), object(R"({"bundleID":""})"));
     }
 
     void dateRanges_data() {

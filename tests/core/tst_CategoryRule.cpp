@@ -1,7 +1,8 @@
 #include "core/cliphistory/CategoryRule.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QJsonObject>
+#include <QTest>
 
 namespace {
 

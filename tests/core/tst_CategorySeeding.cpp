@@ -1,6 +1,6 @@
 #include "core/cliphistory/CategorySeeding.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "core/dictionary/SystemDictionaryParser.h"
 
 #include <QJsonArray>
-#include <QtTest>
+#include <QJsonObject>
+#include <QTest>
 
 using Entry = DictionaryEntry;
 namespace P = SystemDictionaryParser;
@@ -69,16 +70,18 @@ void TestDictionaryParser::emptyText() {
 }
 
 void TestDictionaryParser::englishWorkedExample() {
-    const Entry e = P::parse("lamp | læmp | noun (plural lamps) 1 a device that gives light: a desk lamp | she "
-                             "switched on the lamp. • a small lamp 2 a heat source: an infrared lamp PHRASES light the "
-                             "lamp: start something. ORIGIN from an old word.",
-                             "lamp");
-    const Entry expected{"lamp",
-                         {{"", "læmp"}},
-                         {{"plural", "lamps"}},
-                         {{"noun", "a device that gives light", {{"a desk lamp", {}}, {"she switched on the lamp", {}}}, {}},
-                          {"noun", "a heat source", {{"an infrared lamp", {}}}, {}}},
-                         {{"light the lamp", "", {}}}};
+    const Entry e =
+        P::parse("lamp | læmp | noun (plural lamps) 1 a device that gives light: a desk lamp | she "
+                 "switched on the lamp. • a small lamp 2 a heat source: an infrared lamp PHRASES light the "
+                 "lamp: start something. ORIGIN from an old word.",
+                 "lamp");
+    const Entry expected{
+        "lamp",
+        {{"", "læmp"}},
+        {{"plural", "lamps"}},
+        {{"noun", "a device that gives light", {{"a desk lamp", {}}, {"she switched on the lamp", {}}}, {}},
+         {"noun", "a heat source", {{"an infrared lamp", {}}}, {}}},
+        {{"light the lamp", "", {}}}};
     QCOMPARE(e, expected);
 }
 
@@ -159,10 +162,11 @@ void TestDictionaryParser::forms_data() {
     QTest::addColumn<QString>("rest");
     using F = QList<Entry::WordForm>;
     QTest::newRow("also") << "(also lampe) 1 x" << F() << "(also lampe) 1 x";
-    QTest::newRow("labelled") << "(past ran; past participle run) rest" << F({{"past", "ran"}, {"past participle", "run"}})
-                              << "rest";
+    QTest::newRow("labelled") << "(past ran; past participle run) rest"
+                              << F({{"past", "ran"}, {"past participle", "run"}}) << "rest";
     QTest::newRow("pending") << "(comparative; hotter) x" << F({{"comparative", "hotter"}}) << "x";
-    QTest::newRow("pending first only") << "(plural; mice, mouses)" << F({{"plural", "mice"}, {"", "mouses"}}) << "";
+    QTest::newRow("pending first only")
+        << "(plural; mice, mouses)" << F({{"plural", "mice"}, {"", "mouses"}}) << "";
     QTest::newRow("bar removed") << "(plural lamps |læmps|)" << F({{"plural", "lamps"}}) << "";
     QTest::newRow("unbalanced") << "(plural lamps" << F() << "(plural lamps";
     QTest::newRow("nested") << "(a (b) c) tail" << F() << "(a (b) c) tail";
@@ -183,12 +187,13 @@ void TestDictionaryParser::limits() {
     QStringList items;
     for (int i = 0; i < 8; ++i)
         items << QString("phrase number %1: meaning").arg(i);
-    items << "oneword: x" << "no colon here" << QString("long ").repeated(40) + "phrase: x";
+    items << "oneword: x"
+          << "no colon here" << QString("long ").repeated(40) + "phrase: x";
     const Entry many = P::parse("w noun a thing PHRASES " + items.join(". "), "w");
     QCOMPARE(many.phrases.size(), 6);
     QCOMPARE(many.phrases.first().text, "phrase number 0");
-    const QList<Entry::Phrase> filtered = P::phraseItems("oneword: x. no colon here. " +
-                                                         QString("long ").repeated(40) + "phrase: x. ok go: y");
+    const QList<Entry::Phrase> filtered =
+        P::phraseItems("oneword: x. no colon here. " + QString("long ").repeated(40) + "phrase: x. ok go: y");
     QCOMPARE(filtered.size(), 1);
     QCOMPARE(filtered.first().text, "ok go");
 }
@@ -200,9 +205,13 @@ void TestDictionaryParser::phrasalVerbsOnly() {
 }
 
 void TestDictionaryParser::hostileInputNeverHangs() {
-    const QStringList inputs = {QString("|").repeated(5000), QString("(").repeated(5000), QString("1 ").repeated(5000),
-                                QString("①").repeated(3000), "PHRASES" + QString(": . ").repeated(3000),
-                                QString("x").repeated(100000), QString::fromUtf8("\xF0\x9F\x98\x80|").repeated(500)};
+    const QStringList inputs = {QString("|").repeated(5000),
+                                QString("(").repeated(5000),
+                                QString("1 ").repeated(5000),
+                                QString("①").repeated(3000),
+                                "PHRASES" + QString(": . ").repeated(3000),
+                                QString("x").repeated(100000),
+                                QString::fromUtf8("\xF0\x9F\x98\x80|").repeated(500)};
     for (const QString& input : inputs)
         P::parse(input, "x"); // must simply return
     QVERIFY(P::parse(QString("(").repeated(5000), "x").forms.isEmpty());

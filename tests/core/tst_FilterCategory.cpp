@@ -1,8 +1,9 @@
 #include "core/cliphistory/FilterCategory.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "core/cliphistory/RetentionPolicy.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QJsonObject>
+#include <QTest>
 
 namespace {
 

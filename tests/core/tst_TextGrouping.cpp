@@ -3,7 +3,7 @@
 #include "core/translation/TextBlockLayoutText.h"
 #include "core/translation/TextBlockRuns.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<ListMarker::Split>)
 
@@ -159,14 +159,15 @@ void TestTextGrouping::scriptTests() {
 }
 
 void TestTextGrouping::pixelBoxFlipsTheOrigin() {
-    QCOMPARE(TextBlockGrouping::pixelBox(QRectF(0.1, 0.7, 0.5, 0.2), QSizeF(200, 100)), QRectF(20, 10, 100, 20));
+    QCOMPARE(TextBlockGrouping::pixelBox(QRectF(0.1, 0.7, 0.5, 0.2), QSizeF(200, 100)),
+             QRectF(20, 10, 100, 20));
 }
 
 void TestTextGrouping::droppedLines() {
     QCOMPARE(TextBlockGrouping::group({line("a", 0, 0, 100, 20)}, QSizeF(0, 100)).size(), 0);
     const QList<TextBlock> blocks = TextBlockGrouping::group(
-        {line("weak", 0, 0, 100, 20, 0.29f), line("kept", 0, 100, 100, 20, 0.3f), line(" \t ", 0, 200, 100, 20),
-         RecognizedLine{"flat", QRectF(0.1, 0.1, 0.2, 0), 0.9f},
+        {line("weak", 0, 0, 100, 20, 0.29f), line("kept", 0, 100, 100, 20, 0.3f),
+         line(" \t ", 0, 200, 100, 20), RecognizedLine{"flat", QRectF(0.1, 0.1, 0.2, 0), 0.9f},
          RecognizedLine{"nan", QRectF(qQNaN(), 0.5, 0.2, 0.1), 0.9f},
          RecognizedLine{"endless", QRectF(0.1, 0.5, qInf(), 0.1), 0.9f}},
         kImage);
@@ -180,8 +181,9 @@ void TestTextGrouping::paragraphJoining() {
          line("indented but overlapping", 30, 62, 380, 20), line("far below", 0, 200, 400, 20),
          line("too tall", 0, 231, 400, 30), line("overlapping upward", 0, 254, 400, 20)},
         kImage);
-    QCOMPARE(texts(blocks), QStringList({"first line of a paragraph second line here indented but overlapping",
-                                         "far below", "too tall", "overlapping upward"}));
+    QCOMPARE(texts(blocks),
+             QStringList({"first line of a paragraph second line here indented but overlapping", "far below",
+                          "too tall", "overlapping upward"}));
     QCOMPARE(blocks.first().lineHeight, 20.0);
     QCOMPARE(blocks.first().pixelBox, QRectF(0, 0, 410, 82));
 }
@@ -194,16 +196,17 @@ void TestTextGrouping::equalGapsGoToTheEarlierParagraph() {
 }
 
 void TestTextGrouping::raggedAndListParagraphsAreCut() {
-    QList<TextBlock> blocks = TextBlockGrouping::group(
-        {line("short one", 0, 0, 600, 20), line("short two", 0, 25, 600, 20), line("full width line", 0, 50, 1000, 20)},
-        kImage);
+    QList<TextBlock> blocks =
+        TextBlockGrouping::group({line("short one", 0, 0, 600, 20), line("short two", 0, 25, 600, 20),
+                                  line("full width line", 0, 50, 1000, 20)},
+                                 kImage);
     QCOMPARE(texts(blocks), QStringList({"short one", "short two", "full width line"}));
     blocks = TextBlockGrouping::group(
         {line("full line", 0, 0, 1000, 20), line("full line", 0, 25, 1000, 20), line("last", 0, 50, 300, 20)},
         kImage);
     QCOMPARE(blocks.size(), 1);
-    blocks = TextBlockGrouping::group({line("1. First item", 0, 0, 1000, 20), line("2. Second item", 0, 25, 1000, 20)},
-                                      kImage);
+    blocks = TextBlockGrouping::group(
+        {line("1. First item", 0, 0, 1000, 20), line("2. Second item", 0, 25, 1000, 20)}, kImage);
     QCOMPARE(texts(blocks), QStringList({"1. First item", "2. Second item"}));
     QCOMPARE(blocks.at(0).marker, QString("1."));
     QCOMPARE(blocks.at(1).marker, QString("2."));
@@ -264,18 +267,21 @@ void TestTextGrouping::runBox() {
 }
 
 void TestTextGrouping::layoutText() {
-    const QList<TextBlock> apart = {block(QRectF(0, 0, 100, 20), 20, "one"), block(QRectF(0, 47, 100, 20), 20, "two")};
+    const QList<TextBlock> apart = {block(QRectF(0, 0, 100, 20), 20, "one"),
+                                    block(QRectF(0, 47, 100, 20), 20, "two")};
     QCOMPARE(TextBlockLayoutText::render(apart), "one\ntwo");
     const QList<TextBlock> further = {block(QRectF(0, 0, 100, 20), 20, "one"),
                                       block(QRectF(0, 47.1, 100, 20), 20, "two")};
     QCOMPARE(TextBlockLayoutText::render(further), "one\n\ntwo");
-    const QList<TextBlock> tiny = {block(QRectF(0, 0, 10, 0.5), 0.5, "a"), block(QRectF(0, 1.9, 10, 0.5), 0.5, "b")};
+    const QList<TextBlock> tiny = {block(QRectF(0, 0, 10, 0.5), 0.5, "a"),
+                                   block(QRectF(0, 1.9, 10, 0.5), 0.5, "b")};
     QCOMPARE(TextBlockLayoutText::render(tiny), "a\n\nb");
     const TextBlock numbered = block(QRectF(0, 0, 100, 20), 20, "3. Apples", QString("3."), 2);
     QCOMPARE(TextBlockLayoutText::render({numbered}, {"Pommes"}), "    3. Pommes");
     const TextBlock chinese = block(QRectF(0, 0, 100, 20), 20, "一、总则", QString("一、"));
     QCOMPARE(TextBlockLayoutText::render({chinese}), "一、总则");
-    const QList<TextBlock> three = {block(QRectF(0, 0, 100, 20), 20, "a"), block(QRectF(0, 25, 100, 20), 20, "b"),
+    const QList<TextBlock> three = {block(QRectF(0, 0, 100, 20), 20, "a"),
+                                    block(QRectF(0, 25, 100, 20), 20, "b"),
                                     block(QRectF(0, 50, 100, 20), 20, "• c", QString("•"))};
     QCOMPARE(TextBlockLayoutText::render(three, {"A", "B"}), "A\nB\n• c");
     const TextBlock stale = block(QRectF(0, 0, 100, 20), 20, "no marker here", QString("1."));

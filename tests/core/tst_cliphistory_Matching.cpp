@@ -1,7 +1,7 @@
 #include "core/cliphistory/CategoryRule.h"
 #include "core/clips/ClipItem.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(CategoryPredicate)
 Q_DECLARE_METATYPE(CategoryRule)

@@ -1,7 +1,7 @@
 #include "core/cliphistory/SearchHighlight.h"
 #include "core/cliphistory/SearchQueryParser.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(SearchQuery)
 Q_DECLARE_METATYPE(QList<SearchHighlight::Range>)

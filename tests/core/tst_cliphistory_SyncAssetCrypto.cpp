@@ -1,6 +1,6 @@
 #include "core/cliphistory/SyncAssetCrypto.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Case = SyncAssetCryptoError::Case;
 

@@ -1,6 +1,6 @@
 #include "core/cliphistory/SyncClocks.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(SyncClocks)
 Q_DECLARE_METATYPE(std::optional<QString>)

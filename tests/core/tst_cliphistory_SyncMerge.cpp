@@ -1,6 +1,6 @@
 #include "core/cliphistory/SyncMergePolicy.h"
 
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using SyncMergePolicy::Resolution;

@@ -1,8 +1,10 @@
 #include "core/cliphistory/SyncContentPolicy.h"
 #include "core/cliphistory/SyncItemSnapshot.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QtTest>
+#include <QJsonObject>
+#include <QTest>
 
 namespace {
 

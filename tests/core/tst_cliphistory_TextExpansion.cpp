@@ -1,7 +1,7 @@
 #include "core/cliphistory/TextExpansionConflict.h"
 #include "core/cliphistory/TextExpansionMatcher.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -2,7 +2,8 @@
 #include "core/clips/Representation.h"
 #include "core/clips/UTI.h"
 
-#include <QtTest>
+#include <QJsonObject>
+#include <QTest>
 
 using OptText = std::optional<QString>;
 Q_DECLARE_METATYPE(OptText)

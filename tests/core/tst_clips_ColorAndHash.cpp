@@ -3,7 +3,7 @@
 #include "core/clips/UTI.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 using OptColor = std::optional<ClipColor>;
 Q_DECLARE_METATYPE(OptColor)

@@ -2,7 +2,7 @@
 #include "core/clips/PasteboardWritePlanner.h"
 #include "core/clips/UTI.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "core/clips/TextShaping.h"
 #include "core/clips/UTI.h"
 
-#include <QtTest>
+#include <QTest>
 
 using OptText = std::optional<QString>;
 

@@ -5,7 +5,8 @@
 #include "core/clips/ScrollbarStylePolicy.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QJsonObject>
+#include <QTest>
 
 namespace {
 

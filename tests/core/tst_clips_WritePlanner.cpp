@@ -3,7 +3,7 @@
 #include "core/clips/UTI.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -2,7 +2,8 @@
 #include "core/translation/TranslationHistoryEntry.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QJsonObject>
+#include <QTest>
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "core/translation/TranslationLanguagePolicy.h"
 #include "core/translation/WordLookup.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Opt = std::optional<QString>;
 namespace P = TranslationLanguagePolicy;

@@ -2,8 +2,10 @@
 #include "core/translation/TranslationProviderConfiguration.h"
 #include "core/translation/TranslationProviding.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QtTest>
+#include <QJsonObject>
+#include <QTest>
 
 using Config = TranslationProviderConfiguration;
 using Kind = Config::Kind;

@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <random>
 
 class TestAnimationWriters : public QObject {

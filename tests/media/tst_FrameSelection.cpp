@@ -1,7 +1,7 @@
 #include "media/GIFExporter.h"
 #include "platform/RawEnum.h"
 
-#include <QtTest>
+#include <QTest>
 #include <limits>
 
 using Times = std::vector<double>;

@@ -1,6 +1,6 @@
 #include "media/GIFColorQuantizer.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Colors = std::vector<uint32_t>;
 using Bytes = std::vector<uint8_t>;
@@ -72,8 +72,14 @@ void TestGIFColorQuantizer::keepsTheFirst256Colours() {
     QCOMPARE(quantizer.reds()[5], float((colors[5] >> 16) & 255));
     QCOMPARE(quantizer.greens()[5], float((colors[5] >> 8) & 255));
     QCOMPARE(quantizer.blues()[5], float(colors[5] & 255));
-    for (uint8_t entry : quantizer.nearestTable())
-        QVERIFY(entry < 256);
+    // A kept colour finds itself, or a colour of the same 15-bit cell, in the table.
+    const auto cell = [](uint32_t rgb) {
+        return ((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31);
+    };
+    for (const int i : {0, 5, 128, 255}) {
+        const uint8_t entry = quantizer.nearestTable()[cell(colors[size_t(i)])];
+        QCOMPARE(cell(quantizer.palette()[entry]), cell(colors[size_t(i)]));
+    }
 }
 
 void TestGIFColorQuantizer::emptyPaletteChangesNothing() {

@@ -3,9 +3,10 @@
 #include "platform/fake/FakeMovieReader.h"
 
 #include <QDir>
+#include <QFuture>
 #include <QImageReader>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <random>
 
 using GIFExporter::Container;

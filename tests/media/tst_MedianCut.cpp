@@ -1,6 +1,6 @@
 #include "media/MedianCut.h"
 
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <random>
 

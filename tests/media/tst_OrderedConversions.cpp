@@ -1,6 +1,6 @@
 #include "media/OrderedConversions.h"
 
-#include <QtTest>
+#include <QTest>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

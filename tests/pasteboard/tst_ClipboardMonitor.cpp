@@ -5,8 +5,8 @@
 #include "support/MainLoopWatch.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThreadPool>
-#include <QtTest>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>

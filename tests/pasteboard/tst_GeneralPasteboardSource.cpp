@@ -7,7 +7,7 @@
 #include "platform/linux/SystemClock.h"
 #include "support/MainLoopWatch.h"
 
-#include <QtTest>
+#include <QTest>
 #include <atomic>
 
 class TestGeneralPasteboardSource : public QObject {

@@ -1,8 +1,8 @@
 #include "pasteboard/OwnPasteboardLedger.h"
 #include "pasteboard/UTI.h"
 
+#include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QtTest>
 
 using Entry = OwnPasteboardLedger::Entry;
 

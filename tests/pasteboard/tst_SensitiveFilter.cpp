@@ -2,7 +2,7 @@
 #include "pasteboard/SensitiveFilter.h"
 #include "pasteboard/SourceAttribution.h"
 
-#include <QtTest>
+#include <QTest>
 
 using OptText = std::optional<QString>;
 

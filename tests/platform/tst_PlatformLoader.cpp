@@ -8,8 +8,8 @@
 #include "support/FakePlatform.h"
 #include "support/ScopedBackend.h"
 
+#include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QtTest>
 #include <atomic>
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QFuture>
 #include <QMutex>
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 // Collects the timing log's lines for the lifetime of the object.
 class StageLines {

@@ -7,7 +7,9 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/settings/AppSettings.h"
 
-#include <QtTest>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QTest>
 #include <cmath>
 
 class TestAppSettings : public QObject {

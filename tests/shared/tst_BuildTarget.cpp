@@ -1,6 +1,6 @@
 #include "shared/build/BuildTarget.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Switch = bool (BuildTarget::*)() const;
 Q_DECLARE_METATYPE(Switch)
@@ -24,7 +24,8 @@ void TestBuildTarget::productForBundleIdentifier_data() {
     QTest::addColumn<BuildProduct>("product");
     QTest::newRow("none") << std::optional<QString>() << BuildProduct::tovra;
     QTest::newRow("brenza prefix") << std::optional<QString>("app.tovra.brenza") << BuildProduct::brenza;
-    QTest::newRow("brenza dotted") << std::optional<QString>("app.tovra.brenza.debug") << BuildProduct::brenza;
+    QTest::newRow("brenza dotted") << std::optional<QString>("app.tovra.brenza.debug")
+                                   << BuildProduct::brenza;
     QTest::newRow("brenza letters") << std::optional<QString>("app.tovra.brenzaX") << BuildProduct::brenza;
     QTest::newRow("yurla alone") << std::optional<QString>("app.tovra.yurla") << BuildProduct::yurla;
     QTest::newRow("bare tovra") << std::optional<QString>("app.tovra") << BuildProduct::tovra;
@@ -43,8 +44,8 @@ void TestBuildTarget::switchesOverAllTargets_data() {
     QTest::addColumn<QString>("expected"); // one letter per target, in the order of all()
     QTest::newRow("recentCapturesShelfEnabled") << &BuildTarget::recentCapturesShelfEnabled << "NNYYNN";
     QTest::newRow("historySyncEnabled") << &BuildTarget::historySyncEnabled << "YYNNNN";
-    QTest::newRow("translationCloudProvidersEnabled") << &BuildTarget::translationCloudProvidersEnabled
-                                                      << "YYNNNN";
+    QTest::newRow("translationCloudProvidersEnabled")
+        << &BuildTarget::translationCloudProvidersEnabled << "YYNNNN";
     QTest::newRow("clipboardHistoryEnabled") << &BuildTarget::clipboardHistoryEnabled << "YYNNNN";
     QTest::newRow("accentColorSettingEnabled") << &BuildTarget::accentColorSettingEnabled << "YYNNNN";
     QTest::newRow("textExpansionEnabled") << &BuildTarget::textExpansionEnabled << "YNNNNN";
@@ -55,11 +56,13 @@ void TestBuildTarget::switchesOverAllTargets_data() {
     QTest::newRow("needsSecurityScopedFileAccess") << &BuildTarget::needsSecurityScopedFileAccess << "NYNYNY";
     QTest::newRow("websiteLinkEnabled") << &BuildTarget::websiteLinkEnabled << "YNYNYN";
     QTest::newRow("autoScrollCaptureEnabled") << &BuildTarget::autoScrollCaptureEnabled << "YNYNYN";
-    QTest::newRow("globalKeyboardMonitoringEnabled") << &BuildTarget::globalKeyboardMonitoringEnabled << "YNYNYN";
+    QTest::newRow("globalKeyboardMonitoringEnabled")
+        << &BuildTarget::globalKeyboardMonitoringEnabled << "YNYNYN";
     QTest::newRow("axElementDetectionEnabled") << &BuildTarget::axElementDetectionEnabled << "YNYNYN";
     QTest::newRow("recordingKeyPillEnabled") << &BuildTarget::recordingKeyPillEnabled << "YNYNYN";
     QTest::newRow("fullDiskAccessRelevant") << &BuildTarget::fullDiskAccessRelevant << "YNYNYN";
-    QTest::newRow("accessibilityPermissionOffered") << &BuildTarget::accessibilityPermissionOffered << "YNYNYN";
+    QTest::newRow("accessibilityPermissionOffered")
+        << &BuildTarget::accessibilityPermissionOffered << "YNYNYN";
     QTest::newRow("softwareUpdatesEnabled") << &BuildTarget::softwareUpdatesEnabled << "YNYNYN";
 }
 
@@ -97,8 +100,8 @@ void TestBuildTarget::rawValues() {
     QCOMPARE(fromRawValue<BuildProduct>("Brenza"), std::nullopt);
     QCOMPARE(fromRawValue<BuildProduct>("brenza"), BuildProduct::brenza);
     QCOMPARE(fromRawValue<BuildChannel>("appStore"), BuildChannel::appStore);
-    QCOMPARE(allCases<BuildProduct>(), QList<BuildProduct>({BuildProduct::tovra, BuildProduct::brenza,
-                                                            BuildProduct::yurla}));
+    QCOMPARE(allCases<BuildProduct>(),
+             QList<BuildProduct>({BuildProduct::tovra, BuildProduct::brenza, BuildProduct::yurla}));
 }
 
 void TestBuildTarget::currentIsThisBuild() {

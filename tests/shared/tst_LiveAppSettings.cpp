@@ -1,7 +1,7 @@
 #include "shared/settings/LiveAppSettings.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 class TestLiveAppSettings : public QObject {
     Q_OBJECT

@@ -7,7 +7,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(AppLanguageResolved)
 Q_DECLARE_METATYPE(QList<FormatArgument>)
@@ -69,8 +69,7 @@ void TestLocalization::formatting_data() {
     QTest::newRow("position zero") << "%0$@!" << A{QString("a")} << "!";
     QTest::newRow("unknown conversion kept") << "%q%n%x" << A{qint64(1)} << "%q%n%x";
     QTest::newRow("trailing percent") << "50%" << A{qint64(1)} << "50%";
-    QTest::newRow("huge precision capped") << "%.999999999f" << A{1.0}
-                                           << QString::number(1.0, 'f', 30);
+    QTest::newRow("huge precision capped") << "%.999999999f" << A{1.0} << QString::number(1.0, 'f', 30);
     QTest::newRow("double as integer") << "%d" << A{7.9} << "7";
     QTest::newRow("non-finite") << "%d %.1f" << A{qInf(), qQNaN()} << "inf nan";
 }
@@ -165,8 +164,8 @@ void TestLocalization::resourceBundleIsFoundInAnyCandidate() {
     QDir(root.path()).mkpath("holder/Brenza_TovraShared.bundle/Contents/Resources/Localization");
     writeFile(root.filePath("holder/Brenza_TovraShared.bundle/Contents/Resources/Localization/en.json"),
               R"({"a": "From bundle"})");
-    LocalizationSources sources{QString(),
-                                {root.filePath("does-not-exist"), root.filePath("empty"), root.filePath("holder")}};
+    LocalizationSources sources{
+        QString(), {root.filePath("does-not-exist"), root.filePath("empty"), root.filePath("holder")}};
     LocalizationManager manager(sources);
     QCOMPARE(manager.resourceBundleURL(), root.filePath("holder/Brenza_TovraShared.bundle"));
     QCOMPARE(manager.string("a"), "From bundle");
@@ -189,14 +188,16 @@ void TestLocalization::diagnosticLine() {
     writeFile(folder.path("Localization/en.json"), R"({"a": "A", "b": "B"})");
     LocalizationManager manager(folder.sources());
     manager.apply(AppLanguage::system);
-    QCOMPARE(manager.diagnosticDescription(), "language=system resolved=de keys=0 fallbackKeys=2 source=missing");
+    QCOMPARE(manager.diagnosticDescription(),
+             "language=system resolved=de keys=0 fallbackKeys=2 source=missing");
 }
 
 void TestLocalization::compiledInEnglishTableHasTheKeys() {
     LocalizationManager manager;
     QVERIFY(manager.tableSource().startsWith(":/"));
-    for (const char* key : {"settings.language.system", "appearance.dark", "accent.amber", "panel.displayMode.topBar",
-                            "window.position.nearMouse", "appfilter.choosePanelTitle", "common.add"})
+    for (const char* key :
+         {"settings.language.system", "appearance.dark", "accent.amber", "panel.displayMode.topBar",
+          "window.position.nearMouse", "appfilter.choosePanelTitle", "common.add"})
         QVERIFY2(manager.string(key) != QLatin1String(key), key);
     QVERIFY(!manager.string("appfilter.choosePanelTitle").contains("{appName}"));
     QCOMPARE(L("no.such.key.{appName}"), "no.such.key.Brenza");

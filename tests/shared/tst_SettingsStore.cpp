@@ -5,7 +5,7 @@
 #include "support/ScopedOverrides.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "DiagTestSupport.h"
 #include "support/ScopedBackend.h"
 
-#include <QtTest>
+#include <QTest>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>

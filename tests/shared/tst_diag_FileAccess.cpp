@@ -6,7 +6,7 @@
 #include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QMimeData>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "DiagTestSupport.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 #include <fcntl.h>
 #include <system_error>
 

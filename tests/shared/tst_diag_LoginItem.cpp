@@ -8,7 +8,7 @@
 #include "support/ScopedOverrides.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(LoginItem::Status)
 

@@ -6,7 +6,7 @@
 #include "support/ScopedOverrides.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(BuildTarget)
 Q_DECLARE_METATYPE(TovraSystemPermission)

@@ -7,9 +7,10 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QStorageInfo>
+#include <QTest>
 #include <QThreadPool>
-#include <QtTest>
 
 using SessionState = LaunchDiagnostics::SessionState;
 using Phase = SessionState::Phase;

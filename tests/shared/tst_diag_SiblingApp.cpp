@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(BuildTarget)
 

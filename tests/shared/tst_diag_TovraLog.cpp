@@ -1,7 +1,7 @@
 #include "shared/diagnostics/TovraLog.h"
 #include "support/ScopedOverrides.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Facts = TovraLog::RunningAppFacts;
 Q_DECLARE_METATYPE(std::optional<TovraLog::RunningAppFacts>)

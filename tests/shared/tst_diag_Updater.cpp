@@ -4,7 +4,7 @@
 #include "shared/diagnostics/UpdaterController.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(BuildTarget)
 

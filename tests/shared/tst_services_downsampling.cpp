@@ -4,7 +4,7 @@
 #include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -15,8 +15,9 @@
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
+#include <QTest>
 #include <QThreadPool>
-#include <QtTest>
+#include <QVariantList>
 #define ZX_USE_UTF8 1
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>

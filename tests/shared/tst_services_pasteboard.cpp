@@ -10,7 +10,8 @@
 
 #include <QClipboard>
 #include <QMimeData>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using Markers = QList<OwnPasteboard::Marker>;
 using Entry = OwnPasteboardLedger::Entry;

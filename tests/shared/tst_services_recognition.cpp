@@ -8,7 +8,9 @@
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
-#include <QtTest>
+#include <QFuture>
+#include <QTest>
+#include <QVariantList>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 

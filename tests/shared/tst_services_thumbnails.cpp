@@ -7,12 +7,13 @@
 #include "shared/services/SecurityScopedFileAccess.h"
 #include "support/ScopedBackend.h"
 
+#include <QFuture>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "shared/translation/BackdropSampler.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 using BackdropSampler::Colors;
 

@@ -9,7 +9,9 @@
 #include "support/ScopedBackend.h"
 
 #include <QJsonArray>
-#include <QtTest>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
 
 using Provider = CloudTranslationProvider;
 using Backend = Provider::Backend;

@@ -9,7 +9,7 @@
 #include "shared/translation/TranslationErrorPresenter.h"
 #include "support/ScopedBackend.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Opt = std::optional<QString>;
 using Hypotheses = QList<LanguageRecognizer::Hypothesis>;

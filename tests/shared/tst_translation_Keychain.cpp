@@ -6,7 +6,7 @@
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace K = TranslationKeychain;
 

@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using Responses = OnDeviceTranslationHost::Responses;
 using Results = TranslationProviding::Results;

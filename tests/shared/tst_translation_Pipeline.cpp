@@ -10,7 +10,8 @@
 #include "support/ScopedOverrides.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 using TranslationPipeline::Output;
 using Space = TranslatedTextLayout::Space;

@@ -7,7 +7,7 @@
 #include "shared/translation/TranslationService.h"
 #include "support/ScopedBackend.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Outcome = TranslationService::Outcome;
 using Config = TranslationProviderConfiguration;

@@ -10,7 +10,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(BarButtonOptions)
 
@@ -358,7 +358,10 @@ void TestBarButtons::dragNeedsFourPoints() {
     QList<std::pair<QSizeF, bool>> reports;
     int ended = 0;
     ToolbarDragModifier::apply(
-        &toolbar, [&](QSizeF translation, bool isFirst) { reports.append({translation, isFirst}); },
+        &toolbar,
+        [&](QSizeF translation, bool isFirst) {
+            reports.append({translation, isFirst});
+        },
         [&] { ++ended; });
     mouse(&toolbar, QEvent::MouseButtonPress, {50, 20}, Qt::LeftButton);
     mouse(&toolbar, QEvent::MouseMove, {53, 20}, Qt::LeftButton);

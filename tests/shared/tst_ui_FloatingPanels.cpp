@@ -1,12 +1,13 @@
-#include "support/ScopedOverrides.h"
 #include "UiTestSupport.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/CaptureProcessVisibility.h"
 #include "shared/ui/ScreenshotToast.h"
+#include "support/ScopedOverrides.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTest>
 #include <QWidget>
-#include <QtTest>
 
 namespace {
 QList<QWidget*> visiblePanels(const QString& name) {
@@ -17,7 +18,9 @@ QList<QWidget*> visiblePanels(const QString& name) {
     return panels;
 }
 
-QRectF globalFrame(const QWidget* panel) { return Platform::screens().fromQt(QRectF(panel->geometry())); }
+QRectF globalFrame(const QWidget* panel) {
+    return Platform::screens().fromQt(QRectF(panel->geometry()));
+}
 } // namespace
 
 class TestFloatingPanels : public QObject {
@@ -94,7 +97,8 @@ void TestFloatingPanels::sharingTypeFollowsTheDefaults() {
     ScopedScreens screens;
     QCOMPARE(CaptureProcessVisibility::settledChromeSharingType(), WindowSharingType::none);
     AnnotationTooltip::shared().show(QStringLiteral("Hidden from captures"), std::nullopt);
-    QCOMPARE(CaptureProcessVisibility::sharingType(AnnotationTooltip::shared().panel()), WindowSharingType::none);
+    QCOMPARE(CaptureProcessVisibility::sharingType(AnnotationTooltip::shared().panel()),
+             WindowSharingType::none);
     defaults->setBool(QStringLiteral("captureProcessVisibleToOtherApps"), true);
     // Read afresh for each new panel.
     AnnotationTooltip::shared().show(QStringLiteral("Visible"), std::nullopt);
@@ -162,7 +166,8 @@ void TestFloatingPanels::newerToastSurvivesOlderFadeOut() {
 }
 
 void TestFloatingPanels::toastOnThePointersDisplay() {
-    ScopedScreens screens({FakeScreens::display({0, 0, 1440, 900}, 25, 70), FakeScreens::display({1440, 0, 1920, 1080})});
+    ScopedScreens screens(
+        {FakeScreens::display({0, 0, 1440, 900}, 25, 70), FakeScreens::display({1440, 0, 1920, 1080})});
     screens->setCompositing(false);
     ScopedManualScheduler scheduler;
     screens->setPointer({2000, 500});

@@ -7,7 +7,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 void enter(QWidget* widget) {

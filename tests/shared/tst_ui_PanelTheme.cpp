@@ -1,7 +1,7 @@
 #include "shared/ui/PanelTheme.h"
 
+#include <QTest>
 #include <QWidget>
-#include <QtTest>
 
 using ColorOf = QColor (PanelTheme::*)() const;
 Q_DECLARE_METATYPE(ColorOf)
@@ -11,7 +11,10 @@ Q_DECLARE_METATYPE(std::optional<QColor>)
 
 namespace {
 QString describe(const QColor& c) {
-    return QStringLiteral("#%1 @%2").arg(c.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper().arg(c.alphaF(), 0, 'f', 2);
+    return QStringLiteral("#%1 @%2")
+        .arg(c.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+        .toUpper()
+        .arg(c.alphaF(), 0, 'f', 2);
 }
 } // namespace
 
@@ -34,25 +37,38 @@ void TestPanelTheme::neutralColors_data() {
     QTest::addColumn<ColorOf>("color");
     QTest::addColumn<QString>("dark");
     QTest::addColumn<QString>("light");
-    QTest::newRow("background") << &PanelTheme::background << "#161A26 @1.00" << "#FFFFFF @1.00";
-    QTest::newRow("backgroundSecondary") << &PanelTheme::backgroundSecondary << "#2B2F3B @1.00" << "#F3F5F6 @1.00";
-    QTest::newRow("card") << &PanelTheme::card << "#2B2F3B @1.00" << "#FFFFFF @1.00";
-    QTest::newRow("fgPrimary") << &PanelTheme::fgPrimary << "#FFFFFF @1.00" << "#0A0E19 @1.00";
-    QTest::newRow("fgSecondary") << &PanelTheme::fgSecondary << "#9D9FA3 @1.00" << "#6C6E75 @1.00";
-    QTest::newRow("fgTertiary") << &PanelTheme::fgTertiary << "#60626A @1.00" << "#A9ABAE @1.00";
-    QTest::newRow("stroke") << &PanelTheme::stroke << "#363B45 @1.00" << "#E6E7E8 @1.00";
-    QTest::newRow("line") << &PanelTheme::line << "#464A55 @1.00" << "#DDDDDF @1.00";
-    QTest::newRow("tooltipBackground") << &PanelTheme::tooltipBackground << "#3C404B @1.00" << "#FFFFFF @1.00";
-    QTest::newRow("searchHighlightBackground")
-        << &PanelTheme::searchHighlightBackground << "#FFD45C @1.00" << "#FFE08A @1.00";
-    QTest::newRow("searchHighlightForeground")
-        << &PanelTheme::searchHighlightForeground << "#1D1600 @1.00" << "#241A00 @1.00";
+    QTest::newRow("background") << &PanelTheme::background << "#161A26 @1.00"
+                                << "#FFFFFF @1.00";
+    QTest::newRow("backgroundSecondary") << &PanelTheme::backgroundSecondary << "#2B2F3B @1.00"
+                                         << "#F3F5F6 @1.00";
+    QTest::newRow("card") << &PanelTheme::card << "#2B2F3B @1.00"
+                          << "#FFFFFF @1.00";
+    QTest::newRow("fgPrimary") << &PanelTheme::fgPrimary << "#FFFFFF @1.00"
+                               << "#0A0E19 @1.00";
+    QTest::newRow("fgSecondary") << &PanelTheme::fgSecondary << "#9D9FA3 @1.00"
+                                 << "#6C6E75 @1.00";
+    QTest::newRow("fgTertiary") << &PanelTheme::fgTertiary << "#60626A @1.00"
+                                << "#A9ABAE @1.00";
+    QTest::newRow("stroke") << &PanelTheme::stroke << "#363B45 @1.00"
+                            << "#E6E7E8 @1.00";
+    QTest::newRow("line") << &PanelTheme::line << "#464A55 @1.00"
+                          << "#DDDDDF @1.00";
+    QTest::newRow("tooltipBackground") << &PanelTheme::tooltipBackground << "#3C404B @1.00"
+                                       << "#FFFFFF @1.00";
+    QTest::newRow("searchHighlightBackground") << &PanelTheme::searchHighlightBackground << "#FFD45C @1.00"
+                                               << "#FFE08A @1.00";
+    QTest::newRow("searchHighlightForeground") << &PanelTheme::searchHighlightForeground << "#1D1600 @1.00"
+                                               << "#241A00 @1.00";
     // Toasts are dark bubbles in both appearances.
-    QTest::newRow("toastBackground") << &PanelTheme::toastBackground << "#363A47 @0.90" << "#232630 @0.70";
+    QTest::newRow("toastBackground") << &PanelTheme::toastBackground << "#363A47 @0.90"
+                                     << "#232630 @0.70";
     // The three hover fills are one light grey in light mode and differ only in dark mode.
-    QTest::newRow("iconHover") << &PanelTheme::iconHover << "#FFFFFF @0.08" << "#F3F5F6 @1.00";
-    QTest::newRow("searchBackground") << &PanelTheme::searchBackground << "#FFFFFF @0.06" << "#F3F5F6 @1.00";
-    QTest::newRow("rowHover") << &PanelTheme::rowHover << "#FFFFFF @0.05" << "#F3F5F6 @1.00";
+    QTest::newRow("iconHover") << &PanelTheme::iconHover << "#FFFFFF @0.08"
+                               << "#F3F5F6 @1.00";
+    QTest::newRow("searchBackground") << &PanelTheme::searchBackground << "#FFFFFF @0.06"
+                                      << "#F3F5F6 @1.00";
+    QTest::newRow("rowHover") << &PanelTheme::rowHover << "#FFFFFF @0.05"
+                              << "#F3F5F6 @1.00";
 }
 
 void TestPanelTheme::neutralColors() {
@@ -71,13 +87,21 @@ void TestPanelTheme::accentColors_data() {
     QTest::addColumn<QString>("vivid");
     QTest::addColumn<QString>("ink");
     QTest::addColumn<QString>("soft");
-    QTest::newRow("graphite") << AccentColor::graphite << "#7C8190 @1.00" << "#1E6DFF @1.00" << "#FFFFFF @1.00"
+    QTest::newRow("graphite") << AccentColor::graphite << "#7C8190 @1.00"
+                              << "#1E6DFF @1.00"
+                              << "#FFFFFF @1.00"
                               << "#7C8190 @0.20";
-    QTest::newRow("amber") << AccentColor::amber << "#F3B63A @1.00" << "#F3B63A @1.00" << "#3D2E00 @1.00"
+    QTest::newRow("amber") << AccentColor::amber << "#F3B63A @1.00"
+                           << "#F3B63A @1.00"
+                           << "#3D2E00 @1.00"
                            << "#F3B63A @0.20";
-    QTest::newRow("indigo") << AccentColor::indigo << "#7A5AE0 @1.00" << "#7A5AE0 @1.00" << "#FFFFFF @1.00"
+    QTest::newRow("indigo") << AccentColor::indigo << "#7A5AE0 @1.00"
+                            << "#7A5AE0 @1.00"
+                            << "#FFFFFF @1.00"
                             << "#7A5AE0 @0.18";
-    QTest::newRow("blue") << AccentColor::blue << "#2A99FE @1.00" << "#2A99FE @1.00" << "#FFFFFF @1.00"
+    QTest::newRow("blue") << AccentColor::blue << "#2A99FE @1.00"
+                          << "#2A99FE @1.00"
+                          << "#FFFFFF @1.00"
                           << "#2A99FE @0.18";
 }
 
@@ -102,12 +126,17 @@ void TestPanelTheme::tileGradients_data() {
     QTest::addColumn<ClipKind>("kind");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("image") << ClipKind::image << "#FF7EB3 @1.00" << "#C1497F @1.00";
-    QTest::newRow("fileURL") << ClipKind::fileURL << "#43C6AC @1.00" << "#2A9D8F @1.00";
-    QTest::newRow("color") << ClipKind::color << "#FFB84C @1.00" << "#FF7A45 @1.00";
-    QTest::newRow("other") << ClipKind::other << "#7C8190 @1.00" << "#60626A @1.00";
+    QTest::newRow("image") << ClipKind::image << "#FF7EB3 @1.00"
+                           << "#C1497F @1.00";
+    QTest::newRow("fileURL") << ClipKind::fileURL << "#43C6AC @1.00"
+                             << "#2A9D8F @1.00";
+    QTest::newRow("color") << ClipKind::color << "#FFB84C @1.00"
+                           << "#FF7A45 @1.00";
+    QTest::newRow("other") << ClipKind::other << "#7C8190 @1.00"
+                           << "#60626A @1.00";
     for (ClipKind kind : {ClipKind::text, ClipKind::richText, ClipKind::html, ClipKind::link})
-        QTest::newRow(qPrintable(toRawValue(kind))) << kind << "#5B8DEF @1.00" << "#3A63D6 @1.00";
+        QTest::newRow(qPrintable(toRawValue(kind))) << kind << "#5B8DEF @1.00"
+                                                    << "#3A63D6 @1.00";
 }
 
 void TestPanelTheme::tileGradients() {

@@ -4,7 +4,7 @@
 #include "shared/ui/PanelTooltip.h"
 #include "shared/ui/ScreenshotToast.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<QRectF>)
 Q_DECLARE_METATYPE(AnnotationTooltip::Placement)
@@ -40,7 +40,8 @@ void TestPlacement::coordinateConversion_data() {
     QTest::newRow("bottom-left corner") << single << QRectF(0, 880, 30, 20) << QRectF(0, 0, 30, 20);
     // A second, taller display left of the primary one.
     const QRectF right(1920, 0, 1440, 900);
-    QTest::newRow("display left of primary") << right << QRectF(0, 0, 1920, 1080) << QRectF(-1920, -180, 1920, 1080);
+    QTest::newRow("display left of primary")
+        << right << QRectF(0, 0, 1920, 1080) << QRectF(-1920, -180, 1920, 1080);
     QTest::newRow("primary not at origin") << right << right << QRectF(0, 0, 1440, 900);
 }
 
@@ -51,12 +52,15 @@ void TestPlacement::coordinateConversion() {
     QCOMPARE(ScreenCoordinates::fromQt(qt, primary), global);
     QCOMPARE(ScreenCoordinates::toQt(global, primary), qt);
     // Points: the rectangle's Qt top-left is its global top-left (minimum x, maximum y).
-    QCOMPARE(ScreenCoordinates::fromQt(qt.topLeft(), primary), QPointF(global.x(), global.y() + global.height()));
-    QCOMPARE(ScreenCoordinates::toQt(QPointF(global.x(), global.y() + global.height()), primary), qt.topLeft());
+    QCOMPARE(ScreenCoordinates::fromQt(qt.topLeft(), primary),
+             QPointF(global.x(), global.y() + global.height()));
+    QCOMPARE(ScreenCoordinates::toQt(QPointF(global.x(), global.y() + global.height()), primary),
+             qt.topLeft());
 }
 
 void TestPlacement::screenLookup() {
-    ScopedScreens screens({FakeScreens::display({0, 0, 1440, 900}, 25, 70), FakeScreens::display({1440, 0, 1920, 1080})});
+    ScopedScreens screens(
+        {FakeScreens::display({0, 0, 1440, 900}, 25, 70), FakeScreens::display({1440, 0, 1920, 1080})});
     QCOMPARE(screens->screenContaining({100, 100})->frame, QRectF(0, 0, 1440, 900));
     QCOMPARE(screens->screenContaining({1440, 100})->frame, QRectF(1440, 0, 1920, 1080));
     QVERIFY(!screens->screenContaining({-5, 100}));
@@ -77,9 +81,8 @@ void TestPlacement::tooltipOrigin_data() {
     const QPointF pointer(700, 400);
     QTest::newRow("no rectangle: centred 20 above the pointer")
         << size << none << Placement::above << pointer << screen << QPointF(650, 420);
-    QTest::newRow("above: centred 11 above")
-        << size << std::optional<QRectF>(QRectF(100, 100, 34, 34)) << Placement::above << pointer << screen
-        << QPointF(67, 145);
+    QTest::newRow("above: centred 11 above") << size << std::optional<QRectF>(QRectF(100, 100, 34, 34))
+                                             << Placement::above << pointer << screen << QPointF(67, 145);
     QTest::newRow("beside, left half: 11 to the right")
         << size << std::optional<QRectF>(QRectF(100, 400, 34, 34)) << Placement::beside << pointer << screen
         << QPointF(145, 406);
@@ -89,15 +92,13 @@ void TestPlacement::tooltipOrigin_data() {
     QTest::newRow("above at the top: pushed 4 below the top edge")
         << size << std::optional<QRectF>(QRectF(700, 880, 34, 20)) << Placement::above << pointer << screen
         << QPointF(667, 874);
-    QTest::newRow("left edge clamps to 4")
-        << size << std::optional<QRectF>(QRectF(0, 100, 20, 20)) << Placement::above << pointer << screen
-        << QPointF(4, 131);
+    QTest::newRow("left edge clamps to 4") << size << std::optional<QRectF>(QRectF(0, 100, 20, 20))
+                                           << Placement::above << pointer << screen << QPointF(4, 131);
     QTest::newRow("right edge clamps to the width less 4")
         << size << std::optional<QRectF>(QRectF(1420, 100, 20, 20)) << Placement::above << pointer << screen
         << QPointF(1336, 131);
-    QTest::newRow("no screen: no clamping")
-        << size << std::optional<QRectF>(QRectF(700, 880, 34, 20)) << Placement::above << pointer << none
-        << QPointF(667, 911);
+    QTest::newRow("no screen: no clamping") << size << std::optional<QRectF>(QRectF(700, 880, 34, 20))
+                                            << Placement::above << pointer << none << QPointF(667, 911);
     QTest::newRow("beside without a screen: measured against the rectangle, to the right")
         << size << std::optional<QRectF>(QRectF(1300, 400, 34, 34)) << Placement::beside << pointer << none
         << QPointF(1345, 406);
@@ -116,7 +117,9 @@ void TestPlacement::tooltipOrigin() {
     QCOMPARE(AnnotationTooltip::origin(size, rect, placement, pointer, screen), origin);
 }
 
-void TestPlacement::tooltipSize() { QCOMPARE(AnnotationTooltip::tooltipSize({80, 15}), QSizeF(94, 22)); }
+void TestPlacement::tooltipSize() {
+    QCOMPARE(AnnotationTooltip::tooltipSize({80, 15}), QSizeF(94, 22));
+}
 
 void TestPlacement::menuOrigin_data() {
     QTest::addColumn<QRectF>("button");

@@ -15,7 +15,7 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<QVariant>)
 Q_DECLARE_METATYPE(std::optional<QString>)

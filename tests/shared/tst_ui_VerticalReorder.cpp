@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QtTest>
+#include <QTest>
 
 using HeightMap = QMap<int, double>;
 Q_DECLARE_METATYPE(HeightMap)
@@ -73,8 +73,8 @@ void TestVerticalReorder::targets_data() {
     QTest::newRow("a row of height 0 stops the search") << zero << 5 << 1 << 200.0 << 1;
     QTest::newRow("start out of range") << forty << 5 << 7 << -100.0 << 7;
     QTest::newRow("mixed heights") << QMap<int, double>{{0, 40}, {1, 20}, {2, 100}} << 3 << 0 << 69.0 << 1;
-    QTest::newRow("mixed heights, half of the tall one") << QMap<int, double>{{0, 40}, {1, 20}, {2, 100}} << 3 << 0
-                                                         << 70.0 << 2;
+    QTest::newRow("mixed heights, half of the tall one")
+        << QMap<int, double>{{0, 40}, {1, 20}, {2, 100}} << 3 << 0 << 70.0 << 2;
 }
 
 void TestVerticalReorder::targets() {

@@ -7,7 +7,7 @@
 #include "shared/preview/WaveformView.h"
 #include "support/ScopedBackend.h"
 
-#include <QtTest>
+#include <QTest>
 #include <deque>
 
 Q_DECLARE_METATYPE(QList<float>)

@@ -116,7 +116,9 @@ void ElementDetector::enableAccessibility(AccessibilityTree& tree, qint64 pid) {
     AccessibilityTree* target = &tree;
     (void)QtConcurrent::run([target, pid] {
         target->setCallTimeout(enableTimeoutSeconds);
-        const auto [manual, enhanced] = target->enableAccessibility(pid);
+        const std::pair<int, int> enabled = target->enableAccessibility(pid);
+        const int manual = enabled.first;
+        const int enhanced = enabled.second;
         axLog([&] {
             return QStringLiteral("enableAccessibility pid=%1 manual=%2 enhanced=%3")
                 .arg(pid)

@@ -1,6 +1,6 @@
 #include <QProcess>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 #include <csignal>
 
 // Starts the real program as a user would.
@@ -24,7 +24,8 @@ void TestAppStartup::withoutDisplaySaysSoAndFails() {
     // The launch log mirrors itself on standard error; the program's own complaint is one line of it.
     QList<QByteArray> ownLines;
     for (const QByteArray& line : process.readAllStandardError().split('\n'))
-        if (line.startsWith("brenza: ")) ownLines << line;
+        if (line.startsWith("brenza: "))
+            ownLines << line;
     QCOMPARE(ownLines.size(), 1);
     QVERIFY(ownLines.first().contains("no display"));
 }

@@ -5,7 +5,7 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 #include <csignal>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>

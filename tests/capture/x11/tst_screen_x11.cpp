@@ -18,7 +18,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <unistd.h>
 

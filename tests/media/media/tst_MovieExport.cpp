@@ -7,7 +7,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using GIFExporter::Container;
 using GIFExporter::ExportError;

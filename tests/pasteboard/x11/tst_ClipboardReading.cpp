@@ -17,8 +17,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
+#include <QThreadPool>
 #include <cstdio>
 #include <mutex>
 

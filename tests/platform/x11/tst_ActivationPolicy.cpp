@@ -4,9 +4,9 @@
 #include "shared/x11/PrivateXServer.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
-#include <QtTest>
 #include <cstring>
 #include <xcb/xcb.h>
 

@@ -9,7 +9,7 @@
 #include "shared/translation/OnDeviceTranslator.h"
 #include "shared/translation/TranslationService.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Outcome = TranslationService::Outcome;
 

@@ -16,7 +16,7 @@
 
 #include <QDir>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 using TranslationPipeline::Output;
 
@@ -75,7 +75,8 @@ private slots:
         const auto run = TranslationDiagnostics::begin(QStringLiteral("end to end"));
         std::optional<AsyncResult<Output>> result;
         TranslationPipeline::run(image, std::nullopt, true, run, [&](AsyncResult<Output> r) { result = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 90000);
+        // Recognition and translation of a page take minutes under the sanitizers on a busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 300000);
         QVERIFY2(result->hasValue(), qPrintable(describeError(result->error())));
         const Output& output = result->value();
 

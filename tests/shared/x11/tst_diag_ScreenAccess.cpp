@@ -1,7 +1,7 @@
 // The privacy checks that need a real display server.
 #include "platform/linux/LinuxPrivacyAccess.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestScreenAccess : public QObject {
     Q_OBJECT

@@ -13,8 +13,10 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTextStream>
-#include <QtTest>
+#include <QTimer>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 class TestGallery : public QObject {
     Q_OBJECT

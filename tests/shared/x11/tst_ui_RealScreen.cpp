@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 
 class TestRealScreen : public QObject {
     Q_OBJECT
