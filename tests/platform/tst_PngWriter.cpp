@@ -179,10 +179,13 @@ private slots:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         FailingDevice early(20), late(100);
-        QIODevice* device = failure == "device fails in the header" ? &early
-                            : failure == "device fails in the rows" ? &late
-                            : failure == "no device"                ? nullptr
-                                                                    : &buffer;
+        QIODevice* device = &buffer;
+        if (failure == "device fails in the header")
+            device = &early;
+        else if (failure == "device fails in the rows")
+            device = &late;
+        else if (failure == "no device")
+            device = nullptr;
         const QSize size = failure == "no rows" ? QSize(64, 0) : image.size();
         PngWriter writer(device, size, PngWriter::Samples::rgb);
         if (failure == "too many rows")
