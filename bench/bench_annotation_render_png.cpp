@@ -3,7 +3,7 @@
 // decoded by ImageMagick to the same pixels.
 #include "GuiBenchmarkMain.h"
 #include "RenderBenchImages.h"
-#include "annotation/render/PngEncoder.h"
+#include "platform/PngWriter.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -71,7 +71,7 @@ void compare(benchmark::State& state) {
     const QImage image = desktopLikeImage(3840, 2160);
     for (auto _ : state) {
         QByteArray ours, qt;
-        const double oursTime = bestMs([&] { return ours = PngEncoder::encode(image); });
+        const double oursTime = bestMs([&] { return ours = PngWriter::encode(image); });
         const double qtTime = bestMs([&] { return qt = qtPng(image); }, 3);
         std::printf("bench png-3840x2160: ours %.1f ms, qt-png-writer %.1f ms, speed-up %.1fx, size %lld vs "
                     "%lld bytes\n",

@@ -2,9 +2,9 @@
 // writing the same screen of a private Xvfb, at 1920x1080 and 3840x2160; and the grab
 // alone against the bare MIT-SHM request plus a copy.
 #include "../tests/shared/x11/PrivateXServer.h"
-#include "annotation/render/PngEncoder.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/PlatformServices.h"
+#include "platform/PngWriter.h"
 #include "platform/loader/PlatformLoader.h"
 
 #include <QDir>
@@ -184,7 +184,7 @@ void measure(const QSize& size) {
         {QStringLiteral("capture-grab-") + sizeName, grabMs, QStringLiteral("raw-shm-copy"), rawMs});
 
     const double oursMs = medianMs(runs, [&] {
-        const QByteArray png = PngEncoder::encode(displays.grab(id));
+        const QByteArray png = PngWriter::encode(displays.grab(id));
         QSaveFile file(ourFile);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(png);

@@ -15,10 +15,10 @@ struct APNGFrameData {
     bool operator==(const APNGFrameData&) const = default;
 };
 
-// Writes an endlessly looping animated PNG: signature, IHDR, acTL, then for each
-// frame an fcTL and its image data (IDAT for the first frame, numbered fdAT chunks
-// after it), IEND. Frames are 8-bit RGBA; their zlib streams are made beforehand by
-// compressedFrame(), which may run on any thread.
+// Writes an endlessly looping animated PNG: signature, IHDR, the sRGB tag that every PNG
+// of the program carries, acTL, then for each frame an fcTL and its image data (IDAT for
+// the first frame, numbered fdAT chunks after it), IEND. Frames are 8-bit RGBA; their zlib
+// streams are made beforehand by compressedFrame(), which may run on any thread.
 class APNGAnimationWriter {
 public:
     // Image data is cut into chunks of at most this many bytes.
@@ -26,7 +26,8 @@ public:
 
     explicit APNGAnimationWriter(QIODevice* device);
 
-    // The filtered and compressed scanlines of one frame (straight RGBA), empty on failure.
+    // The filtered and compressed scanlines of one frame (straight RGBA), made by the
+    // program's PNG writer; empty on failure.
     static APNGFrameData compressedFrame(const QImage& image);
 
     bool begin(int width, int height, int frameCount);

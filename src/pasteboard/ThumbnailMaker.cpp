@@ -2,22 +2,17 @@
 
 #include "platform/MediaDecoders.h"
 #include "platform/Platform.h"
+#include "platform/PngWriter.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 
 namespace {
 
 std::optional<QByteArray> encodePNG(const QImage& image) {
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
+    QByteArray bytes = PngWriter::encode(image);
+    if (bytes.isEmpty())
         return std::nullopt;
     return bytes;
 }

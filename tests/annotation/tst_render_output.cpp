@@ -2,7 +2,7 @@
 #include "AnnotationBuilders.h"
 #include "RenderTestSupport.h"
 #include "annotation/render/DropShadowDecorator.h"
-#include "annotation/render/PngEncoder.h"
+#include "platform/PngWriter.h"
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -65,7 +65,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, alpha);
         const QImage image = desktopLike(size.width(), size.height(), alpha);
-        const QByteArray png = PngEncoder::encode(image);
+        const QByteArray png = PngWriter::encode(image);
         QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
         QCOMPARE(png.at(25), char(alpha ? 6 : 2)); // colour type in the header
         const QImage decoded = QImage::fromData(png, "PNG");
@@ -73,7 +73,7 @@ private slots:
         QVERIFY(sameStraightPixels(decoded, image));
     }
 
-    void pngOfNothingIsEmpty() { QVERIFY(PngEncoder::encode(QImage()).isEmpty()); }
+    void pngOfNothingIsEmpty() { QVERIFY(PngWriter::encode(QImage()).isEmpty()); }
 
     void renderWithoutElementsCopiesTheBase() {
         const QImage base = desktopLike(30, 20, false);
@@ -203,7 +203,7 @@ private slots:
 
     void decoratePNG() {
         QVERIFY(DropShadowDecorator::decoratePNG("not an image", 1).isEmpty());
-        const QByteArray png = DropShadowDecorator::decoratePNG(PngEncoder::encode(solidImage(40, 30)), 1);
+        const QByteArray png = DropShadowDecorator::decoratePNG(PngWriter::encode(solidImage(40, 30)), 1);
         const QImage image = QImage::fromData(png, "PNG");
         QCOMPARE(image.size(), QSize(88, 78));
         QVERIFY(DropShadowDecorator::looksDecorated(image));

@@ -3,6 +3,7 @@
 #include "media/GIFAnimationWriter.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,7 +124,10 @@ void TestAnimationWriters::apngChunksAndFrames() {
     // Qt reads the first frame as a plain PNG; each later frame is checked as a still of its own.
     QImage first;
     QVERIFY(first.loadFromData(buffer.data(), "PNG"));
-    QCOMPARE(first.convertToFormat(QImage::Format_ARGB32), gradient);
+    // The file carries the sRGB tag of every PNG the program writes; the stills made here carry none.
+    QImage tagged = gradient;
+    tagged.setColorSpace(QColorSpace::SRgb);
+    QCOMPARE(first.convertToFormat(QImage::Format_ARGB32), tagged);
     for (int i = 1; i < frames.size(); ++i) {
         QImage still;
         QVERIFY(still.loadFromData(stillOfFrame(png, i), "PNG"));

@@ -2,7 +2,7 @@
 #include "annotation/AnnotationMath.h"
 #include "annotation/render/ElementDrawing.h"
 #include "annotation/render/MosaicEngine.h"
-#include "annotation/render/PngEncoder.h"
+#include "platform/PngWriter.h"
 #include <QPainterPath>
 #include <cmath>
 
@@ -48,7 +48,7 @@ QImage render(const AnnotationDocument& document) {
 }
 
 QByteArray encodePNG(const QImage& image) {
-    return PngEncoder::encode(image);
+    return PngWriter::encode(image);
 }
 
 QByteArray renderPNG(const AnnotationDocument& document) {

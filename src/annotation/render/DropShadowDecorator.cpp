@@ -1,6 +1,6 @@
 #include "annotation/render/DropShadowDecorator.h"
 #include "annotation/render/LayerCompositor.h"
-#include "annotation/render/PngEncoder.h"
+#include "platform/PngWriter.h"
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -87,7 +87,7 @@ QByteArray decoratePNG(const QByteArray& data, double scale, const Style& style)
     if (image.isNull())
         return {};
     const QImage decorated = decorate(image, scale, style);
-    return decorated.isNull() ? QByteArray() : PngEncoder::encode(decorated);
+    return decorated.isNull() ? QByteArray() : PngWriter::encode(decorated);
 }
 
 bool looksDecorated(const QImage& image) {

@@ -1,5 +1,5 @@
 #include "annotation/render/ImageFilters.h"
-#include "annotation/render/ParallelRanges.h"
+#include "platform/ParallelRanges.h"
 #include <array>
 #include <cmath>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "capture/scroll/ScrollSessionRecorder.h"
 
 #include "platform/Platform.h"
+#include "platform/PngWriter.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -214,8 +214,7 @@ void ScrollSessionRecorder::record(const QImage& frame, const QString& kind, int
         const QString name = frameFileName(i);
         QSaveFile file(QDir(directory_).filePath(name));
         if (file.open(QIODevice::WriteOnly)) {
-            QImageWriter writer(&file, "png");
-            if (writer.write(frame))
+            if (PngWriter::write(frame, &file))
                 file.commit();
             else
                 file.cancelWriting();

@@ -1,9 +1,9 @@
 // The long image: its pieces, composites for the preview and the result, band-by-band
 // PNG encoding and document windows for the matching code.
-#include "capture/scroll/ScrollPngWriter.h"
 #include "capture/scroll/ScrollStitcher.h"
 #include "capture/scroll/ScrollTranspose.h"
 #include "capture/scroll/StitchRowSource.h"
+#include "platform/PngWriter.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -115,7 +115,13 @@ bool ScrollStitcher::writePNG(QIODevice* device, int rowsPerBand) const {
     StitchRowSource source(std::move(parts), frameWidth_, rowsPerBand, axis_ == ScrollAxis::horizontal);
     if (source.height() < 1)
         return false;
-    return ScrollPngWriter::write(source, device);
+    // Pulled one row at a time, so that only the source's band and the writer's window
+    // are ever in memory.
+    PngWriter writer(device, QSize(source.width(), source.height()), PngWriter::Samples::rgba,
+                     QColorSpace(QColorSpace::SRgb));
+    for (int y = 0; y < source.height() && writer.ok(); ++y)
+        writer.appendRows(source.row(y), source.rowBytes(), 1, QImage::Format_RGBA8888_Premultiplied);
+    return writer.finish();
 }
 
 std::optional<QByteArray> ScrollStitcher::encodePNG(int rowsPerBand) const {

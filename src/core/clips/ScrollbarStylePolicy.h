@@ -1,5 +1,7 @@
 #pragma once
-// Whether our own preferences override the user's global scroll-bar setting.
+// Whether this program's scroll bars show only while scrolling: unless the user chose to
+// always show scroll bars, the program's own defaults say "WhenScrolling". The key is only
+// read from the user's store, never written there.
 #include <QString>
 #include <optional>
 
@@ -9,17 +11,19 @@ inline const QString always = QStringLiteral("Always");
 inline const QString whenScrolling = QStringLiteral("WhenScrolling");
 inline const QString automatic = QStringLiteral("Automatic");
 
-// Write `value` under the key, or clear the key when `value` is none.
+// Set `value` under the key in the program's own defaults, or leave it clear.
 struct Decision {
-    std::optional<QString> value;
-    static Decision set(QString value) { return {std::move(value)}; }
-    static Decision clear() { return {}; }
+    enum class Kind { set, clear };
+    Kind kind = Kind::clear;
+    // The text to store, for set.
+    QString value;
+
     bool operator==(const Decision&) const = default;
+
+    static Decision set(QString value) { return {Kind::set, std::move(value)}; }
+    static Decision clear() { return {Kind::clear, {}}; }
 };
 
-inline Decision decide(const std::optional<QString>& globalSetting) {
-    if (globalSetting && *globalSetting == always)
-        return Decision::clear();
-    return Decision::set(whenScrolling);
-}
+// "Always" clears the program's value; anything else (or nothing) sets "WhenScrolling".
+Decision decide(const std::optional<QString>& globalSetting);
 } // namespace ScrollbarStylePolicy

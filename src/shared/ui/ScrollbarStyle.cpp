@@ -1,9 +1,9 @@
 #include "shared/ui/ScrollbarStyle.h"
 
+#include "core/clips/ScrollbarStylePolicy.h"
 #include "platform/GlobalPreferences.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
-#include "shared/ui/ScrollbarStylePolicy.h"
 
 std::optional<QString> ScrollbarStyle::applyOverride(UserDefaults& defaults,
                                                      const GlobalPreferences& global) {
