@@ -1,15 +1,15 @@
 // Random bytes into the readers of other programs' clipboard content: the text decoders,
-// the file-URL decoder, the colour parser and the whole pasteboard reader. The first byte
+// the file-URL decoder, the colour parser and the whole clipboard reader. The first byte
 // picks the target.
+#include "clipboard/ClipboardReader.h"
+#include "clipboard/SourceAttribution.h"
 #include "core/clips/ClipColor.h"
 #include "core/clips/ClipItem.h"
+#include "core/clips/ClipboardWritePlanner.h"
 #include "core/clips/FileURLPathDecoder.h"
-#include "core/clips/PasteboardWritePlanner.h"
 #include "core/clips/PlainTextDecoding.h"
 #include "core/clips/TextShaping.h"
-#include "core/clips/UTI.h"
-#include "pasteboard/PasteboardReader.h"
-#include "pasteboard/SourceAttribution.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QJsonDocument>
 #include <cstdint>
@@ -23,19 +23,19 @@ void check(bool condition) {
 }
 
 const QStringList& types() {
-    static const QStringList list{UTI::plainText,
-                                  UTI::text,
-                                  UTI::utf16PlainText,
-                                  UTI::html,
-                                  UTI::rtf,
-                                  UTI::url,
-                                  UTI::fileURL,
-                                  UTI::filenamesPboardType,
-                                  UTI::legacyURLPboardType,
-                                  UTI::furlPboardType,
-                                  UTI::png,
-                                  UTI::color,
-                                  UTI::source,
+    static const QStringList list{ClipboardTypes::plainText,
+                                  ClipboardTypes::text,
+                                  ClipboardTypes::utf16PlainText,
+                                  ClipboardTypes::html,
+                                  ClipboardTypes::rtf,
+                                  ClipboardTypes::url,
+                                  ClipboardTypes::fileURL,
+                                  ClipboardTypes::filenamesPboardType,
+                                  ClipboardTypes::legacyURLPboardType,
+                                  ClipboardTypes::furlPboardType,
+                                  ClipboardTypes::png,
+                                  ClipboardTypes::color,
+                                  ClipboardTypes::source,
                                   QStringLiteral("dyn.ah62x")};
     return list;
 }
@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const auto path = FileURLPathDecoder::filesystemPath(text))
             check(!path->isEmpty() && !path->contains(QChar(0)));
         FileURLPathDecoder::propertyListStrings(bytes);
-        for (const QString& uti : {UTI::fileURL, UTI::filenamesPboardType, UTI::furlPboardType})
+        for (const QString& uti :
+             {ClipboardTypes::fileURL, ClipboardTypes::filenamesPboardType, ClipboardTypes::furlPboardType})
             for (const QString& path : FileURLPathDecoder::paths({{uti, bytes}}))
                 check(!path.isEmpty());
         break;
@@ -97,12 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 3: {
         const Representations reps = representations(bytes);
-        PasteboardReader reader{ThumbnailMaker{64}};
-        const RawPasteboard raw{1, reps, std::nullopt, std::nullopt};
+        ClipboardReader reader{ThumbnailMaker{64}};
+        const RawClipboard raw{1, reps, std::nullopt, std::nullopt};
         if (const auto clip =
                 reader.makeClip(raw, CaptureConfig{}, QDateTime::fromSecsSinceEpoch(0, Qt::UTC)))
             check(clip->contentHash.size() == 64 && !clip->representations.isEmpty());
-        PasteboardWritePlanner::itemGroups(reps);
+        ClipboardWritePlanner::itemGroups(reps);
         break;
     }
     case 4:

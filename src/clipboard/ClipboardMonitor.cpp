@@ -1,6 +1,6 @@
-#include "pasteboard/ClipboardMonitor.h"
+#include "clipboard/ClipboardMonitor.h"
 
-#include "pasteboard/OwnPasteboardLedger.h"
+#include "clipboard/OwnClipboardLedger.h"
 #include "platform/SerialQueue.h"
 
 #include <QThreadPool>
@@ -9,8 +9,8 @@
 struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::Core> {
     enum class Outcome { captured, unchanged, filtered };
 
-    Core(std::shared_ptr<PasteboardSource> source, PasteboardReader reader, std::shared_ptr<ClipStore> store,
-         std::shared_ptr<Clock> clock, CaptureConfig config, OwnPasteboardLedger& ownWrites)
+    Core(std::shared_ptr<ClipboardSource> source, ClipboardReader reader, std::shared_ptr<ClipStore> store,
+         std::shared_ptr<Clock> clock, CaptureConfig config, OwnClipboardLedger& ownWrites)
         : source(std::move(source)), reader(std::move(reader)), store(std::move(store)),
           clock(std::move(clock)), ownWrites(ownWrites), config(std::move(config)),
           queue(QString::fromLatin1(queueLabel)) {
@@ -27,11 +27,11 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
     }
 
     std::function<void()> onCaptured;
-    std::shared_ptr<PasteboardSource> source;
-    PasteboardReader reader;
+    std::shared_ptr<ClipboardSource> source;
+    ClipboardReader reader;
     std::shared_ptr<ClipStore> store;
     std::shared_ptr<Clock> clock;
-    OwnPasteboardLedger& ownWrites;
+    OwnClipboardLedger& ownWrites;
     CaptureConfig config;
 
     // The timer: present or not, suspended or not; each arming gets a new generation so
@@ -110,11 +110,11 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
         lastChangeCount = count;
         lastChangeAt = clock->uptime();
         const auto own = ownWrites.kindForChangeCount(count);
-        if (own == OwnPasteboardWrite::transient || own == OwnPasteboardWrite::alreadyRecorded)
+        if (own == OwnClipboardWrite::transient || own == OwnClipboardWrite::alreadyRecorded)
             return Outcome::filtered;
-        RawPasteboard raw = source->snapshot();
+        RawClipboard raw = source->snapshot();
         CaptureConfig reading = config;
-        if (own == OwnPasteboardWrite::derived && raw.changeCount == count) {
+        if (own == OwnClipboardWrite::derived && raw.changeCount == count) {
             // Our own derived content is recorded whatever the application lists say,
             // but not while paused and not when it carries a do-not-record marker.
             reading.mode = CaptureConfig::Mode::blacklist;
@@ -143,9 +143,9 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
     }
 };
 
-ClipboardMonitor::ClipboardMonitor(std::shared_ptr<PasteboardSource> source, PasteboardReader reader,
+ClipboardMonitor::ClipboardMonitor(std::shared_ptr<ClipboardSource> source, ClipboardReader reader,
                                    std::shared_ptr<ClipStore> store, std::shared_ptr<Clock> clock,
-                                   CaptureConfig config, OwnPasteboardLedger& ownWrites)
+                                   CaptureConfig config, OwnClipboardLedger& ownWrites)
     : core_(std::make_shared<Core>(std::move(source), std::move(reader), std::move(store), std::move(clock),
                                    std::move(config), ownWrites)) {}
 

@@ -1,28 +1,28 @@
 #pragma once
 // Records the clipboard into the clip history: polls the change count on a timer,
-// quickly while the pasteboard is busy and slowly after a quiet spell, tells our own
+// quickly while the clipboard is busy and slowly after a quiet spell, tells our own
 // writes apart, reads each new entry and hands the clip to the store.
+#include "clipboard/ClipCapturing.h"
+#include "clipboard/ClipboardReader.h"
+#include "clipboard/ClipboardSource.h"
 #include "core/clips/CaptureConfig.h"
 #include "core/clips/ClipStore.h"
-#include "pasteboard/ClipCapturing.h"
-#include "pasteboard/PasteboardReader.h"
-#include "pasteboard/PasteboardSource.h"
 #include "platform/Clock.h"
 
 #include <functional>
 #include <memory>
 
-class OwnPasteboardLedger;
+class OwnClipboardLedger;
 
 class ClipboardMonitor final : public ClipCapturing {
 public:
     static constexpr const char* queueLabel = "app.tovra.capture";
 
-    // Whatever is on the pasteboard now is never recorded: the first entry recorded is
+    // Whatever is on the clipboard now is never recorded: the first entry recorded is
     // the first change after construction.
-    ClipboardMonitor(std::shared_ptr<PasteboardSource> source, PasteboardReader reader,
+    ClipboardMonitor(std::shared_ptr<ClipboardSource> source, ClipboardReader reader,
                      std::shared_ptr<ClipStore> store, std::shared_ptr<Clock> clock, CaptureConfig config,
-                     OwnPasteboardLedger& ownWrites);
+                     OwnClipboardLedger& ownWrites);
     // Shuts the timer down; owners call shutdown() themselves before letting go.
     ~ClipboardMonitor() override;
 

@@ -1,4 +1,4 @@
-#include "pasteboard/PasteboardReader.h"
+#include "clipboard/ClipboardReader.h"
 
 #include "core/clips/ClipClassification.h"
 #include "core/clips/ClipColor.h"
@@ -6,7 +6,7 @@
 #include "core/clips/FileURLPathDecoder.h"
 #include "core/clips/PlainTextDecoding.h"
 #include "core/clips/TextShaping.h"
-#include "core/clips/UTI.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -34,9 +34,9 @@ QString pathExtension(const QString& path) {
 
 } // namespace
 
-QStringList PasteboardReader::allPlainTextCandidates(const Representations& representations) {
+QStringList ClipboardReader::allPlainTextCandidates(const Representations& representations) {
     QStringList candidates;
-    for (const QString& uti : PlainTextDecoding::preferredUTIs())
+    for (const QString& uti : PlainTextDecoding::preferredTextTypes())
         for (const Representation& representation : representations)
             if (representation.uti == uti)
                 if (const auto text =
@@ -46,7 +46,7 @@ QStringList PasteboardReader::allPlainTextCandidates(const Representations& repr
     return candidates;
 }
 
-QString PasteboardReader::strippedHTML(const QString& html) {
+QString ClipboardReader::strippedHTML(const QString& html) {
     static const QRegularExpression comments(QStringLiteral("<!--[\\s\\S]*?-->"));
     static const QRegularExpression cutComment(QStringLiteral("<!--[\\s\\S]*$"));
     static const QRegularExpression tags(QStringLiteral("<[^>]+>"));
@@ -69,17 +69,18 @@ QString PasteboardReader::strippedHTML(const QString& html) {
 }
 
 std::optional<std::pair<QByteArray, QString>>
-PasteboardReader::plainTextData(const Representations& representations) {
-    for (const QString& uti : PlainTextDecoding::preferredUTIs())
+ClipboardReader::plainTextData(const Representations& representations) {
+    for (const QString& uti : PlainTextDecoding::preferredTextTypes())
         if (const Representation* representation = firstOfType(representations, uti))
             return std::make_pair(representation->data, uti);
     return std::nullopt;
 }
 
-std::optional<QString> PasteboardReader::derivePlainText(const Representations& representations) {
+std::optional<QString> ClipboardReader::derivePlainText(const Representations& representations) {
     QStringList candidates = allPlainTextCandidates(representations);
-    if (const Representation* html = firstOfType(representations, UTI::html))
-        if (const auto text = PlainTextDecoding::decodePrefix(html->data.left(htmlPrefixBytes), UTI::html)) {
+    if (const Representation* html = firstOfType(representations, ClipboardTypes::html))
+        if (const auto text =
+                PlainTextDecoding::decodePrefix(html->data.left(htmlPrefixBytes), ClipboardTypes::html)) {
             const QString stripped = strippedHTML(*text);
             if (!stripped.isEmpty())
                 candidates.append(stripped);
@@ -93,36 +94,36 @@ std::optional<QString> PasteboardReader::derivePlainText(const Representations& 
     return candidates.first();
 }
 
-std::optional<QByteArray> PasteboardReader::firstImageData(const Representations& representations) {
+std::optional<QByteArray> ClipboardReader::firstImageData(const Representations& representations) {
     for (const Representation& representation : representations)
-        if (UTI::isImage(representation.uti))
+        if (ClipboardTypes::isImage(representation.uti))
             return representation.data;
     return std::nullopt;
 }
 
-ClipSubkind PasteboardReader::detectSubkind(ClipKind kind, const std::optional<QString>& plainText,
-                                            const Representations& representations) {
+ClipSubkind ClipboardReader::detectSubkind(ClipKind kind, const std::optional<QString>& plainText,
+                                           const Representations& representations) {
     if (kind == ClipKind::fileURL) {
         const QStringList paths = FileURLPathDecoder::paths(representations);
         if (paths.size() == 1) {
             const QString extension = pathExtension(paths.first());
-            if (UTI::isImageFileExtension(extension))
+            if (ClipboardTypes::isImageFileExtension(extension))
                 return ClipSubkind::imageFile;
-            if (UTI::isVideoFileExtension(extension))
+            if (ClipboardTypes::isVideoFileExtension(extension))
                 return ClipSubkind::videoFile;
-            if (UTI::isAudioFileExtension(extension))
+            if (ClipboardTypes::isAudioFileExtension(extension))
                 return ClipSubkind::audioFile;
-            if (UTI::isArchiveFileExtension(extension))
+            if (ClipboardTypes::isArchiveFileExtension(extension))
                 return ClipSubkind::archiveFile;
-            if (UTI::isDocumentFileExtension(extension))
+            if (ClipboardTypes::isDocumentFileExtension(extension))
                 return ClipSubkind::documentFile;
         }
     }
     return ClipSubkinds::detect(kind, plainText);
 }
 
-QString PasteboardReader::contentHash(ClipKind kind, const Representations& representations,
-                                      const std::optional<QString>& plainText) {
+QString ClipboardReader::contentHash(ClipKind kind, const Representations& representations,
+                                     const std::optional<QString>& plainText) {
     if (kind == ClipKind::fileURL)
         return ContentHash::fileURLs(FileURLPathDecoder::paths(representations));
     if (kind == ClipKind::image)
@@ -134,11 +135,12 @@ QString PasteboardReader::contentHash(ClipKind kind, const Representations& repr
     return ContentHash::representations(representations);
 }
 
-std::optional<QString> PasteboardReader::proprietaryPayloadLabel(const Representations& representations) {
-    const Representation* html = firstOfType(representations, UTI::html);
+std::optional<QString> ClipboardReader::proprietaryPayloadLabel(const Representations& representations) {
+    const Representation* html = firstOfType(representations, ClipboardTypes::html);
     if (!html)
         return std::nullopt;
-    const auto text = PlainTextDecoding::decodePrefix(html->data.left(labelPrefixBytes), UTI::html);
+    const auto text =
+        PlainTextDecoding::decodePrefix(html->data.left(labelPrefixBytes), ClipboardTypes::html);
     if (!text)
         return std::nullopt;
     if (text->contains(QLatin1String("(figma)")) || text->contains(QLatin1String("(figmeta)")))
@@ -150,7 +152,7 @@ std::optional<QString> PasteboardReader::proprietaryPayloadLabel(const Represent
     return std::nullopt;
 }
 
-std::optional<QString> PasteboardReader::imageDimensionsTitle(const std::optional<QByteArray>& data) {
+std::optional<QString> ClipboardReader::imageDimensionsTitle(const std::optional<QByteArray>& data) {
     if (!data)
         return std::nullopt;
     const auto size = ThumbnailMaker::pixelSize(*data);
@@ -159,9 +161,9 @@ std::optional<QString> PasteboardReader::imageDimensionsTitle(const std::optiona
     return QStringLiteral("%1 \u00D7 %2").arg(size->width()).arg(size->height());
 }
 
-QString PasteboardReader::preview(ClipKind kind, const std::optional<QString>& plainText,
-                                  const Representations& representations,
-                                  const std::optional<SourceApp>& source) {
+QString ClipboardReader::preview(ClipKind kind, const std::optional<QString>& plainText,
+                                 const Representations& representations,
+                                 const std::optional<SourceApp>& source) {
     const auto label = proprietaryPayloadLabel(representations);
     std::optional<QString> body;
     if (plainText && !plainText->isEmpty()) {
@@ -183,10 +185,10 @@ QString PasteboardReader::preview(ClipKind kind, const std::optional<QString>& p
     return QStringLiteral("Clip");
 }
 
-std::optional<CapturedClip> PasteboardReader::makeClip(const RawPasteboard& raw, const CaptureConfig& config,
-                                                       const QDateTime& now) const {
+std::optional<CapturedClip> ClipboardReader::makeClip(const RawClipboard& raw, const CaptureConfig& config,
+                                                      const QDateTime& now) const {
     for (const Representation& representation : raw.representations)
-        if (UTI::doNotRecordMarkers().contains(representation.uti))
+        if (ClipboardTypes::doNotRecordMarkers().contains(representation.uti))
             return std::nullopt;
     const std::optional<QString> sourceID = raw.source ? raw.source->bundleID : std::nullopt;
     if (!config.allowsCaptureFromBundleID(sourceID))
@@ -198,7 +200,7 @@ std::optional<CapturedClip> PasteboardReader::makeClip(const RawPasteboard& raw,
 
     Representations kept;
     for (const Representation& representation : raw.representations)
-        if (!UTI::metadataMarkers().contains(representation.uti))
+        if (!ClipboardTypes::metadataMarkers().contains(representation.uti))
             kept.append(representation);
     if (kept.isEmpty())
         return std::nullopt;

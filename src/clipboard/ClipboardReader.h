@@ -1,20 +1,20 @@
 #pragma once
-// Turns a look at the pasteboard into a recorded clip: drops what must not be recorded,
+// Turns a look at the clipboard into a recorded clip: drops what must not be recorded,
 // classifies, derives the text, previews, fingerprints and thumbnails.
+#include "clipboard/ClipboardSource.h"
+#include "clipboard/ThumbnailMaker.h"
 #include "core/clips/CaptureConfig.h"
 #include "core/clips/CapturedClip.h"
-#include "pasteboard/PasteboardSource.h"
-#include "pasteboard/ThumbnailMaker.h"
 
 #include <QDateTime>
 #include <optional>
 #include <utility>
 
-struct PasteboardReader {
+struct ClipboardReader {
     ThumbnailMaker thumbnailMaker;
 
     // None when the content is not to be recorded.
-    std::optional<CapturedClip> makeClip(const RawPasteboard& raw, const CaptureConfig& config,
+    std::optional<CapturedClip> makeClip(const RawClipboard& raw, const CaptureConfig& config,
                                          const QDateTime& now) const;
 
     static std::optional<QString> derivePlainText(const Representations& representations);

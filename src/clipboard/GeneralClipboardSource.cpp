@@ -1,69 +1,67 @@
-#include "pasteboard/GeneralPasteboardSource.h"
+#include "clipboard/GeneralClipboardSource.h"
 
-#include "core/clips/UTI.h"
-#include "pasteboard/SourceAttribution.h"
+#include "clipboard/SourceAttribution.h"
 #include "platform/ActiveApplications.h"
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QPointer>
 
-GeneralPasteboardSource::GeneralPasteboardSource(Pasteboard& pasteboard,
-                                                 const ActiveApplications& applications)
-    : pasteboard_(pasteboard), applications_(applications), changeCount_(pasteboard.changeCount()) {
-    read(pasteboard.changeCount());
-    connect(&pasteboard, &Pasteboard::changed, this, &GeneralPasteboardSource::read);
+GeneralClipboardSource::GeneralClipboardSource(Clipboard& clipboard, const ActiveApplications& applications)
+    : clipboard_(clipboard), applications_(applications), changeCount_(clipboard.changeCount()) {
+    read(clipboard.changeCount());
+    connect(&clipboard, &Clipboard::changed, this, &GeneralClipboardSource::read);
 }
 
-qint64 GeneralPasteboardSource::changeCount() const {
+qint64 GeneralClipboardSource::changeCount() const {
     return changeCount_.load();
 }
 
-RawPasteboard GeneralPasteboardSource::snapshot() {
+RawClipboard GeneralClipboardSource::snapshot() {
     std::lock_guard lock(mutex_);
     return latest_;
 }
 
-Representations
-GeneralPasteboardSource::flattened(const QList<QList<std::pair<QString, QByteArray>>>& items) {
+Representations GeneralClipboardSource::flattened(const QList<QList<std::pair<QString, QByteArray>>>& items) {
     Representations all;
     Representations markers;
     for (const auto& item : items)
         for (const auto& [type, data] : item) {
             all.append({type, data});
-            if (UTI::doNotRecordMarkers().contains(type))
+            if (ClipboardTypes::doNotRecordMarkers().contains(type))
                 markers.append({type, QByteArray()});
         }
     return markers.isEmpty() ? all : markers;
 }
 
-void GeneralPasteboardSource::read(qint64 changeCount) {
+void GeneralClipboardSource::read(qint64 changeCount) {
     // The application in front when the change happened, not when its content arrives.
     std::optional<SourceApp> frontmost;
     if (const auto app = applications_.frontmost())
         frontmost = SourceApp{app->identifier, app->name};
-    QPointer<GeneralPasteboardSource> self(this);
-    pasteboard_.readItems([self, changeCount, frontmost](const QList<PasteboardItem>& items) {
+    QPointer<GeneralClipboardSource> self(this);
+    clipboard_.readItems([self, changeCount, frontmost](const QList<ClipboardItem>& items) {
         if (self)
             self->publish(changeCount, items, frontmost);
     });
 }
 
-void GeneralPasteboardSource::publish(qint64 changeCount, const QList<PasteboardItem>& pasteboardItems,
-                                      const std::optional<SourceApp>& frontmost) {
+void GeneralClipboardSource::publish(qint64 changeCount, const QList<ClipboardItem>& clipboardItems,
+                                     const std::optional<SourceApp>& frontmost) {
     // A later change may have been answered first (our own content is at hand).
     if (changeCount <= published_)
         return;
     published_ = changeCount;
     QList<QList<std::pair<QString, QByteArray>>> items;
-    for (const PasteboardItem& item : pasteboardItems)
+    for (const ClipboardItem& item : clipboardItems)
         items.append(item.representations());
-    RawPasteboard raw;
+    RawClipboard raw;
     raw.changeCount = changeCount;
     raw.representations = flattened(items);
 
     std::optional<QString> marker;
     for (const Representation& representation : raw.representations)
-        if (representation.uti == UTI::source) {
+        if (representation.uti == ClipboardTypes::source) {
             marker = SourceAttribution::markerBundleID(representation.data);
             break;
         }

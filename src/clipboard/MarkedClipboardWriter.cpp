@@ -1,7 +1,7 @@
-#include "shared/services/MarkedPasteboardWriter.h"
+#include "clipboard/MarkedClipboardWriter.h"
 
-MarkedPasteboardWriter::MarkedPasteboardWriter(std::shared_ptr<PasteboardWriting> inner,
-                                               const QList<Marker>& markers)
+MarkedClipboardWriter::MarkedClipboardWriter(std::shared_ptr<ClipboardWriting> inner,
+                                             const QList<Marker>& markers)
     : inner_(std::move(inner)) {
     for (const auto& [type, data] : markers) {
         if (!markers_.contains(type))
@@ -10,18 +10,18 @@ MarkedPasteboardWriter::MarkedPasteboardWriter(std::shared_ptr<PasteboardWriting
     }
 }
 
-QStringList MarkedPasteboardWriter::writableTypes(const Pasteboard& pasteboard) const {
-    return inner_->writableTypes(pasteboard) + markerOrder_;
+QStringList MarkedClipboardWriter::writableTypes(const Clipboard& clipboard) const {
+    return inner_->writableTypes(clipboard) + markerOrder_;
 }
 
-PasteboardWritingOptions MarkedPasteboardWriter::writingOptions(const QString& type,
-                                                                const Pasteboard& pasteboard) const {
+ClipboardWritingOptions MarkedClipboardWriter::writingOptions(const QString& type,
+                                                              const Clipboard& clipboard) const {
     if (markers_.contains(type))
         return {};
-    return inner_->writingOptions(type, pasteboard);
+    return inner_->writingOptions(type, clipboard);
 }
 
-std::optional<QByteArray> MarkedPasteboardWriter::propertyList(const QString& type) const {
+std::optional<QByteArray> MarkedClipboardWriter::propertyList(const QString& type) const {
     const auto marker = markers_.constFind(type);
     if (marker != markers_.constEnd())
         return *marker;

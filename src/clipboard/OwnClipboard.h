@@ -1,20 +1,20 @@
 #pragma once
-#include "pasteboard/OwnPasteboardWrite.h"
-#include "platform/ClipboardRegistry.h"
-#include "platform/Pasteboard.h"
+#include "clipboard/OwnClipboardWrite.h"
+#include "platform/Clipboard.h"
+#include "platform/Platform.h"
 
 #include <QUrl>
 #include <functional>
 #include <optional>
 
-class OwnPasteboardLedger;
+class OwnClipboardLedger;
 
-// Every write of ours to a pasteboard. Besides the content, a write stamps the marker
+// Every write of ours to a clipboard. Besides the content, a write stamps the marker
 // types clipboard tools read (who wrote it, whether it is transient) and records the
 // change count it produces in the own-write ledger. When no ledger is given, the
-// shared one is used for the general pasteboard and none for any other.
-// Main thread, like the pasteboard.
-namespace OwnPasteboard {
+// shared one is used for the general clipboard and none for any other.
+// Main thread, like the clipboard.
+namespace OwnClipboard {
 using Marker = std::pair<QString, QByteArray>;
 
 // The outcome of a write made by someone else's action.
@@ -26,26 +26,24 @@ struct Relay {
 
 // The source marker (when stamped and an identifier is given), then the transient
 // marker for a transient write.
-QList<Marker> markers(OwnPasteboardWrite kind, bool stampsSource, const std::optional<QString>& bundleID);
+QList<Marker> markers(OwnClipboardWrite kind, bool stampsSource, const std::optional<QString>& bundleID);
 
 // One item holding the text as UTF-8 plain text.
-bool writeString(OwnPasteboardWrite kind, const QString& string,
-                 Pasteboard& pasteboard = Platform::generalPasteboard(),
-                 OwnPasteboardLedger* ledger = nullptr);
+bool writeString(OwnClipboardWrite kind, const QString& string,
+                 Clipboard& clipboard = Platform::generalClipboard(), OwnClipboardLedger* ledger = nullptr);
 // One item holding the data for the type.
-bool writeData(OwnPasteboardWrite kind, const QByteArray& data, const QString& type,
-               Pasteboard& pasteboard = Platform::generalPasteboard(), OwnPasteboardLedger* ledger = nullptr);
+bool writeData(OwnClipboardWrite kind, const QByteArray& data, const QString& type,
+               Clipboard& clipboard = Platform::generalClipboard(), OwnClipboardLedger* ledger = nullptr);
 // One item per file URL, in order; only the first carries the markers. An empty
-// list leaves the pasteboard cleared and succeeds.
-bool writeFileURLs(OwnPasteboardWrite kind, const QList<QUrl>& fileURLs,
-                   Pasteboard& pasteboard = Platform::generalPasteboard(),
-                   OwnPasteboardLedger* ledger = nullptr);
+// list leaves the clipboard cleared and succeeds.
+bool writeFileURLs(OwnClipboardWrite kind, const QList<QUrl>& fileURLs,
+                   Clipboard& clipboard = Platform::generalClipboard(), OwnClipboardLedger* ledger = nullptr);
 // The writers, in order; only the first carries the markers.
-bool writeObjects(OwnPasteboardWrite kind, QList<std::shared_ptr<PasteboardWriting>> objects,
-                  Pasteboard& pasteboard = Platform::generalPasteboard(),
-                  OwnPasteboardLedger* ledger = nullptr, bool stampsSource = true);
-// Runs an action that writes the pasteboard by itself (true when it acted), records
+bool writeObjects(OwnClipboardWrite kind, QList<std::shared_ptr<ClipboardWriting>> objects,
+                  Clipboard& clipboard = Platform::generalClipboard(), OwnClipboardLedger* ledger = nullptr,
+                  bool stampsSource = true);
+// Runs an action that writes the clipboard by itself (true when it acted), records
 // the change it made and adds the markers its content lacks.
-Relay relay(OwnPasteboardWrite kind, Pasteboard& pasteboard, OwnPasteboardLedger* ledger,
+Relay relay(OwnClipboardWrite kind, Clipboard& clipboard, OwnClipboardLedger* ledger,
             const std::optional<QString>& bundleID, const std::function<bool()>& action);
-} // namespace OwnPasteboard
+} // namespace OwnClipboard

@@ -1,11 +1,11 @@
-#include "pasteboard/OwnPasteboardLedger.h"
+#include "clipboard/OwnClipboardLedger.h"
 
-OwnPasteboardLedger& OwnPasteboardLedger::shared() {
-    static OwnPasteboardLedger ledger;
+OwnClipboardLedger& OwnClipboardLedger::shared() {
+    static OwnClipboardLedger ledger;
     return ledger;
 }
 
-void OwnPasteboardLedger::registerChangeCount(qint64 changeCount, OwnPasteboardWrite kind) {
+void OwnClipboardLedger::registerChangeCount(qint64 changeCount, OwnClipboardWrite kind) {
     QMutexLocker lock(&mutex_);
     entries_.removeIf([&](const Entry& entry) { return entry.changeCount == changeCount; });
     entries_.append({changeCount, kind});
@@ -13,17 +13,17 @@ void OwnPasteboardLedger::registerChangeCount(qint64 changeCount, OwnPasteboardW
         entries_.remove(0, entries_.size() - capacity);
 }
 
-void OwnPasteboardLedger::forgetChangeCount(qint64 changeCount) {
+void OwnClipboardLedger::forgetChangeCount(qint64 changeCount) {
     QMutexLocker lock(&mutex_);
     entries_.removeIf([&](const Entry& entry) { return entry.changeCount == changeCount; });
 }
 
-QList<OwnPasteboardLedger::Entry> OwnPasteboardLedger::entries() const {
+QList<OwnClipboardLedger::Entry> OwnClipboardLedger::entries() const {
     QMutexLocker lock(&mutex_);
     return entries_;
 }
 
-std::optional<OwnPasteboardWrite> OwnPasteboardLedger::kindForChangeCount(qint64 changeCount) const {
+std::optional<OwnClipboardWrite> OwnClipboardLedger::kindForChangeCount(qint64 changeCount) const {
     QMutexLocker lock(&mutex_);
     for (auto it = entries_.crbegin(); it != entries_.crend(); ++it)
         if (it->changeCount == changeCount)

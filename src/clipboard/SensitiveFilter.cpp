@@ -1,11 +1,11 @@
-#include "pasteboard/SensitiveFilter.h"
+#include "clipboard/SensitiveFilter.h"
 
-#include "core/clips/UTI.h"
+#include "platform/ClipboardTypes.h"
 
 bool SensitiveFilter::allows(const QStringList& utis, const std::optional<QString>& sourceBundleID,
                              const std::optional<QString>& frontmostBundleID, const CaptureConfig& config) {
     for (const QString& uti : utis)
-        if (UTI::doNotRecordMarkers().contains(uti))
+        if (ClipboardTypes::doNotRecordMarkers().contains(uti))
             return false;
     if (!config.allowsCaptureFromBundleID(sourceBundleID))
         return false;

@@ -1,5 +1,5 @@
 #pragma once
-// Whether a pasteboard entry may be recorded, from its types and applications alone.
+// Whether a clipboard entry may be recorded, from its types and applications alone.
 #include "core/clips/CaptureConfig.h"
 
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "pasteboard/SourceAttribution.h"
+#include "clipboard/SourceAttribution.h"
 
 #include "core/clips/PlainTextDecoding.h"
 

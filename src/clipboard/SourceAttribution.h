@@ -1,5 +1,5 @@
 #pragma once
-// The application a pasteboard entry is credited to: the writer's source marker, else
+// The application a clipboard entry is credited to: the writer's source marker, else
 // the frontmost application.
 #include "core/clips/SourceApp.h"
 

@@ -1,4 +1,4 @@
-#include "pasteboard/ThumbnailMaker.h"
+#include "clipboard/ThumbnailMaker.h"
 
 #include "platform/MediaDecoders.h"
 #include "platform/Platform.h"

@@ -1,6 +1,6 @@
-#include "shared/diagnostics/AppVersion.h"
+#include "diagnostics/AppVersion.h"
 
-#include "shared/diagnostics/ApplicationInfo.h"
+#include "diagnostics/ApplicationInfo.h"
 
 QString AppVersion::displayString() {
     const ApplicationInfo info = ApplicationInfo::current();

@@ -1,4 +1,4 @@
-#include "shared/diagnostics/ApplicationInfo.h"
+#include "diagnostics/ApplicationInfo.h"
 
 #include "platform/BuildInfo.h"
 #include "platform/ProcessFacts.h"

@@ -1,10 +1,10 @@
 // Crash, uncaught-exception, kill and exit capture of the launch log. The signal
 // handlers use only what was prepared before: fixed texts, the breadcrumb and frame
 // buffers and the kept log descriptor, and only async-signal-safe calls.
+#include "diagnostics/LaunchDiagnosticsState.h"
+#include "diagnostics/PlatformException.h"
+#include "diagnostics/PrintedForm.h"
 #include "platform/ProcessFacts.h"
-#include "shared/diagnostics/LaunchDiagnosticsState.h"
-#include "shared/diagnostics/PlatformException.h"
-#include "shared/diagnostics/PrintedForm.h"
 
 #include <QObject>
 #include <QSocketNotifier>

@@ -1,9 +1,9 @@
-#include "shared/diagnostics/LaunchAtLoginController.h"
+#include "diagnostics/LaunchAtLoginController.h"
 
+#include "diagnostics/ApplicationInfo.h"
 #include "platform/LoginItem.h"
 #include "platform/PlatformServices.h"
 #include "platform/SystemLog.h"
-#include "shared/diagnostics/ApplicationInfo.h"
 
 void LaunchAtLoginController::apply(bool enabled) {
     LaunchAtLoginController::apply(enabled, ApplicationInfo::buildFolder());

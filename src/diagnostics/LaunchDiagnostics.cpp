@@ -1,9 +1,10 @@
-#include "shared/diagnostics/LaunchDiagnostics.h"
+#include "diagnostics/LaunchDiagnostics.h"
 
+#include "diagnostics/LaunchDiagnosticsState.h"
 #include "platform/ProcessFacts.h"
 #include "platform/StandardFolders.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/LaunchDiagnosticsState.h"
+#include "shared/services/ServiceLog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -160,6 +161,8 @@ void LaunchDiagnostics::begin() {
         s.beganAt = now;
         s.stageStartedAt = now;
     }
+    // The shared services log through here from now on.
+    ServiceLog::setWriter([](const QString& message) { LaunchDiagnostics::log(message); });
 
     const QString folder = directory();
     QDir().mkpath(folder);

@@ -1,6 +1,6 @@
 #pragma once
 // Process-wide state shared by the source files of LaunchDiagnostics.
-#include "shared/diagnostics/LaunchDiagnostics.h"
+#include "diagnostics/LaunchDiagnostics.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,5 +1,9 @@
 // The launch log's header, written by begin(), and the environment inventory,
 // written after start-up has finished.
+#include "diagnostics/ApplicationInfo.h"
+#include "diagnostics/LaunchDiagnosticsState.h"
+#include "diagnostics/PrintedForm.h"
+#include "diagnostics/TovraSystemPermission.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/ProcessFacts.h"
@@ -7,10 +11,6 @@
 #include "platform/StandardFolders.h"
 #include "platform/SystemLocale.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/ApplicationInfo.h"
-#include "shared/diagnostics/LaunchDiagnosticsState.h"
-#include "shared/diagnostics/PrintedForm.h"
-#include "shared/diagnostics/TovraSystemPermission.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/services/SecurityScopedFileAccess.h"
 

@@ -1,7 +1,7 @@
 // The launch record "launch-state.json": how far the latest run got.
+#include "diagnostics/ApplicationInfo.h"
+#include "diagnostics/LaunchDiagnosticsState.h"
 #include "platform/RawEnum.h"
-#include "shared/diagnostics/ApplicationInfo.h"
-#include "shared/diagnostics/LaunchDiagnosticsState.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
-#include "shared/diagnostics/SiblingApp.h"
+#include "diagnostics/SiblingApp.h"
 
+#include "diagnostics/ApplicationInfo.h"
 #include "platform/PlatformServices.h"
 #include "platform/RunningApplications.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/ApplicationInfo.h"
 #include "shared/settings/AppSettings.h"
 
 namespace {

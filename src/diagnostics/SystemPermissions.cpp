@@ -1,4 +1,4 @@
-#include "shared/diagnostics/SystemPermissions.h"
+#include "diagnostics/SystemPermissions.h"
 
 #include "platform/PlatformServices.h"
 #include "platform/PrivacyAccess.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/diagnostics/TovraSystemPermission.h"
+#include "diagnostics/TovraSystemPermission.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "shared/diagnostics/TovraLog.h"
+#include "diagnostics/TovraLog.h"
 
 #include "platform/Platform.h"
 #include "platform/SystemLog.h"

@@ -1,9 +1,9 @@
-#include "shared/diagnostics/TovraSystemPermission.h"
+#include "diagnostics/TovraSystemPermission.h"
 
+#include "diagnostics/SystemPermissions.h"
 #include "platform/PlatformServices.h"
 #include "platform/PrivacyAccess.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/SystemPermissions.h"
 #include "shared/localization/Localization.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shared/diagnostics/UpdaterController.h"
+#include "diagnostics/UpdaterController.h"
 
 #include "platform/PlatformServices.h"
 #include "shared/build/BuildTarget.h"

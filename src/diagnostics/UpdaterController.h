@@ -1,6 +1,6 @@
 #pragma once
+#include "diagnostics/UpdaterUIActivator.h"
 #include "platform/SoftwareUpdateFramework.h"
-#include "shared/diagnostics/UpdaterUIActivator.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "shared/diagnostics/UpdaterUIActivator.h"
+#include "diagnostics/UpdaterUIActivator.h"
 
 namespace {
 template <typename F, typename... Args> void call(const F& closure, Args&&... arguments) {

@@ -1,4 +1,4 @@
-#include "shared/preview/AudioPreviewPlayer.h"
+#include "preview/AudioPreviewPlayer.h"
 
 #include "platform/PreviewPlayer.h"
 

@@ -1,8 +1,8 @@
-#include "shared/preview/AudioWaveformLoader.h"
+#include "preview/AudioWaveformLoader.h"
 
 #include "platform/AudioTrackReader.h"
-#include "shared/preview/CaptureEngine.h"
-#include "shared/preview/WaveformAccumulator.h"
+#include "preview/CaptureEngine.h"
+#include "preview/WaveformAccumulator.h"
 #include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QPromise>

@@ -1,4 +1,4 @@
-#include "shared/preview/CaptureEngine.h"
+#include "preview/CaptureEngine.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "shared/services/FilePreviewController.h"
+#include "preview/FilePreviewController.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/services/FilePreviewPanel.h"
+#include "preview/FilePreviewPanel.h"
 #include "shared/services/PrivateTemporaryFolder.h"
 #include "shared/services/SecurityScopedFileAccess.h"
 

@@ -1,4 +1,4 @@
-#include "shared/services/FilePreviewPanel.h"
+#include "preview/FilePreviewPanel.h"
 
 #include "platform/Platform.h"
 #include "platform/ThumbnailGenerating.h"

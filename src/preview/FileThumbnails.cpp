@@ -1,4 +1,4 @@
-#include "shared/services/FileThumbnails.h"
+#include "preview/FileThumbnails.h"
 
 #include "platform/Platform.h"
 #include "platform/ThumbnailGenerating.h"

@@ -1,4 +1,4 @@
-#include "shared/preview/MediaPlayback.h"
+#include "preview/MediaPlayback.h"
 
 #include "platform/PreviewPlayer.h"
 

@@ -1,9 +1,9 @@
-#include "shared/preview/PlaybackTransportBar.h"
+#include "preview/PlaybackTransportBar.h"
 
+#include "preview/MediaPlayback.h"
+#include "preview/RecordingDestination.h"
+#include "preview/TransportControls.h"
 #include "shared/localization/Localization.h"
-#include "shared/preview/MediaPlayback.h"
-#include "shared/preview/RecordingDestination.h"
-#include "shared/preview/TransportControls.h"
 #include "shared/ui/UiStyle.h"
 
 #include <QHBoxLayout>
@@ -76,9 +76,13 @@ QString PlaybackTransportBar::timeText(double progress, double duration) {
            RecordingDestination::durationString(duration);
 }
 
-QWidget* PlaybackTransportBar::slider() const { return slider_; }
+QWidget* PlaybackTransportBar::slider() const {
+    return slider_;
+}
 
-QString PlaybackTransportBar::timeLabelText() const { return timeLabel_->text(); }
+QString PlaybackTransportBar::timeLabelText() const {
+    return timeLabel_->text();
+}
 
 QList<QWidget*> PlaybackTransportBar::items() const {
     QList<QWidget*> result{playButton_, slider_, timeLabel_};
@@ -103,7 +107,8 @@ void PlaybackTransportBar::refresh() {
         const bool muted = playback_->isMuted();
         static_cast<TransportButton*>(muteButton_)
             ->setSymbol(muted ? QStringLiteral("speaker.slash.fill") : QStringLiteral("speaker.wave.2.fill"));
-        muteButton_->setToolTip(muted ? L(QStringLiteral("playback.unmute")) : L(QStringLiteral("playback.mute")));
+        muteButton_->setToolTip(muted ? L(QStringLiteral("playback.unmute"))
+                                      : L(QStringLiteral("playback.mute")));
     }
 }
 

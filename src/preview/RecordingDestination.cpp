@@ -1,4 +1,4 @@
-#include "shared/preview/RecordingDestination.h"
+#include "preview/RecordingDestination.h"
 
 #include <cmath>
 

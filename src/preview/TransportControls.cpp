@@ -1,4 +1,4 @@
-#include "shared/preview/TransportControls.h"
+#include "preview/TransportControls.h"
 
 #include "shared/ui/SymbolIcons.h"
 #include "shared/ui/UiStyle.h"
@@ -42,7 +42,9 @@ TransportSlider::TransportSlider(double width, QWidget* parent) : QWidget(parent
     setFixedSize(sizeHint());
 }
 
-QSize TransportSlider::sizeHint() const { return {static_cast<int>(std::ceil(width_)), 16}; }
+QSize TransportSlider::sizeHint() const {
+    return {static_cast<int>(std::ceil(width_)), 16};
+}
 
 void TransportSlider::setValue(double value) {
     const double clamped = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);

@@ -1,4 +1,4 @@
-#include "shared/preview/VideoPreviewMutePreference.h"
+#include "preview/VideoPreviewMutePreference.h"
 
 #include "platform/UserDefaults.h"
 
@@ -8,4 +8,6 @@ bool VideoPreviewMutePreference::isMuted(const UserDefaults& defaults) {
     return defaults.boolForKey(defaultsKey);
 }
 
-void VideoPreviewMutePreference::setMuted(bool muted, UserDefaults& defaults) { defaults.setBool(defaultsKey, muted); }
+void VideoPreviewMutePreference::setMuted(bool muted, UserDefaults& defaults) {
+    defaults.setBool(defaultsKey, muted);
+}

@@ -1,4 +1,4 @@
-#include "shared/preview/WaveformAccumulator.h"
+#include "preview/WaveformAccumulator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,5 +41,6 @@ QList<float> WaveformAccumulator::samples() const {
 
 bool WaveformAccumulator::isSilent() const {
     const QList<float> values = samples();
-    return !values.isEmpty() && std::all_of(values.begin(), values.end(), [](float v) { return v <= 0.001f; });
+    return !values.isEmpty() &&
+           std::all_of(values.begin(), values.end(), [](float v) { return v <= 0.001f; });
 }

@@ -1,4 +1,4 @@
-#include "shared/preview/WaveformView.h"
+#include "preview/WaveformView.h"
 
 #include "shared/ui/UiStyle.h"
 
@@ -24,7 +24,8 @@ void WaveformView::setColor(std::optional<QColor> color) {
     update();
 }
 
-QList<float> WaveformView::resample(const QList<float>& samples, double width, double barWidth, double spacing) {
+QList<float> WaveformView::resample(const QList<float>& samples, double width, double barWidth,
+                                    double spacing) {
     if (samples.isEmpty() || !(width > 0) || !(barWidth > 0))
         return {};
     const double fit = (width + spacing) / (barWidth + spacing);

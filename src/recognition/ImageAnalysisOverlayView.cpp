@@ -1,7 +1,7 @@
-#include "shared/services/ImageAnalysisOverlayView.h"
+#include "recognition/ImageAnalysisOverlayView.h"
 
-#include "pasteboard/OwnPasteboardWrite.h"
-#include "shared/services/OwnPasteboard.h"
+#include "clipboard/OwnClipboard.h"
+#include "clipboard/OwnClipboardWrite.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -163,7 +163,7 @@ void ImageAnalysisOverlayView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy) && hasActiveTextSelection()) {
         const QString text = selectedText();
         if (!text.isEmpty())
-            OwnPasteboard::writeString(OwnPasteboardWrite::transient, text);
+            OwnClipboard::writeString(OwnClipboardWrite::transient, text);
         event->accept();
         return;
     }

@@ -1,7 +1,7 @@
-#include "shared/services/LiveTextImageAnalyzer.h"
+#include "recognition/LiveTextImageAnalyzer.h"
 
 #include "platform/ImageAnalyzerEngine.h"
-#include "shared/services/ImageAnalysisOverlayView.h"
+#include "recognition/ImageAnalysisOverlayView.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,6 +1,6 @@
-#include "shared/services/LiveTextOverlayLookup.h"
+#include "recognition/LiveTextOverlayLookup.h"
 
-#include "shared/services/ImageAnalysisOverlayView.h"
+#include "recognition/ImageAnalysisOverlayView.h"
 
 ImageAnalysisOverlayView* LiveTextOverlayLookup::first(QWidget* view) {
     if (!view)

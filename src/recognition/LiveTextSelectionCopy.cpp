@@ -1,7 +1,7 @@
-#include "shared/services/LiveTextSelectionCopy.h"
+#include "recognition/LiveTextSelectionCopy.h"
 
-#include "shared/services/ImageAnalysisOverlayView.h"
-#include "shared/services/LiveTextOverlayLookup.h"
+#include "recognition/ImageAnalysisOverlayView.h"
+#include "recognition/LiveTextOverlayLookup.h"
 
 std::optional<QString> LiveTextSelectionCopy::copySelection(QWidget* view) {
     ImageAnalysisOverlayView* overlay = LiveTextOverlayLookup::first(view);

@@ -1,4 +1,4 @@
-#include "shared/services/OCRLanguagePreference.h"
+#include "recognition/OCRLanguagePreference.h"
 
 #include "platform/Platform.h"
 #include "platform/TextRecognitionEngine.h"

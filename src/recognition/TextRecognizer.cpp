@@ -1,9 +1,9 @@
-#include "shared/services/TextRecognizer.h"
+#include "recognition/TextRecognizer.h"
 
+#include "diagnostics/TextProcessingLog.h"
 #include "platform/Platform.h"
 #include "platform/TextRecognitionEngine.h"
-#include "shared/services/OCRLanguagePreference.h"
-#include "shared/translation/TranslationDiagnostics.h"
+#include "recognition/OCRLanguagePreference.h"
 
 #include <QElapsedTimer>
 #include <QtConcurrent/qtconcurrenttask.h>
@@ -60,7 +60,7 @@ QFuture<QList<RecognizedLine>> TextRecognizer::recognizeLines(const QImage& imag
                    for (const TextObservation& line : *lines)
                        result.append({line.text, line.normalizedBox, line.confidence});
                const double performMs = perform.nsecsElapsed() / 1e6;
-               TranslationDiagnostics::write(
+               TextProcessingLog::write(
                    QStringLiteral("note  ") +
                    QString::asprintf(
                        "TextRecognizer recognizeLines: queued %.0fms + perform %.0fms (%dx%d, %d "

@@ -1,5 +1,5 @@
 #pragma once
-#include "pasteboard/TextRecognizing.h"
+#include "recognition/TextRecognizing.h"
 
 #include <memory>
 #include <optional>

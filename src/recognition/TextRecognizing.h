@@ -1,6 +1,6 @@
 #pragma once
 #include "core/translation/RecognizedLine.h"
-#include "pasteboard/OCROutcome.h"
+#include "recognition/OCROutcome.h"
 
 #include <QByteArray>
 #include <QFuture>

@@ -1,7 +1,7 @@
-#include "shared/services/TextRegionDetector.h"
+#include "recognition/TextRegionDetector.h"
 
 #include "platform/TextRecognitionEngine.h"
-#include "shared/services/OCRLanguagePreference.h"
+#include "recognition/OCRLanguagePreference.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

@@ -1,4 +1,4 @@
-#include "shared/translation/BackdropSampler.h"
+#include "translation/BackdropSampler.h"
 
 #include <QColorSpace>
 #include <QPainter>

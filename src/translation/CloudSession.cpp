@@ -1,4 +1,4 @@
-#include "shared/translation/CloudSession.h"
+#include "translation/CloudSession.h"
 
 #include "core/translation/TranslationError.h"
 #include "platform/Scheduler.h"

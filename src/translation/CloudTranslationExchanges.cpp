@@ -1,6 +1,6 @@
 // The wire formats of the cloud engines: chat completions, Anthropic messages, DeepL,
 // and the status checks shared by all three.
-#include "shared/translation/CloudTranslationProvider.h"
+#include "translation/CloudTranslationProvider.h"
 
 #include "core/text/Graphemes.h"
 #include "core/translation/TranslationError.h"
@@ -8,7 +8,7 @@
 #include "platform/LanguageNames.h"
 #include "platform/Platform.h"
 #include "shared/localization/Localization.h"
-#include "shared/translation/TranslationDiagnostics.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
-#include "shared/translation/CloudTranslationProvider.h"
+#include "translation/CloudTranslationProvider.h"
 
 #include "core/text/Graphemes.h"
 #include "core/translation/TranslationError.h"
 #include "platform/Scheduler.h"
 #include "shared/localization/Localization.h"
-#include "shared/translation/TranslationDiagnostics.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include <QElapsedTimer>
 #include <QHash>

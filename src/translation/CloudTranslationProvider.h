@@ -1,7 +1,7 @@
 #pragma once
 #include "core/translation/TranslationProviderConfiguration.h"
 #include "core/translation/TranslationProviding.h"
-#include "shared/translation/CloudSession.h"
+#include "translation/CloudSession.h"
 
 #include <QJsonObject>
 #include <QUrl>

@@ -1,12 +1,12 @@
 // The single-segment streaming path of the cloud engines: server-sent events read line
 // by line, partial translations reported at most every 50 ms plus the final one.
-#include "shared/translation/CloudTranslationProvider.h"
+#include "translation/CloudTranslationProvider.h"
 
 #include "core/text/Graphemes.h"
 #include "core/translation/TranslationError.h"
 #include "platform/Scheduler.h"
 #include "shared/localization/Localization.h"
-#include "shared/translation/TranslationDiagnostics.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "shared/translation/LanguageDetector.h"
+#include "translation/LanguageDetector.h"
 
 #include "core/text/Graphemes.h"
 #include "core/translation/ScriptLanguage.h"

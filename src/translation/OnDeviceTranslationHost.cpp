@@ -1,8 +1,8 @@
-#include "shared/translation/OnDeviceTranslationHost.h"
+#include "translation/OnDeviceTranslationHost.h"
 
 #include "core/translation/TranslationError.h"
 #include "platform/Platform.h"
-#include "shared/translation/TranslationDiagnostics.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "shared/translation/OnDeviceTranslationPacks.h"
+#include "translation/OnDeviceTranslationPacks.h"
 
 #include "platform/OnDeviceTranslation.h"
 #include "platform/Platform.h"

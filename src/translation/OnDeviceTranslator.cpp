@@ -1,11 +1,11 @@
-#include "shared/translation/OnDeviceTranslator.h"
+#include "translation/OnDeviceTranslator.h"
 
 #include "core/translation/TranslationLanguagePolicy.h"
 #include "platform/OnDeviceTranslation.h"
 #include "platform/Platform.h"
 #include "shared/localization/Localization.h"
-#include "shared/translation/OnDeviceTranslationHost.h"
-#include "shared/translation/TranslationDiagnostics.h"
+#include "translation/OnDeviceTranslationHost.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -1,42 +1,28 @@
-#include "shared/translation/TranslationDiagnostics.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include "core/text/Graphemes.h"
-#include "platform/StandardFolders.h"
-#include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/AppVersion.h"
-#include "shared/translation/TranslationEnvironment.h"
+#include "diagnostics/TextProcessingLog.h"
+#include "translation/TranslationEnvironment.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QSysInfo>
-#include <QTime>
 #include <algorithm>
-#include <cstdio>
 
 namespace TranslationDiagnostics {
 
 namespace {
 
-constexpr qint64 byteCap = 4 * 1024 * 1024;
-
-struct WriterState {
-    QMutex writeLock;
+struct RunState {
+    QMutex counterLock;
     int runCounter = 0;
-    std::unique_ptr<QFile> handle;
-    qint64 bytesWritten = 0;
     QMutex globalsLock;
     QHash<QString, double> globals;
-    QMutex echoLock;
-    std::function<void(const QString&)> echo;
 };
 
-WriterState& state() {
-    static WriterState writer;
-    return writer;
+RunState& state() {
+    static RunState runs;
+    return runs;
 }
 
 QString milliseconds(double ms, int width = 0) {
@@ -48,12 +34,6 @@ QString padded(const QString& name) {
     return length >= 26 ? name : name + QString(26 - length, u' ');
 }
 
-// The application's version text, read once: "<short version> (<build>)".
-QString versionText() {
-    static const QString text = AppVersion::displayString();
-    return text;
-}
-
 QString osVersion() {
     const QStringList parts = QSysInfo::kernelVersion().split(QRegularExpression(QStringLiteral("[^0-9]+")));
     return QStringLiteral("%1.%2.%3")
@@ -62,60 +42,14 @@ QString osVersion() {
         .arg(parts.value(2).toInt());
 }
 
-void echoLine(const QString& message) {
-    auto& writer = state();
-    std::function<void(const QString&)> echo;
-    {
-        QMutexLocker lock(&writer.echoLock);
-        echo = writer.echo;
-    }
-    const QString line = QStringLiteral("[Tovra][Translate] ") + message + u'\n';
-    if (echo) {
-        echo(line);
-        return;
-    }
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-}
-
-// Opens the file and writes the session header; called with the write lock held.
-void openHandle(WriterState& writer) {
-    const QString path = logURL();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    const QString header = QStringLiteral("\n=== session ") +
-                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
-                           QStringLiteral("Z ") + BuildTarget::current().displayName() + u' ' +
-                           versionText() + QStringLiteral(" ===\n");
-    file->write(header.toUtf8());
-    file->flush();
-    writer.handle = std::move(file);
-}
-
 } // namespace
 
 QString logURL() {
-    return StandardFolders::logs(BuildTarget::current().displayName()) + QStringLiteral("/translation.log");
+    return TextProcessingLog::logURL();
 }
 
 void write(const QString& message) {
-    const QString line =
-        QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) + u' ' + message + u'\n';
-    echoLine(message);
-    const QByteArray bytes = line.toUtf8();
-    auto& writer = state();
-    QMutexLocker lock(&writer.writeLock);
-    if (writer.bytesWritten + bytes.size() > byteCap)
-        return;
-    if (!writer.handle)
-        openHandle(writer);
-    if (writer.handle) {
-        writer.handle->write(bytes);
-        writer.handle->flush();
-    }
-    writer.bytesWritten += bytes.size();
+    TextProcessingLog::write(message);
 }
 
 void note(const QString& message) {
@@ -126,7 +60,7 @@ std::shared_ptr<Run> begin(const QString& label) {
     auto& writer = state();
     int id;
     {
-        QMutexLocker lock(&writer.writeLock);
+        QMutexLocker lock(&writer.counterLock);
         id = ++writer.runCounter;
     }
     QHash<QString, double> globals;
@@ -168,17 +102,14 @@ void count(const RunPointer& run, const QString& name, qint64 amount) {
 }
 
 void setEchoForTesting(std::function<void(const QString&)> echo) {
-    auto& writer = state();
-    QMutexLocker lock(&writer.echoLock);
-    writer.echo = std::move(echo);
+    TextProcessingLog::setEchoForTesting(std::move(echo));
 }
 
 void resetForTesting() {
+    TextProcessingLog::resetForTesting();
     auto& writer = state();
     {
-        QMutexLocker lock(&writer.writeLock);
-        writer.handle.reset();
-        writer.bytesWritten = 0;
+        QMutexLocker lock(&writer.counterLock);
         writer.runCounter = 0;
     }
     QMutexLocker lock(&writer.globalsLock);

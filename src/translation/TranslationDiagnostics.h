@@ -8,7 +8,8 @@
 #include <optional>
 
 // The timing log of everything that recognises or translates text: "translation.log"
-// in the product's Logs folder, every line echoed to standard error. A run covers one
+// in the product's Logs folder (written through TextProcessingLog), every line echoed
+// to standard error. A run covers one
 // user-visible job; the code that opens it hands it to every task and engine call of
 // the job, which add their stages to it. All members may be called from any thread.
 namespace TranslationDiagnostics {

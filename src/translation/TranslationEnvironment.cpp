@@ -1,4 +1,4 @@
-#include "shared/translation/TranslationEnvironment.h"
+#include "translation/TranslationEnvironment.h"
 
 #include <QMutex>
 

@@ -1,9 +1,9 @@
-#include "shared/translation/TranslationErrorPresenter.h"
+#include "translation/TranslationErrorPresenter.h"
 
 #include "core/translation/TranslationError.h"
 #include "shared/localization/LanguageDisplayName.h"
 #include "shared/localization/Localization.h"
-#include "shared/translation/TranslationEnvironment.h"
+#include "translation/TranslationEnvironment.h"
 
 namespace {
 

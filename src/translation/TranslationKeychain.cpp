@@ -1,10 +1,10 @@
-#include "shared/translation/TranslationKeychain.h"
+#include "translation/TranslationKeychain.h"
 
 #include "platform/Keychain.h"
 #include "platform/Platform.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
-#include "shared/translation/TranslationDiagnostics.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

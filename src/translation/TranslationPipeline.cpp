@@ -1,12 +1,12 @@
-#include "shared/translation/TranslationPipeline.h"
+#include "translation/TranslationPipeline.h"
 
 #include "core/text/Graphemes.h"
 #include "core/translation/TextBlockGrouping.h"
 #include "core/translation/TextBlockLayoutText.h"
 #include "core/translation/TranslationError.h"
-#include "shared/services/OCRLanguagePreference.h"
-#include "shared/services/TextRecognizer.h"
-#include "shared/translation/TranslationService.h"
+#include "recognition/OCRLanguagePreference.h"
+#include "recognition/TextRecognizer.h"
+#include "translation/TranslationService.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -6,7 +6,7 @@
 #include "core/translation/TranslationLanguagePair.h"
 #include "core/translation/TranslationProviderConfiguration.h"
 #include "core/translation/TranslationProviding.h"
-#include "shared/translation/TranslationDiagnostics.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include <QFuture>
 #include <QImage>

@@ -3,8 +3,8 @@
 #include "core/translation/TextBlockGrouping.h"
 #include "core/translation/TextBlockLayoutText.h"
 #include "core/translation/TextBlockRuns.h"
-#include "shared/translation/BackdropSampler.h"
-#include "shared/translation/TranslationPipeline.h"
+#include "translation/BackdropSampler.h"
+#include "translation/TranslationPipeline.h"
 
 #include <QElapsedTimer>
 #include <QUuid>

@@ -1,12 +1,12 @@
-#include "shared/translation/TranslationService.h"
+#include "translation/TranslationService.h"
 
 #include "core/text/Graphemes.h"
 #include "core/translation/ScriptLanguage.h"
 #include "core/translation/TranslationLanguagePolicy.h"
 #include "core/translation/WordLookup.h"
 #include "shared/localization/Localization.h"
-#include "shared/translation/LanguageDetector.h"
-#include "shared/translation/TranslationEnvironment.h"
+#include "translation/LanguageDetector.h"
+#include "translation/TranslationEnvironment.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

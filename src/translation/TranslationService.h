@@ -4,7 +4,7 @@
 #include "core/translation/TranslationProviderConfiguration.h"
 #include "core/translation/TranslationProviding.h"
 #include "platform/Scheduler.h"
-#include "shared/translation/TranslationDiagnostics.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include <QMutex>
 #include <QObject>

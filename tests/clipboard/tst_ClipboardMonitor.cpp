@@ -1,6 +1,6 @@
-#include "core/clips/UTI.h"
-#include "pasteboard/ClipboardMonitor.h"
-#include "pasteboard/OwnPasteboardLedger.h"
+#include "clipboard/ClipboardMonitor.h"
+#include "clipboard/OwnClipboardLedger.h"
+#include "platform/ClipboardTypes.h"
 #include "platform/fake/ManualClock.h"
 #include "support/MainLoopWatch.h"
 
@@ -14,14 +14,14 @@
 
 namespace {
 
-// A pasteboard other programs write to; counts the snapshots taken.
-class ScriptedSource final : public PasteboardSource {
+// A clipboard other programs write to; counts the snapshots taken.
+class ScriptedSource final : public ClipboardSource {
 public:
     qint64 changeCount() const override {
         std::lock_guard lock(mutex_);
         return raw_.changeCount;
     }
-    RawPasteboard snapshot() override {
+    RawClipboard snapshot() override {
         std::unique_lock lock(mutex_);
         ++snapshots;
         inSnapshot = true;
@@ -45,8 +45,8 @@ public:
     void copy(Representations representations, std::optional<SourceApp> source = std::nullopt,
               std::optional<QString> frontmost = std::nullopt) {
         std::lock_guard lock(mutex_);
-        raw_ = RawPasteboard{raw_.changeCount + 1, std::move(representations), std::move(source),
-                             std::move(frontmost)};
+        raw_ = RawClipboard{raw_.changeCount + 1, std::move(representations), std::move(source),
+                            std::move(frontmost)};
     }
     qint64 count() const { return changeCount(); }
     std::atomic<int> snapshots = 0;
@@ -55,7 +55,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable released_;
     bool holding_ = false;
-    RawPasteboard raw_{7, {{UTI::plainText, "already there"}}, std::nullopt, std::nullopt};
+    RawClipboard raw_{7, {{ClipboardTypes::plainText, "already there"}}, std::nullopt, std::nullopt};
 };
 
 class RecordingStore final : public ClipStore {
@@ -89,7 +89,7 @@ struct Fixture {
     explicit Fixture(CaptureConfig config = {})
         : source(std::make_shared<ScriptedSource>()), store(std::make_shared<RecordingStore>()),
           clock(std::make_shared<ManualClock>()),
-          monitor(source, PasteboardReader{}, store, clock, std::move(config), ledger) {
+          monitor(source, ClipboardReader{}, store, clock, std::move(config), ledger) {
         monitor.setOnCaptured([this] { ++captured; });
     }
     ~Fixture() {
@@ -98,7 +98,7 @@ struct Fixture {
     }
     void settle() { QThreadPool::globalInstance()->waitForDone(); }
 
-    OwnPasteboardLedger ledger;
+    OwnClipboardLedger ledger;
     std::shared_ptr<ScriptedSource> source;
     std::shared_ptr<RecordingStore> store;
     std::shared_ptr<ManualClock> clock;
@@ -106,7 +106,7 @@ struct Fixture {
     std::atomic<int> captured = 0;
 };
 
-const Representations hello{{UTI::plainText, "hello"}};
+const Representations hello{{ClipboardTypes::plainText, "hello"}};
 
 } // namespace
 
@@ -159,7 +159,7 @@ void TestClipboardMonitor::slowsDownWhenIdleAndSpeedsUpOnChange() {
     // A filtered change is activity too.
     f.clock->advance(21);
     QCOMPARE(f.monitor.currentInterval(), 1.0);
-    f.source->copy({{UTI::plainText, "secret"}, {UTI::concealed, ""}});
+    f.source->copy({{ClipboardTypes::plainText, "secret"}, {ClipboardTypes::concealed, ""}});
     f.clock->advance(1.0);
     QCOMPARE(f.monitor.currentInterval(), 0.2);
     f.settle();
@@ -167,13 +167,13 @@ void TestClipboardMonitor::slowsDownWhenIdleAndSpeedsUpOnChange() {
 }
 
 void TestClipboardMonitor::ownWritesAreFilteredWithoutSnapshot_data() {
-    QTest::addColumn<OwnPasteboardWrite>("kind");
-    QTest::newRow("transient") << OwnPasteboardWrite::transient;
-    QTest::newRow("already recorded") << OwnPasteboardWrite::alreadyRecorded;
+    QTest::addColumn<OwnClipboardWrite>("kind");
+    QTest::newRow("transient") << OwnClipboardWrite::transient;
+    QTest::newRow("already recorded") << OwnClipboardWrite::alreadyRecorded;
 }
 
 void TestClipboardMonitor::ownWritesAreFilteredWithoutSnapshot() {
-    QFETCH(OwnPasteboardWrite, kind);
+    QFETCH(OwnClipboardWrite, kind);
     Fixture f;
     f.monitor.start();
     f.clock->advance(25);
@@ -193,7 +193,7 @@ void TestClipboardMonitor::derivedWritesSkipTheLists() {
     f.monitor.start();
     const SourceApp blocked{"org.example.Blocked", std::nullopt};
     f.source->copy(hello, blocked, "org.example.Blocked");
-    f.ledger.registerChangeCount(f.source->count(), OwnPasteboardWrite::derived);
+    f.ledger.registerChangeCount(f.source->count(), OwnClipboardWrite::derived);
     f.clock->advance(0.2);
     f.settle();
     QCOMPARE(f.store->clips.size(), 1);
@@ -204,7 +204,7 @@ void TestClipboardMonitor::derivedWritesSkipTheLists() {
     config.isPaused = true;
     f.monitor.apply(config);
     f.source->copy(hello, blocked);
-    f.ledger.registerChangeCount(f.source->count(), OwnPasteboardWrite::derived);
+    f.ledger.registerChangeCount(f.source->count(), OwnClipboardWrite::derived);
     f.clock->advance(0.2);
     f.settle();
     QCOMPARE(f.store->clips.size(), 1);

@@ -1,6 +1,6 @@
+#include "clipboard/ClipboardReader.h"
 #include "core/clips/ContentHash.h"
-#include "core/clips/UTI.h"
-#include "pasteboard/PasteboardReader.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -38,9 +38,9 @@ QSize pngSize(const std::optional<QByteArray>& png) {
     return decoded.size();
 }
 
-RawPasteboard raw(Representations representations, std::optional<SourceApp> source = std::nullopt,
-                  std::optional<QString> frontmost = std::nullopt) {
-    return RawPasteboard{1, std::move(representations), std::move(source), std::move(frontmost)};
+RawClipboard raw(Representations representations, std::optional<SourceApp> source = std::nullopt,
+                 std::optional<QString> frontmost = std::nullopt) {
+    return RawClipboard{1, std::move(representations), std::move(source), std::move(frontmost)};
 }
 
 CaptureConfig blocking(const QString& bundleID, CaptureConfig::Mode mode = CaptureConfig::Mode::blacklist) {
@@ -52,7 +52,7 @@ CaptureConfig blocking(const QString& bundleID, CaptureConfig::Mode mode = Captu
 
 } // namespace
 
-class TestPasteboardReader : public QObject {
+class TestClipboardReader : public QObject {
     Q_OBJECT
 private slots:
     void refusals_data();
@@ -70,17 +70,17 @@ private slots:
     void hashesByKind();
 };
 
-void TestPasteboardReader::refusals_data() {
-    QTest::addColumn<RawPasteboard>("snapshot");
+void TestClipboardReader::refusals_data() {
+    QTest::addColumn<RawClipboard>("snapshot");
     QTest::addColumn<CaptureConfig>("config");
     QTest::addColumn<bool>("recorded");
-    const Representation text{UTI::plainText, "hi"};
+    const Representation text{ClipboardTypes::plainText, "hi"};
     const SourceApp editor{"org.example.Editor", "Editor"};
-    QTest::newRow("concealed") << raw({text, {UTI::concealed, ""}}) << CaptureConfig{} << false;
+    QTest::newRow("concealed") << raw({text, {ClipboardTypes::concealed, ""}}) << CaptureConfig{} << false;
     QTest::newRow("legacy marker") << raw({{"com.agilebits.onepassword", ""}, text}) << CaptureConfig{}
                                    << false;
     QTest::newRow("only source marker")
-        << raw({{UTI::source, "org.example.Editor"}}) << CaptureConfig{} << false;
+        << raw({{ClipboardTypes::source, "org.example.Editor"}}) << CaptureConfig{} << false;
     QTest::newRow("blocked frontmost")
         << raw({text}, editor, "org.example.Vault") << blocking("org.example.Vault") << false;
     QTest::newRow("blocked source") << raw({text}, editor) << blocking("org.example.Editor") << false;
@@ -95,19 +95,20 @@ void TestPasteboardReader::refusals_data() {
     QTest::newRow("plain") << raw({text}) << CaptureConfig{} << true;
 }
 
-void TestPasteboardReader::refusals() {
-    QFETCH(RawPasteboard, snapshot);
+void TestClipboardReader::refusals() {
+    QFETCH(RawClipboard, snapshot);
     QFETCH(CaptureConfig, config);
     QFETCH(bool, recorded);
-    QCOMPARE(PasteboardReader{}.makeClip(snapshot, config, now).has_value(), recorded);
+    QCOMPARE(ClipboardReader{}.makeClip(snapshot, config, now).has_value(), recorded);
 }
 
-void TestPasteboardReader::metadataMarkersAreDropped() {
+void TestClipboardReader::metadataMarkersAreDropped() {
     const SourceApp app{"org.example.Editor", "Editor"};
-    const auto clip = PasteboardReader{}.makeClip(
-        raw({{UTI::source, "org.example.Editor"}, {UTI::plainText, "hello"}}, app), CaptureConfig{}, now);
+    const auto clip = ClipboardReader{}.makeClip(
+        raw({{ClipboardTypes::source, "org.example.Editor"}, {ClipboardTypes::plainText, "hello"}}, app),
+        CaptureConfig{}, now);
     QVERIFY(clip);
-    QCOMPARE(clip->representations, (Representations{{UTI::plainText, "hello"}}));
+    QCOMPARE(clip->representations, (Representations{{ClipboardTypes::plainText, "hello"}}));
     QCOMPARE(clip->totalBytes, 5);
     QCOMPARE(clip->kind, ClipKind::text);
     QCOMPARE(clip->plainText, QString("hello"));
@@ -118,40 +119,46 @@ void TestPasteboardReader::metadataMarkersAreDropped() {
     QCOMPARE(clip->thumbnailPNG, std::nullopt);
 }
 
-void TestPasteboardReader::derivePlainText_data() {
+void TestClipboardReader::derivePlainText_data() {
     QTest::addColumn<Representations>("representations");
     QTest::addColumn<std::optional<QString>>("text");
     using T = std::optional<QString>;
     QTest::newRow("colour in utf16 wins")
-        << Representations{{UTI::plainText, "hello"},
-                           {UTI::utf16PlainText, QByteArray("#\0a\0b\0c\0d\0e\0f\0", 14)}}
+        << Representations{{ClipboardTypes::plainText, "hello"},
+                           {ClipboardTypes::utf16PlainText, QByteArray("#\0a\0b\0c\0d\0e\0f\0", 14)}}
         << T("#abcdef");
     QTest::newRow("text over web text")
-        << Representations{{UTI::plainText, "hello"}, {UTI::html, "<p>x</p>"}} << T("hello");
+        << Representations{{ClipboardTypes::plainText, "hello"}, {ClipboardTypes::html, "<p>x</p>"}}
+        << T("hello");
     QTest::newRow("colour in web text wins")
-        << Representations{{UTI::plainText, "hello"}, {UTI::html, "<p>#fff</p>"}} << T("#fff");
-    QTest::newRow("web text only") << Representations{{UTI::html, "<p>a &amp;lt; b</p><!-- never closed"}}
+        << Representations{{ClipboardTypes::plainText, "hello"}, {ClipboardTypes::html, "<p>#fff</p>"}}
+        << T("#fff");
+    QTest::newRow("web text only") << Representations{{ClipboardTypes::html,
+                                                       "<p>a &amp;lt; b</p><!-- never closed"}}
                                    << T("a < b");
     QTest::newRow("undecodable text, no fallback")
-        << Representations{{UTI::plainText, "\xff\xfe\xfd\xfc"}, {UTI::html, "<p>web</p>"}} << T();
+        << Representations{{ClipboardTypes::plainText, "\xff\xfe\xfd\xfc"},
+                           {ClipboardTypes::html, "<p>web</p>"}}
+        << T();
     QTest::newRow("cut multibyte at 8192")
-        << Representations{{UTI::plainText, QByteArray(8191, 'a') + "\xC3\xA9"}} << T(QString(8191, 'a'));
-    QTest::newRow("nothing") << Representations{{UTI::png, "x"}} << T();
+        << Representations{{ClipboardTypes::plainText, QByteArray(8191, 'a') + "\xC3\xA9"}}
+        << T(QString(8191, 'a'));
+    QTest::newRow("nothing") << Representations{{ClipboardTypes::png, "x"}} << T();
 }
 
-void TestPasteboardReader::derivePlainText() {
+void TestClipboardReader::derivePlainText() {
     QFETCH(Representations, representations);
     QFETCH(std::optional<QString>, text);
-    QCOMPARE(PasteboardReader::derivePlainText(representations), text);
+    QCOMPARE(ClipboardReader::derivePlainText(representations), text);
 }
 
-void TestPasteboardReader::strippedHTML() {
-    QCOMPARE(PasteboardReader::strippedHTML("<b>x</b>   <span class=\"a"), QString("x"));
-    QCOMPARE(PasteboardReader::strippedHTML("a\n\n  b&nbsp;&quot;c&#39;&gt;"), QString("a b \"c'>"));
-    QCOMPARE(PasteboardReader::strippedHTML("<!-- a --> b <!-- c"), QString("b"));
+void TestClipboardReader::strippedHTML() {
+    QCOMPARE(ClipboardReader::strippedHTML("<b>x</b>   <span class=\"a"), QString("x"));
+    QCOMPARE(ClipboardReader::strippedHTML("a\n\n  b&nbsp;&quot;c&#39;&gt;"), QString("a b \"c'>"));
+    QCOMPARE(ClipboardReader::strippedHTML("<!-- a --> b <!-- c"), QString("b"));
 }
 
-void TestPasteboardReader::previews_data() {
+void TestClipboardReader::previews_data() {
     QTest::addColumn<ClipKind>("kind");
     QTest::addColumn<std::optional<QString>>("text");
     QTest::addColumn<Representations>("representations");
@@ -160,49 +167,53 @@ void TestPasteboardReader::previews_data() {
     using T = std::optional<QString>;
     using S = std::optional<SourceApp>;
     QTest::newRow("sheets label") << ClipKind::html << T("a\tb")
-                                  << Representations{{UTI::html, "<table google-sheets-html-origin>"}} << S()
-                                  << QStringLiteral("Google Sheets \u00B7 a b");
+                                  << Representations{{ClipboardTypes::html,
+                                                      "<table google-sheets-html-origin>"}}
+                                  << S() << QStringLiteral("Google Sheets \u00B7 a b");
     QTest::newRow("figma label alone")
-        << ClipKind::html << T() << Representations{{UTI::html, "<!--(figmeta)-->"}} << S() << "Figma";
+        << ClipKind::html << T() << Representations{{ClipboardTypes::html, "<!--(figmeta)-->"}} << S()
+        << "Figma";
     QTest::newRow("docs label") << ClipKind::html << T("x")
-                                << Representations{{UTI::html, "docs-internal-guid-1"}} << S()
+                                << Representations{{ClipboardTypes::html, "docs-internal-guid-1"}} << S()
                                 << QStringLiteral("Google Docs \u00B7 x");
     QTest::newRow("colour") << ClipKind::color << T() << Representations{} << S() << "Color";
     QTest::newRow("file") << ClipKind::fileURL << T()
-                          << Representations{{UTI::fileURL, "file:///tmp/a%20b.txt"}} << S() << "a b.txt";
+                          << Representations{{ClipboardTypes::fileURL, "file:///tmp/a%20b.txt"}} << S()
+                          << "a b.txt";
     QTest::newRow("file without path") << ClipKind::fileURL << T() << Representations{} << S() << "File";
     QTest::newRow("image unreadable")
-        << ClipKind::image << T() << Representations{{UTI::png, "not png"}} << S() << "Image";
-    QTest::newRow("image size") << ClipKind::image << T() << Representations{{UTI::png, image(19, 8)}} << S()
+        << ClipKind::image << T() << Representations{{ClipboardTypes::png, "not png"}} << S() << "Image";
+    QTest::newRow("image size") << ClipKind::image << T()
+                                << Representations{{ClipboardTypes::png, image(19, 8)}} << S()
                                 << QStringLiteral("19 \u00D7 8");
     QTest::newRow("source name") << ClipKind::link << T() << Representations{} << S(SourceApp{"a", "App"})
                                  << "App";
     QTest::newRow("clip") << ClipKind::link << T() << Representations{} << S() << "Clip";
 }
 
-void TestPasteboardReader::previews() {
+void TestClipboardReader::previews() {
     QFETCH(ClipKind, kind);
     QFETCH(std::optional<QString>, text);
     QFETCH(Representations, representations);
     QFETCH(std::optional<SourceApp>, source);
     QFETCH(QString, preview);
-    QCOMPARE(PasteboardReader::preview(kind, text, representations, source), preview);
+    QCOMPARE(ClipboardReader::preview(kind, text, representations, source), preview);
 }
 
-void TestPasteboardReader::imageClips() {
+void TestClipboardReader::imageClips() {
     const auto clip =
-        PasteboardReader{ThumbnailMaker{64}}.makeClip(raw({{UTI::png, image(200, 100)}}), {}, now);
+        ClipboardReader{ThumbnailMaker{64}}.makeClip(raw({{ClipboardTypes::png, image(200, 100)}}), {}, now);
     QVERIFY(clip);
     QCOMPARE(clip->kind, ClipKind::image);
     QCOMPARE(clip->preview, QStringLiteral("200 \u00D7 100"));
     QCOMPARE(pngSize(clip->thumbnailPNG), QSize(64, 32));
-    const auto broken = PasteboardReader{}.makeClip(raw({{UTI::png, "garbage"}}), {}, now);
+    const auto broken = ClipboardReader{}.makeClip(raw({{ClipboardTypes::png, "garbage"}}), {}, now);
     QVERIFY(broken);
     QCOMPARE(broken->preview, QString("Image"));
     QCOMPARE(broken->thumbnailPNG, std::nullopt);
 }
 
-void TestPasteboardReader::thumbnails() {
+void TestClipboardReader::thumbnails() {
     const ThumbnailMaker maker{512};
     QCOMPARE(maker.makePNG(std::nullopt), std::nullopt);
     QCOMPARE(maker.makePNG(QByteArray()), std::nullopt);
@@ -220,7 +231,7 @@ void TestPasteboardReader::thumbnails() {
     QCOMPARE(maker.makePNG(huge), std::nullopt);
 }
 
-void TestPasteboardReader::fileClips() {
+void TestClipboardReader::fileClips() {
     QTemporaryDir dir;
     const QString path = dir.filePath("Report.PDF");
     QFile file(path);
@@ -228,22 +239,23 @@ void TestPasteboardReader::fileClips() {
     file.close();
     // An unknown type whose data names an existing file becomes a file clip.
     const QByteArray reference = QUrl::fromLocalFile(path).toEncoded();
-    const auto clip = PasteboardReader{}.makeClip(raw({{"dyn.ah62something", reference}}), {}, now);
+    const auto clip = ClipboardReader{}.makeClip(raw({{"dyn.ah62something", reference}}), {}, now);
     QVERIFY(clip);
     QCOMPARE(clip->kind, ClipKind::fileURL);
     QCOMPARE(clip->subkind, ClipSubkind::documentFile);
     QCOMPARE(clip->preview, QString("Report.PDF"));
     QCOMPARE(clip->contentHash, ContentHash::fileURLs({path}));
     const auto missing =
-        PasteboardReader{}.makeClip(raw({{"dyn.ah62something", "file:///no/such/file"}}), {}, now);
+        ClipboardReader{}.makeClip(raw({{"dyn.ah62something", "file:///no/such/file"}}), {}, now);
     QVERIFY(missing);
     QCOMPARE(missing->kind, ClipKind::other);
-    const auto two = PasteboardReader{}.makeClip(
-        raw({{UTI::fileURL, "file:///a.png"}, {UTI::fileURL, "file:///b.png"}}), {}, now);
+    const auto two = ClipboardReader{}.makeClip(
+        raw({{ClipboardTypes::fileURL, "file:///a.png"}, {ClipboardTypes::fileURL, "file:///b.png"}}), {},
+        now);
     QCOMPARE(two->subkind, ClipSubkind::none);
 }
 
-void TestPasteboardReader::videoFileClip() {
+void TestClipboardReader::videoFileClip() {
     const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
     if (ffmpeg.isEmpty())
         QSKIP("ffmpeg is needed to make the test movie");
@@ -254,24 +266,25 @@ void TestPasteboardReader::videoFileClip() {
                            "testsrc=size=1920x1080:rate=5:duration=0.4", "-pix_fmt", "yuv420p", path});
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
-    const auto clip = PasteboardReader{ThumbnailMaker{320}}.makeClip(
-        raw({{UTI::fileURL, QUrl::fromLocalFile(path).toEncoded()}}), {}, now);
+    const auto clip = ClipboardReader{ThumbnailMaker{320}}.makeClip(
+        raw({{ClipboardTypes::fileURL, QUrl::fromLocalFile(path).toEncoded()}}), {}, now);
     QVERIFY(clip);
     QCOMPARE(clip->subkind, ClipSubkind::videoFile);
     QCOMPARE(pngSize(clip->thumbnailPNG), QSize(320, 180));
     QCOMPARE(VideoThumbnailMaker::firstFramePNG(dir.filePath("none.mp4"), 320), std::nullopt);
 }
 
-void TestPasteboardReader::hashesByKind() {
+void TestClipboardReader::hashesByKind() {
     const Representations unknown{{"com.example.a", "1"}};
-    QCOMPARE(PasteboardReader::contentHash(ClipKind::other, unknown, std::nullopt),
+    QCOMPARE(ClipboardReader::contentHash(ClipKind::other, unknown, std::nullopt),
              ContentHash::representations(unknown));
-    QCOMPARE(PasteboardReader::contentHash(ClipKind::image, {}, std::nullopt), ContentHash::image({}));
-    QCOMPARE(PasteboardReader::contentHash(ClipKind::text, {{UTI::plainText, " x\r\n"}}, QString("y")),
-             ContentHash::text("x"));
-    QCOMPARE(PasteboardReader::contentHash(ClipKind::html, {{UTI::html, "<b>y</b>"}}, QString("y")),
+    QCOMPARE(ClipboardReader::contentHash(ClipKind::image, {}, std::nullopt), ContentHash::image({}));
+    QCOMPARE(
+        ClipboardReader::contentHash(ClipKind::text, {{ClipboardTypes::plainText, " x\r\n"}}, QString("y")),
+        ContentHash::text("x"));
+    QCOMPARE(ClipboardReader::contentHash(ClipKind::html, {{ClipboardTypes::html, "<b>y</b>"}}, QString("y")),
              ContentHash::text("y"));
 }
 
-QTEST_GUILESS_MAIN(TestPasteboardReader)
-#include "tst_PasteboardReader.moc"
+QTEST_GUILESS_MAIN(TestClipboardReader)
+#include "tst_ClipboardReader.moc"

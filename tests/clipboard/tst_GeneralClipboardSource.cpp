@@ -1,16 +1,16 @@
-#include "core/clips/UTI.h"
-#include "pasteboard/GeneralPasteboardSource.h"
-#include "pasteboard/OwnPasteboardLedger.h"
-#include "pasteboard/PasteboardReader.h"
+#include "clipboard/ClipboardReader.h"
+#include "clipboard/GeneralClipboardSource.h"
+#include "clipboard/OwnClipboardLedger.h"
+#include "platform/ClipboardTypes.h"
 #include "platform/fake/FakeActiveApplications.h"
-#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeClipboard.h"
 #include "platform/linux/SystemClock.h"
 #include "support/MainLoopWatch.h"
 
 #include <QtTest>
 #include <atomic>
 
-class TestGeneralPasteboardSource : public QObject {
+class TestGeneralClipboardSource : public QObject {
     Q_OBJECT
 private slots:
     void snapshotsFollowChanges();
@@ -21,102 +21,104 @@ private slots:
     void systemClockSchedules();
 };
 
-void TestGeneralPasteboardSource::snapshotsFollowChanges() {
-    FakePasteboard pasteboard;
+void TestGeneralClipboardSource::snapshotsFollowChanges() {
+    FakeClipboard clipboard;
     FakeActiveApplications applications;
-    GeneralPasteboardSource source(pasteboard, applications);
-    QCOMPARE(source.changeCount(), pasteboard.changeCount());
+    GeneralClipboardSource source(clipboard, applications);
+    QCOMPARE(source.changeCount(), clipboard.changeCount());
     const qint64 before = source.changeCount();
-    pasteboard.simulateForeignWrite(
-        {PasteboardItem({{UTI::fileURL, "file:///a"}}), PasteboardItem({{UTI::fileURL, "file:///b"}})});
+    clipboard.simulateForeignWrite({ClipboardItem({{ClipboardTypes::fileURL, "file:///a"}}),
+                                    ClipboardItem({{ClipboardTypes::fileURL, "file:///b"}})});
     // The change counts once its content has arrived, through the event loop.
     QCOMPARE(source.changeCount(), before);
-    QTRY_COMPARE(source.changeCount(), pasteboard.changeCount());
-    const RawPasteboard raw = source.snapshot();
-    QCOMPARE(raw.changeCount, pasteboard.changeCount());
-    QCOMPARE(raw.representations,
-             (Representations{{UTI::fileURL, "file:///a"}, {UTI::fileURL, "file:///b"}}));
+    QTRY_COMPARE(source.changeCount(), clipboard.changeCount());
+    const RawClipboard raw = source.snapshot();
+    QCOMPARE(raw.changeCount, clipboard.changeCount());
+    QCOMPARE(raw.representations, (Representations{{ClipboardTypes::fileURL, "file:///a"},
+                                                   {ClipboardTypes::fileURL, "file:///b"}}));
     QCOMPARE(raw.source, std::nullopt);
     QCOMPARE(raw.frontmostBundleID, std::nullopt);
 }
 
-void TestGeneralPasteboardSource::sourceMarkerAndFrontmost() {
-    FakePasteboard pasteboard;
+void TestGeneralClipboardSource::sourceMarkerAndFrontmost() {
+    FakeClipboard clipboard;
     FakeActiveApplications applications;
     applications.setFrontmost(ApplicationIdentity{"Firefox", "Firefox Web Browser"});
     applications.setName("org.example.Writer", "Writer");
-    GeneralPasteboardSource source(pasteboard, applications);
-    pasteboard.simulateForeignWrite({PasteboardItem({{UTI::plainText, "x"}})});
-    QTRY_COMPARE(source.changeCount(), pasteboard.changeCount());
+    GeneralClipboardSource source(clipboard, applications);
+    clipboard.simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "x"}})});
+    QTRY_COMPARE(source.changeCount(), clipboard.changeCount());
     QCOMPARE(source.snapshot().source, (SourceApp{"Firefox", "Firefox Web Browser"}));
     QCOMPARE(source.snapshot().frontmostBundleID, QString("Firefox"));
-    pasteboard.simulateForeignWrite(
-        {PasteboardItem({{UTI::plainText, "x"}, {UTI::source, "org.example.Writer\n"}})});
-    QTRY_COMPARE(source.changeCount(), pasteboard.changeCount());
+    clipboard.simulateForeignWrite({ClipboardItem(
+        {{ClipboardTypes::plainText, "x"}, {ClipboardTypes::source, "org.example.Writer\n"}})});
+    QTRY_COMPARE(source.changeCount(), clipboard.changeCount());
     QCOMPARE(source.snapshot().source, (SourceApp{"org.example.Writer", "Writer"}));
-    pasteboard.simulateForeignWrite({PasteboardItem({{UTI::plainText, "x"}, {UTI::source, "not an id!"}})});
-    QTRY_COMPARE(source.changeCount(), pasteboard.changeCount());
+    clipboard.simulateForeignWrite(
+        {ClipboardItem({{ClipboardTypes::plainText, "x"}, {ClipboardTypes::source, "not an id!"}})});
+    QTRY_COMPARE(source.changeCount(), clipboard.changeCount());
     QCOMPARE(source.snapshot().source, (SourceApp{"Firefox", "Firefox Web Browser"}));
 }
 
-void TestGeneralPasteboardSource::concealedContentKeepsOnlyTheMarkers() {
-    FakePasteboard pasteboard;
+void TestGeneralClipboardSource::concealedContentKeepsOnlyTheMarkers() {
+    FakeClipboard clipboard;
     FakeActiveApplications applications;
-    GeneralPasteboardSource source(pasteboard, applications);
-    pasteboard.simulateForeignWrite({PasteboardItem({{UTI::plainText, "hunter2"}, {UTI::concealed, ""}})});
-    QTRY_COMPARE(source.changeCount(), pasteboard.changeCount());
-    QCOMPARE(source.snapshot().representations, (Representations{{UTI::concealed, ""}}));
-    QVERIFY(!PasteboardReader{}.makeClip(source.snapshot(), {}, QDateTime::currentDateTimeUtc()));
+    GeneralClipboardSource source(clipboard, applications);
+    clipboard.simulateForeignWrite(
+        {ClipboardItem({{ClipboardTypes::plainText, "hunter2"}, {ClipboardTypes::concealed, ""}})});
+    QTRY_COMPARE(source.changeCount(), clipboard.changeCount());
+    QCOMPARE(source.snapshot().representations, (Representations{{ClipboardTypes::concealed, ""}}));
+    QVERIFY(!ClipboardReader{}.makeClip(source.snapshot(), {}, QDateTime::currentDateTimeUtc()));
 }
 
-void TestGeneralPasteboardSource::stalledOwnerLeavesTheMainThreadFree() {
-    FakePasteboard pasteboard;
+void TestGeneralClipboardSource::stalledOwnerLeavesTheMainThreadFree() {
+    FakeClipboard clipboard;
     FakeActiveApplications applications;
     applications.setFrontmost(ApplicationIdentity{"Editor", "Editor"});
-    GeneralPasteboardSource source(pasteboard, applications);
+    GeneralClipboardSource source(clipboard, applications);
     QList<qint64> published;
-    source.onSnapshot = [&](const RawPasteboard& raw) { published.append(raw.changeCount); };
+    source.onSnapshot = [&](const RawClipboard& raw) { published.append(raw.changeCount); };
     // The look at construction arrives through the event loop too.
-    QTRY_COMPARE(published, QList<qint64>{pasteboard.changeCount()});
+    QTRY_COMPARE(published, QList<qint64>{clipboard.changeCount()});
     published.clear();
 
-    pasteboard.holdReads(); // the owner does not answer
-    pasteboard.simulateForeignWrite({PasteboardItem({{UTI::plainText, "slow"}})});
-    const qint64 slow = pasteboard.changeCount();
+    clipboard.holdReads(); // the owner does not answer
+    clipboard.simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "slow"}})});
+    const qint64 slow = clipboard.changeCount();
     applications.setFrontmost(ApplicationIdentity{"Terminal", "Terminal"});
     MainLoopWatch watch;
     QTest::qWait(200);
     QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
-    QCOMPARE(pasteboard.heldReads(), 1);
+    QCOMPARE(clipboard.heldReads(), 1);
     QVERIFY(source.changeCount() < slow);
     QVERIFY(published.isEmpty());
 
-    pasteboard.releaseReads();
+    clipboard.releaseReads();
     QTRY_COMPARE(source.changeCount(), slow);
     QCOMPARE(published, QList<qint64>{slow});
-    const RawPasteboard raw = source.snapshot();
-    QCOMPARE(raw.representations, (Representations{{UTI::plainText, "slow"}}));
+    const RawClipboard raw = source.snapshot();
+    QCOMPARE(raw.representations, (Representations{{ClipboardTypes::plainText, "slow"}}));
     // Attributed to the application in front when the copy happened.
     QCOMPARE(raw.frontmostBundleID, QString("Editor"));
 }
 
-void TestGeneralPasteboardSource::ledgerLookups() {
-    OwnPasteboardLedger ledger;
+void TestGeneralClipboardSource::ledgerLookups() {
+    OwnClipboardLedger ledger;
     QCOMPARE(ledger.kindForChangeCount(1), std::nullopt);
-    ledger.registerChangeCount(7, OwnPasteboardWrite::transient);
-    ledger.registerChangeCount(7, OwnPasteboardWrite::derived);
-    QCOMPARE(ledger.kindForChangeCount(7), OwnPasteboardWrite::derived);
+    ledger.registerChangeCount(7, OwnClipboardWrite::transient);
+    ledger.registerChangeCount(7, OwnClipboardWrite::derived);
+    QCOMPARE(ledger.kindForChangeCount(7), OwnClipboardWrite::derived);
     for (qint64 count = 100; count < 163; ++count)
-        ledger.registerChangeCount(count, OwnPasteboardWrite::alreadyRecorded);
-    QCOMPARE(ledger.kindForChangeCount(7), OwnPasteboardWrite::derived);
-    ledger.registerChangeCount(163, OwnPasteboardWrite::alreadyRecorded);
+        ledger.registerChangeCount(count, OwnClipboardWrite::alreadyRecorded);
+    QCOMPARE(ledger.kindForChangeCount(7), OwnClipboardWrite::derived);
+    ledger.registerChangeCount(163, OwnClipboardWrite::alreadyRecorded);
     QCOMPARE(ledger.kindForChangeCount(7), std::nullopt);
     ledger.forgetChangeCount(163);
     QCOMPARE(ledger.kindForChangeCount(163), std::nullopt);
-    QCOMPARE(ledger.kindForChangeCount(100), OwnPasteboardWrite::alreadyRecorded);
+    QCOMPARE(ledger.kindForChangeCount(100), OwnClipboardWrite::alreadyRecorded);
 }
 
-void TestGeneralPasteboardSource::systemClockSchedules() {
+void TestGeneralClipboardSource::systemClockSchedules() {
     SystemClock clock;
     std::atomic<int> ran = 0;
     clock.schedule(0.05, [&] { ++ran; }).cancel();
@@ -128,5 +130,5 @@ void TestGeneralPasteboardSource::systemClockSchedules() {
     QVERIFY(clock.uptime() - start >= 0.01);
 }
 
-QTEST_GUILESS_MAIN(TestGeneralPasteboardSource)
-#include "tst_GeneralPasteboardSource.moc"
+QTEST_GUILESS_MAIN(TestGeneralClipboardSource)
+#include "tst_GeneralClipboardSource.moc"

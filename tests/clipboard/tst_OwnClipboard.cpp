@@ -1,34 +1,33 @@
-#include "pasteboard/OwnPasteboardLedger.h"
-#include "pasteboard/UTI.h"
+#include "clipboard/MarkedClipboardWriter.h"
+#include "clipboard/OwnClipboard.h"
+#include "clipboard/OwnClipboardLedger.h"
 #include "platform/BuildInfo.h"
-#include "platform/ClipboardRegistry.h"
-#include "platform/PasteboardTypeTable.h"
-#include "platform/fake/FakePasteboard.h"
-#include "platform/linux/QtClipboardPasteboard.h"
-#include "shared/services/MarkedPasteboardWriter.h"
-#include "shared/services/OwnPasteboard.h"
+#include "platform/ClipboardTypes.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeClipboard.h"
+#include "platform/linux/QtClipboard.h"
 
 #include <QClipboard>
 #include <QMimeData>
 #include <QtTest>
 
-using Markers = QList<OwnPasteboard::Marker>;
-using Entry = OwnPasteboardLedger::Entry;
-Q_DECLARE_METATYPE(OwnPasteboardWrite)
+using Markers = QList<OwnClipboard::Marker>;
+using Entry = OwnClipboardLedger::Entry;
+Q_DECLARE_METATYPE(OwnClipboardWrite)
 Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(QList<OwnPasteboardLedger::Entry>)
+Q_DECLARE_METATYPE(QList<OwnClipboardLedger::Entry>)
 
 namespace {
 
 const QByteArray bundle = BuildInfo::bundleIdentifier().value_or(QString()).toUtf8();
 
-// A writer that is not a pasteboard item and counts how often its data is asked for.
-class CountingWriter final : public PasteboardWriting {
+// A writer that is not a clipboard item and counts how often its data is asked for.
+class CountingWriter final : public ClipboardWriting {
 public:
     mutable int asked = 0;
-    QStringList writableTypes(const Pasteboard&) const override { return {QStringLiteral("public.html")}; }
-    PasteboardWritingOptions writingOptions(const QString&, const Pasteboard&) const override {
-        return PasteboardWritingOption::promised;
+    QStringList writableTypes(const Clipboard&) const override { return {QStringLiteral("public.html")}; }
+    ClipboardWritingOptions writingOptions(const QString&, const Clipboard&) const override {
+        return ClipboardWritingOption::promised;
     }
     std::optional<QByteArray> propertyList(const QString& type) const override {
         ++asked;
@@ -37,7 +36,7 @@ public:
 };
 
 QList<Entry> newEntries(const QList<Entry>& before) {
-    QList<Entry> after = OwnPasteboardLedger::shared().entries();
+    QList<Entry> after = OwnClipboardLedger::shared().entries();
     for (const Entry& entry : before)
         after.removeOne(entry);
     return after;
@@ -45,15 +44,15 @@ QList<Entry> newEntries(const QList<Entry>& before) {
 
 } // namespace
 
-class TestServicesPasteboard : public QObject {
+class TestOwnClipboard : public QObject {
     Q_OBJECT
 private slots:
     void markers_data();
     void markers();
-    void transientStringOnTheGeneralPasteboard();
+    void transientStringOnTheGeneralClipboard();
     void recordedKindsCarryNoTransientMarker_data();
     void recordedKindsCarryNoTransientMarker();
-    void otherPasteboardUsesNoLedgerUnlessGiven();
+    void otherClipboardUsesNoLedgerUnlessGiven();
     void emptyFileListClearsAndRegisters();
     void onlyTheFirstFileCarriesMarkers();
     void writersAreWrappedAndAskedLazily();
@@ -66,171 +65,180 @@ private slots:
     void clipboardBackendCountsChangesOfHands();
 };
 
-void TestServicesPasteboard::markers_data() {
-    QTest::addColumn<OwnPasteboardWrite>("kind");
+void TestOwnClipboard::markers_data() {
+    QTest::addColumn<OwnClipboardWrite>("kind");
     QTest::addColumn<bool>("stampsSource");
     QTest::addColumn<std::optional<QString>>("bundleID");
     QTest::addColumn<Markers>("expected");
-    const Markers both{{UTI::source, "a.b"}, {UTI::transient, {}}};
+    const Markers both{{ClipboardTypes::source, "a.b"}, {ClipboardTypes::transient, {}}};
     QTest::newRow("transient, source")
-        << OwnPasteboardWrite::transient << true << std::optional<QString>("a.b") << both;
-    QTest::newRow("derived, source") << OwnPasteboardWrite::derived << true << std::optional<QString>("a.b")
-                                     << Markers{{UTI::source, "a.b"}};
-    QTest::newRow("transient, no stamp") << OwnPasteboardWrite::transient << false
-                                         << std::optional<QString>("a.b") << Markers{{UTI::transient, {}}};
+        << OwnClipboardWrite::transient << true << std::optional<QString>("a.b") << both;
+    QTest::newRow("derived, source") << OwnClipboardWrite::derived << true << std::optional<QString>("a.b")
+                                     << Markers{{ClipboardTypes::source, "a.b"}};
+    QTest::newRow("transient, no stamp")
+        << OwnClipboardWrite::transient << false << std::optional<QString>("a.b")
+        << Markers{{ClipboardTypes::transient, {}}};
     QTest::newRow("transient, no identifier")
-        << OwnPasteboardWrite::transient << true << std::optional<QString>() << Markers{{UTI::transient, {}}};
-    QTest::newRow("empty identifier") << OwnPasteboardWrite::alreadyRecorded << true
-                                      << std::optional<QString>("") << Markers{{UTI::source, {}}};
-    QTest::newRow("nothing") << OwnPasteboardWrite::alreadyRecorded << true << std::optional<QString>()
+        << OwnClipboardWrite::transient << true << std::optional<QString>()
+        << Markers{{ClipboardTypes::transient, {}}};
+    QTest::newRow("empty identifier") << OwnClipboardWrite::alreadyRecorded << true
+                                      << std::optional<QString>("") << Markers{{ClipboardTypes::source, {}}};
+    QTest::newRow("nothing") << OwnClipboardWrite::alreadyRecorded << true << std::optional<QString>()
                              << Markers{};
 }
 
-void TestServicesPasteboard::markers() {
-    QFETCH(OwnPasteboardWrite, kind);
+void TestOwnClipboard::markers() {
+    QFETCH(OwnClipboardWrite, kind);
     QFETCH(bool, stampsSource);
     QFETCH(std::optional<QString>, bundleID);
     QFETCH(Markers, expected);
-    QCOMPARE(OwnPasteboard::markers(kind, stampsSource, bundleID), expected);
+    QCOMPARE(OwnClipboard::markers(kind, stampsSource, bundleID), expected);
 }
 
-void TestServicesPasteboard::transientStringOnTheGeneralPasteboard() {
+void TestOwnClipboard::transientStringOnTheGeneralClipboard() {
     QVERIFY(!bundle.isEmpty());
-    FakePasteboard pasteboard(Pasteboard::generalName);
-    const auto before = OwnPasteboardLedger::shared().entries();
-    QVERIFY(OwnPasteboard::writeString(OwnPasteboardWrite::transient, QStringLiteral("héllo"), pasteboard));
-    const QList<PasteboardItem> items = pasteboard.items();
+    FakeClipboard clipboard(Clipboard::generalName);
+    const auto before = OwnClipboardLedger::shared().entries();
+    QVERIFY(OwnClipboard::writeString(OwnClipboardWrite::transient, QStringLiteral("héllo"), clipboard));
+    const QList<ClipboardItem> items = clipboard.items();
     QCOMPARE(items.size(), 1);
-    QCOMPARE(items.first().types(), (QStringList{UTI::plainText, UTI::source, UTI::transient}));
-    QCOMPARE(items.first().string(UTI::plainText), QStringLiteral("héllo"));
-    QCOMPARE(items.first().data(UTI::source), bundle);
-    QCOMPARE(items.first().data(UTI::transient), QByteArray());
-    QCOMPARE(newEntries(before), (QList<Entry>{{pasteboard.changeCount(), OwnPasteboardWrite::transient}}));
+    QCOMPARE(items.first().types(),
+             (QStringList{ClipboardTypes::plainText, ClipboardTypes::source, ClipboardTypes::transient}));
+    QCOMPARE(items.first().string(ClipboardTypes::plainText), QStringLiteral("héllo"));
+    QCOMPARE(items.first().data(ClipboardTypes::source), bundle);
+    QCOMPARE(items.first().data(ClipboardTypes::transient), QByteArray());
+    QCOMPARE(newEntries(before), (QList<Entry>{{clipboard.changeCount(), OwnClipboardWrite::transient}}));
 }
 
-void TestServicesPasteboard::recordedKindsCarryNoTransientMarker_data() {
-    QTest::addColumn<OwnPasteboardWrite>("kind");
-    QTest::newRow("alreadyRecorded") << OwnPasteboardWrite::alreadyRecorded;
-    QTest::newRow("derived") << OwnPasteboardWrite::derived;
+void TestOwnClipboard::recordedKindsCarryNoTransientMarker_data() {
+    QTest::addColumn<OwnClipboardWrite>("kind");
+    QTest::newRow("alreadyRecorded") << OwnClipboardWrite::alreadyRecorded;
+    QTest::newRow("derived") << OwnClipboardWrite::derived;
 }
 
-void TestServicesPasteboard::recordedKindsCarryNoTransientMarker() {
-    QFETCH(OwnPasteboardWrite, kind);
-    FakePasteboard pasteboard(QStringLiteral("scratch"));
-    OwnPasteboardLedger ledger;
-    QVERIFY(OwnPasteboard::writeData(kind, "PNGDATA", UTI::png, pasteboard, &ledger));
-    QCOMPARE(pasteboard.types(), (QStringList{UTI::png, UTI::source}));
+void TestOwnClipboard::recordedKindsCarryNoTransientMarker() {
+    QFETCH(OwnClipboardWrite, kind);
+    FakeClipboard clipboard(QStringLiteral("scratch"));
+    OwnClipboardLedger ledger;
+    QVERIFY(OwnClipboard::writeData(kind, "PNGDATA", ClipboardTypes::png, clipboard, &ledger));
+    QCOMPARE(clipboard.types(), (QStringList{ClipboardTypes::png, ClipboardTypes::source}));
     QCOMPARE(ledger.entries(), (QList<Entry>{{1, kind}}));
 }
 
-void TestServicesPasteboard::otherPasteboardUsesNoLedgerUnlessGiven() {
-    FakePasteboard pasteboard(QStringLiteral("find"));
-    const auto before = OwnPasteboardLedger::shared().entries();
-    QVERIFY(OwnPasteboard::writeString(OwnPasteboardWrite::derived, QStringLiteral("x"), pasteboard));
-    QCOMPARE(pasteboard.types(), (QStringList{UTI::plainText, UTI::source}));
-    QCOMPARE(OwnPasteboardLedger::shared().entries(), before);
+void TestOwnClipboard::otherClipboardUsesNoLedgerUnlessGiven() {
+    FakeClipboard clipboard(QStringLiteral("find"));
+    const auto before = OwnClipboardLedger::shared().entries();
+    QVERIFY(OwnClipboard::writeString(OwnClipboardWrite::derived, QStringLiteral("x"), clipboard));
+    QCOMPARE(clipboard.types(), (QStringList{ClipboardTypes::plainText, ClipboardTypes::source}));
+    QCOMPARE(OwnClipboardLedger::shared().entries(), before);
 }
 
-void TestServicesPasteboard::emptyFileListClearsAndRegisters() {
-    FakePasteboard pasteboard;
-    pasteboard.simulateForeignWrite({PasteboardItem({{UTI::plainText, "old"}})});
-    OwnPasteboardLedger ledger;
-    QVERIFY(OwnPasteboard::writeFileURLs(OwnPasteboardWrite::alreadyRecorded, {}, pasteboard, &ledger));
-    QVERIFY(pasteboard.items().isEmpty());
-    QCOMPARE(ledger.entries(), (QList<Entry>{{2, OwnPasteboardWrite::alreadyRecorded}}));
+void TestOwnClipboard::emptyFileListClearsAndRegisters() {
+    FakeClipboard clipboard;
+    clipboard.simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "old"}})});
+    OwnClipboardLedger ledger;
+    QVERIFY(OwnClipboard::writeFileURLs(OwnClipboardWrite::alreadyRecorded, {}, clipboard, &ledger));
+    QVERIFY(clipboard.items().isEmpty());
+    QCOMPARE(ledger.entries(), (QList<Entry>{{2, OwnClipboardWrite::alreadyRecorded}}));
 }
 
-void TestServicesPasteboard::onlyTheFirstFileCarriesMarkers() {
-    FakePasteboard pasteboard;
-    OwnPasteboardLedger ledger;
+void TestOwnClipboard::onlyTheFirstFileCarriesMarkers() {
+    FakeClipboard clipboard;
+    OwnClipboardLedger ledger;
     const QList<QUrl> urls{QUrl::fromLocalFile("/tmp/a b.png"), QUrl::fromLocalFile("/tmp/c.txt"),
                            QUrl::fromLocalFile("/tmp/d")};
-    QVERIFY(OwnPasteboard::writeFileURLs(OwnPasteboardWrite::transient, urls, pasteboard, &ledger));
-    const QList<PasteboardItem> items = pasteboard.items();
+    QVERIFY(OwnClipboard::writeFileURLs(OwnClipboardWrite::transient, urls, clipboard, &ledger));
+    const QList<ClipboardItem> items = clipboard.items();
     QCOMPARE(items.size(), 3);
-    QCOMPARE(items[0].types(), (QStringList{UTI::fileURL, UTI::source, UTI::transient}));
-    QCOMPARE(items[0].data(UTI::fileURL), QByteArray("file:///tmp/a%20b.png"));
-    QCOMPARE(items[1].types(), QStringList{UTI::fileURL});
-    QCOMPARE(items[2].types(), QStringList{UTI::fileURL});
+    QCOMPARE(items[0].types(),
+             (QStringList{ClipboardTypes::fileURL, ClipboardTypes::source, ClipboardTypes::transient}));
+    QCOMPARE(items[0].data(ClipboardTypes::fileURL), QByteArray("file:///tmp/a%20b.png"));
+    QCOMPARE(items[1].types(), QStringList{ClipboardTypes::fileURL});
+    QCOMPARE(items[2].types(), QStringList{ClipboardTypes::fileURL});
 }
 
-void TestServicesPasteboard::writersAreWrappedAndAskedLazily() {
-    FakePasteboard pasteboard;
+void TestOwnClipboard::writersAreWrappedAndAskedLazily() {
+    FakeClipboard clipboard;
     auto writer = std::make_shared<CountingWriter>();
-    QVERIFY(OwnPasteboard::writeObjects(OwnPasteboardWrite::derived, {writer}, pasteboard, nullptr, false));
+    QVERIFY(OwnClipboard::writeObjects(OwnClipboardWrite::derived, {writer}, clipboard, nullptr, false));
     // No source stamp and not transient: nothing to mark, the writer goes on unwrapped.
-    QCOMPARE(pasteboard.writtenObjects().first(), writer);
-    QVERIFY(OwnPasteboard::writeObjects(OwnPasteboardWrite::transient, {writer}, pasteboard));
-    auto marked = std::dynamic_pointer_cast<MarkedPasteboardWriter>(pasteboard.writtenObjects().first());
+    QCOMPARE(clipboard.writtenObjects().first(), writer);
+    QVERIFY(OwnClipboard::writeObjects(OwnClipboardWrite::transient, {writer}, clipboard));
+    auto marked = std::dynamic_pointer_cast<MarkedClipboardWriter>(clipboard.writtenObjects().first());
     QVERIFY(marked);
     QCOMPARE(marked->inner(), writer);
     QCOMPARE(writer->asked, 0);
-    QCOMPARE(pasteboard.types(), (QStringList{QStringLiteral("public.html"), UTI::source, UTI::transient}));
+    QCOMPARE(clipboard.types(),
+             (QStringList{QStringLiteral("public.html"), ClipboardTypes::source, ClipboardTypes::transient}));
     QVERIFY(writer->asked > 0);
 }
 
-void TestServicesPasteboard::failedWriteKeepsTheLedgerEntry() {
-    FakePasteboard pasteboard;
-    OwnPasteboardLedger ledger;
-    pasteboard.failNextWrite = true;
+void TestOwnClipboard::failedWriteKeepsTheLedgerEntry() {
+    FakeClipboard clipboard;
+    OwnClipboardLedger ledger;
+    clipboard.failNextWrite = true;
     QVERIFY(
-        !OwnPasteboard::writeString(OwnPasteboardWrite::transient, QStringLiteral("x"), pasteboard, &ledger));
-    QCOMPARE(ledger.entries(), (QList<Entry>{{1, OwnPasteboardWrite::transient}}));
-    QVERIFY(pasteboard.items().isEmpty());
+        !OwnClipboard::writeString(OwnClipboardWrite::transient, QStringLiteral("x"), clipboard, &ledger));
+    QCOMPARE(ledger.entries(), (QList<Entry>{{1, OwnClipboardWrite::transient}}));
+    QVERIFY(clipboard.items().isEmpty());
 }
 
-void TestServicesPasteboard::markedWriterAnswers() {
-    FakePasteboard pasteboard;
+void TestOwnClipboard::markedWriterAnswers() {
+    FakeClipboard clipboard;
     auto inner = std::make_shared<CountingWriter>();
-    const MarkedPasteboardWriter writer(
-        inner, {{UTI::source, "first"}, {UTI::transient, {}}, {UTI::source, "second"}});
-    QCOMPARE(writer.writableTypes(pasteboard),
-             (QStringList{QStringLiteral("public.html"), UTI::source, UTI::transient, UTI::source}));
-    QCOMPARE(writer.propertyList(UTI::source), QByteArray("first"));
-    QCOMPARE(writer.propertyList(UTI::transient), QByteArray());
+    const MarkedClipboardWriter writer(inner, {{ClipboardTypes::source, "first"},
+                                               {ClipboardTypes::transient, {}},
+                                               {ClipboardTypes::source, "second"}});
+    QCOMPARE(writer.writableTypes(clipboard),
+             (QStringList{QStringLiteral("public.html"), ClipboardTypes::source, ClipboardTypes::transient,
+                          ClipboardTypes::source}));
+    QCOMPARE(writer.propertyList(ClipboardTypes::source), QByteArray("first"));
+    QCOMPARE(writer.propertyList(ClipboardTypes::transient), QByteArray());
     QCOMPARE(writer.propertyList(QStringLiteral("public.html")), QByteArray("<b>x</b>"));
     QCOMPARE(writer.propertyList(QStringLiteral("public.rtf")), std::nullopt);
-    QCOMPARE(writer.writingOptions(UTI::source, pasteboard), PasteboardWritingOptions());
-    QCOMPARE(writer.writingOptions(QStringLiteral("public.html"), pasteboard),
-             PasteboardWritingOptions(PasteboardWritingOption::promised));
+    QCOMPARE(writer.writingOptions(ClipboardTypes::source, clipboard), ClipboardWritingOptions());
+    QCOMPARE(writer.writingOptions(QStringLiteral("public.html"), clipboard),
+             ClipboardWritingOptions(ClipboardWritingOption::promised));
 }
 
 // Actions: 0 does nothing and says so, 1 says it acted but writes nothing, 2 writes
-// once, 3 changes the pasteboard twice.
-void TestServicesPasteboard::relay_data() {
+// once, 3 changes the clipboard twice.
+void TestOwnClipboard::relay_data() {
     QTest::addColumn<int>("action");
-    QTest::addColumn<OwnPasteboardWrite>("kind");
+    QTest::addColumn<OwnClipboardWrite>("kind");
     QTest::addColumn<std::optional<QString>>("bundleID");
     QTest::addColumn<bool>("handled");
     QTest::addColumn<bool>("wrote");
     QTest::addColumn<QList<Entry>>("entries");
     QTest::addColumn<QStringList>("types");
     const auto id = std::optional<QString>("app.test");
-    const auto t = OwnPasteboardWrite::transient;
-    const QStringList text{UTI::plainText};
+    const auto t = OwnClipboardWrite::transient;
+    const QStringList text{ClipboardTypes::plainText};
     QTest::newRow("not handled") << 0 << t << id << false << false << QList<Entry>{} << QStringList{};
     QTest::newRow("handled, nothing written")
         << 1 << t << id << true << false << QList<Entry>{} << QStringList{};
     QTest::newRow("one write") << 2 << t << id << true << true << QList<Entry>{{1, t}}
-                               << QStringList{UTI::plainText, UTI::source, UTI::transient};
+                               << QStringList{ClipboardTypes::plainText, ClipboardTypes::source,
+                                              ClipboardTypes::transient};
     QTest::newRow("two changes") << 3 << t << id << true << true << QList<Entry>{{2, t}}
-                                 << QStringList{UTI::plainText, UTI::source, UTI::transient};
+                                 << QStringList{ClipboardTypes::plainText, ClipboardTypes::source,
+                                                ClipboardTypes::transient};
     QTest::newRow("no identifier, derived")
-        << 2 << OwnPasteboardWrite::derived << std::optional<QString>() << true << true
-        << QList<Entry>{{1, OwnPasteboardWrite::derived}} << text;
+        << 2 << OwnClipboardWrite::derived << std::optional<QString>() << true << true
+        << QList<Entry>{{1, OwnClipboardWrite::derived}} << text;
 }
 
-void TestServicesPasteboard::relay() {
+void TestOwnClipboard::relay() {
     QFETCH(int, action);
-    QFETCH(OwnPasteboardWrite, kind);
+    QFETCH(OwnClipboardWrite, kind);
     QFETCH(std::optional<QString>, bundleID);
-    FakePasteboard pasteboard;
-    OwnPasteboardLedger ledger;
+    FakeClipboard clipboard;
+    OwnClipboardLedger ledger;
     std::optional<QList<Entry>> duringAction;
-    const auto result = OwnPasteboard::relay(kind, pasteboard, &ledger, bundleID, [&] {
+    const auto result = OwnClipboard::relay(kind, clipboard, &ledger, bundleID, [&] {
         duringAction = ledger.entries();
         for (int i = 1; i < action; ++i)
-            pasteboard.simulateForeignWrite({PasteboardItem({{UTI::plainText, "copied"}})});
+            clipboard.simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "copied"}})});
         return action > 0;
     });
     QTEST(result.handled, "handled");
@@ -238,79 +246,82 @@ void TestServicesPasteboard::relay() {
     // The expected count is known before the action runs.
     QCOMPARE(*duringAction, (QList<Entry>{{1, kind}}));
     QTEST(ledger.entries(), "entries");
-    QTEST(pasteboard.types(), "types");
+    QTEST(clipboard.types(), "types");
     if (bundleID && action >= 2)
-        QCOMPARE(pasteboard.items().first().data(UTI::source), bundleID->toUtf8());
+        QCOMPARE(clipboard.items().first().data(ClipboardTypes::source), bundleID->toUtf8());
 }
 
-void TestServicesPasteboard::relayKeepsPresentMarkers() {
-    FakePasteboard pasteboard;
-    OwnPasteboardLedger ledger;
-    const auto result = OwnPasteboard::relay(
-        OwnPasteboardWrite::transient, pasteboard, &ledger, QStringLiteral("app.mine"), [&] {
-            pasteboard.simulateForeignWrite(
-                {PasteboardItem({{UTI::plainText, "t"}, {UTI::source, "other.app"}})});
+void TestOwnClipboard::relayKeepsPresentMarkers() {
+    FakeClipboard clipboard;
+    OwnClipboardLedger ledger;
+    const auto result = OwnClipboard::relay(
+        OwnClipboardWrite::transient, clipboard, &ledger, QStringLiteral("app.mine"), [&] {
+            clipboard.simulateForeignWrite(
+                {ClipboardItem({{ClipboardTypes::plainText, "t"}, {ClipboardTypes::source, "other.app"}})});
             return true;
         });
-    QCOMPARE(result, (OwnPasteboard::Relay{true, true}));
-    QCOMPARE(pasteboard.types(), (QStringList{UTI::plainText, UTI::source, UTI::transient}));
-    QCOMPARE(pasteboard.items().first().data(UTI::source), QByteArray("other.app"));
+    QCOMPARE(result, (OwnClipboard::Relay{true, true}));
+    QCOMPARE(clipboard.types(),
+             (QStringList{ClipboardTypes::plainText, ClipboardTypes::source, ClipboardTypes::transient}));
+    QCOMPARE(clipboard.items().first().data(ClipboardTypes::source), QByteArray("other.app"));
 }
 
-void TestServicesPasteboard::typeTable() {
-    using namespace PasteboardTypeTable;
-    const QList<std::pair<QString, QString>> rows{{pngType, "image/png"},
-                                                  {plainTextType, "text/plain;charset=utf-8"},
-                                                  {fileURLType, "text/uri-list"},
-                                                  {htmlType, "text/html"},
-                                                  {rtfType, "text/rtf"},
-                                                  {pdfType, "application/pdf"},
-                                                  {colorType, "application/x-color"},
-                                                  {UTI::source, UTI::source}};
+void TestOwnClipboard::typeTable() {
+    using namespace ClipboardTypes;
+    const QList<std::pair<QString, QString>> rows{{png, "image/png"},
+                                                  {plainText, "text/plain;charset=utf-8"},
+                                                  {fileURL, "text/uri-list"},
+                                                  {html, "text/html"},
+                                                  {rtf, "text/rtf"},
+                                                  {pdf, "application/pdf"},
+                                                  {color, "application/x-color"},
+                                                  {ClipboardTypes::source, ClipboardTypes::source}};
     for (const auto& [type, mime] : rows) {
         QCOMPARE(mimeType(type), mime);
-        QCOMPARE(pasteboardType(mime), type);
+        QCOMPARE(typeForMimeType(mime), type);
     }
-    QCOMPARE(pasteboardType(QStringLiteral("text/plain")), plainTextType);
-    QCOMPARE(offeredMimeTypes(plainTextType), (QStringList{"text/plain;charset=utf-8", "text/plain"}));
+    QCOMPARE(typeForMimeType(QStringLiteral("text/plain")), plainText);
+    QCOMPARE(offeredMimeTypes(plainText), (QStringList{"text/plain;charset=utf-8", "text/plain"}));
     QVERIFY(!isDataFormat(QStringLiteral("TARGETS")));
-    QVERIFY(isDataFormat(UTI::transient));
+    QVERIFY(isDataFormat(ClipboardTypes::transient));
 }
 
 // The toolkit clipboard of the offscreen platform lives in this process; the same
 // counting rules hold on X11 (tested against a real server in x11/).
-void TestServicesPasteboard::clipboardBackendCountsChangesOfHands() {
-    QtClipboardPasteboard pasteboard(QGuiApplication::clipboard());
-    QSignalSpy changes(&pasteboard, &Pasteboard::changed);
-    OwnPasteboardLedger ledger;
-    QVERIFY(OwnPasteboard::writeString(OwnPasteboardWrite::transient, QStringLiteral("ours"), pasteboard,
-                                       &ledger));
-    QCOMPARE(pasteboard.changeCount(), 1);
+void TestOwnClipboard::clipboardBackendCountsChangesOfHands() {
+    QtClipboard clipboard(QGuiApplication::clipboard());
+    QSignalSpy changes(&clipboard, &Clipboard::changed);
+    OwnClipboardLedger ledger;
+    QVERIFY(
+        OwnClipboard::writeString(OwnClipboardWrite::transient, QStringLiteral("ours"), clipboard, &ledger));
+    QCOMPARE(clipboard.changeCount(), 1);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(pasteboard.types(), (QStringList{UTI::plainText, UTI::source, UTI::transient}));
+    QCOMPARE(clipboard.types(),
+             (QStringList{ClipboardTypes::plainText, ClipboardTypes::source, ClipboardTypes::transient}));
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     QVERIFY(mime->formats().contains(QStringLiteral("text/plain")));
     QCOMPARE(mime->text(), QStringLiteral("ours"));
-    QCOMPARE(mime->data(UTI::source), bundle);
+    QCOMPARE(mime->data(ClipboardTypes::source), bundle);
 
     // Any other writer, even in this process, is a change of hands.
     QGuiApplication::clipboard()->setText(QStringLiteral("theirs"));
-    QCOMPARE(pasteboard.changeCount(), 2);
-    QCOMPARE(pasteboard.items().first().string(UTI::plainText), QStringLiteral("theirs"));
-    QVERIFY(!pasteboard.writeObjects({std::make_shared<PasteboardItem>()}));
+    QCOMPARE(clipboard.changeCount(), 2);
+    QCOMPARE(clipboard.items().first().string(ClipboardTypes::plainText), QStringLiteral("theirs"));
+    QVERIFY(!clipboard.writeObjects({std::make_shared<ClipboardItem>()}));
 
     // Adding markers to someone else's content takes it over: one more change.
     const auto result =
-        OwnPasteboard::relay(OwnPasteboardWrite::transient, pasteboard, &ledger, QStringLiteral("app.x"), [] {
+        OwnClipboard::relay(OwnClipboardWrite::transient, clipboard, &ledger, QStringLiteral("app.x"), [] {
             QGuiApplication::clipboard()->setText(QStringLiteral("relayed"));
             return true;
         });
-    QCOMPARE(result, (OwnPasteboard::Relay{true, true}));
-    QCOMPARE(pasteboard.changeCount(), 4);
-    QCOMPARE(ledger.entries().last(), (Entry{4, OwnPasteboardWrite::transient}));
+    QCOMPARE(result, (OwnClipboard::Relay{true, true}));
+    QCOMPARE(clipboard.changeCount(), 4);
+    QCOMPARE(ledger.entries().last(), (Entry{4, OwnClipboardWrite::transient}));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("relayed"));
-    QCOMPARE(pasteboard.types(), (QStringList{UTI::plainText, UTI::source, UTI::transient}));
+    QCOMPARE(clipboard.types(),
+             (QStringList{ClipboardTypes::plainText, ClipboardTypes::source, ClipboardTypes::transient}));
 }
 
-QTEST_MAIN(TestServicesPasteboard)
-#include "tst_services_pasteboard.moc"
+QTEST_MAIN(TestOwnClipboard)
+#include "tst_OwnClipboard.moc"

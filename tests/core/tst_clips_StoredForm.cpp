@@ -1,7 +1,7 @@
 #include "core/cliphistory/CategoryRule.h"
-#include "core/cliphistory/StoredForm.h"
 #include "core/clips/CaptureConfig.h"
 #include "core/clips/SourceApp.h"
+#include "core/clips/StoredForm.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -105,4 +105,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestStoredForm)
-#include "tst_cliphistory_StoredForm.moc"
+#include "tst_clips_StoredForm.moc"

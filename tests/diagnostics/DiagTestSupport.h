@@ -1,10 +1,10 @@
 #pragma once
 // Fixtures of the diagnostics tests: a fresh launch-log folder, a clock the test
 // moves, and a capture of standard error.
+#include "diagnostics/LaunchDiagnostics.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeRunningApplications.h"
-#include "shared/diagnostics/LaunchDiagnostics.h"
 #include "support/ScopedBackend.h"
 
 #include <QFile>

@@ -261,4 +261,4 @@ void TestCrashCapture::breadcrumbIsCutTo511Bytes() {
 }
 
 QTEST_GUILESS_MAIN(TestCrashCapture)
-#include "tst_diag_CrashCapture.moc"
+#include "tst_CrashCapture.moc"

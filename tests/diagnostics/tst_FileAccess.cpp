@@ -62,7 +62,7 @@ private slots:
     void appStoreWithoutStorePassesThrough();
     void storeOpensTheFiles();
     void withAccessStopsEvenWhenTheBodyThrows();
-    void mintAndPasteboardCapture();
+    void mintAndClipboardCapture();
     void inaccessibleKeepsOrderAndRepeats();
     void linuxHasNoBookmarks();
 };
@@ -84,9 +84,9 @@ void TestFileAccess::passThroughInTheDirectChannel() {
     QVERIFY(SecurityScopedFileAccess::begin({}).accesses.isEmpty());
 
     SecurityScopedFileAccess::mint(QUrl::fromLocalFile("/tmp/one.png"));
-    QMimeData pasteboard;
-    pasteboard.setUrls({QUrl::fromLocalFile("/tmp/one.png")});
-    SecurityScopedFileAccess::captureFromPasteboard(pasteboard);
+    QMimeData clipboard;
+    clipboard.setUrls({QUrl::fromLocalFile("/tmp/one.png")});
+    SecurityScopedFileAccess::captureFromClipboard(clipboard);
     SecurityScopedFileAccess::pruneUnreferenced();
     QCOMPARE(SecurityScopedFileAccess::storedCount(), std::nullopt);
     QVERIFY(SecurityScopedFileAccess::inaccessibleAmong({"/b"}).isEmpty());
@@ -146,7 +146,7 @@ void TestFileAccess::withAccessStopsEvenWhenTheBodyThrows() {
     }
 }
 
-void TestFileAccess::mintAndPasteboardCapture() {
+void TestFileAccess::mintAndClipboardCapture() {
     FreshLaunchLog log;
     LaunchDiagnostics::begin();
     ScopedTarget scoped(BuildTarget::brenzaAppStore);
@@ -163,14 +163,14 @@ void TestFileAccess::mintAndPasteboardCapture() {
 
     QMimeData webOnly;
     webOnly.setUrls({QUrl("https://example.org/a.png")});
-    SecurityScopedFileAccess::captureFromPasteboard(webOnly);
+    SecurityScopedFileAccess::captureFromClipboard(webOnly);
     QCOMPARE(store->saved.size(), 1);
 
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile("/x/a.png"), QUrl("https://example.org/b.png"),
                    QUrl::fromLocalFile("/x/a.png"), QUrl::fromLocalFile("/caps/also locked.png"),
                    QUrl::fromLocalFile("/x/c.txt")});
-    SecurityScopedFileAccess::captureFromPasteboard(files);
+    SecurityScopedFileAccess::captureFromClipboard(files);
     QCOMPARE(store->saved.size(), 2);
     QCOMPARE(store->saved[1], (QHash<QString, QByteArray>{{"/x/a.png", "bookmark:/x/a.png"},
                                                           {"/x/c.txt", "bookmark:/x/c.txt"}}));
@@ -202,4 +202,4 @@ void TestFileAccess::linuxHasNoBookmarks() {
 }
 
 QTEST_GUILESS_MAIN(TestFileAccess)
-#include "tst_diag_FileAccess.moc"
+#include "tst_FileAccess.moc"

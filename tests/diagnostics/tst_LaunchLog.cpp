@@ -215,4 +215,4 @@ void TestLaunchLog::logFileIsCloseOnExec() {
 }
 
 QTEST_GUILESS_MAIN(TestLaunchLog)
-#include "tst_diag_LaunchLog.moc"
+#include "tst_LaunchLog.moc"

@@ -1,9 +1,9 @@
+#include "diagnostics/AppVersion.h"
+#include "diagnostics/ApplicationInfo.h"
+#include "diagnostics/LaunchAtLoginController.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
-#include "shared/diagnostics/AppVersion.h"
-#include "shared/diagnostics/ApplicationInfo.h"
-#include "shared/diagnostics/LaunchAtLoginController.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
@@ -255,4 +255,4 @@ void TestLoginItem::entryNamesTheInstalledProgram() {
 }
 
 QTEST_GUILESS_MAIN(TestLoginItem)
-#include "tst_diag_LoginItem.moc"
+#include "tst_LoginItem.moc"

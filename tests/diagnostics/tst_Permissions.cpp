@@ -1,8 +1,8 @@
+#include "diagnostics/SystemPermissions.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/linux/LinuxPrivacyAccess.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/SystemPermissions.h"
 #include "support/ScopedOverrides.h"
 
 #include <QTemporaryDir>
@@ -168,4 +168,4 @@ void TestPermissions::linuxFullDiskAccessIsGranted() {
 }
 
 QTEST_GUILESS_MAIN(TestPermissions)
-#include "tst_diag_Permissions.moc"
+#include "tst_Permissions.moc"

@@ -1,5 +1,5 @@
 #include "DiagTestSupport.h"
-#include "shared/diagnostics/LaunchDiagnosticsState.h"
+#include "diagnostics/LaunchDiagnosticsState.h"
 
 #include "platform/BuildInfo.h"
 #include "platform/fake/FakeRunningApplications.h"
@@ -313,4 +313,4 @@ void TestSessionState::freeDiskOfAnUnreadableVolume() {
 }
 
 QTEST_MAIN(TestSessionState)
-#include "tst_diag_SessionState.moc"
+#include "tst_SessionState.moc"

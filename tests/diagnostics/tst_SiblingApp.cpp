@@ -1,8 +1,8 @@
+#include "diagnostics/SiblingApp.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeRunningApplications.h"
 #include "platform/linux/SessionBusRunningApplications.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/SiblingApp.h"
 #include "shared/settings/AppSettings.h"
 #include "support/PrivateBus.h"
 #include "support/ScopedBackend.h"
@@ -164,4 +164,4 @@ void TestSiblingApp::sessionBusListsAnnouncedPrograms() {
 }
 
 QTEST_GUILESS_MAIN(TestSiblingApp)
-#include "tst_diag_SiblingApp.moc"
+#include "tst_SiblingApp.moc"

@@ -1,4 +1,4 @@
-#include "shared/diagnostics/TovraLog.h"
+#include "diagnostics/TovraLog.h"
 #include "support/ScopedOverrides.h"
 
 #include <QtTest>
@@ -42,4 +42,4 @@ void TestTovraLog::runningAppDescription() {
 }
 
 QTEST_GUILESS_MAIN(TestTovraLog)
-#include "tst_diag_TovraLog.moc"
+#include "tst_TovraLog.moc"

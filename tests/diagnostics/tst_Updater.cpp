@@ -1,7 +1,7 @@
+#include "diagnostics/UpdaterController.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeSoftwareUpdateFramework.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/UpdaterController.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -187,4 +187,4 @@ void TestUpdater::activatorSkipsUnsetClosures() {
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)
-#include "tst_diag_Updater.moc"
+#include "tst_Updater.moc"

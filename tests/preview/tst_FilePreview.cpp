@@ -1,5 +1,5 @@
-#include "shared/services/FilePreviewController.h"
-#include "shared/services/FilePreviewPanel.h"
+#include "preview/FilePreviewController.h"
+#include "preview/FilePreviewPanel.h"
 #include "shared/services/PrivateTemporaryFolder.h"
 
 #include <QDirIterator>
@@ -270,4 +270,4 @@ void TestServicesFilePreview::closeWithNothingShownStillReports() {
 }
 
 QTEST_MAIN(TestServicesFilePreview)
-#include "tst_services_filepreview.moc"
+#include "tst_FilePreview.moc"

@@ -1,8 +1,8 @@
 #include "platform/Platform.h"
 #include "platform/fake/ScriptedThumbnailGenerator.h"
 #include "platform/linux/ContentThumbnailGenerator.h"
+#include "preview/FileThumbnails.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/services/FileThumbnails.h"
 #include "shared/services/ImageDownsampler.h"
 #include "shared/services/SecurityScopedFileAccess.h"
 #include "support/ScopedBackend.h"
@@ -216,4 +216,4 @@ void TestServicesThumbnails::contentThumbnails() {
 }
 
 QTEST_MAIN(TestServicesThumbnails)
-#include "tst_services_thumbnails.moc"
+#include "tst_FileThumbnails.moc"

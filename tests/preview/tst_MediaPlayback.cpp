@@ -1,10 +1,10 @@
+#include "preview/AudioPreviewPlayer.h"
+#include "preview/MediaPlayback.h"
+#include "preview/PlaybackTransportBar.h"
+#include "preview/TransportControls.h"
+#include "preview/VideoPreviewMutePreference.h"
+#include "shared/UiTestSupport.h"
 #include "support/ScopedOverrides.h"
-#include "UiTestSupport.h"
-#include "shared/preview/AudioPreviewPlayer.h"
-#include "shared/preview/MediaPlayback.h"
-#include "shared/preview/PlaybackTransportBar.h"
-#include "shared/preview/TransportControls.h"
-#include "shared/preview/VideoPreviewMutePreference.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -15,7 +15,9 @@ namespace {
 const QUrl songA = QUrl::fromLocalFile(QStringLiteral("/music/a.m4a"));
 const QUrl songB = QUrl::fromLocalFile(QStringLiteral("/music/b.m4a"));
 
-void settle() { QCoreApplication::sendPostedEvents(); }
+void settle() {
+    QCoreApplication::sendPostedEvents();
+}
 
 void mouse(QWidget* widget, QEvent::Type type, QPointF pos) {
     QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton,
@@ -317,7 +319,8 @@ void TestMediaPlayback::playbackOutlivedBySeekCompletion() {
     std::function<void(bool)> late;
     {
         ScopedFakePlayers players([](FakePreviewPlayer& p) { p.setDuration(10); });
-        auto playback = std::make_unique<MediaPlayback>(QStringLiteral("/clips/movie.mp4"), false, false, false, true);
+        auto playback =
+            std::make_unique<MediaPlayback>(QStringLiteral("/clips/movie.mp4"), false, false, false, true);
         scheduler->advance(0.05);
         playback->scrub(0.5);
         late = players.last()->seeks[0].completion;
@@ -334,7 +337,8 @@ void TestMediaPlayback::mutePreference() {
     QVERIFY(VideoPreviewMutePreference::isMuted(defaults));
     VideoPreviewMutePreference::setMuted(false, defaults);
     QVERIFY(!VideoPreviewMutePreference::isMuted(defaults));
-    QCOMPARE(defaults.storedObjectForKey(QStringLiteral("preview.video.muted")), std::optional<QVariant>(false));
+    QCOMPARE(defaults.storedObjectForKey(QStringLiteral("preview.video.muted")),
+             std::optional<QVariant>(false));
     VideoPreviewMutePreference::setMuted(true, defaults);
     QVERIFY(VideoPreviewMutePreference::isMuted(defaults));
 }
@@ -404,4 +408,4 @@ void TestMediaPlayback::transportBarMuteWithoutMuting() {
 }
 
 QTEST_MAIN(TestMediaPlayback)
-#include "tst_ui_MediaPlayback.moc"
+#include "tst_MediaPlayback.moc"

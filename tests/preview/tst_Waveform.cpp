@@ -1,10 +1,10 @@
 #include "platform/AudioTrackReader.h"
 #include "platform/fake/FakeMediaDecoders.h"
-#include "shared/preview/AudioWaveformLoader.h"
-#include "shared/preview/CaptureEngine.h"
-#include "shared/preview/RecordingDestination.h"
-#include "shared/preview/WaveformAccumulator.h"
-#include "shared/preview/WaveformView.h"
+#include "preview/AudioWaveformLoader.h"
+#include "preview/CaptureEngine.h"
+#include "preview/RecordingDestination.h"
+#include "preview/WaveformAccumulator.h"
+#include "preview/WaveformView.h"
 #include "support/ScopedBackend.h"
 
 #include <QtTest>
@@ -370,4 +370,4 @@ void TestWaveform::loaderFuture() {
 }
 
 QTEST_MAIN(TestWaveform)
-#include "tst_ui_Waveform.moc"
+#include "tst_Waveform.moc"

@@ -1,17 +1,17 @@
-#include "ServicesImages.h"
-#include "pasteboard/UTI.h"
-#include "platform/ClipboardRegistry.h"
-#include "platform/fake/FakePasteboard.h"
+#include "platform/ClipboardTypes.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeClipboard.h"
 #include "platform/fake/ScriptedImageAnalyzerEngine.h"
 #include "platform/fake/ScriptedTextRecognitionEngine.h"
 #include "platform/linux/TesseractImageAnalyzerEngine.h"
 #include "platform/linux/TesseractTextRecognitionEngine.h"
-#include "shared/services/ImageAnalysisOverlayView.h"
-#include "shared/services/LiveTextImageAnalyzer.h"
-#include "shared/services/LiveTextOverlayLookup.h"
-#include "shared/services/LiveTextSelectionCopy.h"
-#include "shared/services/OCRLanguagePreference.h"
-#include "shared/services/TextRegionDetector.h"
+#include "recognition/ImageAnalysisOverlayView.h"
+#include "recognition/LiveTextImageAnalyzer.h"
+#include "recognition/LiveTextOverlayLookup.h"
+#include "recognition/LiveTextSelectionCopy.h"
+#include "recognition/OCRLanguagePreference.h"
+#include "recognition/TextRegionDetector.h"
+#include "shared/ServicesImages.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
@@ -249,12 +249,12 @@ void TestServicesLiveText::dragSelectsWordsInReadingOrderAndCopies() {
     drag(&overlay, QPoint(200, 100), QPoint(200, 100));
     QVERIFY(!overlay.hasActiveTextSelection());
 
-    const ScopedBackend<Pasteboard, FakePasteboard> general;
+    const ScopedBackend<Clipboard, FakeClipboard> general;
     overlay.selectWords(0, 1);
     QTest::keySequence(&overlay, QKeySequence::Copy);
     QCOMPARE(general->items().size(), 1);
-    QCOMPARE(general->items().first().string(UTI::plainText), QStringLiteral("Hello World"));
-    QVERIFY(general->types().contains(UTI::transient));
+    QCOMPARE(general->items().first().string(ClipboardTypes::plainText), QStringLiteral("Hello World"));
+    QVERIFY(general->types().contains(ClipboardTypes::transient));
 }
 
 void TestServicesLiveText::realAnalysisFindsWordsAndCodes() {
@@ -286,4 +286,4 @@ void TestServicesLiveText::realAnalysisFindsWordsAndCodes() {
 }
 
 QTEST_MAIN(TestServicesLiveText)
-#include "tst_services_livetext.moc"
+#include "tst_LiveText.moc"

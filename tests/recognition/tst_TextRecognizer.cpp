@@ -1,10 +1,10 @@
-#include "ServicesImages.h"
+#include "diagnostics/TextProcessingLog.h"
 #include "platform/Platform.h"
 #include "platform/fake/ScriptedTextRecognitionEngine.h"
 #include "platform/linux/TesseractTextRecognitionEngine.h"
-#include "shared/services/OCRLanguagePreference.h"
-#include "shared/services/TextRecognizer.h"
-#include "shared/translation/TranslationDiagnostics.h"
+#include "recognition/OCRLanguagePreference.h"
+#include "recognition/TextRecognizer.h"
+#include "shared/ServicesImages.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
@@ -56,7 +56,7 @@ private:
 };
 
 void TestServicesRecognition::initTestCase() {
-    TranslationDiagnostics::setEchoForTesting([this](const QString& line) { timingLines_.append(line); });
+    TextProcessingLog::setEchoForTesting([this](const QString& line) { timingLines_.append(line); });
 }
 
 void TestServicesRecognition::languages_data() {
@@ -236,4 +236,4 @@ void TestServicesRecognition::languageListOfTheCall() {
 }
 
 QTEST_MAIN(TestServicesRecognition)
-#include "tst_services_recognition.moc"
+#include "tst_TextRecognizer.moc"

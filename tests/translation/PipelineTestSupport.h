@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the pipeline tests: the stages a diagnostics run writes, and waiting for
 // asynchronous results with the event loop running.
-#include "shared/translation/TranslationDiagnostics.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include <QFuture>
 #include <QMutex>

@@ -2,7 +2,7 @@
 // Test doubles of the translation service's neighbours: an engine whose answers the test
 // controls and an environment with settable preferences that collects history entries.
 #include "core/translation/TranslationProviding.h"
-#include "shared/translation/TranslationEnvironment.h"
+#include "translation/TranslationEnvironment.h"
 
 #include <QTimer>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "shared/translation/BackdropSampler.h"
+#include "translation/BackdropSampler.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -148,4 +148,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTranslationBackdrop)
-#include "tst_translation_Backdrop.moc"
+#include "tst_Backdrop.moc"

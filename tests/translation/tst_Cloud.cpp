@@ -4,9 +4,9 @@
 #include "platform/Scheduler.h"
 #include "platform/fake/ManualScheduler.h"
 #include "shared/localization/Localization.h"
-#include "shared/translation/CloudTranslationProvider.h"
-#include "shared/translation/TranslationDiagnostics.h"
 #include "support/ScopedBackend.h"
+#include "translation/CloudTranslationProvider.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -544,4 +544,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTranslationCloud)
-#include "tst_translation_Cloud.moc"
+#include "tst_Cloud.moc"

@@ -1,6 +1,6 @@
 #include "TranslationFakes.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/translation/TranslationDiagnostics.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -123,4 +123,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTranslationDiagnostics)
-#include "tst_translation_Diagnostics.moc"
+#include "tst_Diagnostics.moc"

@@ -5,9 +5,9 @@
 #include "platform/linux/Cld2LanguageRecognizer.h"
 #include "shared/localization/LanguageDisplayName.h"
 #include "shared/localization/Localization.h"
-#include "shared/translation/LanguageDetector.h"
-#include "shared/translation/TranslationErrorPresenter.h"
 #include "support/ScopedBackend.h"
+#include "translation/LanguageDetector.h"
+#include "translation/TranslationErrorPresenter.h"
 
 #include <QtTest>
 
@@ -121,4 +121,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTranslationErrorsAndDetection)
-#include "tst_translation_ErrorsAndDetection.moc"
+#include "tst_ErrorsAndDetection.moc"

@@ -1,10 +1,10 @@
 #include "platform/Platform.h"
 #include "platform/fake/InMemoryKeychain.h"
-#include "shared/translation/TranslationDiagnostics.h"
-#include "shared/translation/TranslationKeychain.h"
 #include "support/MainLoopWatch.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
+#include "translation/TranslationDiagnostics.h"
+#include "translation/TranslationKeychain.h"
 
 #include <QtTest>
 
@@ -188,4 +188,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTranslationKeychain)
-#include "tst_translation_Keychain.moc"
+#include "tst_Keychain.moc"

@@ -2,10 +2,10 @@
 #include "platform/linux/ApertiumPairs.h"
 #include "platform/linux/ApertiumPipeline.h"
 #include "platform/linux/ApertiumTranslation.h"
-#include "shared/translation/OnDeviceTranslationHost.h"
-#include "shared/translation/OnDeviceTranslationPacks.h"
-#include "shared/translation/OnDeviceTranslator.h"
-#include "shared/translation/TranslationDiagnostics.h"
+#include "translation/OnDeviceTranslationHost.h"
+#include "translation/OnDeviceTranslationPacks.h"
+#include "translation/OnDeviceTranslator.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include <QDir>
 #include <QFile>
@@ -357,4 +357,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTranslationOnDevice)
-#include "tst_translation_OnDevice.moc"
+#include "tst_OnDevice.moc"

@@ -3,11 +3,11 @@
 #include "core/translation/TextBlockLayoutText.h"
 #include "platform/Platform.h"
 #include "platform/fake/ScriptedTextRecognitionEngine.h"
-#include "shared/services/OCRLanguagePreference.h"
-#include "shared/translation/TranslationPipeline.h"
-#include "shared/translation/TranslationService.h"
+#include "recognition/OCRLanguagePreference.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
+#include "translation/TranslationPipeline.h"
+#include "translation/TranslationService.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -361,4 +361,4 @@ private slots:
 };
 
 QTEST_MAIN(TestTranslationPipeline)
-#include "tst_translation_Pipeline.moc"
+#include "tst_Pipeline.moc"

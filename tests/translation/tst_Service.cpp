@@ -4,8 +4,8 @@
 #include "platform/fake/FixedLanguageRecognizer.h"
 #include "platform/fake/ManualScheduler.h"
 #include "shared/localization/Localization.h"
-#include "shared/translation/TranslationService.h"
 #include "support/ScopedBackend.h"
+#include "translation/TranslationService.h"
 
 #include <QtTest>
 
@@ -295,4 +295,4 @@ private slots:
 };
 
 QTEST_MAIN(TestTranslationService)
-#include "tst_translation_Service.moc"
+#include "tst_Service.moc"

@@ -1,7 +1,7 @@
-#include "core/clips/PasteboardWritePlanner.h"
+#include "core/clips/ClipboardWritePlanner.h"
 
 #include "core/clips/FileURLPathDecoder.h"
-#include "core/clips/UTI.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -14,7 +14,7 @@ QList<Representations> multiFileGroups(const Representations& fileURLReps, const
     for (const Representation& fileURL : fileURLReps) {
         Representations group{fileURL};
         for (const Representation& representation : all) {
-            if (representation.uti == UTI::furlPboardType && representation.data == fileURL.data) {
+            if (representation.uti == ClipboardTypes::furlPboardType && representation.data == fileURL.data) {
                 group.append(representation);
                 break;
             }
@@ -23,7 +23,8 @@ QList<Representations> multiFileGroups(const Representations& fileURLReps, const
     }
     Representations legacyLists;
     for (const Representation& representation : all)
-        if (representation.uti == UTI::filenamesPboardType || representation.uti == UTI::legacyURLPboardType)
+        if (representation.uti == ClipboardTypes::filenamesPboardType ||
+            representation.uti == ClipboardTypes::legacyURLPboardType)
             legacyLists.append(representation);
     if (!legacyLists.isEmpty()) {
         groups.first().append(legacyLists);
@@ -31,7 +32,7 @@ QList<Representations> multiFileGroups(const Representations& fileURLReps, const
         QStringList paths;
         for (const Representation& fileURL : fileURLReps)
             paths.append(FileURLPathDecoder::paths({fileURL}));
-        if (const auto list = PasteboardWritePlanner::filenamesPboardRepresentation(paths))
+        if (const auto list = ClipboardWritePlanner::filenamesPboardRepresentation(paths))
             groups.first().append(*list);
     }
     return groups;
@@ -40,18 +41,18 @@ QList<Representations> multiFileGroups(const Representations& fileURLReps, const
 QList<Representations> synthesizeFileGroups(const QStringList& paths, const Representations& all) {
     QList<Representations> groups;
     for (const QString& path : paths)
-        groups.append(Representations{PasteboardWritePlanner::fileURLRepresentation(path)});
-    if (const Representation* existing = firstOfType(all, UTI::filenamesPboardType))
+        groups.append(Representations{ClipboardWritePlanner::fileURLRepresentation(path)});
+    if (const Representation* existing = firstOfType(all, ClipboardTypes::filenamesPboardType))
         groups.first().append(*existing);
-    else if (const auto list = PasteboardWritePlanner::filenamesPboardRepresentation(paths))
+    else if (const auto list = ClipboardWritePlanner::filenamesPboardRepresentation(paths))
         groups.first().append(*list);
     return groups;
 }
 
 Representations synthesizeSingleFileGroup(const QString& path, const Representations& all) {
-    Representations group{PasteboardWritePlanner::fileURLRepresentation(path)};
-    if (!firstOfType(all, UTI::filenamesPboardType))
-        if (const auto list = PasteboardWritePlanner::filenamesPboardRepresentation({path}))
+    Representations group{ClipboardWritePlanner::fileURLRepresentation(path)};
+    if (!firstOfType(all, ClipboardTypes::filenamesPboardType))
+        if (const auto list = ClipboardWritePlanner::filenamesPboardRepresentation({path}))
             group.append(*list);
     group.append(all);
     return group;
@@ -59,15 +60,14 @@ Representations synthesizeSingleFileGroup(const QString& path, const Representat
 
 } // namespace
 
-Representation PasteboardWritePlanner::fileURLRepresentation(const QString& path) {
+Representation ClipboardWritePlanner::fileURLRepresentation(const QString& path) {
     QString local = path;
     if (!local.endsWith(u'/') && QFileInfo(local).isDir())
         local += u'/';
-    return {UTI::fileURL, QUrl::fromLocalFile(local).toEncoded()};
+    return {ClipboardTypes::fileURL, QUrl::fromLocalFile(local).toEncoded()};
 }
 
-std::optional<Representation>
-PasteboardWritePlanner::filenamesPboardRepresentation(const QStringList& paths) {
+std::optional<Representation> ClipboardWritePlanner::filenamesPboardRepresentation(const QStringList& paths) {
     if (paths.isEmpty())
         return std::nullopt;
     QByteArray bytes;
@@ -86,13 +86,13 @@ PasteboardWritePlanner::filenamesPboardRepresentation(const QStringList& paths) 
     xml.writeEndDocument();
     if (xml.hasError())
         return std::nullopt;
-    return Representation{UTI::filenamesPboardType, bytes};
+    return Representation{ClipboardTypes::filenamesPboardType, bytes};
 }
 
-QList<Representations> PasteboardWritePlanner::itemGroups(const Representations& representations) {
+QList<Representations> ClipboardWritePlanner::itemGroups(const Representations& representations) {
     Representations fileURLReps;
     for (const Representation& representation : representations)
-        if (representation.uti == UTI::fileURL)
+        if (representation.uti == ClipboardTypes::fileURL)
             fileURLReps.append(representation);
     if (fileURLReps.size() >= 2)
         return multiFileGroups(fileURLReps, representations);

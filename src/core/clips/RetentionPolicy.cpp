@@ -1,6 +1,6 @@
-#include "core/cliphistory/RetentionPolicy.h"
+#include "core/clips/RetentionPolicy.h"
 
-#include "core/cliphistory/StoredForm.h"
+#include "core/clips/StoredForm.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/cliphistory/StoredForm.h"
+#include "core/clips/StoredForm.h"
 
 #include <QVariant>
 #include <cmath>

@@ -1,20 +1,20 @@
-#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeClipboard.h"
 
-FakePasteboard::FakePasteboard(QString name) : name_(std::move(name)) {}
+FakeClipboard::FakeClipboard(QString name) : name_(std::move(name)) {}
 
-void FakePasteboard::advance() {
+void FakeClipboard::advance() {
     ++changeCount_;
     emit changed(changeCount_);
 }
 
-qint64 FakePasteboard::clearContents() {
+qint64 FakeClipboard::clearContents() {
     objects_.clear();
     added_.clear();
     advance();
     return changeCount_;
 }
 
-bool FakePasteboard::writeObjects(const QList<std::shared_ptr<PasteboardWriting>>& objects) {
+bool FakeClipboard::writeObjects(const QList<std::shared_ptr<ClipboardWriting>>& objects) {
     if (failNextWrite) {
         failNextWrite = false;
         return false;
@@ -23,10 +23,10 @@ bool FakePasteboard::writeObjects(const QList<std::shared_ptr<PasteboardWriting>
     return true;
 }
 
-QList<PasteboardItem> FakePasteboard::items() const {
-    QList<PasteboardItem> result;
+QList<ClipboardItem> FakeClipboard::items() const {
+    QList<ClipboardItem> result;
     for (const auto& object : objects_)
-        result.append(PasteboardItem::fromWriter(*object, *this));
+        result.append(ClipboardItem::fromWriter(*object, *this));
     if (!result.isEmpty()) {
         for (const auto& [type, data] : added_)
             if (!result.first().data(type))
@@ -35,30 +35,30 @@ QList<PasteboardItem> FakePasteboard::items() const {
     return result;
 }
 
-void FakePasteboard::addRepresentations(const QList<PasteboardItem::Representation>& representations) {
+void FakeClipboard::addRepresentations(const QList<ClipboardItem::Representation>& representations) {
     if (objects_.isEmpty())
-        objects_.append(std::make_shared<PasteboardItem>());
+        objects_.append(std::make_shared<ClipboardItem>());
     added_.append(representations);
 }
 
-void FakePasteboard::simulateForeignWrite(const QList<PasteboardItem>& items) {
+void FakeClipboard::simulateForeignWrite(const QList<ClipboardItem>& items) {
     objects_.clear();
     added_.clear();
-    for (const PasteboardItem& item : items)
-        objects_.append(std::make_shared<PasteboardItem>(item));
+    for (const ClipboardItem& item : items)
+        objects_.append(std::make_shared<ClipboardItem>(item));
     advance();
 }
 
-void FakePasteboard::readItems(ItemsDone done) const {
+void FakeClipboard::readItems(ItemsDone done) const {
     auto answer = [done = std::move(done), items = items()] { done(items); };
     if (holdingReads_) {
         heldReads_.append(std::move(answer));
         return;
     }
-    QMetaObject::invokeMethod(const_cast<FakePasteboard*>(this), std::move(answer), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(const_cast<FakeClipboard*>(this), std::move(answer), Qt::QueuedConnection);
 }
 
-void FakePasteboard::releaseReads() {
+void FakeClipboard::releaseReads() {
     holdingReads_ = false;
     for (auto& answer : std::exchange(heldReads_, {}))
         QMetaObject::invokeMethod(this, std::move(answer), Qt::QueuedConnection);

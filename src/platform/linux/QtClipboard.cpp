@@ -1,6 +1,6 @@
-#include "platform/linux/QtClipboardPasteboard.h"
+#include "platform/linux/QtClipboard.h"
 
-#include "platform/PasteboardTypeTable.h"
+#include "platform/ClipboardTypes.h"
 #include "platform/linux/XcbSelectionReader.h"
 
 #include <QGuiApplication>
@@ -8,8 +8,8 @@
 
 namespace {
 
-using Representation = PasteboardItem::Representation;
-namespace Types = PasteboardTypeTable;
+using Representation = ClipboardItem::Representation;
+namespace Types = ClipboardTypes;
 
 // Counts a call of ours that changes the clipboard, whose change signal is not a
 // change of hands.
@@ -29,7 +29,7 @@ private:
 // URI list, as X11 has no separate items.
 class WriterMimeData final : public QMimeData {
 public:
-    WriterMimeData(QList<std::shared_ptr<PasteboardWriting>> writers, QList<QStringList> writerTypes,
+    WriterMimeData(QList<std::shared_ptr<ClipboardWriting>> writers, QList<QStringList> writerTypes,
                    QList<Representation> added)
         : writers_(std::move(writers)), writerTypes_(std::move(writerTypes)), added_(std::move(added)) {
         for (const QStringList& types : writerTypes_)
@@ -60,8 +60,8 @@ private:
     }
 
     QByteArray dataFor(const QString& mimeType) const {
-        const QString type = Types::pasteboardType(mimeType);
-        if (type == Types::fileURLType) {
+        const QString type = Types::typeForMimeType(mimeType);
+        if (type == Types::fileURL) {
             QByteArray list;
             for (qsizetype i = 0; i < writers_.size(); ++i)
                 if (writerTypes_[i].contains(type))
@@ -79,7 +79,7 @@ private:
         return {};
     }
 
-    QList<std::shared_ptr<PasteboardWriting>> writers_;
+    QList<std::shared_ptr<ClipboardWriting>> writers_;
     QList<QStringList> writerTypes_;
     QList<Representation> added_;
     QStringList formats_;
@@ -87,23 +87,23 @@ private:
 
 } // namespace
 
-QtClipboardPasteboard::QtClipboardPasteboard(QClipboard* clipboard) : clipboard_(clipboard) {
+QtClipboard::QtClipboard(QClipboard* clipboard) : clipboard_(clipboard) {
     if (clipboard_)
-        connect(clipboard_, &QClipboard::changed, this, &QtClipboardPasteboard::clipboardChanged);
+        connect(clipboard_, &QClipboard::changed, this, &QtClipboard::clipboardChanged);
 }
 
-QtClipboardPasteboard::~QtClipboardPasteboard() {
+QtClipboard::~QtClipboard() {
     // Stops the reader before this object goes: no answer is posted to it afterwards.
     selectionReader_.reset();
 }
 
-std::optional<QString> QtClipboardPasteboard::unavailableReason() const {
+std::optional<QString> QtClipboard::unavailableReason() const {
     if (clipboard_)
         return std::nullopt;
     return QStringLiteral("no clipboard: the process has no GUI application");
 }
 
-void QtClipboardPasteboard::clipboardChanged(QClipboard::Mode mode) {
+void QtClipboard::clipboardChanged(QClipboard::Mode mode) {
     if (mode != QClipboard::Clipboard || ownCallDepth_ > 0)
         return;
     writers_.clear();
@@ -113,18 +113,18 @@ void QtClipboardPasteboard::clipboardChanged(QClipboard::Mode mode) {
     emit changed(changeCount_);
 }
 
-bool QtClipboardPasteboard::holdsOwnContent() const {
+bool QtClipboard::holdsOwnContent() const {
     return clipboard_ && installed_ && clipboard_->mimeData(QClipboard::Clipboard) == installed_.data();
 }
 
-void QtClipboardPasteboard::install() {
+void QtClipboard::install() {
     auto* mime = new WriterMimeData(writers_, writerTypes_, added_);
     OwnCall call(ownCallDepth_);
     clipboard_->setMimeData(mime, QClipboard::Clipboard);
     installed_ = mime;
 }
 
-qint64 QtClipboardPasteboard::clearContents() {
+qint64 QtClipboard::clearContents() {
     writers_.clear();
     writerTypes_.clear();
     added_.clear();
@@ -136,7 +136,7 @@ qint64 QtClipboardPasteboard::clearContents() {
     return changeCount_;
 }
 
-bool QtClipboardPasteboard::writeObjects(const QList<std::shared_ptr<PasteboardWriting>>& objects) {
+bool QtClipboard::writeObjects(const QList<std::shared_ptr<ClipboardWriting>>& objects) {
     if (!clipboard_ || clearedCount_ != changeCount_ || !holdsOwnContent())
         return false;
     for (const auto& object : objects) {
@@ -151,16 +151,16 @@ bool QtClipboardPasteboard::writeObjects(const QList<std::shared_ptr<PasteboardW
     return true;
 }
 
-QList<PasteboardItem> QtClipboardPasteboard::items() const {
+QList<ClipboardItem> QtClipboard::items() const {
     if (!clipboard_)
         return {};
     return holdsOwnContent() ? ownItems() : foreignItems();
 }
 
-QList<PasteboardItem> QtClipboardPasteboard::ownItems() const {
-    QList<PasteboardItem> result;
+QList<ClipboardItem> QtClipboard::ownItems() const {
+    QList<ClipboardItem> result;
     for (qsizetype i = 0; i < writers_.size(); ++i) {
-        PasteboardItem item;
+        ClipboardItem item;
         for (const QString& type : writerTypes_[i])
             if (!item.data(type))
                 if (const auto data = writers_[i]->propertyList(type))
@@ -174,15 +174,15 @@ QList<PasteboardItem> QtClipboardPasteboard::ownItems() const {
     return result;
 }
 
-QList<PasteboardItem> QtClipboardPasteboard::foreignItems() const {
+QList<ClipboardItem> QtClipboard::foreignItems() const {
     const QMimeData* mime = clipboard_->mimeData(QClipboard::Clipboard);
     if (!mime)
         return {};
     return itemsOfFormats(mime->formats(), [mime](const QString& format) { return mime->data(format); });
 }
 
-void QtClipboardPasteboard::readItems(ItemsDone done) const {
-    auto* self = const_cast<QtClipboardPasteboard*>(this);
+void QtClipboard::readItems(ItemsDone done) const {
+    auto* self = const_cast<QtClipboard*>(this);
     // Content of this object, and any content without an X server, is at hand.
     if (!clipboard_ || holdsOwnContent() || QGuiApplication::platformName() != QLatin1String("xcb")) {
         QMetaObject::invokeMethod(
@@ -193,7 +193,7 @@ void QtClipboardPasteboard::readItems(ItemsDone done) const {
         selectionReader_ = std::make_unique<XcbSelectionReader>();
     selectionReader_->read(
         [self, done = std::move(done)](const QStringList& formats, const XcbSelectionReader::Fetch& fetch) {
-            QList<PasteboardItem> items = itemsOfFormats(
+            QList<ClipboardItem> items = itemsOfFormats(
                 formats, [&](const QString& format) { return fetch(format).value_or(QByteArray()); });
             // The reader stops before this object goes, so the object is there to post to.
             QMetaObject::invokeMethod(
@@ -201,23 +201,22 @@ void QtClipboardPasteboard::readItems(ItemsDone done) const {
         });
 }
 
-QList<PasteboardItem>
-QtClipboardPasteboard::itemsOfFormats(const QStringList& formats,
-                                      const std::function<QByteArray(const QString&)>& dataOf) {
-    PasteboardItem first;
-    QList<PasteboardItem> further;
+QList<ClipboardItem> QtClipboard::itemsOfFormats(const QStringList& formats,
+                                                 const std::function<QByteArray(const QString&)>& dataOf) {
+    ClipboardItem first;
+    QList<ClipboardItem> further;
     // Password managers mark secrets with this KDE hint; it counts as the concealed marker.
     if (formats.contains(Types::passwordManagerHintMimeType) &&
         dataOf(Types::passwordManagerHintMimeType).trimmed() == "secret")
-        first.setData(QByteArray(), Types::concealedType);
+        first.setData(QByteArray(), Types::concealed);
     for (const QString& format : formats) {
         if (!Types::isDataFormat(format))
             continue;
-        const QString type = Types::pasteboardType(format);
+        const QString type = Types::typeForMimeType(format);
         if (first.data(type))
             continue;
         const QByteArray data = dataOf(format);
-        if (type == Types::fileURLType) {
+        if (type == Types::fileURL) {
             QList<QByteArray> urls;
             for (const QByteArray& line : data.split('\n')) {
                 const QByteArray url = line.trimmed();
@@ -228,7 +227,7 @@ QtClipboardPasteboard::itemsOfFormats(const QStringList& formats,
                 continue;
             first.setData(urls.takeFirst(), type);
             for (const QByteArray& url : urls)
-                further.append(PasteboardItem({{type, url}}));
+                further.append(ClipboardItem({{type, url}}));
             continue;
         }
         // X11 also lists "text/plain" beside a URI list without giving it any data.
@@ -238,22 +237,22 @@ QtClipboardPasteboard::itemsOfFormats(const QStringList& formats,
     }
     if (first.representations().isEmpty())
         return {};
-    return QList<PasteboardItem>{first} + further;
+    return QList<ClipboardItem>{first} + further;
 }
 
-void QtClipboardPasteboard::addRepresentations(const QList<PasteboardItem::Representation>& representations) {
+void QtClipboard::addRepresentations(const QList<ClipboardItem::Representation>& representations) {
     if (!clipboard_)
         return;
     if (!holdsOwnContent()) {
-        const QList<PasteboardItem> current = items();
+        const QList<ClipboardItem> current = items();
         clearContents();
-        QList<std::shared_ptr<PasteboardWriting>> copies;
-        for (const PasteboardItem& item : current)
-            copies.append(std::make_shared<PasteboardItem>(item));
+        QList<std::shared_ptr<ClipboardWriting>> copies;
+        for (const ClipboardItem& item : current)
+            copies.append(std::make_shared<ClipboardItem>(item));
         writeObjects(copies);
     }
     if (writers_.isEmpty()) {
-        writers_.append(std::make_shared<PasteboardItem>());
+        writers_.append(std::make_shared<ClipboardItem>());
         writerTypes_.append(QStringList());
     }
     for (const auto& representation : representations) {

@@ -1,4 +1,4 @@
-#include "shared/hotkeys/HotkeyAction.h"
+#include "shared/settings/HotkeyAction.h"
 
 #include "shared/settings/AppSettings.h"
 

@@ -1,9 +1,8 @@
-#include "core/clips/UTI.h"
-#include "pasteboard/ClipboardMonitor.h"
-#include "pasteboard/GeneralPasteboardSource.h"
-#include "pasteboard/OwnPasteboardLedger.h"
-#include "platform/PasteboardTypeTable.h"
-#include "platform/linux/QtClipboardPasteboard.h"
+#include "clipboard/ClipboardMonitor.h"
+#include "clipboard/GeneralClipboardSource.h"
+#include "clipboard/OwnClipboardLedger.h"
+#include "platform/ClipboardTypes.h"
+#include "platform/linux/QtClipboard.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/XcbActiveApplications.h"
 #include "support/MainLoopWatch.h"
@@ -86,28 +85,28 @@ private slots:
     void stalledOwnerLeavesTheMainThreadFree();
 
 private:
-    // Another program takes the clipboard; returns once our pasteboard saw the change.
+    // Another program takes the clipboard; returns once our clipboard saw the change.
     void copyWithXclip(const QString& target, const QByteArray& data);
     void copyWithHelper(const QString& mode);
     std::optional<CapturedClip> read();
     bool holds(const QString& type) const;
 
     QList<QProcess*> owners_;
-    std::unique_ptr<QtClipboardPasteboard> pasteboard_;
+    std::unique_ptr<QtClipboard> clipboard_;
     std::unique_ptr<XcbActiveApplications> applications_;
-    std::unique_ptr<GeneralPasteboardSource> source_;
+    std::unique_ptr<GeneralClipboardSource> source_;
     QTemporaryDir dir_;
 };
 
 void TestClipboardReading::initTestCase() {
     if (QStandardPaths::findExecutable("xclip").isEmpty())
-        QFAIL("xclip is a dependency of these tests (scripts/packages/pasteboard.list)");
+        QFAIL("xclip is a dependency of these tests (scripts/packages/clipboard.list)");
 }
 
 void TestClipboardReading::init() {
-    pasteboard_ = std::make_unique<QtClipboardPasteboard>(QGuiApplication::clipboard());
+    clipboard_ = std::make_unique<QtClipboard>(QGuiApplication::clipboard());
     applications_ = std::make_unique<XcbActiveApplications>();
-    source_ = std::make_unique<GeneralPasteboardSource>(*pasteboard_, *applications_);
+    source_ = std::make_unique<GeneralClipboardSource>(*clipboard_, *applications_);
 }
 
 void TestClipboardReading::cleanup() {
@@ -130,7 +129,7 @@ void TestClipboardReading::copyWithXclip(const QString& target, const QByteArray
     process->closeWriteChannel();
     // Losing the previous owner is a change of its own; wait for the new content.
     const QString expected =
-        target == "UTF8_STRING" ? UTI::plainText : PasteboardTypeTable::pasteboardType(target);
+        target == "UTF8_STRING" ? ClipboardTypes::plainText : ClipboardTypes::typeForMimeType(target);
     QTRY_VERIFY_WITH_TIMEOUT(source_->changeCount() > before && holds(expected), 10000);
 }
 
@@ -147,13 +146,14 @@ void TestClipboardReading::copyWithHelper(const QString& mode) {
     owners_.append(process);
     process->start(QCoreApplication::applicationFilePath(), {"--serve-clipboard", mode});
     QVERIFY(process->waitForReadyRead(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        source_->changeCount() > before && (holds(UTI::plainText) || holds(UTI::concealed)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(source_->changeCount() > before &&
+                                 (holds(ClipboardTypes::plainText) || holds(ClipboardTypes::concealed)),
+                             10000);
 }
 
 std::optional<CapturedClip> TestClipboardReading::read() {
-    return PasteboardReader{ThumbnailMaker{64}}.makeClip(source_->snapshot(), {},
-                                                         QDateTime::currentDateTimeUtc());
+    return ClipboardReader{ThumbnailMaker{64}}.makeClip(source_->snapshot(), {},
+                                                        QDateTime::currentDateTimeUtc());
 }
 
 void TestClipboardReading::plainText() {
@@ -211,28 +211,28 @@ void TestClipboardReading::html() {
 
 void TestClipboardReading::severalTargetsFromAnotherClient() {
     copyWithHelper("colour");
-    const RawPasteboard raw = source_->snapshot();
+    const RawClipboard raw = source_->snapshot();
     QCOMPARE(raw.source.value_or(SourceApp{}).bundleID, QString("org.example.Writer"));
     const auto clip = read();
     QVERIFY(clip);
     QCOMPARE(clip->kind, ClipKind::html);
     QCOMPARE(clip->plainText, QString("#336699"));
     for (const Representation& representation : clip->representations)
-        QVERIFY(representation.uti != UTI::source);
+        QVERIFY(representation.uti != ClipboardTypes::source);
 }
 
 void TestClipboardReading::passwordManagerSecretIsRefused() {
     copyWithHelper("secret");
-    const RawPasteboard raw = source_->snapshot();
-    QCOMPARE(raw.representations, (Representations{{UTI::concealed, ""}}));
+    const RawClipboard raw = source_->snapshot();
+    QCOMPARE(raw.representations, (Representations{{ClipboardTypes::concealed, ""}}));
     QVERIFY(!read());
 }
 
 void TestClipboardReading::monitorRecordsAnotherProgramsCopy() {
-    OwnPasteboardLedger ledger;
+    OwnClipboardLedger ledger;
     auto store = std::make_shared<MemoryStore>();
-    std::shared_ptr<PasteboardSource> source(source_.get(), [](PasteboardSource*) {});
-    ClipboardMonitor monitor(source, PasteboardReader{}, store, std::make_shared<SystemClock>(),
+    std::shared_ptr<ClipboardSource> source(source_.get(), [](ClipboardSource*) {});
+    ClipboardMonitor monitor(source, ClipboardReader{}, store, std::make_shared<SystemClock>(),
                              CaptureConfig{}, ledger);
     monitor.start();
     copyWithXclip("UTF8_STRING", "from xclip");
@@ -258,7 +258,7 @@ void TestClipboardReading::stalledOwnerLeavesTheMainThreadFree() {
     QElapsedTimer pending;
     pending.start();
     MainLoopWatch watch;
-    QTRY_VERIFY_WITH_TIMEOUT(source_->changeCount() > before && holds(UTI::plainText), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(source_->changeCount() > before && holds(ClipboardTypes::plainText), 10000);
     // The content came once the owner answered; the loop turned all along.
     QVERIFY2(pending.elapsed() >= 1000, qPrintable(QString::number(pending.elapsed())));
     QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));

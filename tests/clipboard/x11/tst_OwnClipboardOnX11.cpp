@@ -1,12 +1,12 @@
 // Our writes against the real X11 CLIPBOARD selection, read by another process, and
 // another process's write read by us. The other process is this executable started
 // again in a helper role.
-#include "PrivateXServer.h"
-#include "pasteboard/OwnPasteboardLedger.h"
-#include "pasteboard/UTI.h"
+#include "clipboard/OwnClipboard.h"
+#include "clipboard/OwnClipboardLedger.h"
 #include "platform/BuildInfo.h"
-#include "platform/linux/QtClipboardPasteboard.h"
-#include "shared/services/OwnPasteboard.h"
+#include "platform/ClipboardTypes.h"
+#include "platform/linux/QtClipboard.h"
+#include "shared/x11/PrivateXServer.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -63,7 +63,7 @@ QHash<QString, QByteArray> readFromAnotherProcess() {
 
 } // namespace
 
-class TestServicesClipboard : public QObject {
+class TestOwnClipboardOnX11 : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -73,62 +73,61 @@ private slots:
     void anotherProgramsWriteIsOneChange();
 
 private:
-    std::unique_ptr<QtClipboardPasteboard> pasteboard_;
-    OwnPasteboardLedger ledger_;
+    std::unique_ptr<QtClipboard> clipboard_;
+    OwnClipboardLedger ledger_;
     QByteArray bundle_;
 };
 
-void TestServicesClipboard::initTestCase() {
+void TestOwnClipboardOnX11::initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    pasteboard_ = std::make_unique<QtClipboardPasteboard>(QGuiApplication::clipboard());
+    clipboard_ = std::make_unique<QtClipboard>(QGuiApplication::clipboard());
     bundle_ = BuildInfo::bundleIdentifier().value_or(QString()).toUtf8();
 }
 
-void TestServicesClipboard::textWithMarkers() {
-    const qint64 before = pasteboard_->changeCount();
-    QVERIFY(OwnPasteboard::writeString(OwnPasteboardWrite::transient, QStringLiteral("hello X11 ✓"),
-                                       *pasteboard_, &ledger_));
-    QCOMPARE(pasteboard_->changeCount(), before + 1);
+void TestOwnClipboardOnX11::textWithMarkers() {
+    const qint64 before = clipboard_->changeCount();
+    QVERIFY(OwnClipboard::writeString(OwnClipboardWrite::transient, QStringLiteral("hello X11 ✓"),
+                                      *clipboard_, &ledger_));
+    QCOMPARE(clipboard_->changeCount(), before + 1);
     const auto formats = readFromAnotherProcess();
     QCOMPARE(formats.value("text/plain;charset=utf-8"), QStringLiteral("hello X11 ✓").toUtf8());
     QCOMPARE(formats.value("text/plain"), QStringLiteral("hello X11 ✓").toUtf8());
-    QCOMPARE(formats.value(UTI::source), bundle_);
-    QVERIFY(formats.contains(UTI::transient));
-    QCOMPARE(formats.value(UTI::transient), QByteArray());
+    QCOMPARE(formats.value(ClipboardTypes::source), bundle_);
+    QVERIFY(formats.contains(ClipboardTypes::transient));
+    QCOMPARE(formats.value(ClipboardTypes::transient), QByteArray());
     // The selection notices of our own write do not count as further changes.
     QTest::qWait(300);
-    QCOMPARE(pasteboard_->changeCount(), before + 1);
-    QCOMPARE(ledger_.entries().last(),
-             (OwnPasteboardLedger::Entry{before + 1, OwnPasteboardWrite::transient}));
+    QCOMPARE(clipboard_->changeCount(), before + 1);
+    QCOMPARE(ledger_.entries().last(), (OwnClipboardLedger::Entry{before + 1, OwnClipboardWrite::transient}));
 }
 
-void TestServicesClipboard::pngWithMarkers() {
+void TestOwnClipboardOnX11::pngWithMarkers() {
     QImage image(12, 8, QImage::Format_ARGB32);
     image.fill(QColor(10, 200, 30, 128));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(image.save(&buffer, "PNG"));
-    QVERIFY(
-        OwnPasteboard::writeData(OwnPasteboardWrite::alreadyRecorded, png, UTI::png, *pasteboard_, &ledger_));
+    QVERIFY(OwnClipboard::writeData(OwnClipboardWrite::alreadyRecorded, png, ClipboardTypes::png, *clipboard_,
+                                    &ledger_));
     const auto formats = readFromAnotherProcess();
     QCOMPARE(formats.value("image/png"), png);
-    QCOMPARE(formats.value(UTI::source), bundle_);
-    QVERIFY(!formats.contains(UTI::transient));
+    QCOMPARE(formats.value(ClipboardTypes::source), bundle_);
+    QVERIFY(!formats.contains(ClipboardTypes::transient));
 }
 
-void TestServicesClipboard::fileURLs() {
+void TestOwnClipboardOnX11::fileURLs() {
     const QList<QUrl> urls{QUrl::fromLocalFile("/tmp/shot one.png"), QUrl::fromLocalFile("/tmp/two.png")};
-    QVERIFY(OwnPasteboard::writeFileURLs(OwnPasteboardWrite::alreadyRecorded, urls, *pasteboard_, &ledger_));
+    QVERIFY(OwnClipboard::writeFileURLs(OwnClipboardWrite::alreadyRecorded, urls, *clipboard_, &ledger_));
     const auto formats = readFromAnotherProcess();
     QCOMPARE(formats.value("text/uri-list"),
              QByteArray("file:///tmp/shot%20one.png\r\nfile:///tmp/two.png\r\n"));
-    QCOMPARE(formats.value(UTI::source), bundle_);
+    QCOMPARE(formats.value(ClipboardTypes::source), bundle_);
 }
 
-void TestServicesClipboard::anotherProgramsWriteIsOneChange() {
-    const qint64 before = pasteboard_->changeCount();
-    QSignalSpy changes(pasteboard_.get(), &Pasteboard::changed);
+void TestOwnClipboardOnX11::anotherProgramsWriteIsOneChange() {
+    const qint64 before = clipboard_->changeCount();
+    QSignalSpy changes(clipboard_.get(), &Clipboard::changed);
     QProcess writer;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(roleVariable, QStringLiteral("write"));
@@ -136,16 +135,16 @@ void TestServicesClipboard::anotherProgramsWriteIsOneChange() {
     writer.start(QCoreApplication::applicationFilePath(), {});
     QTRY_VERIFY_WITH_TIMEOUT(writer.canReadLine(), 30000);
     QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
-    QTRY_COMPARE(pasteboard_->changeCount(), before + 1);
+    QTRY_COMPARE(clipboard_->changeCount(), before + 1);
     QTest::qWait(300);
-    QCOMPARE(pasteboard_->changeCount(), before + 1);
+    QCOMPARE(clipboard_->changeCount(), before + 1);
     QCOMPARE(changes.size(), 1);
-    const QList<PasteboardItem> items = pasteboard_->items();
+    const QList<ClipboardItem> items = clipboard_->items();
     QCOMPARE(items.size(), 1);
-    QCOMPARE(items.first().string(UTI::plainText), QStringLiteral("from another program"));
-    QCOMPARE(items.first().data(UTI::source), QByteArray("org.example.other"));
+    QCOMPARE(items.first().string(ClipboardTypes::plainText), QStringLiteral("from another program"));
+    QCOMPARE(items.first().data(ClipboardTypes::source), QByteArray("org.example.other"));
     // Our writes fail once another program owns the clipboard, until we clear it.
-    QVERIFY(!pasteboard_->writeObjects({std::make_shared<PasteboardItem>()}));
+    QVERIFY(!clipboard_->writeObjects({std::make_shared<ClipboardItem>()}));
     writer.kill();
     QVERIFY(writer.waitForFinished(10000));
 }
@@ -159,8 +158,8 @@ int main(int argc, char** argv) {
     // A server of our own: tests beside this one may use the clipboard of theirs.
     PrivateXServer server;
     QApplication app(argc, argv);
-    TestServicesClipboard test;
+    TestOwnClipboardOnX11 test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_services_clipboard.moc"
+#include "tst_OwnClipboardOnX11.moc"

@@ -25,4 +25,4 @@ void TestScreenAccess::noServerMeansNoScreen() {
 }
 
 QTEST_GUILESS_MAIN(TestScreenAccess)
-#include "tst_diag_ScreenAccess.moc"
+#include "tst_ScreenAccess.moc"

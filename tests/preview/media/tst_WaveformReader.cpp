@@ -2,9 +2,9 @@
 // makes its media with ffmpeg.
 #include "platform/AudioTrackReader.h"
 #include "platform/PreviewPlayer.h"
-#include "shared/preview/AudioPreviewPlayer.h"
-#include "shared/preview/AudioWaveformLoader.h"
-#include "shared/preview/MediaPlayback.h"
+#include "preview/AudioPreviewPlayer.h"
+#include "preview/AudioWaveformLoader.h"
+#include "preview/MediaPlayback.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -119,4 +119,4 @@ void TestWaveformReader::playbackLearnsTheDuration() {
 }
 
 QTEST_MAIN(TestWaveformReader)
-#include "tst_ui_WaveformReader.moc"
+#include "tst_WaveformReader.moc"

@@ -4,10 +4,10 @@
 #include "platform/OnDeviceTranslation.h"
 #include "platform/Platform.h"
 #include "platform/linux/ApertiumTranslation.h"
-#include "shared/translation/OnDeviceTranslationHost.h"
-#include "shared/translation/OnDeviceTranslationPacks.h"
-#include "shared/translation/OnDeviceTranslator.h"
-#include "shared/translation/TranslationService.h"
+#include "translation/OnDeviceTranslationHost.h"
+#include "translation/OnDeviceTranslationPacks.h"
+#include "translation/OnDeviceTranslator.h"
+#include "translation/TranslationService.h"
 
 #include <QtTest>
 
@@ -137,4 +137,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTranslationApertium)
-#include "tst_translation_Apertium.moc"
+#include "tst_Apertium.moc"

@@ -7,12 +7,12 @@
 #include "platform/OnDeviceTranslation.h"
 #include "platform/Platform.h"
 #include "platform/linux/TesseractTextRecognitionEngine.h"
-#include "shared/services/OCRLanguagePreference.h"
-#include "shared/translation/OnDeviceTranslator.h"
-#include "shared/translation/TranslationPipeline.h"
-#include "shared/translation/TranslationService.h"
+#include "recognition/OCRLanguagePreference.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
+#include "translation/OnDeviceTranslator.h"
+#include "translation/TranslationPipeline.h"
+#include "translation/TranslationService.h"
 
 #include <QDir>
 #include <QPainter>
@@ -126,4 +126,4 @@ private slots:
 };
 
 QTEST_MAIN(TestTranslationPipelineEndToEnd)
-#include "tst_translation_PipelineEndToEnd.moc"
+#include "tst_PipelineEndToEnd.moc"
