@@ -17,7 +17,8 @@ class MediaPlayback : public QObject {
 public:
     static constexpr double tickSeconds = 1.0 / 30.0;
 
-    MediaPlayback(const QString& path, bool autoplay, bool muted, bool loops, bool canMute, QObject* parent = nullptr);
+    MediaPlayback(const QString& path, bool autoplay, bool muted, bool loops, bool canMute,
+                  QObject* parent = nullptr);
     ~MediaPlayback() override;
 
     // The platform player, for the views that render it.

@@ -11,8 +11,8 @@ class WaveformView : public QWidget {
     Q_OBJECT
 public:
     // The colour defaults to the desktop's accent colour.
-    explicit WaveformView(QList<float> samples = {}, std::optional<QColor> color = std::nullopt, double barWidth = 2,
-                          double spacing = 1, QWidget* parent = nullptr);
+    explicit WaveformView(QList<float> samples = {}, std::optional<QColor> color = std::nullopt,
+                          double barWidth = 2, double spacing = 1, QWidget* parent = nullptr);
 
     void setSamples(QList<float> samples);
     const QList<float>& samples() const { return samples_; }
@@ -22,7 +22,8 @@ public:
     // The height of a bar of the value in a view of the height.
     static double barHeight(float value, double viewHeight);
     // The bars' rectangles for a view of the size.
-    static QList<QRectF> barRects(const QList<float>& samples, const QSizeF& size, double barWidth, double spacing);
+    static QList<QRectF> barRects(const QList<float>& samples, const QSizeF& size, double barWidth,
+                                  double spacing);
 
     QSize sizeHint() const override { return {120, 28}; }
 
