@@ -82,8 +82,8 @@ ApplicationIcons& Platform::applicationIcons() {
 GlobalPreferences& Platform::globalPreferences() {
     return services().globalPreferences();
 }
-Pasteboard& Platform::generalPasteboard() {
-    return services().generalPasteboard();
+Clipboard& Platform::generalClipboard() {
+    return services().generalClipboard();
 }
 ActivationPolicy& Platform::activationPolicy() {
     return services().activationPolicy();

@@ -4,6 +4,7 @@
 #include "platform/ActivationPolicy.h"
 #include "platform/ApplicationIcons.h"
 #include "platform/CaptureDisplays.h"
+#include "platform/Clipboard.h"
 #include "platform/DesktopFiles.h"
 #include "platform/FileBookmarks.h"
 #include "platform/GlobalKeyboardEvents.h"
@@ -16,7 +17,6 @@
 #include "platform/LoginItem.h"
 #include "platform/MediaDecoders.h"
 #include "platform/OnDeviceTranslation.h"
-#include "platform/Pasteboard.h"
 #include "platform/PrivacyAccess.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
@@ -107,8 +107,8 @@ ApplicationIcons& PlatformServices::applicationIcons() const {
 GlobalPreferences& PlatformServices::globalPreferences() const {
     return *backend<GlobalPreferences>();
 }
-Pasteboard& PlatformServices::generalPasteboard() const {
-    return *backend<Pasteboard>();
+Clipboard& PlatformServices::generalClipboard() const {
+    return *backend<Clipboard>();
 }
 ActivationPolicy& PlatformServices::activationPolicy() const {
     return *backend<ActivationPolicy>();

@@ -69,7 +69,7 @@ public:
     Screens& screens() const;
     ApplicationIcons& applicationIcons() const;
     GlobalPreferences& globalPreferences() const;
-    Pasteboard& generalPasteboard() const;
+    Clipboard& generalClipboard() const;
 
     ActivationPolicy& activationPolicy() const;
     LoginItem& loginItem() const;

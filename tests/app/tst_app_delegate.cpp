@@ -2,6 +2,7 @@
 // and the hot-key registration with its conflicts.
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/PresentationControlling.h"
+#include "diagnostics/LaunchDiagnostics.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
@@ -9,7 +10,6 @@
 #include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/ManualScheduler.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/LaunchDiagnostics.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "support/ScopedBackend.h"

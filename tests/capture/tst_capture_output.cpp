@@ -3,11 +3,11 @@
 #include "capture/output/CaptureRecents.h"
 #include "capture/output/CaptureSaveFolder.h"
 #include "capture/output/FileCaptureSink.h"
-#include "pasteboard/OwnPasteboardLedger.h"
-#include "pasteboard/UTI.h"
-#include "platform/ClipboardRegistry.h"
+#include "clipboard/OwnClipboardLedger.h"
+#include "platform/ClipboardTypes.h"
+#include "platform/Platform.h"
 #include "platform/StandardFolders.h"
-#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeClipboard.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/ScreenshotToast.h"
@@ -38,8 +38,8 @@ class TestCaptureOutput : public QObject {
     std::unique_ptr<QTemporaryDir> root;
     std::unique_ptr<ScopedUserDefaults> defaults;
     std::unique_ptr<ScopedSystemLog> log;
-    FakePasteboard* pasteboard = nullptr;
-    std::unique_ptr<ScopedBackend<Pasteboard, FakePasteboard>> pasteboardInstalled;
+    FakeClipboard* clipboard = nullptr;
+    std::unique_ptr<ScopedBackend<Clipboard, FakeClipboard>> clipboardInstalled;
 
     CaptureFileSystem fileSystem() const {
         const QString home = root->path() + "/home";
@@ -55,12 +55,12 @@ private slots:
         root = std::make_unique<QTemporaryDir>();
         defaults = std::make_unique<ScopedUserDefaults>();
         log = std::make_unique<ScopedSystemLog>();
-        pasteboardInstalled = std::make_unique<ScopedBackend<Pasteboard, FakePasteboard>>();
-        pasteboard = pasteboardInstalled->get();
+        clipboardInstalled = std::make_unique<ScopedBackend<Clipboard, FakeClipboard>>();
+        clipboard = clipboardInstalled->get();
     }
     void cleanup() {
-        pasteboardInstalled.reset();
-        pasteboard = nullptr;
+        clipboardInstalled.reset();
+        clipboard = nullptr;
         log.reset();
         defaults.reset();
         root.reset();
@@ -112,10 +112,10 @@ private slots:
         FileCaptureSink sink(recents, [] { return sevenMarch; });
         QList<CaptureDelivery> deliveries;
         sink.onDelivered = [&](const CaptureDelivery& d) { deliveries.append(d); };
-        const qint64 before = pasteboard->changeCount();
+        const qint64 before = clipboard->changeCount();
         sink.deliver(QByteArray("png"), false);
         QTRY_COMPARE(deliveries.size(), 1);
-        QCOMPARE(pasteboard->changeCount(), before);
+        QCOMPARE(clipboard->changeCount(), before);
         QVERIFY(!deliveries[0].copiedToClipboard);
         QVERIFY(deliveries[0].fileURL);
         QCOMPARE(recents.recorded, QList<QUrl>{*deliveries[0].fileURL});
@@ -127,12 +127,12 @@ private slots:
         ListRecents recents;
         FileCaptureSink sink(recents);
         sink.deliver(QByteArray("png-bytes"));
-        const QList<PasteboardItem> items = pasteboard->items();
+        const QList<ClipboardItem> items = clipboard->items();
         QCOMPARE(items.size(), 1);
-        QCOMPARE(items[0].data(UTI::png), QByteArray("png-bytes"));
-        const QList<OwnPasteboardLedger::Entry> ledger = OwnPasteboardLedger::shared().entries();
+        QCOMPARE(items[0].data(ClipboardTypes::png), QByteArray("png-bytes"));
+        const QList<OwnClipboardLedger::Entry> ledger = OwnClipboardLedger::shared().entries();
         QVERIFY(!ledger.isEmpty());
-        QCOMPARE(ledger.last().kind, OwnPasteboardWrite::alreadyRecorded);
+        QCOMPARE(ledger.last().kind, OwnClipboardWrite::alreadyRecorded);
     }
 
     void unwritableFoldersGiveTheFailureNoticeAndKeepTheCopy() {
@@ -156,7 +156,7 @@ private slots:
         QFile::remove(standardDefault);
         QCOMPARE(delivery->fileURL, std::nullopt);
         QVERIFY(delivery->copiedToClipboard);
-        QCOMPARE(pasteboard->items().value(0).data(UTI::png), QByteArray("png"));
+        QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::png), QByteArray("png"));
         QVERIFY(recents.recorded.isEmpty());
         QCOMPARE(ScreenshotToast::text(), L("brenza.toast.saveFailed"));
     }
@@ -182,7 +182,7 @@ private slots:
         sink.deliver(QByteArray("first"), true);
         sink.deliver(QByteArray("second"), false);
         // The clipboard has the capture at once; the files come later, in order.
-        QCOMPARE(pasteboard->items().value(0).data(UTI::png), QByteArray("first"));
+        QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::png), QByteArray("first"));
         QVERIFY(deliveries.isEmpty());
         QTRY_VERIFY(writing.load());
         QVERIFY(deliveries.isEmpty());
@@ -232,7 +232,7 @@ private slots:
         QVERIFY(delivery && delivery->copiedToClipboard);
         QCOMPARE(delivery->fileURL, movie);
         QCOMPARE(delivery->imageData(), std::nullopt);
-        QCOMPARE(pasteboard->items().value(0).data(UTI::fileURL), movie.toEncoded());
+        QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::fileURL), movie.toEncoded());
     }
 
     void nothingStoredMeansTheDefaultFolder() {

@@ -2,8 +2,8 @@
 #include "EditorTestSupport.h"
 #include "annotation/render/MosaicEngine.h"
 #include "capture/editor/AnnotationElementClipboard.h"
-#include "platform/ClipboardRegistry.h"
-#include "platform/fake/FakePasteboard.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeClipboard.h"
 #include "support/ScopedBackend.h"
 
 #include <QTest>
@@ -28,16 +28,16 @@ AnnotationImage picture(double width, double height) {
 class TestEditorCommands : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScopedBackend<Pasteboard, FakePasteboard>> pasteboard;
+    std::unique_ptr<ScopedBackend<Clipboard, FakeClipboard>> clipboard;
 
 private slots:
     void init() {
         AnnotationElementClipboard::shared() = {};
-        pasteboard = std::make_unique<ScopedBackend<Pasteboard, FakePasteboard>>();
+        clipboard = std::make_unique<ScopedBackend<Clipboard, FakeClipboard>>();
     }
     void cleanup() {
         AnnotationElementClipboard::shared() = {};
-        pasteboard.reset();
+        clipboard.reset();
     }
 
     void deleteIsOneStep() {
@@ -79,10 +79,10 @@ private slots:
         auto arrow = editorElement(AnnotationKind::arrow(), Geometry::segment({10, 10}, {50, 10}));
         arrow.style.midPoints = QList<QPointF>{{30, 20}};
         auto& c = f.make({arrow});
-        QVERIFY(!c.copySelected(Platform::generalPasteboard()));
+        QVERIFY(!c.copySelected(Platform::generalClipboard()));
         QVERIFY(AnnotationElementClipboard::shared().elements.isEmpty());
         c.setSelectedID(arrow.id);
-        QVERIFY(c.copySelected(Platform::generalPasteboard()));
+        QVERIFY(c.copySelected(Platform::generalClipboard()));
         QCOMPARE(ids(c).size(), 1);
         for (int n = 1; n <= 3; ++n) {
             QVERIFY(c.pasteElement());

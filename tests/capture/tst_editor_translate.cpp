@@ -3,8 +3,8 @@
 #include "annotation/TranslatedBlock.h"
 #include "capture/editor/EditorTranslationPipeline.h"
 #include "core/translation/TranslationError.h"
-#include "platform/fake/FakePasteboard.h"
-#include "shared/translation/TranslationEnvironment.h"
+#include "platform/fake/FakeClipboard.h"
+#include "translation/TranslationEnvironment.h"
 
 #include <QTest>
 
@@ -257,15 +257,15 @@ private slots:
 
     void copyTranslationsIncludesHidden() {
         TranslateFixture f;
-        FakePasteboard pasteboard;
+        FakeClipboard clipboard;
         auto& empty = f.editor({translated("a", "  ")});
-        const auto before = pasteboard.changeCount();
-        QVERIFY(!empty.copyTranslations(pasteboard));
-        QCOMPARE(pasteboard.changeCount(), before);
+        const auto before = clipboard.changeCount();
+        QVERIFY(!empty.copyTranslations(clipboard));
+        QCOMPARE(clipboard.changeCount(), before);
         auto& c = f.editor({translated("a", " one "), translated("b", "two")});
         c.setTranslationsHidden(true);
-        QVERIFY(c.copyTranslations(pasteboard));
-        QCOMPARE(pasteboard.items().size(), 1);
+        QVERIFY(c.copyTranslations(clipboard));
+        QCOMPARE(clipboard.items().size(), 1);
     }
 };
 

@@ -7,7 +7,7 @@
 #include "capture/scroll/ScrollAxisRouter.h"
 #include "capture/scroll/ScrollSessionRecorder.h"
 #include "media/APNGAnimationWriter.h"
-#include "pasteboard/ThumbnailMaker.h"
+#include "clipboard/ThumbnailMaker.h"
 #include "support/PngChunks.h"
 
 #include "capture/ScrollSynthetic.h"

@@ -1,4 +1,4 @@
-#include "core/cliphistory/RetentionPolicy.h"
+#include "core/clips/RetentionPolicy.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "core/clips/ClipClassification.h"
 #include "core/clips/Representation.h"
-#include "core/clips/UTI.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -44,44 +44,45 @@ void TestClipsClassification::imageTypes_data() {
 void TestClipsClassification::imageTypes() {
     QFETCH(QString, uti);
     QFETCH(bool, image);
-    QCOMPARE(UTI::isImage(uti), image);
+    QCOMPARE(ClipboardTypes::isImage(uti), image);
 }
 
 void TestClipsClassification::extensionClasses() {
-    QVERIFY(UTI::isImageFileExtension("PNG"));
-    QVERIFY(UTI::isImageFileExtension("pNg"));
-    QVERIFY(!UTI::isImageFileExtension(".png"));
-    QVERIFY(!UTI::isImageFileExtension(" png"));
-    QVERIFY(!UTI::isImageFileExtension(""));
-    QVERIFY(UTI::isPlainTextFileExtension("md") && UTI::isDocumentFileExtension("md"));
-    QVERIFY(UTI::isDocumentFileExtension("rtf") && !UTI::isPlainTextFileExtension("rtf"));
-    QVERIFY(UTI::isImageFileExtension("gif") && !UTI::isVideoFileExtension("gif"));
-    QVERIFY(UTI::isAudioFileExtension("opus") && UTI::isArchiveFileExtension("7z"));
-    QCOMPARE(UTI::imageFileExtensions().size(), 13);
-    QCOMPARE(UTI::videoFileExtensions().size(), 8);
-    QCOMPARE(UTI::audioFileExtensions().size(), 11);
-    QCOMPARE(UTI::archiveFileExtensions().size(), 10);
-    QCOMPARE(UTI::plainTextFileExtensions().size(), 10);
-    QCOMPARE(UTI::documentFileExtensions().size(), 15);
+    QVERIFY(ClipboardTypes::isImageFileExtension("PNG"));
+    QVERIFY(ClipboardTypes::isImageFileExtension("pNg"));
+    QVERIFY(!ClipboardTypes::isImageFileExtension(".png"));
+    QVERIFY(!ClipboardTypes::isImageFileExtension(" png"));
+    QVERIFY(!ClipboardTypes::isImageFileExtension(""));
+    QVERIFY(ClipboardTypes::isPlainTextFileExtension("md") && ClipboardTypes::isDocumentFileExtension("md"));
+    QVERIFY(ClipboardTypes::isDocumentFileExtension("rtf") &&
+            !ClipboardTypes::isPlainTextFileExtension("rtf"));
+    QVERIFY(ClipboardTypes::isImageFileExtension("gif") && !ClipboardTypes::isVideoFileExtension("gif"));
+    QVERIFY(ClipboardTypes::isAudioFileExtension("opus") && ClipboardTypes::isArchiveFileExtension("7z"));
+    QCOMPARE(ClipboardTypes::imageFileExtensions().size(), 13);
+    QCOMPARE(ClipboardTypes::videoFileExtensions().size(), 8);
+    QCOMPARE(ClipboardTypes::audioFileExtensions().size(), 11);
+    QCOMPARE(ClipboardTypes::archiveFileExtensions().size(), 10);
+    QCOMPARE(ClipboardTypes::plainTextFileExtensions().size(), 10);
+    QCOMPARE(ClipboardTypes::documentFileExtensions().size(), 15);
 }
 
 void TestClipsClassification::markerSets() {
-    QCOMPARE(UTI::doNotRecordMarkers().size(), 7);
-    QVERIFY(UTI::doNotRecordMarkers().contains(UTI::legacyDoNotRecordMarkers()));
-    QVERIFY(UTI::doNotRecordMarkers().contains(UTI::concealed));
+    QCOMPARE(ClipboardTypes::doNotRecordMarkers().size(), 7);
+    QVERIFY(ClipboardTypes::doNotRecordMarkers().contains(ClipboardTypes::legacyDoNotRecordMarkers()));
+    QVERIFY(ClipboardTypes::doNotRecordMarkers().contains(ClipboardTypes::concealed));
     bool endsInTransient = false;
-    for (const QString& marker : UTI::legacyDoNotRecordMarkers())
+    for (const QString& marker : ClipboardTypes::legacyDoNotRecordMarkers())
         endsInTransient = endsInTransient || marker.endsWith(".TransientPasteboardType");
     QVERIFY(endsInTransient);
-    QCOMPARE(UTI::metadataMarkers(), QSet<QString>{UTI::source});
+    QCOMPARE(ClipboardTypes::metadataMarkers(), QSet<QString>{ClipboardTypes::source});
 }
 
 void TestClipsClassification::representationValue() {
-    const Representation a{UTI::plainText, "abc"};
-    QCOMPARE(a, (Representation{UTI::plainText, "abc"}));
-    QCOMPARE(qHash(a), qHash(Representation{UTI::plainText, "abc"}));
-    QVERIFY(a != (Representation{UTI::text, "abc"}));
-    QCOMPARE((Representation{UTI::png, {}}).byteSize(), 0);
+    const Representation a{ClipboardTypes::plainText, "abc"};
+    QCOMPARE(a, (Representation{ClipboardTypes::plainText, "abc"}));
+    QCOMPARE(qHash(a), qHash(Representation{ClipboardTypes::plainText, "abc"}));
+    QVERIFY(a != (Representation{ClipboardTypes::text, "abc"}));
+    QCOMPARE((Representation{ClipboardTypes::png, {}}).byteSize(), 0);
     QCOMPARE(Representation::fromJson(a.toJson()), a);
     QString error;
     QVERIFY(!Representation::fromJson(QJsonObject{{"uti", "x"}}, &error));
@@ -95,25 +96,27 @@ void TestClipsClassification::classify_data() {
     QTest::addColumn<ClipKind>("kind");
     const QString hex = "#a1b2c3";
     QTest::newRow("image wins over file")
-        << QStringList{UTI::fileURL, UTI::tiff} << OptText() << ClipKind::image;
-    QTest::newRow("file over rtf") << QStringList{UTI::rtf, UTI::filenamesPboardType} << OptText()
-                                   << ClipKind::fileURL;
-    QTest::newRow("rtf over html") << QStringList{UTI::html, UTI::rtf} << OptText("x") << ClipKind::richText;
+        << QStringList{ClipboardTypes::fileURL, ClipboardTypes::tiff} << OptText() << ClipKind::image;
+    QTest::newRow("file over rtf") << QStringList{ClipboardTypes::rtf, ClipboardTypes::filenamesPboardType}
+                                   << OptText() << ClipKind::fileURL;
+    QTest::newRow("rtf over html") << QStringList{ClipboardTypes::html, ClipboardTypes::rtf} << OptText("x")
+                                   << ClipKind::richText;
     QTest::newRow("html over colour text")
-        << QStringList{UTI::html, UTI::plainText} << OptText(hex) << ClipKind::html;
-    QTest::newRow("colour text") << QStringList{UTI::plainText} << OptText(hex) << ClipKind::color;
+        << QStringList{ClipboardTypes::html, ClipboardTypes::plainText} << OptText(hex) << ClipKind::html;
+    QTest::newRow("colour text") << QStringList{ClipboardTypes::plainText} << OptText(hex) << ClipKind::color;
     QTest::newRow("colour text over url type")
-        << QStringList{UTI::url, UTI::plainText} << OptText(hex) << ClipKind::color;
-    QTest::newRow("colour type") << QStringList{UTI::color, UTI::plainText} << OptText("hi")
-                                 << ClipKind::color;
-    QTest::newRow("url type without text") << QStringList{UTI::url} << OptText() << ClipKind::link;
+        << QStringList{ClipboardTypes::url, ClipboardTypes::plainText} << OptText(hex) << ClipKind::color;
+    QTest::newRow("colour type") << QStringList{ClipboardTypes::color, ClipboardTypes::plainText}
+                                 << OptText("hi") << ClipKind::color;
+    QTest::newRow("url type without text") << QStringList{ClipboardTypes::url} << OptText() << ClipKind::link;
     QTest::newRow("url type with text")
-        << QStringList{UTI::url, UTI::plainText} << OptText("hi") << ClipKind::link;
+        << QStringList{ClipboardTypes::url, ClipboardTypes::plainText} << OptText("hi") << ClipKind::link;
     QTest::newRow("nothing") << QStringList{} << OptText() << ClipKind::other;
     QTest::newRow("link-looking text alone")
         << QStringList{} << OptText("https://a.example/x") << ClipKind::link;
-    QTest::newRow("plain text") << QStringList{UTI::plainText} << OptText("hello") << ClipKind::text;
-    QTest::newRow("utf16 text") << QStringList{UTI::utf16PlainText} << OptText() << ClipKind::text;
+    QTest::newRow("plain text") << QStringList{ClipboardTypes::plainText} << OptText("hello")
+                                << ClipKind::text;
+    QTest::newRow("utf16 text") << QStringList{ClipboardTypes::utf16PlainText} << OptText() << ClipKind::text;
     QTest::newRow("unknown type") << QStringList{"com.example.x"} << OptText("hello") << ClipKind::other;
 }
 

@@ -1,6 +1,6 @@
 #include "core/clips/ClipColor.h"
 #include "core/clips/ContentHash.h"
-#include "core/clips/UTI.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -124,7 +124,8 @@ void TestClipsColorAndHash::hashSizeBoundary() {
 
 void TestClipsColorAndHash::hashOrders() {
     QCOMPARE(ContentHash::fileURLs({"/b", "/a"}), ContentHash::fileURLs({"/a", "/b"}));
-    const Representation a{UTI::plainText, "1"}, b{UTI::html, "2"}, a2{UTI::plainText, "3"};
+    const Representation a{ClipboardTypes::plainText, "1"}, b{ClipboardTypes::html, "2"},
+        a2{ClipboardTypes::plainText, "3"};
     QCOMPARE(ContentHash::representations({a, b}), ContentHash::representations({b, a}));
     QVERIFY(ContentHash::representations({a, a2}) != ContentHash::representations({a2, a}));
 }

@@ -1,13 +1,13 @@
+#include "core/clips/ClipboardWritePlanner.h"
 #include "core/clips/FileURLPathDecoder.h"
-#include "core/clips/PasteboardWritePlanner.h"
-#include "core/clips/UTI.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QTest>
 
 namespace {
 
 QByteArray plist(const QStringList& strings) {
-    return PasteboardWritePlanner::filenamesPboardRepresentation(strings)->data;
+    return ClipboardWritePlanner::filenamesPboardRepresentation(strings)->data;
 }
 
 // A binary property list holding an array of ASCII strings.
@@ -80,33 +80,39 @@ void TestClipsFileURLPaths::paths_data() {
     QTest::addColumn<Representations>("representations");
     QTest::addColumn<QStringList>("paths");
     QTest::newRow("file url with escaped blank")
-        << Representations{{UTI::fileURL, "file:///tmp/a%20b.png"}} << QStringList{"/tmp/a b.png"};
+        << Representations{{ClipboardTypes::fileURL, "file:///tmp/a%20b.png"}} << QStringList{"/tmp/a b.png"};
     QTest::newRow("file url decoding to nothing ends the search")
-        << Representations{{UTI::fileURL, "garbage"}, {UTI::filenamesPboardType, plist({"/tmp/x"})}}
+        << Representations{{ClipboardTypes::fileURL, "garbage"},
+                           {ClipboardTypes::filenamesPboardType, plist({"/tmp/x"})}}
         << QStringList{};
     QTest::newRow("filenames list deduplicated")
-        << Representations{{UTI::filenamesPboardType, plist({"/tmp/x", "/tmp/x"})}} << QStringList{"/tmp/x"};
+        << Representations{{ClipboardTypes::filenamesPboardType, plist({"/tmp/x", "/tmp/x"})}}
+        << QStringList{"/tmp/x"};
     QTest::newRow("filenames list empty and relative")
-        << Representations{{UTI::filenamesPboardType, plist({"", "rel"})}} << QStringList{};
+        << Representations{{ClipboardTypes::filenamesPboardType, plist({"", "rel"})}} << QStringList{};
     QTest::newRow("url list web link")
-        << Representations{{UTI::legacyURLPboardType, plist({"https://a.example", ""})}} << QStringList{};
+        << Representations{{ClipboardTypes::legacyURLPboardType, plist({"https://a.example", ""})}}
+        << QStringList{};
     QTest::newRow("url list file url")
-        << Representations{{UTI::legacyURLPboardType, plist({"file:///tmp/y", ""})}} << QStringList{"/tmp/y"};
-    QTest::newRow("trailing nul") << Representations{{UTI::fileURL, QByteArray("file:///tmp/z\0", 14)}}
+        << Representations{{ClipboardTypes::legacyURLPboardType, plist({"file:///tmp/y", ""})}}
+        << QStringList{"/tmp/y"};
+    QTest::newRow("trailing nul") << Representations{{ClipboardTypes::fileURL,
+                                                      QByteArray("file:///tmp/z\0", 14)}}
                                   << QStringList{"/tmp/z"};
     QTest::newRow("two nul-separated urls")
-        << Representations{{UTI::furlPboardType, QByteArray("file:///a\0file:///b\0", 20)}}
+        << Representations{{ClipboardTypes::furlPboardType, QByteArray("file:///a\0file:///b\0", 20)}}
         << QStringList{"/a", "/b"};
-    QTest::newRow("not utf8") << Representations{{UTI::fileURL, "\xff\xfe\x80"}} << QStringList{};
-    QTest::newRow("uri-list lines as items") << Representations{{UTI::fileURL, "file:///a"},
-                                                                {UTI::fileURL, "file:///b"},
-                                                                {UTI::fileURL, "file:///a"}}
+    QTest::newRow("not utf8") << Representations{{ClipboardTypes::fileURL, "\xff\xfe\x80"}} << QStringList{};
+    QTest::newRow("uri-list lines as items") << Representations{{ClipboardTypes::fileURL, "file:///a"},
+                                                                {ClipboardTypes::fileURL, "file:///b"},
+                                                                {ClipboardTypes::fileURL, "file:///a"}}
                                              << QStringList{"/a", "/b"};
     QTest::newRow("dynamic type") << Representations{{"dyn.ah62xyz", plist({"/d1"})},
                                                      {"dyn.ah62abc", QByteArray("x file:///d2\0", 13)}}
                                   << QStringList{"/d1", "/d2"};
     QTest::newRow("file url name with literal escape")
-        << Representations{{UTI::fileURL, "file:///tmp/a%2541.png"}} << QStringList{"/tmp/a%41.png"};
+        << Representations{{ClipboardTypes::fileURL, "file:///tmp/a%2541.png"}}
+        << QStringList{"/tmp/a%41.png"};
 }
 
 void TestClipsFileURLPaths::paths() {
@@ -118,7 +124,8 @@ void TestClipsFileURLPaths::paths() {
 void TestClipsFileURLPaths::binaryPropertyList() {
     QCOMPARE(FileURLPathDecoder::propertyListStrings(binaryPlist({"/a", "/b c"})),
              (QStringList{"/a", "/b c"}));
-    QCOMPARE(FileURLPathDecoder::paths({{UTI::filenamesPboardType, binaryPlist({"/a"})}}), QStringList{"/a"});
+    QCOMPARE(FileURLPathDecoder::paths({{ClipboardTypes::filenamesPboardType, binaryPlist({"/a"})}}),
+             QStringList{"/a"});
     QByteArray broken = binaryPlist({"/a"});
     broken[broken.size() - 1] = char(0x7f);
     QCOMPARE(FileURLPathDecoder::propertyListStrings(broken), std::nullopt);

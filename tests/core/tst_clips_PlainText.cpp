@@ -1,6 +1,6 @@
 #include "core/clips/PlainTextDecoding.h"
 #include "core/clips/TextShaping.h"
-#include "core/clips/UTI.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QTest>
 
@@ -42,24 +42,29 @@ void TestClipsPlainText::utf16() {
     QFETCH(QByteArray, bytes);
     QFETCH(OptText, text);
     QCOMPARE(PlainTextDecoding::decodeUTF16(bytes), text);
-    QCOMPARE(PlainTextDecoding::decode(bytes, UTI::utf16PlainText), text);
+    QCOMPARE(PlainTextDecoding::decode(bytes, ClipboardTypes::utf16PlainText), text);
 }
 
 void TestClipsPlainText::textFromRepresentations() {
-    QCOMPARE(PlainTextDecoding::text({{UTI::plainText, ""}, {UTI::text, "generic"}}), OptText("generic"));
+    QCOMPARE(PlainTextDecoding::text({{ClipboardTypes::plainText, ""}, {ClipboardTypes::text, "generic"}}),
+             OptText("generic"));
     // Only the first representation of a type is looked at.
-    QCOMPARE(
-        PlainTextDecoding::text({{UTI::plainText, "\xff"}, {UTI::plainText, "second"}, {UTI::text, "third"}}),
-        OptText("third"));
-    QCOMPARE(PlainTextDecoding::text({{UTI::utf16PlainText, QByteArray("h\0i\0", 4)}}), OptText("hi"));
-    QCOMPARE(PlainTextDecoding::text({{UTI::html, "<b>x</b>"}}), OptText());
+    QCOMPARE(PlainTextDecoding::text({{ClipboardTypes::plainText, "\xff"},
+                                      {ClipboardTypes::plainText, "second"},
+                                      {ClipboardTypes::text, "third"}}),
+             OptText("third"));
+    QCOMPARE(PlainTextDecoding::text({{ClipboardTypes::utf16PlainText, QByteArray("h\0i\0", 4)}}),
+             OptText("hi"));
+    QCOMPARE(PlainTextDecoding::text({{ClipboardTypes::html, "<b>x</b>"}}), OptText());
 }
 
 void TestClipsPlainText::utf8DataFromRepresentations() {
-    QCOMPARE(PlainTextDecoding::utf8Data({{UTI::plainText, "\xff"}}), QByteArray("\xff"));
-    QCOMPARE(PlainTextDecoding::utf8Data({{UTI::utf16PlainText, QByteArray("\xFF\xFE\xE9\x00", 4)}}),
-             QByteArray("\xC3\xA9"));
-    QCOMPARE(PlainTextDecoding::utf8Data({{UTI::utf16PlainText, QByteArray("\x3D\xD8", 2)}}), std::nullopt);
+    QCOMPARE(PlainTextDecoding::utf8Data({{ClipboardTypes::plainText, "\xff"}}), QByteArray("\xff"));
+    QCOMPARE(
+        PlainTextDecoding::utf8Data({{ClipboardTypes::utf16PlainText, QByteArray("\xFF\xFE\xE9\x00", 4)}}),
+        QByteArray("\xC3\xA9"));
+    QCOMPARE(PlainTextDecoding::utf8Data({{ClipboardTypes::utf16PlainText, QByteArray("\x3D\xD8", 2)}}),
+             std::nullopt);
 }
 
 void TestClipsPlainText::strictUtf8() {
@@ -75,14 +80,14 @@ void TestClipsPlainText::decodePrefix_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("uti");
     QTest::addColumn<OptText>("text");
-    QTest::newRow("cut two-byte") << QByteArray("ab\xC3") << UTI::plainText << OptText("ab");
+    QTest::newRow("cut two-byte") << QByteArray("ab\xC3") << ClipboardTypes::plainText << OptText("ab");
     QTest::newRow("cut four-byte after three")
-        << QByteArray("a\xF0\x9F\x98") << UTI::plainText << OptText("a");
+        << QByteArray("a\xF0\x9F\x98") << ClipboardTypes::plainText << OptText("a");
     QTest::newRow("invalid in the middle") << QByteArray("a\xff"
                                                          "bcdef")
-                                           << UTI::plainText << OptText();
-    QTest::newRow("only a cut character") << QByteArray("\xE2\x82") << UTI::text << OptText("");
-    QTest::newRow("utf16 odd") << QByteArray("a\0b", 3) << UTI::utf16PlainText << OptText("a");
+                                           << ClipboardTypes::plainText << OptText();
+    QTest::newRow("only a cut character") << QByteArray("\xE2\x82") << ClipboardTypes::text << OptText("");
+    QTest::newRow("utf16 odd") << QByteArray("a\0b", 3) << ClipboardTypes::utf16PlainText << OptText("a");
 }
 
 void TestClipsPlainText::decodePrefix() {

@@ -1,6 +1,6 @@
+#include "core/clips/ClipboardWritePlanner.h"
 #include "core/clips/FileURLPathDecoder.h"
-#include "core/clips/PasteboardWritePlanner.h"
-#include "core/clips/UTI.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,7 +19,7 @@ QStringList listedPaths(const Representation& list) {
 }
 
 Representation plist(const QStringList& paths) {
-    return *PasteboardWritePlanner::filenamesPboardRepresentation(paths);
+    return *ClipboardWritePlanner::filenamesPboardRepresentation(paths);
 }
 
 } // namespace
@@ -37,63 +37,67 @@ private slots:
 };
 
 void TestClipsWritePlanner::singleFileURLKeepsEverything() {
-    const Representations input{{UTI::fileURL, "file:///a"}, {UTI::plainText, "a"}};
-    QCOMPARE(PasteboardWritePlanner::itemGroups(input), QList<Representations>{input});
+    const Representations input{{ClipboardTypes::fileURL, "file:///a"}, {ClipboardTypes::plainText, "a"}};
+    QCOMPARE(ClipboardWritePlanner::itemGroups(input), QList<Representations>{input});
 }
 
 void TestClipsWritePlanner::severalFileURLs() {
-    const Representations input{
-        {UTI::fileURL, "file:///a"}, {UTI::plainText, "t"}, {UTI::fileURL, "file:///b"}, {UTI::png, "png"}};
-    const auto groups = PasteboardWritePlanner::itemGroups(input);
+    const Representations input{{ClipboardTypes::fileURL, "file:///a"},
+                                {ClipboardTypes::plainText, "t"},
+                                {ClipboardTypes::fileURL, "file:///b"},
+                                {ClipboardTypes::png, "png"}};
+    const auto groups = ClipboardWritePlanner::itemGroups(input);
     QCOMPARE(groups.size(), 2);
-    QCOMPARE(typesOf(groups[0]), (QStringList{UTI::fileURL, UTI::filenamesPboardType}));
+    QCOMPARE(typesOf(groups[0]), (QStringList{ClipboardTypes::fileURL, ClipboardTypes::filenamesPboardType}));
     QCOMPARE(listedPaths(groups[0][1]), (QStringList{"/a", "/b"}));
-    QCOMPARE(groups[1], (Representations{{UTI::fileURL, "file:///b"}}));
+    QCOMPARE(groups[1], (Representations{{ClipboardTypes::fileURL, "file:///b"}}));
 }
 
 void TestClipsWritePlanner::legacyTwinsFollowTheirFile() {
-    const Representations input{{UTI::fileURL, "file:///a"},
-                                {UTI::fileURL, "file:///b"},
-                                {UTI::furlPboardType, "file:///b"},
-                                {UTI::furlPboardType, "file:///a"}};
-    const auto groups = PasteboardWritePlanner::itemGroups(input);
-    QCOMPARE(groups[0].mid(0, 2),
-             (Representations{{UTI::fileURL, "file:///a"}, {UTI::furlPboardType, "file:///a"}}));
-    QCOMPARE(groups[1], (Representations{{UTI::fileURL, "file:///b"}, {UTI::furlPboardType, "file:///b"}}));
+    const Representations input{{ClipboardTypes::fileURL, "file:///a"},
+                                {ClipboardTypes::fileURL, "file:///b"},
+                                {ClipboardTypes::furlPboardType, "file:///b"},
+                                {ClipboardTypes::furlPboardType, "file:///a"}};
+    const auto groups = ClipboardWritePlanner::itemGroups(input);
+    QCOMPARE(groups[0].mid(0, 2), (Representations{{ClipboardTypes::fileURL, "file:///a"},
+                                                   {ClipboardTypes::furlPboardType, "file:///a"}}));
+    QCOMPARE(groups[1], (Representations{{ClipboardTypes::fileURL, "file:///b"},
+                                         {ClipboardTypes::furlPboardType, "file:///b"}}));
 }
 
 void TestClipsWritePlanner::existingListGoesToTheFirstGroup() {
     const Representation list = plist({"/a", "/b"});
-    const auto groups =
-        PasteboardWritePlanner::itemGroups({{UTI::fileURL, "file:///a"}, {UTI::fileURL, "file:///b"}, list});
-    QCOMPARE(groups[0], (Representations{{UTI::fileURL, "file:///a"}, list}));
+    const auto groups = ClipboardWritePlanner::itemGroups(
+        {{ClipboardTypes::fileURL, "file:///a"}, {ClipboardTypes::fileURL, "file:///b"}, list});
+    QCOMPARE(groups[0], (Representations{{ClipboardTypes::fileURL, "file:///a"}, list}));
     QCOMPARE(groups[1].size(), 1);
 }
 
 void TestClipsWritePlanner::synthesizedFromFilenames() {
     const Representation list = plist({"/x", "/y z", "/w"});
-    const auto groups = PasteboardWritePlanner::itemGroups({list, {UTI::plainText, "t"}});
+    const auto groups = ClipboardWritePlanner::itemGroups({list, {ClipboardTypes::plainText, "t"}});
     QCOMPARE(groups.size(), 3);
-    QCOMPARE(groups[0], (Representations{{UTI::fileURL, "file:///x"}, list}));
-    QCOMPARE(groups[1], (Representations{{UTI::fileURL, "file:///y%20z"}}));
+    QCOMPARE(groups[0], (Representations{{ClipboardTypes::fileURL, "file:///x"}, list}));
+    QCOMPARE(groups[1], (Representations{{ClipboardTypes::fileURL, "file:///y%20z"}}));
 }
 
 void TestClipsWritePlanner::synthesizedSingleFile() {
     const Representation list = plist({"/x"});
-    QCOMPARE(PasteboardWritePlanner::itemGroups({list}),
-             (QList<Representations>{{{UTI::fileURL, "file:///x"}, list}}));
-    const Representation flavour{UTI::furlPboardType, "file:///y"};
-    const auto groups = PasteboardWritePlanner::itemGroups({flavour});
+    QCOMPARE(ClipboardWritePlanner::itemGroups({list}),
+             (QList<Representations>{{{ClipboardTypes::fileURL, "file:///x"}, list}}));
+    const Representation flavour{ClipboardTypes::furlPboardType, "file:///y"};
+    const auto groups = ClipboardWritePlanner::itemGroups({flavour});
     QCOMPARE(typesOf(groups.value(0)),
-             (QStringList{UTI::fileURL, UTI::filenamesPboardType, UTI::furlPboardType}));
+             (QStringList{ClipboardTypes::fileURL, ClipboardTypes::filenamesPboardType,
+                          ClipboardTypes::furlPboardType}));
     QCOMPARE(listedPaths(groups[0][1]), QStringList{"/y"});
 }
 
 void TestClipsWritePlanner::emptyAndFolders() {
-    QCOMPARE(PasteboardWritePlanner::itemGroups({}), QList<Representations>{Representations{}});
-    QCOMPARE(PasteboardWritePlanner::filenamesPboardRepresentation({}), std::nullopt);
+    QCOMPARE(ClipboardWritePlanner::itemGroups({}), QList<Representations>{Representations{}});
+    QCOMPARE(ClipboardWritePlanner::filenamesPboardRepresentation({}), std::nullopt);
     QTemporaryDir dir;
-    QVERIFY(PasteboardWritePlanner::fileURLRepresentation(dir.path()).data.endsWith('/'));
+    QVERIFY(ClipboardWritePlanner::fileURLRepresentation(dir.path()).data.endsWith('/'));
 }
 
 QTEST_GUILESS_MAIN(TestClipsWritePlanner)

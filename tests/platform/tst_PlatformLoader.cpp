@@ -143,7 +143,7 @@ private slots:
         PlatformServices& services = platform.install();
         QCOMPARE(services.screens().screens().size(), 2);
         QCOMPARE(&services.scheduler(), static_cast<Scheduler*>(platform.scheduler.get()));
-        QCOMPARE(&Platform::generalPasteboard(), static_cast<Pasteboard*>(platform.pasteboard.get()));
+        QCOMPARE(&Platform::generalClipboard(), static_cast<Clipboard*>(platform.clipboard.get()));
         consoleLine(QStringLiteral("through the fakes"));
         QCOMPARE(platform.systemLog->lines(), QStringList{QStringLiteral("[Tovra] through the fakes")});
     }

@@ -1,8 +1,8 @@
-#include "core/clips/UTI.h"
-#include "pasteboard/GeneralPasteboardSource.h"
-#include "pasteboard/PasteboardReader.h"
+#include "clipboard/ClipboardReader.h"
+#include "clipboard/GeneralClipboardSource.h"
+#include "platform/ClipboardTypes.h"
 #include "platform/fake/FakeActiveApplications.h"
-#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeClipboard.h"
 #include "shared/appearance/AppearanceChoices.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/settings/AppSettings.h"
@@ -201,18 +201,18 @@ void TestAppSettings::passwordManagersAreNotRecorded() {
     QFETCH(QString, frontmost);
     QFETCH(QString, marker);
     QFETCH(bool, recorded);
-    FakePasteboard pasteboard;
+    FakeClipboard clipboard;
     FakeActiveApplications applications;
     applications.setFrontmost(ApplicationIdentity{frontmost, std::nullopt});
-    GeneralPasteboardSource source(pasteboard, applications);
-    QList<PasteboardItem::Representation> copied{{UTI::plainText, "correct horse battery staple"}};
+    GeneralClipboardSource source(clipboard, applications);
+    QList<ClipboardItem::Representation> copied{{ClipboardTypes::plainText, "correct horse battery staple"}};
     if (!marker.isEmpty())
-        copied.append({UTI::source, marker.toUtf8()});
-    pasteboard.simulateForeignWrite({PasteboardItem(copied)});
+        copied.append({ClipboardTypes::source, marker.toUtf8()});
+    clipboard.simulateForeignWrite({ClipboardItem(copied)});
     // Another program's content arrives through the event loop.
-    QTRY_COMPARE(source.changeCount(), pasteboard.changeCount());
+    QTRY_COMPARE(source.changeCount(), clipboard.changeCount());
     const CaptureConfig config = AppSettings::defaultSettings().captureConfig();
-    const auto clip = PasteboardReader{}.makeClip(source.snapshot(), config, QDateTime::currentDateTimeUtc());
+    const auto clip = ClipboardReader{}.makeClip(source.snapshot(), config, QDateTime::currentDateTimeUtc());
     QCOMPARE(clip.has_value(), recorded);
 }
 

@@ -1,6 +1,6 @@
 // The edit key equivalents of windows without a menu bar.
-#include "pasteboard/OwnPasteboardLedger.h"
-#include "platform/fake/FakePasteboard.h"
+#include "clipboard/OwnClipboardLedger.h"
+#include "platform/fake/FakeClipboard.h"
 #include "shared/hotkeys/StandardEditMenu.h"
 #include "shared/hotkeys/TextInputEditingCommands.h"
 
@@ -56,16 +56,16 @@ private slots:
     }
 
     void copyWithoutSelectionSendsNothing() {
-        FakePasteboard pasteboard;
-        OwnPasteboardLedger ledger;
+        FakeClipboard clipboard;
+        OwnClipboardLedger ledger;
         QLineEdit field("text");
         field.deselect();
         int sent = 0;
-        const qint64 before = pasteboard.changeCount();
-        QVERIFY(!TextInputEditingCommands::perform(EditAction::copy, true, &field, pasteboard, &ledger,
+        const qint64 before = clipboard.changeCount();
+        QVERIFY(!TextInputEditingCommands::perform(EditAction::copy, true, &field, clipboard, &ledger,
                                                    "app.id", [&](EditAction) { return ++sent, true; }));
         QCOMPARE(sent, 0);
-        QCOMPARE(pasteboard.changeCount(), before);
+        QCOMPARE(clipboard.changeCount(), before);
         QVERIFY(ledger.entries().isEmpty());
     }
 
@@ -78,32 +78,32 @@ private slots:
     void copiesGoThroughTheRelayMarked() {
         QFETCH(bool, transient);
         QFETCH(bool, withField);
-        FakePasteboard pasteboard;
-        OwnPasteboardLedger ledger;
+        FakeClipboard clipboard;
+        OwnClipboardLedger ledger;
         QLineEdit field("text");
         field.selectAll();
         const bool handled = TextInputEditingCommands::perform(
-            EditAction::copy, transient, withField ? &field : nullptr, pasteboard, &ledger, "app.id",
+            EditAction::copy, transient, withField ? &field : nullptr, clipboard, &ledger, "app.id",
             [&](EditAction action) {
-                // The responder writes the pasteboard by itself, as a text field does.
-                PasteboardItem item;
+                // The responder writes the clipboard by itself, as a text field does.
+                ClipboardItem item;
                 item.setString(toRawValue(action), "public.utf8-plain-text");
-                pasteboard.simulateForeignWrite({item});
+                clipboard.simulateForeignWrite({item});
                 return true;
             });
         QVERIFY(handled);
         QVERIFY(!ledger.entries().isEmpty());
         QCOMPARE(ledger.entries().last().kind,
-                 transient ? OwnPasteboardWrite::transient : OwnPasteboardWrite::derived);
-        QCOMPARE(ledger.entries().last().changeCount, pasteboard.changeCount());
+                 transient ? OwnClipboardWrite::transient : OwnClipboardWrite::derived);
+        QCOMPARE(ledger.entries().last().changeCount, clipboard.changeCount());
     }
 
     void otherActionsAreSentDirectly() {
-        FakePasteboard pasteboard;
-        OwnPasteboardLedger ledger;
+        FakeClipboard clipboard;
+        OwnClipboardLedger ledger;
         for (EditAction action : {EditAction::selectAll, EditAction::paste, EditAction::undo}) {
             QList<EditAction> sent;
-            QVERIFY(!TextInputEditingCommands::perform(action, true, nullptr, pasteboard, &ledger, "app.id",
+            QVERIFY(!TextInputEditingCommands::perform(action, true, nullptr, clipboard, &ledger, "app.id",
                                                        [&](EditAction a) { return sent.append(a), false; }));
             QCOMPARE(sent, QList<EditAction>{action});
         }

@@ -9,6 +9,7 @@
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
 #include "platform/fake/FakeCaptureDisplays.h"
+#include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeFileBookmarks.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
@@ -16,7 +17,6 @@
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeMediaDecoders.h"
 #include "platform/fake/FakeOnDeviceTranslation.h"
-#include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/FakeScreens.h"
@@ -52,7 +52,7 @@ public:
         QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 70)});
     std::shared_ptr<FakeApplicationIcons> applicationIcons = std::make_shared<FakeApplicationIcons>();
     std::shared_ptr<FakeGlobalPreferences> globalPreferences = std::make_shared<FakeGlobalPreferences>();
-    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
     std::shared_ptr<FakeActivationPolicy> activationPolicy = std::make_shared<FakeActivationPolicy>();
     std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
     std::shared_ptr<FakeRunningApplications> runningApplications =
@@ -93,7 +93,7 @@ public:
             .use<Screens>(screens)
             .use<ApplicationIcons>(applicationIcons)
             .use<GlobalPreferences>(globalPreferences)
-            .use<Pasteboard>(pasteboard)
+            .use<Clipboard>(clipboard)
             .use<ActivationPolicy>(activationPolicy)
             .use<LoginItem>(loginItem)
             .use<RunningApplications>(runningApplications)

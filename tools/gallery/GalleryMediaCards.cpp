@@ -1,16 +1,16 @@
 #include "Gallery.h"
 
-#include "shared/preview/AudioWaveformLoader.h"
-#include "shared/preview/MediaPlayback.h"
-#include "shared/preview/PlaybackTransportBar.h"
-#include "shared/preview/WaveformAccumulator.h"
-#include "shared/preview/WaveformView.h"
+#include "preview/AudioWaveformLoader.h"
+#include "preview/MediaPlayback.h"
+#include "preview/PlaybackTransportBar.h"
+#include "preview/WaveformAccumulator.h"
+#include "preview/WaveformView.h"
 #include "shared/ui/UiStyle.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -22,14 +22,17 @@ namespace {
 constexpr int rate = 8000;
 constexpr double seconds = 95;
 
-QString speechPath(const QString& folder) { return QDir(folder).filePath(QStringLiteral("speech.wav")); }
+QString speechPath(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("speech.wav"));
+}
 
 // Loudness of the made-up recording over time: phrases with pauses.
 double envelope(double t) {
     const double phrase = std::fmod(t, 4.0);
     if (phrase > 3.1)
         return 0.02;
-    return 0.25 + 0.6 * std::pow(std::sin(std::numbers::pi * phrase / 3.1), 2) * (0.6 + 0.4 * std::sin(t * 1.7));
+    return 0.25 +
+           0.6 * std::pow(std::sin(std::numbers::pi * phrase / 3.1), 2) * (0.6 + 0.4 * std::sin(t * 1.7));
 }
 
 QWidget* row(std::initializer_list<QWidget*> items) {
@@ -61,10 +64,12 @@ QWidget* transportBars(const QString& folder) {
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(24);
-    layout->addWidget(Gallery::captioned(new PlaybackTransportBar(sticker, 110, false), QStringLiteral("At the start")),
-                      0, Qt::AlignTop);
-    layout->addWidget(Gallery::captioned(new PlaybackTransportBar(scrubbed, 110, false), QStringLiteral("Scrubbed")),
-                      0, Qt::AlignTop);
+    layout->addWidget(
+        Gallery::captioned(new PlaybackTransportBar(sticker, 110, false), QStringLiteral("At the start")), 0,
+        Qt::AlignTop);
+    layout->addWidget(
+        Gallery::captioned(new PlaybackTransportBar(scrubbed, 110, false), QStringLiteral("Scrubbed")), 0,
+        Qt::AlignTop);
     layout->addWidget(Gallery::captioned(new PlaybackTransportBar(video, 140, true),
                                          QStringLiteral("With the mute button, muted")),
                       0, Qt::AlignTop);
@@ -81,7 +86,8 @@ WaveformView* waveform(const QList<float>& samples, QSize size, std::optional<QC
 QWidget* waveforms(const QString& folder) {
     auto future = AudioWaveformLoader::waveform(speechPath(folder));
     future.waitForFinished();
-    const QList<float> read = future.resultCount() > 0 ? future.result().value_or(QList<float>()) : QList<float>();
+    const QList<float> read =
+        future.resultCount() > 0 ? future.result().value_or(QList<float>()) : QList<float>();
     // A live recording as the accumulator folds it: 3000 level reports.
     WaveformAccumulator live;
     for (int i = 0; i < 3000; ++i)
@@ -90,13 +96,15 @@ QWidget* waveforms(const QString& folder) {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    layout->addWidget(row({Gallery::captioned(waveform(read, {320, 44}), QStringLiteral("Read from a 95 s file")),
-                           Gallery::captioned(waveform(read, {140, 28}), QStringLiteral("The same, narrow")),
-                           Gallery::captioned(waveform(live.samples(), {240, 36}, QColor(0xE5, 0x48, 0x4D)),
-                                              QStringLiteral("Live, 3000 reports folded"))}));
-    layout->addWidget(row({Gallery::captioned(waveform(QList<float>(60, 0.0f), {180, 28}), QStringLiteral("Silence")),
-                           Gallery::captioned(waveform({0.1f, 0.4f, 1.0f, 0.4f, 0.1f}, {180, 28}),
-                                              QStringLiteral("Five values, fewer bars than room"))}));
+    layout->addWidget(
+        row({Gallery::captioned(waveform(read, {320, 44}), QStringLiteral("Read from a 95 s file")),
+             Gallery::captioned(waveform(read, {140, 28}), QStringLiteral("The same, narrow")),
+             Gallery::captioned(waveform(live.samples(), {240, 36}, QColor(0xE5, 0x48, 0x4D)),
+                                QStringLiteral("Live, 3000 reports folded"))}));
+    layout->addWidget(
+        row({Gallery::captioned(waveform(QList<float>(60, 0.0f), {180, 28}), QStringLiteral("Silence")),
+             Gallery::captioned(waveform({0.1f, 0.4f, 1.0f, 0.4f, 0.1f}, {180, 28}),
+                                QStringLiteral("Five values, fewer bars than room"))}));
     return box;
 }
 } // namespace
@@ -141,7 +149,8 @@ void Gallery::makeMediaFiles(const QString& folder) {
 
 QList<GalleryCard> Gallery::mediaCards(bool dark, const QString& folder) {
     return {
-        {QStringLiteral("transport-bar"), card(dark, QStringLiteral("Playback transport bar"), transportBars(folder))},
+        {QStringLiteral("transport-bar"),
+         card(dark, QStringLiteral("Playback transport bar"), transportBars(folder))},
         {QStringLiteral("waveform"), card(dark, QStringLiteral("Waveforms"), waveforms(folder))},
     };
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "shared/hotkeys/GlobalHotKey.h"
-#include "shared/hotkeys/HotkeyAction.h"
+#include "shared/settings/HotkeyAction.h"
 
 #include <QList>
 #include <QSet>

@@ -4,7 +4,7 @@
 // supplies a stand-in that does nothing, so the launch order is already real.
 #include "capture/output/CaptureRecents.h"
 #include "shared/appearance/AppearanceChoices.h"
-#include "shared/hotkeys/HotkeyAction.h"
+#include "shared/settings/HotkeyAction.h"
 
 #include <QSet>
 #include <functional>

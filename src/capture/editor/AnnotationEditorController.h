@@ -27,7 +27,7 @@
 #include <optional>
 
 class MosaicEngine;
-class Pasteboard;
+class Clipboard;
 
 // The editing state over one annotation document: tools and their remembered style,
 // selection, undo history and the effect of the toolbar's style controls. It draws
@@ -277,7 +277,7 @@ public:
     void downloadLanguagePackAndRetry() { translate_->downloadLanguagePackAndRetry(); }
     void retranslate(const QString& target) { translate_->retranslate(target); }
     // False, writing nothing, when there is no translated text.
-    bool copyTranslations(Pasteboard& pasteboard) { return translate_->copyTranslations(pasteboard); }
+    bool copyTranslations(Clipboard& clipboard) { return translate_->copyTranslations(clipboard); }
     static QString pairLabel(const TranslationLanguagePair& pair) {
         return EditorTranslateSession::pairLabel(pair);
     }
@@ -309,7 +309,7 @@ public:
     void deleteSelected() { commands_->deleteSelected(); }
     void duplicateSelected() { commands_->duplicateSelected(); }
     // Puts the primary element on the element clipboard; false when nothing is selected.
-    bool copySelected(const Pasteboard& pasteboard) { return commands_->copySelected(pasteboard); }
+    bool copySelected(const Clipboard& clipboard) { return commands_->copySelected(clipboard); }
     // Copies every element it deletes, in document order; false when nothing is selected.
     bool cutSelected() { return commands_->cutSelected(); }
     bool pasteElement() { return commands_->pasteElement(); }

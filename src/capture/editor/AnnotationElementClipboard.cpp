@@ -1,18 +1,18 @@
 #include "capture/editor/AnnotationElementClipboard.h"
 
 #include "annotation/ToolDraft.h"
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 
 AnnotationElementClipboard& AnnotationElementClipboard::shared() {
     static AnnotationElementClipboard clipboard;
     return clipboard;
 }
 
-void AnnotationElementClipboard::copy(const QList<AnnotationElement>& copied, const Pasteboard& pasteboard) {
+void AnnotationElementClipboard::copy(const QList<AnnotationElement>& copied, const Clipboard& clipboard) {
     if (copied.isEmpty())
         return;
     elements = copied;
-    copiedAtChangeCount = pasteboard.changeCount();
+    copiedAtChangeCount = clipboard.changeCount();
 }
 
 QList<AnnotationElement> AnnotationElementClipboard::take(const QSizeF& offset) {

@@ -5,10 +5,10 @@
 #include <QSizeF>
 #include <optional>
 
-class Pasteboard;
+class Clipboard;
 
 // The in-memory element clipboard shared by every editor of the process; not persisted.
-// The general pasteboard is never written: its change count at the copy only tells a
+// The general clipboard is never written: its change count at the copy only tells a
 // later paste whether something else was copied since.
 class AnnotationElementClipboard {
 public:
@@ -18,7 +18,7 @@ public:
     std::optional<qint64> copiedAtChangeCount;
 
     // An empty list changes nothing.
-    void copy(const QList<AnnotationElement>& copied, const Pasteboard& pasteboard);
+    void copy(const QList<AnnotationElement>& copied, const Clipboard& clipboard);
     // Copies moved by the offset with fresh ids; they become the content, so every
     // further take lands one offset further on.
     QList<AnnotationElement> take(const QSizeF& offset);

@@ -6,8 +6,8 @@
 #include "annotation/render/AnnotationRenderer.h"
 #include "capture/editor/AnnotationElementClipboard.h"
 #include "capture/editor/EditorDocumentSession.h"
-#include "platform/ClipboardRegistry.h"
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
+#include "platform/Platform.h"
 
 #include <cmath>
 
@@ -56,13 +56,13 @@ void EditorElementCommands::duplicateSelected() {
     session_.changed();
 }
 
-bool EditorElementCommands::copySelected(const Pasteboard& pasteboard) {
+bool EditorElementCommands::copySelected(const Clipboard& clipboard) {
     if (!session_.selectedID())
         return false;
     const auto primary = session_.element(*session_.selectedID());
     if (!primary)
         return false;
-    AnnotationElementClipboard::shared().copy({*primary}, pasteboard);
+    AnnotationElementClipboard::shared().copy({*primary}, clipboard);
     return true;
 }
 
@@ -77,7 +77,7 @@ bool EditorElementCommands::cutSelected() {
         if (ids.contains(e.id))
             cut.append(e);
     }
-    AnnotationElementClipboard::shared().copy(cut, Platform::generalPasteboard());
+    AnnotationElementClipboard::shared().copy(cut, Platform::generalClipboard());
     deleteSelected();
     return true;
 }

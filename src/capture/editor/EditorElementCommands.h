@@ -7,7 +7,7 @@
 #include <optional>
 
 class EditorDocumentSession;
-class Pasteboard;
+class Clipboard;
 struct AnnotationImage;
 
 // Commands on whole elements of the document: delete, duplicate, the element clipboard,
@@ -20,7 +20,7 @@ public:
 
     void deleteSelected();
     void duplicateSelected();
-    bool copySelected(const Pasteboard& pasteboard);
+    bool copySelected(const Clipboard& clipboard);
     bool cutSelected();
     bool pasteElement();
     void changeSelectionLayer(bool forward, bool toEdge);

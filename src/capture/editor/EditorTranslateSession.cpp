@@ -8,15 +8,15 @@
 #include "capture/editor/EditorPublish.h"
 #include "capture/editor/EditorStyleVisibility.h"
 #include "capture/editor/EditorTranslationPipeline.h"
+#include "clipboard/OwnClipboard.h"
 #include "core/translation/TranslationError.h"
 #include "core/translation/WordLookup.h"
 #include "shared/localization/LanguageDisplayName.h"
 #include "shared/localization/Localization.h"
-#include "shared/services/OwnPasteboard.h"
-#include "shared/translation/TranslationEnvironment.h"
-#include "shared/translation/TranslationErrorPresenter.h"
-#include "shared/translation/TranslationKeychain.h"
-#include "shared/translation/TranslationService.h"
+#include "translation/TranslationEnvironment.h"
+#include "translation/TranslationErrorPresenter.h"
+#include "translation/TranslationKeychain.h"
+#include "translation/TranslationService.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -388,7 +388,7 @@ void EditorTranslateSession::lookUpWord(const QString& text) {
     });
 }
 
-bool EditorTranslateSession::copyTranslations(Pasteboard& pasteboard) {
+bool EditorTranslateSession::copyTranslations(Clipboard& clipboard) {
     QList<TranslatedBlock> blocks;
     for (const auto& e : session_.document().elements) {
         if (e.kind.is(Kind::translatedText))
@@ -397,6 +397,6 @@ bool EditorTranslateSession::copyTranslations(Pasteboard& pasteboard) {
     const auto text = TranslatedBlockText::joined(blocks);
     if (text.isEmpty())
         return false;
-    OwnPasteboard::writeString(OwnPasteboardWrite::derived, text, pasteboard);
+    OwnClipboard::writeString(OwnClipboardWrite::derived, text, clipboard);
     return true;
 }

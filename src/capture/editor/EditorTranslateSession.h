@@ -4,8 +4,8 @@
 #include "core/translation/TranslationLanguagePair.h"
 #include "core/translation/TranslationProviderConfiguration.h"
 #include "platform/Scheduler.h"
-#include "shared/translation/TranslationDiagnostics.h"
-#include "shared/translation/TranslationPipeline.h"
+#include "translation/TranslationDiagnostics.h"
+#include "translation/TranslationPipeline.h"
 
 #include <QList>
 #include <QObject>
@@ -19,7 +19,7 @@ class EditorDocumentSession;
 class EditorLanguageServices;
 class EditorStyleVisibility;
 class EditorTranslationPipeline;
-class Pasteboard;
+class Clipboard;
 struct AnnotationElement;
 
 // The text-recognition and translate modes of one editor: the mode flags, translate runs
@@ -73,7 +73,7 @@ public:
     void switchTranslateProvider(const TranslationProviderConfiguration& configuration);
     void downloadLanguagePackAndRetry();
     void retranslate(const QString& target);
-    bool copyTranslations(Pasteboard& pasteboard);
+    bool copyTranslations(Clipboard& clipboard);
     static QString pairLabel(const TranslationLanguagePair& pair);
     QList<QUuid> translatedElementIDs() const;
     bool hasTranslations() const { return !translatedElementIDs().isEmpty(); }

@@ -5,8 +5,8 @@
 #include "core/translation/TextBlock.h"
 #include "core/translation/TranslationLanguagePair.h"
 #include "core/translation/TranslationProviderConfiguration.h"
-#include "shared/translation/TranslationDiagnostics.h"
-#include "shared/translation/TranslationPipeline.h"
+#include "translation/TranslationDiagnostics.h"
+#include "translation/TranslationPipeline.h"
 
 #include <QImage>
 #include <memory>

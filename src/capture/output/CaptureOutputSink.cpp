@@ -1,12 +1,12 @@
 #include "capture/output/CaptureOutputSink.h"
 
-#include "pasteboard/UTI.h"
-#include "shared/services/OwnPasteboard.h"
+#include "clipboard/OwnClipboard.h"
+#include "platform/ClipboardTypes.h"
 
-void CaptureOutputSink::writePNGToPasteboard(const QByteArray& png) {
-    OwnPasteboard::writeData(OwnPasteboardWrite::alreadyRecorded, png, UTI::png);
+void CaptureOutputSink::writePNGToClipboard(const QByteArray& png) {
+    OwnClipboard::writeData(OwnClipboardWrite::alreadyRecorded, png, ClipboardTypes::png);
 }
 
-void CaptureOutputSink::writeFileToPasteboard(const QUrl& fileURL) {
-    OwnPasteboard::writeFileURLs(OwnPasteboardWrite::alreadyRecorded, {fileURL});
+void CaptureOutputSink::writeFileToClipboard(const QUrl& fileURL) {
+    OwnClipboard::writeFileURLs(OwnClipboardWrite::alreadyRecorded, {fileURL});
 }

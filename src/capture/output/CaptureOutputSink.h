@@ -16,8 +16,8 @@ public:
     virtual void deliver(const QUrl& mediaFile) = 0;
     void deliver(const QByteArray& png) { deliver(png, true); }
 
-    // The PNG on the general pasteboard, marked as our own already-recorded write.
-    static void writePNGToPasteboard(const QByteArray& png);
-    // One file on the general pasteboard, marked the same way.
-    static void writeFileToPasteboard(const QUrl& fileURL);
+    // The PNG on the general clipboard, marked as our own already-recorded write.
+    static void writePNGToClipboard(const QByteArray& png);
+    // One file on the general clipboard, marked the same way.
+    static void writeFileToClipboard(const QUrl& fileURL);
 };

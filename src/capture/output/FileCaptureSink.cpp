@@ -26,7 +26,7 @@ std::optional<QString> FileCaptureSink::writeToSaveFolder(const QByteArray& png,
 
 void FileCaptureSink::deliver(const QByteArray& png, bool copyToClipboard) {
     if (copyToClipboard)
-        writePNGToPasteboard(png);
+        writePNGToClipboard(png);
     const QDateTime date = now_();
     QObject* context = context_.get();
     writes_->async([this, context, write = write_, png, copyToClipboard, date] {
@@ -58,7 +58,7 @@ void FileCaptureSink::finish(const QByteArray& png, bool copyToClipboard,
 void FileCaptureSink::deliver(const QUrl& mediaFile) {
     SecurityScopedFileAccess::mint(mediaFile);
     recents_.record(mediaFile);
-    writeFileToPasteboard(mediaFile);
+    writeFileToClipboard(mediaFile);
     if (onDelivered)
         onDelivered(
             CaptureDelivery{CaptureDelivery::Content::media(mediaFile), mediaFile, true, std::nullopt});

@@ -1,6 +1,6 @@
 #include "core/cliphistory/AppRef.h"
 
-#include "core/cliphistory/StoredForm.h"
+#include "core/clips/StoredForm.h"
 
 QString AppRef::id() const {
     if (bundleID)

@@ -1,8 +1,8 @@
 #include "core/cliphistory/CategoryPredicate.h"
 
-#include "core/cliphistory/StoredForm.h"
 #include "core/clips/ClipClassification.h"
 #include "core/clips/ClipItem.h"
+#include "core/clips/StoredForm.h"
 
 #include <limits>
 

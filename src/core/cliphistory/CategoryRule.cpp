@@ -1,7 +1,7 @@
 #include "core/cliphistory/CategoryRule.h"
 
-#include "core/cliphistory/StoredForm.h"
 #include "core/clips/ClipItem.h"
+#include "core/clips/StoredForm.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
 #include "core/cliphistory/DateRangeRule.h"
 
-#include "core/cliphistory/StoredForm.h"
+#include "core/clips/StoredForm.h"
 
 #include <QTimeZone>
 #include <limits>

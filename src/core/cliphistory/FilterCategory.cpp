@@ -1,6 +1,6 @@
 #include "core/cliphistory/FilterCategory.h"
 
-#include "core/cliphistory/StoredForm.h"
+#include "core/clips/StoredForm.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

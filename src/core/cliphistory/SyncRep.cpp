@@ -1,6 +1,6 @@
 #include "core/cliphistory/SyncRep.h"
 
-#include "core/cliphistory/StoredForm.h"
+#include "core/clips/StoredForm.h"
 
 QJsonObject SyncRep::toJson() const {
     return QJsonObject{{QStringLiteral("uti"), uti},

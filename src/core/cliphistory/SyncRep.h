@@ -1,5 +1,5 @@
 #pragma once
-// One pasteboard representation carried in a synced clip record.
+// One clipboard representation carried in a synced clip record.
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 // The user's choices for recording the clipboard into the clip history: which applications
 // may be recorded, a pause switch, the monitor's polling cadence and the retention policy.
-#include "core/cliphistory/RetentionPolicy.h"
+#include "core/clips/RetentionPolicy.h"
 #include "platform/RawEnum.h"
 
 #include <QJsonObject>

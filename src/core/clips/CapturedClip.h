@@ -1,5 +1,5 @@
 #pragma once
-// One recorded pasteboard entry, as the pasteboard reader makes it.
+// One recorded clipboard entry, as the clipboard reader makes it.
 #include "core/clips/ClipKind.h"
 #include "core/clips/ClipSubkind.h"
 #include "core/clips/Representation.h"

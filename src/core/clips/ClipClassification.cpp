@@ -1,6 +1,6 @@
 #include "core/clips/ClipClassification.h"
 
-#include "core/clips/UTI.h"
+#include "platform/ClipboardTypes.h"
 
 #include <array>
 
@@ -25,25 +25,26 @@ QString trimmedClipText(const QString& text) {
 
 ClipKind ClipKinds::classify(const QStringList& utis, const std::optional<QString>& plainText) {
     for (const QString& uti : utis)
-        if (UTI::isImage(uti))
+        if (ClipboardTypes::isImage(uti))
             return ClipKind::image;
-    if (utis.contains(UTI::fileURL) || utis.contains(UTI::filenamesPboardType))
+    if (utis.contains(ClipboardTypes::fileURL) || utis.contains(ClipboardTypes::filenamesPboardType))
         return ClipKind::fileURL;
-    if (utis.contains(UTI::rtf))
+    if (utis.contains(ClipboardTypes::rtf))
         return ClipKind::richText;
-    if (utis.contains(UTI::html))
+    if (utis.contains(ClipboardTypes::html))
         return ClipKind::html;
-    if (utis.contains(UTI::color))
+    if (utis.contains(ClipboardTypes::color))
         return ClipKind::color;
     if (plainText) {
         if (ClipSubkinds::looksLikeColor(*plainText))
             return ClipKind::color;
-        if (utis.contains(UTI::url) || ClipSubkinds::looksLikeURL(*plainText))
+        if (utis.contains(ClipboardTypes::url) || ClipSubkinds::looksLikeURL(*plainText))
             return ClipKind::link;
-    } else if (utis.contains(UTI::url)) {
+    } else if (utis.contains(ClipboardTypes::url)) {
         return ClipKind::link;
     }
-    if (utis.contains(UTI::plainText) || utis.contains(UTI::text) || utis.contains(UTI::utf16PlainText))
+    if (utis.contains(ClipboardTypes::plainText) || utis.contains(ClipboardTypes::text) ||
+        utis.contains(ClipboardTypes::utf16PlainText))
         return ClipKind::text;
     return ClipKind::other;
 }

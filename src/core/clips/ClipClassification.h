@@ -1,5 +1,5 @@
 #pragma once
-// The kind of pasteboard content from its types and text, and the sub-kind of a text.
+// The kind of clipboard content from its types and text, and the sub-kind of a text.
 #include "core/clips/ClipKind.h"
 #include "core/clips/ClipSubkind.h"
 
@@ -8,7 +8,7 @@
 #include <optional>
 
 namespace ClipKinds {
-// The types of one item in pasteboard order and, when known, its best plain text.
+// The types of one item in clipboard order and, when known, its best plain text.
 ClipKind classify(const QStringList& utis, const std::optional<QString>& plainText);
 } // namespace ClipKinds
 
@@ -23,5 +23,5 @@ bool looksLikeEmail(const QString& text);
 bool looksLikeCode(const QString& text);
 } // namespace ClipSubkinds
 
-// White space and line breaks removed from both ends, as the pasteboard rules trim.
+// White space and line breaks removed from both ends, as the clipboard rules trim.
 QString trimmedClipText(const QString& text);

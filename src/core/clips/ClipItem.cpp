@@ -1,7 +1,7 @@
 #include "core/clips/ClipItem.h"
 
-#include "core/cliphistory/StoredForm.h"
 #include "core/clips/ClipClassification.h"
+#include "core/clips/StoredForm.h"
 
 namespace {
 

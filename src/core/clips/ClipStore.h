@@ -3,9 +3,9 @@
 // for successive clips may overlap: an implementation keeps its records consistent
 // under that. Operations run synchronously on the calling worker and report failure
 // by throwing.
-#include "core/cliphistory/RetentionPolicy.h"
 #include "core/clips/CapturedClip.h"
 #include "core/clips/ClipItem.h"
+#include "core/clips/RetentionPolicy.h"
 
 #include <exception>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "core/clips/ClipClassification.h"
 #include "core/clips/PlainTextDecoding.h"
-#include "core/clips/UTI.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QSet>
 #include <QUrl>
@@ -319,7 +319,7 @@ QStringList FileURLPathDecoder::paths(const Representations& representations) {
     Collector taken;
     bool hasFileURL = false;
     for (const Representation& representation : representations) {
-        if (representation.uti != UTI::fileURL)
+        if (representation.uti != ClipboardTypes::fileURL)
             continue;
         hasFileURL = true;
         taken.take(fileURLDataPaths(representation.data));
@@ -333,9 +333,9 @@ QStringList FileURLPathDecoder::paths(const Representations& representations) {
                 taken.take(decodeOne(representation.data));
         return !taken.paths().isEmpty();
     };
-    if (fromEach(UTI::filenamesPboardType, fileNameListPaths) ||
-        fromEach(UTI::legacyURLPboardType, fileNameListPaths) ||
-        fromEach(UTI::furlPboardType, fileURLDataPaths))
+    if (fromEach(ClipboardTypes::filenamesPboardType, fileNameListPaths) ||
+        fromEach(ClipboardTypes::legacyURLPboardType, fileNameListPaths) ||
+        fromEach(ClipboardTypes::furlPboardType, fileURLDataPaths))
         return taken.paths();
     for (const Representation& representation : representations) {
         if (!representation.uti.startsWith(QLatin1String("dyn.ah62")))

@@ -1,5 +1,5 @@
 #pragma once
-// File-system paths from the file references of one pasteboard item. Never touches
+// File-system paths from the file references of one clipboard item. Never touches
 // the file system.
 #include "core/clips/Representation.h"
 

@@ -1,6 +1,6 @@
 #include "core/clips/PlainTextDecoding.h"
 
-#include "core/clips/UTI.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QStringDecoder>
 
@@ -22,8 +22,9 @@ bool hasUnpairedSurrogate(const QString& text) {
 
 } // namespace
 
-const QStringList& PlainTextDecoding::preferredUTIs() {
-    static const QStringList types{UTI::plainText, UTI::text, UTI::utf16PlainText};
+const QStringList& PlainTextDecoding::preferredTextTypes() {
+    static const QStringList types{ClipboardTypes::plainText, ClipboardTypes::text,
+                                   ClipboardTypes::utf16PlainText};
     return types;
 }
 
@@ -64,13 +65,13 @@ std::optional<QString> PlainTextDecoding::decodeUTF16(const QByteArray& data) {
 }
 
 std::optional<QString> PlainTextDecoding::decode(const QByteArray& data, const QString& uti) {
-    if (uti == UTI::utf16PlainText)
+    if (uti == ClipboardTypes::utf16PlainText)
         return decodeUTF16(data);
     return decodeUTF8(data);
 }
 
 std::optional<QString> PlainTextDecoding::text(const Representations& representations) {
-    for (const QString& uti : preferredUTIs()) {
+    for (const QString& uti : preferredTextTypes()) {
         if (const Representation* representation = firstOfType(representations, uti)) {
             const auto decoded = decode(representation->data, uti);
             if (decoded && !decoded->isEmpty())
@@ -81,11 +82,11 @@ std::optional<QString> PlainTextDecoding::text(const Representations& representa
 }
 
 std::optional<QByteArray> PlainTextDecoding::utf8Data(const Representations& representations) {
-    for (const QString& uti : preferredUTIs()) {
+    for (const QString& uti : preferredTextTypes()) {
         const Representation* representation = firstOfType(representations, uti);
         if (!representation)
             continue;
-        if (uti != UTI::utf16PlainText)
+        if (uti != ClipboardTypes::utf16PlainText)
             return representation->data;
         if (const auto decoded = decodeUTF16(representation->data))
             return decoded->toUtf8();
@@ -94,7 +95,7 @@ std::optional<QByteArray> PlainTextDecoding::utf8Data(const Representations& rep
 }
 
 std::optional<QString> PlainTextDecoding::decodePrefix(const QByteArray& data, const QString& uti) {
-    if (uti == UTI::utf16PlainText)
+    if (uti == ClipboardTypes::utf16PlainText)
         return decodeUTF16(data);
     if (const auto whole = decodeUTF8(data))
         return whole;

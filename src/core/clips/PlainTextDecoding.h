@@ -1,5 +1,5 @@
 #pragma once
-// Pasteboard text from bytes: strict UTF-8, UTF-16 with or without a byte-order mark,
+// Clipboard text from bytes: strict UTF-8, UTF-16 with or without a byte-order mark,
 // and prefixes of large representations that may end inside a character.
 #include "core/clips/Representation.h"
 
@@ -8,7 +8,7 @@
 
 namespace PlainTextDecoding {
 // The text types, most preferred first.
-const QStringList& preferredUTIs();
+const QStringList& preferredTextTypes();
 
 std::optional<QString> text(const Representations& representations);
 std::optional<QByteArray> utf8Data(const Representations& representations);

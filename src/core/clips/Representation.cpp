@@ -1,6 +1,6 @@
 #include "core/clips/Representation.h"
 
-#include "core/cliphistory/StoredForm.h"
+#include "core/clips/StoredForm.h"
 
 QJsonObject Representation::toJson() const {
     return QJsonObject{{QStringLiteral("uti"), uti},

@@ -1,5 +1,5 @@
 #pragma once
-// One pasteboard type with its bytes.
+// One clipboard type with its bytes.
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "core/clips/SourceApp.h"
 
-#include "core/cliphistory/StoredForm.h"
+#include "core/clips/StoredForm.h"
 
 QJsonObject SourceApp::toJson() const {
     return StoredForm::encodeAppIdentity({bundleID, name});

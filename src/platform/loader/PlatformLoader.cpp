@@ -9,6 +9,7 @@
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
 #include "platform/fake/FakeCaptureDisplays.h"
+#include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeFileBookmarks.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
@@ -16,7 +17,6 @@
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeMediaDecoders.h"
 #include "platform/fake/FakeOnDeviceTranslation.h"
-#include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/FakeScreens.h"
@@ -42,7 +42,7 @@
 #include "platform/linux/IcuLanguageNames.h"
 #include "platform/linux/LinuxPrivacyAccess.h"
 #include "platform/linux/LogindSleepWatcher.h"
-#include "platform/linux/QtClipboardPasteboard.h"
+#include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/QtSystemLocale.h"
@@ -106,13 +106,12 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     builder.make<GlobalPreferences>([] { return std::make_unique<DesktopGlobalPreferences>(); });
     log.choice(QStringLiteral("application icons"), QStringLiteral("XDG desktop entries"));
 
-    builder.make<Pasteboard>([] {
+    builder.make<Clipboard>([] {
         auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        auto pasteboard =
-            std::make_unique<QtClipboardPasteboard>(gui ? QGuiApplication::clipboard() : nullptr);
-        if (const auto reason = pasteboard->unavailableReason())
+        auto clipboard = std::make_unique<QtClipboard>(gui ? QGuiApplication::clipboard() : nullptr);
+        if (const auto reason = clipboard->unavailableReason())
             consoleLine(QStringLiteral("platform: clipboard = not available here (") + *reason + ')');
-        return pasteboard;
+        return clipboard;
     });
     log.choice(QStringLiteral("clipboard"), QStringLiteral("Qt clipboard"));
 
@@ -196,7 +195,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
         QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 70)}));
     builder.use<ApplicationIcons>(std::make_shared<FakeApplicationIcons>());
     builder.use<GlobalPreferences>(std::make_shared<FakeGlobalPreferences>());
-    builder.make<Pasteboard>([] { return std::make_unique<FakePasteboard>(); });
+    builder.make<Clipboard>([] { return std::make_unique<FakeClipboard>(); });
     builder.use<ActivationPolicy>(std::make_shared<FakeActivationPolicy>());
     builder.use<LoginItem>(std::make_shared<FakeLoginItem>());
     builder.make<RunningApplications>([] { return std::make_unique<FakeRunningApplications>(); });

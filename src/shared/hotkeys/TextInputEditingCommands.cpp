@@ -1,9 +1,9 @@
 #include "shared/hotkeys/TextInputEditingCommands.h"
 
+#include "clipboard/OwnClipboard.h"
 #include "platform/BuildInfo.h"
-#include "platform/ClipboardRegistry.h"
 #include "platform/KeyTable.h"
-#include "shared/services/OwnPasteboard.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -73,16 +73,16 @@ bool TextInputEditingCommands::shouldForward(const KeyboardEvent& event, bool se
 }
 
 bool TextInputEditingCommands::perform(EditAction action, bool transientCopies, QObject* focused,
-                                       Pasteboard& pasteboard, OwnPasteboardLedger* ledger,
+                                       Clipboard& clipboard, OwnClipboardLedger* ledger,
                                        const std::optional<QString>& bundleID,
                                        const std::function<bool(EditAction)>& send) {
     if (action != EditAction::copy && action != EditAction::cut)
         return send(action);
     if (isTextView(focused) && !hasTextSelection(focused))
         return false;
-    const OwnPasteboardWrite kind =
-        transientCopies ? OwnPasteboardWrite::transient : OwnPasteboardWrite::derived;
-    return OwnPasteboard::relay(kind, pasteboard, ledger, bundleID, [&] { return send(action); }).handled;
+    const OwnClipboardWrite kind =
+        transientCopies ? OwnClipboardWrite::transient : OwnClipboardWrite::derived;
+    return OwnClipboard::relay(kind, clipboard, ledger, bundleID, [&] { return send(action); }).handled;
 }
 
 bool TextInputEditingCommands::sendToFocusedWidget(EditAction action) {
@@ -104,6 +104,6 @@ bool TextInputEditingCommands::performIfNeeded(const QKeyEvent& event, bool tran
         return false;
     QWidget* window = QApplication::activeWindow();
     QObject* focused = window ? window->focusWidget() : nullptr;
-    return perform(*action, transientCopies, focused, Platform::generalPasteboard(), nullptr,
+    return perform(*action, transientCopies, focused, Platform::generalClipboard(), nullptr,
                    BuildInfo::bundleIdentifier(), &TextInputEditingCommands::sendToFocusedWidget);
 }

@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-class OwnPasteboardLedger;
-class Pasteboard;
+class OwnClipboardLedger;
+class Clipboard;
 class QKeyEvent;
 class QObject;
 
@@ -31,10 +31,10 @@ namespace TextInputEditingCommands {
 std::optional<EditAction> selector(const KeyboardEvent& event);
 // True when the key was an edit key equivalent and some widget handled it.
 bool performIfNeeded(const QKeyEvent& event, bool transientCopies);
-// Sends the action; copies and cuts go through the pasteboard relay, and a text
+// Sends the action; copies and cuts go through the clipboard relay, and a text
 // field with nothing selected sends nothing.
-bool perform(EditAction action, bool transientCopies, QObject* focused, Pasteboard& pasteboard,
-             OwnPasteboardLedger* ledger, const std::optional<QString>& bundleID,
+bool perform(EditAction action, bool transientCopies, QObject* focused, Clipboard& clipboard,
+             OwnClipboardLedger* ledger, const std::optional<QString>& bundleID,
              const std::function<bool(EditAction)>& send);
 bool hasTextSelection(const QObject* responder);
 // False only for undo and redo while the search query is empty.

@@ -3,7 +3,7 @@
 #include "platform/FileBookmarks.h"
 #include "platform/PlatformServices.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/diagnostics/LaunchDiagnostics.h"
+#include "shared/services/ServiceLog.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -69,27 +69,27 @@ void SecurityScopedFileAccess::mint(const QUrl& fileURL) {
     try {
         bookmark = Platform::fileBookmarks().securityScopedBookmark(fileURL);
     } catch (const FileBookmarks::Error&) {
-        LaunchDiagnostics::log(QStringLiteral("[sandbox] mint failed for ") +
-                               QFileInfo(fileURL.path()).fileName());
+        ServiceLog::write(QStringLiteral("[sandbox] mint failed for ") +
+                          QFileInfo(fileURL.path()).fileName());
         return;
     }
     store->save({{fileURL.path(), bookmark}});
 }
 
-void SecurityScopedFileAccess::captureFromPasteboard(const QMimeData& pasteboard) {
+void SecurityScopedFileAccess::captureFromClipboard(const QMimeData& clipboard) {
     const auto store = activeStore();
-    if (!store || !pasteboard.hasUrls())
+    if (!store || !clipboard.hasUrls())
         return;
     QHash<QString, QByteArray> bookmarks;
-    for (const QUrl& url : pasteboard.urls()) {
+    for (const QUrl& url : clipboard.urls()) {
         if (!url.isLocalFile())
             continue;
         try {
             bookmarks.insert(url.path(), Platform::fileBookmarks().securityScopedBookmark(url));
         } catch (const FileBookmarks::Error& error) {
-            LaunchDiagnostics::log(QStringLiteral("[sandbox] bookmark mint failed for ") +
-                                   QFileInfo(url.path()).fileName() + QStringLiteral(": ") +
-                                   QString::fromUtf8(error.what()));
+            ServiceLog::write(QStringLiteral("[sandbox] bookmark mint failed for ") +
+                              QFileInfo(url.path()).fileName() + QStringLiteral(": ") +
+                              QString::fromUtf8(error.what()));
         }
     }
     if (!bookmarks.isEmpty())

@@ -40,8 +40,8 @@ public:
     template <typename Body> static auto withAccess(const QStringList& paths, Body&& body);
     // Keeps a bookmark of a file the program wrote or the user chose.
     static void mint(const QUrl& fileURL);
-    // Keeps bookmarks of the files on a pasteboard.
-    static void captureFromPasteboard(const QMimeData& pasteboard);
+    // Keeps bookmarks of the files on a clipboard.
+    static void captureFromClipboard(const QMimeData& clipboard);
     // The paths, in order and with repetitions, that have no stored bookmark.
     static QStringList inaccessibleAmong(const QStringList& paths);
     static std::optional<int> storedCount();

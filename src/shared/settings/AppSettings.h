@@ -1,7 +1,7 @@
 #pragma once
 #include "core/cliphistory/FilterCategory.h"
-#include "core/cliphistory/RetentionPolicy.h"
 #include "core/clips/CaptureConfig.h"
+#include "core/clips/RetentionPolicy.h"
 #include "shared/appearance/AppearanceChoices.h"
 #include "shared/hotkeys/DoubleTapModifier.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"

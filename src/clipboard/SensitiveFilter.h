@@ -1,0 +1,11 @@
+#pragma once
+// Whether a clipboard entry may be recorded, from its types and applications alone.
+#include "core/clips/CaptureConfig.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace SensitiveFilter {
+bool allows(const QStringList& utis, const std::optional<QString>& sourceBundleID,
+            const std::optional<QString>& frontmostBundleID, const CaptureConfig& config);
+} // namespace SensitiveFilter

@@ -1,3 +1,0 @@
-#pragma once
-// The general pasteboard is one of the platform services.
-#include "platform/Platform.h"

@@ -1,0 +1,73 @@
+#include "preview/AudioPreviewPlayer.h"
+
+#include "platform/PreviewPlayer.h"
+
+AudioPreviewPlayer& AudioPreviewPlayer::shared() {
+    static AudioPreviewPlayer* instance = new AudioPreviewPlayer();
+    return *instance;
+}
+
+void AudioPreviewPlayer::toggle(const QUrl& url) {
+    if (isPlaying(url))
+        stop();
+    else
+        play(url);
+}
+
+void AudioPreviewPlayer::stopIfPlaying(const QUrl& url) {
+    if (isPlaying(url))
+        stop();
+}
+
+void AudioPreviewPlayer::play(const QUrl& url) {
+    stop();
+    const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
+    SecurityScopedFileAccess::Handle access = SecurityScopedFileAccess::begin({path});
+    const QList<QUrl> urls = access.urls();
+    const QUrl openURL = urls.isEmpty() ? url : urls.first();
+
+    std::unique_ptr<PreviewPlayer> player = PreviewPlayers::create();
+    if (!player->open(openURL)) {
+        access.stop();
+        return;
+    }
+    PreviewPlayer* raw = player.get();
+    // The end of the file and a decode error both end playback, a turn of the event
+    // loop later; a player that is no longer the current one changes nothing.
+    const quint64 generation = ++generation_;
+    auto ended = [this, generation] {
+        QMetaObject::invokeMethod(
+            this, [this, generation] { endedOrFailed(generation); }, Qt::QueuedConnection);
+    };
+    connect(raw, &PreviewPlayer::reachedEnd, this, ended);
+    connect(raw, &PreviewPlayer::failed, this, ended);
+    if (!raw->play()) {
+        access.stop();
+        return;
+    }
+    player_ = std::move(player);
+    access_ = access;
+    setPlayingURL(url);
+}
+
+void AudioPreviewPlayer::stop() {
+    if (player_) {
+        player_->disconnect(this);
+        player_->stop();
+        player_.reset();
+    }
+    if (access_)
+        access_->stop();
+    access_.reset();
+    setPlayingURL(std::nullopt);
+}
+
+void AudioPreviewPlayer::endedOrFailed(quint64 generation) {
+    if (player_ && generation == generation_)
+        stop();
+}
+
+void AudioPreviewPlayer::setPlayingURL(std::optional<QUrl> url) {
+    playingURL_ = std::move(url);
+    emit playingURLChanged(playingURL_);
+}

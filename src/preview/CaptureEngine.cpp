@@ -1,0 +1,35 @@
+#include "preview/CaptureEngine.h"
+
+#include <cmath>
+#include <cstring>
+
+std::optional<float> CaptureEngine::peakLevel(const AudioSampleBuffer& buffer) {
+    if (!buffer.format || !buffer.data || buffer.data->isEmpty())
+        return std::nullopt;
+    const QByteArray& data = *buffer.data;
+    float peak = 0;
+    switch (*buffer.format) {
+    case AudioSampleFormat::float32: {
+        const qsizetype count = data.size() / static_cast<qsizetype>(sizeof(float));
+        for (qsizetype i = 0; i < count; i += 4) {
+            float sample = 0;
+            std::memcpy(&sample, data.constData() + i * sizeof(float), sizeof(float));
+            if (!std::isnan(sample))
+                peak = std::max(peak, std::fabs(sample));
+        }
+        break;
+    }
+    case AudioSampleFormat::int16: {
+        const qsizetype count = data.size() / static_cast<qsizetype>(sizeof(qint16));
+        for (qsizetype i = 0; i < count; i += 4) {
+            qint16 sample = 0;
+            std::memcpy(&sample, data.constData() + i * sizeof(qint16), sizeof(qint16));
+            peak = std::max(peak, std::fabs(static_cast<float>(sample) / 32768.0f));
+        }
+        break;
+    }
+    case AudioSampleFormat::other:
+        return std::nullopt;
+    }
+    return std::min(peak, 1.0f);
+}

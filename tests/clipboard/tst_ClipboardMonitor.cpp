@@ -1,0 +1,314 @@
+#include "clipboard/ClipboardMonitor.h"
+#include "clipboard/OwnClipboardLedger.h"
+#include "platform/ClipboardTypes.h"
+#include "platform/fake/ManualClock.h"
+#include "support/MainLoopWatch.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThreadPool>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// A clipboard other programs write to; counts the snapshots taken.
+class ScriptedSource final : public ClipboardSource {
+public:
+    qint64 changeCount() const override {
+        std::lock_guard lock(mutex_);
+        return raw_.changeCount;
+    }
+    RawClipboard snapshot() override {
+        std::unique_lock lock(mutex_);
+        ++snapshots;
+        inSnapshot = true;
+        released_.wait(lock, [&] { return !holding_; });
+        inSnapshot = false;
+        return raw_;
+    }
+    // Snapshots wait until released, as a slow look at a large clip does.
+    void holdSnapshots() {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    void releaseSnapshots() {
+        {
+            std::lock_guard lock(mutex_);
+            holding_ = false;
+        }
+        released_.notify_all();
+    }
+    std::atomic<bool> inSnapshot = false;
+    void copy(Representations representations, std::optional<SourceApp> source = std::nullopt,
+              std::optional<QString> frontmost = std::nullopt) {
+        std::lock_guard lock(mutex_);
+        raw_ = RawClipboard{raw_.changeCount + 1, std::move(representations), std::move(source),
+                            std::move(frontmost)};
+    }
+    qint64 count() const { return changeCount(); }
+    std::atomic<int> snapshots = 0;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool holding_ = false;
+    RawClipboard raw_{7, {{ClipboardTypes::plainText, "already there"}}, std::nullopt, std::nullopt};
+};
+
+class RecordingStore final : public ClipStore {
+public:
+    ClipItem insert(const CapturedClip& clip) override {
+        std::lock_guard lock(mutex);
+        if (failInsert)
+            throw ClipStoreException(ClipStoreError::duplicateContent);
+        clips.append(clip);
+        return ClipItem{};
+    }
+    void enforceRetention(const RetentionPolicy& policy) override {
+        std::lock_guard lock(mutex);
+        policies.append(policy);
+        throw ClipStoreException(ClipStoreError::notFound); // ignored by the monitor
+    }
+    QStringList texts() {
+        std::lock_guard lock(mutex);
+        QStringList result;
+        for (const CapturedClip& clip : clips)
+            result.append(clip.plainText.value_or("<none>"));
+        return result;
+    }
+    std::mutex mutex;
+    bool failInsert = false;
+    QList<CapturedClip> clips;
+    QList<RetentionPolicy> policies;
+};
+
+struct Fixture {
+    explicit Fixture(CaptureConfig config = {})
+        : source(std::make_shared<ScriptedSource>()), store(std::make_shared<RecordingStore>()),
+          clock(std::make_shared<ManualClock>()),
+          monitor(source, ClipboardReader{}, store, clock, std::move(config), ledger) {
+        monitor.setOnCaptured([this] { ++captured; });
+    }
+    ~Fixture() {
+        monitor.shutdown();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    void settle() { QThreadPool::globalInstance()->waitForDone(); }
+
+    OwnClipboardLedger ledger;
+    std::shared_ptr<ScriptedSource> source;
+    std::shared_ptr<RecordingStore> store;
+    std::shared_ptr<ManualClock> clock;
+    ClipboardMonitor monitor;
+    std::atomic<int> captured = 0;
+};
+
+const Representations hello{{ClipboardTypes::plainText, "hello"}};
+
+} // namespace
+
+class TestClipboardMonitor : public QObject {
+    Q_OBJECT
+private slots:
+    void recordsChangesAfterConstruction();
+    void slowsDownWhenIdleAndSpeedsUpOnChange();
+    void ownWritesAreFilteredWithoutSnapshot_data();
+    void ownWritesAreFilteredWithoutSnapshot();
+    void derivedWritesSkipTheLists();
+    void pauseResumeShutdown();
+    void pollNow();
+    void gettersDoNotWaitForABusyQueue();
+    void applyTakesEffectAtTheNextTick();
+    void failingInsertStopsTheClip();
+};
+
+void TestClipboardMonitor::recordsChangesAfterConstruction() {
+    Fixture f;
+    f.monitor.start();
+    f.clock->advance(1.0);
+    f.settle();
+    QVERIFY(f.store->clips.isEmpty()); // what was there before is never recorded
+    f.source->copy(hello);
+    f.clock->advance(0.2);
+    f.settle();
+    QCOMPARE(f.store->texts(), QStringList{"hello"});
+    QCOMPARE(f.store->policies, QList<RetentionPolicy>{RetentionPolicy::defaultPolicy()});
+    QCOMPARE(f.captured.load(), 1);
+    QCOMPARE(f.store->clips.first().capturedAt, f.clock->now());
+}
+
+void TestClipboardMonitor::slowsDownWhenIdleAndSpeedsUpOnChange() {
+    Fixture f;
+    f.monitor.start();
+    QCOMPARE(f.monitor.currentInterval(), 0.2);
+    f.clock->advance(19.9);
+    QCOMPARE(f.monitor.currentInterval(), 0.2);
+    f.clock->advance(0.4); // the first tick after 20 s
+    QCOMPARE(f.monitor.currentInterval(), 1.0);
+    // Idle ticks come every second now.
+    f.source->copy(hello);
+    f.clock->advance(0.5);
+    QCOMPARE(f.monitor.currentInterval(), 1.0);
+    f.clock->advance(0.6);
+    QCOMPARE(f.monitor.currentInterval(), 0.2);
+    f.settle();
+    QCOMPARE(f.store->clips.size(), 1);
+    // A filtered change is activity too.
+    f.clock->advance(21);
+    QCOMPARE(f.monitor.currentInterval(), 1.0);
+    f.source->copy({{ClipboardTypes::plainText, "secret"}, {ClipboardTypes::concealed, ""}});
+    f.clock->advance(1.0);
+    QCOMPARE(f.monitor.currentInterval(), 0.2);
+    f.settle();
+    QCOMPARE(f.store->clips.size(), 1);
+}
+
+void TestClipboardMonitor::ownWritesAreFilteredWithoutSnapshot_data() {
+    QTest::addColumn<OwnClipboardWrite>("kind");
+    QTest::newRow("transient") << OwnClipboardWrite::transient;
+    QTest::newRow("already recorded") << OwnClipboardWrite::alreadyRecorded;
+}
+
+void TestClipboardMonitor::ownWritesAreFilteredWithoutSnapshot() {
+    QFETCH(OwnClipboardWrite, kind);
+    Fixture f;
+    f.monitor.start();
+    f.clock->advance(25);
+    f.source->copy(hello);
+    f.ledger.registerChangeCount(f.source->count(), kind);
+    f.clock->advance(1.0);
+    f.settle();
+    QCOMPARE(f.source->snapshots.load(), 0);
+    QVERIFY(f.store->clips.isEmpty());
+    QCOMPARE(f.monitor.currentInterval(), 0.2);
+}
+
+void TestClipboardMonitor::derivedWritesSkipTheLists() {
+    CaptureConfig config;
+    config.blacklist = {"org.example.Blocked"};
+    Fixture f(config);
+    f.monitor.start();
+    const SourceApp blocked{"org.example.Blocked", std::nullopt};
+    f.source->copy(hello, blocked, "org.example.Blocked");
+    f.ledger.registerChangeCount(f.source->count(), OwnClipboardWrite::derived);
+    f.clock->advance(0.2);
+    f.settle();
+    QCOMPARE(f.store->clips.size(), 1);
+    // Without the ledger entry the same content is refused.
+    f.source->copy(hello, blocked, "org.example.Blocked");
+    f.clock->advance(0.2);
+    // Paused recording refuses derived content too.
+    config.isPaused = true;
+    f.monitor.apply(config);
+    f.source->copy(hello, blocked);
+    f.ledger.registerChangeCount(f.source->count(), OwnClipboardWrite::derived);
+    f.clock->advance(0.2);
+    f.settle();
+    QCOMPARE(f.store->clips.size(), 1);
+}
+
+void TestClipboardMonitor::pauseResumeShutdown() {
+    Fixture f;
+    QVERIFY(!f.monitor.hasTimer());
+    f.monitor.pause(); // nothing without a timer
+    f.monitor.resume();
+    QVERIFY(!f.monitor.hasTimer());
+    f.monitor.start();
+    f.monitor.pause();
+    f.monitor.pause();
+    QVERIFY(f.monitor.isSuspended());
+    f.source->copy(hello);
+    f.clock->advance(2);
+    f.settle();
+    QVERIFY(f.store->clips.isEmpty());
+    f.monitor.resume();
+    QVERIFY(!f.monitor.isSuspended());
+    f.clock->advance(0.2);
+    f.settle();
+    QCOMPARE(f.store->clips.size(), 1);
+    f.clock->advance(30);
+    QCOMPARE(f.monitor.currentInterval(), 1.0);
+    f.monitor.shutdown();
+    QVERIFY(!f.monitor.hasTimer());
+    f.source->copy(hello);
+    f.clock->advance(5);
+    f.settle();
+    QCOMPARE(f.store->clips.size(), 1);
+    f.monitor.start();
+    QVERIFY(f.monitor.hasTimer() && !f.monitor.isSuspended());
+    QCOMPARE(f.monitor.currentInterval(), 1.0);
+    f.clock->advance(1.0);
+    f.settle();
+    QCOMPARE(f.store->clips.size(), 2);
+}
+
+void TestClipboardMonitor::gettersDoNotWaitForABusyQueue() {
+    Fixture f;
+    f.monitor.start();
+    f.source->copy(hello);
+    f.source->holdSnapshots();
+    // The tick runs on the advancing thread and stays in the snapshot.
+    std::thread ticking([&] { f.clock->advance(0.2); });
+    QTRY_VERIFY(f.source->inSnapshot.load());
+    MainLoopWatch watch;
+    QElapsedTimer asking;
+    asking.start();
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(f.monitor.currentInterval(), 0.2);
+        QVERIFY(f.monitor.hasTimer());
+        QVERIFY(!f.monitor.isSuspended());
+    }
+    QVERIFY2(asking.elapsed() < 20, qPrintable(QString::number(asking.elapsed())));
+    QTest::qWait(100);
+    QVERIFY(f.source->inSnapshot.load());
+    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+    f.source->releaseSnapshots();
+    ticking.join();
+    f.settle();
+    QCOMPARE(f.store->texts(), QStringList{"hello"});
+}
+
+void TestClipboardMonitor::pollNow() {
+    Fixture f;
+    f.monitor.start();
+    f.clock->advance(21);
+    QCOMPARE(f.monitor.currentInterval(), 1.0);
+    f.monitor.pollNow();
+    f.settle();
+    QVERIFY(f.store->clips.isEmpty());
+    f.source->copy(hello);
+    f.monitor.pollNow();
+    f.settle();
+    QCOMPARE(f.store->clips.size(), 1);
+    QCOMPARE(f.monitor.currentInterval(), 1.0);
+}
+
+void TestClipboardMonitor::applyTakesEffectAtTheNextTick() {
+    Fixture f;
+    f.monitor.start();
+    f.clock->advance(21);
+    QCOMPARE(f.monitor.currentInterval(), 1.0);
+    CaptureConfig config;
+    config.idleInterval = 3.0;
+    f.monitor.apply(config);
+    QCOMPARE(f.monitor.currentInterval(), 1.0);
+    f.clock->advance(1.0);
+    QCOMPARE(f.monitor.currentInterval(), 3.0);
+}
+
+void TestClipboardMonitor::failingInsertStopsTheClip() {
+    Fixture f;
+    f.store->failInsert = true;
+    f.monitor.start();
+    f.source->copy(hello);
+    f.clock->advance(0.2);
+    f.settle();
+    QVERIFY(f.store->policies.isEmpty());
+    QCOMPARE(f.captured.load(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestClipboardMonitor)
+#include "tst_ClipboardMonitor.moc"

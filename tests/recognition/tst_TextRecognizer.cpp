@@ -1,0 +1,241 @@
+#include "diagnostics/TextProcessingLog.h"
+#include "platform/Platform.h"
+#include "platform/fake/ScriptedTextRecognitionEngine.h"
+#include "platform/linux/TesseractTextRecognitionEngine.h"
+#include "recognition/OCRLanguagePreference.h"
+#include "recognition/TextRecognizer.h"
+#include "shared/ServicesImages.h"
+#include "support/ScopedBackend.h"
+#include "support/ScopedOverrides.h"
+
+#include <QFuture>
+#include <QTest>
+#include <QVariantList>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+const QStringList twoLines{QStringLiteral("Hello World 2024"), QStringLiteral("Brenza reads text")};
+
+// Waits for a future while the event loop runs, so continuations on this thread happen.
+template <typename T> T await(QFuture<T> future) {
+    // result() would block the event loop that finishes the future, so wait with it running first.
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 60000))
+        qWarning("still waiting for the future after 60 s");
+    return future.result();
+}
+
+QRectF normalizedFromTop(const QRect& rect, const QSize& size) {
+    return QRectF(double(rect.left()) / size.width(),
+                  double(size.height() - rect.bottom() - 1) / size.height(),
+                  double(rect.width()) / size.width(), double(rect.height()) / size.height());
+}
+
+} // namespace
+
+class TestServicesRecognition : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void languages_data();
+    void languages();
+    void addForAppLanguage();
+    void supportedFallsBackToTheDefaults();
+    void tesseractLanguage_data();
+    void tesseractLanguage();
+    void installedLanguagesAreOffered();
+    void recognizesLinesWithBoxesInReadingOrder();
+    void transparentPaperCountsAsWhite();
+    void recognizeTextJoinsLinesAndFailsOnUndecodableData();
+    void worksOffTheMainThreadAndReturnsThere();
+    void languageListOfTheCall();
+
+private:
+    std::shared_ptr<TesseractTextRecognitionEngine> tesseract_ =
+        std::make_shared<TesseractTextRecognitionEngine>();
+    QStringList timingLines_;
+};
+
+void TestServicesRecognition::initTestCase() {
+    TextProcessingLog::setEchoForTesting([this](const QString& line) { timingLines_.append(line); });
+}
+
+void TestServicesRecognition::languages_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QStringList>("effective");
+    QTest::newRow("nothing stored") << QVariant() << QStringList{"zh-Hans", "zh-Hant", "en-US"};
+    QTest::newRow("empty list") << QVariant(QVariantList{}) << QStringList{"zh-Hans", "zh-Hant", "en-US"};
+    QTest::newRow("japanese alone") << QVariant(QVariantList{"ja-JP"}) << QStringList{"ja-JP", "en-US"};
+    QTest::newRow("british and french")
+        << QVariant(QVariantList{"en-GB", "fr-FR"}) << QStringList{"en-GB", "fr-FR"};
+    QTest::newRow("not a string array")
+        << QVariant(QVariantList{"de-DE", 4}) << QStringList{"zh-Hans", "zh-Hant", "en-US"};
+    QTest::newRow("a string") << QVariant(QStringLiteral("de-DE"))
+                              << QStringList{"zh-Hans", "zh-Hant", "en-US"};
+    QTest::newRow("prefix is case-sensitive")
+        << QVariant(QVariantList{"EN-us"}) << QStringList{"EN-us", "en-US"};
+}
+
+void TestServicesRecognition::languages() {
+    QFETCH(QVariant, stored);
+    QFETCH(QStringList, effective);
+    ScopedUserDefaults defaults;
+    if (stored.isValid())
+        defaults->setObject(OCRLanguagePreference::defaultsKey, stored);
+    QCOMPARE(OCRLanguagePreference::languages(), effective);
+    // Reading never writes.
+    QCOMPARE(defaults->storedObjectForKey(OCRLanguagePreference::defaultsKey).value_or(QVariant()), stored);
+}
+
+void TestServicesRecognition::addForAppLanguage() {
+    ScopedUserDefaults defaults;
+    OCRLanguagePreference::addForAppLanguage(QStringLiteral("en-US"));
+    QVERIFY(!defaults->storedObjectForKey(OCRLanguagePreference::defaultsKey));
+    OCRLanguagePreference::addForAppLanguage(QStringLiteral("ko-KR"));
+    QCOMPARE(defaults->storedObjectForKey(OCRLanguagePreference::defaultsKey)->toStringList(),
+             (QStringList{"zh-Hans", "zh-Hant", "en-US", "ko-KR"}));
+}
+
+void TestServicesRecognition::supportedFallsBackToTheDefaults() {
+    {
+        const ScopedBackend<TextRecognitionEngine, ScriptedTextRecognitionEngine> silent;
+        QCOMPARE(OCRLanguagePreference::supported(), OCRLanguagePreference::defaultLanguages);
+    }
+    const ScopedBackend<TextRecognitionEngine, ScriptedTextRecognitionEngine> twoLanguages(
+        QList<TextObservation>{}, QStringList{"en-US", "de-DE"});
+    QCOMPARE(OCRLanguagePreference::supported(), (QStringList{"en-US", "de-DE"}));
+}
+
+void TestServicesRecognition::tesseractLanguage_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<std::optional<QString>>("language");
+    QTest::newRow("en-US") << "en-US" << std::optional<QString>("eng");
+    QTest::newRow("en-GB") << "en-GB" << std::optional<QString>("eng");
+    QTest::newRow("de-DE") << "de-DE" << std::optional<QString>("deu");
+    QTest::newRow("ja-JP") << "ja-JP" << std::optional<QString>("jpn");
+    QTest::newRow("zh-Hans") << "zh-Hans" << std::optional<QString>("chi_sim");
+    QTest::newRow("zh-Hant") << "zh-Hant" << std::optional<QString>("chi_tra");
+    QTest::newRow("zh-TW") << "zh-TW" << std::optional<QString>("chi_tra");
+    QTest::newRow("yue-Hant") << "yue-Hant" << std::optional<QString>("chi_tra");
+    QTest::newRow("bare fr") << "fr" << std::optional<QString>("fra");
+    QTest::newRow("unknown") << "tlh-KL" << std::optional<QString>();
+    QTest::newRow("empty") << "" << std::optional<QString>();
+}
+
+void TestServicesRecognition::tesseractLanguage() {
+    QFETCH(QString, code);
+    QFETCH(std::optional<QString>, language);
+    QCOMPARE(TesseractTextRecognitionEngine::tesseractLanguage(code), language);
+}
+
+void TestServicesRecognition::installedLanguagesAreOffered() {
+    const QStringList supported = tesseract_->supportedLanguages();
+    for (const char* code : {"en-US", "zh-Hans", "zh-Hant", "ja-JP", "de-DE", "fr-FR"})
+        QVERIFY2(supported.contains(QLatin1String(code)), code);
+    // No data package for Korean is installed: not offered.
+    QVERIFY(!supported.contains(QStringLiteral("ko-KR")));
+    QTemporaryDir empty;
+    TesseractTextRecognitionEngine noData(empty.path());
+    QVERIFY(noData.supportedLanguages().isEmpty());
+}
+
+void TestServicesRecognition::recognizesLinesWithBoxesInReadingOrder() {
+    QList<QRect> drawn;
+    const QImage image = ServicesImages::renderedText(twoLines, &drawn);
+    TextRecognizer recognizer(QStringList{"en-US", "ko-KR"}, tesseract_);
+    timingLines_.clear();
+    const QList<RecognizedLine> lines = await(recognizer.recognizeLines(image));
+    QCOMPARE(lines.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(lines[i].text, twoLines[i]);
+        QVERIFY(lines[i].confidence > 0.5f && lines[i].confidence <= 1.0f);
+        // Lower-left origin: the box lies where the line was drawn, within a few pixels.
+        const QRectF expected = normalizedFromTop(drawn[i], image.size());
+        const QRectF box = lines[i].normalizedBox;
+        QVERIFY2(std::abs(box.left() - expected.left()) < 0.02 &&
+                     std::abs(box.right() - expected.right()) < 0.03,
+                 qPrintable(QStringLiteral("line %1 x").arg(i)));
+        QVERIFY2(box.top() >= expected.top() - 0.02 && box.bottom() <= expected.bottom() + 0.02,
+                 qPrintable(QStringLiteral("line %1 y").arg(i)));
+    }
+    QVERIFY(lines[0].normalizedBox.top() > lines[1].normalizedBox.top());
+    QCOMPARE(timingLines_.size(), 1);
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral(R"(note  TextRecognizer recognizeLines: queued \d+ms \+ perform \d+ms )"
+                                R"(\(900x300, 2 language\(s\), 2 line\(s\)\))"))
+                 .match(timingLines_.first())
+                 .hasMatch(),
+             qPrintable(timingLines_.first()));
+}
+
+void TestServicesRecognition::transparentPaperCountsAsWhite() {
+    const QImage image = ServicesImages::renderedText({twoLines[0]}, nullptr, true);
+    const auto lines = tesseract_->recognize(image, {"en-US"}, true);
+    QVERIFY(lines);
+    QCOMPARE(lines->size(), 1);
+    QCOMPARE(lines->first().text, twoLines[0]);
+    QCOMPARE(lines->first().words.size(), 3);
+    QCOMPARE(lines->first().words[2].text, QStringLiteral("2024"));
+}
+
+void TestServicesRecognition::recognizeTextJoinsLinesAndFailsOnUndecodableData() {
+    TextRecognizer recognizer(QStringList{"en-US"}, tesseract_);
+    const QByteArray png = ServicesImages::encoded(ServicesImages::renderedText(twoLines), "png");
+    QCOMPARE(await(recognizer.recognizeText(png)), OCROutcome::recognized(twoLines.join(u'\n')));
+    QCOMPARE(await(recognizer.recognizeText("not an image")), OCROutcome::failed());
+    QImage blank(200, 100, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QCOMPARE(await(recognizer.recognizeText(ServicesImages::encoded(blank, "png"))),
+             OCROutcome::recognized(QString()));
+    // An engine that cannot run recognition gives failed, and no lines.
+    TextRecognizer broken(QStringList{"en-US"},
+                          std::make_shared<ScriptedTextRecognitionEngine>(std::nullopt));
+    QCOMPARE(await(broken.recognizeText(png)), OCROutcome::failed());
+    QVERIFY(await(broken.recognizeLines(QImage(10, 10, QImage::Format_RGB32))).isEmpty());
+}
+
+void TestServicesRecognition::worksOffTheMainThreadAndReturnsThere() {
+    auto engine = std::make_shared<ScriptedTextRecognitionEngine>(QList<TextObservation>{
+        {"one", QRectF(0, 0.5, 1, 0.5), 0.9f, {}}, {"two", QRectF(0, 0, 1, 0.5), 0.8f, {}}});
+    TextRecognizer recognizer(QStringList{"en-US"}, engine);
+    QThread* resumedOn = nullptr;
+    QList<RecognizedLine> delivered;
+    auto done = recognizer.recognizeLines(QImage(40, 20, QImage::Format_RGB32))
+                    .then(this, [&](const QList<RecognizedLine>& lines) {
+                        resumedOn = QThread::currentThread();
+                        delivered = lines;
+                    });
+    QTRY_VERIFY(done.isFinished());
+    QCOMPARE(resumedOn, QThread::currentThread());
+    QCOMPARE(engine->calls().size(), 1);
+    QVERIFY(engine->calls().first().thread != QThread::currentThread());
+    QCOMPARE(delivered, (QList<RecognizedLine>{{"one", QRectF(0, 0.5, 1, 0.5), 0.9f},
+                                               {"two", QRectF(0, 0, 1, 0.5), 0.8f}}));
+    QCOMPARE(
+        await(recognizer.recognizeText(ServicesImages::encoded(QImage(4, 4, QImage::Format_RGB32), "png"))),
+        OCROutcome::recognized(QStringLiteral("one\ntwo")));
+    QVERIFY(engine->calls().last().usesLanguageCorrection);
+}
+
+void TestServicesRecognition::languageListOfTheCall() {
+    ScopedUserDefaults defaults;
+    defaults->setObject(OCRLanguagePreference::defaultsKey, QVariantList{"ja-JP"});
+    auto engine = std::make_shared<ScriptedTextRecognitionEngine>();
+    const QImage image(8, 8, QImage::Format_RGB32);
+    await(TextRecognizer(QStringList{"de-DE"}, engine).recognizeLines(image));
+    await(TextRecognizer(QStringList{}, engine).recognizeLines(image));
+    TextRecognizer following(std::nullopt, engine);
+    await(following.recognizeLines(image));
+    defaults->setObject(OCRLanguagePreference::defaultsKey, QVariantList{"fr-FR", "en-GB"});
+    await(following.recognizeLines(image));
+    const auto calls = engine->calls();
+    QCOMPARE(calls.size(), 4);
+    QCOMPARE(calls[0].languages, QStringList{"de-DE"});
+    QCOMPARE(calls[1].languages, QStringList{});
+    QCOMPARE(calls[2].languages, (QStringList{"ja-JP", "en-US"}));
+    QCOMPARE(calls[3].languages, (QStringList{"fr-FR", "en-GB"}));
+}
+
+QTEST_MAIN(TestServicesRecognition)
+#include "tst_TextRecognizer.moc"

@@ -1,0 +1,140 @@
+// English to Spanish through the translation service and the on-device engine, with
+// Apertium and the apertium-eng-spa pair installed (scripts/packages/translation.list).
+#include "../TranslationFakes.h"
+#include "platform/OnDeviceTranslation.h"
+#include "platform/Platform.h"
+#include "platform/linux/ApertiumTranslation.h"
+#include "translation/OnDeviceTranslationHost.h"
+#include "translation/OnDeviceTranslationPacks.h"
+#include "translation/OnDeviceTranslator.h"
+#include "translation/TranslationService.h"
+
+#include <QTest>
+
+using Outcome = TranslationService::Outcome;
+
+namespace {
+
+// Counts the calls that reach the on-device engine.
+class CountingEngine final : public TranslationProviding {
+public:
+    using TranslationProviding::translate;
+    explicit CountingEngine(std::shared_ptr<TranslationProviding> inner) : inner_(std::move(inner)) {}
+    int calls = 0;
+    QString id() const override { return inner_->id(); }
+    QString displayName() const override { return inner_->displayName(); }
+    void translate(const QList<TranslationRequest>& requests, const std::optional<QString>& source,
+                   const QString& target, const TranslationContext& context, Completion done) override {
+        ++calls;
+        inner_->translate(requests, source, target, context, std::move(done));
+    }
+
+private:
+    std::shared_ptr<TranslationProviding> inner_;
+};
+
+TranslationError errorOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const TranslationError& e) {
+        return e;
+    } catch (...) {
+    }
+    return TranslationError::provider("not a TranslationError");
+}
+
+} // namespace
+
+class TestTranslationApertium : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScopedEnvironment> environment;
+    std::shared_ptr<CountingEngine> engine;
+
+    std::optional<AsyncResult<Outcome>> run(TranslationService& service,
+                                            const QList<TranslationRequest>& requests,
+                                            TranslationService::Options options = {}) {
+        std::optional<AsyncResult<Outcome>> result;
+        service.translate(requests, options, [&](AsyncResult<Outcome> r) { result = std::move(r); });
+        if (!QTest::qWaitFor([&] { return result.has_value(); }, 30000))
+            return std::nullopt;
+        return result;
+    }
+
+private slots:
+    void initTestCase() {
+        if (Platform::onDeviceTranslation().status("en", "es") != OnDeviceTranslation::PairStatus::installed)
+            QFAIL("apertium-eng-spa is not installed: run scripts/install-deps");
+        environment = std::make_unique<ScopedEnvironment>();
+        engine = std::make_shared<CountingEngine>(std::make_shared<OnDeviceTranslator>(true));
+        (*environment)->engineToUse = engine;
+        (*environment)->target = "es";
+    }
+    void cleanupTestCase() { environment.reset(); }
+
+    void translatesEnglishToSpanishWithCache() {
+        TranslationService service;
+        TranslationService::Options options;
+        options.run = TranslationDiagnostics::begin("test");
+        const QList<TranslationRequest> requests{{"a", "The cat is black."},
+                                                 {"b", "   "},
+                                                 {"c", "I like [red] houses and $5 books / 2."},
+                                                 {"d", "Hello world.\nThe house is big."}};
+        const auto result = run(service, requests, options);
+        QVERIFY(result);
+        QVERIFY2(result->hasValue(), qPrintable(describeError(result->error())));
+        const Outcome& outcome = result->value();
+        QCOMPARE(outcome.pair, (TranslationLanguagePair{QString("en"), "es"}));
+        QCOMPARE(outcome.providerID, QStringLiteral("apple"));
+        QCOMPARE(outcome.results.size(), 3);
+        QVERIFY2(outcome.results[0].targetText.contains("gato"), qPrintable(outcome.results[0].targetText));
+        QVERIFY2(outcome.results[1].targetText.contains("[") && outcome.results[1].targetText.contains("$5"),
+                 qPrintable(outcome.results[1].targetText));
+        QVERIFY2(outcome.results[2].targetText.contains("Hola") &&
+                     outcome.results[2].targetText.contains('\n'),
+                 qPrintable(outcome.results[2].targetText));
+        QCOMPARE(outcome.results[2].sourceLanguage, std::optional<QString>("en"));
+        QCOMPARE(engine->calls, 1);
+
+        // The same texts again are answered from the cache.
+        const auto repeat = run(service, requests);
+        QVERIFY(repeat && repeat->hasValue());
+        QCOMPARE(repeat->value().results, outcome.results);
+        QCOMPARE(engine->calls, 1);
+
+        // A new text goes to the same warm session.
+        const int generation = OnDeviceTranslationHost::shared().generation();
+        const auto more = run(service, {{"e", "The dog runs quickly."}});
+        QVERIFY(more && more->hasValue());
+        QCOMPARE(engine->calls, 2);
+        QCOMPARE(OnDeviceTranslationHost::shared().generation(), generation);
+    }
+
+    void pairsWithoutPackages() {
+        using Status = OnDeviceTranslationPacks::Status;
+        QCOMPARE(OnDeviceTranslationPacks::status("en", "es"), Status::installed);
+        QCOMPARE(OnDeviceTranslationPacks::status("en", "ja"), Status::unsupported);
+        ApertiumTranslation apertium;
+        if (!apertium.installedMode("en", "ca"))
+            QCOMPARE(OnDeviceTranslationPacks::status("en", "ca"), Status::downloadable);
+
+        TranslationService service;
+        TranslationService::Options options;
+        options.target = "ja";
+        const auto unsupported = run(service, {{"0", "The weather is nice today."}}, options);
+        QVERIFY(unsupported && !unsupported->hasValue());
+        QCOMPARE(errorOf(unsupported->error()), TranslationError::unsupportedPair(QString("en"), "ja"));
+    }
+
+    void sourceNeeded() {
+        OnDeviceTranslator provider(false);
+        std::optional<AsyncResult<TranslationProviding::Results>> result;
+        provider.translate({{"0", "12345"}}, std::nullopt, "es", TranslationContext{},
+                           [&](auto r) { result = std::move(r); });
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
+        QCOMPARE(errorOf(result->error()), TranslationError::languageUndetermined());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTranslationApertium)
+#include "tst_Apertium.moc"
