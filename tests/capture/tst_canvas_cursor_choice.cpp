@@ -130,8 +130,8 @@ private slots:
             << "" << alt << true << "arrow" << true << 0 << Tool::select << Shape::openHand << 0.0;
         QTest::newRow("Alt without a window")
             << "" << alt << true << "arrow" << true << -1 << Tool::select << Shape::openHand << 0.0;
-        QTest::newRow("Alt and Ctrl never insert") << "" << alt |
-            ctrl << true << "arrow" << true << 1 << Tool::select << Shape::openHand << 0.0;
+        QTest::newRow("Alt and Ctrl never insert")
+            << "" << (alt | ctrl) << true << "arrow" << true << 1 << Tool::select << Shape::openHand << 0.0;
         QTest::newRow("Alt over another element than the selection")
             << "" << alt << true << "arrow" << false << 1 << Tool::select << Shape::openHand << 0.0;
         QTest::newRow("Alt with the selection gone")
@@ -249,8 +249,8 @@ private slots:
         AnnotationElement twin = rotatedRectangle(75);
         twin.id = first.id; // an id found twice: the first one counts
         auto& c = f.make({editorRect(), first, twin});
-        c.setSelectedID(first.id);
         c.setTool(Tool::stepBadge);
+        c.setSelectedID(first.id);
         CanvasCursorInputs in;
         in.readController(c);
         QCOMPARE(in.selectedID, std::optional<QUuid>(first.id));

@@ -120,29 +120,29 @@ private slots:
         const RGBAColor red = RGBAColor::Palette::red;
         for (const qreal ratio : {1.0, 2.0}) {
             const QByteArray at = ratio == 1 ? " @1x" : " @2x";
-            QTest::newRow("resize" + at)
+            QTest::newRow(QByteArray("resize" + at).constData())
                 << *CanvasCursors::resizeCursor(Handle::rect(RectHandle::top), 10, ratio) << QSize(26, 26)
                 << QPoint(13, 13);
-            QTest::newRow("corner radius" + at)
+            QTest::newRow(QByteArray("corner radius" + at).constData())
                 << CanvasCursors::cornerRadiusCursor(ratio) << QSize(26, 26) << QPoint(13, 13);
-            QTest::newRow("turned corner radius" + at)
+            QTest::newRow(QByteArray("turned corner radius" + at).constData())
                 << CanvasCursors::cornerRadiusCursor(45, ratio) << QSize(26, 26) << QPoint(13, 13);
-            QTest::newRow("leader" + at)
+            QTest::newRow(QByteArray("leader" + at).constData())
                 << CanvasCursors::leaderSpawnCursor(ratio) << QSize(26, 26) << QPoint(13, 13);
-            QTest::newRow("rotation" + at)
+            QTest::newRow(QByteArray("rotation" + at).constData())
                 << CanvasCursors::rotationCursor(30, ratio) << QSize(28, 28) << QPoint(14, 14);
-            QTest::newRow("brush 2 -> 4" + at)
+            QTest::newRow(QByteArray("brush 2 -> 4" + at).constData())
                 << CanvasCursors::brushCursor(2, red, ratio) << QSize(10, 10) << QPoint(5, 5);
             // The centre of an odd-sized image is its middle pixel.
-            QTest::newRow("brush 10.5 -> 11" + at)
+            QTest::newRow(QByteArray("brush 10.5 -> 11" + at).constData())
                 << CanvasCursors::brushCursor(10.5, red, ratio) << QSize(17, 17) << QPoint(8, 8);
-            QTest::newRow("brush 500 -> 96" + at)
+            QTest::newRow(QByteArray("brush 500 -> 96" + at).constData())
                 << CanvasCursors::brushCursor(500, red, ratio) << QSize(102, 102) << QPoint(51, 51);
-            QTest::newRow("badge 10 -> 16" + at)
+            QTest::newRow(QByteArray("badge 10 -> 16" + at).constData())
                 << CanvasCursors::badgeCursor("1", red, 10, ratio) << QSize(16, 16) << QPoint(8, 8);
-            QTest::newRow("badge 300 -> 128" + at)
+            QTest::newRow(QByteArray("badge 300 -> 128" + at).constData())
                 << CanvasCursors::badgeCursor("1", red, 300, ratio) << QSize(128, 128) << QPoint(64, 64);
-            QTest::newRow("badge 24.6 -> 25" + at)
+            QTest::newRow(QByteArray("badge 24.6 -> 25" + at).constData())
                 << CanvasCursors::badgeCursor("1", red, 24.6, ratio) << QSize(25, 25) << QPoint(12, 12);
         }
     }
@@ -189,28 +189,28 @@ private slots:
             const auto resize = [ratio](RectHandle handle, double degrees) {
                 return *CanvasCursors::resizeCursor(Handle::rect(handle), degrees, ratio);
             };
-            QTest::newRow("horizontal arrow" + at)
+            QTest::newRow(QByteArray("horizontal arrow" + at).constData())
                 << resize(RectHandle::right, 0) << QPointF(21, 13) << QPointF(13, 21);
-            QTest::newRow("vertical arrow" + at)
+            QTest::newRow(QByteArray("vertical arrow" + at).constData())
                 << resize(RectHandle::top, 0) << QPointF(13, 21) << QPointF(21, 13);
             // topLeft: the axis from upper left to lower right on screen.
-            QTest::newRow("diagonal arrow" + at)
+            QTest::newRow(QByteArray("diagonal arrow" + at).constData())
                 << resize(RectHandle::topLeft, 0) << QPointF(19, 19) << QPointF(19, 7);
             // A box turned 45 degrees clockwise brings its right handle's axis to that diagonal.
-            QTest::newRow("turned arrow" + at)
+            QTest::newRow(QByteArray("turned arrow" + at).constData())
                 << resize(RectHandle::right, 45) << QPointF(19, 19) << QPointF(19, 7);
-            QTest::newRow("corner at the upper left" + at)
+            QTest::newRow(QByteArray("corner at the upper left" + at).constData())
                 << CanvasCursors::cornerRadiusCursor(ratio) << QPointF(17, 8) << QPointF(17, 17);
-            QTest::newRow("corner's other leg" + at)
+            QTest::newRow(QByteArray("corner's other leg" + at).constData())
                 << CanvasCursors::cornerRadiusCursor(ratio) << QPointF(8, 17) << QPointF(18, 17);
             // Turned 90 degrees clockwise with the element: the corner is at the upper right.
-            QTest::newRow("turned corner" + at)
+            QTest::newRow(QByteArray("turned corner" + at).constData())
                 << CanvasCursors::cornerRadiusCursor(90, ratio) << QPointF(18, 17) << QPointF(8, 17);
-            QTest::newRow("leader head up and right" + at)
+            QTest::newRow(QByteArray("leader head up and right" + at).constData())
                 << CanvasCursors::leaderSpawnCursor(ratio) << QPointF(19, 8) << QPointF(19, 18);
-            QTest::newRow("rotation bulges right" + at)
+            QTest::newRow(QByteArray("rotation bulges right" + at).constData())
                 << CanvasCursors::rotationCursor(0, ratio) << QPointF(20.4, 14) << QPointF(7.6, 14);
-            QTest::newRow("rotation bulges up" + at)
+            QTest::newRow(QByteArray("rotation bulges up" + at).constData())
                 << CanvasCursors::rotationCursor(90, ratio) << QPointF(14, 7.6) << QPointF(14, 20.4);
         }
     }

@@ -36,8 +36,7 @@ bool installedThemeHas(const QString& name) {
 class TestCursorTheme : public QObject {
     Q_OBJECT
 
-private slots:
-    void roles_data() {
+    static void roles() {
         QTest::addColumn<CursorRole>("role");
         QTest::addColumn<QPointF>("drawnHotSpot");
         QTest::newRow("arrow") << CursorRole::arrow << QPointF(4, 3);
@@ -46,6 +45,10 @@ private slots:
         QTest::newRow("open hand") << CursorRole::openHand << QPointF(12, 12);
         QTest::newRow("resize left-right") << CursorRole::resizeLeftRight << QPointF(12, 12);
     }
+
+private slots:
+    void drawnPointers_data() { roles(); }
+    void themePointers_data() { roles(); }
 
     // The drawn pointers: 24 device-independent pixels at every ratio, the hot spot on
     // the shape.

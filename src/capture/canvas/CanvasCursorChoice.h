@@ -54,7 +54,11 @@ struct CanvasCursor {
     RGBAColor color;
     QString label;
 
-    static CanvasCursor of(Shape shape) { return CanvasCursor{shape}; }
+    static CanvasCursor of(Shape shape) {
+        CanvasCursor cursor;
+        cursor.shape = shape;
+        return cursor;
+    }
     QCursor cursor(qreal devicePixelRatio) const;
 
     friend bool operator==(const CanvasCursor&, const CanvasCursor&) = default;
