@@ -293,8 +293,8 @@ QCursor makeRotationCursor(int degrees, qreal ratio) {
 }
 
 // Process-wide caches, never emptied. Qt keeps pixmaps per device pixel ratio, so the
-// ratio is part of every key. Held through a pointer that is never freed: the cursors
-// must not outlive the application object's graphics in a static destructor.
+// ratio is part of every key. The maps are reached through pointers that are never
+// freed, so no static destructor frees pixmaps after the application object has gone.
 template <typename Key> using Cache = std::map<std::pair<Key, qreal>, QCursor>;
 
 // One cache per kind of cursor, told apart by a tag type.
