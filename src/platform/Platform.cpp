@@ -79,6 +79,9 @@ Screens& Platform::screens() {
 ApplicationIcons& Platform::applicationIcons() {
     return services().applicationIcons();
 }
+CursorTheme& Platform::cursorTheme() {
+    return services().cursorTheme();
+}
 GlobalPreferences& Platform::globalPreferences() {
     return services().globalPreferences();
 }

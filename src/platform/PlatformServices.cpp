@@ -5,6 +5,7 @@
 #include "platform/ApplicationIcons.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/Clipboard.h"
+#include "platform/CursorTheme.h"
 #include "platform/DesktopFiles.h"
 #include "platform/FileBookmarks.h"
 #include "platform/GlobalKeyboardEvents.h"
@@ -103,6 +104,9 @@ Screens& PlatformServices::screens() const {
 }
 ApplicationIcons& PlatformServices::applicationIcons() const {
     return *backend<ApplicationIcons>();
+}
+CursorTheme& PlatformServices::cursorTheme() const {
+    return *backend<CursorTheme>();
 }
 GlobalPreferences& PlatformServices::globalPreferences() const {
     return *backend<GlobalPreferences>();

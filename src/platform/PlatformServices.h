@@ -68,6 +68,7 @@ public:
     Scheduler& scheduler() const;
     Screens& screens() const;
     ApplicationIcons& applicationIcons() const;
+    CursorTheme& cursorTheme() const;
     GlobalPreferences& globalPreferences() const;
     Clipboard& generalClipboard() const;
 

@@ -10,6 +10,7 @@
 #include "platform/fake/FakeApplicationIcons.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeClipboard.h"
+#include "platform/fake/FakeCursorTheme.h"
 #include "platform/fake/FakeFileBookmarks.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
@@ -51,6 +52,7 @@ public:
     std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>(
         QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 70)});
     std::shared_ptr<FakeApplicationIcons> applicationIcons = std::make_shared<FakeApplicationIcons>();
+    std::shared_ptr<FakeCursorTheme> cursorTheme = std::make_shared<FakeCursorTheme>();
     std::shared_ptr<FakeGlobalPreferences> globalPreferences = std::make_shared<FakeGlobalPreferences>();
     std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
     std::shared_ptr<FakeActivationPolicy> activationPolicy = std::make_shared<FakeActivationPolicy>();
@@ -92,6 +94,7 @@ public:
             .use<Scheduler>(scheduler)
             .use<Screens>(screens)
             .use<ApplicationIcons>(applicationIcons)
+            .use<CursorTheme>(cursorTheme)
             .use<GlobalPreferences>(globalPreferences)
             .use<Clipboard>(clipboard)
             .use<ActivationPolicy>(activationPolicy)

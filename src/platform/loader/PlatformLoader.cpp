@@ -10,6 +10,7 @@
 #include "platform/fake/FakeApplicationIcons.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeClipboard.h"
+#include "platform/fake/FakeCursorTheme.h"
 #include "platform/fake/FakeFileBookmarks.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
@@ -58,6 +59,7 @@
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbHotkeyRegistrar.h"
 #include "platform/linux/XcbWindowServer.h"
+#include "platform/linux/XcursorCursorTheme.h"
 #include "platform/linux/XdgApplicationIcons.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 
@@ -105,6 +107,9 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     builder.make<ApplicationIcons>([] { return std::make_unique<XdgApplicationIcons>(); });
     builder.make<GlobalPreferences>([] { return std::make_unique<DesktopGlobalPreferences>(); });
     log.choice(QStringLiteral("application icons"), QStringLiteral("XDG desktop entries"));
+    builder.make<CursorTheme>([] { return std::make_unique<XcursorCursorTheme>(); });
+    log.choice(QStringLiteral("pointer images"),
+               QStringLiteral("X cursor theme (libXcursor), drawn where it has none"));
 
     builder.make<Clipboard>([] {
         auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -194,6 +199,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.use<Screens>(std::make_shared<FakeScreens>(
         QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 70)}));
     builder.use<ApplicationIcons>(std::make_shared<FakeApplicationIcons>());
+    builder.use<CursorTheme>(std::make_shared<FakeCursorTheme>());
     builder.use<GlobalPreferences>(std::make_shared<FakeGlobalPreferences>());
     builder.make<Clipboard>([] { return std::make_unique<FakeClipboard>(); });
     builder.use<ActivationPolicy>(std::make_shared<FakeActivationPolicy>());
