@@ -1,6 +1,7 @@
 #include "capture/editor/AnnotationElementClipboard.h"
 
 #include "annotation/ToolDraft.h"
+#include "capture/editor/AnnotationImageImport.h"
 #include "platform/Pasteboard.h"
 
 AnnotationElementClipboard& AnnotationElementClipboard::shared() {
@@ -13,6 +14,20 @@ void AnnotationElementClipboard::copy(const QList<AnnotationElement>& copied, co
         return;
     elements = copied;
     copiedAtChangeCount = pasteboard.changeCount();
+}
+
+AnnotationElementClipboard::Choice AnnotationElementClipboard::choice(const Pasteboard& pasteboard) const {
+    return choice(pasteboard.changeCount(), [&] { return AnnotationImageImport::canImport(pasteboard); });
+}
+
+AnnotationElementClipboard::Choice
+AnnotationElementClipboard::choice(qint64 changeCount,
+                                   const std::function<bool()>& holdsImportableImage) const {
+    if (!elements.isEmpty() && copiedAtChangeCount == changeCount)
+        return Choice::elements;
+    if (holdsImportableImage())
+        return Choice::systemImage;
+    return elements.isEmpty() ? Choice::nothing : Choice::elements;
 }
 
 QList<AnnotationElement> AnnotationElementClipboard::take(const QSizeF& offset) {
