@@ -87,3 +87,29 @@ inline QByteArray pngClaimingSize(QByteArray png, quint32 width, quint32 height)
     png.replace(29, 4, crc);
     return png;
 }
+
+// An EXIF block (little-endian TIFF) holding only the orientation (1 upright ... 8).
+inline QByteArray exifOrientation(quint16 orientation) {
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    tiff += QByteArray("\x01\0\x12\x01\x03\0\x01\0\0\0", 10);
+    tiff += char(orientation & 0xff);
+    tiff += char(orientation >> 8);
+    tiff += QByteArray(6, '\0'); // the value's padding, then no further directory
+    return tiff;
+}
+
+// The JPEG with an EXIF segment after its JFIF header saying how the picture is turned.
+inline QByteArray jpegWithOrientation(const QByteArray& jpeg, quint16 orientation) {
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + exifOrientation(orientation);
+    QByteArray segment("\xff\xe1", 2);
+    QByteArray length(2, '\0');
+    qToBigEndian(quint16(payload.size() + 2), length.data());
+    segment += length + payload;
+    const int app0End = 4 + qFromBigEndian<quint16>(jpeg.constData() + 4);
+    return jpeg.left(app0End) + segment + jpeg.mid(app0End);
+}
+
+// The PNG with an eXIf chunk before its image data.
+inline QByteArray pngWithOrientation(const QByteArray& png, quint16 orientation) {
+    return png.left(33) + pngChunk("eXIf", exifOrientation(orientation)) + png.mid(33);
+}

@@ -163,13 +163,9 @@ private slots:
     }
     void orientationIsApplied() {
         QFETCH(QByteArray, format);
+        const QByteArray stored = encodedPicture(halvesPicture(40, 20), format);
         const QByteArray data =
-            encodedPicture(halvesPicture(40, 20), format, QImageIOHandler::TransformationRotate90);
-        QBuffer buffer;
-        buffer.setData(data);
-        QImageReader reader(&buffer);
-        if (reader.transformation() != QImageIOHandler::TransformationRotate90)
-            QSKIP("this format's writer or reader keeps no orientation here");
+            format == "png" ? pngWithOrientation(stored, 6) : jpegWithOrientation(stored, 6);
         const auto image = AnnotationImageImport::payloadFromEncoded(data, 1000);
         QVERIFY(image);
         QCOMPARE(image->pixelSize().toSize(), QSize(20, 40));
@@ -178,6 +174,11 @@ private slots:
         const QImage upright = QImage::fromData(image->data, "PNG");
         QVERIFY(qRed(upright.pixel(10, 5)) > 200 && qBlue(upright.pixel(10, 5)) < 60);
         QVERIFY(qBlue(upright.pixel(10, 35)) > 200 && qRed(upright.pixel(10, 35)) < 60);
+        // The full-size reader turns it the same way.
+        const auto whole = AnnotationImageImport::decodeImage(data);
+        QVERIFY(whole);
+        QCOMPARE(whole->size(), QSize(20, 40));
+        QVERIFY(qRed(whole->pixel(10, 5)) > 200 && qBlue(whole->pixel(10, 35)) > 200);
     }
 
     void fromPasteboard_data() {

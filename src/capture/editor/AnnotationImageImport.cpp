@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QTransform>
 #include <QUrl>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 
@@ -21,16 +23,96 @@ namespace {
 
 const QString tiffType = QStringLiteral("image/tiff");
 
+using Transformations = QImageIOHandler::Transformations;
+
 // What a decoder learns from a picture's first bytes.
 struct Header {
     QByteArray format;
     QSize size;
-    bool upright = true;
+    // How the stored pixels are turned to show the picture upright.
+    Transformations transformation = QImageIOHandler::TransformationNone;
+    // Whether the decoder applies that turn itself; otherwise it is ours to apply.
+    bool decoderTurns = true;
+
+    bool upright() const { return transformation == QImageIOHandler::TransformationNone; }
 };
 
+// The turn an EXIF orientation (1...8) stands for.
+Transformations exifTransformation(int orientation) {
+    using H = QImageIOHandler;
+    switch (orientation) {
+    case 2:
+        return H::TransformationMirror;
+    case 3:
+        return H::TransformationRotate180;
+    case 4:
+        return H::TransformationFlip;
+    case 5:
+        return H::TransformationFlipAndRotate90;
+    case 6:
+        return H::TransformationRotate90;
+    case 7:
+        return H::TransformationMirrorAndRotate90;
+    case 8:
+        return H::TransformationRotate270;
+    default:
+        return H::TransformationNone;
+    }
+}
+
+// The orientation in a PNG's eXIf chunk, which the toolkit's PNG decoder does not read.
+std::optional<int> pngExifOrientation(const QByteArray& png) {
+    const auto u16 = [](const char* p, bool little) {
+        return little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
+    };
+    const auto u32 = [](const char* p, bool little) {
+        return little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
+    };
+    qint64 at = 8;
+    while (at + 12 <= png.size()) {
+        const qint64 length = qFromBigEndian<quint32>(png.constData() + at);
+        const QByteArray type = png.mid(at + 4, 4);
+        if (type == "IEND" || at + 12 + length > png.size())
+            return std::nullopt;
+        if (type == "eXIf") {
+            const QByteArray tiff = png.mid(at + 8, length);
+            if (tiff.size() < 8 || (!tiff.startsWith("II") && !tiff.startsWith("MM")))
+                return std::nullopt;
+            const bool little = tiff.startsWith("II");
+            const qint64 directory = u32(tiff.constData() + 4, little);
+            if (directory + 2 > tiff.size())
+                return std::nullopt;
+            const int entries = u16(tiff.constData() + directory, little);
+            for (int i = 0; i < entries; ++i) {
+                const qint64 entry = directory + 2 + qint64(i) * 12;
+                if (entry + 12 > tiff.size())
+                    return std::nullopt;
+                if (u16(tiff.constData() + entry, little) == 0x0112 &&
+                    u16(tiff.constData() + entry + 2, little) == 3)
+                    return u16(tiff.constData() + entry + 8, little);
+            }
+            return std::nullopt;
+        }
+        at += 12 + length;
+    }
+    return std::nullopt;
+}
+
+// Mirrored or flipped first, then turned a quarter clockwise, as the flags are defined.
+QImage turned(QImage image, Transformations transformation) {
+    if (transformation & QImageIOHandler::TransformationMirror)
+        image = image.mirrored(true, false);
+    if (transformation & QImageIOHandler::TransformationFlip)
+        image = image.mirrored(false, true);
+    if (transformation & QImageIOHandler::TransformationRotate90)
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
 // None for data that is no picture, has no size, or has more pixels than may be decoded.
-// Decides by content: a file's name says nothing about what it holds.
-std::optional<Header> readHeader(QImageReader& reader) {
+// Decides by content: a file's name says nothing about what it holds. `data`, when given,
+// is what the reader reads, searched for an orientation the decoder overlooks.
+std::optional<Header> readHeader(QImageReader& reader, const QByteArray* data = nullptr) {
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         return std::nullopt;
@@ -39,7 +121,14 @@ std::optional<Header> readHeader(QImageReader& reader) {
         return std::nullopt;
     if (qint64(size.width()) * size.height() > AnnotationImageImport::maxSourcePixels)
         return std::nullopt;
-    return Header{reader.format(), size, reader.transformation() == QImageIOHandler::TransformationNone};
+    Header header{reader.format(), size, reader.transformation(), true};
+    if (data && header.format == "png" && header.upright()) {
+        if (const auto orientation = pngExifOrientation(*data)) {
+            header.transformation = exifTransformation(*orientation);
+            header.decoderTurns = false;
+        }
+    }
+    return header;
 }
 
 std::optional<QByteArray> dataOf(const QList<PasteboardItem>& items, const QString& type) {
@@ -88,7 +177,9 @@ std::optional<QByteArray> readWhole(const QString& path) {
             if (!file.open(QIODevice::ReadOnly) || file.isSequential())
                 return std::nullopt;
             // The file may have grown since it was checked.
-            QByteArray bytes = file.read(AnnotationImageImport::maxFileBytes + 1);
+            if (file.size() > AnnotationImageImport::maxFileBytes)
+                return std::nullopt;
+            QByteArray bytes = file.readAll();
             if (bytes.isEmpty() || bytes.size() > AnnotationImageImport::maxFileBytes)
                 return std::nullopt;
             return bytes;
@@ -194,11 +285,11 @@ std::optional<AnnotationImage> AnnotationImageImport::payloadFromEncoded(const Q
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
     QImageReader reader(&buffer);
-    const auto header = readHeader(reader);
+    const auto header = readHeader(reader, &data);
     if (!header)
         return std::nullopt;
     const int width = header->size.width(), height = header->size.height();
-    if (header->format == "png" && header->upright && std::max(width, height) <= maxPixel) {
+    if (header->format == "png" && header->upright() && std::max(width, height) <= maxPixel) {
         // Kept as they came, once they are known to decode: a broken file must not reach
         // the document, where it would only fail later.
         if (reader.read().isNull())
@@ -208,7 +299,9 @@ std::optional<AnnotationImage> AnnotationImageImport::payloadFromEncoded(const Q
     const auto thumbnail = ImageDownsampler::downsampledImage(data, maxPixel);
     if (!thumbnail || thumbnail->isNull())
         return std::nullopt;
-    return payloadFromImage(*thumbnail, maxPixel);
+    // A turn keeps the longer side, so the bound still holds.
+    return payloadFromImage(header->decoderTurns ? *thumbnail : turned(*thumbnail, header->transformation),
+                            maxPixel);
 }
 
 std::optional<AnnotationImage> AnnotationImageImport::payloadFromImage(const QImage& image, int maxPixel) {
@@ -254,13 +347,15 @@ std::optional<QImage> AnnotationImageImport::decodeImage(const QByteArray& data)
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
     QImageReader reader(&buffer);
-    if (!readHeader(reader))
+    const auto header = readHeader(reader, &data);
+    if (!header)
         return std::nullopt;
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return (header->decoderTurns ? image : turned(image, header->transformation))
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QRectF AnnotationImageImport::placement(const QSizeF& pixelSize, const QSizeF& canvasSize,
