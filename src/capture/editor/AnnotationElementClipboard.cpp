@@ -1,6 +1,8 @@
 #include "capture/editor/AnnotationElementClipboard.h"
 
 #include "annotation/ToolDraft.h"
+#include "capture/editor/AnnotationImageImport.h"
+#include "platform/Clipboard.h"
 #include "platform/Clipboard.h"
 
 AnnotationElementClipboard& AnnotationElementClipboard::shared() {
@@ -13,6 +15,20 @@ void AnnotationElementClipboard::copy(const QList<AnnotationElement>& copied, co
         return;
     elements = copied;
     copiedAtChangeCount = clipboard.changeCount();
+}
+
+AnnotationElementClipboard::Choice AnnotationElementClipboard::choice(const Clipboard& clipboard) const {
+    return choice(clipboard.changeCount(), [&] { return AnnotationImageImport::canImport(clipboard); });
+}
+
+AnnotationElementClipboard::Choice
+AnnotationElementClipboard::choice(qint64 changeCount,
+                                   const std::function<bool()>& holdsImportableImage) const {
+    if (!elements.isEmpty() && copiedAtChangeCount == changeCount)
+        return Choice::elements;
+    if (holdsImportableImage())
+        return Choice::systemImage;
+    return elements.isEmpty() ? Choice::nothing : Choice::elements;
 }
 
 QList<AnnotationElement> AnnotationElementClipboard::take(const QSizeF& offset) {

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QSizeF>
+#include <functional>
 #include <optional>
 
 class Clipboard;
@@ -14,8 +15,18 @@ class AnnotationElementClipboard {
 public:
     static AnnotationElementClipboard& shared();
 
+    // What a paste inserts.
+    enum class Choice { elements, systemImage, nothing };
+
     QList<AnnotationElement> elements;
     std::optional<qint64> copiedAtChangeCount;
+
+    // The stored elements while the clipboard has not changed since they were copied;
+    // otherwise a picture the clipboard holds; otherwise the stored elements, if any.
+    // So a picture copied in another program wins over older elements.
+    Choice choice(const Clipboard& clipboard) const;
+    // The same rule; the clipboard is asked for a picture only when the rule needs to know.
+    Choice choice(qint64 changeCount, const std::function<bool()>& holdsImportableImage) const;
 
     // An empty list changes nothing.
     void copy(const QList<AnnotationElement>& copied, const Clipboard& clipboard);
