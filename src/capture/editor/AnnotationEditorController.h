@@ -262,6 +262,11 @@ public:
     void resetWatermarkOutlineToDefault() { resets_->resetWatermarkOutlineToDefault(); }
     void resetEffectOutlineToDefault() { resets_->resetEffectOutlineToDefault(); }
     void resetEffectShadowToDefault() { resets_->resetEffectShadowToDefault(); }
+    // Writes the crop rectangle in place, for a host that edits the crop with its own
+    // chrome: one document change, no undo step.
+    void setCropRectInPlace(std::optional<QRectF> rect) {
+        session_->changeDocument([&](AnnotationDocument& document) { document.cropRect = rect; });
+    }
     // The document's watermark element, if any.
     std::optional<AnnotationElement> existingWatermark() const { return session_->existingWatermark(); }
 

@@ -1,0 +1,133 @@
+#include "capture/canvas/AnnotationCanvasView.h"
+
+#include "capture/editor/AnnotationEditorController.h"
+#include "capture/stickers/PinnedStickerMagnifyEventRouter.h"
+#include "shared/ui/UiStyle.h"
+
+#include <QEvent>
+#include <QNativeGestureEvent>
+
+AnnotationCanvasView::AnnotationCanvasView(AnnotationEditorController& controller, QWidget* parent)
+    : QWidget(parent), controller_(controller) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+AnnotationCanvasView::~AnnotationCanvasView() {
+    opacityReadoutClear_.cancel();
+    unregisterFromPinch();
+}
+
+void AnnotationCanvasView::setCropRegionMode(bool on) {
+    if (cropRegionMode_ == on)
+        return;
+    cropRegionMode_ = on;
+    update();
+}
+
+CanvasMapping AnnotationCanvasView::mapping() const {
+    return CanvasMapping{controller_.document().pixelSize(), QSizeF(size()), zoomScale_};
+}
+
+bool AnnotationCanvasView::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+        registerForPinch();
+        break;
+    case QEvent::Hide:
+        unregisterFromPinch();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+// MARK: Pinch routing
+
+void AnnotationCanvasView::registerForPinch() {
+    QPointer<AnnotationCanvasView> canvas(this);
+    PinnedStickerMagnifyEventRouter::shared().registerOwner(
+        this, [canvas](QNativeGestureEvent& event) { return canvas ? canvas->routeMagnify(event) : false; });
+    pinchRegistered_ = true;
+}
+
+void AnnotationCanvasView::unregisterFromPinch() {
+    if (!pinchRegistered_)
+        return;
+    PinnedStickerMagnifyEventRouter::shared().unregisterOwner(this);
+    pinchRegistered_ = false;
+}
+
+bool AnnotationCanvasView::routeMagnify(QNativeGestureEvent& event) {
+    // Only a pinch over this canvas is its own; the zoom and size adjustments it makes
+    // belong to the wheel handling, which takes it from here.
+    Q_UNUSED(event);
+    return false;
+}
+
+// MARK: Lookups
+
+std::optional<AnnotationElement> AnnotationCanvasView::documentElement(const QUuid& id) const {
+    for (const auto& element : controller_.document().elements) {
+        if (element.id == id)
+            return element;
+    }
+    return std::nullopt;
+}
+
+std::optional<AnnotationElement> AnnotationCanvasView::selectedElement() const {
+    const auto id = controller_.selectedID();
+    return id ? documentElement(*id) : std::nullopt;
+}
+
+std::optional<AnnotationStyle> AnnotationCanvasView::liveInlineStyle() const {
+    if (inlineKind_ == InlineKind::text) {
+        if (const auto id = controller_.editingText()) {
+            if (const auto element = documentElement(*id))
+                return element->style;
+        }
+    } else if (inlineKind_ == InlineKind::watermark) {
+        if (const auto watermark = controller_.existingWatermark())
+            return watermark->style;
+    }
+    return inlineStyle_;
+}
+
+QString AnnotationCanvasView::inlineFieldText(const QString& fallback) const {
+    if (!textField_)
+        return fallback;
+    // Line edits publish "text", multi-line editors "plainText".
+    QString text = textField_->property("plainText").toString();
+    if (text.isEmpty())
+        text = textField_->property("text").toString();
+    if (!text.isEmpty())
+        return text;
+    const QString placeholder = textField_->property("placeholderText").toString();
+    return placeholder.isEmpty() ? fallback : placeholder;
+}
+
+QColor AnnotationCanvasView::accent(double alpha) const {
+    QColor color = UiStyle::accentColor(this);
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
+// MARK: Crop operations for a host
+
+std::optional<AnnotationCanvasView::CropChromeGeometry> AnnotationCanvasView::cropChromeGeometry() const {
+    const auto& crop = controller_.document().cropRect;
+    if (!cropRegionMode_ || !crop)
+        return std::nullopt;
+    const CanvasMapping map = mapping();
+    return CropChromeGeometry{map.contentRect(), map.viewRect(*crop)};
+}
+
+void AnnotationCanvasView::setCropRectFromViewRect(const QRectF& viewRect) {
+    if (!cropRegionMode_)
+        return;
+    controller_.setCropRectInPlace(imageRect(viewRect));
+    update();
+}

@@ -1,0 +1,199 @@
+#pragma once
+#include "annotation/AnnotationElement.h"
+#include "annotation/AnnotationStyle.h"
+#include "annotation/Handle.h"
+#include "capture/canvas/CanvasMapping.h"
+#include "platform/ModifierFlags.h"
+#include "platform/Scheduler.h"
+
+#include <QList>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AnnotationEditorController;
+class QNativeGestureEvent;
+class QPainter;
+
+// The editor canvas: shows one document with its annotations and editing chrome, and
+// turns pointer, key, wheel and pinch input into calls on the controller it is bound to
+// for life. It keeps only the state of the interaction in progress (inline field, drag,
+// hover, view zoom); everything else is read from the controller on each use. Points of
+// the widget are y down like the image, so the mapping has no flip.
+class AnnotationCanvasView final : public QWidget {
+    Q_OBJECT
+
+public:
+    // Where a host draws its own crop chrome, in widget coordinates.
+    struct CropChromeGeometry {
+        QRectF imageRect;
+        QRectF cropRect;
+    };
+
+    // Body hits in image pixels; handle and rotate-zone reach in widget points, so that
+    // it stays the same at every zoom.
+    static constexpr double bodyTolerance = 6;
+    static constexpr double selectedBoxMargin = 12;
+    static constexpr double handleReach = 7;
+    static constexpr double lensZoomReach = 9;
+    static constexpr double lensPanReach = 11;
+    static constexpr double rotateZoneInner = 8;
+    static constexpr double rotateZoneOuter = 18;
+    static constexpr double opacityReadoutSeconds = 0.2;
+    static constexpr double slowDrawSeconds = 0.04;
+    static constexpr int slowDrawReportLimit = 10;
+    static constexpr double checkerTileSide = 22;
+    static constexpr double minimumZoom = 1;
+    static constexpr double maximumZoom = 6;
+
+    explicit AnnotationCanvasView(AnnotationEditorController& controller, QWidget* parent = nullptr);
+    ~AnnotationCanvasView() override;
+
+    AnnotationEditorController& controller() const { return controller_; }
+    // True exactly while an inline text field is open.
+    bool isEditingText() const { return !textField_.isNull(); }
+
+    // Host settings and callbacks. The region overlay sets the four callbacks; the sticker
+    // editor sets crop-region mode while it crops and then draws the crop chrome itself.
+    bool isCropRegionMode() const { return cropRegionMode_; }
+    void setCropRegionMode(bool on);
+    std::function<void()> onEscape;
+    std::function<void()> onConfirm;
+    std::function<void(double)> onRegionZoom;
+    // True when a point, in the window's coordinates, lies on the host's own chrome.
+    std::function<bool(const QPointF&)> hostChromeClaimsPoint;
+
+    // Mapping between widget points and base-image pixels, read afresh on every call.
+    CanvasMapping mapping() const;
+    QRectF contentRect() const { return mapping().contentRect(); }
+    double imageScale() const { return mapping().imageScale(); }
+    QRectF viewRect(const QRectF& imageRect) const { return mapping().viewRect(imageRect); }
+    QRectF imageRect(const QRectF& viewRect) const { return mapping().imageRect(viewRect); }
+    QPointF viewPoint(const QPointF& imagePoint) const { return mapping().viewPoint(imagePoint); }
+    QPointF imagePoint(const QPointF& viewPoint) const { return mapping().imagePoint(viewPoint); }
+    double zoomScale() const { return zoomScale_; }
+
+    // Crop operations for a host that draws its own crop chrome (crop-region mode only).
+    std::optional<CropChromeGeometry> cropChromeGeometry() const;
+    // Writes the document's crop rectangle in place: no undo step.
+    void setCropRectFromViewRect(const QRectF& viewRect);
+    double imagePixelLength(double viewLength) const { return viewLength / imageScale(); }
+
+    // The unrotated box, in image pixels, that an element's frame outlines and whose
+    // corners carry its rotate zones.
+    static QRectF frameBox(const AnnotationElement& element);
+    // Whether points can be inserted into the element at all.
+    static bool supportsPointInsertion(const AnnotationElement& element);
+    // Writes one diagnostics line for a slow redraw of a document holding translated
+    // text; returns whether it wrote one (at most slowDrawReportLimit per process).
+    static bool reportTranslatedDrawIfSlow(double elapsedSeconds, const QList<AnnotationElement>& elements);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    friend struct CanvasTestAccess;
+
+    enum class InlineKind { text, watermark, stepBadge };
+    struct Readout {
+        QString text;
+        QPointF at;
+    };
+
+    // Lifecycle: pinch routing while the canvas is in a shown window.
+    void registerForPinch();
+    void unregisterFromPinch();
+    bool routeMagnify(QNativeGestureEvent& event);
+
+    std::optional<AnnotationStyle> liveInlineStyle() const;
+    std::optional<AnnotationElement> selectedElement() const;
+    std::optional<AnnotationElement> documentElement(const QUuid& id) const;
+    // The open field's text, or its placeholder when empty, or the fallback.
+    QString inlineFieldText(const QString& fallback) const;
+    QColor accent(double alpha = 1) const;
+
+    // Drawing pass.
+    void drawChecker(QPainter& painter, const QRectF& content, const QRectF& dirty) const;
+    void drawDocument(QPainter& painter, const QRectF& content, double scale);
+    void drawCropAffordance(QPainter& painter) const;
+    void drawHover(QPainter& painter) const;
+    void drawDraftEffectBorder(QPainter& painter) const;
+    void drawMarquee(QPainter& painter) const;
+    void drawOpacityReadout(QPainter& painter) const;
+    void showOpacityReadout(double value, const QPointF& at);
+    static QFont readoutFont();
+
+    // Selection chrome.
+    void drawSelection(QPainter& painter) const;
+    void drawLiveTextFrame(QPainter& painter) const;
+    void strokeElementFrame(QPainter& painter, const AnnotationElement& element, const QColor& color,
+                            bool dashed) const;
+    void strokeWatermarkTile(QPainter& painter, const AnnotationElement& element, const QColor& color,
+                             bool dashed) const;
+    void drawElementHandles(QPainter& painter, const AnnotationElement& element, double alpha) const;
+    void drawLensDial(QPainter& painter, const AnnotationElement& element,
+                      const QList<HandlePlacement>& handles, double alpha) const;
+    void drawHandleDot(QPainter& painter, const Handle& handle, const QPointF& at, double alpha) const;
+    void strokePolygon(QPainter& painter, const QList<QPointF>& imageCorners, const QColor& color,
+                       bool dashed) const;
+    QList<HandlePlacement> worldHandles(const AnnotationElement& element) const;
+
+    // Hover and hit zones.
+    void updateSelectedRectHover(const QPointF& imagePoint);
+    std::optional<Handle> handleHit(const QPointF& viewPoint) const;
+    std::optional<RectHandle> rotateZoneHit(const QPointF& viewPoint) const;
+    // Counter-clockwise on screen from the positive x axis, in radians.
+    double rotateZoneOutwardAngle(RectHandle corner, const AnnotationElement& element) const;
+    bool insertionSpot(const AnnotationElement& element, const QPointF& imagePoint) const;
+    std::optional<Handle> nearestMidPointHandle(const QPointF& imagePoint) const;
+    bool hostCropGripAt(const QPointF& viewPoint) const;
+    void modifiersChanged(ModifierFlags flags);
+    void refreshHoverCursorForModifierChange();
+    void performActiveDrag(ModifierFlags flags);
+    void updateCursor(bool overElement, const std::optional<Handle>& handle);
+    void setRotationCursor(double outwardViewDegrees);
+
+    AnnotationEditorController& controller_;
+    QPointer<QWidget> textField_;
+    std::optional<AnnotationStyle> inlineStyle_;
+    std::optional<QPointF> textAnchor_;
+    InlineKind inlineKind_ = InlineKind::text;
+    double inlineRotationDegrees_ = 0;
+    double inlineBadgeRadius_ = 0;
+    bool awaitingTextDraftEdit_ = false;
+    bool draggingHandle_ = false;
+    bool spacePanDragging_ = false;
+    bool selectedRectHovered_ = false;
+    bool draggingLensPan_ = false;
+    bool draggingLensDial_ = false;
+    double dialStartZoom_ = 4;
+    double dialStartImageX_ = 0;
+    std::optional<QUuid> pathEditID_;
+    bool draggingRotation_ = false;
+    QPointF rotationDragCenter_;
+    double rotationDragStartAngle_ = 0;
+    double rotationDragStartRotation_ = 0;
+    RectHandle rotationDragCorner_ = RectHandle::topRight;
+    std::optional<QUuid> pendingClickEditID_;
+    QPointF mouseDownViewPoint_;
+    double lastTextEntryEndedAt_ = 0;
+    std::optional<QUuid> hoveredID_;
+    std::optional<Handle> hoveredHandle_;
+    double zoomScale_ = 1;
+    std::optional<Readout> opacityReadout_;
+    ScheduledWork opacityReadoutClear_;
+    bool cropRegionMode_ = false;
+    std::optional<QPointF> lastDragImagePoint_;
+    bool suppressBlanketInvalidation_ = false;
+    bool pinchRegistered_ = false;
+
+    // Slow-redraw reports written in this process.
+    static int slowTranslatedDrawsLogged_;
+};

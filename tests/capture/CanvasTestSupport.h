@@ -1,0 +1,99 @@
+#pragma once
+// A canvas over a grey document with a manual clock, and a window into the canvas's
+// transient state for the parts that the gesture and inline-text handling drive.
+#include "EditorTestSupport.h"
+#include "capture/canvas/AnnotationCanvasView.h"
+
+#include <QImage>
+#include <QWidget>
+
+struct CanvasTestAccess {
+    using Canvas = AnnotationCanvasView;
+    static std::optional<QUuid>& hoveredID(Canvas& c) { return c.hoveredID_; }
+    static std::optional<Handle>& hoveredHandle(Canvas& c) { return c.hoveredHandle_; }
+    static bool& selectedRectHovered(Canvas& c) { return c.selectedRectHovered_; }
+    static bool& draggingLensPan(Canvas& c) { return c.draggingLensPan_; }
+    static bool& draggingLensDial(Canvas& c) { return c.draggingLensDial_; }
+    static double& dialStartZoom(Canvas& c) { return c.dialStartZoom_; }
+    static double& zoomScale(Canvas& c) { return c.zoomScale_; }
+    static std::optional<QUuid>& pathEditID(Canvas& c) { return c.pathEditID_; }
+    static std::optional<QString> readoutText(Canvas& c) {
+        return c.opacityReadout_ ? std::optional<QString>(c.opacityReadout_->text) : std::nullopt;
+    }
+    static void showOpacityReadout(Canvas& c, double value, QPointF at) { c.showOpacityReadout(value, at); }
+    static std::optional<Handle> handleHit(Canvas& c, QPointF v) { return c.handleHit(v); }
+    static std::optional<RectHandle> rotateZoneHit(Canvas& c, QPointF v) { return c.rotateZoneHit(v); }
+    static double outwardAngle(Canvas& c, RectHandle corner, const AnnotationElement& e) {
+        return c.rotateZoneOutwardAngle(corner, e);
+    }
+    static bool insertionSpot(Canvas& c, const AnnotationElement& e, QPointF p) {
+        return c.insertionSpot(e, p);
+    }
+    static std::optional<Handle> nearestMidPoint(Canvas& c, QPointF p) { return c.nearestMidPointHandle(p); }
+    static QList<HandlePlacement> worldHandles(Canvas& c, const AnnotationElement& e) {
+        return c.worldHandles(e);
+    }
+    static void resetSlowDrawReports() { Canvas::slowTranslatedDrawsLogged_ = 0; }
+    // Opens an inline field as the text handling does: the canvas shows the field's text.
+    static void openTextField(Canvas& c, QWidget* field, QPointF anchor) {
+        c.textField_ = field;
+        c.inlineKind_ = Canvas::InlineKind::text;
+        c.textAnchor_ = anchor;
+    }
+    static void openWatermarkField(Canvas& c, QWidget* field) {
+        c.textField_ = field;
+        c.inlineKind_ = Canvas::InlineKind::watermark;
+    }
+};
+
+inline AnnotationDocument greyDocument(QList<AnnotationElement> elements, QSize size = QSize(800, 600)) {
+    QImage base(size, QImage::Format_ARGB32_Premultiplied);
+    base.fill(QColor(128, 128, 128));
+    return AnnotationDocument(base, 1.0, std::nullopt, std::move(elements));
+}
+
+// A controller and its canvas, shown offscreen; the canvas redraws on every change as
+// its host wires it.
+class CanvasFixture {
+public:
+    explicit CanvasFixture(QList<AnnotationElement> elements = {}, QSize viewSize = QSize(800, 600),
+                           QSize imageSize = QSize(800, 600))
+        : CanvasFixture(greyDocument(std::move(elements), imageSize), viewSize) {}
+    CanvasFixture(AnnotationDocument document, QSize viewSize) {
+        controller = std::make_unique<AnnotationEditorController>(std::move(document), editor.services());
+        canvas = std::make_unique<AnnotationCanvasView>(*controller);
+        controller->onChange = [this] { canvas->update(); };
+        canvas->resize(viewSize);
+    }
+    ~CanvasFixture() {
+        canvas.reset();
+        controller.reset();
+    }
+
+    void select(const QList<QUuid>& ids) {
+        controller->setCoSelectedIDs(QSet<QUuid>(ids.begin(), ids.end() - 1));
+        controller->setSelectedID(ids.last());
+    }
+    QImage render() { return canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+    EditorFixture editor;
+    std::unique_ptr<AnnotationEditorController> controller;
+    std::unique_ptr<AnnotationCanvasView> canvas;
+};
+
+// The smallest rectangle holding every pixel where two renderings differ; empty when none.
+inline QRect differenceBounds(const QImage& a, const QImage& b) {
+    QRect bounds;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                bounds = bounds.united(QRect(x, y, 1, 1));
+        }
+    }
+    return bounds;
+}
+
+inline bool near(const QColor& a, const QColor& b, int tolerance = 3) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
