@@ -13,7 +13,7 @@ QStringList MimeDataClipboard::types() const {
     for (const QString& format : data_.formats()) {
         if (!Types::isDataFormat(format))
             continue;
-        const QString type = Types::pasteboardType(format);
+        const QString type = Types::typeForMimeType(format);
         if (!result.contains(type))
             result.append(type);
     }
@@ -26,11 +26,11 @@ QList<ClipboardItem> MimeDataClipboard::items() const {
     for (const QString& format : data_.formats()) {
         if (!Types::isDataFormat(format))
             continue;
-        const QString type = Types::pasteboardType(format);
+        const QString type = Types::typeForMimeType(format);
         if (first.data(type))
             continue;
         const QByteArray data = data_.data(format);
-        if (type == Types::fileURLType) {
+        if (type == Types::fileURL) {
             QList<QByteArray> urls;
             for (const QByteArray& line : data.split('\n')) {
                 const QByteArray url = line.trimmed();

@@ -189,7 +189,7 @@ std::optional<QByteArray> readWhole(const QString& path) {
 // The first file URL of the items whose file holds a picture.
 std::optional<QString> imageFilePath(const QList<ClipboardItem>& items) {
     for (const ClipboardItem& item : items) {
-        const auto url = item.data(Types::fileURLType);
+        const auto url = item.data(Types::fileURL);
         if (!url)
             continue;
         const auto path = localPath(*url);
@@ -219,7 +219,7 @@ QStringList typesOf(const QList<ClipboardItem>& items) {
 QStringList AnnotationImageImport::imageTypes() {
     QStringList types;
     for (const QByteArray& mime : QImageReader::supportedMimeTypes()) {
-        const QString type = Types::pasteboardType(QString::fromLatin1(mime));
+        const QString type = Types::typeForMimeType(QString::fromLatin1(mime));
         if (!types.contains(type))
             types.append(type);
     }
@@ -227,14 +227,14 @@ QStringList AnnotationImageImport::imageTypes() {
 }
 
 QStringList AnnotationImageImport::draggedTypes() {
-    return QStringList{Types::fileURLType} + imageTypes();
+    return QStringList{Types::fileURL} + imageTypes();
 }
 
 bool AnnotationImageImport::canImport(const Clipboard& clipboard) {
     const QStringList types = clipboard.types();
     if (offersImageType(types))
         return true;
-    return types.contains(Types::fileURLType) && imageFilePath(clipboard.items()).has_value();
+    return types.contains(Types::fileURL) && imageFilePath(clipboard.items()).has_value();
 }
 
 bool AnnotationImageImport::canImport(const QList<ClipboardItem>& items) {
@@ -267,7 +267,7 @@ std::optional<AnnotationImage> AnnotationImageImport::payload(const QList<Clipbo
 
 QList<QByteArray> AnnotationImageImport::imageData(const QList<ClipboardItem>& items) {
     const QStringList readable = imageTypes();
-    QStringList order{Types::pngType, tiffType};
+    QStringList order{Types::png, tiffType};
     for (const QString& type : typesOf(items))
         if (!order.contains(type) && readable.contains(type))
             order.append(type);
