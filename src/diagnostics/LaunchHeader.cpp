@@ -121,6 +121,9 @@ QString screensText() {
 }
 
 void logInventoryOnMainThread() {
+    // A program that quit before the inventory came this far has no platform to ask.
+    if (!Platform::hasServices())
+        return;
     const QString env = QStringLiteral("[env] ");
     line(env + QStringLiteral("accessibilityTrusted = ") +
          boolText(isGranted(TovraSystemPermission::accessibility)));
@@ -129,7 +132,9 @@ void logInventoryOnMainThread() {
     line(env + QStringLiteral("screens = ") + screensText());
 }
 
-void logEnvironmentInventory() {
+// `localization` is read on the main thread: it reaches the platform services, which the
+// program may already have taken down by the time this job runs.
+void logEnvironmentInventory(const QString& localization) {
     const QString env = QStringLiteral("[env] ");
     line(env + QStringLiteral("buildTarget = ") + BuildTarget::current().name());
     line(env + QStringLiteral("sandboxed = ") +
@@ -153,8 +158,7 @@ void logEnvironmentInventory() {
              (listable ? QString::number(entries) + QStringLiteral(" entries") : QStringLiteral("missing")));
     }
     line(env + QStringLiteral("freeDisk = ") + freeDiskText(QDir::homePath()));
-    line(env + QStringLiteral("localizationTable = ") +
-         LocalizationManager::shared().diagnosticDescription());
+    line(env + QStringLiteral("localizationTable = ") + localization);
     const std::optional<int> bookmarks = SecurityScopedFileAccess::storedCount();
     line(env + QStringLiteral("fileBookmarks = ") +
          (bookmarks ? QString::number(*bookmarks) : QStringLiteral("n/a")));
@@ -162,8 +166,6 @@ void logEnvironmentInventory() {
     // Permission states and screens belong to the main thread.
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, &logInventoryOnMainThread, Qt::QueuedConnection);
-    else
-        logInventoryOnMainThread();
 }
 
 } // namespace
@@ -228,5 +230,8 @@ void LaunchDiagnosticsDetail::writeHeader() {
 
 void LaunchDiagnosticsDetail::startEnvironmentInventory() {
     // Off the main thread: folder listings and the disk query may be slow.
-    QThreadPool::globalInstance()->start(&logEnvironmentInventory);
+    QThreadPool::globalInstance()->start(
+        [localization = LocalizationManager::shared().diagnosticDescription()] {
+            logEnvironmentInventory(localization);
+        });
 }

@@ -1,5 +1,6 @@
 // Drops and pastes on the canvas: what a drag offers, where pictures land, which paste
 // wins, and that bad input leaves the document alone.
+#include "CanvasTestSupport.h"
 #include "EditorTestSupport.h"
 #include "ImportTestSupport.h"
 #include "capture/canvas/CanvasDropPaste.h"
@@ -8,6 +9,8 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeClipboard.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -149,6 +152,32 @@ private slots:
         c.performUndo();
         QVERIFY(c.document().elements.isEmpty());
         QVERIFY(!c.canUndo());
+    }
+
+    // The canvas's own drag events: taken as a copy and dropped where the pointer is,
+    // refused while an inline field is open.
+    void canvasTakesDroppedPictures() {
+        CanvasFixture f({}, QSize(800, 600), QSize(800, 600));
+        auto& canvas = *f.canvas;
+        const auto data = dragOf("png:small.png");
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent dropped(QPointF(100, 100), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
+                           Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &dropped);
+        QVERIFY(dropped.isAccepted());
+        QCOMPARE(f.controller->document().elements.size(), 1);
+        QCOMPARE(frameOf(f.controller->document().elements.first()), std::optional(QRectF(68, 76, 64, 48)));
+
+        QWidget field;
+        CanvasTestAccess::openTextField(canvas, &field, QPointF(10, 10));
+        QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &refused);
+        QVERIFY(!refused.isAccepted());
+        CanvasTestAccess::openTextField(canvas, nullptr, QPointF());
     }
 
     void pastePlacement_data() {
