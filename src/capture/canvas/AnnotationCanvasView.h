@@ -2,6 +2,7 @@
 #include "annotation/AnnotationElement.h"
 #include "annotation/AnnotationStyle.h"
 #include "annotation/Handle.h"
+#include "annotation/RGBAColor.h"
 #include "capture/canvas/CanvasMapping.h"
 #include "platform/ModifierFlags.h"
 #include "platform/Scheduler.h"
@@ -90,6 +91,9 @@ public:
     // text; returns whether it wrote one (at most slowDrawReportLimit per process).
     static bool reportTranslatedDrawIfSlow(double elapsedSeconds, const QList<AnnotationElement>& elements);
 
+    // Runs after every controller change; hosts call it from the controller's onChange.
+    void controllerDidChange();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -114,6 +118,33 @@ private:
     void registerForPinch();
     void unregisterFromPinch();
     bool routeMagnify(QNativeGestureEvent& event);
+
+    // Inline text field.
+    void beginInlineField(const QPointF& imageAnchor, const QString& initialText, double fontSize,
+                          const RGBAColor& color, const std::optional<AnnotationStyle>& style);
+    void beginWatermarkField(const QString& text, double fontSize, const RGBAColor& color);
+    void commitTextEditing();
+    // Closes the field without committing.
+    void removeField();
+    void layoutCenteredField(std::optional<QSizeF> size = std::nullopt);
+    void refreshInlineEffects();
+    void applyInlineFieldLineMetrics();
+    void resizeFieldToFit();
+    void applyInlineTextTilt();
+
+    // Pointer gestures.
+    void applyLensDial(const QPointF& imagePoint);
+    // The widget region the gesture in progress may paint, if it is known.
+    std::optional<QRectF> interactionDirtyRect() const;
+
+    // Wheel and pinch adjustments.
+    void adjustOpacityAtCursor(const QPointF& viewPoint, double by);
+    bool adjustLeaderIfHovering(const QPointF& viewPoint, double by);
+    bool adjustSize(double by);
+    bool windowStackIsFrontmost(const QPoint& globalPoint) const;
+
+    // Command shortcuts; true when the event was taken.
+    bool performShortcut(QKeyEvent& event);
 
     std::optional<AnnotationStyle> liveInlineStyle() const;
     std::optional<AnnotationElement> selectedElement() const;
