@@ -1,6 +1,6 @@
 // The real program under a private X server: its launch stages, its hot keys and a
 // second copy started beside it.
-#include "shared/x11/PrivateXServer.h"
+#include "support/PrivateXServer.h"
 #include "support/PrivateBus.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // Display and window grabs, trimming, our chrome and the element detector on a real
 // X server, without and with a compositing manager.
-#include "../../shared/x11/PrivateXServer.h"
+#include "support/PrivateXServer.h"
 #include "capture/screen/CaptureChromePanel.h"
 #include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/screen/ElementDetector.h"

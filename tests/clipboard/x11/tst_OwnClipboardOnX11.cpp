@@ -6,7 +6,7 @@
 #include "platform/BuildInfo.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/linux/QtClipboard.h"
-#include "shared/x11/PrivateXServer.h"
+#include "support/PrivateXServer.h"
 
 #include <QApplication>
 #include <QBuffer>

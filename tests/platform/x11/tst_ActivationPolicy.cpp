@@ -1,7 +1,7 @@
 // The accessory policy on a real X server: windows shown afterwards carry the
 // taskbar and pager exclusions when they are mapped.
 #include "platform/linux/X11ActivationPolicy.h"
-#include "shared/x11/PrivateXServer.h"
+#include "support/PrivateXServer.h"
 
 #include <QApplication>
 #include <QTest>

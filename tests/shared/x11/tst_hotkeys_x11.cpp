@@ -1,5 +1,5 @@
 // Hot keys and desktop key events against a real X server (a private Xvfb).
-#include "PrivateXServer.h"
+#include "support/PrivateXServer.h"
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/HotkeyRegistrar.h"
 #include "platform/Platform.h"

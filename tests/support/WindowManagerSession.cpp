@@ -1,0 +1,103 @@
+#include "support/WindowManagerSession.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace {
+
+// Focus follows clicks and new windows; no key bindings; a press in a window focuses and
+// raises it and reaches the window; nothing is bound to Alt.
+constexpr char config[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard></keyboard>
+  <mouse>
+    <context name="Frame">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Middle" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Right" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+)";
+
+// A window manager that follows the desktop conventions names its check window on the root.
+bool managerPresent() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
+    bool present = false;
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        present = property && xcb_get_property_value_length(property) == 4;
+        free(property);
+    }
+    free(atom);
+    xcb_disconnect(connection);
+    return present;
+}
+
+} // namespace
+
+WindowManagerSession::WindowManagerSession() {
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
+        error_ = QStringLiteral("openbox is not installed");
+        return;
+    }
+    const QString path = dir_.filePath(QStringLiteral("rc.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(config) < 0) {
+        error_ = QStringLiteral("cannot write the openbox configuration");
+        return;
+    }
+    file.close();
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral("openbox"),
+                   {QStringLiteral("--config-file"), path, QStringLiteral("--sm-disable")});
+    if (!process_.waitForStarted(5000)) {
+        error_ = QStringLiteral("openbox did not start");
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 15000) {
+        if (managerPresent()) {
+            running_ = true;
+            return;
+        }
+        if (process_.state() == QProcess::NotRunning)
+            break;
+        QThread::msleep(20);
+    }
+    error_ = QStringLiteral("openbox did not take the screen");
+}
+
+WindowManagerSession::~WindowManagerSession() {
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
