@@ -117,3 +117,13 @@ QString ClipboardTypes::typeForMimeType(const QString& mimeType) {
 bool ClipboardTypes::isDataFormat(const QString& mimeType) {
     return mimeType.contains(u'/') || mimeType.contains(u'.');
 }
+
+QList<QByteArray> ClipboardTypes::uriListEntries(const QByteArray& body) {
+    QList<QByteArray> urls;
+    for (const QByteArray& line : body.split('\n')) {
+        const QByteArray url = line.trimmed();
+        if (!url.isEmpty() && !url.startsWith('#'))
+            urls.append(url);
+    }
+    return urls;
+}

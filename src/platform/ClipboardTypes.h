@@ -3,6 +3,8 @@
 // one mapping between the identifiers and the MIME formats of the window system's
 // clipboard. The identifier strings are stored with clips and travel to other programs as
 // formats of their own name: they keep the spelling the clip history has always used.
+#include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -73,4 +75,6 @@ QString typeForMimeType(const QString& mimeType);
 // Whether a format read from the window system names data at all (X11 also lists
 // protocol targets such as TARGETS or MULTIPLE).
 bool isDataFormat(const QString& mimeType);
+// The URLs of a "text/uri-list" body: one a line, comment lines and blanks left out.
+QList<QByteArray> uriListEntries(const QByteArray& body);
 } // namespace ClipboardTypes

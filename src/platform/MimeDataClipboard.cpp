@@ -31,12 +31,7 @@ QList<ClipboardItem> MimeDataClipboard::items() const {
             continue;
         const QByteArray data = data_.data(format);
         if (type == Types::fileURL) {
-            QList<QByteArray> urls;
-            for (const QByteArray& line : data.split('\n')) {
-                const QByteArray url = line.trimmed();
-                if (!url.isEmpty() && !url.startsWith('#'))
-                    urls.append(url);
-            }
+            QList<QByteArray> urls = Types::uriListEntries(data);
             if (urls.isEmpty())
                 continue;
             first.setData(urls.takeFirst(), type);

@@ -217,12 +217,7 @@ QList<ClipboardItem> QtClipboard::itemsOfFormats(const QStringList& formats,
             continue;
         const QByteArray data = dataOf(format);
         if (type == Types::fileURL) {
-            QList<QByteArray> urls;
-            for (const QByteArray& line : data.split('\n')) {
-                const QByteArray url = line.trimmed();
-                if (!url.isEmpty() && !url.startsWith('#'))
-                    urls.append(url);
-            }
+            QList<QByteArray> urls = Types::uriListEntries(data);
             if (urls.isEmpty())
                 continue;
             first.setData(urls.takeFirst(), type);
