@@ -73,6 +73,24 @@ bool rectHit(const AnnotationElement& element, const QRectF& stored, const QPoin
     }
 }
 
+QRectF pointsBox(const QList<QPointF>& points) {
+    double x0 = points[0].x(), x1 = x0, y0 = points[0].y(), y1 = y0;
+    for (const QPointF& point : points) {
+        x0 = std::min(x0, point.x());
+        x1 = std::max(x1, point.x());
+        y0 = std::min(y0, point.y());
+        y1 = std::max(y1, point.y());
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+double longestStep(const QList<QPointF>& points) {
+    double longest = 0;
+    for (qsizetype i = 1; i < points.size(); ++i)
+        longest = std::max(longest, distance(points[i - 1], points[i]));
+    return longest;
+}
+
 } // namespace
 
 double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
@@ -124,8 +142,13 @@ bool hitTest(const AnnotationElement& element, const QPointF& p, double t) {
             return false;
         if (points.size() == 1)
             return distance(points[0], q) <= tol;
-        if (element.kind.is(Case::freehand))
+        if (element.kind.is(Case::freehand)) {
+            // The smoothed curve strays from the points' box by at most the longest step
+            // between two points, so most strokes are ruled out without sampling them.
+            if (!containsPoint(grownBy(pointsBox(points), longestStep(points) + tol), q))
+                return false;
             return polylineHit(SegmentCurve::splineSamples(points, 8), q, tol);
+        }
         return polylineHit(points, q, tol);
     }
     case Geometry::Case::point:

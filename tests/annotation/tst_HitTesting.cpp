@@ -116,6 +116,12 @@ private slots:
             << true;
         QTest::newRow("path: empty") << makeElement(AnnotationKind::freehand(), Geometry::path({}))
                                      << QPointF(0, 0) << 100.0 << false;
+        // The smoothed stroke swings 16 past the corner points at x 300.
+        const AnnotationElement loop =
+            makeElement(AnnotationKind::freehand(), Geometry::path({{0, 0}, {300, 0}, {300, 100}, {0, 100}}));
+        QTest::newRow("freehand: on its curve beyond its points") << loop << QPointF(315, 50) << 0.0 << true;
+        QTest::newRow("freehand: past its curve") << loop << QPointF(330, 50) << 0.0 << false;
+        QTest::newRow("freehand: far from it") << loop << QPointF(700, 500) << 0.0 << false;
         QTest::newRow("highlighter: along its points")
             << makeElement(AnnotationKind::highlighter(), Geometry::path({{0, 0}, {100, 0}, {100, 100}}))
             << QPointF(103, 50) << 0.0 << true;

@@ -135,6 +135,20 @@ private slots:
         QVERIFY(std::abs(qAlpha(image.pixel(50, 50)) - 128) <= 2);
     }
 
+    // A redraw finds the shadow it cast before, whatever the row padding of the layers
+    // (13 pixels leave three bytes of it in each row of an alpha image).
+    void shadowsAreCastOnceForEqualLayers() {
+        QImage first(13, 9, QImage::Format_ARGB32_Premultiplied);
+        first.fill(Qt::transparent);
+        first.setPixel(6, 4, qRgba(0, 0, 255, 255));
+        QImage second(13, 9, QImage::Format_ARGB32_Premultiplied);
+        second.fill(qRgba(0, 0, 0, 0));
+        second.setPixel(6, 4, qRgba(255, 0, 0, 255));
+        const QImage cast = LayerCompositor::shadowOf(first, QColor(0, 0, 0, 128), 3);
+        QCOMPARE(LayerCompositor::shadowOf(second, QColor(0, 0, 0, 128), 3).cacheKey(), cast.cacheKey());
+        QVERIFY(LayerCompositor::shadowOf(first, QColor(0, 0, 0, 128), 4).cacheKey() != cast.cacheKey());
+    }
+
     void filledRectangleCastsOneShadowDownward() {
         AnnotationStyle style;
         style.fillColor = RGBAColor::Palette::white;

@@ -40,6 +40,25 @@ QImage castShadow(const QImage& alpha8, const QColor& color, double blur) {
     return shadow;
 }
 
+// Only the pixels of each row: the padding at a row's end is left uninitialised by the
+// conversion, so counting it would make equal alphas differ.
+size_t alphaHash(const QImage& alpha) {
+    size_t hash = 0;
+    for (int y = 0; y < alpha.height(); ++y)
+        hash = qHashBits(alpha.constScanLine(y), size_t(alpha.width()), hash);
+    return hash;
+}
+
+bool sameAlpha(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.width())) != 0)
+            return false;
+    }
+    return true;
+}
+
 // Shadows recently cast, found again by the exact alpha that cast them: a canvas redraws
 // every element on each frame of a drag, and all but the dragged one cast the same shadow.
 class ShadowCache {
@@ -47,9 +66,7 @@ public:
     std::optional<QImage> find(const QImage& alpha, size_t hash, quint64 color, double blur) {
         QMutexLocker lock(&mutex_);
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->hash != hash || it->color != color || it->blur != blur ||
-                it->alpha.size() != alpha.size() || it->alpha.bytesPerLine() != alpha.bytesPerLine() ||
-                std::memcmp(it->alpha.constBits(), alpha.constBits(), size_t(alpha.sizeInBytes())) != 0)
+            if (it->hash != hash || it->color != color || it->blur != blur || !sameAlpha(it->alpha, alpha))
                 continue;
             entries_.splice(entries_.begin(), entries_, it);
             return entries_.front().shadow;
@@ -96,7 +113,7 @@ QImage shadowOf(const QImage& layer, const QColor& color, double blur) {
     const QImage alpha = layer.convertToFormat(QImage::Format_Alpha8);
     if (!(std::isfinite(blur) && blur > 0))
         return castShadow(alpha, color, blur);
-    const size_t hash = qHashBits(alpha.constBits(), size_t(alpha.sizeInBytes()));
+    const size_t hash = alphaHash(alpha);
     const quint64 rgba = color.rgba64();
     if (auto cached = shadowCache().find(alpha, hash, rgba, blur))
         return *cached;
