@@ -6,6 +6,9 @@
 #include "annotation/render/LeaderShape.h"
 #include "annotation/render/StepBadgeLabel.h"
 #include "annotation/render/TextGlyphs.h"
+#include <QHash>
+#include <QMutex>
+#include <QPainterPathStroker>
 #include <cmath>
 
 using namespace AnnotationMath;
@@ -75,6 +78,71 @@ void drawTextLeader(QPainter& p, const AnnotationElement& element) {
     p.fillPath(path, style.strokeColor.toQColor());
 }
 
+namespace {
+
+// A text element's glyphs and the outline traced around them. Tracing a round-joined
+// outline around glyph curves is most of what a text costs to draw, and a canvas draws
+// every text on each repaint, so recent shapes are kept.
+struct TextShape {
+    QPainterPath glyphs;
+    QPainterPath outline;
+    // Held so that no other measuring can take its address while the key names it.
+    std::shared_ptr<const TextMeasuring> measuring;
+};
+
+struct TextShapeKey {
+    QString text;
+    double fontSize;
+    QPointF anchor;
+    double outlineWidth; // 0: no outline
+    const TextMeasuring* measuring;
+    friend bool operator==(const TextShapeKey&, const TextShapeKey&) = default;
+};
+
+size_t qHash(const TextShapeKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.fontSize, key.anchor.x(), key.anchor.y(), key.outlineWidth,
+                      quintptr(key.measuring));
+}
+
+TextShape makeTextShape(const TextShapeKey& key, const std::shared_ptr<const TextMeasuring>& measuring) {
+    TextShape shape;
+    shape.measuring = measuring;
+    const double ascent = measuring->ascent(key.fontSize);
+    const double lh = measuring->lineHeight(key.fontSize) * (1 + textLineGapRatio);
+    const QStringList lines = key.text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        shape.glyphs.addPath(TextGlyphs::linePath(lines[i], key.fontSize, false,
+                                                  QPointF(key.anchor.x(), key.anchor.y() + ascent + i * lh)));
+    if (key.outlineWidth > 0) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(key.outlineWidth);
+        stroker.setCapStyle(Qt::FlatCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        shape.outline = stroker.createStroke(shape.glyphs);
+    }
+    return shape;
+}
+
+TextShape textShape(const TextShapeKey& key, const std::shared_ptr<const TextMeasuring>& measuring) {
+    static QMutex mutex;
+    static QHash<TextShapeKey, TextShape> cache;
+    constexpr qsizetype capacity = 256;
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto it = cache.constFind(key); it != cache.constEnd())
+            return *it;
+    }
+    TextShape shape = makeTextShape(key, measuring);
+    QMutexLocker lock(&mutex);
+    // Dropping everything at the cap keeps the cache simple; a redraw refills it at once.
+    if (cache.size() >= capacity)
+        cache.clear();
+    cache.insert(key, shape);
+    return shape;
+}
+
+} // namespace
+
 void drawTextGlyphs(QPainter& p, const AnnotationElement& element) {
     const AnnotationStyle& style = element.style;
     const QString* text = element.kind.textPayload();
@@ -83,19 +151,16 @@ void drawTextGlyphs(QPainter& p, const AnnotationElement& element) {
     const QPointF a =
         element.geometry.asPoint() ? *element.geometry.asPoint() : mid(element.geometry.boundingBox());
     const std::shared_ptr<const TextMeasuring> measuring = TextMeasuring::current();
-    const double ascent = measuring->ascent(style.fontSize);
-    const double lh = measuring->lineHeight(style.fontSize) * (1 + textLineGapRatio);
-    QPainterPath glyphs;
-    const QStringList lines = text->split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        glyphs.addPath(
-            TextGlyphs::linePath(lines[i], style.fontSize, false, QPointF(a.x(), a.y() + ascent + i * lh)));
+    const double outlineWidth = style.textOutline ? style.outlineWidth.value_or(6) : 0;
+    const TextShape shape = textShape(
+        TextShapeKey{*text, style.fontSize, a, std::isfinite(outlineWidth) ? std::max(outlineWidth, 0.0) : 0,
+                     measuring.get()},
+        measuring);
     p.save();
     p.setTransform(bodyRotation(element), true);
     if (style.textOutline)
-        p.strokePath(glyphs, pen(outlineColor(style.strokeColor), style.outlineWidth.value_or(6), Qt::FlatCap,
-                                 Qt::RoundJoin));
-    p.fillPath(glyphs, style.strokeColor.toQColor());
+        p.fillPath(shape.outline, outlineColor(style.strokeColor));
+    p.fillPath(shape.glyphs, style.strokeColor.toQColor());
     p.restore();
 }
 
