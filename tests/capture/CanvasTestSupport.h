@@ -44,6 +44,15 @@ struct CanvasTestAccess {
         c.textField_ = field;
         c.inlineKind_ = Canvas::InlineKind::watermark;
     }
+
+    // Wheel, pinch and keys.
+    static void openBadgeField(Canvas& c, QWidget* field) {
+        c.textField_ = field;
+        c.inlineKind_ = Canvas::InlineKind::stepBadge;
+    }
+    static double inlineBadgeRadius(Canvas& c) { return c.inlineBadgeRadius_; }
+    static bool& spacePanDragging(Canvas& c) { return c.spacePanDragging_; }
+    static bool routeMagnify(Canvas& c, QNativeGestureEvent& e) { return c.routeMagnify(e); }
 };
 
 inline AnnotationDocument greyDocument(QList<AnnotationElement> elements, QSize size = QSize(800, 600)) {

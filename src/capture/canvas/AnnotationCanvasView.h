@@ -3,6 +3,7 @@
 #include "annotation/AnnotationStyle.h"
 #include "annotation/Handle.h"
 #include "annotation/RGBAColor.h"
+#include "capture/canvas/CanvasDropPaste.h"
 #include "capture/canvas/CanvasMapping.h"
 #include "platform/ModifierFlags.h"
 #include "platform/Scheduler.h"
@@ -15,6 +16,7 @@
 #include <optional>
 
 class AnnotationEditorController;
+class QKeyEvent;
 class QNativeGestureEvent;
 class QPainter;
 
@@ -104,6 +106,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The wheel adjusts or zooms; it never scrolls.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     friend struct CanvasTestAccess;
@@ -145,6 +149,23 @@ private:
 
     // Command shortcuts; true when the event was taken.
     bool performShortcut(QKeyEvent& event);
+
+    // Keyboard. Plain keys go by key, then by character; a Ctrl key is offered to
+    // performShortcut when Qt asks before the window's shortcuts, and the press that
+    // follows is not run again.
+    struct ShortcutVerdict {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint64 timestamp;
+        bool taken;
+    };
+    bool takeShortcutOverride(QKeyEvent& event);
+    void keyDown(QKeyEvent& event);
+    void keyUp(QKeyEvent& event);
+    CanvasDropPaste::PasteView pasteView() const;
+    std::optional<ShortcutVerdict> shortcutVerdict_;
+    // The brush ring's second setting after a size change.
+    ScheduledWork brushCursorRefresh_;
 
     std::optional<AnnotationStyle> liveInlineStyle() const;
     std::optional<AnnotationElement> selectedElement() const;
