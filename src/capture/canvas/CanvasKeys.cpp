@@ -50,8 +50,16 @@ struct KeyInput {
 
 KeyInput readKey(const QKeyEvent& event) {
     KeyInput input;
-    if (const auto key = KeyTable::keyboardEvent(event))
+    if (event.type() == QEvent::ShortcutOverride) {
+        // The key table reads presses and releases: ask it about the press this announces.
+        const QKeyEvent press(QEvent::KeyPress, event.key(), event.modifiers(), event.nativeScanCode(),
+                              event.nativeVirtualKey(), event.nativeModifiers(), event.text(),
+                              event.isAutoRepeat(), event.count());
+        if (const auto key = KeyTable::keyboardEvent(press))
+            input.code = key->keyCode;
+    } else if (const auto key = KeyTable::keyboardEvent(event)) {
         input.code = key->keyCode;
+    }
     const ModifierFlags flags = KeyTable::modifierFlagsFromQt(event.modifiers());
     input.shift = flags.contains(ModifierFlags::shift());
     input.ctrl = flags.contains(ModifierFlags::command());
