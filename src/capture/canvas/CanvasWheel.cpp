@@ -9,6 +9,7 @@
 #include "annotation/render/StepBadgeLabel.h"
 #include "capture/editor/AnnotationEditorController.h"
 #include "platform/Platform.h"
+#include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "shared/ui/WheelReading.h"
 
@@ -106,11 +107,13 @@ bool AnnotationCanvasView::windowStackIsFrontmost(const QPoint& globalPoint) con
     // us, so it is taken as ours.
     if (!server.isAvailable())
         return true;
+    // The list's bounds are measured from the primary display's top-left corner.
+    const QPointF point = QPointF(globalPoint) - Platform::screens().primaryQtGeometry().topLeft();
     std::optional<qint64> frontmost;
     for (const auto& entry : server.windowList()) {
         if (!entry.number || !entry.bounds || (entry.alpha && *entry.alpha <= 0))
             continue;
-        if (entry.bounds->contains(QPointF(globalPoint))) {
+        if (entry.bounds->contains(point)) {
             frontmost = entry.number;
             break;
         }
