@@ -18,6 +18,9 @@ AnnotationCanvasView::AnnotationCanvasView(AnnotationEditorController& controlle
 }
 
 AnnotationCanvasView::~AnnotationCanvasView() {
+    // Closing the window takes the field's focus; that is no commit.
+    if (textField_)
+        textField_->onFocusLost = nullptr;
     opacityReadoutClear_.cancel();
     unregisterFromPinch();
 }

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QGraphicsScene>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPolygonF>
 #include <QRegion>
 #include <QTextDocument>
@@ -186,6 +187,11 @@ void InlineEditorField::focusOutEvent(QFocusEvent* event) {
         return;
     if (onFocusLost)
         onFocusLost();
+}
+
+void InlineEditorField::wheelEvent(QWheelEvent* event) {
+    // Nothing scrolls here; the canvas sizes the field's text with the wheel.
+    event->ignore();
 }
 
 bool InlineEditorField::focusNextPrevChild(bool next) {

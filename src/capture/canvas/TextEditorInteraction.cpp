@@ -77,7 +77,9 @@ void TextEditorInteraction::setFieldFont(const QString& family, bool bold, doubl
     font.setPointSizeF(viewPoints * 72.0 / layoutDotsPerInch());
     fontSize_ = viewPoints;
     prepareGeometryChange();
+    formatting_ = true;
     setFont(font);
+    formatting_ = false;
 }
 
 double TextEditorInteraction::lineHeight() const {
