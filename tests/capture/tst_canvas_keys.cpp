@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -238,7 +239,7 @@ private slots:
 
     void spaceWithAnOpenFieldIsNoPan() {
         CanvasFixture f;
-        Access::openTextField(*f.canvas, new QLineEdit(f.canvas.get()), QPointF(10, 10));
+        Access::openTextField(*f.canvas, QPointF(10, 10));
         QVERIFY(!key(*f.canvas, Qt::Key_Space, Qt::NoModifier, " "));
         QVERIFY(!f.controller->spacePanActive);
     }
@@ -247,8 +248,7 @@ private slots:
         CanvasFixture f;
         int escapes = 0;
         f.canvas->onEscape = [&] { ++escapes; };
-        QPointer<QLineEdit> field = new QLineEdit(f.canvas.get());
-        Access::openTextField(*f.canvas, field, QPointF(10, 10));
+        Access::openTextField(*f.canvas, QPointF(10, 10), "typed");
         QVERIFY(key(*f.canvas, Qt::Key_Escape));
         QVERIFY(!f.canvas->isEditingText());
         QCOMPARE(escapes, 0);
@@ -298,10 +298,9 @@ private slots:
     void ctrlKeysGoToAnOpenField() {
         Boxes boxes;
         CanvasFixture f(boxes.all());
-        auto* field = new QLineEdit("typed words", f.canvas.get());
-        Access::openTextField(*f.canvas, field, QPointF(10, 10));
+        auto* field = Access::openTextField(*f.canvas, QPointF(10, 10), "typed words");
         QVERIFY(key(*f.canvas, Qt::Key_A, Qt::ControlModifier));
-        QCOMPARE(field->selectedText(), QStringLiteral("typed words"));
+        QCOMPARE(field->editor()->textCursor().selectedText(), QStringLiteral("typed words"));
         QCOMPARE(boxes.selection(*f.controller), QString());
         QVERIFY(!key(*f.canvas, Qt::Key_D, Qt::ControlModifier));
         QCOMPARE(boxes.order(*f.controller), QStringLiteral("ABC"));

@@ -2,10 +2,10 @@
 // zoom, Ctrl-wheel opacity with its read-out and undo, leader width, tool and selection
 // size, an open text field's size, and which pinches the canvas takes.
 #include "CanvasTestSupport.h"
+#include "annotation/render/StepBadgeLabel.h"
 #include "capture/stickers/PinnedStickerMagnifyEventRouter.h"
 #include "platform/fake/FakeWindowServer.h"
 
-#include <QLineEdit>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QTest>
@@ -155,27 +155,29 @@ private slots:
         const auto box = rectangleAt(QRectF(350, 250, 100, 100));
         CanvasFixture f({box});
         Access::hoveredID(*f.canvas) = box.id;
-        auto* field = new QLineEdit(f.canvas.get());
-        Access::openTextField(*f.canvas, field, QPointF(100, 100));
+        auto* field = Access::openTextField(*f.canvas, QPointF(100, 100), "words");
         const double before = f.controller->textFontSize();
-        const double fieldBefore = field->font().pointSizeF();
+        const double fieldBefore = field->editor()->fontSize();
+        const double widthBefore = field->frame().width();
         notch(*f.canvas, 3, Qt::ControlModifier);
         QCOMPARE(f.controller->textFontSize(), before + 6);
         QCOMPARE(f.controller->document().elements.first().style.opacity, 1.0);
-        QVERIFY(field->font().pointSizeF() > fieldBefore);
+        QCOMPARE(field->editor()->fontSize(), before + 6);
+        QVERIFY(field->editor()->fontSize() > fieldBefore);
+        // The field is refitted to the larger text.
+        QVERIFY(field->frame().width() > widthBefore);
         QCOMPARE(Access::readoutText(*f.canvas), std::nullopt);
     }
 
     void badgeRadiusNeverBelowTwelve() {
         CanvasFixture f;
         f.controller->setTool(AnnotationTool::stepBadge);
-        auto* field = new QLineEdit(f.canvas.get());
-        Access::openBadgeField(*f.canvas, field);
+        auto* field = Access::openField(*f.canvas, Access::InlineKind::stepBadge, QPointF(200, 200), "7", 20,
+                                        RGBAColor::Palette::red, std::nullopt, 20);
         notch(*f.canvas, -100);
         QCOMPARE(Access::inlineBadgeRadius(*f.canvas), 12.0);
-        QVERIFY(field->font().bold());
-        // The field is never set below 8 points.
-        QVERIFY(field->font().pointSizeF() * field->logicalDpiY() / 72.0 >= 8 - 1e-9);
+        QVERIFY(field->editor()->font().bold());
+        QCOMPARE(field->editor()->fontSize(), StepBadgeLabel::fittedFontSize("7", 12));
         notch(*f.canvas, 20);
         QVERIFY(Access::inlineBadgeRadius(*f.canvas) > 12);
     }

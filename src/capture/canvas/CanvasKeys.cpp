@@ -6,6 +6,8 @@
 #include "capture/canvas/AnnotationCanvasView.h"
 
 #include "capture/canvas/CanvasDropPaste.h"
+#include "capture/canvas/InlineEditorField.h"
+#include "capture/canvas/TextEditorInteraction.h"
 #include "capture/editor/AnnotationEditorController.h"
 #include "clipboard/OwnClipboard.h"
 #include "platform/KeyTable.h"
@@ -13,6 +15,7 @@
 #include "recognition/LiveTextSelectionCopy.h"
 
 #include <QCursor>
+#include <QGraphicsScene>
 #include <QKeyEvent>
 
 namespace {
@@ -152,22 +155,7 @@ void AnnotationCanvasView::keyDown(QKeyEvent& event) {
         }
         case Key::escape:
             if (isEditingText()) {
-                const InlineKind kind = inlineKind_;
-                removeField();
-                switch (kind) {
-                case InlineKind::text:
-                    if (controller_.isEditingText())
-                        controller_.cancelTextEdit();
-                    break;
-                case InlineKind::watermark:
-                    if (controller_.isEditingWatermark())
-                        controller_.cancelWatermarkEdit();
-                    break;
-                case InlineKind::stepBadge:
-                    if (controller_.isEditingBadge())
-                        controller_.cancelBadgeEdit();
-                    break;
-                }
+                cancelTextEditing();
             } else if (onEscape) {
                 onEscape();
             } else if (controller_.selectedID() || !controller_.coSelectedIDs().isEmpty()) {
@@ -224,15 +212,13 @@ bool AnnotationCanvasView::performShortcut(QKeyEvent& event) {
         return false;
     const QString& c = input.characters;
 
-    // An open text field takes the editing commands, when it has them.
-    if (QWidget* field = textField_; field && field->metaObject()->indexOfMethod("selectAll()") >= 0) {
-        const char* command = c == QLatin1String("a")   ? "selectAll"
-                              : c == QLatin1String("c") ? "copy"
-                              : c == QLatin1String("v") ? "paste"
-                              : c == QLatin1String("x") ? "cut"
-                              : c == QLatin1String("z") ? (input.shift ? "redo" : "undo")
-                                                        : nullptr;
-        return command && QMetaObject::invokeMethod(field, command);
+    // An open text field takes the editing commands, as it would with the focus.
+    if (TextEditorInteraction* editor = textField_ ? textField_->editor() : nullptr) {
+        if (c.size() != 1 || !QStringLiteral("acvxz").contains(c) || !editor->scene())
+            return false;
+        QKeyEvent press(QEvent::KeyPress, event.key(), event.modifiers(), event.text());
+        editor->scene()->sendEvent(editor, &press);
+        return true;
     }
 
     if (input.code && (*input.code == Key::up || *input.code == Key::down) && controller_.selectedID()) {

@@ -4,6 +4,8 @@
 // and nothing to resize the wheel zooms the view (or lets the host zoom its region).
 #include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/canvas/CanvasCursorChoice.h"
+#include "capture/canvas/InlineEditorField.h"
+#include "capture/canvas/TextEditorInteraction.h"
 
 #include "annotation/HitTesting.h"
 #include "annotation/render/StepBadgeLabel.h"
@@ -13,7 +15,6 @@
 #include "platform/WindowServer.h"
 #include "shared/ui/WheelReading.h"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QNativeGestureEvent>
 #include <QWheelEvent>
@@ -28,16 +29,6 @@ constexpr double shiftFactor = 10;
 constexpr double zoomPerStep = 0.04;
 constexpr double pinchFactor = 20;
 constexpr double smallestBadgeRadius = 12;
-constexpr double smallestFieldFontSize = 8;
-
-// The field's face at a size in widget points (device-independent pixels). Fontconfig
-// gives the plain system face when "Helvetica" has no match.
-QFont inlineFieldFont(bool bold, double pixelSize, const QWidget& field) {
-    QFont font(QStringLiteral("Helvetica"));
-    font.setBold(bold);
-    font.setPointSizeF(pixelSize * 72.0 / field.logicalDpiY());
-    return font;
-}
 
 } // namespace
 
@@ -162,14 +153,14 @@ bool AnnotationCanvasView::adjustSize(double by) {
     if (isEditingText()) {
         const double value = controller_.adjustEditingFontSize(by);
         double fontSize = value;
-        const bool badge = inlineKind_ == InlineKind::stepBadge;
-        if (badge) {
+        // A badge answers with its radius; its label is fitted into it.
+        if (inlineKind_ == InlineKind::stepBadge) {
             inlineBadgeRadius_ = std::max(value, smallestBadgeRadius);
-            fontSize =
-                StepBadgeLabel::fittedFontSize(inlineFieldText(QStringLiteral("0")), inlineBadgeRadius_);
+            const QString label = textField_->editor()->displayedString();
+            fontSize = StepBadgeLabel::fittedFontSize(label.isEmpty() ? QStringLiteral("0") : label,
+                                                      inlineBadgeRadius_);
         }
-        textField_->setFont(
-            inlineFieldFont(badge, std::max(fontSize * imageScale(), smallestFieldFontSize), *textField_));
+        setInlineFieldFontSize(fontSize);
         applyInlineFieldLineMetrics();
         resizeFieldToFit();
         return true;
