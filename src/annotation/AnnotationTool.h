@@ -1,7 +1,10 @@
 #pragma once
 #include "platform/RawEnum.h"
+#include <QChar>
 #include <QHash>
+#include <QString>
 #include <array>
+#include <optional>
 
 // What the pointer does in an annotation editor. The raw values are stored (the
 // editor's style memory is keyed by them) and must stay exactly these strings.
@@ -45,6 +48,15 @@ inline constexpr std::array<std::pair<AnnotationTool, const char*>, 15> rawValue
 // Whether a pointer drag creates the tool's element (the step badge is placed by a
 // press, not a drag).
 bool isDragCreated(AnnotationTool tool);
+
+// Single-letter tool keys, all lower-case and distinct; the highlighter has none.
+std::optional<QChar> shortcutKey(AnnotationTool tool);
+// " (V)" for the select tool: a blank and the upper-case key in parentheses, as tooltips
+// show it; empty for a tool without a key.
+QString shortcutSuffix(AnnotationTool tool);
+// The tool whose key is exactly this character (case-sensitive: callers lower-case a
+// typed key first); none when no tool has it.
+std::optional<AnnotationTool> toolForKey(QChar key);
 
 inline size_t qHash(AnnotationTool tool, size_t seed = 0) {
     return qHash(toRawValue(tool), seed);

@@ -216,6 +216,12 @@ std::optional<quint32> KeyTable::virtualKeyForQtKey(int qtKey, bool keypad) {
     for (const Entry& entry : entries)
         if (entry.keypad == keypad && static_cast<int>(entry.qtKey) == qtKey)
             return entry.virtualKey;
+    // A shifted main-block symbol before a keypad key of the same name: Shift-= is
+    // Key_Plus, which the keypad has too.
+    if (!keypad && qtKey > 0x20 && qtKey < 0x7f)
+        for (const Entry& entry : entries)
+            if (!entry.keypad && entry.shiftedKeysym == static_cast<quint32>(qtKey))
+                return entry.virtualKey;
     for (const Entry& entry : entries)
         if (static_cast<int>(entry.qtKey) == qtKey)
             return entry.virtualKey;

@@ -2,6 +2,7 @@
 // equality, hashing and the stored encoded form.
 #include "AnnotationBuilders.h"
 #include "annotation/AnnotationDocument.h"
+#include "annotation/AnnotationTool.h"
 #include "annotation/TranslatedBlockText.h"
 #include <QJsonArray>
 #include <QJsonObject>
@@ -423,6 +424,52 @@ private slots:
         const AnnotationDocument copy = doc;
         QCOMPARE(copy.base.constBits(), doc.base.constBits()); // the base image is shared
         QCOMPARE(AnnotationDocument(QImage(), 1).pixelSize(), QSizeF(0, 0));
+    }
+
+    void toolKeys_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("tool"); // empty: no tool
+        QTest::newRow("v") << "v"
+                           << "select";
+        QTest::newRow("c") << "c"
+                           << "crop";
+        QTest::newRow("g") << "g"
+                           << "magnifier";
+        QTest::newRow("n") << "n"
+                           << "stepBadge";
+        QTest::newRow("h belongs to no tool") << "h"
+                                              << "";
+        QTest::newRow("upper case is not matched") << "V"
+                                                   << "";
+        QTest::newRow("digit") << "1"
+                               << "";
+    }
+    void toolKeys() {
+        QFETCH(QString, key);
+        QFETCH(QString, tool);
+        const auto found = toolForKey(key.at(0));
+        QCOMPARE(found ? QString(toRawValue(*found)) : QString(), tool);
+    }
+
+    void toolKeyTableIsOneToOne() {
+        QSet<QChar> keys;
+        int withoutKey = 0;
+        for (const auto& [tool, raw] : rawValueTable(AnnotationTool{})) {
+            const auto key = shortcutKey(tool);
+            if (!key) {
+                ++withoutKey;
+                QCOMPARE(shortcutSuffix(tool), QString());
+                continue;
+            }
+            QVERIFY2(key->isLower(), raw);
+            QVERIFY2(!keys.contains(*key), raw);
+            keys.insert(*key);
+            QCOMPARE(toolForKey(*key), std::optional<AnnotationTool>(tool));
+        }
+        QCOMPARE(withoutKey, 1);
+        QCOMPARE(shortcutKey(AnnotationTool::highlighter), std::nullopt);
+        QCOMPARE(shortcutSuffix(AnnotationTool::text), QStringLiteral(" (T)"));
+        QCOMPARE(shortcutSuffix(AnnotationTool::select), QStringLiteral(" (V)"));
     }
 };
 

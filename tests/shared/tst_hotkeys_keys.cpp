@@ -231,6 +231,9 @@ private slots:
         // Qt names the shifted symbol: Shift-2 is Key_At on a US layout.
         QCOMPARE(KeyTable::virtualKeyForQtKey(Qt::Key_At, false), 19u);
         QCOMPARE(KeyTable::virtualKeyForQtKey(Qt::Key_Backtab, false), 48u);
+        // Shift-= on the main block, not the keypad's plus.
+        QCOMPARE(KeyTable::virtualKeyForQtKey(Qt::Key_Plus, false), 24u);
+        QCOMPARE(KeyTable::virtualKeyForQtKey(Qt::Key_Plus, true), 69u);
         QCOMPARE(KeyTable::virtualKeyForQtKey(Qt::Key_2, true), 84u);
         QCOMPARE(*KeyTable::keysymForVirtualKey(19), 0x32u);
         QCOMPARE(*KeyTable::x11KeycodeForVirtualKey(19), 11u);

@@ -1,10 +1,13 @@
 #include "capture/canvas/AnnotationCanvasView.h"
+#include "capture/canvas/InlineEditorField.h"
+#include "capture/canvas/TextEditorInteraction.h"
 
 #include "capture/editor/AnnotationEditorController.h"
 #include "capture/stickers/PinnedStickerMagnifyEventRouter.h"
 #include "shared/ui/UiStyle.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QNativeGestureEvent>
 
 AnnotationCanvasView::AnnotationCanvasView(AnnotationEditorController& controller, QWidget* parent)
@@ -16,6 +19,9 @@ AnnotationCanvasView::AnnotationCanvasView(AnnotationEditorController& controlle
 }
 
 AnnotationCanvasView::~AnnotationCanvasView() {
+    // Closing the window takes the field's focus; that is no commit.
+    if (textField_)
+        textField_->onFocusLost = nullptr;
     opacityReadoutClear_.cancel();
     unregisterFromPinch();
 }
@@ -39,6 +45,34 @@ bool AnnotationCanvasView::event(QEvent* event) {
     case QEvent::Hide:
         unregisterFromPinch();
         break;
+    case QEvent::NativeGesture: {
+        // The router's application filter has offered a pinch to every owner before it
+        // gets here; offer it now only when that filter is not listening. A pinch never
+        // goes on to the widgets behind.
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() != Qt::ZoomNativeGesture)
+            break;
+        auto& router = PinnedStickerMagnifyEventRouter::shared();
+        if (!router.isListening())
+            router.offer(*gesture);
+        event->accept();
+        return true;
+    }
+    case QEvent::ShortcutOverride:
+        if (takeShortcutOverride(*static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        // Tab cycles the colour instead of moving the focus.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+        break;
+    }
     default:
         break;
     }
@@ -59,13 +93,6 @@ void AnnotationCanvasView::unregisterFromPinch() {
         return;
     PinnedStickerMagnifyEventRouter::shared().unregisterOwner(this);
     pinchRegistered_ = false;
-}
-
-bool AnnotationCanvasView::routeMagnify(QNativeGestureEvent& event) {
-    // Only a pinch over this canvas is its own; the zoom and size adjustments it makes
-    // belong to the wheel handling, which takes it from here.
-    Q_UNUSED(event);
-    return false;
 }
 
 // MARK: Lookups
@@ -99,13 +126,11 @@ std::optional<AnnotationStyle> AnnotationCanvasView::liveInlineStyle() const {
 QString AnnotationCanvasView::inlineFieldText(const QString& fallback) const {
     if (!textField_)
         return fallback;
-    // Line edits publish "text", multi-line editors "plainText".
-    QString text = textField_->property("plainText").toString();
-    if (text.isEmpty())
-        text = textField_->property("text").toString();
+    const TextEditorInteraction& editor = *textField_->editor();
+    const QString text = editor.displayedString();
     if (!text.isEmpty())
         return text;
-    const QString placeholder = textField_->property("placeholderText").toString();
+    const QString placeholder = editor.placeholderText();
     return placeholder.isEmpty() ? fallback : placeholder;
 }
 

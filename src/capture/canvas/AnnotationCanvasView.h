@@ -3,6 +3,7 @@
 #include "annotation/AnnotationStyle.h"
 #include "annotation/Handle.h"
 #include "annotation/RGBAColor.h"
+#include "capture/canvas/CanvasDropPaste.h"
 #include "capture/canvas/CanvasMapping.h"
 #include "platform/ModifierFlags.h"
 #include "platform/Scheduler.h"
@@ -15,7 +16,10 @@
 #include <optional>
 
 class AnnotationEditorController;
+class InlineEditorField;
+class QKeyEvent;
 class QNativeGestureEvent;
+class TextEditorInteraction;
 class QPainter;
 
 // The editor canvas: shows one document with its annotations and editing chrome, and
@@ -104,6 +108,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The wheel adjusts or zooms; it never scrolls.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     friend struct CanvasTestAccess;
@@ -132,6 +138,17 @@ private:
     void resizeFieldToFit();
     void applyInlineTextTilt();
 
+    // Inline text field: what the field's own events and other handlers ask of it.
+    // Escape in the field: closes it and abandons the controller's edit session.
+    void cancelTextEditing();
+    void inlineTextDidChange();
+    void inlineCompositionDidChange();
+    // The field's font at a size in image pixels (shown at least 8 points).
+    void setInlineFieldFontSize(double imagePixels);
+    // Keeps an open field in step with the controller: turns a watermark field with the
+    // watermark's angle, refreshes outline and shadow and follows the style's opacity.
+    void keepInlineFieldInStep();
+
     // Pointer gestures.
     void applyLensDial(const QPointF& imagePoint);
     // The widget region the gesture in progress may paint, if it is known.
@@ -145,6 +162,23 @@ private:
 
     // Command shortcuts; true when the event was taken.
     bool performShortcut(QKeyEvent& event);
+
+    // Keyboard. Plain keys go by key, then by character; a Ctrl key is offered to
+    // performShortcut when Qt asks before the window's shortcuts, and the press that
+    // follows is not run again.
+    struct ShortcutVerdict {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint64 timestamp;
+        bool taken;
+    };
+    bool takeShortcutOverride(QKeyEvent& event);
+    void keyDown(QKeyEvent& event);
+    void keyUp(QKeyEvent& event);
+    CanvasDropPaste::PasteView pasteView() const;
+    std::optional<ShortcutVerdict> shortcutVerdict_;
+    // The brush ring's second setting after a size change.
+    ScheduledWork brushCursorRefresh_;
 
     std::optional<AnnotationStyle> liveInlineStyle() const;
     std::optional<AnnotationElement> selectedElement() const;
@@ -195,7 +229,9 @@ private:
     void setRotationCursor(double outwardViewDegrees);
 
     AnnotationEditorController& controller_;
-    QPointer<QWidget> textField_;
+    QPointer<InlineEditorField> textField_;
+    // The open field's text while it paints outline and shadow (not for step badges).
+    QPointer<TextEditorInteraction> inlineEffects_;
     std::optional<AnnotationStyle> inlineStyle_;
     std::optional<QPointF> textAnchor_;
     InlineKind inlineKind_ = InlineKind::text;

@@ -143,13 +143,13 @@ void AnnotationCanvasView::leaveEvent(QEvent* event) {
 void AnnotationCanvasView::keyPressEvent(QKeyEvent* event) {
     if (isModifierKey(event->key()))
         modifiersChanged(KeyTable::modifierFlagsFromQt(modifiersAfter(*event)));
-    QWidget::keyPressEvent(event);
+    keyDown(*event);
 }
 
 void AnnotationCanvasView::keyReleaseEvent(QKeyEvent* event) {
     if (isModifierKey(event->key()))
         modifiersChanged(KeyTable::modifierFlagsFromQt(modifiersAfter(*event)));
-    QWidget::keyReleaseEvent(event);
+    keyUp(*event);
 }
 
 void AnnotationCanvasView::modifiersChanged(ModifierFlags flags) {
