@@ -82,9 +82,9 @@ void TestCanvasGallery::states_data() {
     QTest::newRow("text-being-typed") << Setup([](CanvasFixture& f, QList<AnnotationElement>& e) {
         QVERIFY(f.controller->beginTextEdit(e[4].id));
         const auto anchor = e[4].geometry.asPoint();
-        Access::openField(*f.canvas, Access::InlineKind::text, *anchor,
-                          QStringLiteral("Typed, not yet committed"), e[4].style.fontSize,
-                          e[4].style.strokeColor, e[4].style);
+        Access::caretAtEnd(Access::openField(*f.canvas, Access::InlineKind::text, *anchor,
+                                             QStringLiteral("Look here, typed"), e[4].style.fontSize,
+                                             e[4].style.strokeColor, e[4].style));
     }) << true;
     // Inline fields as they show while typing.
     auto effects = [](AnnotationStyle style) {
