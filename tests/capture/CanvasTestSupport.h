@@ -7,6 +7,7 @@
 #include "capture/canvas/TextEditorInteraction.h"
 
 #include <QImage>
+#include <QTextCursor>
 #include <QWidget>
 
 struct CanvasTestAccess {
@@ -55,6 +56,12 @@ struct CanvasTestAccess {
         return c.textField_;
     }
     static InlineEditorField* field(Canvas& c) { return c.textField_; }
+    // A field opens with its text selected; this puts the caret after the text instead.
+    static void caretAtEnd(InlineEditorField* field) {
+        QTextCursor cursor = field->editor()->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        field->editor()->setTextCursor(cursor);
+    }
     static void closeField(Canvas& c) { c.removeField(); }
     static void commitTextEditing(Canvas& c) { c.commitTextEditing(); }
     static double lastTextEntryEndedAt(Canvas& c) { return c.lastTextEntryEndedAt_; }

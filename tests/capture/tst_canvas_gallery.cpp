@@ -3,6 +3,8 @@
 // to differ from the plain canvas where it should.
 #include "CanvasTestSupport.h"
 
+#include "annotation/render/StepBadgeLabel.h"
+
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
@@ -80,9 +82,48 @@ void TestCanvasGallery::states_data() {
     QTest::newRow("text-being-typed") << Setup([](CanvasFixture& f, QList<AnnotationElement>& e) {
         QVERIFY(f.controller->beginTextEdit(e[4].id));
         const auto anchor = e[4].geometry.asPoint();
-        Access::openField(*f.canvas, Access::InlineKind::text, *anchor,
-                          QStringLiteral("Typed, not yet committed"), e[4].style.fontSize,
-                          e[4].style.strokeColor, e[4].style);
+        Access::caretAtEnd(Access::openField(*f.canvas, Access::InlineKind::text, *anchor,
+                                             QStringLiteral("Look here, typed"), e[4].style.fontSize,
+                                             e[4].style.strokeColor, e[4].style));
+    }) << true;
+    // Inline fields as they show while typing.
+    auto effects = [](AnnotationStyle style) {
+        style.textOutline = true;
+        style.shadow = true;
+        style.shadowRadius = 6;
+        return style;
+    };
+    QTest::newRow("field-text-outline-shadow")
+        << Setup([effects](CanvasFixture& f, QList<AnnotationElement>& e) {
+               Access::caretAtEnd(Access::openField(*f.canvas, Access::InlineKind::text, QPointF(160, 560),
+                                                    QStringLiteral("Outline and shadow"), 48,
+                                                    RGBAColor::Palette::red, effects(e[4].style)));
+           })
+        << true;
+    QTest::newRow("field-two-lines") << Setup([](CanvasFixture& f, QList<AnnotationElement>& e) {
+        Access::caretAtEnd(Access::openField(*f.canvas, Access::InlineKind::text, QPointF(160, 560),
+                                             QStringLiteral("First line\nand the second one"), 48,
+                                             RGBAColor::Palette::red, e[4].style));
+    }) << true;
+    QTest::newRow("field-text-tilted") << Setup([effects](CanvasFixture& f, QList<AnnotationElement>& e) {
+        AnnotationStyle style = effects(e[4].style);
+        style.rotation = 20;
+        Access::caretAtEnd(Access::openField(*f.canvas, Access::InlineKind::text, QPointF(160, 520),
+                                             QStringLiteral("Turned text"), 48, RGBAColor::Palette::red,
+                                             style));
+    }) << true;
+    QTest::newRow("field-watermark-tilted") << Setup([](CanvasFixture& f, QList<AnnotationElement>& e) {
+        f.select({e[6].id});
+        const auto request = f.controller->beginWatermarkEdit(std::nullopt);
+        Access::caretAtEnd(Access::openWatermarkField(*f.canvas, request.text, request.fontSize));
+    }) << true;
+    QTest::newRow("field-step-badge") << Setup([](CanvasFixture& f, QList<AnnotationElement>& e) {
+        const auto request = f.controller->beginBadgeEdit(e[7].id);
+        QVERIFY(request);
+        Access::caretAtEnd(Access::openField(*f.canvas, Access::InlineKind::stepBadge, request->center,
+                                             request->text,
+                                             StepBadgeLabel::fittedFontSize(request->text, request->radius),
+                                             RGBAColor::Palette::white, std::nullopt, request->radius));
     }) << true;
     QTest::newRow("multi-selection") << Setup([](CanvasFixture& f, QList<AnnotationElement>& e) {
         f.select({e[0].id, e[3].id, e[2].id});
@@ -137,6 +178,7 @@ void TestCanvasGallery::states() {
                    s.fontSize = 60;
                    s.opacity = 0.25;
                }),
+        editorElement(AnnotationKind::stepBadge(QStringLiteral("12")), Geometry::point({1060, 330})),
     };
     CanvasFixture f(screenshotLikeDocument(elements), QSize(600, 400));
     const QImage plain = f.render();

@@ -6,10 +6,10 @@
 #include <QFocusEvent>
 #include <QGraphicsScene>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPolygonF>
 #include <QRegion>
 #include <QTextDocument>
+#include <QWheelEvent>
 #include <cmath>
 
 InlineEditorField::InlineEditorField(QWidget* canvas) : QGraphicsView(canvas) {

@@ -192,14 +192,16 @@ QPainterPath TextEditorInteraction::glyphOutlines() const {
         const QTextLayout* layout = block.layout();
         if (!layout)
             continue;
-        for (const QGlyphRun& run : layout->glyphRuns()) {
-            const QRawFont raw = run.rawFont();
-            const QList<quint32> indexes = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
-            for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
-                QPainterPath glyph = raw.pathForGlyph(indexes[i]);
-                glyph.translate(positions[i] + layout->position());
-                path.addPath(glyph);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            for (const QGlyphRun& run : layout->lineAt(i).glyphRuns()) {
+                const QRawFont raw = run.rawFont();
+                const QList<quint32> indexes = run.glyphIndexes();
+                const QList<QPointF> positions = run.positions();
+                for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+                    QPainterPath glyph = raw.pathForGlyph(indexes[i]);
+                    glyph.translate(positions[i] + layout->position());
+                    path.addPath(glyph);
+                }
             }
         }
     }
