@@ -141,6 +141,7 @@ private slots:
     void lensDial();
     void dirtyRegionOfASelectedElement();
     void dragStepRepaintsOnlyWhatMoved();
+    void partialRepaintMatchesFullRepaint();
     void marqueeCursorGivesWayToCrosshair();
     void clickToEdit_data();
     void clickToEdit();
@@ -652,6 +653,32 @@ void TestCanvasGestures::dragStepRepaintsOnlyWhatMoved() {
     f.controller->setStrokeColor(RGBAColor::Palette::blue);
     QTest::qWait(50);
     QVERIFY(recorder.covers(canvas.rect()));
+}
+
+void TestCanvasGestures::partialRepaintMatchesFullRepaint() {
+    // Just left of the repainted region: its stroke and shadow reach into it.
+    auto shadowed = editorRect(AnnotationKind::rectangle(), QRectF(100, 250, 94, 100));
+    shadowed.style.shadow = true;
+    shadowed.style.lineWidth = 10;
+    auto turned = editorRect(AnnotationKind::ellipse(), QRectF(560, 300, 140, 60));
+    turned.style.rotation = 35;
+    const auto arrow = editorElement(AnnotationKind::arrow(), Geometry::segment({300, 300}, {420, 360}));
+    const auto far =
+        editorElement(AnnotationKind::text(QStringLiteral("Far away")), Geometry::point({30, 520}));
+    // Far away, but its veil covers everything else.
+    const auto veil = editorRect(AnnotationKind::spotlight(), QRectF(600, 450, 150, 100));
+    Hosted f({veil, shadowed, turned, far, arrow});
+    auto& canvas = *f.canvas;
+    f.select({arrow.id});
+    const QRect region = Access::interactionDirtyRect(canvas)->toAlignedRect().intersected(canvas.rect());
+    QVERIFY(region.width() < canvas.width() && region.height() < canvas.height());
+
+    QImage full(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.render(&full);
+    QImage partial(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    partial.fill(Qt::magenta);
+    canvas.render(&partial, region.topLeft(), QRegion(region));
+    QCOMPARE(partial.copy(region), full.copy(region));
 }
 
 void TestCanvasGestures::marqueeCursorGivesWayToCrosshair() {

@@ -159,6 +159,9 @@ private:
     void rotationStep(const QPointF& imagePoint, bool snap);
     void handleStep(const QPointF& imagePoint, bool constrained, bool fromCenter);
     void refreshBrushRing();
+    // Everything the element may paint, in widget points: its extent, turned and not,
+    // with a margin for its stroke, effects and chrome.
+    QRectF paintExtent(const AnnotationElement& element) const;
 
     // Wheel and pinch adjustments.
     void adjustOpacityAtCursor(const QPointF& viewPoint, double by);
@@ -178,7 +181,8 @@ private:
 
     // Drawing pass.
     void drawChecker(QPainter& painter, const QRectF& content, const QRectF& dirty) const;
-    void drawDocument(QPainter& painter, const QRectF& content, double scale);
+    // Only elements that may paint inside `dirty` are drawn.
+    void drawDocument(QPainter& painter, const QRectF& content, double scale, const QRectF& dirty);
     void drawCropAffordance(QPainter& painter) const;
     void drawHover(QPainter& painter) const;
     void drawDraftEffectBorder(QPainter& painter) const;

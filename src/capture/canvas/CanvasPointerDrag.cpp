@@ -116,16 +116,19 @@ std::optional<QRectF> AnnotationCanvasView::interactionDirtyRect() const {
     if (ids.isEmpty())
         return region;
 
-    const double scale = imageScale();
     for (const auto& element : controller_.document().elements) {
         if (!ids.contains(element.id))
             continue;
-        const double pad =
-            (element.style.lineWidth * padPerLineWidth + padImagePixels) * scale + padViewPoints;
-        const QRectF visual = ElementBounds::visualBox(element);
-        const QRectF box = visual.united(ElementRotation::worldBounds(visual, element));
-        const QRectF v = viewRect(box).adjusted(-pad, -pad, pad, pad);
+        const QRectF v = paintExtent(element);
         region = region ? region->united(v) : v;
     }
     return region;
+}
+
+QRectF AnnotationCanvasView::paintExtent(const AnnotationElement& element) const {
+    const double pad =
+        (element.style.lineWidth * padPerLineWidth + padImagePixels) * imageScale() + padViewPoints;
+    const QRectF visual = ElementBounds::visualBox(element);
+    const QRectF box = visual.united(ElementRotation::worldBounds(visual, element));
+    return viewRect(box).adjusted(-pad, -pad, pad, pad);
 }
