@@ -149,6 +149,8 @@ private slots:
     void textToolOpensFieldOnRelease();
     void rightButton();
     void changeHook();
+    void brushRingFollowsTheToolbar_data();
+    void brushRingFollowsTheToolbar();
 };
 
 void TestCanvasGestures::pressPrecedence_data() {
@@ -821,6 +823,39 @@ void TestCanvasGestures::changeHook() {
     f.controller->setWatermarkAngle(f.controller->watermarkAngle() + 0.02);
     canvas.controllerDidChange();
     QVERIFY(std::abs(Access::inlineRotationDegrees(canvas) - (start - 0.03)) < 1e-9);
+}
+
+void TestCanvasGestures::brushRingFollowsTheToolbar_data() {
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("ringSet");
+    QTest::newRow("over empty canvas") << "empty" << true;
+    QTest::newRow("over an element") << "element" << false;
+    QTest::newRow("over the host's chrome") << "chrome" << false;
+    QTest::newRow("space bar held") << "space" << false;
+    QTest::newRow("pointer outside") << "outside" << false;
+}
+
+void TestCanvasGestures::brushRingFollowsTheToolbar() {
+    QFETCH(QString, situation);
+    QFETCH(bool, ringSet);
+    const auto box = editorRect(AnnotationKind::rectangle(), QRectF(100, 100, 100, 80));
+    Hosted f({box});
+    auto& canvas = *f.canvas;
+    canvas.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    f.controller->setTool(AnnotationTool::freehand);
+    QCursor::setPos(canvas.mapToGlobal(situation == "outside" ? QPoint(900, 300) : QPoint(400, 300)));
+    if (situation == "element")
+        Access::hoveredID(canvas) = box.id;
+    if (situation == "chrome")
+        canvas.hostChromeClaimsPoint = [](const QPointF&) { return true; };
+    f.controller->spacePanActive = situation == "space";
+    canvas.setCursor(Qt::ArrowCursor);
+
+    f.controller->setLineWidth(f.controller->lineWidth() + 6);
+    // As the controller's change callback runs it.
+    canvas.controllerDidChange();
+    QCOMPARE(canvas.cursor().shape(), ringSet ? Qt::BitmapCursor : Qt::ArrowCursor);
 }
 
 QTEST_MAIN(TestCanvasGestures)
