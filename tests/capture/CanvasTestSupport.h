@@ -3,6 +3,8 @@
 // transient state for the parts that the gesture and inline-text handling drive.
 #include "EditorTestSupport.h"
 #include "capture/canvas/AnnotationCanvasView.h"
+#include "capture/canvas/InlineEditorField.h"
+#include "capture/canvas/TextEditorInteraction.h"
 
 #include <QImage>
 #include <QWidget>
@@ -34,15 +36,33 @@ struct CanvasTestAccess {
         return c.worldHandles(e);
     }
     static void resetSlowDrawReports() { Canvas::slowTranslatedDrawsLogged_ = 0; }
-    // Opens an inline field as the text handling does: the canvas shows the field's text.
-    static void openTextField(Canvas& c, QWidget* field, QPointF anchor) {
-        c.textField_ = field;
-        c.inlineKind_ = Canvas::InlineKind::text;
-        c.textAnchor_ = anchor;
+    // Inline fields, opened as the pointer gestures open them.
+    using InlineKind = Canvas::InlineKind;
+    static InlineEditorField* openField(Canvas& c, InlineKind kind, QPointF anchor, const QString& text,
+                                        double fontSize = 24, RGBAColor color = RGBAColor::Palette::red,
+                                        std::optional<AnnotationStyle> style = std::nullopt,
+                                        double badgeRadius = 0) {
+        c.inlineKind_ = kind;
+        c.inlineBadgeRadius_ = badgeRadius;
+        c.beginInlineField(anchor, text, fontSize, color, style);
+        return c.textField_;
     }
-    static void openWatermarkField(Canvas& c, QWidget* field) {
-        c.textField_ = field;
-        c.inlineKind_ = Canvas::InlineKind::watermark;
+    static InlineEditorField* openTextField(Canvas& c, QPointF anchor, const QString& text = QString()) {
+        return openField(c, InlineKind::text, anchor, text);
+    }
+    static InlineEditorField* openWatermarkField(Canvas& c, const QString& text, double fontSize = 60) {
+        c.beginWatermarkField(text, fontSize, RGBAColor::Palette::red);
+        return c.textField_;
+    }
+    static InlineEditorField* field(Canvas& c) { return c.textField_; }
+    static void closeField(Canvas& c) { c.removeField(); }
+    static void commitTextEditing(Canvas& c) { c.commitTextEditing(); }
+    static double lastTextEntryEndedAt(Canvas& c) { return c.lastTextEntryEndedAt_; }
+    static void keepInlineFieldInStep(Canvas& c) { c.keepInlineFieldInStep(); }
+    static void setInlineFieldFontSize(Canvas& c, double size) { c.setInlineFieldFontSize(size); }
+    static void refitInlineField(Canvas& c) {
+        c.applyInlineFieldLineMetrics();
+        c.resizeFieldToFit();
     }
 
     // Pointer gestures.

@@ -2,11 +2,10 @@
 // a selection, a hover, a crop, a draft, a marquee and the opacity pill add to the picture.
 #include "CanvasTestSupport.h"
 #include "annotation/ElementBounds.h"
-#include "translation/TranslationDiagnostics.h"
 #include "shared/ui/UiStyle.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include <QDebug>
-#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -184,11 +183,12 @@ void TestCanvasDrawing::liveTextFrameFollowsTyping() {
     auto text = editorElement(AnnotationKind::text("Hi"), Geometry::point({100, 100}));
     CanvasFixture f({text});
     QVERIFY(f.controller->beginTextEdit(text.id));
-    QLineEdit field;
-    field.setPlaceholderText(QStringLiteral("Type here"));
-    Access::openTextField(*f.canvas, &field, QPointF(100, 100));
+    InlineEditorField* field = Access::openTextField(*f.canvas, QPointF(100, 100), QStringLiteral("Hi"));
+    QVERIFY(field);
+    // Only the canvas's own frame is compared, not the field's text.
+    field->hide();
     auto frameWidth = [&](const QString& typed) {
-        field.setText(typed);
+        field->editor()->setPlainText(typed);
         return f.render();
     };
     const QImage shortText = frameWidth(QStringLiteral("Hi"));
@@ -201,7 +201,7 @@ void TestCanvasDrawing::liveTextFrameFollowsTyping() {
     QVERIFY(std::abs(grown.right() - (100 + longWidth + 20)) <= 2);
     // An empty field frames the placeholder.
     const QImage placeholder = frameWidth(QString());
-    const QImage typedPlaceholder = frameWidth(QStringLiteral("Type here"));
+    const QImage typedPlaceholder = frameWidth(field->editor()->placeholderText());
     QVERIFY(differenceBounds(placeholder, typedPlaceholder).isEmpty());
 }
 

@@ -172,12 +172,11 @@ private slots:
         QCOMPARE(f.controller->document().elements.size(), 1);
         QCOMPARE(frameOf(f.controller->document().elements.first()), std::optional(QRectF(68, 76, 64, 48)));
 
-        QWidget field;
-        CanvasTestAccess::openTextField(canvas, &field, QPointF(10, 10));
+        QVERIFY(CanvasTestAccess::openTextField(canvas, QPointF(10, 10)));
         QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&canvas, &refused);
         QVERIFY(!refused.isAccepted());
-        CanvasTestAccess::openTextField(canvas, nullptr, QPointF());
+        CanvasTestAccess::closeField(canvas);
     }
 
     void pastePlacement_data() {

@@ -4,7 +4,6 @@
 #include "CanvasTestSupport.h"
 
 #include <QDir>
-#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTest>
@@ -80,11 +79,10 @@ void TestCanvasGallery::states_data() {
     }) << true;
     QTest::newRow("text-being-typed") << Setup([](CanvasFixture& f, QList<AnnotationElement>& e) {
         QVERIFY(f.controller->beginTextEdit(e[4].id));
-        auto* field = new QLineEdit(f.canvas.get());
-        field->hide();
-        field->setText(QStringLiteral("Typed, not yet committed"));
         const auto anchor = e[4].geometry.asPoint();
-        Access::openTextField(*f.canvas, field, *anchor);
+        Access::openField(*f.canvas, Access::InlineKind::text, *anchor,
+                          QStringLiteral("Typed, not yet committed"), e[4].style.fontSize,
+                          e[4].style.strokeColor, e[4].style);
     }) << true;
     QTest::newRow("multi-selection") << Setup([](CanvasFixture& f, QList<AnnotationElement>& e) {
         f.select({e[0].id, e[3].id, e[2].id});

@@ -3,7 +3,6 @@
 #include "CanvasTestSupport.h"
 #include "annotation/ElementRotation.h"
 
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <numbers>
@@ -152,7 +151,7 @@ void TestCanvasHover::handleBeatsZoneBeatsBody() {
 
     moveTo(canvas, handlePoint(canvas, selected, Handle::rect(RectHandle::topLeft)) + QPointF(3, 3));
     QCOMPARE(Access::hoveredHandle(canvas), Handle::rect(RectHandle::topLeft));
-    QCOMPARE(Access::hoveredID(canvas), cover.id); // the body under it is still hovered
+    QCOMPARE(Access::hoveredID(canvas), cover.id);       // the body under it is still hovered
     QCOMPARE(canvas.cursor().shape(), Qt::BitmapCursor); // the drawn resize arrow
 
     const QPointF corner = canvas.viewPoint(AnnotationCanvasView::frameBox(selected).topLeft());
@@ -218,12 +217,11 @@ void TestCanvasHover::frozenWhileRecognizingOrTyping() {
     QVERIFY(!Access::hoveredID(canvas));
     f.controller->toggleOCRMode();
 
-    QLineEdit field;
-    Access::openTextField(canvas, &field, QPointF(10, 10));
+    QVERIFY(Access::openTextField(canvas, QPointF(10, 10)));
     QVERIFY(canvas.isEditingText());
     moveTo(canvas, QPointF(200, 150));
     QVERIFY(!Access::hoveredID(canvas));
-    Access::openTextField(canvas, nullptr, QPointF());
+    Access::closeField(canvas);
     QVERIFY(!canvas.isEditingText());
     moveTo(canvas, QPointF(200, 150));
     QCOMPARE(Access::hoveredID(canvas), filled.id);

@@ -1,4 +1,6 @@
 #include "capture/canvas/AnnotationCanvasView.h"
+#include "capture/canvas/InlineEditorField.h"
+#include "capture/canvas/TextEditorInteraction.h"
 
 #include "capture/editor/AnnotationEditorController.h"
 #include "capture/stickers/PinnedStickerMagnifyEventRouter.h"
@@ -16,6 +18,9 @@ AnnotationCanvasView::AnnotationCanvasView(AnnotationEditorController& controlle
 }
 
 AnnotationCanvasView::~AnnotationCanvasView() {
+    // Closing the window takes the field's focus; that is no commit.
+    if (textField_)
+        textField_->onFocusLost = nullptr;
     opacityReadoutClear_.cancel();
     unregisterFromPinch();
 }
@@ -99,13 +104,11 @@ std::optional<AnnotationStyle> AnnotationCanvasView::liveInlineStyle() const {
 QString AnnotationCanvasView::inlineFieldText(const QString& fallback) const {
     if (!textField_)
         return fallback;
-    // Line edits publish "text", multi-line editors "plainText".
-    QString text = textField_->property("plainText").toString();
-    if (text.isEmpty())
-        text = textField_->property("text").toString();
+    const TextEditorInteraction& editor = *textField_->editor();
+    const QString text = editor.displayedString();
     if (!text.isEmpty())
         return text;
-    const QString placeholder = textField_->property("placeholderText").toString();
+    const QString placeholder = editor.placeholderText();
     return placeholder.isEmpty() ? fallback : placeholder;
 }
 

@@ -16,7 +16,9 @@
 #include <optional>
 
 class AnnotationEditorController;
+class InlineEditorField;
 class QNativeGestureEvent;
+class TextEditorInteraction;
 class QPainter;
 
 // The editor canvas: shows one document with its annotations and editing chrome, and
@@ -139,6 +141,17 @@ private:
     void resizeFieldToFit();
     void applyInlineTextTilt();
 
+    // Inline text field: what the field's own events and other handlers ask of it.
+    // Escape in the field: closes it and abandons the controller's edit session.
+    void cancelTextEditing();
+    void inlineTextDidChange();
+    void inlineCompositionDidChange();
+    // The field's font at a size in image pixels (shown at least 8 points).
+    void setInlineFieldFontSize(double imagePixels);
+    // Keeps an open field in step with the controller: turns a watermark field with the
+    // watermark's angle, refreshes outline and shadow and follows the style's opacity.
+    void keepInlineFieldInStep();
+
     // Pointer gestures.
     void applyLensDial(const QPointF& imagePoint);
     // The widget region the gesture in progress may paint, if it is known.
@@ -222,7 +235,9 @@ private:
     void setRotationCursor(double outwardViewDegrees);
 
     AnnotationEditorController& controller_;
-    QPointer<QWidget> textField_;
+    QPointer<InlineEditorField> textField_;
+    // The open field's text while it paints outline and shadow (not for step badges).
+    QPointer<TextEditorInteraction> inlineEffects_;
     std::optional<AnnotationStyle> inlineStyle_;
     std::optional<QPointF> textAnchor_;
     InlineKind inlineKind_ = InlineKind::text;

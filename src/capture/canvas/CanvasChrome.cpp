@@ -2,6 +2,8 @@
 // them), the watermark's centre tile, the frame of a text being typed, and the handles
 // of a single selection with the magnifier's dial and pan grip and the watermark's dial.
 #include "capture/canvas/AnnotationCanvasView.h"
+#include "capture/canvas/InlineEditorField.h"
+#include "capture/canvas/TextEditorInteraction.h"
 
 #include "annotation/ElementBounds.h"
 #include "annotation/ElementRotation.h"
@@ -115,8 +117,7 @@ void AnnotationCanvasView::drawLiveTextFrame(QPainter& painter) const {
     if (style) {
         fontSize = style->fontSize;
     } else {
-        const double points =
-            textField_ && textField_->font().pointSizeF() > 0 ? textField_->font().pointSizeF() : 24;
+        const double points = textField_ ? textField_->editor()->fontSize() : 24;
         fontSize = points / imageScale();
     }
     const QPointF anchor = *textAnchor_;
