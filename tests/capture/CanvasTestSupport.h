@@ -72,7 +72,7 @@ struct CanvasTestAccess {
     static bool& awaitingTextDraftEdit(Canvas& c) { return c.awaitingTextDraftEdit_; }
     static std::optional<QUuid>& pendingClickEditID(Canvas& c) { return c.pendingClickEditID_; }
     static std::optional<QPointF>& lastDragImagePoint(Canvas& c) { return c.lastDragImagePoint_; }
-    static double& lastTextEntryEndedAt(Canvas& c) { return c.lastTextEntryEndedAt_; }
+    static void setLastTextEntryEndedAt(Canvas& c, double seconds) { c.lastTextEntryEndedAt_ = seconds; }
     static double& inlineRotationDegrees(Canvas& c) { return c.inlineRotationDegrees_; }
     static std::optional<QRectF> interactionDirtyRect(Canvas& c) { return c.interactionDirtyRect(); }
     static QString inlineKind(Canvas& c) {

@@ -6,7 +6,6 @@
 #include "annotation/HitTesting.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QTest>
@@ -418,11 +417,11 @@ void TestCanvasGestures::recentTextWindow() {
     Hosted f({text});
     auto& canvas = *f.canvas;
     f.controller->setTool(AnnotationTool::text);
-    Access::lastTextEntryEndedAt(canvas) = f.editor.clock->now();
+    Access::setLastTextEntryEndedAt(canvas, f.editor.clock->now());
     f.editor.clock->advance(elapsed);
     if (fieldOpen) {
         QVERIFY(f.controller->beginTextEdit(text.id));
-        Access::openTextField(canvas, new QLineEdit(QStringLiteral("Hi"), &canvas), QPointF(400, 100));
+        Access::openTextField(canvas, QPointF(400, 100), QStringLiteral("Hi"));
     }
     const int elements = f.controller->document().elements.size();
 
@@ -791,7 +790,7 @@ void TestCanvasGestures::rightButton() {
 
     // Without a host's escape the press is left to the widget.
     QVERIFY(f.controller->beginTextEdit(text.id));
-    Access::openTextField(canvas, new QLineEdit(QStringLiteral("Hi there"), &canvas), QPointF(400, 100));
+    Access::openTextField(canvas, QPointF(400, 100), QStringLiteral("Hi there"));
     f.pointer.rightPress(QPointF(10, 10));
     QVERIFY(canvas.isEditingText());
 
@@ -809,20 +808,41 @@ void TestCanvasGestures::rightButton() {
 
 void TestCanvasGestures::changeHook() {
     auto watermark = editorRect(AnnotationKind::watermark(QStringLiteral("Draft")), QRectF(0, 0, 800, 600));
-    Hosted f({watermark});
+    auto note = editorElement(AnnotationKind::text(QStringLiteral("Note")), Geometry::point({100, 100}));
+    auto badge = editorElement(AnnotationKind::stepBadge(QStringLiteral("3")), Geometry::point({300, 300}));
+    Hosted f({watermark, note, badge});
     auto& canvas = *f.canvas;
+
+    // A watermark field follows the watermark's angle only beyond 0.01 degree.
     f.select({watermark.id});
-    Access::openWatermarkField(canvas, new QLineEdit(&canvas));
+    const auto request = f.controller->beginWatermarkEdit(std::nullopt);
+    Access::openWatermarkField(canvas, request.text, request.fontSize);
     Access::inlineRotationDegrees(canvas) = -f.controller->watermarkAngle();
     const double start = Access::inlineRotationDegrees(canvas);
-
-    // The field follows the watermark's angle only beyond 0.01 degree.
     f.controller->setWatermarkAngle(f.controller->watermarkAngle() + 0.01);
     canvas.controllerDidChange();
     QCOMPARE(Access::inlineRotationDegrees(canvas), start);
     f.controller->setWatermarkAngle(f.controller->watermarkAngle() + 0.02);
     canvas.controllerDidChange();
     QVERIFY(std::abs(Access::inlineRotationDegrees(canvas) - (start - 0.03)) < 1e-9);
+    Access::closeField(canvas);
+
+    // A text field fades with its element at once; a badge's label never does.
+    QVERIFY(f.controller->beginTextEdit(note.id));
+    auto* field = Access::openField(canvas, Access::InlineKind::text, QPointF(100, 100),
+                                    QStringLiteral("Note"), 24, note.style.strokeColor, note.style);
+    QVERIFY(f.controller->adjustOpacity(note.id, -5));
+    const double faded = f.controller->element(note.id)->style.opacity;
+    QVERIFY(faded < 1);
+    QCOMPARE(field->alphaValue(), faded);
+    Access::closeField(canvas);
+
+    QVERIFY(f.controller->beginBadgeEdit(badge.id));
+    field = Access::openField(canvas, Access::InlineKind::stepBadge, QPointF(300, 300), QStringLiteral("3"),
+                              24, RGBAColor::Palette::white, std::nullopt, 24);
+    QVERIFY(f.controller->adjustOpacity(badge.id, -5));
+    QVERIFY(f.controller->element(badge.id)->style.opacity < 1);
+    QCOMPARE(field->alphaValue(), 1.0);
 }
 
 void TestCanvasGestures::brushRingFollowsTheToolbar_data() {

@@ -7,7 +7,6 @@
 #include "capture/editor/AnnotationEditorController.h"
 
 #include <QCursor>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <cmath>
 
@@ -15,8 +14,6 @@ namespace {
 
 // A release nearer than this to its press, in view points, is a click.
 constexpr double clickDistance = 3;
-// The watermark field follows the watermark's angle only beyond this.
-constexpr double watermarkAngleTolerance = 0.01;
 
 } // namespace
 
@@ -93,34 +90,11 @@ void AnnotationCanvasView::primaryRelease(const QPointF& vp) {
 }
 
 void AnnotationCanvasView::controllerDidChange() {
-    if (isEditingText() && inlineKind_ == InlineKind::watermark) {
-        const double r = -controller_.watermarkAngle();
-        if (std::abs(r - inlineRotationDegrees_) > watermarkAngleTolerance) {
-            inlineRotationDegrees_ = r;
-            layoutCenteredField();
-        }
-    }
-
+    // Turns a watermark field with the watermark, refreshes outline, shadow and opacity.
+    keepInlineFieldInStep();
     refreshBrushRing();
-
     if (pathEditID_ && !documentElement(*pathEditID_))
         pathEditID_.reset();
-
-    if (isEditingText() && inlineKind_ != InlineKind::stepBadge) {
-        refreshInlineEffects();
-        if (const auto style = liveInlineStyle()) {
-            auto* fade = qobject_cast<QGraphicsOpacityEffect*>(textField_->graphicsEffect());
-            const double alpha = fade ? fade->opacity() : 1;
-            if (alpha != style->opacity) {
-                if (!fade) {
-                    fade = new QGraphicsOpacityEffect(textField_);
-                    textField_->setGraphicsEffect(fade);
-                }
-                fade->setOpacity(style->opacity);
-            }
-        }
-    }
-
     if (!suppressBlanketInvalidation_)
         update();
 }
