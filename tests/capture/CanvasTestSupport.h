@@ -76,6 +76,28 @@ struct CanvasTestAccess {
     static double inlineBadgeRadius(Canvas& c) { return c.inlineBadgeRadius_; }
     static bool& spacePanDragging(Canvas& c) { return c.spacePanDragging_; }
     static bool routeMagnify(Canvas& c, QNativeGestureEvent& e) { return c.routeMagnify(e); }
+    // Pointer gestures.
+    static bool& draggingHandle(Canvas& c) { return c.draggingHandle_; }
+    static bool& draggingRotation(Canvas& c) { return c.draggingRotation_; }
+    static bool& awaitingTextDraftEdit(Canvas& c) { return c.awaitingTextDraftEdit_; }
+    static std::optional<QUuid>& pendingClickEditID(Canvas& c) { return c.pendingClickEditID_; }
+    static std::optional<QPointF>& lastDragImagePoint(Canvas& c) { return c.lastDragImagePoint_; }
+    static void setLastTextEntryEndedAt(Canvas& c, double seconds) { c.lastTextEntryEndedAt_ = seconds; }
+    static double& inlineRotationDegrees(Canvas& c) { return c.inlineRotationDegrees_; }
+    static std::optional<QRectF> interactionDirtyRect(Canvas& c) { return c.interactionDirtyRect(); }
+    static QString inlineKind(Canvas& c) {
+        if (!c.isEditingText())
+            return {};
+        switch (c.inlineKind_) {
+        case Canvas::InlineKind::text:
+            return QStringLiteral("text");
+        case Canvas::InlineKind::watermark:
+            return QStringLiteral("watermark");
+        case Canvas::InlineKind::stepBadge:
+            return QStringLiteral("stepBadge");
+        }
+        return {};
+    }
 };
 
 inline AnnotationDocument greyDocument(QList<AnnotationElement> elements, QSize size = QSize(800, 600)) {

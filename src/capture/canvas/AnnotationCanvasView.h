@@ -7,6 +7,7 @@
 #include "capture/canvas/CanvasMapping.h"
 #include "platform/ModifierFlags.h"
 #include "platform/Scheduler.h"
+#include "shared/ui/ClickCounter.h"
 
 #include <QList>
 #include <QPointer>
@@ -111,6 +112,12 @@ protected:
     // The wheel adjusts or zooms; it never scrolls.
     void wheelEvent(QWheelEvent* event) override;
 
+    // Pointer gestures: press, drag and release of the primary button; the right button
+    // hands a cancel to the host.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     friend struct CanvasTestAccess;
 
@@ -153,6 +160,25 @@ private:
     void applyLensDial(const QPointF& imagePoint);
     // The widget region the gesture in progress may paint, if it is known.
     std::optional<QRectF> interactionDirtyRect() const;
+    // The press of the primary button, with the click count of its run.
+    void primaryPress(const QPointF& viewPoint, ModifierFlags flags, int clickCount);
+    // Double-click edits; true when one took the press.
+    bool doubleClickActs(const QPointF& viewPoint, const QPointF& imagePoint,
+                         const std::optional<QUuid>& body);
+    // Alt-click point edits; true when one took the press.
+    bool optionClickActs(const QPointF& viewPoint, const QPointF& imagePoint);
+    bool beginDragGesture(const QPointF& viewPoint, const QPointF& imagePoint);
+    void primaryRelease(const QPointF& viewPoint);
+    // Opens the inline field over a text element or a step badge's label; false when the
+    // controller declines the edit.
+    bool openTextElementField(const AnnotationElement& element);
+    bool openBadgeField(const QUuid& id);
+    void rotationStep(const QPointF& imagePoint, bool snap);
+    void handleStep(const QPointF& imagePoint, bool constrained, bool fromCenter);
+    void refreshBrushRing();
+    // Everything the element may paint, in widget points: its extent, turned and not,
+    // with a margin for its stroke, effects and chrome.
+    QRectF paintExtent(const AnnotationElement& element) const;
 
     // Wheel and pinch adjustments.
     void adjustOpacityAtCursor(const QPointF& viewPoint, double by);
@@ -189,7 +215,8 @@ private:
 
     // Drawing pass.
     void drawChecker(QPainter& painter, const QRectF& content, const QRectF& dirty) const;
-    void drawDocument(QPainter& painter, const QRectF& content, double scale);
+    // Only elements that may paint inside `dirty` are drawn.
+    void drawDocument(QPainter& painter, const QRectF& content, double scale, const QRectF& dirty);
     void drawCropAffordance(QPainter& painter) const;
     void drawHover(QPainter& painter) const;
     void drawDraftEffectBorder(QPainter& painter) const;
@@ -253,7 +280,8 @@ private:
     RectHandle rotationDragCorner_ = RectHandle::topRight;
     std::optional<QUuid> pendingClickEditID_;
     QPointF mouseDownViewPoint_;
-    double lastTextEntryEndedAt_ = 0;
+    // On the platform scheduler's clock; long ago until a field has closed.
+    double lastTextEntryEndedAt_ = -1e9;
     std::optional<QUuid> hoveredID_;
     std::optional<Handle> hoveredHandle_;
     double zoomScale_ = 1;
@@ -263,6 +291,12 @@ private:
     std::optional<QPointF> lastDragImagePoint_;
     bool suppressBlanketInvalidation_ = false;
     bool pinchRegistered_ = false;
+
+    // Pointer gestures: the click run, the timestamp of the press that a following
+    // double-click event repeats, and whether the primary button is down.
+    ClickCounter clickCounter_;
+    std::optional<quint64> lastPressTimestamp_;
+    bool primaryButtonHeld_ = false;
 
     // Slow-redraw reports written in this process.
     static int slowTranslatedDrawsLogged_;

@@ -5,8 +5,8 @@
 
 #include "annotation/render/AnnotationRenderer.h"
 #include "capture/editor/AnnotationEditorController.h"
-#include "translation/TranslationDiagnostics.h"
 #include "shared/ui/UiStyle.h"
+#include "translation/TranslationDiagnostics.h"
 
 #include "platform/Platform.h"
 
@@ -50,7 +50,7 @@ void AnnotationCanvasView::paintEvent(QPaintEvent* event) {
         const QRectF content = map.contentRect();
         const double scale = map.imageScale();
         drawChecker(painter, content, QRectF(event->rect()));
-        drawDocument(painter, content, scale);
+        drawDocument(painter, content, scale, QRectF(event->rect()));
 
         painter.setRenderHint(QPainter::Antialiasing);
         if (!cropRegionMode_)
@@ -75,7 +75,8 @@ void AnnotationCanvasView::drawChecker(QPainter& painter, const QRectF& content,
     painter.restore();
 }
 
-void AnnotationCanvasView::drawDocument(QPainter& painter, const QRectF& content, double scale) {
+void AnnotationCanvasView::drawDocument(QPainter& painter, const QRectF& content, double scale,
+                                        const QRectF& dirty) {
     std::optional<QUuid> hideContentFor;
     if (isEditingText()) {
         hideContentFor = controller_.editingBadgeID();
@@ -84,10 +85,29 @@ void AnnotationCanvasView::drawDocument(QPainter& painter, const QRectF& content
     }
     const bool hideWatermarkTile = isEditingText() && inlineKind_ == InlineKind::watermark;
     painter.save();
+    const bool partial = !dirty.contains(QRectF(rect()));
+    if (partial) {
+        // A drag step repaints a small region: elements that cannot reach it are left
+        // out, and effects that blur into layers see the clip and keep their layers small.
+        painter.setClipRect(dirty, Qt::IntersectClip);
+    }
     painter.translate(content.topLeft());
     painter.scale(scale, scale);
-    AnnotationRenderer::draw(controller_.document(), painter, controller_.mosaic(), hideWatermarkTile,
-                             hideContentFor);
+    if (!partial) {
+        AnnotationRenderer::draw(controller_.document(), painter, controller_.mosaic(), hideWatermarkTile,
+                                 hideContentFor);
+    } else {
+        AnnotationDocument visible = controller_.document();
+        visible.elements.clear();
+        for (const auto& element : controller_.document().elements) {
+            // The veil of spotlights and the watermark's tiles cover the whole image.
+            const bool wholeImage = element.kind.is(AnnotationKind::Case::spotlight) ||
+                                    element.kind.is(AnnotationKind::Case::watermark);
+            if (wholeImage || paintExtent(element).intersects(dirty))
+                visible.elements.append(element);
+        }
+        AnnotationRenderer::draw(visible, painter, controller_.mosaic(), hideWatermarkTile, hideContentFor);
+    }
     painter.restore();
 }
 

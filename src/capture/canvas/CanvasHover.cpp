@@ -14,7 +14,6 @@
 #include "platform/KeyTable.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
@@ -85,7 +84,14 @@ Qt::KeyboardModifiers modifiersAfter(const QKeyEvent& event) {
 void AnnotationCanvasView::mouseMoveEvent(QMouseEvent* event) {
     // Moves with a button held belong to the gesture in progress.
     if (event->buttons() != Qt::NoButton) {
-        QWidget::mouseMoveEvent(event);
+        if (!(event->buttons() & Qt::LeftButton) || !primaryButtonHeld_) {
+            QWidget::mouseMoveEvent(event);
+            return;
+        }
+        if (!isEditingText()) {
+            lastDragImagePoint_ = imagePoint(event->position());
+            performActiveDrag(KeyTable::modifierFlagsFromQt(event->modifiers()));
+        }
         return;
     }
     if (isEditingText() || controller_.ocrMode())
@@ -153,19 +159,10 @@ void AnnotationCanvasView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void AnnotationCanvasView::modifiersChanged(ModifierFlags flags) {
-    if (!isEditingText() && lastDragImagePoint_ && (QGuiApplication::mouseButtons() & Qt::LeftButton))
+    if (!isEditingText() && lastDragImagePoint_ && primaryButtonHeld_)
         performActiveDrag(flags);
     else
         refreshHoverCursorForModifierChange();
-}
-
-void AnnotationCanvasView::performActiveDrag(ModifierFlags flags) {
-    // Works the drag in progress out again with the new modifiers.
-    if (!lastDragImagePoint_)
-        return;
-    controller_.pointerDragged(*lastDragImagePoint_, flags.contains(ModifierFlags::shift()),
-                               flags.contains(ModifierFlags::option()));
-    update();
 }
 
 void AnnotationCanvasView::refreshHoverCursorForModifierChange() {
