@@ -280,7 +280,9 @@ void TestCanvasInlineText::clicksBesideTheTextReachTheCanvas() {
     PressCounter onCanvas;
     f.canvas->installEventFilter(&onCanvas);
     const double y = field->frame().center().y();
+    const double onText = field->frame().left() + 8;
     const double bandEnd = field->frame().left() + *field->hugWidth;
+    const double farOut = field->frame().right() - 4;
     auto press = [&](double x) {
         const int before = onCanvas.presses;
         QTest::mousePress(f.canvas->windowHandle(), Qt::LeftButton, {}, QPointF(x, y).toPoint());
@@ -288,10 +290,16 @@ void TestCanvasInlineText::clicksBesideTheTextReachTheCanvas() {
         return onCanvas.presses - before;
     };
     // On the text the field takes the press; beside it (where the outline and shadow may
-    // still be drawn, and farther out) the canvas does.
-    QCOMPARE(press(field->frame().left() + 8), 0);
+    // still be drawn, and farther out) the canvas does, and its press commits the field.
+    QCOMPARE(press(onText), 0);
+    QVERIFY(f.canvas->isEditingText());
     QCOMPARE(press(bandEnd + 3), 1);
-    QCOMPARE(press(field->frame().right() - 4), 1);
+    QVERIFY(!f.canvas->isEditingText());
+    QVERIFY(f.controller->beginTextEdit(text.id));
+    field = Access::openField(*f.canvas, Kind::text, QPointF(100, 100), QStringLiteral("Hi"),
+                              text.style.fontSize, text.style.strokeColor, text.style);
+    QCOMPARE(press(farOut), 1);
+    QVERIFY(!f.canvas->isEditingText());
     f.canvas->removeEventFilter(&onCanvas);
 }
 
