@@ -232,7 +232,13 @@ private slots:
         QCOMPARE(c.elementOpacity(), result);
         QCOMPARE(c.adjustOpacity(QUuid::createUuid(), 1), std::nullopt);
         f.clock->advance(1);
-        QVERIFY(!c.canUndo()); // nothing was selected
+        // One undo step, though nothing was selected (a hovered element's opacity).
+        QCOMPARE(c.canUndo(), result != start);
+        if (result != start) {
+            c.performUndo();
+            QCOMPARE(c.document().elements.first().style.opacity, start);
+            QVERIFY(!c.canUndo());
+        }
     }
 
     void primaryProperty_data() {

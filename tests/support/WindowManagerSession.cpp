@@ -10,8 +10,9 @@
 
 namespace {
 
-// Focus follows clicks and new windows; no key bindings; a press in a window focuses and
-// raises it and reaches the window; nothing is bound to Alt.
+// New windows take the focus; no key bindings; nothing bound over windows (a binding in
+// the frame or client context grabs the button there, and the presses then never reach
+// the window); so nothing bound to Alt either.
 constexpr char config[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
@@ -19,14 +20,6 @@ constexpr char config[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <desktops><number>1</number></desktops>
   <keyboard></keyboard>
   <mouse>
-    <context name="Frame">
-      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-    </context>
-    <context name="Client">
-      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-      <mousebind button="Middle" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-      <mousebind button="Right" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-    </context>
     <context name="Titlebar">
       <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
     </context>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <thread>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
@@ -53,6 +54,9 @@ void XTestInput::click(QPoint global, int button) {
 
 void XTestInput::doubleClick(QPoint global) {
     click(global);
+    // A hand's two clicks are tens of milliseconds apart, and the server stamps each
+    // event with its own clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
     click(global);
 }
 

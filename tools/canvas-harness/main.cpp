@@ -1,7 +1,5 @@
 // The annotation canvas alone in a window, over an image with a few elements.
 //   brenza-canvas-harness [IMAGE]
-// Keys until the canvas's own key handling exists: Tab selects the next element, Escape
-// clears the selection, C toggles a crop.
 #include "annotation/AnnotationElement.h"
 #include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/editor/AnnotationEditorController.h"
@@ -14,7 +12,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -36,47 +33,6 @@ AnnotationElement element(AnnotationKind kind, Geometry geometry, double rotatio
         style.rotation = rotation;
     return AnnotationElement{QUuid::createUuid(), std::move(kind), std::move(geometry), style};
 }
-
-// Keys the harness needs before the canvas's own key handling exists.
-class HarnessKeys : public QObject {
-public:
-    HarnessKeys(AnnotationEditorController& controller, AnnotationCanvasView& canvas)
-        : controller_(controller), canvas_(canvas) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const auto& elements = controller_.document().elements;
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Tab:
-            if (!elements.isEmpty()) {
-                next_ = (next_ + 1) % int(elements.size());
-                controller_.clearSelection();
-                controller_.setSelectedID(elements[next_].id);
-            }
-            break;
-        case Qt::Key_Escape:
-            controller_.clearSelection();
-            break;
-        case Qt::Key_C: {
-            const bool cropped = controller_.document().cropRect.has_value();
-            controller_.setCropRectInPlace(cropped ? std::nullopt
-                                                   : std::optional<QRectF>(QRectF(200, 150, 700, 450)));
-            break;
-        }
-        default:
-            return QObject::eventFilter(watched, event);
-        }
-        canvas_.update();
-        return true;
-    }
-
-private:
-    AnnotationEditorController& controller_;
-    AnnotationCanvasView& canvas_;
-    int next_ = -1;
-};
 
 } // namespace
 
@@ -104,9 +60,7 @@ int main(int argc, char** argv) {
         std::nullopt, false);
     controller.setTool(AnnotationTool::select);
     AnnotationCanvasView canvas(controller);
-    controller.onChange = [&canvas] { canvas.update(); };
-    HarnessKeys keys(controller, canvas);
-    canvas.installEventFilter(&keys);
+    controller.onChange = [&canvas] { canvas.controllerDidChange(); };
     canvas.setWindowTitle(QStringLiteral("Annotation canvas"));
     canvas.resize(1000, 680);
     canvas.show();

@@ -228,7 +228,9 @@ void EditorDocumentSession::endStyleGesture() {
 void EditorDocumentSession::transientChange(const std::function<void()>& change) {
     if (!transientActive_) {
         transientActive_ = true;
-        beginStyleGesture();
+        // A burst may change an element that is hovered, not selected: its run is one
+        // undo step all the same.
+        styleGestureBaseline_ = document_.snapshot();
     }
     change();
     armBurstEnd();
