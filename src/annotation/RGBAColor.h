@@ -16,6 +16,12 @@ struct RGBAColor {
 
     // A copy with another alpha, not clamped.
     RGBAColor withAlpha(double newAlpha) const { return {red, green, blue, newAlpha}; }
+    // Whether the two stand for the same remembered colour: red, green and blue each
+    // differ by less than 0.02; alpha is not compared.
+    bool isApproximately(const RGBAColor& other) const {
+        auto near = [](double a, double b) { return (a > b ? a - b : b - a) < 0.02; };
+        return near(red, other.red) && near(green, other.green) && near(blue, other.blue);
+    }
     // A new platform colour on every call; extended-range components pass through.
     QColor toQColor() const;
 

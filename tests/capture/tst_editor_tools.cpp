@@ -1,5 +1,6 @@
 // Tools, tool defaults and the per-tool style memory of the editor controller.
 #include "EditorTestSupport.h"
+#include "capture/editor/RecentAnnotationColors.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -19,14 +20,16 @@ private slots:
         QTest::addColumn<double>("gap");
         QTest::addColumn<Tool>("finalTool");
         QTest::addColumn<bool>("reset");
-        QTest::newRow("tap on active tool selects select") << QList<Tool>{Tool::arrow} << 0.1 << Tool::select << false;
-        QTest::newRow("double tap on active tool resets it") << QList<Tool>{Tool::arrow, Tool::arrow} << 0.1
-                                                             << Tool::arrow << true;
-        QTest::newRow("double tap on inactive tool") << QList<Tool>{Tool::line, Tool::line} << 0.1 << Tool::line
-                                                     << true;
-        QTest::newRow("other tool between") << QList<Tool>{Tool::line, Tool::rectangle} << 0.1 << Tool::rectangle
-                                            << false;
-        QTest::newRow("second tap too late") << QList<Tool>{Tool::line, Tool::line} << -1.0 << Tool::select << false;
+        QTest::newRow("tap on active tool selects select")
+            << QList<Tool>{Tool::arrow} << 0.1 << Tool::select << false;
+        QTest::newRow("double tap on active tool resets it")
+            << QList<Tool>{Tool::arrow, Tool::arrow} << 0.1 << Tool::arrow << true;
+        QTest::newRow("double tap on inactive tool")
+            << QList<Tool>{Tool::line, Tool::line} << 0.1 << Tool::line << true;
+        QTest::newRow("other tool between")
+            << QList<Tool>{Tool::line, Tool::rectangle} << 0.1 << Tool::rectangle << false;
+        QTest::newRow("second tap too late")
+            << QList<Tool>{Tool::line, Tool::line} << -1.0 << Tool::select << false;
     }
     void toolTaps() {
         QFETCH(QList<Tool>, taps);
@@ -45,7 +48,8 @@ private slots:
         }
         QCOMPARE(c.tool(), finalTool);
         // A reset puts the tool's width back to its default and saves it.
-        QCOMPARE(c.lineWidth(), reset ? AnnotationEditorController::defaultToolWidths().value(finalTool) : 30.0);
+        QCOMPARE(c.lineWidth(),
+                 reset ? AnnotationEditorController::defaultToolWidths().value(finalTool) : 30.0);
     }
 
     void tapAfterInterruptedDoubleTapResets() {
@@ -239,15 +243,22 @@ private slots:
         QVERIFY(saved.value("toolFill").toObject().isEmpty());
     }
 
-    void availableColorsSkipNearDuplicates() {
+    void availableColorsFollowTheRecentColours() {
         EditorFixture f;
         auto& c = f.make();
-        c.recentColors = [] {
-            return QList<RGBAColor>{{1.0, 0.24, 0.2, 1.0}, {1.0, 0.25, 0.19, 1.0}};
-        };
+        auto& recent = RecentAnnotationColors::shared();
+        // A colour near the palette's red is not offered twice; a distinct one follows the palette.
+        const RGBAColor nearRed{1.0, 0.24, 0.2, 1.0};
+        const RGBAColor violet{0.5, 0.2, 0.8, 1.0};
+        recent.noteUse(nearRed);
+        f.clock->advance(RecentAnnotationColors::commitDelaySeconds);
+        recent.noteUse(violet);
+        f.clock->advance(RecentAnnotationColors::commitDelaySeconds);
+        QCOMPARE(recent.colors().mid(0, 2), (QList<RGBAColor>{violet, nearRed}));
         const auto colors = c.availableColors();
-        QCOMPARE(colors.size(), 7);
-        QCOMPARE(colors.last(), (RGBAColor{1.0, 0.25, 0.19, 1.0}));
+        QCOMPARE(colors.mid(0, 6), AnnotationEditorController::colorPalette());
+        QVERIFY(colors.contains(violet));
+        QVERIFY(!colors.contains(nearRed));
     }
 };
 

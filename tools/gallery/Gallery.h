@@ -28,6 +28,7 @@ void settle(int milliseconds);
 
 QList<GalleryCard> toolbarCards(bool dark);
 QList<GalleryCard> panelCards(bool dark);
+QList<GalleryCard> editorCards(bool dark);
 // Media cards play files from the folder (made by makeMediaFiles).
 QList<GalleryCard> mediaCards(bool dark, const QString& mediaFolder);
 void makeMediaFiles(const QString& folder);

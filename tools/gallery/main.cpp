@@ -19,6 +19,7 @@ namespace {
 QList<GalleryCard> allCards(bool dark, const QString& mediaFolder) {
     QList<GalleryCard> cards = Gallery::toolbarCards(dark);
     cards += Gallery::panelCards(dark);
+    cards += Gallery::editorCards(dark);
     cards += Gallery::mediaCards(dark, mediaFolder);
     return cards;
 }

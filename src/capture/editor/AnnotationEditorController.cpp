@@ -3,6 +3,7 @@
 #include "capture/editor/AnnotationEditorController.h"
 
 #include "annotation/HitTesting.h"
+#include "capture/editor/RecentAnnotationColors.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -140,7 +141,7 @@ void AnnotationEditorController::setToolbarPlacedAbove(bool above) {
 }
 
 QList<RGBAColor> AnnotationEditorController::availableColors() const {
-    return EditorStyleMemory::availableColors(recentColors ? recentColors() : QList<RGBAColor>{});
+    return EditorStyleMemory::availableColors(RecentAnnotationColors::shared().colors());
 }
 
 void AnnotationEditorController::cycleColor(bool backward) {

@@ -143,8 +143,6 @@ public:
     // Host-set fields.
     std::function<void()> onChange = [] {};
     std::function<bool()> onCopyAllRecognizedText;
-    // The recent colours offered after the palette, newest first.
-    std::function<QList<RGBAColor>()> recentColors;
     bool supportsOCR = false;
     bool supportsTranslation = false;
     bool allowsCropTool = true;

@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -32,6 +34,16 @@ std::optional<double> numberFrom(const QJsonValue& value) {
     if (!value.isDouble())
         return std::nullopt;
     return value.toDouble();
+}
+// JSON numbers are doubles; an integer field takes only whole numbers that fit, as
+// casting anything else would be undefined.
+std::optional<int> integerFrom(const QJsonValue& value) {
+    const auto number = numberFrom(value);
+    if (!number || !std::isfinite(*number) || std::trunc(*number) != *number ||
+        *number < double(std::numeric_limits<int>::min()) ||
+        *number > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return static_cast<int>(*number);
 }
 std::optional<bool> flagFrom(const QJsonValue& value) {
     if (!value.isBool())
@@ -181,8 +193,7 @@ std::optional<AnnotationStyleStore> AnnotationStyleStore::fromJson(const QJsonOb
     store.spotlightVeilOpacity = read.number(QStringLiteral("spotlightVeilOpacity"));
     store.toolOpacity = read.numbers(QStringLiteral("toolOpacity"));
     store.toolFillOpacity = read.numbers(QStringLiteral("toolFillOpacity"));
-    if (auto version = read.number(QStringLiteral("version")))
-        store.version = int(*version);
+    store.version = read.field<integerFrom>(QStringLiteral("version"));
     if (!read.ok)
         return std::nullopt;
     return store;

@@ -31,7 +31,7 @@ void TestGallery::snapshotsOfEveryControl() {
     const QStringList controls = {"bar-button",    "split-button",     "menu-button",       "toolbar-tooltip",
                                   "toast",         "panel-theme",      "panel-icon-button", "panel-tab-pill",
                                   "panel-tooltip", "vertical-reorder", "symbols",           "transport-bar",
-                                  "waveform"};
+                                  "waveform",      "glyph-button",     "color-panel"};
     for (const QString& control : controls) {
         QImage dark(QDir(folder).filePath("dark-" + control + ".png"));
         QImage light(QDir(folder).filePath("light-" + control + ".png"));
