@@ -8,9 +8,13 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QStyleOptionSlider>
 #include <cmath>
 
 namespace {
+
+// Set while a press on a knob is handled: Qt asks for the hint without naming the slider.
+bool pressOnKnob = false;
 
 // A press anywhere on the track moves the knob there at once (rather than paging).
 class JumpStyle final : public QProxyStyle {
@@ -18,10 +22,12 @@ public:
     using QProxyStyle::QProxyStyle;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
+        // A press on the knob itself drags it from where it is, so it changes nothing.
         if (hint == SH_Slider_AbsoluteSetButtons)
-            return Qt::LeftButton;
+            return pressOnKnob ? Qt::NoButton : Qt::LeftButton;
+        // Qt drags a knob pressed on its own only on the paging path; off the knob there is no paging.
         if (hint == SH_Slider_PageSetButtons)
-            return Qt::NoButton;
+            return pressOnKnob ? Qt::LeftButton : Qt::NoButton;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
@@ -36,11 +42,23 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
+    QPoint knobCenter() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this).center();
+    }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton)
             onPress_();
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const auto control =
+            style()->hitTestComplexControl(QStyle::CC_Slider, &option, event->position().toPoint(), this);
+        pressOnKnob = control == QStyle::SC_SliderHandle;
         QSlider::mousePressEvent(event);
+        pressOnKnob = false;
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         QSlider::mouseReleaseEvent(event);
@@ -124,6 +142,10 @@ void ToolbarSlider::setIcon(const QString& symbol) {
 void ToolbarSlider::setBinding(Binding binding) {
     binding_ = std::move(binding);
     showValue();
+}
+
+QPoint ToolbarSlider::knobCenter() const {
+    return static_cast<const GestureSlider*>(slider_)->knobCenter();
 }
 
 double ToolbarSlider::valueAt(int position, const AnnotationEditorController::Range& range) {

@@ -54,6 +54,8 @@ public:
     QLabel* readout() const { return readout_; }
     QString iconSymbol() const { return iconSymbol_; }
     bool isInteracting() const { return interacting_; }
+    // The knob's centre in the slider's coordinates.
+    QPoint knobCenter() const;
 
     // The value of a slider position and the position of a value.
     static double valueAt(int position, const AnnotationEditorController::Range& range);
