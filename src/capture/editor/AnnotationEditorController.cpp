@@ -16,7 +16,7 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
                                                        bool persistsDefaults, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
     session_ = std::make_unique<EditorDocumentSession>(std::move(document), services_.scheduler,
-                                                       [this] { onChange(); });
+                                                       [this] { didChange(); });
     style_ = std::make_unique<EditorStyleMemory>(*session_, services_.styleStorage, persistsDefaults);
     session_->onColorGestureCommit = [this] { style_->persist(); };
     visibility_ = std::make_unique<EditorStyleVisibility>(*session_, *style_);
@@ -80,6 +80,11 @@ void AnnotationEditorController::forwardSignals() {
     connect(t, &EditorTranslateSession::translateProviderIDChanged, this, &C::translateProviderIDChanged);
 }
 
+void AnnotationEditorController::didChange() {
+    onChange();
+    emit changed();
+}
+
 // MARK: Tools
 
 void AnnotationEditorController::setTool(AnnotationTool tool) {
@@ -93,7 +98,7 @@ void AnnotationEditorController::toolSwitched(AnnotationTool previous, Annotatio
     if (!keepSelectionOnToolChange_ && session_->hasSelection()) {
         session_->setSelectedID(std::nullopt);
         session_->setCoSelectedIDs({});
-        onChange();
+        didChange();
     }
     style_->toolSwitched(previous, next);
     translate_->leaveOCRMode();
@@ -160,19 +165,19 @@ void AnnotationEditorController::pointerDown(const QPointF& point, bool constrai
     }
     if (additive) {
         moves_->startMarquee(point);
-        onChange();
+        didChange();
         return;
     }
     session_->setSelectedID(std::nullopt);
     session_->setCoSelectedIDs({});
     drafts_->begin(tool, point);
-    onChange();
+    didChange();
 }
 
 void AnnotationEditorController::pressOnElement(const QUuid& id, const QPointF& point, bool additive) {
     const auto pressed = session_->element(id);
     if (!pressed) {
-        onChange();
+        didChange();
         return;
     }
     const auto selected = session_->allSelectedIDs();
@@ -182,7 +187,7 @@ void AnnotationEditorController::pressOnElement(const QUuid& id, const QPointF& 
         session_->setSelectedID(id);
         handles_->startLensPan(id, point);
         style_->syncStyleControls(*pressed);
-        onChange();
+        didChange();
         return;
     }
     if (additive && selected.contains(id)) {
@@ -199,7 +204,7 @@ void AnnotationEditorController::pressOnElement(const QUuid& id, const QPointF& 
             co.remove(id);
             session_->setCoSelectedIDs(co);
         }
-        onChange();
+        didChange();
         return;
     }
     if (additive || selected.contains(id)) {
@@ -222,13 +227,13 @@ void AnnotationEditorController::startMove(const QUuid& id, const QPointF& point
     moves_->beginSelectionMove(point);
     if (auto e = session_->element(id))
         style_->syncStyleControls(*e);
-    onChange();
+    didChange();
 }
 
 void AnnotationEditorController::pointerDragged(const QPointF& point, bool constrained, bool fromCenter) {
     drafts_->setModifiers(constrained, fromCenter);
     if (handles_->panLensTo(point)) {
-        onChange();
+        didChange();
         return;
     }
     if (moves_->isMovingWatermark()) {
@@ -240,11 +245,11 @@ void AnnotationEditorController::pointerDragged(const QPointF& point, bool const
         return;
     }
     if (drafts_->drag(point)) {
-        onChange();
+        didChange();
         return;
     }
     moves_->moveStep(point, constrained);
-    onChange();
+    didChange();
 }
 
 void AnnotationEditorController::pointerUp() {
@@ -261,7 +266,7 @@ void AnnotationEditorController::pointerUp() {
     if (const auto draft = drafts_->takeFinishedDraft())
         session_->setSelectedID(draft);
     moves_->clearMoveState();
-    onChange();
+    didChange();
 }
 
 std::optional<AnnotationEditorController::TextEditRequest>
@@ -271,7 +276,7 @@ AnnotationEditorController::promoteTextDraftToEdit() {
         return std::nullopt;
     textEdit_->adoptTextDraft(draft->id);
     session_->setSelectedID(draft->id);
-    onChange();
+    didChange();
     return TextEditRequest{QString(), *draft->geometry.asPoint(), draft->style.fontSize};
 }
 

@@ -31,10 +31,10 @@ class Clipboard;
 
 // The editing state over one annotation document: tools and their remembered style,
 // selection, undo history and the effect of the toolbar's style controls. It draws
-// nothing; the canvas redraws when `onChange` is called, the toolbar follows the
-// property signals. `aboutToChange` fires before every assignment of a published
-// property (also an unchanged one) and before every in-place change of the document.
-// It owns the parts that do the work and routes the canvas's pointer gestures to them.
+// nothing; the canvas redraws when `onChange` is called; `changed` is emitted beside
+// it for observers such as the toolbar, which also follows the property signals. `aboutToChange` fires before
+// every assignment of a published property (also an unchanged one) and before every in-place change of the
+// document. It owns the parts that do the work and routes the canvas's pointer gestures to them.
 class AnnotationEditorController : public QObject {
     Q_OBJECT
     Q_PROPERTY(AnnotationTool tool READ tool WRITE setTool NOTIFY toolChanged)
@@ -384,6 +384,8 @@ public:
     void setEffectIntensity(double value) { adjuster_->setEffectIntensity(value); }
 
 signals:
+    // Emitted right after each `onChange` call.
+    void changed();
     void aboutToChange();
     void documentChanged();
     void toolChanged(AnnotationTool tool);
@@ -417,6 +419,8 @@ signals:
     void canRedoChanged(bool can);
 
 private:
+    // Calls `onChange`, then emits `changed`.
+    void didChange();
     // The tool switch with what follows it: the selection goes unless kept, the style
     // memory shows the new tool's values and text recognition ends.
     void toolSwitched(AnnotationTool previous, AnnotationTool next);

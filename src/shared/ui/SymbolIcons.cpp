@@ -1,5 +1,7 @@
 #include "shared/ui/SymbolIcons.h"
 
+#include "shared/ui/SymbolIconsEditor.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
@@ -82,6 +84,10 @@ const QHash<QString, Symbol>& table() {
         drawn("chevron.up", chevron(180));
         drawn("chevron.left", chevron(90));
         drawn("chevron.right", chevron(-90));
+        // The annotation editor's toolbar
+        SymbolIconsEditor::addSymbols(
+            [&themed](const char* name, const char* icon) { themed(name, icon); },
+            [&drawn](const char* name, Drawing drawing) { drawn(name, std::move(drawing)); });
         return t;
     }();
     return symbols;
@@ -139,7 +145,9 @@ void paintMissing(QPainter& painter, double side) {
 }
 } // namespace
 
-bool SymbolIcons::isKnown(const QString& symbol) { return table().contains(symbol); }
+bool SymbolIcons::isKnown(const QString& symbol) {
+    return table().contains(symbol);
+}
 
 QStringList SymbolIcons::allSymbols() {
     QStringList names = table().keys();

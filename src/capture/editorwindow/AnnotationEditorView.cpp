@@ -1,0 +1,55 @@
+#include "capture/editorwindow/AnnotationEditorView.h"
+
+#include "capture/canvas/AnnotationCanvasView.h"
+#include "capture/editor/AnnotationEditorController.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QVBoxLayout>
+
+AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controller,
+                                           std::function<void(AnnotationResult)> onResult,
+                                           AnnotationToolbar::Services services, QWidget* parent)
+    : QWidget(parent), controller_(controller), onResult_(std::move(onResult)) {
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    toolbar_ = new AnnotationToolbar(
+        controller_, [this](AnnotationAction action) { finish(action); },
+        [this] {
+            if (auto report = onResult_)
+                report(AnnotationResult::cancelled());
+        },
+        true, {}, {}, {}, {}, services, this);
+    stack->addWidget(toolbar_, 0, Qt::AlignHCenter);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    stack->addWidget(divider);
+    canvas_ = new AnnotationCanvasView(controller_, this);
+    canvas_->setMinimumSize(minimumCanvasWidth, minimumCanvasHeight);
+    stack->addWidget(canvas_, 1);
+    setMinimumSize(minimumWidth, minimumHeight);
+
+    QPointer<AnnotationCanvasView> canvas(canvas_);
+    controller_.onChange = [canvas] {
+        if (canvas)
+            canvas->update();
+    };
+}
+
+AnnotationEditorView::~AnnotationEditorView() {
+    // The canvas goes with this view; the controller may live on.
+    controller_.onChange = [] {};
+}
+
+void AnnotationEditorView::finish(AnnotationAction action) {
+    const QByteArray png = controller_.flattenPNG();
+    const auto report = onResult_;
+    if (!report)
+        return;
+    if (png.isEmpty())
+        report(AnnotationResult::cancelled());
+    else
+        report(AnnotationResult::finished(png, action));
+}

@@ -1,0 +1,45 @@
+#pragma once
+// What the toolbar's translate row and translate button ask of the translation
+// preferences: the engines and whether each can translate now, the offered target
+// languages and the default one, and the view of a looked-up word. The toolbar is
+// given one; `system()` answers from the translation settings the program has.
+#include "core/dictionary/DictionaryEntry.h"
+#include "core/translation/TranslationProviderConfiguration.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+class TranslateRowServices {
+public:
+    virtual ~TranslateRowServices() = default;
+
+    // The configured engines, in the user's order.
+    virtual QList<TranslationProviderConfiguration> providers() = 0;
+    // Whether the engine can translate now: the on-device one when Apertium has a
+    // language pair, a cloud one when complete and its key is stored.
+    virtual bool isUsable(const TranslationProviderConfiguration& configuration) = 0;
+    // The localization key that explains why no engine can translate.
+    virtual QString unavailableReasonKey() = 0;
+    // The offered target languages, in menu order.
+    virtual QStringList offeredLanguages() = 0;
+    // The default target language.
+    virtual QString targetLanguage() = 0;
+    // Makes the code the default target language.
+    virtual void makeDefaultTarget(const QString& code) = 0;
+    // The compact view of a dictionary entry, at most `maximumWidth` points wide.
+    virtual QWidget* dictionaryView(const DictionaryEntry& entry,
+                                    const std::optional<QString>& detectedLanguage, int maximumWidth,
+                                    QWidget* parent) = 0;
+
+    // At least one engine can translate now.
+    bool isAvailable();
+
+    // The 20 target languages the menus offer.
+    static QStringList defaultOfferedLanguages();
+    // Over the translation environment, the on-device engine and the key store.
+    static TranslateRowServices& system();
+};
