@@ -57,7 +57,8 @@ private slots:
         EditorFixture f;
         auto& c = f.make();
         QList<double> seen;
-        QObject::connect(&c, &AnnotationEditorController::aboutToChange, [&] { seen.append(c.elementOpacity()); });
+        QObject::connect(&c, &AnnotationEditorController::aboutToChange,
+                         [&] { seen.append(c.elementOpacity()); });
         QSignalSpy changed(&c, &AnnotationEditorController::elementOpacityChanged);
         c.setElementOpacity(1.0); // unchanged value still publishes
         c.setElementOpacity(0.4);
@@ -87,15 +88,20 @@ private slots:
         QVERIFY(c.canRedo());
     }
 
-    void burstWithoutSelectionRecordsNothing() {
+    // A burst begun with nothing selected still becomes one undo step: its changes (an
+    // element selected mid-burst, or one under the pointer) can be undone.
+    void burstBegunWithoutSelectionIsOneStep() {
         EditorFixture f;
         auto rect = editorRect();
         auto& c = f.make({rect});
         c.adjustElementOpacity(-2);
-        c.setSelectedID(rect.id); // selected mid-burst: the burst's baseline stays empty
+        c.setSelectedID(rect.id);
         c.adjustElementOpacity(-2);
         f.clock->advance(1);
         QCOMPARE(c.document().elements[0].style.opacity, 0.8);
+        QVERIFY(c.canUndo());
+        c.performUndo();
+        QCOMPARE(c.document().elements[0].style.opacity, 1.0);
         QVERIFY(!c.canUndo());
     }
 

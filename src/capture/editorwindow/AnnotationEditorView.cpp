@@ -34,7 +34,7 @@ AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controlle
     QPointer<AnnotationCanvasView> canvas(canvas_);
     controller_.onChange = [canvas] {
         if (canvas)
-            canvas->update();
+            canvas->controllerDidChange();
     };
 }
 

@@ -8,6 +8,7 @@
 #include "capture/toolbar/ToolbarRow.h"
 #include "capture/toolbar/ToolbarTexts.h"
 #include "capture/toolbar/TranslateRowServices.h"
+#include "platform/KeyTable.h"
 #include "platform/Platform.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/BarButton.h"
@@ -80,25 +81,31 @@ bool isTextInput(const QWidget* widget) {
            qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
 }
 
+// The letter that picks the tool on the canvas, as a key hint.
+std::optional<QString> toolKeyHint(AnnotationTool tool) {
+    const auto letter = shortcutKey(tool);
+    if (!letter)
+        return std::nullopt;
+    const auto code = KeyTable::virtualKeyForQtKey(letter->toUpper().unicode(), false);
+    return code ? std::optional(ToolbarTexts::keyHint(*code)) : std::nullopt;
+}
+
 } // namespace
 
 const QList<AnnotationToolbar::ToolEntry>& AnnotationToolbar::tools() {
     static const QList<ToolEntry> entries = {
-        {Tool::rectangle, QStringLiteral("rectangle"), QStringLiteral("annotation.tool.rectangle"), Keys::r},
-        {Tool::ellipse, QStringLiteral("circle"), QStringLiteral("annotation.tool.ellipse"), Keys::o},
-        {Tool::freehand, QStringLiteral("scribble"), QStringLiteral("annotation.tool.pen"), Keys::p},
-        {Tool::arrow, QStringLiteral("arrow.up.right"), QStringLiteral("annotation.tool.arrow"), Keys::a},
-        {Tool::line, QStringLiteral("line.diagonal"), QStringLiteral("annotation.tool.line"), Keys::l},
-        {Tool::text, QStringLiteral("t.square"), QStringLiteral("annotation.tool.text"), Keys::t},
-        {Tool::stepBadge, QStringLiteral("1.circle"), QStringLiteral("annotation.tool.step"), Keys::n},
-        {Tool::mosaic, QStringLiteral("square.grid.3x3.fill"), QStringLiteral("annotation.tool.mosaic"),
-         Keys::m},
-        {Tool::magnifier, QStringLiteral("magnifyingglass"), QStringLiteral("annotation.tool.magnifier"),
-         Keys::g},
-        {Tool::spotlight, QStringLiteral("flashlight.on.fill"), QStringLiteral("annotation.tool.spotlight"),
-         Keys::s},
-        {Tool::watermark, QStringLiteral("seal"), QStringLiteral("annotation.tool.watermark"), Keys::w},
-        {Tool::crop, QStringLiteral("crop"), QStringLiteral("annotation.tool.crop"), Keys::c},
+        {Tool::rectangle, QStringLiteral("rectangle"), QStringLiteral("annotation.tool.rectangle")},
+        {Tool::ellipse, QStringLiteral("circle"), QStringLiteral("annotation.tool.ellipse")},
+        {Tool::freehand, QStringLiteral("scribble"), QStringLiteral("annotation.tool.pen")},
+        {Tool::arrow, QStringLiteral("arrow.up.right"), QStringLiteral("annotation.tool.arrow")},
+        {Tool::line, QStringLiteral("line.diagonal"), QStringLiteral("annotation.tool.line")},
+        {Tool::text, QStringLiteral("t.square"), QStringLiteral("annotation.tool.text")},
+        {Tool::stepBadge, QStringLiteral("1.circle"), QStringLiteral("annotation.tool.step")},
+        {Tool::mosaic, QStringLiteral("square.grid.3x3.fill"), QStringLiteral("annotation.tool.mosaic")},
+        {Tool::magnifier, QStringLiteral("magnifyingglass"), QStringLiteral("annotation.tool.magnifier")},
+        {Tool::spotlight, QStringLiteral("flashlight.on.fill"), QStringLiteral("annotation.tool.spotlight")},
+        {Tool::watermark, QStringLiteral("seal"), QStringLiteral("annotation.tool.watermark")},
+        {Tool::crop, QStringLiteral("crop"), QStringLiteral("annotation.tool.crop")},
     };
     return entries;
 }
@@ -315,9 +322,7 @@ void AnnotationToolbar::refreshMainRow() {
             continue;
         BarButtonOptions options;
         options.symbol = entry.symbol;
-        options.caption = ToolbarTexts::captioned(
-            L(entry.key),
-            entry.hintKey ? std::optional(ToolbarTexts::keyHint(*entry.hintKey)) : std::nullopt);
+        options.caption = ToolbarTexts::captioned(L(entry.key), toolKeyHint(entry.tool));
         options.isActive = tool == entry.tool;
         if (entry.tool == Tool::text)
             options.textGlyph = QStringLiteral("T");

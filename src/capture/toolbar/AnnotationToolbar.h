@@ -49,8 +49,6 @@ public:
         AnnotationTool tool;
         QString symbol;
         QString key;
-        // The key that picks the tool on the canvas, shown as its hint.
-        std::optional<quint32> hintKey;
     };
     // The tool buttons of the main row, in order; the mosaic entry is the censor button.
     static const QList<ToolEntry>& tools();
