@@ -7,6 +7,8 @@
 
 #include <QDebug>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -234,6 +236,9 @@ void TestCanvasDrawing::opacityPillText_data() {
     QTest::newRow("a half percent rounds up") << 0.125 << "13%";
     QTest::newRow("none") << 0.0 << "0%";
     QTest::newRow("full") << 1.0 << "100%";
+    // Not a number shows no pill at all.
+    QTest::newRow("not a number") << std::nan("") << QString();
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << QString();
 }
 
 void TestCanvasDrawing::opacityPillText() {
@@ -241,7 +246,7 @@ void TestCanvasDrawing::opacityPillText() {
     QFETCH(QString, text);
     CanvasFixture f;
     Access::showOpacityReadout(*f.canvas, value, QPointF(10, 10));
-    QCOMPARE(Access::readoutText(*f.canvas), text);
+    QCOMPARE(Access::readoutText(*f.canvas).value_or(QString()), text);
 }
 
 void TestCanvasDrawing::opacityPillGoesAfterLastStep() {

@@ -217,6 +217,8 @@ void AnnotationCanvasView::drawOpacityReadout(QPainter& painter) const {
 }
 
 void AnnotationCanvasView::showOpacityReadout(double value, const QPointF& at) {
+    if (!std::isfinite(value))
+        return;
     const long percent = std::lround(value * 100);
     opacityReadout_ = Readout{QString::number(percent) + QLatin1Char('%'), at};
     update();
