@@ -13,9 +13,22 @@ using Case = AnnotationKind::Case;
 namespace HitTesting {
 namespace {
 
+// Squared lengths: hovering tests every segment of long strokes on each pointer move.
+double squaredDistanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
+    const QPointF d = b - a;
+    const double lengthSquared = d.x() * d.x() + d.y() * d.y();
+    const double u =
+        lengthSquared > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / lengthSquared, 0.0, 1.0) : 0.0;
+    const QPointF e = p - (a + d * u);
+    return e.x() * e.x() + e.y() * e.y();
+}
+
 bool polylineHit(const QList<QPointF>& points, const QPointF& p, double tolerance) {
+    if (!(tolerance >= 0))
+        return false;
+    const double reach = tolerance * tolerance;
     for (qsizetype i = 0; i + 1 < points.size(); ++i)
-        if (distanceToSegment(p, points[i], points[i + 1]) <= tolerance)
+        if (squaredDistanceToSegment(p, points[i], points[i + 1]) <= reach)
             return true;
     return false;
 }
@@ -85,10 +98,12 @@ QRectF pointsBox(const QList<QPointF>& points) {
 }
 
 double longestStep(const QList<QPointF>& points) {
-    double longest = 0;
-    for (qsizetype i = 1; i < points.size(); ++i)
-        longest = std::max(longest, distance(points[i - 1], points[i]));
-    return longest;
+    double longestSquared = 0;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const QPointF d = points[i] - points[i - 1];
+        longestSquared = std::max(longestSquared, d.x() * d.x() + d.y() * d.y());
+    }
+    return std::sqrt(longestSquared);
 }
 
 } // namespace
@@ -143,9 +158,11 @@ bool hitTest(const AnnotationElement& element, const QPointF& p, double t) {
         if (points.size() == 1)
             return distance(points[0], q) <= tol;
         if (element.kind.is(Case::freehand)) {
-            // The smoothed curve strays from the points' box by at most the longest step
-            // between two points, so most strokes are ruled out without sampling them.
-            if (!containsPoint(grownBy(pointsBox(points), longestStep(points) + tol), q))
+            // The smoothed curve strays from the points' polyline by at most the longest
+            // step between two points, so most strokes are ruled out without sampling them.
+            const double stray = longestStep(points);
+            if (!containsPoint(grownBy(pointsBox(points), stray + tol), q) ||
+                !polylineHit(points, q, stray + tol))
                 return false;
             return polylineHit(SegmentCurve::splineSamples(points, 8), q, tol);
         }
