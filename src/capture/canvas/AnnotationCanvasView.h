@@ -250,6 +250,8 @@ private:
     std::optional<Handle> nearestMidPointHandle(const QPointF& imagePoint) const;
     bool hostCropGripAt(const QPointF& viewPoint) const;
     void modifiersChanged(ModifierFlags flags);
+    // The pointer in widget points while it is over the canvas and not over the host's chrome.
+    std::optional<QPointF> pointerOnCanvas() const;
     void refreshHoverCursorForModifierChange();
     void performActiveDrag(ModifierFlags flags);
     void updateCursor(bool overElement, const std::optional<Handle>& handle);

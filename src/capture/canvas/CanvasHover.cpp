@@ -165,16 +165,22 @@ void AnnotationCanvasView::modifiersChanged(ModifierFlags flags) {
         refreshHoverCursorForModifierChange();
 }
 
+std::optional<QPointF> AnnotationCanvasView::pointerOnCanvas() const {
+    const QPointF v = mapFromGlobal(QCursor::pos());
+    if (!QRectF(rect()).contains(v))
+        return std::nullopt;
+    if (hostChromeClaimsPoint && window() && hostChromeClaimsPoint(mapTo(window(), v)))
+        return std::nullopt;
+    return v;
+}
+
 void AnnotationCanvasView::refreshHoverCursorForModifierChange() {
     if (isEditingText() || controller_.ocrMode() || !window())
         return;
-    const QPointF v = mapFromGlobal(QCursor::pos());
-    if (!QRectF(rect()).contains(v))
+    const auto pointer = pointerOnCanvas();
+    if (!pointer || hostCropGripAt(*pointer))
         return;
-    if (hostChromeClaimsPoint && hostChromeClaimsPoint(mapTo(window(), v)))
-        return;
-    if (hostCropGripAt(v))
-        return;
+    const QPointF v = *pointer;
     // The rotation cursor of a zone stays.
     if (!hoveredHandle_ && controller_.selectedID() && rotateZoneHit(v))
         return;

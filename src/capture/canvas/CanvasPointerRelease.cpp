@@ -103,10 +103,7 @@ void AnnotationCanvasView::refreshBrushRing() {
     if (!CanvasCursorChoice::drawsWithBrush(controller_.tool()) || controller_.spacePanActive ||
         isEditingText() || hoveredID_ || hoveredHandle_ || !isVisible())
         return;
-    const QPointF v = mapFromGlobal(QCursor::pos());
-    if (!QRectF(rect()).contains(v))
-        return;
-    if (hostChromeClaimsPoint && hostChromeClaimsPoint(mapTo(window(), v)))
+    if (!pointerOnCanvas())
         return;
     setCursor(CanvasCursorChoice::brush(controller_.lineWidth(), imageScale(), controller_.strokeColor())
                   .cursor(devicePixelRatioF()));
