@@ -135,6 +135,7 @@ private slots:
     void borrowsTheKeyboardAndGivesItBack();
     void neverTakesTheKeyboardFromATextInput();
     void takesNewOptionsInPlace();
+    void aCallbackMaySetNewOptions();
 };
 
 void TestGlyphButton::pointer_data() {
@@ -337,6 +338,25 @@ void TestGlyphButton::takesNewOptionsInPlace() {
     QCOMPARE(f.log, QStringList{"toggle shadow"});
     QCOMPARE(f.tooltip(), QStringLiteral("Shadow：12"));
     QCOMPARE(f.button->accessibleName(), QStringLiteral("Shadow"));
+}
+
+// A host that refreshes the button from inside its callback replaces that callback while
+// it runs; the running one keeps what it captured.
+void TestGlyphButton::aCallbackMaySetNewOptions() {
+    GlyphFixture f;
+    f.other->setFocus();
+    f.enter();
+    auto options = f.button->options();
+    const QString captured = QStringLiteral("width step after refresh");
+    options.onAdjust = [&f, captured](double) {
+        auto refreshed = f.button->options();
+        refreshed.onAdjust = [](double) {};
+        f.button->setOptions(refreshed);
+        f.log << captured;
+    };
+    f.button->setOptions(options);
+    QVERIFY(f.key(Qt::Key_Right));
+    QCOMPARE(f.log, QStringList{captured});
 }
 
 QTEST_MAIN(TestGlyphButton)

@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 AdjustableGlyphButton::AdjustableGlyphButton(AdjustableGlyphButtonOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
@@ -30,6 +31,19 @@ AdjustableGlyphButton::AdjustableGlyphButton(AdjustableGlyphButtonOptions option
 AdjustableGlyphButton::~AdjustableGlyphButton() {
     hoverValueWork_.cancel();
 }
+
+namespace {
+
+// Calls a copy: a callback may set new options on this button, which replaces the
+// callback while it runs.
+template <typename Callback, typename... Args> void callCopy(const Callback& callback, Args&&... args) {
+    if (!callback)
+        return;
+    const Callback running = callback;
+    running(std::forward<Args>(args)...);
+}
+
+} // namespace
 
 void AdjustableGlyphButton::setOptions(AdjustableGlyphButtonOptions options) {
     const bool redraw = options.symbol != options_.symbol || options.isActive != options_.isActive;
@@ -182,7 +196,7 @@ void AdjustableGlyphButton::mouseMoveEvent(QMouseEvent* event) {
         if (press_->moved) {
             const QPointF local = event->position();
             const QPointF centre = QRectF(rect()).center();
-            options_.onAdjustVector(QSizeF(local.x() - centre.x(), centre.y() - local.y()));
+            callCopy(options_.onAdjustVector, QSizeF(local.x() - centre.x(), centre.y() - local.y()));
             showTooltip(true);
         }
         return;
@@ -191,11 +205,11 @@ void AdjustableGlyphButton::mouseMoveEvent(QMouseEvent* event) {
     // Right and up count positive; Qt's y grows downwards.
     press_->stepSum += delta.x() - delta.y();
     while (press_->stepSum >= dragPointsPerStep) {
-        options_.onAdjust(step);
+        callCopy(options_.onAdjust, step);
         press_->stepSum -= dragPointsPerStep;
     }
     while (press_->stepSum <= -dragPointsPerStep) {
-        options_.onAdjust(-step);
+        callCopy(options_.onAdjust, -step);
         press_->stepSum += dragPointsPerStep;
     }
     if (press_->moved)
@@ -212,9 +226,9 @@ void AdjustableGlyphButton::mouseReleaseEvent(QMouseEvent* event) {
     press_.reset();
     if (!press.moved) {
         if (press.clickCount > 1)
-            options_.onReset();
+            callCopy(options_.onReset);
         else
-            options_.onToggle();
+            callCopy(options_.onToggle);
     }
     showTooltip(true);
 }
@@ -229,11 +243,11 @@ void AdjustableGlyphButton::wheelEvent(QWheelEvent* event) {
     const double threshold = reading.precise ? preciseWheelPerStep : wheelLinesPerStep;
     const double step = (event->modifiers() & Qt::ShiftModifier) ? 10 : 1;
     while (scrollAccum_ >= threshold) {
-        options_.onAdjust(step);
+        callCopy(options_.onAdjust, step);
         scrollAccum_ -= threshold;
     }
     while (scrollAccum_ <= -threshold) {
-        options_.onAdjust(-step);
+        callCopy(options_.onAdjust, -step);
         scrollAccum_ += threshold;
     }
     showTooltip(true);
@@ -245,19 +259,19 @@ void AdjustableGlyphButton::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Right:
     case Qt::Key_Up:
-        options_.onAdjust(step);
+        callCopy(options_.onAdjust, step);
         break;
     case Qt::Key_Left:
     case Qt::Key_Down:
-        options_.onAdjust(-step);
+        callCopy(options_.onAdjust, -step);
         break;
     default:
         if (text == QLatin1String("=") || text == QLatin1String("+")) {
-            options_.onAdjust(step);
+            callCopy(options_.onAdjust, step);
         } else if (text == QLatin1String("-") || text == QLatin1String("_")) {
-            options_.onAdjust(-step);
+            callCopy(options_.onAdjust, -step);
         } else if (text == QLatin1String("0")) {
-            options_.onReset();
+            callCopy(options_.onReset);
         } else {
             QWidget::keyPressEvent(event);
             return;
