@@ -26,6 +26,7 @@ void ScreenshotDiagnostics::log(const QString& text) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    const QString line = QDateTime::currentDateTime().toString(Qt::ISODate) + u' ' + text + u'\n';
+    // UTC to the second with a "Z", so lines from machines in other zones sort and compare.
+    const QString line = QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + u' ' + text + u'\n';
     file.write(line.toUtf8());
 }

@@ -1,0 +1,81 @@
+#include "capture/screenshot/RunLoopStallProbe.h"
+
+#include "capture/screen/ScreenshotDiagnostics.h"
+#include "platform/Scheduler.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QList>
+#include <QMetaObject>
+#include <QString>
+
+namespace {
+
+// The main dispatcher's two signals are the only loop activities Qt reports: aboutToBlock
+// before the loop waits, awake after it returns from waiting. One connection each: a second
+// connection to the same signal runs straight after the first with no work between them,
+// so it would add nothing but a zero gap and hide which stage a stall followed.
+const QString beforeWaiting = QStringLiteral("beforeWaiting@0");
+const QString afterWaiting = QStringLiteral("afterWaiting@0");
+constexpr double stallSeconds = 0.1;
+
+struct ProbeState {
+    QList<QMetaObject::Connection> connections;
+    ScheduledWork autoDisarm;
+    double start = 0;
+    double last = 0;
+    QString lastStage = QStringLiteral("armed");
+};
+
+ProbeState& state() {
+    static ProbeState probe;
+    return probe;
+}
+
+void observe(const QString& stage) {
+    ProbeState& probe = state();
+    const double now = Platform::scheduler().now();
+    const double gap = now - probe.last;
+    if (gap > stallSeconds) {
+        ScreenshotDiagnostics::log(QStringLiteral("runloop stall: %1ms in %2 → %3 (+%4ms)")
+                                       .arg(gap * 1000, 0, 'f', 0)
+                                       .arg(probe.lastStage, stage)
+                                       .arg((now - probe.start) * 1000, 0, 'f', 0));
+    }
+    probe.last = now;
+    probe.lastStage = stage;
+}
+
+} // namespace
+
+void RunLoopStallProbe::arm(double start, double durationSeconds) {
+    disarm();
+    ProbeState& probe = state();
+    probe.start = start;
+    probe.last = Platform::scheduler().now();
+    probe.lastStage = QStringLiteral("armed");
+    auto* app = QCoreApplication::instance();
+    auto* dispatcher = app ? QAbstractEventDispatcher::instance(app->thread()) : nullptr;
+    if (!dispatcher)
+        return;
+    probe.connections.append(QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                              [] { observe(beforeWaiting); }));
+    probe.connections.append(
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [] { observe(afterWaiting); }));
+    // Cancelled by disarm, so an earlier arm's timeout never cuts a later watch short.
+    probe.autoDisarm = Platform::scheduler().schedule(durationSeconds, [] { disarm(); });
+}
+
+void RunLoopStallProbe::disarm() {
+    ProbeState& probe = state();
+    probe.autoDisarm.cancel();
+    probe.autoDisarm = {};
+    // A connection whose dispatcher has gone is already broken; disconnecting it is harmless.
+    for (const auto& connection : std::as_const(probe.connections))
+        QObject::disconnect(connection);
+    probe.connections.clear();
+}
+
+bool RunLoopStallProbe::isArmed() {
+    return !state().connections.isEmpty();
+}
