@@ -1,8 +1,10 @@
 #pragma once
 // A controller over a blank image with a manual clock and private user defaults.
 #include "capture/editor/AnnotationEditorController.h"
+#include "capture/editor/AnnotationElementClipboard.h"
 #include "capture/editor/EditorLanguageServices.h"
 #include "capture/editor/EditorTranslationPipeline.h"
+#include "platform/fake/FakeClipboard.h"
 #include "platform/fake/ManualScheduler.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
@@ -64,4 +66,11 @@ public:
     std::shared_ptr<EditorTranslationPipeline> pipeline = EditorTranslationPipeline::system();
     std::unique_ptr<AnnotationEditorController> controller;
     int changes = 0;
+};
+
+// A fake general clipboard and an empty element clipboard, both as they were afterwards.
+class ScopedEditorClipboards : public ScopedBackend<Clipboard, FakeClipboard> {
+public:
+    ScopedEditorClipboards() { AnnotationElementClipboard::shared() = {}; }
+    ~ScopedEditorClipboards() { AnnotationElementClipboard::shared() = {}; }
 };

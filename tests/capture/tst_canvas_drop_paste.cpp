@@ -46,7 +46,7 @@ class TestCanvasDropPaste : public QObject {
 
     QTemporaryDir dir;
     QByteArray small = encodedPicture(noisePicture(64, 48), "png");
-    std::unique_ptr<ScopedBackend<Clipboard, FakeClipboard>> clipboard;
+    std::unique_ptr<ScopedEditorClipboards> clipboard;
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
@@ -81,14 +81,8 @@ private slots:
         write("wide.png", encodedPicture(wide, "png"));
         write("notes.png", "words, not pixels");
     }
-    void init() {
-        AnnotationElementClipboard::shared() = {};
-        clipboard = std::make_unique<ScopedBackend<Clipboard, FakeClipboard>>();
-    }
-    void cleanup() {
-        AnnotationElementClipboard::shared() = {};
-        clipboard.reset();
-    }
+    void init() { clipboard = std::make_unique<ScopedEditorClipboards>(); }
+    void cleanup() { clipboard.reset(); }
 
     void dragTest_data() {
         QTest::addColumn<QString>("offer");

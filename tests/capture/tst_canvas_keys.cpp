@@ -57,17 +57,11 @@ struct Boxes {
 class TestCanvasKeys : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScopedBackend<Clipboard, FakeClipboard>> clipboard;
+    std::unique_ptr<ScopedEditorClipboards> clipboard;
 
 private slots:
-    void init() {
-        AnnotationElementClipboard::shared() = {};
-        clipboard = std::make_unique<ScopedBackend<Clipboard, FakeClipboard>>();
-    }
-    void cleanup() {
-        AnnotationElementClipboard::shared() = {};
-        clipboard.reset();
-    }
+    void init() { clipboard = std::make_unique<ScopedEditorClipboards>(); }
+    void cleanup() { clipboard.reset(); }
 
     void keyTable_data() {
         QTest::addColumn<int>("qtKey");

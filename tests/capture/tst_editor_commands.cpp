@@ -28,17 +28,11 @@ AnnotationImage picture(double width, double height) {
 class TestEditorCommands : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScopedBackend<Clipboard, FakeClipboard>> clipboard;
+    std::unique_ptr<ScopedEditorClipboards> clipboard;
 
 private slots:
-    void init() {
-        AnnotationElementClipboard::shared() = {};
-        clipboard = std::make_unique<ScopedBackend<Clipboard, FakeClipboard>>();
-    }
-    void cleanup() {
-        AnnotationElementClipboard::shared() = {};
-        clipboard.reset();
-    }
+    void init() { clipboard = std::make_unique<ScopedEditorClipboards>(); }
+    void cleanup() { clipboard.reset(); }
 
     void deleteIsOneStep() {
         EditorFixture f;

@@ -57,9 +57,10 @@ public:
     // Returns once the server has handled everything sent before.
     void sync();
 
-private:
+    // The first key that produces the keysym; 0 when none does.
     xcb_keycode_t keycode(xcb_keysym_t keysym, bool* needsShift = nullptr);
 
+private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     _XCBKeySymbols* symbols_ = nullptr;

@@ -1,19 +1,18 @@
 // Hot keys and desktop key events against a real X server (a private Xvfb).
-#include "support/PrivateXServer.h"
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/HotkeyRegistrar.h"
 #include "platform/Platform.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/DoubleTapMonitor.h"
 #include "shared/hotkeys/GlobalHotKey.h"
+#include "support/PrivateXServer.h"
+#include "support/XTestInput.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
 
 namespace {
 
@@ -26,33 +25,13 @@ class OtherClient {
 public:
     OtherClient() : connection_(xcb_connect(nullptr, nullptr)) {
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        symbols_ = xcb_key_symbols_alloc(connection_);
     }
-    ~OtherClient() {
-        xcb_key_symbols_free(symbols_);
-        xcb_disconnect(connection_);
-    }
-    xcb_keycode_t keycode(xcb_keysym_t keysym) {
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
-        const xcb_keycode_t code = codes ? codes[0] : 0;
-        free(codes);
-        return code;
-    }
-    void key(xcb_keysym_t keysym, bool press) {
-        xcb_test_fake_input(connection_, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode(keysym),
-                            XCB_CURRENT_TIME, root_, 0, 0, 0);
-        sync();
-    }
-    void tap(xcb_keysym_t keysym) {
-        key(keysym, true);
-        key(keysym, false);
-    }
+    ~OtherClient() { xcb_disconnect(connection_); }
+    xcb_keycode_t keycode(xcb_keysym_t keysym) { return input_.keycode(keysym); }
+    void key(xcb_keysym_t keysym, bool press) { input_.key(keysym, press); }
+    void tap(xcb_keysym_t keysym) { input_.tap(keysym); }
     void chord(std::initializer_list<xcb_keysym_t> modifiers, xcb_keysym_t keysym) {
-        for (xcb_keysym_t m : modifiers)
-            key(m, true);
-        tap(keysym);
-        for (xcb_keysym_t m : modifiers)
-            key(m, false);
+        input_.chord(modifiers, keysym);
     }
     bool grab(xcb_keysym_t keysym, quint16 modifiers) {
         xcb_generic_error_t* error = xcb_request_check(
@@ -91,7 +70,7 @@ public:
 private:
     xcb_connection_t* connection_;
     xcb_window_t root_ = 0;
-    xcb_key_symbols_t* symbols_ = nullptr;
+    XTestInput input_;
 };
 
 // A point in this program's X event stream. The server passes another client's events to
