@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,8 +70,18 @@ protected:
 double waitForFirstPaint(QWidget* widget, const QElapsedTimer& clock) {
     FirstPaint watch;
     widget->installEventFilter(&watch);
-    while (!watch.painted)
+    // A repeating timer keeps the wait from blocking for good when nothing ever paints.
+    QTimer tick;
+    tick.start(100);
+    QElapsedTimer waited;
+    waited.start();
+    while (!watch.painted) {
+        if (waited.elapsed() > 10000) {
+            std::fputs("bench_editor_open: nothing painted within 10 s\n", stderr);
+            std::exit(1);
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     // The rest of the pass that painted it, flush included.
     QCoreApplication::processEvents();
     widget->removeEventFilter(&watch);

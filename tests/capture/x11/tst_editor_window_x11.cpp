@@ -122,6 +122,14 @@ private:
 
 } // namespace
 
+// A helper's failed check returns only from the helper: stop the test there too.
+#define STEP(call)                                                                                           \
+    do {                                                                                                     \
+        call;                                                                                                \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
+    } while (false)
+
 class TestEditorWindowX11 : public QObject {
     Q_OBJECT
 
@@ -260,10 +268,10 @@ private slots:
     // A tool button and a drag draw one selected element, one undo step; the window is
     // titled, sized for the image and keeps running after Escape, which only deselects.
     void drawingWithTheToolButton() {
-        present();
+        STEP(present());
         QCOMPARE(windows().window()->windowTitle(), L(QStringLiteral("annotation.window.title")));
         QVERIFY(windows().window()->width() >= AnnotationEditorView::minimumWidth);
-        drawRectangle();
+        STEP(drawRectangle());
         QCOMPARE(elements().size(), qsizetype(1));
         const AnnotationElement drawn = elements().first();
         QVERIFY(drawn.kind.is(AnnotationKind::Case::rectangle));
@@ -287,8 +295,8 @@ private slots:
     // A drag along the width slider is one undo step for the selected element; with
     // nothing selected it sets the tool's width and adds no step.
     void widthSliderDrag() {
-        present();
-        drawRectangle();
+        STEP(present());
+        STEP(drawRectangle());
         ToolbarSlider* width = toolbar().widthSlider();
         QTRY_VERIFY(width->isVisible());
         const QUuid id = elements().first().id;
@@ -326,8 +334,8 @@ private slots:
     // The opacity dial steps the selected element's opacity by a drag and by the wheel,
     // each run one undo step.
     void glyphButtonDragAndWheel() {
-        present();
-        drawRectangle();
+        STEP(present());
+        STEP(drawRectangle());
         AdjustableGlyphButton* dial = toolbar().opacityDial();
         QTRY_VERIFY(dial->isVisible());
 
@@ -335,7 +343,8 @@ private slots:
         const QPoint centre = centreOf(dial);
         input->drag(centre, centre - QPoint(40, 0), 20);
         QTRY_VERIFY(selected().style.opacity < 1);
-        settle();
+        // A run of steps is one undo step once no step follows for 0.6 s.
+        settle(800);
         const double dragged = selected().style.opacity;
         controller().performUndo();
         QCOMPARE(elements().first().style.opacity, 1.0);
@@ -348,7 +357,7 @@ private slots:
         settle();
         input->wheel(-3);
         QTRY_VERIFY(elements().first().style.opacity < dragged);
-        settle();
+        settle(800);
         controller().performUndo();
         QCOMPARE(elements().first().style.opacity, dragged);
     }
@@ -357,8 +366,8 @@ private slots:
     // its hex field) recolours the selection and joins the swatches as the seventh after
     // a short pause.
     void colorPanelFromSwatch() {
-        present();
-        drawRectangle();
+        STEP(present());
+        STEP(drawRectangle());
         QList<ColorSwatch*> swatches = toolbar().swatches(AnnotationToolbar::SecondLine::style);
         QTRY_VERIFY(!swatches.isEmpty() && swatches.first()->isVisible());
         QCOMPARE(swatches.size(), qsizetype(6));
@@ -409,8 +418,8 @@ private slots:
     void finishing() {
         QFETCH(QString, how);
         QFETCH(AnnotationAction, action);
-        present();
-        drawRectangle();
+        STEP(present());
+        STEP(drawRectangle());
         if (how == "button")
             input->click(centreOf(toolbar().copyButton()));
         else if (how == "Return")
@@ -433,8 +442,8 @@ private slots:
 
     // Closing through the window manager reports cancelled, once.
     void closeThroughTheWindowManager() {
-        present();
-        drawRectangle();
+        STEP(present());
+        STEP(drawRectangle());
         QPointer<QWidget> window = windows().window();
         QVERIFY(closeThroughWindowManager(xcb_window_t(window->winId())));
         QTRY_COMPARE(results.size(), qsizetype(1));
@@ -447,8 +456,8 @@ private slots:
     // Ctrl+V: a picture another program copied wins over copied elements; once text is
     // copied there, the copied elements are pasted.
     void pasteChoosesTheClipboardImage() {
-        present();
-        drawRectangle();
+        STEP(present());
+        STEP(drawRectangle());
         input->chord({XTestInput::control}, 'c');
         QTRY_COMPARE(AnnotationElementClipboard::shared().elements.size(), qsizetype(1));
 
@@ -471,8 +480,8 @@ private slots:
     // The saved image through the real save dialog: a typed name is written; a write
     // that fails leaves the old file whole and says so.
     void saveThroughTheDialog() {
-        present();
-        drawRectangle();
+        STEP(present());
+        STEP(drawRectangle());
         input->chord({XTestInput::control}, 's');
         QTRY_COMPARE(results.size(), qsizetype(1));
         const QByteArray png = results.first().png;
