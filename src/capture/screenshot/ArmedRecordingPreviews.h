@@ -1,0 +1,34 @@
+#pragma once
+#include <QRectF>
+
+// The previews shown over a region while it is armed for recording: the camera bubble
+// and the cursor effects. The overlay and the region session drive them through here;
+// until the recording overlays exist there is no preview, so every call finds none.
+// Rectangles are global screen coordinates (points, origin at the bottom-left of the
+// primary display).
+namespace ArmedRecordingPreviews {
+
+// True while the camera menu of an armed recording is open.
+inline bool isCameraMenuOpen() {
+    return false;
+}
+// True while a camera bubble is shown over an armed region.
+inline bool hasCameraPreview() {
+    return false;
+}
+inline void showCameraPreview(const QRectF&) {}
+inline void updateCameraPreview(const QRectF&) {}
+inline void resumeCameraPreview(const QRectF&) {}
+inline void suspendCameraPreview() {}
+// Unless `force`, a preview being handed to a starting recording stays.
+inline void endCameraPreview(bool /*force*/) {}
+inline void handOffCameraPreview() {}
+inline void presentCameraMenu() {}
+
+inline void refreshEffectsPreview(const QRectF&) {}
+inline void updateEffectsPreview(const QRectF&) {}
+inline void resumeEffectsPreview(const QRectF&) {}
+inline void suspendEffectsPreview() {}
+inline void endEffectsPreview() {}
+
+} // namespace ArmedRecordingPreviews
