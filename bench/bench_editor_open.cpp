@@ -4,6 +4,8 @@
 #include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/editorwindow/AnnotationEditorView.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
+#include "platform/Platform.h"
+#include "platform/loader/PlatformLoader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -29,6 +32,8 @@ pid_t startXvfb() {
         return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // The server goes with the bench, however the bench ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1920x1200x24",
@@ -116,6 +121,9 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         QApplication app(argc, argv);
+        PlatformLoader::Options options;
+        options.logChoices = false;
+        const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet(), options));
         const QImage image = capture();
         constexpr int rounds = 9;
         std::vector<double> ours, label;
@@ -146,7 +154,8 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
         }
         const double a = median(ours), b = median(label);
-        std::printf("bench editor-open: ours %.1f ms, qlabel %.1f ms, speed-up %.2fx\n", a, b, b / a);
+        std::printf("bench editor-open: ours %.1f ms, qlabel %.1f ms, ours/qlabel %.2fx (bar: at most 2x)\n",
+                    a, b, a / b);
         status = 0;
     }
     if (server > 0) {
