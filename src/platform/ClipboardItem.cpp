@@ -1,5 +1,7 @@
 #include "platform/ClipboardItem.h"
 
+#include "platform/ClipboardTypes.h"
+
 ClipboardWritingOptions ClipboardWriting::writingOptions(const QString&, const Clipboard&) const {
     return {};
 }
@@ -58,4 +60,38 @@ ClipboardItem ClipboardItem::fromWriter(const ClipboardWriting& writer, const Cl
             if (const auto data = writer.propertyList(type))
                 item.setData(*data, type);
     return item;
+}
+
+QList<ClipboardItem> ClipboardItem::fromFormats(const QStringList& formats,
+                                                const std::function<QByteArray(const QString&)>& dataOf) {
+    ClipboardItem first;
+    QList<ClipboardItem> further;
+    // Password managers mark secrets with this KDE hint; it counts as the concealed marker.
+    if (formats.contains(ClipboardTypes::passwordManagerHintMimeType) &&
+        dataOf(ClipboardTypes::passwordManagerHintMimeType).trimmed() == "secret")
+        first.setData(QByteArray(), ClipboardTypes::concealed);
+    for (const QString& format : formats) {
+        if (!ClipboardTypes::isDataFormat(format))
+            continue;
+        const QString type = ClipboardTypes::typeForMimeType(format);
+        if (first.data(type))
+            continue;
+        const QByteArray data = dataOf(format);
+        if (type == ClipboardTypes::fileURL) {
+            QList<QByteArray> urls = ClipboardTypes::uriListEntries(data);
+            if (urls.isEmpty())
+                continue;
+            first.setData(urls.takeFirst(), type);
+            for (const QByteArray& url : urls)
+                further.append(ClipboardItem({{type, url}}));
+            continue;
+        }
+        // X11 also lists "text/plain" beside a URI list without giving it any data.
+        if (data.isEmpty() && format == QLatin1String("text/plain"))
+            continue;
+        first.setData(data, type);
+    }
+    if (first.representations().isEmpty())
+        return {};
+    return QList<ClipboardItem>{first} + further;
 }

@@ -2,6 +2,7 @@
 #include "platform/ClipboardWriting.h"
 
 #include <QList>
+#include <functional>
 #include <utility>
 
 // One clipboard item: several representations of the same content, each a type
@@ -27,6 +28,10 @@ public:
 
     // The item a writer puts on the clipboard: its writable types with their data.
     static ClipboardItem fromWriter(const ClipboardWriting& writer, const Clipboard& clipboard);
+    // The items another program offers in these MIME formats, each format's data asked for
+    // as needed: one item of every type, plus one more for each further file URL.
+    static QList<ClipboardItem> fromFormats(const QStringList& formats,
+                                            const std::function<QByteArray(const QString&)>& dataOf);
 
     bool operator==(const ClipboardItem& other) const { return representations_ == other.representations_; }
 

@@ -21,27 +21,6 @@ QStringList MimeDataClipboard::types() const {
 }
 
 QList<ClipboardItem> MimeDataClipboard::items() const {
-    ClipboardItem first;
-    QList<ClipboardItem> further;
-    for (const QString& format : data_.formats()) {
-        if (!Types::isDataFormat(format))
-            continue;
-        const QString type = Types::typeForMimeType(format);
-        if (first.data(type))
-            continue;
-        const QByteArray data = data_.data(format);
-        if (type == Types::fileURL) {
-            QList<QByteArray> urls = Types::uriListEntries(data);
-            if (urls.isEmpty())
-                continue;
-            first.setData(urls.takeFirst(), type);
-            for (const QByteArray& url : urls)
-                further.append(ClipboardItem({{type, url}}));
-            continue;
-        }
-        first.setData(data, type);
-    }
-    if (first.representations().isEmpty())
-        return {};
-    return QList<ClipboardItem>{first} + further;
+    return ClipboardItem::fromFormats(data_.formats(),
+                                      [this](const QString& format) { return data_.data(format); });
 }

@@ -178,7 +178,8 @@ QList<ClipboardItem> QtClipboard::foreignItems() const {
     const QMimeData* mime = clipboard_->mimeData(QClipboard::Clipboard);
     if (!mime)
         return {};
-    return itemsOfFormats(mime->formats(), [mime](const QString& format) { return mime->data(format); });
+    return ClipboardItem::fromFormats(mime->formats(),
+                                      [mime](const QString& format) { return mime->data(format); });
 }
 
 void QtClipboard::readItems(ItemsDone done) const {
@@ -193,46 +194,12 @@ void QtClipboard::readItems(ItemsDone done) const {
         selectionReader_ = std::make_unique<XcbSelectionReader>();
     selectionReader_->read(
         [self, done = std::move(done)](const QStringList& formats, const XcbSelectionReader::Fetch& fetch) {
-            QList<ClipboardItem> items = itemsOfFormats(
+            QList<ClipboardItem> items = ClipboardItem::fromFormats(
                 formats, [&](const QString& format) { return fetch(format).value_or(QByteArray()); });
             // The reader stops before this object goes, so the object is there to post to.
             QMetaObject::invokeMethod(
                 self, [done, items = std::move(items)] { done(items); }, Qt::QueuedConnection);
         });
-}
-
-QList<ClipboardItem> QtClipboard::itemsOfFormats(const QStringList& formats,
-                                                 const std::function<QByteArray(const QString&)>& dataOf) {
-    ClipboardItem first;
-    QList<ClipboardItem> further;
-    // Password managers mark secrets with this KDE hint; it counts as the concealed marker.
-    if (formats.contains(Types::passwordManagerHintMimeType) &&
-        dataOf(Types::passwordManagerHintMimeType).trimmed() == "secret")
-        first.setData(QByteArray(), Types::concealed);
-    for (const QString& format : formats) {
-        if (!Types::isDataFormat(format))
-            continue;
-        const QString type = Types::typeForMimeType(format);
-        if (first.data(type))
-            continue;
-        const QByteArray data = dataOf(format);
-        if (type == Types::fileURL) {
-            QList<QByteArray> urls = Types::uriListEntries(data);
-            if (urls.isEmpty())
-                continue;
-            first.setData(urls.takeFirst(), type);
-            for (const QByteArray& url : urls)
-                further.append(ClipboardItem({{type, url}}));
-            continue;
-        }
-        // X11 also lists "text/plain" beside a URI list without giving it any data.
-        if (data.isEmpty() && format == QLatin1String("text/plain"))
-            continue;
-        first.setData(data, type);
-    }
-    if (first.representations().isEmpty())
-        return {};
-    return QList<ClipboardItem>{first} + further;
 }
 
 void QtClipboard::addRepresentations(const QList<ClipboardItem::Representation>& representations) {

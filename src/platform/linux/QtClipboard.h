@@ -37,9 +37,6 @@ private:
     void install();
     QList<ClipboardItem> ownItems() const;
     QList<ClipboardItem> foreignItems() const;
-    // The items of offered formats, each format's data asked for as needed.
-    static QList<ClipboardItem> itemsOfFormats(const QStringList& formats,
-                                               const std::function<QByteArray(const QString&)>& data);
 
     QPointer<QClipboard> clipboard_;
     qint64 changeCount_ = 0;
