@@ -82,6 +82,9 @@ ApplicationIcons& Platform::applicationIcons() {
 CursorTheme& Platform::cursorTheme() {
     return services().cursorTheme();
 }
+StatusTray& Platform::statusTray() {
+    return services().statusTray();
+}
 GlobalPreferences& Platform::globalPreferences() {
     return services().globalPreferences();
 }

@@ -9,6 +9,7 @@ class ActivationPolicy;
 class ApplicationIcons;
 class CaptureDisplays;
 class CursorTheme;
+class StatusTray;
 class DesktopFiles;
 class FileBookmarks;
 class GlobalKeyboardEvents;
@@ -63,6 +64,8 @@ Scheduler& scheduler();
 Screens& screens();
 ApplicationIcons& applicationIcons();
 CursorTheme& cursorTheme();
+// Made on first use, which needs the widget application.
+StatusTray& statusTray();
 GlobalPreferences& globalPreferences();
 Clipboard& generalClipboard();
 ActivationPolicy& activationPolicy();

@@ -24,6 +24,7 @@
 #include "platform/Screens.h"
 #include "platform/SleepWatcher.h"
 #include "platform/SoftwareUpdateFramework.h"
+#include "platform/StatusTray.h"
 #include "platform/SystemLocale.h"
 #include "platform/SystemLog.h"
 #include "platform/TextRecognitionEngine.h"
@@ -107,6 +108,9 @@ ApplicationIcons& PlatformServices::applicationIcons() const {
 }
 CursorTheme& PlatformServices::cursorTheme() const {
     return *backend<CursorTheme>();
+}
+StatusTray& PlatformServices::statusTray() const {
+    return *backend<StatusTray>();
 }
 GlobalPreferences& PlatformServices::globalPreferences() const {
     return *backend<GlobalPreferences>();

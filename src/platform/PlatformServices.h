@@ -69,6 +69,7 @@ public:
     Screens& screens() const;
     ApplicationIcons& applicationIcons() const;
     CursorTheme& cursorTheme() const;
+    StatusTray& statusTray() const;
     GlobalPreferences& globalPreferences() const;
     Clipboard& generalClipboard() const;
 

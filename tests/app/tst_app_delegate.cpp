@@ -32,6 +32,8 @@ public:
         return 0;
     }
     void loadFromDisk(const BuildTarget&) override { calls << "recents.loadFromDisk"; }
+    QList<QUrl> entries() const override { return {}; }
+    void pruneMissing() override {}
 };
 
 class FakeCoordinator final : public CaptureCoordinating {
@@ -113,7 +115,7 @@ LaunchFeatures fakeFeatures() {
         coordinator = made.get();
         return made;
     };
-    features.makeStatusItem = [] { return std::make_unique<FakeStatusItem>(); };
+    features.makeStatusItem = [](StatusMenuHost&) { return std::make_unique<FakeStatusItem>(); };
     features.makeOnboarding = [] { return std::make_unique<FakeOnboarding>(); };
     features.makeLibrary = [] {
         calls << "library.made";

@@ -1,12 +1,15 @@
 #include "app/delegate/BrenzaAppDelegate.h"
 
 #include "app/delegate/PresentationControlling.h"
+#include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/FileCaptureSink.h"
+#include "capture/toolbar/TranslateRowServices.h"
 #include "diagnostics/ApplicationInfo.h"
 #include "diagnostics/LaunchAtLoginController.h"
 #include "diagnostics/LaunchDiagnostics.h"
 #include "diagnostics/SiblingApp.h"
 #include "diagnostics/UpdaterController.h"
+#include "platform/DesktopFiles.h"
 #include "platform/PlatformServices.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
@@ -73,7 +76,7 @@ void BrenzaAppDelegate::applicationDidFinishLaunching() {
         if (self)
             self->recents_->enforceRetentionLimit(self->settingsStore_.load().captureLibraryLimit);
     };
-    statusItem_ = features_.makeStatusItem();
+    statusItem_ = features_.makeStatusItem(*this);
     statusItem_->setupStatusItem();
     registerHotKeys(settings);
     connect(&Platform::runningApplications(), &RunningApplications::changed, this,
@@ -222,6 +225,120 @@ void BrenzaAppDelegate::performHotkeyAction(HotkeyAction action) {
         break;
     case HotkeyAction::presentation:
     case HotkeyAction::presentationAnnotate:
+        break;
+    }
+}
+
+StatusMenuState BrenzaAppDelegate::statusMenuState() const {
+    StatusMenuState state;
+    state.settings = settingsStore_.load();
+    state.conflicts = hotkeyConflicts();
+    state.translationAvailable = TranslateRowServices::system().isAvailable();
+    if (const CaptureCoordinating* coordinator = coordinator_.get()) {
+        state.hasCoordinator = true;
+        state.isRecording = coordinator->isRecording();
+        state.audioRecordingActive = coordinator->isAudioRecordingActive();
+        const int stickers = coordinator->stickerCount();
+        if (stickers == 0)
+            state.stickers = StickerVisibility::none;
+        else
+            state.stickers = coordinator->hiddenStickerCount() >= stickers ? StickerVisibility::allHidden
+                                                                           : StickerVisibility::someVisible;
+    }
+    state.presentationActive = presentation_->isActive();
+    recents_->pruneMissing();
+    state.recentCaptures = recents_->entries();
+    state.siblingRunning = siblingIsRunning_;
+    state.siblingName = SiblingApp::displayName();
+    return state;
+}
+
+bool BrenzaAppDelegate::recordingLive() const {
+    const CaptureCoordinating* coordinator = coordinator_.get();
+    return coordinator && (coordinator->isRecording() || coordinator->isAudioRecordingActive());
+}
+
+bool BrenzaAppDelegate::recordingPaused() const {
+    const CaptureCoordinating* coordinator = coordinator_.get();
+    return coordinator && (coordinator->isRecordingPaused() || coordinator->isAudioRecordingPaused());
+}
+
+void BrenzaAppDelegate::performMenuCommand(const StatusMenuEntry& entry) {
+    if (!entry.command)
+        return;
+    using C = StatusMenuCommand;
+    switch (*entry.command) {
+    case C::togglePresentation:
+        if (presentation_->isActive())
+            presentation_->stop();
+        else
+            presentation_->start(std::nullopt);
+        return;
+    case C::openLibrary:
+        openLibrary();
+        return;
+    case C::showOnboarding:
+        showOnboarding();
+        return;
+    case C::openSettings:
+        openSettings();
+        return;
+    case C::quit:
+        quit();
+        return;
+    case C::openRecent:
+        if (entry.url.isLocalFile())
+            Platform::desktopFiles().openURL(entry.url);
+        return;
+    case C::revealCaptureFolder:
+        // The product folder under Pictures, whatever save folder is chosen.
+        try {
+            Platform::desktopFiles().openURL(
+                QUrl::fromLocalFile(CaptureOutputPolicy::picturesFolder(BuildTarget::current())));
+        } catch (const CaptureFolderError&) {
+        }
+        return;
+    default:
+        break;
+    }
+    CaptureCoordinating* coordinator = coordinator_.get();
+    if (!coordinator)
+        return;
+    switch (*entry.command) {
+    case C::captureScreenshot:
+        coordinator->captureRegion(menuCaptureDelay);
+        break;
+    case C::captureFullScreen:
+        coordinator->captureFullScreen(menuCaptureDelay);
+        break;
+    case C::delayedScreenshot:
+        coordinator->captureRegionAfterDelay(std::nullopt);
+        break;
+    case C::scrollCapture:
+        coordinator->captureScrolling(menuCaptureDelay);
+        break;
+    case C::captureText:
+        coordinator->captureText(menuCaptureDelay);
+        break;
+    case C::translateRegion:
+        coordinator->translateRegion(menuCaptureDelay);
+        break;
+    case C::toggleRecording:
+        coordinator->toggleRecording();
+        break;
+    case C::recordFullScreen:
+        coordinator->recordFullScreen();
+        break;
+    case C::toggleAudioRecording:
+        coordinator->toggleAudioRecording();
+        break;
+    case C::pinFromClipboard:
+        coordinator->pinFromClipboard();
+        break;
+    case C::toggleAllStickers:
+        coordinator->toggleAllStickers();
+        break;
+    default:
         break;
     }
 }

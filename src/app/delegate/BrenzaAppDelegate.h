@@ -1,6 +1,7 @@
 #pragma once
 #include "app/delegate/HotkeyRegistration.h"
 #include "app/delegate/LaunchFeatures.h"
+#include "app/delegate/TrayStatusItem.h"
 #include "shared/settings/SettingsStore.h"
 
 #include <QObject>
@@ -12,7 +13,7 @@ class UpdaterController;
 // Builds the program's object graph once launching has finished, keeps it for the
 // life of the process and re-applies settings when the settings window reports a
 // change. One instance, made by the entry point. Main thread.
-class BrenzaAppDelegate : public QObject, public CaptureHost {
+class BrenzaAppDelegate : public QObject, public CaptureHost, public StatusMenuHost {
     Q_OBJECT
 public:
     explicit BrenzaAppDelegate(LaunchFeatures features, QObject* parent = nullptr);
@@ -32,6 +33,14 @@ public:
     void performHotkeyAction(HotkeyAction action);
 
     void prepareForCapture(double extraDelay, std::function<void()> then) override;
+
+    // The tray menu.
+    StatusMenuState statusMenuState() const override;
+    void performMenuCommand(const StatusMenuEntry& entry) override;
+    bool recordingLive() const override;
+    bool recordingPaused() const override;
+    // Menu captures wait this long, so the menu has gone from the screen.
+    static constexpr double menuCaptureDelay = 0.2;
 
     SettingsStore& settingsStore() { return settingsStore_; }
     RecentCapturesStore& recents() { return *recents_; }

@@ -1,18 +1,33 @@
 #include "app/delegate/LaunchFeatures.h"
 
 #include "app/delegate/PresentationControlling.h"
+#include "app/delegate/TrayStatusItem.h"
 #include "capture/screen/CaptureWarmer.h"
+#include "platform/PlatformServices.h"
+#include "platform/StatusTray.h"
+
+#include <QFileInfo>
 
 namespace {
 
+// Until the library's store exists: the files recorded in this run, newest first.
 class PendingRecents final : public RecentCapturesStore {
 public:
-    void record(const QUrl&) override {
+    void record(const QUrl& fileURL) override {
+        files_.removeAll(fileURL);
+        files_.prepend(fileURL);
         if (onRecorded)
             onRecorded();
     }
     int enforceRetentionLimit(qint64) override { return 0; }
     void loadFromDisk(const BuildTarget&) override {}
+    QList<QUrl> entries() const override { return files_; }
+    void pruneMissing() override {
+        files_.removeIf([](const QUrl& file) { return !QFileInfo::exists(file.toLocalFile()); });
+    }
+
+private:
+    QList<QUrl> files_;
 };
 
 class PendingCoordinator final : public CaptureCoordinating {
@@ -28,14 +43,6 @@ public:
     void toggleAudioRecordingPause() override {}
     bool cancelDelayedCapture() override { return false; }
     void captureRegionAfterDelay(std::optional<double>) override {}
-};
-
-class PendingStatusItem final : public StatusItemControlling {
-public:
-    void setupStatusItem() override {}
-    void rebuildStatusMenu() override {}
-    void updateStatusItemRecordingAppearance() override {}
-    void showRecordingTitle(double) override {}
 };
 
 class PendingOnboarding final : public OnboardingPresenting {
@@ -76,7 +83,9 @@ LaunchFeatures LaunchFeatures::standard(PlatformServices& services) {
     features.makeCoordinator = [](CaptureOutputSink&, CaptureHost&, std::function<AppSettings()>) {
         return std::make_unique<PendingCoordinator>();
     };
-    features.makeStatusItem = [] { return std::make_unique<PendingStatusItem>(); };
+    features.makeStatusItem = [&services](StatusMenuHost& host) {
+        return std::make_unique<TrayStatusItem>(host, services.statusTray());
+    };
     features.makeOnboarding = [] { return std::make_unique<PendingOnboarding>(); };
     features.makeLibrary = [] { return std::make_unique<PendingLibrary>(); };
     features.makeSettingsWindow = [](std::function<void()>) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class StatusMenuHost;
 struct AppSettings;
 struct BuildTarget;
 class CaptureOutputSink;
@@ -26,6 +27,10 @@ public:
     std::function<void()> onRecorded;
     virtual int enforceRetentionLimit(qint64 limit) = 0;
     virtual void loadFromDisk(const BuildTarget& target) = 0;
+    // The recorded files, newest first.
+    virtual QList<QUrl> entries() const = 0;
+    // Forgets the files that no longer exist.
+    virtual void pruneMissing() = 0;
 };
 
 // What the coordinator asks of the application before a capture.
@@ -54,6 +59,19 @@ public:
     // True when a countdown was running and is now cancelled.
     virtual bool cancelDelayedCapture() = 0;
     virtual void captureRegionAfterDelay(std::optional<double> seconds) = 0;
+    // What the tray menu also starts or shows; each does or tells nothing until its
+    // feature is built.
+    virtual void captureFullScreen(double /*extraDelay*/) {}
+    virtual void recordFullScreen() {}
+    virtual void toggleAllStickers() {}
+    virtual void pinFromClipboard() {}
+    virtual bool isRecording() const { return false; }
+    virtual bool isRecordingPaused() const { return false; }
+    virtual bool isAudioRecordingActive() const { return false; }
+    virtual bool isAudioRecordingPaused() const { return false; }
+    // None without stickers.
+    virtual int stickerCount() const { return 0; }
+    virtual int hiddenStickerCount() const { return 0; }
 };
 
 // The status item and its menu.
@@ -107,7 +125,7 @@ struct LaunchFeatures {
     std::function<std::unique_ptr<CaptureCoordinating>(CaptureOutputSink&, CaptureHost&,
                                                        std::function<AppSettings()> settings)>
         makeCoordinator;
-    std::function<std::unique_ptr<StatusItemControlling>()> makeStatusItem;
+    std::function<std::unique_ptr<StatusItemControlling>(StatusMenuHost&)> makeStatusItem;
     std::function<std::unique_ptr<OnboardingPresenting>()> makeOnboarding;
     std::function<std::unique_ptr<CaptureLibraryPresenting>()> makeLibrary;
     std::function<std::unique_ptr<SettingsWindowPresenting>(std::function<void()> onUserClose)>

@@ -22,6 +22,7 @@
 #include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeSleepWatcher.h"
+#include "platform/fake/FakeStatusTray.h"
 #include "platform/fake/FakeWindowServer.h"
 #include "platform/fake/FixedLanguageRecognizer.h"
 #include "platform/fake/FixedSystemLocale.h"
@@ -46,6 +47,7 @@
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreens.h"
+#include "platform/linux/QtStatusTray.h"
 #include "platform/linux/QtSystemLocale.h"
 #include "platform/linux/QtX11Connection.h"
 #include "platform/linux/SecretServiceKeychain.h"
@@ -110,6 +112,9 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     builder.make<CursorTheme>([] { return std::make_unique<XcursorCursorTheme>(); });
     log.choice(QStringLiteral("pointer images"),
                QStringLiteral("X cursor theme (libXcursor), drawn where it has none"));
+    builder.make<StatusTray>([] { return std::make_unique<QtStatusTray>(); });
+    log.choice(QStringLiteral("tray icon"),
+               QStringLiteral("Qt system tray (StatusNotifierItem, else XEmbed)"));
 
     builder.make<Clipboard>([] {
         auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -200,6 +205,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
         QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 70)}));
     builder.use<ApplicationIcons>(std::make_shared<FakeApplicationIcons>());
     builder.use<CursorTheme>(std::make_shared<FakeCursorTheme>());
+    builder.make<StatusTray>([] { return std::make_unique<FakeStatusTray>(); });
     builder.use<GlobalPreferences>(std::make_shared<FakeGlobalPreferences>());
     builder.make<Clipboard>([] { return std::make_unique<FakeClipboard>(); });
     builder.use<ActivationPolicy>(std::make_shared<FakeActivationPolicy>());

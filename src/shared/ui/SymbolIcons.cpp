@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardPaths>
+#include <array>
 #include <functional>
 
 namespace {
@@ -59,6 +60,40 @@ const QHash<QString, Symbol>& table() {
         themed("video", "camera-video-symbolic");
         themed("video.slash", "camera-disabled-symbolic");
         themed("camera", "camera-photo-symbolic");
+        // Tray: the program's own mark and the recording look.
+        drawn("camera.viewfinder", [](QPainter& painter, double side) {
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            QPainterPath corners;
+            for (const auto& [x, y, dx, dy] : {std::array<double, 4>{1.5, 1.5, 1, 1},
+                                               {14.5, 1.5, -1, 1},
+                                               {1.5, 14.5, 1, -1},
+                                               {14.5, 14.5, -1, -1}}) {
+                corners.moveTo(x, y + 4 * dy);
+                corners.lineTo(x, y);
+                corners.lineTo(x + 4 * dx, y);
+            }
+            painter.drawPath(corners);
+            painter.drawEllipse(QPointF(8, 8), 3, 3);
+            painter.restore();
+        });
+        drawn("record.circle.fill", [](QPainter& painter, double side) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawEllipse(
+                QRectF(0, 0, side, side).adjusted(side * 0.06, side * 0.06, -side * 0.06, -side * 0.06));
+        });
+        drawn("pause.circle.fill", [](QPainter& painter, double side) {
+            QPainterPath disc;
+            disc.addEllipse(
+                QRectF(0, 0, side, side).adjusted(side * 0.06, side * 0.06, -side * 0.06, -side * 0.06));
+            QPainterPath bars;
+            bars.addRect(QRectF(side * 0.34, side * 0.3, side * 0.11, side * 0.4));
+            bars.addRect(QRectF(side * 0.55, side * 0.3, side * 0.11, side * 0.4));
+            painter.fillPath(disc.subtracted(bars), Qt::black);
+        });
         // Editing
         themed("pencil", "document-edit-symbolic");
         themed("textformat", "format-text-rich-symbolic");

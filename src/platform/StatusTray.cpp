@@ -1,0 +1,6 @@
+#include "platform/StatusTray.h"
+
+QString StatusTray::menuText(const QString& text) const {
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
