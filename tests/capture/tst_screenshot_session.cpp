@@ -91,13 +91,13 @@ struct Outcome {
 
 class Session {
 public:
-    explicit Session(bool rightHasID = true) {
+    explicit Session(bool rightHasID = true, const char* rightName = "Right") {
         platform.privacyAccess->screen = true;
         platform.privacyAccess->accessibility = true;
         platform.screens->setScreens({display(leftFrame, "Left"), display(rightFrame, "Right")});
         platform.captureDisplays->addScreen(CaptureScreen{1, leftFrame, 1, QStringLiteral("Left")}, Qt::red);
         platform.captureDisplays->addScreen(
-            CaptureScreen{rightHasID ? std::optional<quint32>(2) : std::nullopt, rightFrame, 1, "Right"},
+            CaptureScreen{rightHasID ? std::optional<quint32>(2) : std::nullopt, rightFrame, 1, rightName},
             Qt::blue);
         platform.captureDisplays->setPointer(onLeft);
         platform.install();
@@ -199,6 +199,14 @@ private slots:
         QTRY_VERIFY(s.view(2) && s.view(2)->hasFrozenBitmap());
         QTRY_COMPARE(right->sharingType(), WindowSharingType::readOnly);
         QCOMPARE(left->sharingType(), WindowSharingType::readOnly);
+    }
+
+    void aDisplayNamedOtherwiseIsFoundByItsPlace() {
+        Session s(true, "HDMI-9");
+        s.capture();
+        QTRY_VERIFY(s.view(2) && s.view(2)->hasFrozenBitmap());
+        QCOMPARE(s.window(2)->overlayScreen()->name(), QStringLiteral("Right"));
+        QCOMPARE(s.view(2)->frozen.pixelColor(0, 0), QColor(Qt::blue));
     }
 
     void aSecondBeginIsIgnored() {

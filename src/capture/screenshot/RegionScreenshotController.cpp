@@ -63,6 +63,21 @@ bool isModifierKey(int key) {
            key == Qt::Key_AltGr;
 }
 
+// The display a Qt screen shows: by output name, else by its place on the desktop.
+std::optional<CaptureScreen> describedScreen(const QScreen* screen, const QList<CaptureScreen>& screens) {
+    for (const CaptureScreen& candidate : screens)
+        if (candidate.name == screen->name())
+            return candidate;
+    const QRectF frame = Platform::screens().fromQt(QRectF(screen->geometry()));
+    for (const CaptureScreen& candidate : screens)
+        if (qFuzzyCompare(candidate.frame.x() + 1, frame.x() + 1) &&
+            qFuzzyCompare(candidate.frame.y() + 1, frame.y() + 1) &&
+            qFuzzyCompare(candidate.frame.width(), frame.width()) &&
+            qFuzzyCompare(candidate.frame.height(), frame.height()))
+            return candidate;
+    return std::nullopt;
+}
+
 QHash<quint32, CapturedDisplay> byDisplay(const QList<CapturedDisplay>& captures) {
     QHash<quint32, CapturedDisplay> result;
     for (const CapturedDisplay& capture : captures)
@@ -378,7 +393,11 @@ void RegionScreenshotController::landCaptures(const QList<CapturedDisplay>& capt
             anyFrozen = true;
     if (anyFrozen || !captures.isEmpty()) {
         attachCaptures(captures);
+        // The chrome comes back beneath the overlays, as it stood before.
         restoreChrome();
+        for (const Slot& slot : std::as_const(windows_))
+            if (slot.window && slot.window->isVisible())
+                slot.window->raise();
         grantKeyFocus();
         return;
     }
@@ -432,12 +451,7 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
 
     const QList<CaptureScreen> captureScreens = capturer_->displays().screens();
     for (QScreen* screen : QGuiApplication::screens()) {
-        std::optional<CaptureScreen> described;
-        for (const CaptureScreen& candidate : captureScreens)
-            if (candidate.name == screen->name()) {
-                described = candidate;
-                break;
-            }
+        const std::optional<CaptureScreen> described = describedScreen(screen, captureScreens);
         const std::optional<quint32> id =
             described ? ScreenshotWindowList::displayID(*described) : std::nullopt;
         QImage image;
