@@ -509,6 +509,12 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
             slot.view->setFocus(Qt::OtherFocusReason);
     if (windows_.size() >= 2)
         installCursorRouting();
+    if (windows_.isEmpty()) {
+        // No screen to put an overlay on: the caller still hears the end of it.
+        Platform::systemSound().beep();
+        const ResultHandler finish = finishSession_;
+        finish(AnnotationResult::cancelled(), std::nullopt);
+    }
 }
 
 void RegionScreenshotController::wireReports(ScreenshotOverlayView* view, OverlayWindow* window,
