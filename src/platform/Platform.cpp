@@ -127,6 +127,15 @@ HotkeyRegistrar& Platform::hotkeyRegistrar() {
 GlobalKeyboardEvents& Platform::globalKeyboardEvents() {
     return services().globalKeyboardEvents();
 }
+KeyWindowFocus& Platform::keyWindowFocus() {
+    return services().keyWindowFocus();
+}
+SystemSound& Platform::systemSound() {
+    return services().systemSound();
+}
+ModalAlert& Platform::modalAlert() {
+    return services().modalAlert();
+}
 Keychain& Platform::keychain() {
     return services().keychain();
 }

@@ -12,11 +12,13 @@
 #include "platform/GlobalPreferences.h"
 #include "platform/HotkeyRegistrar.h"
 #include "platform/ImageAnalyzerEngine.h"
+#include "platform/KeyWindowFocus.h"
 #include "platform/Keychain.h"
 #include "platform/LanguageNames.h"
 #include "platform/LanguageRecognizer.h"
 #include "platform/LoginItem.h"
 #include "platform/MediaDecoders.h"
+#include "platform/ModalAlert.h"
 #include "platform/OnDeviceTranslation.h"
 #include "platform/PrivacyAccess.h"
 #include "platform/RunningApplications.h"
@@ -27,6 +29,7 @@
 #include "platform/StatusTray.h"
 #include "platform/SystemLocale.h"
 #include "platform/SystemLog.h"
+#include "platform/SystemSound.h"
 #include "platform/TextRecognitionEngine.h"
 #include "platform/ThumbnailGenerating.h"
 #include "platform/UserDefaults.h"
@@ -150,6 +153,15 @@ HotkeyRegistrar& PlatformServices::hotkeyRegistrar() const {
 }
 GlobalKeyboardEvents& PlatformServices::globalKeyboardEvents() const {
     return *backend<GlobalKeyboardEvents>();
+}
+KeyWindowFocus& PlatformServices::keyWindowFocus() const {
+    return *backend<KeyWindowFocus>();
+}
+SystemSound& PlatformServices::systemSound() const {
+    return *backend<SystemSound>();
+}
+ModalAlert& PlatformServices::modalAlert() const {
+    return *backend<ModalAlert>();
 }
 Keychain& PlatformServices::keychain() const {
     return *backend<Keychain>();

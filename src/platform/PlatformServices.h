@@ -88,6 +88,9 @@ public:
 
     HotkeyRegistrar& hotkeyRegistrar() const;
     GlobalKeyboardEvents& globalKeyboardEvents() const;
+    KeyWindowFocus& keyWindowFocus() const;
+    SystemSound& systemSound() const;
+    ModalAlert& modalAlert() const;
 
     Keychain& keychain() const;
     LanguageRecognizer& languageRecognizer() const;

@@ -462,6 +462,10 @@ void TestScreenDisplay::concurrentWindowGrabs() {
     QCOMPARE(grabbed.size(), 2);
     QVERIFY(grabbed.contains(1) && grabbed.contains(2));
     QVERIFY(ScreenshotWindowList::captureWindowsConcurrently(windows, {}).isEmpty());
+    // With an overlay up the screen shows the overlay: only window pixmaps count.
+    const auto own = ScreenshotWindowList::captureWindowsConcurrently(
+        windows, {1, 2, 3}, ScreenshotWindowList::WindowImageSource::ownPixmapOnly);
+    QCOMPARE(own.keys(), QList<quint32>{1});
 }
 
 QTEST_MAIN(TestScreenDisplay)

@@ -15,6 +15,7 @@
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
+#include "platform/fake/FakeKeyWindowFocus.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeMediaDecoders.h"
 #include "platform/fake/FakeOnDeviceTranslation.h"
@@ -22,6 +23,8 @@
 #include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeSleepWatcher.h"
+#include "platform/fake/FakeStatusTray.h"
+#include "platform/fake/FakeSystemSound.h"
 #include "platform/fake/FakeWindowServer.h"
 #include "platform/fake/FixedLanguageRecognizer.h"
 #include "platform/fake/FixedSystemLocale.h"
@@ -31,6 +34,7 @@
 #include "platform/fake/RecordingDesktopFiles.h"
 #include "platform/fake/RecordingSystemLog.h"
 #include "platform/fake/ScriptedImageAnalyzerEngine.h"
+#include "platform/fake/ScriptedModalAlert.h"
 #include "platform/fake/ScriptedTextRecognitionEngine.h"
 #include "platform/fake/ScriptedThumbnailGenerator.h"
 #include "platform/fake/TableLanguageNames.h"
@@ -68,6 +72,10 @@ public:
     std::shared_ptr<FakeHotkeyRegistrar> hotkeyRegistrar = std::make_shared<FakeHotkeyRegistrar>();
     std::shared_ptr<FakeGlobalKeyboardEvents> globalKeyboardEvents =
         std::make_shared<FakeGlobalKeyboardEvents>();
+    std::shared_ptr<FakeKeyWindowFocus> keyWindowFocus = std::make_shared<FakeKeyWindowFocus>();
+    std::shared_ptr<FakeSystemSound> systemSound = std::make_shared<FakeSystemSound>();
+    std::shared_ptr<FakeStatusTray> statusTray = std::make_shared<FakeStatusTray>();
+    std::shared_ptr<ScriptedModalAlert> modalAlert = std::make_shared<ScriptedModalAlert>();
     std::shared_ptr<InMemoryKeychain> keychain = std::make_shared<InMemoryKeychain>();
     std::shared_ptr<FixedLanguageRecognizer> languageRecognizer = std::make_shared<FixedLanguageRecognizer>();
     std::shared_ptr<FakeOnDeviceTranslation> onDeviceTranslation =
@@ -108,6 +116,10 @@ public:
             .use<SleepWatcher>(sleepWatcher)
             .use<HotkeyRegistrar>(hotkeyRegistrar)
             .use<GlobalKeyboardEvents>(globalKeyboardEvents)
+            .use<KeyWindowFocus>(keyWindowFocus)
+            .use<SystemSound>(systemSound)
+            .use<StatusTray>(statusTray)
+            .use<ModalAlert>(modalAlert)
             .use<Keychain>(keychain)
             .use<LanguageRecognizer>(languageRecognizer)
             .use<OnDeviceTranslation>(onDeviceTranslation)

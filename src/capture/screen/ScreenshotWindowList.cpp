@@ -98,7 +98,8 @@ std::optional<quint32> ScreenshotWindowList::displayID(const CaptureScreen& scre
 }
 
 QHash<quint32, QImage> ScreenshotWindowList::captureWindowsConcurrently(WindowServer& server,
-                                                                        const QList<quint32>& ids) {
+                                                                        const QList<quint32>& ids,
+                                                                        WindowImageSource source) {
     QHash<quint32, QImage> result;
     if (ids.isEmpty())
         return result;
@@ -107,7 +108,9 @@ QHash<quint32, QImage> ScreenshotWindowList::captureWindowsConcurrently(WindowSe
     std::iota(indices.begin(), indices.end(), 0);
     QtConcurrent::blockingMap(indices, [&](int i) {
         QImage image = server.windowImage(ids[i]);
-        grabbed[size_t(i)] = image.isNull() ? server.clientWindowImage(ids[i]) : image;
+        if (image.isNull() && source == WindowImageSource::ownPixmapThenScreen)
+            image = server.clientWindowImage(ids[i]);
+        grabbed[size_t(i)] = image;
     });
     for (qsizetype i = 0; i < ids.size(); ++i)
         if (!grabbed[size_t(i)].isNull())

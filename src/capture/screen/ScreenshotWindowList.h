@@ -29,6 +29,11 @@ std::optional<quint32> frontmostWindowID(const QList<WindowListEntry>& list, qin
 std::optional<quint32> windowUnderCursor(const QList<WindowListEntry>& list, qint64 ownPID,
                                          const QPointF& pointer, double mainDisplayHeight);
 std::optional<quint32> displayID(const CaptureScreen& screen);
+// Where window images may come from. While one of our overlays is up the screen shows
+// the overlay, so only the windows' own pixmaps are true then.
+enum class WindowImageSource { ownPixmapThenScreen, ownPixmapOnly };
 // All windows grabbed at once; a window that gave no image is missing. Blocks.
-QHash<quint32, QImage> captureWindowsConcurrently(WindowServer& server, const QList<quint32>& ids);
+QHash<quint32, QImage>
+captureWindowsConcurrently(WindowServer& server, const QList<quint32>& ids,
+                           WindowImageSource source = WindowImageSource::ownPixmapThenScreen);
 } // namespace ScreenshotWindowList

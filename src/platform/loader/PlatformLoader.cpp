@@ -15,6 +15,7 @@
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
+#include "platform/fake/FakeKeyWindowFocus.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeMediaDecoders.h"
 #include "platform/fake/FakeOnDeviceTranslation.h"
@@ -23,6 +24,7 @@
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeSleepWatcher.h"
 #include "platform/fake/FakeStatusTray.h"
+#include "platform/fake/FakeSystemSound.h"
 #include "platform/fake/FakeWindowServer.h"
 #include "platform/fake/FixedLanguageRecognizer.h"
 #include "platform/fake/FixedSystemLocale.h"
@@ -30,6 +32,7 @@
 #include "platform/fake/InMemoryUserDefaults.h"
 #include "platform/fake/RecordingDesktopFiles.h"
 #include "platform/fake/ScriptedImageAnalyzerEngine.h"
+#include "platform/fake/ScriptedModalAlert.h"
 #include "platform/fake/ScriptedTextRecognitionEngine.h"
 #include "platform/fake/ScriptedThumbnailGenerator.h"
 #include "platform/fake/TableLanguageNames.h"
@@ -45,6 +48,7 @@
 #include "platform/linux/LinuxPrivacyAccess.h"
 #include "platform/linux/LogindSleepWatcher.h"
 #include "platform/linux/QtClipboard.h"
+#include "platform/linux/QtModalAlert.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/QtStatusTray.h"
@@ -60,6 +64,8 @@
 #include "platform/linux/XInputGlobalKeyboardEvents.h"
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbHotkeyRegistrar.h"
+#include "platform/linux/XcbKeyWindowFocus.h"
+#include "platform/linux/XcbSystemSound.h"
 #include "platform/linux/XcbWindowServer.h"
 #include "platform/linux/XcursorCursorTheme.h"
 #include "platform/linux/XdgApplicationIcons.h"
@@ -174,6 +180,22 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     });
     log.choice(QStringLiteral("hot keys"),
                QStringLiteral("X11 key grabs and XInput 2 events, on Qt's X connection"));
+    builder.make<KeyWindowFocus>([]() -> std::unique_ptr<KeyWindowFocus> {
+        QString reason;
+        const auto x11 = QtX11Connection::find(reason);
+        consoleLine(x11 ? QStringLiteral("platform: overlay focus = X11 focus and grabs")
+                        : QStringLiteral("platform: overlay focus = Qt activation only (%1)").arg(reason));
+        return std::make_unique<XcbKeyWindowFocus>(x11 ? x11->connection : nullptr, x11 ? QString() : reason);
+    });
+    builder.make<SystemSound>([]() -> std::unique_ptr<SystemSound> {
+        QString reason;
+        const auto x11 = QtX11Connection::find(reason);
+        return std::make_unique<XcbSystemSound>(x11 ? x11->connection : nullptr, x11 ? QString() : reason);
+    });
+    log.choice(QStringLiteral("overlay focus and bell"),
+               QStringLiteral("X11 grabs and bell, on Qt's X connection"));
+    builder.make<ModalAlert>([] { return std::make_unique<QtModalAlert>(); });
+    log.choice(QStringLiteral("alerts"), QStringLiteral("Qt message boxes"));
 
     builder.make<Keychain>([] { return std::make_unique<SecretServiceKeychain>(); });
     log.choice(QStringLiteral("keychain"), QStringLiteral("Secret Service"));
@@ -222,6 +244,9 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.make<SleepWatcher>([] { return std::make_unique<FakeSleepWatcher>(); });
     builder.use<HotkeyRegistrar>(std::make_shared<FakeHotkeyRegistrar>());
     builder.use<GlobalKeyboardEvents>(std::make_shared<FakeGlobalKeyboardEvents>());
+    builder.use<KeyWindowFocus>(std::make_shared<FakeKeyWindowFocus>());
+    builder.use<SystemSound>(std::make_shared<FakeSystemSound>());
+    builder.use<ModalAlert>(std::make_shared<ScriptedModalAlert>());
     builder.use<Keychain>(std::make_shared<InMemoryKeychain>());
     builder.use<LanguageRecognizer>(std::make_shared<FixedLanguageRecognizer>(
         QList<LanguageRecognizer::Hypothesis>{{QStringLiteral("en"), 0.9}}));

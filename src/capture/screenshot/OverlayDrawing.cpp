@@ -1,0 +1,315 @@
+// The overlay's own layer: the frozen display dimmed, the chosen or offered area shown
+// clear, the selection border, the size label, drag guides and the loupe. Subviews
+// (canvas, chrome, badge, toolbar, hint panel) paint themselves above it.
+//
+// Painting is in widget coordinates (y down); the overlay's rectangles are y-up and go
+// through toWidget on their way to the painter.
+#include "capture/screenshot/ScreenshotOverlayView.h"
+
+#include "annotation/render/AnnotationRenderer.h"
+#include "capture/canvas/AnnotationCanvasView.h"
+#include "capture/editor/AnnotationEditorController.h"
+#include "capture/screen/ElementDetector.h"
+#include "capture/screen/RegionInfoBadgePainter.h"
+#include "capture/screen/RegionSelectionChrome.h"
+#include "capture/screen/ScreenshotDiagnostics.h"
+#include "platform/Platform.h"
+#include "shared/localization/Localization.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <array>
+#include <cmath>
+
+namespace {
+
+const QColor systemBlue(0, 122, 255);
+
+QColor black(double alpha) {
+    return QColor::fromRgbF(0, 0, 0, float(alpha));
+}
+
+QPainterPath roundedPath(const QRectF& rect, double radius) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const double r = std::min(radius, std::min(rect.width(), rect.height()) / 2);
+    if (r > 0)
+        path.addRoundedRect(rect, r, r);
+    else
+        path.addRect(rect);
+    return path;
+}
+
+bool movesVerticalEdge(RectHandle handle) {
+    return handle != RectHandle::top && handle != RectHandle::bottom;
+}
+
+bool movesHorizontalEdge(RectHandle handle) {
+    return handle != RectHandle::left && handle != RectHandle::right;
+}
+
+} // namespace
+
+const QImage& ScreenshotOverlayView::dimmedFrozen() {
+    if (frozen.isNull()) {
+        dimmedFrozen_ = QImage();
+        dimmedFrozenKey_ = 0;
+        return dimmedFrozen_;
+    }
+    if (dimmedFrozenKey_ != frozen.cacheKey() || dimmedFrozen_.isNull()) {
+        // Dimming once spares every repaint a full-display blend.
+        dimmedFrozen_ = frozen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&dimmedFrozen_);
+        painter.fillRect(dimmedFrozen_.rect(), black(dimAlpha));
+        dimmedFrozenKey_ = frozen.cacheKey();
+    }
+    return dimmedFrozen_;
+}
+
+namespace {
+
+// The image pixels behind a widget rectangle, for an image stretched over the widget.
+QRectF sourceRect(const QImage& image, const QSize& widgetSize, const QRectF& widgetRect) {
+    if (widgetSize.isEmpty())
+        return {};
+    const double sx = double(image.width()) / widgetSize.width();
+    const double sy = double(image.height()) / widgetSize.height();
+    return {widgetRect.x() * sx, widgetRect.y() * sy, widgetRect.width() * sx, widgetRect.height() * sy};
+}
+
+} // namespace
+
+void ScreenshotOverlayView::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
+    const double started = Platform::scheduler().now();
+    const QRectF dirty = dirtyWidgetRect.intersected(QRectF(rect()));
+    if (hasFrozenBitmap()) {
+        const QImage& dimmed = dimmedFrozen();
+        painter.drawImage(dirty, dimmed, sourceRect(dimmed, size(), dirty));
+    } else {
+        // Clear window: the live screen shows through, dimmed.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(dirty, black(dimAlpha));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+
+    if (phase == Phase::drawing) {
+        const auto live = liveSelection();
+        if (live) {
+            punchThrough(painter, *live, 0);
+            RegionSelectionChrome::strokeBorder(painter, toWidget(*live), 0);
+            drawDimensions(painter, *live);
+            if (current)
+                drawDragGuides(painter, true, true, *current);
+        } else {
+            std::optional<QRectF> offered = pendingCaptureRect;
+            if (!offered)
+                offered = chosenElementRect();
+            if (!offered)
+                offered = keyboardCandidate;
+            if (!offered)
+                offered = hoveredWindowRect;
+            if (offered) {
+                // Offered areas stay a little darker than a real selection.
+                punchThrough(painter, *offered, 0);
+                painter.fillRect(toWidget(*offered), black(offeredAlpha));
+                RegionSelectionChrome::strokeBorder(painter, toWidget(*offered), 0);
+                drawDimensions(painter, *offered);
+            }
+        }
+        if (loupePoint && !elementModeActive && hasFrozenBitmap())
+            drawLoupe(painter, *loupePoint, live, mode == Mode::annotate && !start);
+        if (elementModeActive && elementNeedsPermission && !chosenElementRect())
+            drawCenteredNotice(painter, L(QStringLiteral("element.detect.permission")));
+    } else if (pendingRegion) {
+        const QRectF region = *pendingRegion;
+        punchThrough(painter, region, regionCornerRadius);
+        drawElementsDuringRegionDrag(painter, region);
+        RegionSelectionChrome::strokeBorder(painter, toWidget(region), regionCornerRadius);
+        drawDimensions(painter, region);
+        // The chrome names handles y-down, as the painter runs.
+        const auto highlight = hoveredRegionHandle ? hoveredRegionHandle : activeHandle;
+        RegionSelectionChrome::drawHandles(
+            painter, toWidget(region),
+            highlight ? std::optional<RectHandle>(RegionSelectionChrome::cursorHandle(*highlight))
+                      : std::nullopt);
+        if (mode != Mode::record)
+            drawRadiusGrip(painter, region, adjustingRadius);
+        if (activeHandle && loupePoint && hasFrozenBitmap()) {
+            const QPointF guide = resizeGuidePoint ? *resizeGuidePoint : *loupePoint;
+            drawDragGuides(painter, movesVerticalEdge(*activeHandle), movesHorizontalEdge(*activeHandle),
+                           guide);
+            drawLoupe(painter, guide, region, false);
+        }
+    } else {
+        if (mode == Mode::record && committedSelection) {
+            punchThrough(painter, *committedSelection, 0);
+            drawDimensions(painter, *committedSelection);
+        }
+        if (reselectHoverRect) {
+            punchThrough(painter, *reselectHoverRect, 0);
+            painter.fillRect(toWidget(*reselectHoverRect), black(offeredAlpha));
+            RegionSelectionChrome::strokeBorder(painter, toWidget(*reselectHoverRect), 0);
+            drawDimensions(painter, *reselectHoverRect);
+        }
+    }
+    // The chrome view repaints in the same pass wherever it covers the dirty area.
+    scheduleHintRefresh();
+    noteDrawDuration(Platform::scheduler().now() - started, fromWidget(dirty));
+}
+
+void ScreenshotOverlayView::noteDrawDuration(double elapsedSeconds, const QRectF& dirtyViewRect) {
+    if (slowDrawLogsRemaining < 1 || !(elapsedSeconds > slowDrawSeconds))
+        return;
+    --slowDrawLogsRemaining;
+    ScreenshotDiagnostics::log(QStringLiteral("slow overlay draw: %1ms (frozen=%2, dirty=%3)")
+                                   .arg(elapsedSeconds * 1000, 0, 'f', 0)
+                                   .arg(hasFrozenBitmap() ? QStringLiteral("yes") : QStringLiteral("no"),
+                                        ElementDetector::describe(dirtyViewRect)));
+}
+
+void ScreenshotOverlayView::punchThrough(QPainter& painter, const QRectF& rect, double cornerRadius) {
+    const QRectF target = toWidget(rect);
+    painter.save();
+    if (cornerRadius > 0)
+        painter.setClipPath(roundedPath(target, cornerRadius), Qt::IntersectClip);
+    else
+        painter.setClipRect(target, Qt::IntersectClip);
+    if (hasFrozenBitmap()) {
+        // Only the part under the clip: the same pixels as drawing the whole image.
+        painter.drawImage(target, frozen, sourceRect(frozen, size(), target));
+    } else {
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(target, Qt::transparent);
+    }
+    painter.restore();
+}
+
+QRectF ScreenshotOverlayView::dimensionLabelRect(const QRectF& r, const QSizeF& labelSize) const {
+    using Corner = RegionBadgeLayout::Corner;
+    const double w = labelSize.width();
+    const double h = labelSize.height();
+    const QRectF area = QRectF(0, 0, width(), height()).adjusted(4, 4, -4, -4);
+    std::optional<QRectF> obstacle;
+    if (toolbarContainer && !toolbarContainer->isHidden())
+        obstacle = fromWidget(QRectF(toolbarContainer->geometry()));
+    const bool right = badgeCorner == Corner::topRight || badgeCorner == Corner::bottomRight;
+    const bool bottom = badgeCorner == Corner::bottomLeft || badgeCorner == Corner::bottomRight;
+    const auto clampX = [&](double x) {
+        return std::clamp(x, area.left(), std::max(area.left(), area.right() - w));
+    };
+    const double x = clampX(right ? r.right() - w : r.left());
+    const double above = r.bottom() + 4;
+    const double below = r.top() - 4 - h;
+    for (double y : bottom ? std::array<double, 2>{below, above} : std::array<double, 2>{above, below}) {
+        const QRectF candidate(x, y, w, h);
+        if (area.contains(candidate) && !(obstacle && candidate.intersects(*obstacle)))
+            return candidate;
+    }
+    const double insideX = clampX(right ? r.right() - 4 - w : r.left() + 4);
+    const double insideY = bottom ? r.top() + 4 : r.bottom() - 4 - h;
+    return {insideX, insideY, w, h};
+}
+
+void ScreenshotOverlayView::drawDimensions(QPainter& painter, const QRectF& rect) {
+    const QString text = RegionInfoBadgePainter::sizeText(rect, scale);
+    const QFont font = RegionInfoBadgePainter::sizeFont();
+    const QFontMetricsF metrics(font);
+    const double tw = metrics.horizontalAdvance(text);
+    const double th = metrics.height();
+    const QRectF label = dimensionLabelRect(rect, QSizeF(std::ceil(tw + 12), std::ceil(th + 6)));
+    const QRectF labelWidget = toWidget(label);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(black(0.75));
+    painter.drawRoundedRect(labelWidget, 4, 4);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(toWidget(QRectF(label.left() + 6, label.top() + 3, tw, th)),
+                     Qt::AlignLeft | Qt::AlignTop, text);
+    painter.restore();
+}
+
+void ScreenshotOverlayView::drawDragGuides(QPainter& painter, bool vertical, bool horizontal,
+                                           const QPointF& at) {
+    const QPointF p = toWidget(at);
+    QPainterPath path;
+    if (vertical) {
+        path.moveTo(p.x(), 0);
+        path.lineTo(p.x(), height());
+    }
+    if (horizontal) {
+        path.moveTo(0, p.y());
+        path.lineTo(width(), p.y());
+    }
+    QPen pen(QColor::fromRgbF(0.3f, 0.75f, 1.0f, 1.0f), 1);
+    pen.setDashPattern({4, 3});
+    pen.setDashOffset(0);
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+QPointF ScreenshotOverlayView::radiusGripCenter(const QRectF& r) const {
+    const double inset = std::min(std::max(regionCornerRadius, 14.0), std::min(r.width(), r.height()) / 2);
+    return {r.left() + inset, r.bottom() - inset};
+}
+
+void ScreenshotOverlayView::drawRadiusGrip(QPainter& painter, const QRectF& rect, bool highlighted) {
+    const QPointF centre = toWidget(radiusGripCenter(rect));
+    const double radius = highlighted ? 5.5 : 4;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(highlighted ? systemBlue : QColor(Qt::white));
+    painter.setPen(QPen(highlighted ? QColor(Qt::white) : systemBlue, 1));
+    painter.drawEllipse(centre, radius, radius);
+    painter.restore();
+}
+
+void ScreenshotOverlayView::drawCenteredNotice(QPainter& painter, const QString& text) {
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::Medium);
+    const QFontMetricsF metrics(font);
+    const double tw = metrics.horizontalAdvance(text);
+    const double th = metrics.height();
+    // Symmetric about the middle, so the same in either orientation.
+    const QRectF box(width() / 2.0 - tw / 2 - 10, height() / 2.0 - th / 2 - 5, tw + 20, th + 10);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(black(0.8));
+    painter.drawRoundedRect(box, 6, 6);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(box.left() + 10, box.top() + 5, tw, th), Qt::AlignLeft | Qt::AlignTop, text);
+    painter.restore();
+}
+
+void ScreenshotOverlayView::drawElementsDuringRegionDrag(QPainter& painter, const QRectF& region) {
+    if (!editor || !committedSelection || !(scale > 0))
+        return;
+    painter.save();
+    painter.setClipPath(roundedPath(toWidget(region), regionCornerRadius), Qt::IntersectClip);
+    // The elements stay where they are on the display; only the outline moves.
+    painter.translate(toWidget(*committedSelection).topLeft());
+    painter.scale(1 / scale, 1 / scale);
+    AnnotationRenderer::drawElements(editor->document(), painter, editor->mosaic(), false, std::nullopt);
+    painter.restore();
+}
+
+void ScreenshotOverlayView::applyCanvasCornerRadius() {
+    if (!canvas)
+        return;
+    if (regionCornerRadius > 0) {
+        const QRectF bounds(QPointF(0, 0), QSizeF(canvas->size()));
+        canvas->setMask(QRegion(roundedPath(bounds, regionCornerRadius).toFillPolygon().toPolygon()));
+    } else {
+        canvas->clearMask();
+    }
+}

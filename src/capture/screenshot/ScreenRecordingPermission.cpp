@@ -1,0 +1,30 @@
+#include "capture/screenshot/ScreenRecordingPermission.h"
+
+#include "capture/screen/ScreenshotDiagnostics.h"
+#include "platform/ModalAlert.h"
+#include "platform/Platform.h"
+#include "platform/PrivacyAccess.h"
+#include "shared/localization/Localization.h"
+
+bool ScreenRecordingPermission::isGranted() {
+    return Platform::privacyAccess().canReadScreen();
+}
+
+void ScreenRecordingPermission::request() {
+    ScreenshotDiagnostics::log(
+        QStringLiteral("screen not readable: capture needs an X11 session with a reachable display"));
+}
+
+void ScreenRecordingPermission::openSettings() {
+    if (!Platform::privacyAccess().openSettingsPane(QString::fromLatin1(permissionName)))
+        ScreenshotDiagnostics::log(QStringLiteral("no settings pane for reading the screen on this system"));
+}
+
+void ScreenRecordingPermission::presentGuidanceAlert() {
+    const AlertContent content{
+        L(QStringLiteral("screenshot.permission.title")),
+        L(QStringLiteral("screenshot.permission.body")),
+        {L(QStringLiteral("screenshot.permission.openSettings")), L(QStringLiteral("annotation.cancel"))}};
+    if (Platform::modalAlert().run(content) == 0)
+        openSettings();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Whether this program may read the screen's pixels, and the guidance when it may not.
+// On Linux reading the screen needs an X11 session; there is no consent to grant.
+namespace ScreenRecordingPermission {
+// The name of the permission among the privacy settings.
+inline constexpr const char* permissionName = "screenRecording";
+
+// Asked of the system afresh each time.
+bool isGranted();
+// X11 asks nobody; this only notes in the capture log what reading the screen needs.
+void request();
+// Leads to where the permission is granted; logs when the system has no such place.
+void openSettings();
+// A modal alert saying what is missing, with a button that opens the settings.
+void presentGuidanceAlert();
+} // namespace ScreenRecordingPermission

@@ -1,0 +1,402 @@
+#pragma once
+#include "annotation/RectHandle.h"
+#include "capture/editor/AnnotationAction.h"
+#include "capture/recording/RecordingFormat.h"
+#include "capture/screen/RegionBadgeLayout.h"
+#include "capture/screen/ScreenshotOverlayMode.h"
+#include "capture/screen/WindowImageTrimmer.h"
+#include "capture/screenshot/CaptureComposition.h"
+#include "capture/screenshot/PickableWindow.h"
+#include "platform/AccessibilityTree.h"
+#include "platform/Scheduler.h"
+#include "platform/WindowServer.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMetaObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QSizeF>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class AnnotationCanvasView;
+class AnnotationEditorController;
+class QMouseEvent;
+class QNativeGestureEvent;
+class QPainter;
+class QWheelEvent;
+class RegionInfoBadgeView;
+
+// The selection overlay of one display while a capture session runs: over a frozen
+// image of the display the user picks a region, a window or an accessibility element,
+// then either hands the capture on or annotates it in place.
+//
+// Coordinates: every point and rectangle the overlay keeps is in its view space, points
+// with the origin at the bottom-left of its display and y upwards. toWidget/fromWidget
+// convert to and from Qt's widget coordinates (y down). The frozen image has its origin
+// at the top-left: view point (x, y) is pixel (x * scale, (height - y) * scale).
+//
+// The state is public: the overlay's parts (hover, element mode, drawing, gestures,
+// completion) all work on it, and the session controller and tests read it. Main
+// thread only.
+class ScreenshotOverlayView : public QWidget {
+    Q_OBJECT
+public:
+    using Mode = ScreenshotOverlayMode;
+    enum class Phase { drawing, annotating };
+    // Where the hint panel sits on the display.
+    enum class HintCorner { bottomLeft, bottomRight, topLeft, topRight };
+    // Who takes a press at a point: the overlay's own gesture handling, the size badge,
+    // or whatever child widget lies under it (the ordinary search).
+    enum class HitTarget { overlay, badge, ordinary };
+
+    struct MoveBase {
+        QRectF rect;
+        QPointF mouse;
+        bool operator==(const MoveBase&) const = default;
+    };
+    struct RadiusDragBase {
+        double radius = 0;
+        QPointF grip;
+        bool operator==(const RadiusDragBase&) const = default;
+    };
+    struct ReselectAnchor {
+        QPointF point;
+        bool constrained = false;
+        bool fromCenter = false;
+        bool operator==(const ReselectAnchor&) const = default;
+    };
+    struct ChainElement {
+        AccessibleElementRef ref;
+        QRectF rect;
+        bool operator==(const ChainElement&) const = default;
+    };
+
+    // Distances of the region's handle hits and of redraws, in points.
+    static constexpr double handleTolerance = 10;
+    static constexpr double handleLeg = 20;
+    static constexpr double handleInnerTolerance = 4;
+    static constexpr double redrawMargin = 56;
+    static constexpr double loupeRedrawSide = 350;
+    static constexpr double keyboardCandidateJitter = 12;
+    // Element detection and snapping.
+    static constexpr int elementMaxDepth = 16;
+    static constexpr double elementMinimumSide = 8;
+    static constexpr double elementQueryDistance = 4;
+    static constexpr double snapQueryDistance = 6;
+    static constexpr double snapDistance = 8;
+    static constexpr double coarseElementShare = 0.6;
+    static constexpr int elementRedetectAttempts = 5;
+    static constexpr double elementRedetectStepSeconds = 0.2;
+    // Drawing.
+    static constexpr double dimAlpha = 0.45;
+    static constexpr double offeredAlpha = 0.18;
+    static constexpr double slowDrawSeconds = 0.1;
+    static constexpr double hitTestElementTolerance = 6;
+
+    // The modifiers held now, asked of the system; tests put their own in.
+    static inline std::function<Qt::KeyboardModifiers()> modifierQuery;
+    static Qt::KeyboardModifiers heldModifiers();
+    static bool commandHeld(Qt::KeyboardModifiers modifiers) {
+        return modifiers.testFlag(Qt::ControlModifier);
+    }
+
+    // A null image: the display was not frozen in time (attachFrozen brings it later).
+    ScreenshotOverlayView(QImage frozen, double scale, Mode mode, QWidget* parent = nullptr);
+    ~ScreenshotOverlayView() override;
+
+    // --- State (initial values as the session starts) ---
+    QImage frozen;
+    const double scale;
+    Mode mode;
+    std::function<void(const AnnotationResult&, std::optional<QRectF>)> onFinish =
+        [](const AnnotationResult&, std::optional<QRectF>) {};
+    std::function<void(const QString&)> onTextCaptured = [](const QString&) {};
+    std::function<void(const QImage&, const QRectF&)> onRegionTranslate = [](const QImage&, const QRectF&) {};
+    std::function<void()> onSwitchToAudio = [] {};
+    std::function<void()> onSwitchToPresentation = [] {};
+    std::function<void()> onBeganAnnotation = [] {};
+    std::function<void(const QRectF&, std::optional<quint32>, RecordingFormat, bool)> onRecordStart =
+        [](const QRectF&, std::optional<quint32>, RecordingFormat, bool) {};
+    std::function<void(const QRectF&, std::optional<quint32>)> onScrollRegion = [](const QRectF&,
+                                                                                   std::optional<quint32>) {};
+    // Grabs one window's image; the reply may come later, always on the main thread, a
+    // null image meaning none. Unset: no grabs on demand.
+    std::function<void(quint32, std::function<void(QImage)>)> captureWindowImage;
+    QHash<quint32, QImage> preCapturedWindowImages;
+    QHash<quint32, TrimmedWindowImage> preCapturedTrims;
+    int slowDrawLogsRemaining = 3;
+    Phase phase = Phase::drawing;
+    std::optional<QPointF> start;
+    std::optional<QPointF> current;
+    bool selectionConstrained = false;
+    bool selectionFromCenter = false;
+    std::optional<RectHandle> activeHandle;
+    std::optional<QRectF> resizeBase;
+    std::optional<MoveBase> moveBase;
+    std::optional<QPointF> loupePoint;
+    std::optional<QPointF> resizeGuidePoint;
+    double loupeZoom = 8;
+    double loupeZoomAccumulator = 0;
+    std::optional<QRectF> hoveredWindowRect;
+    std::optional<quint32> hoveredWindowID;
+    std::optional<QList<PickableWindow>> cachedWindows;
+    CaptureComposition composition;
+    // The flattened composite the capture is cropped from. Filled by the composites.
+    std::optional<CaptureComposition::Layer> compositeBase;
+    bool commandHeldWhileAnnotating = false;
+    bool elementModeActive = false;
+    bool elementModeArmed = true;
+    QList<ChainElement> elementChain;
+    int elementIndex = 0;
+    std::optional<QPointF> lastElementQueryPoint;
+    bool elementNeedsPermission = false;
+    QSet<qint32> wokenPIDs;
+    bool elementDetectCoarse = false;
+    QList<QRectF> snapCandidates;
+    std::optional<QPointF> lastSnapQueryPoint;
+    std::optional<quint32> recordWindowID;
+    std::optional<QRectF> keyboardCandidate;
+    std::optional<QPointF> keyboardCandidateAnchor;
+    double regionCornerRadius = 8;
+    bool adjustingRadius = false;
+    std::optional<RadiusDragBase> radiusDragBase;
+    std::optional<QRectF> committedSelection;
+    std::optional<QRectF> pendingRegion;
+    std::optional<RectHandle> hoveredRegionHandle;
+    bool radiusGripHovered = false;
+    std::optional<ReselectAnchor> reselectAnchor;
+    std::optional<QRectF> reselectHoverRect;
+    std::optional<quint32> reselectHoverWindowID;
+    bool dragSnapSuppressed = false;
+    std::optional<ScheduledWork> chromeHideWork;
+    std::optional<QPointF> regionDragOrigin;
+    std::unique_ptr<AnnotationEditorController> editor;
+    // Child widgets, owned through Qt's parent chain; null while absent.
+    AnnotationCanvasView* canvas = nullptr;
+    // Draws the region's border and handles over the canvas.
+    QWidget* chrome = nullptr;
+    RegionInfoBadgeView* regionBadge = nullptr;
+    RegionBadgeLayout::Corner badgeCorner = RegionBadgeLayout::Corner::topLeft;
+    bool badgeDragging = false;
+    QWidget* toolbarContainer = nullptr;
+    QList<QMetaObject::Connection> toolbarConnections;
+    // Text-selection overlay of OCR mode. Filled by text capture.
+    QWidget* ocrOverlay = nullptr;
+    std::optional<QString> ocrPlainText;
+    QMetaObject::Connection ocrConnection;
+    // QR-code badges over the region. Filled by text capture.
+    QList<QWidget*> qrBadges;
+    bool textCaptureInFlight = false;
+    std::optional<QPointF> toolbarManualAnchor;
+    std::optional<QPointF> toolbarDragAnchor;
+    // A commit that waits for the frozen image; empty while none waits.
+    std::function<void()> pendingCommit;
+    std::optional<QRectF> pendingCaptureRect;
+    // Filled by the hint panel.
+    QWidget* hintPanel = nullptr;
+    std::optional<HintCorner> hintCorner;
+    bool hintRefreshScheduled = false;
+    QMetaObject::Connection hintEditorConnection;
+    bool pendingCameraMenu = false;
+
+    // --- Construction, session input and lifecycle ---
+    // Delivers the frozen image of a display frozen late; runs a waiting commit once.
+    void attachFrozen(const QImage& image);
+    bool hasFrozenBitmap() const { return !frozen.isNull(); }
+    // Who takes a press at a view point.
+    HitTarget hitTest(const QPointF& viewPoint) const;
+    // Coalesces hint refreshes: any number of requests in one turn of the event loop
+    // update the hint panel once.
+    void scheduleHintRefresh();
+    // Crosshair over the whole view while drawing; arrows over toolbar and badge.
+    void refreshCursorRects();
+
+    // --- Coordinates ---
+    QPointF toWidget(const QPointF& viewPoint) const;
+    QRectF toWidget(const QRectF& viewRect) const;
+    QPointF fromWidget(const QPointF& widgetPoint) const;
+    QRectF fromWidget(const QRectF& widgetRect) const;
+    // The overlay window's frame in global screen coordinates (points, origin at the
+    // bottom-left of the primary display); none before the view has a native window.
+    std::optional<QRectF> windowFrame() const;
+    std::optional<QPointF> viewPointFromGlobal(const QPointF& globalPoint) const;
+    // A view rectangle in global screen coordinates, as the callbacks report it.
+    QRectF globalRect(const QRectF& viewRect) const;
+    // The pointer in view space, asked of the system; none without a window.
+    std::optional<QPointF> pointerInView() const;
+    // Redraws a view rectangle (grown by the margin the caller chose).
+    void redrawViewRect(const QRectF& viewRect);
+    void redrawGrown(const std::optional<QRectF>& viewRect);
+
+    // --- Window list, window picking and hover ---
+    static double cgMainDisplayHeight();
+    void snapshotOnScreenWindows(const QList<WindowListEntry>& list);
+    void tightenPickableWindows();
+    // The pickable windows, read from the window server when not yet taken.
+    QList<PickableWindow> windowList();
+    std::optional<PickableWindow> frontWindowContaining(const QPointF& viewPoint);
+    std::optional<WindowPick> pick(std::optional<quint32> windowNumber);
+    void seedInitialHover();
+    void performDrawingHover(const QPointF& viewPoint);
+    void clearDrawingHover();
+    void routeDrawingCursor(const QPointF& globalPoint, bool commandHeld);
+    void mouseMoved(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers);
+    void mouseExited();
+    void updateReselectHover(const QPointF& viewPoint);
+    void updateReselectHover(const QPointF& viewPoint, bool commandHeld);
+    void setReselectHover(std::optional<QRectF> rect, std::optional<quint32> id);
+
+    // --- Element detection and snapping ---
+    void enterElementMode();
+    void exitElementMode();
+    void updateElementDetection(const QPointF& viewPoint);
+    void scheduleElementRedetect(int attempt);
+    void stepElementLevel(int step);
+    // The rectangle of the chosen element while element mode is on; none otherwise.
+    std::optional<QRectF> chosenElementRect() const;
+    // A view point in the accessibility interface's global space (top-left origin).
+    std::optional<QPointF> axGlobalPoint(const QPointF& viewPoint) const;
+    // A frame of that space in view space, cut to the bounds; null without a window.
+    QRectF localRect(const QRectF& axGlobalRect) const;
+    bool elementSnapEnabled() const;
+    void refreshSnapCandidates(const QPointF& viewPoint);
+    QPointF snappedDragPoint(const QPointF& viewPoint) const;
+    // Element detection may run: the build offers it and the accessibility bus answers.
+    static bool elementDetectionAvailable();
+    // Asks a program once per overlay to build its whole accessibility tree; with
+    // `redetect` the coarse answer is asked again while the tree fills in.
+    void wakeProcess(qint32 pid, bool redetect);
+
+    // --- Drawing ---
+    // Paints the overlay's own layer into a painter in widget coordinates.
+    void draw(QPainter& painter, const QRectF& dirtyWidgetRect);
+    void punchThrough(QPainter& painter, const QRectF& rect, double cornerRadius);
+    void drawDimensions(QPainter& painter, const QRectF& rect);
+    // Where the size label of a rectangle goes, for a label of that size.
+    QRectF dimensionLabelRect(const QRectF& rect, const QSizeF& labelSize) const;
+    void drawDragGuides(QPainter& painter, bool vertical, bool horizontal, const QPointF& at);
+    void drawRadiusGrip(QPainter& painter, const QRectF& rect, bool highlighted);
+    // The centre of a region's corner-radius grip, near its upper-left corner on screen.
+    QPointF radiusGripCenter(const QRectF& rect) const;
+    void drawCenteredNotice(QPainter& painter, const QString& text);
+    void drawElementsDuringRegionDrag(QPainter& painter, const QRectF& region);
+    void applyCanvasCornerRadius();
+    // Logs a slow redraw, at most slowDrawLogsRemaining times.
+    void noteDrawDuration(double elapsedSeconds, const QRectF& dirtyViewRect);
+    // The frozen image dimmed, made once per frozen image.
+    const QImage& dimmedFrozen();
+
+    // --- Selection gestures ---
+    // Events carry widget coordinates of this view.
+    void mousePress(QMouseEvent* event);
+    void mouseMove(QMouseEvent* event);
+    void mouseRelease(QMouseEvent* event);
+    void rightMouseDown(QMouseEvent* event);
+    // False when no rule took the event.
+    bool scrollWheel(QWheelEvent* event);
+    bool magnify(QNativeGestureEvent* event);
+    void beginSelectionDrag(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers);
+    std::optional<QRectF> liveSelection() const;
+    QRectF snapToPixels(const QRectF& rect) const;
+    QRectF clampToBounds(const QRectF& rect) const;
+    bool radiusGripHit(const QRectF& rect, const QPointF& viewPoint) const;
+    void commitRegionResize(const QRectF& rect);
+    void zoomRegion(double delta);
+    bool scrollAdjustsRegion() const;
+
+    // --- Completion and hand-off ---
+    void commitSelection(const QRectF& rect);
+    void completeSelection(const QRectF& rect, std::optional<quint32> windowID);
+    void resolveCaptureImage(const QRectF& rect, std::optional<quint32> windowID,
+                             std::function<void(const QImage&, const CaptureComposition::Layer&)> deliver);
+    std::pair<QImage, QRectF> trimmedWindowDelivery(const QRectF& pickedRect, quint32 windowID,
+                                                    const QImage& image);
+    // The frozen pixels under a view rectangle; null when none.
+    QImage croppedImage(const QRectF& rect) const;
+    void beginAnnotation(const QRectF& rect, const QImage& image);
+    void finish(AnnotationAction action);
+    void finishTranslateRegion(const QRectF& rect, const QImage& image);
+    void saveLastRegion(const QRectF& rect);
+    std::optional<QRectF> lastRegionLocal() const;
+    void tearDownSessionUI();
+    void abandonCommittedRegion();
+
+    // --- Region chrome and badge ---
+    void layoutRegionBadge(bool animated);
+    void wireBadgeDragging(RegionInfoBadgeView* badge);
+    void hideRegionChrome();
+
+    // --- Multi-window composites ---
+    void applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase);
+    // Filled by the composites.
+    void appendHoveredWindow();
+    // Filled by the composites.
+    void applyComposition(const CaptureComposition& composition, const QRectF& region);
+    // Filled by the composites: the window whose remove badge lies under a point.
+    std::optional<quint32> removeBadgeHit(const QPointF& viewPoint) const;
+
+    // --- Loupe ---
+    // Filled by the loupe.
+    void drawLoupe(QPainter& painter, const QPointF& at, std::optional<QRectF> avoiding, bool showColor);
+    // Filled by the loupe.
+    void adjustLoupeZoom(double levels);
+
+    // --- Toolbar placement ---
+    // Filled by the toolbar placement.
+    void addToolbar(const QRectF& near);
+    // Filled by the toolbar placement.
+    void layoutToolbar();
+    // Filled by the toolbar placement.
+    std::optional<QRectF> manualToolbarFrame(const QPointF& anchor) const;
+
+    // --- Recording arming ---
+    // Filled by the recording arming: arms a region (no window) or a window.
+    void beginRecordArming(const QRectF& rect, std::optional<quint32> windowID);
+    // Filled by the recording arming.
+    void startRecordingFromArmed();
+    // Filled by the keyboard handling.
+    void switchToScreenshotMode();
+
+    // --- Text capture ---
+    // Filled by text capture.
+    void captureTextAndFinish(const QImage& image);
+
+    // --- Hint panel and keys ---
+    // Filled by the hint panel.
+    void updateHintPanel();
+    // Filled by the keyboard handling.
+    void setCommandHeldWhileAnnotating(bool held);
+
+signals:
+    // A coalesced hint refresh ran.
+    void hintRefreshed();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    // The redetection schedule's pending step, cancelled with the view.
+    ScheduledWork redetectWork_;
+    // The child that got a press the overlay claimed; its drags and release follow.
+    QObject* claimedPressSource_ = nullptr;
+    QImage dimmedFrozen_;
+    qint64 dimmedFrozenKey_ = 0;
+};

@@ -1,0 +1,736 @@
+// The region capture session on two offscreen screens, with fake displays, windows,
+// focus and a manual clock: one report per session, the freeze early and late, key
+// focus only on frozen overlays, the pointer routed across screens, keeping the
+// annotated overlay, and dropped displays.
+#include "capture/screen/SystemDisplayCapturer.h"
+#include "capture/screenshot/OverlayWindow.h"
+#include "capture/screenshot/RegionScreenshotController.h"
+#include "capture/screenshot/ScreenRecordingPermission.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "shared/localization/Localization.h"
+#include "shared/ui/CaptureProcessVisibility.h"
+#include "shared/ui/ScreenshotToast.h"
+#include "support/FakePlatform.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPromise>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+namespace {
+
+// Qt geometry of the two offscreen screens, and the same in global coordinates (y up,
+// origin at the bottom-left of the left screen).
+const QRect leftQt(0, 0, 800, 600);
+const QRect rightQt(800, 0, 640, 480);
+const QRectF leftFrame(0, 0, 800, 600);
+const QRectF rightFrame(800, 120, 640, 480);
+const QPointF onLeft(200, 300);
+const QPointF onRight(1000, 300);
+
+// Display grabs through the fake displays; the grab of all displays may be held back
+// until a test lands it.
+class HeldCapturer final : public DisplayCapturing {
+public:
+    HeldCapturer(CaptureDisplays& displays, WindowServer& windows)
+        : DisplayCapturing(displays), system_(displays, windows) {}
+    bool hold = false;
+
+    QFuture<std::optional<CapturedDisplay>> capture(const CaptureScreen& screen) override {
+        return system_.capture(screen);
+    }
+    QFuture<std::optional<QImage>> captureWindow(quint32 windowID) override {
+        return system_.captureWindow(windowID);
+    }
+    std::shared_ptr<EarlyDisplayFreeze> beginEarlyFreeze(const CaptureScreen& screen) override {
+        return system_.beginEarlyFreeze(screen);
+    }
+    QFuture<QList<CapturedDisplay>> captureAllScreens() override {
+        if (!hold)
+            return system_.captureAllScreens();
+        auto promise = std::make_shared<QPromise<QList<CapturedDisplay>>>();
+        promise->start();
+        held_.append(promise);
+        return promise->future();
+    }
+    int heldCount() const { return int(held_.size()); }
+    // Lands the oldest held grab with the captures of these displays.
+    void land(const QList<quint32>& ids) {
+        QList<CapturedDisplay> captures;
+        for (const CaptureScreen& screen : displays().screens())
+            if (screen.displayID && ids.contains(*screen.displayID))
+                captures.append({solidFrame(screen), screen, screen.backingScale});
+        auto promise = held_.takeFirst();
+        promise->addResult(captures);
+        promise->finish();
+    }
+
+private:
+    static QImage solidFrame(const CaptureScreen& screen) {
+        QImage image((screen.frame.size() * screen.backingScale).toSize(),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkGreen);
+        return image;
+    }
+    SystemDisplayCapturer system_;
+    QList<std::shared_ptr<QPromise<QList<CapturedDisplay>>>> held_;
+};
+
+struct Outcome {
+    AnnotationResult result;
+    std::optional<QRectF> rect;
+    // The controller had closed its overlays when the handler ran.
+    bool idleWhenCalled = false;
+};
+
+class Session {
+public:
+    explicit Session(bool rightHasID = true, const char* rightName = "Right") {
+        platform.privacyAccess->screen = true;
+        platform.privacyAccess->accessibility = true;
+        platform.screens->setScreens({display(leftFrame, "Left"), display(rightFrame, "Right")});
+        platform.captureDisplays->addScreen(CaptureScreen{1, leftFrame, 1, QStringLiteral("Left")}, Qt::red);
+        platform.captureDisplays->addScreen(
+            CaptureScreen{rightHasID ? std::optional<quint32>(2) : std::nullopt, rightFrame, 1, rightName},
+            Qt::blue);
+        platform.captureDisplays->setPointer(onLeft);
+        platform.install();
+        auto made = std::make_unique<HeldCapturer>(*platform.captureDisplays, *platform.windowServer);
+        capturer = made.get();
+        controller = std::make_unique<RegionScreenshotController>(std::move(made));
+        ScreenshotOverlayView::modifierQuery = [this] { return modifiers; };
+    }
+    ~Session() {
+        // Grabs in flight read the fake displays and the capturer.
+        QThreadPool::globalInstance()->waitForDone();
+        controller.reset();
+        ScreenshotOverlayView::modifierQuery = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static ScreenDescription display(const QRectF& frame, const char* name) {
+        return {frame, frame, 1, QString::fromLatin1(name)};
+    }
+
+    RegionScreenshotController::ResultHandler recorder() {
+        return [this](const AnnotationResult& result, std::optional<QRectF> rect) {
+            outcomes.append({result, rect, !controller->isRunning()});
+        };
+    }
+    void capture() { controller->capture(recorder()); }
+
+    ScreenshotOverlayView* view(quint32 id) const { return controller->overlaysByDisplay().value(id); }
+    OverlayWindow* window(quint32 id) const {
+        auto* v = view(id);
+        return v ? qobject_cast<OverlayWindow*>(v->window()) : nullptr;
+    }
+    // Lets queued continuations and posted results run.
+    void settle() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    void moveTo(const QPointF& global, QWidget* target) {
+        platform.captureDisplays->setPointer(global);
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                         modifiers);
+        QCoreApplication::sendEvent(target, &move);
+    }
+    void control(bool press, QWidget* target) {
+        modifiers.setFlag(Qt::ControlModifier, press);
+        QKeyEvent key(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Control, modifiers);
+        QCoreApplication::sendEvent(target, &key);
+    }
+
+    FakePlatform platform;
+    HeldCapturer* capturer = nullptr;
+    std::unique_ptr<RegionScreenshotController> controller;
+    QList<Outcome> outcomes;
+    Qt::KeyboardModifiers modifiers;
+};
+
+QImage solid(QColor colour, QSize size = QSize(40, 30)) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+WindowListEntry entry(std::optional<qint64> number, std::optional<qint64> layer, std::optional<qint64> pid,
+                      std::optional<QRectF> bounds, std::optional<double> alpha = 1.0) {
+    return WindowListEntry{number, layer, pid, alpha, bounds};
+}
+
+enum class Entry { capture, captureText, pickRecordingTarget, pickScrollRegion, translateRegion };
+enum class Report { finish, text, record, scroll, translate, audio, presentation };
+
+} // namespace
+
+class TestScreenshotSession : public QObject {
+    Q_OBJECT
+private slots:
+    void twoScreensAndAWindowOnEach() {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        Session s;
+        CaptureProcessVisibility::setEnabled(true);
+        s.capture();
+        QVERIFY(s.controller->isRunning());
+        QCOMPARE(s.controller->windows().size(), 2);
+        OverlayWindow* left = s.window(1);
+        OverlayWindow* right = s.window(2);
+        QVERIFY(left && right);
+        QCOMPARE(left->geometry(), leftQt);
+        QCOMPARE(right->geometry(), rightQt);
+        QCOMPARE(left->overlayScreen()->name(), QStringLiteral("Left"));
+        QVERIFY(left->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+        QVERIFY(left->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(left->hasMouseTracking());
+        QVERIFY(!left->testAttribute(Qt::WA_InputMethodEnabled));
+        QVERIFY(!s.view(1)->testAttribute(Qt::WA_InputMethodEnabled));
+        QCOMPARE(left->cursor().shape(), Qt::CrossCursor);
+        QVERIFY(dynamic_cast<CaptureChromeWindow*>(left));
+        QCOMPARE(s.view(1)->geometry(), QRect(QPoint(), leftQt.size()));
+        // Out of our own grabs until the displays land; then as the setting says.
+        QCOMPARE(left->sharingType(), WindowSharingType::none);
+        QTRY_VERIFY(s.view(2) && s.view(2)->hasFrozenBitmap());
+        QTRY_COMPARE(right->sharingType(), WindowSharingType::readOnly);
+        QCOMPARE(left->sharingType(), WindowSharingType::readOnly);
+    }
+
+    void aDisplayNamedOtherwiseIsFoundByItsPlace() {
+        Session s(true, "HDMI-9");
+        s.capture();
+        QTRY_VERIFY(s.view(2) && s.view(2)->hasFrozenBitmap());
+        QCOMPARE(s.window(2)->overlayScreen()->name(), QStringLiteral("Right"));
+        QCOMPARE(s.view(2)->frozen.pixelColor(0, 0), QColor(Qt::blue));
+    }
+
+    void aSecondBeginIsIgnored() {
+        Session s;
+        s.capturer->hold = true;
+        s.capture();
+        const int generation = s.controller->sessionGeneration();
+        const QList<OverlayWindow*> windows = s.controller->windows();
+        QList<QString> texts;
+        s.controller->captureText([&texts](const QString& text) { texts.append(text); });
+        s.controller->capture(s.recorder());
+        s.settle();
+        QCOMPARE(s.controller->sessionGeneration(), generation);
+        QCOMPARE(s.controller->windows(), windows);
+        QCOMPARE(s.capturer->heldCount(), 1);
+        // The text report of the running session goes to the first caller's session,
+        // which was begun for annotation: nobody asked for text.
+        s.view(1)->onFinish(AnnotationResult::finished("png", AnnotationAction::save), QRectF(1, 2, 3, 4));
+        QCOMPARE(s.outcomes.size(), 1);
+        QVERIFY(texts.isEmpty());
+    }
+
+    void oneReportPerSession_data() {
+        QTest::addColumn<Entry>("entry");
+        QTest::addColumn<Report>("report");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("finish") << Entry::capture << Report::finish << "onResult";
+        QTest::newRow("text asked") << Entry::captureText << Report::text << "onText";
+        QTest::newRow("text switched to") << Entry::capture << Report::text << "onTextCaptureRequested";
+        QTest::newRow("record asked") << Entry::pickRecordingTarget << Report::record << "onStart";
+        // Not begun by the recorder: the recorder's hand-off takes it, nothing here.
+        QTest::newRow("record switched to") << Entry::capture << Report::record << "";
+        QTest::newRow("annotated while picking a recording")
+            << Entry::pickRecordingTarget << Report::finish << "onAnnotationResult";
+        QTest::newRow("annotation of a text session dropped") << Entry::captureText << Report::finish << "";
+        QTest::newRow("scroll asked") << Entry::pickScrollRegion << Report::scroll << "onPicked";
+        QTest::newRow("scroll switched to") << Entry::capture << Report::scroll << "onScrollCaptureRequested";
+        QTest::newRow("translate asked") << Entry::translateRegion << Report::translate << "onImage";
+        QTest::newRow("translate switched to")
+            << Entry::capture << Report::translate << "onTranslationCardRequested";
+        QTest::newRow("audio") << Entry::translateRegion << Report::audio << "onAudioRecordRequested";
+        QTest::newRow("presentation") << Entry::capture << Report::presentation << "onPresentationRequested";
+    }
+    void oneReportPerSession() {
+        QFETCH(Entry, entry);
+        QFETCH(Report, report);
+        QFETCH(QString, expected);
+        Session s;
+        QStringList calls;
+        RegionScreenshotController& c = *s.controller;
+        // Each handler notes its name and whether the overlays were gone by then.
+        const auto note = [&calls, &c](const char* name) {
+            calls.append(QString::fromLatin1(name) + (c.isRunning() ? "(running)" : ""));
+        };
+        c.onAnnotationResult = [&](const AnnotationResult&, std::optional<QRectF>) {
+            note("onAnnotationResult");
+        };
+        c.onScrollCaptureRequested = [&](const QRectF&, std::optional<quint32>) {
+            note("onScrollCaptureRequested");
+        };
+        c.onTranslationCardRequested = [&](const QImage&, const QRectF&) {
+            note("onTranslationCardRequested");
+        };
+        c.onAudioRecordRequested = [&] { note("onAudioRecordRequested"); };
+        c.onPresentationRequested = [&] { note("onPresentationRequested"); };
+        c.onTextCaptureRequested = [&](const QString&) { note("onTextCaptureRequested"); };
+        switch (entry) {
+        case Entry::capture:
+            c.capture([&](const AnnotationResult&, std::optional<QRectF>) { note("onResult"); });
+            break;
+        case Entry::captureText:
+            c.captureText([&](const QString&) { note("onText"); });
+            break;
+        case Entry::pickRecordingTarget:
+            c.pickRecordingTarget(
+                [&](const QRectF&, std::optional<quint32>, RecordingFormat, bool) { note("onStart"); });
+            break;
+        case Entry::pickScrollRegion:
+            c.pickScrollRegion([&](const QRectF&, std::optional<quint32>) { note("onPicked"); });
+            break;
+        case Entry::translateRegion:
+            c.translateRegion([&](const QImage&, const QRectF&) { note("onImage"); });
+            break;
+        }
+        QVERIFY(c.isRunning());
+        ScreenshotOverlayView* left = s.view(1);
+        ScreenshotOverlayView* right = s.view(2);
+        const QRectF rect(10, 10, 50, 40);
+        const auto fire = [&](ScreenshotOverlayView* view, Report kind) {
+            switch (kind) {
+            case Report::finish:
+                view->onFinish(AnnotationResult::finished("png", AnnotationAction::copy), rect);
+                break;
+            case Report::text:
+                view->onTextCaptured(QStringLiteral("text"));
+                break;
+            case Report::record:
+                view->onRecordStart(rect, 7, RecordingFormat::gif, true);
+                break;
+            case Report::scroll:
+                view->onScrollRegion(rect, std::nullopt);
+                break;
+            case Report::translate:
+                view->onRegionTranslate(solid(Qt::green), rect);
+                break;
+            case Report::audio:
+                view->onSwitchToAudio();
+                break;
+            case Report::presentation:
+                view->onSwitchToPresentation();
+                break;
+            }
+        };
+        fire(left, report);
+        QCOMPARE(calls, expected.isEmpty() ? QStringList() : QStringList{expected});
+        QVERIFY(!c.isRunning());
+        QVERIFY(c.sessionFinished());
+        // Whatever comes later from either overlay is ignored.
+        for (Report other : {Report::finish, Report::text, Report::record, Report::scroll, Report::translate,
+                             Report::audio, Report::presentation}) {
+            fire(left, other);
+            fire(right, other);
+        }
+        QCOMPARE(calls, expected.isEmpty() ? QStringList() : QStringList{expected});
+    }
+
+    void aHandlerMayStartTheNextSession() {
+        Session s;
+        int starts = 0;
+        s.controller->capture([&](const AnnotationResult&, std::optional<QRectF>) {
+            ++starts;
+            s.capture();
+        });
+        const int first = s.controller->sessionGeneration();
+        s.view(1)->onFinish(AnnotationResult::cancelled(), std::nullopt);
+        QCOMPARE(starts, 1);
+        QVERIFY(s.controller->isRunning());
+        QCOMPARE(s.controller->sessionGeneration(), first + 1);
+        QVERIFY(!s.controller->sessionFinished());
+    }
+
+    void earlyFreeze_data() {
+        QTest::addColumn<int>("grabDelay");
+        QTest::addColumn<bool>("frozenAtOnce");
+        QTest::newRow("won") << 0 << true;
+        QTest::newRow("missed") << 300 << false;
+    }
+    void earlyFreeze() {
+        QFETCH(int, grabDelay);
+        QFETCH(bool, frozenAtOnce);
+        Session s;
+        s.capturer->hold = true;
+        s.platform.captureDisplays->setGrabDelay(1, grabDelay);
+        s.capture();
+        ScreenshotOverlayView* left = s.view(1);
+        QCOMPARE(left->hasFrozenBitmap(), frozenAtOnce);
+        // A window maps only with its image: X11 cannot keep it out of our own grabs.
+        QCOMPARE(s.window(1)->isVisible(), frozenAtOnce);
+        QVERIFY(!s.window(2)->isVisible());
+        QTRY_VERIFY(left->hasFrozenBitmap());
+        QCOMPARE(left->frozen.pixelColor(0, 0), QColor(Qt::red));
+        QVERIFY(s.window(1)->isVisible());
+        QVERIFY(!s.view(2)->hasFrozenBitmap());
+        // Nothing is key before the displays land or the fallback fires.
+        QVERIFY(!s.controller->keyWindow());
+        QVERIFY(s.platform.keyWindowFocus->takes.isEmpty());
+    }
+
+    void lateResultsOfAnEndedSessionAreDropped() {
+        Session s;
+        s.capturer->hold = true;
+        s.platform.captureDisplays->setGrabDelay(1, 300);
+        s.capture();
+        QTRY_COMPARE(s.capturer->heldCount(), 1);
+        s.settle();
+        s.view(1)->onFinish(AnnotationResult::cancelled(), std::nullopt);
+        s.platform.captureDisplays->setGrabDelay(1, 600);
+        s.capture();
+        QTRY_COMPARE(s.capturer->heldCount(), 2);
+        ScreenshotOverlayView* left = s.view(1);
+        ScreenshotOverlayView* right = s.view(2);
+        // The first session's early freeze and display grab land on nothing.
+        QTest::qWait(400);
+        s.capturer->land({1, 2});
+        s.settle();
+        QVERIFY(!left->hasFrozenBitmap());
+        QVERIFY(!right->hasFrozenBitmap());
+        // The second session's own freeze still arrives.
+        QTRY_VERIFY(left->hasFrozenBitmap());
+        QVERIFY(s.controller->isRunning());
+    }
+
+    void keyFocusFallsBackAfterTwoSeconds() {
+        Session s;
+        s.capturer->hold = true;
+        s.capture();
+        QVERIFY(s.view(1)->hasFrozenBitmap());
+        s.settle();
+        s.platform.scheduler->advance(1.9);
+        QVERIFY(!s.controller->keyWindow());
+        s.platform.scheduler->advance(0.2);
+        QCOMPARE(s.controller->keyWindow(), s.window(1));
+        QCOMPARE(s.platform.keyWindowFocus->takes, QList<quint32>{s.window(1)->windowNumber()});
+        // When the displays land, focus stays where it is.
+        s.capturer->land({1, 2});
+        QTRY_VERIFY(s.window(2)->isVisible());
+        QCOMPARE(s.controller->keyWindow(), s.window(1));
+    }
+
+    void keyFocusOnlyOnFrozenOverlays() {
+        Session s;
+        s.capturer->hold = true;
+        s.capture();
+        s.settle();
+        OverlayWindow* left = s.window(1);
+        OverlayWindow* right = s.window(2);
+        // The pointer on the right screen, whose image has not landed: no focus there.
+        s.moveTo(onRight, s.view(1));
+        QVERIFY(s.platform.keyWindowFocus->takes.isEmpty());
+        QVERIFY(!s.controller->keyWindow());
+        // The displays land: focus goes to the frozen overlay under the pointer.
+        s.capturer->land({1, 2});
+        QTRY_COMPARE(s.controller->keyWindow(), right);
+        s.moveTo(onLeft, s.view(2));
+        QCOMPARE(s.controller->keyWindow(), left);
+        QCOMPARE(s.platform.keyWindowFocus->takes,
+                 (QList<quint32>{right->windowNumber(), left->windowNumber()}));
+        // Ending the session gives the grabs back.
+        s.view(1)->onFinish(AnnotationResult::cancelled(), std::nullopt);
+        QVERIFY(!s.platform.keyWindowFocus->holder());
+        QCOMPARE(s.platform.keyWindowFocus->releases, 1);
+    }
+
+    void grabsFailing_data() {
+        QTest::addColumn<QList<KeyWindowFocus::Result>>("script");
+        QTest::addColumn<double>("wait");
+        QTest::addColumn<bool>("cancelled");
+        using R = KeyWindowFocus::Result;
+        QTest::newRow("refused") << QList<R>{R::failed} << 0.0 << true;
+        QTest::newRow("another program's menu never closes")
+            << QList<R>(100, R::alreadyGrabbed) << 3.2 << true;
+        QTest::newRow("the menu closes")
+            << QList<R>{R::alreadyGrabbed, R::alreadyGrabbed, R::alreadyGrabbed} << 0.2 << false;
+    }
+    void grabsFailing() {
+        QFETCH(QList<KeyWindowFocus::Result>, script);
+        QFETCH(double, wait);
+        QFETCH(bool, cancelled);
+        Session s;
+        s.platform.keyWindowFocus->script = script;
+        s.capture();
+        // The displays land and the first try is made.
+        QTRY_VERIFY(!s.platform.keyWindowFocus->takes.isEmpty());
+        s.platform.scheduler->advance(wait);
+        if (!cancelled) {
+            QCOMPARE(s.controller->keyWindow(), s.window(1));
+            QCOMPARE(s.platform.keyWindowFocus->takes.size(), 4);
+            QCOMPARE(s.platform.systemSound->beeps, 0);
+            QVERIFY(s.outcomes.isEmpty());
+            return;
+        }
+        QCOMPARE(s.platform.systemSound->beeps, 1);
+        QCOMPARE(s.outcomes.size(), 1);
+        QVERIFY(!s.outcomes.first().result.isFinished());
+        QVERIFY(!s.outcomes.first().rect);
+        QVERIFY(s.outcomes.first().idleWhenCalled);
+        QCOMPARE(ScreenshotToast::text(), L(QStringLiteral("screenshot.focus.failed")));
+        // The toast stays 1.6 seconds, then fades.
+        s.platform.scheduler->advance(1.5);
+        QVERIFY(ScreenshotToast::panel());
+        s.platform.scheduler->advance(0.5);
+        s.settle();
+        QTRY_VERIFY(!ScreenshotToast::panel());
+    }
+
+    void freezeLanding_data() {
+        QTest::addColumn<bool>("earlyWon");
+        QTest::addColumn<QList<quint32>>("landed");
+        QTest::addColumn<QList<quint32>>("kept");
+        QTest::newRow("every display") << true << QList<quint32>{1, 2} << QList<quint32>{1, 2};
+        QTest::newRow("a display dropped") << false << QList<quint32>{1} << QList<quint32>{1};
+        QTest::newRow("early freeze kept") << true << QList<quint32>{2} << QList<quint32>{1, 2};
+        QTest::newRow("only the early freeze") << true << QList<quint32>{} << QList<quint32>{1};
+        QTest::newRow("nothing froze") << false << QList<quint32>{} << QList<quint32>{};
+    }
+    void freezeLanding() {
+        QFETCH(bool, earlyWon);
+        QFETCH(QList<quint32>, landed);
+        QFETCH(QList<quint32>, kept);
+        Session s;
+        s.capturer->hold = true;
+        if (!earlyWon) {
+            s.platform.captureDisplays->failFirstGrab(1);
+            s.platform.captureDisplays->failSecondGrab(1);
+        }
+        s.capture();
+        QTRY_COMPARE(s.capturer->heldCount(), 1);
+        s.settle();
+        s.capturer->land(landed);
+        if (kept.isEmpty()) {
+            QTRY_COMPARE(s.outcomes.size(), 1);
+            QVERIFY(!s.outcomes.first().result.isFinished());
+            QVERIFY(s.outcomes.first().idleWhenCalled);
+            QCOMPARE(s.platform.systemSound->beeps, 1);
+            QCOMPARE(ScreenshotToast::text(), L(QStringLiteral("screenshot.freeze.failed")));
+            QVERIFY(s.controller->windows().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(s.controller->windows().size(), kept.size());
+        QList<quint32> ids = s.controller->overlaysByDisplay().keys();
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, kept);
+        for (OverlayWindow* window : s.controller->windows())
+            QVERIFY(window->isVisible());
+        QVERIFY(s.outcomes.isEmpty());
+        QCOMPARE(s.platform.systemSound->beeps, 0);
+        QVERIFY(s.controller->keyWindow());
+    }
+
+    void ctrlSwitchesElementModeOnTheOverlayUnderThePointer() {
+        Session s;
+        s.capture();
+        QTRY_VERIFY(s.view(2) && s.view(2)->hasFrozenBitmap());
+        ScreenshotOverlayView* left = s.view(1);
+        ScreenshotOverlayView* right = s.view(2);
+        left->elementModeArmed = false;
+        right->elementModeArmed = false;
+        s.moveTo(onLeft, left);
+        // Moves without Ctrl arm element mode everywhere.
+        QVERIFY(left->elementModeArmed && right->elementModeArmed);
+        s.control(true, left);
+        QVERIFY(left->elementModeActive);
+        QVERIFY(!right->elementModeActive);
+        s.control(false, left);
+        QVERIFY(!left->elementModeActive);
+
+        // An overlay whose drag has begun is left alone.
+        left->start = QPointF(10, 10);
+        s.control(true, left);
+        QVERIFY(!left->elementModeActive);
+        s.control(false, left);
+        left->start.reset();
+
+        // Ctrl held while moving onto the other screen switches it there.
+        s.control(true, left);
+        s.moveTo(onRight, left);
+        QVERIFY(right->elementModeActive);
+        QCOMPARE(s.controller->keyWindow(), s.window(2));
+    }
+
+    void beganAnnotationKeepsOnlyThatOverlay() {
+        Session s;
+        s.capture();
+        QTRY_VERIFY(s.view(2) && s.view(2)->hasFrozenBitmap());
+        QPointer<OverlayWindow> left = s.window(1);
+        QPointer<OverlayWindow> right = s.window(2);
+        ScreenshotOverlayView* rightView = s.view(2);
+        rightView->onBeganAnnotation();
+        QCOMPARE(s.controller->windows(), QList<OverlayWindow*>{right.data()});
+        QVERIFY(!left->isVisible());
+        QCOMPARE(s.controller->keyWindow(), right.data());
+        // Pointer routing has stopped: Ctrl over the closed screen changes nothing.
+        s.platform.captureDisplays->setPointer(onRight);
+        s.control(true, rightView);
+        QVERIFY(!rightView->elementModeActive);
+        s.settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!left);
+        rightView->onFinish(AnnotationResult::finished("png", AnnotationAction::pin),
+                            QRectF(900, 200, 10, 10));
+        QCOMPARE(s.outcomes.size(), 1);
+        QVERIFY(s.outcomes.first().result.isFinished());
+        QVERIFY(!s.controller->isRunning());
+    }
+
+    void earlyWindowGrabWinsOverThePreGrab() {
+        Session s;
+        const qint64 other = QCoreApplication::applicationPid() + 1;
+        // The frontmost window under the pointer (in both grabs) and a floating panel.
+        s.platform.windowServer->setWindowList(
+            {entry(50, WindowLevels::normal, other, QRectF(100, 200, 300, 200)),
+             entry(60, WindowLevels::floating, other, QRectF(500, 100, 80, 80))});
+        s.platform.windowServer->setWindowImage(50, solid(Qt::yellow));
+        s.platform.windowServer->setWindowImage(60, solid(Qt::cyan, QSize(80, 80)));
+        // What the screen shows now is our overlay, never a window's image.
+        s.platform.windowServer->setClientWindowImage(61, solid(Qt::black));
+        s.capture();
+        ScreenshotOverlayView* left = s.view(1);
+        QTRY_VERIFY(left->preCapturedWindowImages.contains(50) && left->preCapturedWindowImages.contains(60));
+        QCOMPARE(left->preCapturedWindowImages.value(50).pixelColor(0, 0), QColor(Qt::yellow));
+
+        // The pre-grab fills only what is missing; its trims replace.
+        const QImage early = left->preCapturedWindowImages.value(50);
+        PreCapturedWindows late;
+        late.images = {{50, solid(Qt::magenta)}, {70, solid(Qt::gray)}};
+        late.trims = {{70, TrimmedWindowImage{solid(Qt::gray, QSize(10, 10)), QRect(1, 1, 10, 10)}}};
+        s.controller->applyPreCaptured(late);
+        QCOMPARE(left->preCapturedWindowImages.value(50), early);
+        QVERIFY(left->preCapturedWindowImages.contains(70));
+        QCOMPARE(left->preCapturedTrims.value(70).box, QRect(1, 1, 10, 10));
+    }
+
+    void windowImagesOnDemandComeOnlyFromTheWindowsOwnPixmap() {
+        Session s;
+        s.platform.windowServer->setWindowImage(80, solid(Qt::yellow));
+        s.platform.windowServer->setClientWindowImage(81, solid(Qt::black));
+        s.capture();
+        ScreenshotOverlayView* left = s.view(1);
+        QVERIFY(left->captureWindowImage);
+        std::optional<QImage> own, shown;
+        left->captureWindowImage(80, [&own](QImage image) { own = image; });
+        left->captureWindowImage(81, [&shown](QImage image) { shown = image; });
+        QTRY_VERIFY(own && shown);
+        QCOMPARE(own->pixelColor(0, 0), QColor(Qt::yellow));
+        QVERIFY(shown->isNull());
+    }
+
+    void oddInputsFailNothing_data() {
+        QTest::addColumn<QList<WindowListEntry>>("list");
+        QTest::addColumn<bool>("rightHasID");
+        const qint64 other = 99999;
+        QTest::newRow("ill-typed entries") << QList<WindowListEntry>{
+            entry(std::nullopt, 0, other, QRectF(0, 0, 100, 100)),
+            entry(-5, 0, other, QRectF(0, 0, 100, 100)),
+            entry(qint64(1) << 40, 0, other, QRectF(0, 0, 100, 100)),
+            entry(3, std::nullopt, other, QRectF(0, 0, 100, 100)),
+            entry(4, 0, std::nullopt, QRectF(0, 0, 100, 100)),
+            entry(5, 0, other, std::nullopt),
+            entry(6, 0, other, QRectF(0, 0, qQNaN(), 100), qQNaN()),
+            entry(7, WindowLevels::floating, other, QRectF(0, 0, -50, -50)),
+            entry(8, WindowLevels::popUpMenu, std::nullopt, QRectF(0, 0, 10, 10)),
+        } << true;
+        QTest::newRow("a screen without a display id") << QList<WindowListEntry>{} << false;
+    }
+    void oddInputsFailNothing() {
+        QFETCH(QList<WindowListEntry>, list);
+        QFETCH(bool, rightHasID);
+        Session s(rightHasID);
+        s.platform.windowServer->setWindowList(list);
+        // A stored last region and loupe zoom that are none.
+        s.platform.userDefaults->setString(QStringLiteral("screenshot.lastRegionGlobal"),
+                                           QStringLiteral("{{nan, 1}, {2"));
+        s.platform.userDefaults->setDouble(QStringLiteral("screenshot.loupeZoom"), qQNaN());
+        s.capture();
+        QCOMPARE(s.controller->windows().size(), 2);
+        QTRY_VERIFY(s.controller->keyWindow());
+        QCOMPARE(s.controller->keyWindow(), s.window(1));
+        QCOMPARE(s.controller->overlaysByDisplay().size(), rightHasID ? 2 : 1);
+        s.moveTo(onRight, s.view(1));
+        s.control(true, s.view(1));
+        s.control(false, s.view(1));
+        s.view(1)->onFinish(AnnotationResult::cancelled(), std::nullopt);
+        QCOMPARE(s.outcomes.size(), 1);
+        QVERIFY(s.controller->windows().isEmpty());
+    }
+
+    void anOpenMenuFreezesEverythingFirstAndTakesFocusAtOnce() {
+        Session s;
+        const qint64 other = QCoreApplication::applicationPid() + 1;
+        s.platform.windowServer->setWindowList(
+            {entry(90, WindowLevels::popUpMenu, other, QRectF(220, 250, 120, 160)),
+             entry(50, WindowLevels::normal, other, QRectF(100, 200, 300, 200))});
+        s.platform.windowServer->setWindowImage(90, solid(Qt::white, QSize(120, 160)));
+        s.platform.windowServer->setWindowImage(50, solid(Qt::yellow));
+        CaptureProcessVisibility::setEnabled(false);
+        s.capture();
+        QCOMPARE(s.controller->windows().size(), 2);
+        QVERIFY(s.view(1)->hasFrozenBitmap() && s.view(2)->hasFrozenBitmap());
+        QVERIFY(s.view(2)->preCapturedWindowImages.contains(90));
+        QVERIFY(s.view(2)->preCapturedWindowImages.contains(50));
+        QCOMPARE(s.controller->keyWindow(), s.window(1));
+        QCOMPARE(s.window(1)->sharingType(), WindowSharingType::none);
+    }
+
+    void withoutScreenAccessTheGuidanceShowsAndNothingElse() {
+        Session s;
+        s.platform.privacyAccess->screen = false;
+        s.platform.modalAlert->answers = {0};
+        s.capture();
+        QVERIFY(!s.controller->isRunning());
+        QCOMPARE(s.outcomes.size(), 1);
+        QVERIFY(!s.outcomes.first().result.isFinished());
+        QCOMPARE(s.platform.modalAlert->shown.size(), 1);
+        const AlertContent& alert = s.platform.modalAlert->shown.first();
+        QCOMPARE(alert.message, L(QStringLiteral("screenshot.permission.title")));
+        QVERIFY(alert.informativeText.contains(QStringLiteral("X11")));
+        QCOMPARE(alert.buttons.size(), 2);
+        QCOMPARE(s.platform.privacyAccess->openedPanes,
+                 QStringList{QString::fromLatin1(ScreenRecordingPermission::permissionName)});
+    }
+
+    void fullScreenCaptureOfThePointersDisplay() {
+        Session s;
+        s.platform.captureDisplays->setPointer(onRight);
+        s.capture();
+        s.controller->captureFullScreen(s.recorder());
+        QTRY_COMPARE(s.outcomes.size(), 1);
+        QVERIFY(s.outcomes.first().result.isFinished());
+        QCOMPARE(s.outcomes.first().result.action, AnnotationAction::copy);
+        QCOMPARE(s.outcomes.first().rect, std::optional<QRectF>(rightFrame));
+        QImage png;
+        QVERIFY(png.loadFromData(s.outcomes.first().result.png, "PNG"));
+        QCOMPARE(png.size(), rightFrame.size().toSize());
+        // The running session is untouched.
+        QVERIFY(s.controller->isRunning());
+    }
+};
+
+int main(int argc, char** argv) {
+    // Two screens side by side, the right one lower and smaller, named as the fake
+    // displays name them.
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"screens": [
+        {"name": "Left", "x": 0, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "dpr": 1},
+        {"name": "Right", "x": 800, "y": 0, "width": 640, "height": 480, "logicalDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toUtf8());
+    QApplication app(argc, argv);
+    TestScreenshotSession test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_screenshot_session.moc"
