@@ -1,6 +1,7 @@
 #pragma once
 #include "annotation/RectHandle.h"
 #include "capture/editor/AnnotationAction.h"
+#include "capture/editor/EditorServices.h"
 #include "capture/recording/RecordingFormat.h"
 #include "capture/screen/RegionBadgeLayout.h"
 #include "capture/screen/ScreenshotOverlayMode.h"
@@ -310,6 +311,16 @@ public:
     void commitRegionResize(const QRectF& rect);
     void zoomRegion(double delta);
     bool scrollAdjustsRegion() const;
+    // The region's chrome shown again when a gesture ends.
+    void showRegionChrome();
+    // The resize cursor of a region handle on a widget (mirrored: this view is y-up).
+    void setRegionHandleCursor(QWidget* owner, RectHandle handle);
+    // Handle and grip hover, and the cursor, at a point where a region gesture ended.
+    void refreshRegionCursor(const QPointF& viewPoint);
+    void redrawLoupe(const std::optional<QPointF>& at);
+    void redrawGuides(const std::optional<QPointF>& at);
+    void redrawRegionDrag(const std::optional<QRectF>& previousRegion,
+                          const std::optional<QPointF>& previousLoupe);
 
     // --- Completion and hand-off ---
     void commitSelection(const QRectF& rect);
@@ -327,11 +338,38 @@ public:
     std::optional<QRectF> lastRegionLocal() const;
     void tearDownSessionUI();
     void abandonCommittedRegion();
+    // Makes the editor's services; unset, the system's. Tests put fakes in.
+    std::function<EditorServices()> editorServices;
+    // Nothing can stand for the pending selection: presses are taken again.
+    void dropPendingCapture();
+    // A composite's pixels under a view rectangle, transparent outside its windows.
+    QImage compositeCrop(const CaptureComposition::Layer& layer, const QRectF& rect) const;
+    // Whether a point in the window's coordinates lies on the overlay's own chrome.
+    bool chromeClaims(const QPointF& windowPoint) const;
+    // The committed region's border, handles, composite outlines and radius grip.
+    void drawRegionChrome(QPainter& painter);
+    // Filled by the composites: takes a window out of the composite.
+    void removeWindowFromComposite(quint32 windowID);
+    // Filled by the composites: the outlines and remove badges of the composite's windows.
+    void drawCompositionOutlines(QPainter& painter);
+    // Filled by the recording arming: the pointer lies on the armed camera bubble grown by 12 points.
+    bool pointerOverArmedCameraPreview() const;
+    // Filled by text capture.
+    void enterOCRMode();
+    // Filled by text capture.
+    void exitOCRMode();
+    // Filled by text capture: analyses the region's new image again.
+    void restartOCRAnalysis();
 
     // --- Region chrome and badge ---
     void layoutRegionBadge(bool animated);
     void wireBadgeDragging(RegionInfoBadgeView* badge);
     void hideRegionChrome();
+    // Shows a layer over the region again, or makes it draw nothing while a drag of the
+    // region runs (it stays in place: it may carry that drag).
+    void setLayerShown(QWidget* layer, bool shown);
+    // Whether a layer shows.
+    static bool layerShown(const QWidget* layer);
 
     // --- Multi-window composites ---
     void applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase);

@@ -1,0 +1,364 @@
+// What a finished selection becomes: window images with and without their trimmed
+// margin, commits that wait for the frozen image, the editor in place and its chrome,
+// the flattened PNG with rounded corners, the remembered region, the scroll and
+// translate hand-offs, and starting over.
+#include "OverlayGesturesTestSupport.h"
+
+#include "capture/screen/RegionInfoBadgeView.h"
+#include "capture/screen/ScreenshotDiagnostics.h"
+#include "capture/screenshot/RegionChromeView.h"
+#include "platform/UserDefaults.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+using Phase = ScreenshotOverlayView::Phase;
+using Mode = ScreenshotOverlayMode;
+using OptRect = std::optional<QRectF>;
+using OptID = std::optional<quint32>;
+using OptPoint = std::optional<QPoint>;
+using OptAction = std::optional<AnnotationAction>;
+Q_DECLARE_METATYPE(OptRect)
+Q_DECLARE_METATYPE(OptID)
+Q_DECLARE_METATYPE(OptPoint)
+Q_DECLARE_METATYPE(OptAction)
+
+namespace {
+
+const QRectF small(100, 100, 40, 40);
+const QString lastRegionKey = QStringLiteral("screenshot.lastRegionGlobal");
+
+// A window image of 440 × 340 pixels whose opaque content is the box (20, 10, 400, 300).
+QImage windowImage() {
+    QImage image(440, 340, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 10; y < 310; ++y)
+        for (int x = 20; x < 420; ++x)
+            image.setPixel(x, y, qRgb(10, 200, 30));
+    return image;
+}
+
+std::optional<QString> storedRegion(GestureFixture& f) {
+    return f.platform.userDefaults->stringForKey(lastRegionKey);
+}
+
+} // namespace
+
+class TestOverlayCompletion : public QObject {
+    Q_OBJECT
+private slots:
+    void windowImages_data();
+    void windowImages();
+    void commitWaitsForTheFrozenImage();
+    void editorOpensInPlace();
+    void badgePlacementAndDrag();
+    void roundedCorners_data();
+    void roundedCorners();
+    void finishingRemembersTheRegion_data();
+    void finishingRemembersTheRegion();
+    void rememberedRegionReading_data();
+    void rememberedRegionReading();
+    void scrollHandOff();
+    void translateHandOffHappensOnce();
+    void startingOverDiscardsTheEditor();
+};
+
+void TestOverlayCompletion::windowImages_data() {
+    QTest::addColumn<bool>("preCaptured");
+    QTest::addColumn<bool>("grabAnswers");
+    QTest::addColumn<QRectF>("picked");
+    QTest::addColumn<QRectF>("frame");
+    QTest::addColumn<QColor>("corner");
+    const QColor content(10, 200, 30);
+    QTest::newRow("pre-captured, picked as trimmed: origin kept")
+        << true << false << QRectF(50, 60, 401, 299) << QRectF(50, 60, 400, 300) << content;
+    QTest::newRow("pre-captured, picked untrimmed: moved by the margin")
+        << true << false << QRectF(50, 60, 440, 340) << QRectF(70, 90, 400, 300) << content;
+    QTest::newRow("grabbed later: whole, untrimmed")
+        << false << true << QRectF(50, 60, 440, 340) << QRectF(50, 60, 440, 340) << QColor(Qt::transparent);
+    QTest::newRow("grab gives nothing: the display's pixels")
+        << false << false << QRectF(50, 60, 200, 100) << QRectF(50, 60, 200, 100)
+        << QColor(50, 440 % 256, 90);
+}
+
+void TestOverlayCompletion::windowImages() {
+    QFETCH(bool, preCaptured);
+    QFETCH(bool, grabAnswers);
+    QFETCH(QRectF, picked);
+    QFETCH(QRectF, frame);
+    QFETCH(QColor, corner);
+    GestureFixture f;
+    const QImage image = windowImage();
+    // The trim is known either way: only the very image it was made from is trimmed.
+    f.view->preCapturedTrims.insert(
+        9, TrimmedWindowImage{image.copy(20, 10, 400, 300), QRect(20, 10, 400, 300)});
+    if (preCaptured)
+        f.view->preCapturedWindowImages.insert(9, image);
+    int grabs = 0;
+    f.view->captureWindowImage = [&](quint32 id, std::function<void(QImage)> reply) {
+        ++grabs;
+        QCOMPARE(id, 9u);
+        reply(grabAnswers ? windowImage() : QImage());
+    };
+    f.view->completeSelection(picked, 9);
+    f.settle();
+    QCOMPARE(grabs, preCaptured ? 0 : 1);
+    QCOMPARE(f.view->phase, Phase::annotating);
+    QCOMPARE(f.view->committedSelection, OptRect(frame));
+    QCOMPARE(f.view->composition.layers.size(), 1);
+    QCOMPARE(f.view->composition.layers.first().id, OptID(9));
+    QCOMPARE(f.view->composition.layers.first().frame, frame);
+    const QImage& base = f.view->editor->document().base;
+    QCOMPARE(base.size(), frame.size().toSize());
+    QCOMPARE(base.pixelColor(0, 0), corner);
+    if (preCaptured) {
+        // Another image of the same window (a grab made later) is not the trimmed one.
+        const auto [other, otherFrame] = f.view->trimmedWindowDelivery(picked, 9, windowImage());
+        QCOMPARE(other.size(), QSize(440, 340));
+        QCOMPARE(otherFrame, QRectF(picked.topLeft(), QSizeF(440, 340)));
+        QFile log(ScreenshotDiagnostics::logFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("windowGrab trimmed transparent margin 440x340 → 400x300 at 20,10"));
+    }
+}
+
+void TestOverlayCompletion::commitWaitsForTheFrozenImage() {
+    GestureFixture f(QImage(), 1);
+    f.view->commitSelection(small);
+    QCOMPARE(f.view->pendingCaptureRect, OptRect(small));
+    QCOMPARE(f.view->phase, Phase::drawing);
+    QVERIFY(!f.view->editor);
+    f.view->attachFrozen(rampDisplay());
+    QCOMPARE(f.view->phase, Phase::annotating);
+    QCOMPARE(f.view->committedSelection, OptRect(small));
+    QVERIFY(!f.view->pendingCaptureRect && !f.view->pendingCommit);
+    QCOMPARE(f.reports.beganAnnotation, 1);
+    // The crop is the display's pixels under the region: (100, 600 - 140) at the top left.
+    QCOMPARE(QColor(f.view->editor->document().base.pixel(0, 0)), QColor(100, 460 % 256, 90));
+
+    // Recording needs no pixels: it is armed at once.
+    GestureFixture record(QImage(), 1, Mode::record);
+    record.view->commitSelection(small);
+    QCOMPARE(record.view->phase, Phase::annotating);
+    QVERIFY(!record.view->pendingCommit);
+}
+
+void TestOverlayCompletion::editorOpensInPlace() {
+    GestureFixture f;
+    f.view->commitSelection(QRectF(200, 150, 300, 200));
+    ScreenshotOverlayView& v = *f.view;
+    QCOMPARE(f.reports.beganAnnotation, 1);
+    QCOMPARE(v.editor->tool(), AnnotationTool::select);
+    QVERIFY(!v.editor->allowsCropTool);
+    QVERIFY(v.editor->supportsTranslation);
+    QCOMPARE(v.editor->document().scale, 1.0);
+    QCOMPARE(v.composition.layers.size(), 1);
+    QCOMPARE(v.composition.layers.first().id, OptID());
+    QCOMPARE(v.canvas->geometry(), QRect(200, 250, 300, 200));
+    QVERIFY(qobject_cast<RegionChromeView*>(v.chrome));
+    QCOMPARE(v.chrome->geometry(), v.rect());
+    QVERIFY(v.chrome->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Stacking: canvas, then chrome, then badge.
+    const QObjectList children = v.children();
+    QVERIFY(children.indexOf(v.canvas) < children.indexOf(v.chrome));
+    QVERIFY(children.indexOf(v.chrome) < children.indexOf(v.regionBadge));
+    QCOMPARE(v.regionBadge->toggleLabel, std::optional<QString>(QStringLiteral("Shadow")));
+    QCOMPARE(v.regionBadge->sizeText, QStringLiteral("300 × 200"));
+
+    // The canvas leaves the cursor to the overlay over handles and the radius grip.
+    const auto claims = [&](QPointF viewPoint) {
+        return v.canvas->hostChromeClaimsPoint(v.mapTo(v.window(), v.toWidget(viewPoint)));
+    };
+    QVERIFY(claims(QPointF(500, 250)));  // right handle
+    QVERIFY(claims(QPointF(214, 336)));  // radius grip
+    QVERIFY(!claims(QPointF(350, 250))); // middle
+    QVERIFY(claims(v.fromWidget(QRectF(v.regionBadge->geometry()).center())));
+
+    // A change of the editor refreshes the hint panel on the next turn, once.
+    QSignalSpy hints(&v, &ScreenshotOverlayView::hintRefreshed);
+    f.settle();
+    hints.clear();
+    v.editor->setTool(AnnotationTool::arrow);
+    v.editor->setTool(AnnotationTool::rectangle);
+    f.settle();
+    QCOMPARE(hints.size(), 1);
+}
+
+void TestOverlayCompletion::badgePlacementAndDrag() {
+    GestureFixture f;
+    const QRectF region(200, 150, 300, 200);
+    f.view->commitSelection(region);
+    RegionInfoBadgeView* badge = f.view->regionBadge;
+    const QRectF placed = f.view->fromWidget(QRectF(badge->geometry()));
+    // Top-left corner: 4 points above the region, flush with its left edge.
+    QCOMPARE(placed.left(), region.left());
+    QCOMPARE(placed.top(), region.bottom() + 4);
+
+    // Dragged, it stays 4 points inside the view...
+    badge->onDragMoved(QRectF(-50, -50, badge->width(), badge->height()));
+    QVERIFY(f.view->badgeDragging);
+    QCOMPARE(badge->geometry().topLeft(), QPoint(4, 4));
+    // ... and released near the region's lower-right corner it glides there in 0.15 s.
+    badge->onDragEnded(f.view->toWidget(QPointF(495, 160)));
+    QVERIFY(!f.view->badgeDragging);
+    QCOMPARE(f.view->badgeCorner, RegionBadgeLayout::Corner::bottomRight);
+    f.settle(0.2);
+    const QRectF moved = f.view->fromWidget(QRectF(badge->geometry()));
+    QCOMPARE(moved.right(), region.right());
+    QCOMPARE(moved.bottom(), region.top() - 4);
+}
+
+void TestOverlayCompletion::roundedCorners_data() {
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<OptPoint>("clearPixel");
+    QTest::addColumn<QPoint>("opaquePixel");
+    QTest::newRow("0.5 gives square corners") << 0.5 << 1.0 << OptPoint() << QPoint(0, 0);
+    QTest::newRow("0 gives square corners") << 0.0 << 2.0 << OptPoint() << QPoint(0, 0);
+    QTest::newRow("8 points at scale 1: 8 pixels") << 8.0 << 1.0 << OptPoint(QPoint(1, 1)) << QPoint(3, 3);
+    QTest::newRow("8 points at scale 2: 16 pixels") << 8.0 << 2.0 << OptPoint(QPoint(3, 3)) << QPoint(5, 5);
+}
+
+void TestOverlayCompletion::roundedCorners() {
+    QFETCH(double, radius);
+    QFETCH(double, scale);
+    QFETCH(OptPoint, clearPixel);
+    QFETCH(QPoint, opaquePixel);
+    GestureFixture f(rampDisplay(scale), scale);
+    f.view->commitSelection(small);
+    f.view->regionCornerRadius = radius;
+    f.view->finish(AnnotationAction::save);
+    QCOMPARE(f.reports.finishes.size(), 1);
+    const AnnotationResult result = f.reports.finishes.first().first;
+    QVERIFY(result.isFinished());
+    const QImage png = QImage::fromData(result.png, "PNG");
+    QCOMPARE(png.size(), QSize(int(40 * scale), int(40 * scale)));
+    if (clearPixel)
+        QCOMPARE(qAlpha(png.pixel(*clearPixel)), 0);
+    QCOMPARE(qAlpha(png.pixel(opaquePixel)), 255);
+    // Every corner alike.
+    const QPoint far(png.width() - 1 - opaquePixel.x(), png.height() - 1 - opaquePixel.y());
+    QCOMPARE(qAlpha(png.pixel(far)), 255);
+    if (clearPixel)
+        QCOMPARE(qAlpha(png.pixel(png.width() - 1 - clearPixel->x(), png.height() - 1 - clearPixel->y())), 0);
+}
+
+void TestOverlayCompletion::finishingRemembersTheRegion_data() {
+    QTest::addColumn<OptAction>("action");
+    QTest::newRow("copy") << OptAction(AnnotationAction::copy);
+    QTest::newRow("save") << OptAction(AnnotationAction::save);
+    QTest::newRow("pin") << OptAction(AnnotationAction::pin);
+    QTest::newRow("Escape on the canvas") << OptAction();
+}
+
+void TestOverlayCompletion::finishingRemembersTheRegion() {
+    QFETCH(OptAction, action);
+    GestureFixture f;
+    const QRectF region(100.5, 100, 240, 120);
+    f.view->commitSelection(region);
+    if (action) {
+        f.view->finish(*action);
+    } else {
+        QTest::keyClick(f.view->canvas, Qt::Key_Escape);
+    }
+    QCOMPARE(f.reports.finishes.size(), 1);
+    const auto& [result, rect] = f.reports.finishes.first();
+    if (!action) {
+        QCOMPARE(result, AnnotationResult::cancelled());
+        QCOMPARE(rect, OptRect());
+        QCOMPARE(storedRegion(f), std::optional<QString>());
+        return;
+    }
+    QCOMPARE(result.action, *action);
+    QCOMPARE(rect, OptRect(f.view->globalRect(region)));
+    const QRectF global = f.view->globalRect(region);
+    QCOMPARE(storedRegion(f), std::optional<QString>(QStringLiteral("{{%1, %2}, {%3, %4}}")
+                                                         .arg(global.x())
+                                                         .arg(global.y())
+                                                         .arg(global.width())
+                                                         .arg(global.height())));
+    QCOMPARE(f.view->lastRegionLocal(), OptRect(region));
+}
+
+void TestOverlayCompletion::rememberedRegionReading_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<OptRect>("expected");
+    QTest::newRow("a region of this display")
+        << QVariant(QStringLiteral("{{100, 100}, {300, 200}}")) << OptRect(QRectF(100, 100, 300, 200));
+    QTest::newRow("7 points wide") << QVariant(QStringLiteral("{{100, 100}, {7, 200}}")) << OptRect();
+    QTest::newRow("7 points high") << QVariant(QStringLiteral("{{100, 100}, {300, 7}}")) << OptRect();
+    QTest::newRow("on another display") << QVariant(QStringLiteral("{{900, 100}, {300, 200}}")) << OptRect();
+    QTest::newRow("partly off the display: pulled in")
+        << QVariant(QStringLiteral("{{700, 500}, {300, 200}}")) << OptRect(QRectF(500, 400, 300, 200));
+    QTest::newRow("odd text") << QVariant(QStringLiteral("{100, 100, 300, 200}")) << OptRect();
+    QTest::newRow("not a number") << QVariant(QStringLiteral("{{nan, 100}, {300, 200}}")) << OptRect();
+    QTest::newRow("overflowing number")
+        << QVariant(QStringLiteral("{{1e999, 100}, {300, 200}}")) << OptRect();
+    QTest::newRow("not a string") << QVariant(42.0) << OptRect();
+    QTest::newRow("nothing stored") << QVariant() << OptRect();
+}
+
+void TestOverlayCompletion::rememberedRegionReading() {
+    QFETCH(QVariant, stored);
+    QFETCH(OptRect, expected);
+    GestureFixture f;
+    if (stored.isValid())
+        f.platform.userDefaults->setObject(lastRegionKey, stored);
+    QCOMPARE(f.view->lastRegionLocal(), expected);
+}
+
+void TestOverlayCompletion::scrollHandOff() {
+    GestureFixture f(rampDisplay(), 1, Mode::scrollCapture);
+    f.view->completeSelection(small, 42);
+    f.view->commitSelection(QRectF(10, 10, 50, 50));
+    QCOMPARE(f.reports.scrollRegions.size(), 2);
+    QCOMPARE(f.reports.scrollRegions[0].first, f.view->globalRect(small));
+    QCOMPARE(f.reports.scrollRegions[0].second, OptID(42));
+    QCOMPARE(f.reports.scrollRegions[1].second, OptID());
+    QCOMPARE(f.view->phase, Phase::drawing);
+
+    // Without a window there are no screen coordinates: the capture is cancelled.
+    ScreenshotOverlayView windowless(rampDisplay(), 1, Mode::scrollCapture);
+    int cancels = 0;
+    windowless.onFinish = [&](const AnnotationResult& r, std::optional<QRectF>) {
+        cancels += !r.isFinished();
+    };
+    windowless.completeSelection(small, 42);
+    QCOMPARE(cancels, 1);
+}
+
+void TestOverlayCompletion::translateHandOffHappensOnce() {
+    GestureFixture f(rampDisplay(2), 2, Mode::translate);
+    f.view->commitSelection(small);
+    QCOMPARE(f.reports.translations.size(), 1);
+    QCOMPARE(f.reports.translations.first().first.size(), QSize(80, 80));
+    QCOMPARE(f.reports.translations.first().second, f.view->globalRect(small));
+    QVERIFY(f.view->textCaptureInFlight);
+    f.view->completeSelection(QRectF(300, 300, 50, 50), std::nullopt);
+    QCOMPARE(f.reports.translations.size(), 1);
+    QCOMPARE(f.reports.finishes.size(), 1);
+    QCOMPARE(f.reports.finishes.first().first, AnnotationResult::cancelled());
+}
+
+void TestOverlayCompletion::startingOverDiscardsTheEditor() {
+    GestureFixture f;
+    f.view->commitSelection(small);
+    f.view->regionCornerRadius = 5;
+    f.view->badgeCorner = RegionBadgeLayout::Corner::bottomLeft;
+    f.view->abandonCommittedRegion();
+    QCOMPARE(f.view->phase, Phase::drawing);
+    QVERIFY(!f.view->editor && !f.view->canvas && !f.view->chrome && !f.view->regionBadge);
+    QVERIFY(!f.view->committedSelection && !f.view->pendingCaptureRect);
+    QVERIFY(f.view->composition.isEmpty());
+    QCOMPARE(f.view->badgeCorner, RegionBadgeLayout::Corner::topLeft);
+    QCOMPARE(f.view->regionCornerRadius, 5.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(f.view->findChildren<AnnotationCanvasView*>().size(), 0);
+    QCOMPARE(f.view->findChildren<AnnotationEditorController*>().size(), 0);
+    // A new selection opens a new editor.
+    f.select(QRectF(300, 300, 100, 100));
+    QVERIFY(f.view->editor && f.view->canvas);
+}
+
+QTEST_MAIN(TestOverlayCompletion)
+#include "tst_screenshot_overlay_completion.moc"
