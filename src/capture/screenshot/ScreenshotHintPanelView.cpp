@@ -229,7 +229,7 @@ void ScreenshotHintPanelView::paintEvent(QPaintEvent*) {
         for (qsizetype i = 0; i < entries.size() && i < layout_.modeChipRects.size(); ++i) {
             const QRectF& chip = layout_.modeChipRects[i];
             if (groupStart && *groupStart != 0 && *groupStart == int(i))
-                painter.fillRect(up.rect({chip.left() - 6.5, chip.bottom() + 5, 1, chip.height() - 10}),
+                painter.fillRect(up.rect({chip.left() - 6.5, chip.top() + 5, 1, chip.height() - 10}),
                                  white(0.18));
             drawChip(up, entries[i], chip, entries[i].target == *content_.modes);
         }

@@ -26,7 +26,8 @@ public:
     static constexpr double fadeOutSeconds = 0.12;
     static constexpr double moveFadeSeconds = 0.12;
 
-    // Measured texts and computed frames of one content (all y-up, from the bottom-left).
+    // Measured texts and computed frames of one content (all y-up, from the bottom-left:
+    // a rectangle's top() is its lower edge here).
     struct Layout {
         QSizeF titleSize;
         QList<QSizeF> keySizes;
