@@ -17,15 +17,20 @@ public:
     double value() const { return value_; }
     double target() const { return target_; }
     void animateTo(double target);
+    // The same over another duration than the one given at construction.
+    void animateTo(double target, double seconds);
     // Jumps to the value without animation.
     void set(double value);
 
 signals:
     void changed(double value);
+    // An animation reached its target (not sent for set() or a stopped animation).
+    void settled(double value);
 
 private:
     QPointer<QWidget> owner_;
     QVariantAnimation* animation_;
     double value_;
     double target_;
+    int durationMs_;
 };

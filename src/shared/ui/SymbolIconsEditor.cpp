@@ -157,6 +157,32 @@ void addSymbols(const AddThemed& themed, const AddDrawn& drawn) {
               p.drawPath(corners);
               letter(p, QRectF(0, 0, 16, 16), QStringLiteral("T"), 7);
           }));
+    drawn("camera.viewfinder", units([](QPainter& p) {
+              QPainterPath corners;
+              for (QPointF corner :
+                   {QPointF(1.5, 1.5), QPointF(14.5, 1.5), QPointF(14.5, 14.5), QPointF(1.5, 14.5)}) {
+                  const double dx = corner.x() < 8 ? 3.5 : -3.5;
+                  const double dy = corner.y() < 8 ? 3.5 : -3.5;
+                  corners.moveTo(corner + QPointF(0, dy));
+                  corners.lineTo(corner);
+                  corners.lineTo(corner + QPointF(dx, 0));
+              }
+              p.drawPath(corners);
+              p.drawRoundedRect(QRectF(4.5, 6, 7, 5), 1, 1);
+              p.drawLine(QPointF(6.5, 5), QPointF(9.5, 5));
+              p.drawEllipse(QPointF(8, 8.5), 1.3, 1.3);
+          }));
+    drawn("person.and.background.dotted", units([](QPainter& p) {
+              p.setPen(QPen(Qt::black, 1.2, Qt::DotLine, Qt::RoundCap, Qt::RoundJoin));
+              p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
+              filled(p);
+              p.drawEllipse(QPointF(8, 6.3), 2.3, 2.3);
+              QPainterPath shoulders;
+              shoulders.moveTo(3.5, 14.5);
+              shoulders.cubicTo(3.8, 10.2, 12.2, 10.2, 12.5, 14.5);
+              shoulders.closeSubpath();
+              p.drawPath(shoulders);
+          }));
     drawn("translate", units([](QPainter& p) {
               p.drawRoundedRect(QRectF(1.5, 1.5, 8, 8), 1.5, 1.5);
               letter(p, QRectF(1.5, 1.5, 8, 8), QStringLiteral("A"), 5.5);

@@ -1,0 +1,39 @@
+#include "capture/screenshot/ScreenshotDropShadow.h"
+
+#include "annotation/render/DropShadowDecorator.h"
+#include "platform/Screens.h"
+#include "platform/UserDefaults.h"
+
+bool ScreenshotDropShadow::isEnabled(const UserDefaults& defaults) {
+    return defaults.boolForKey(settingKey);
+}
+
+void ScreenshotDropShadow::setEnabled(bool enabled, UserDefaults& defaults) {
+    defaults.setBool(settingKey, enabled);
+}
+
+bool ScreenshotDropShadow::applies(AnnotationAction action, bool enabled, bool freshCapture) {
+    return enabled && freshCapture && (action == AnnotationAction::copy || action == AnnotationAction::save);
+}
+
+double ScreenshotDropShadow::backingScaleForCaptureAt(const std::optional<QRectF>& rect,
+                                                      const Screens& screens) {
+    if (rect)
+        if (const auto screen = screens.screenIntersecting(*rect))
+            return screen->scale;
+    if (const auto main = screens.mainScreen())
+        return main->scale;
+    return 2;
+}
+
+double ScreenshotDropShadow::backingScaleForCaptureAt(const std::optional<QRectF>& rect) {
+    return backingScaleForCaptureAt(rect, Platform::screens());
+}
+
+std::optional<QByteArray> ScreenshotDropShadow::decorate(const QByteArray& png, double scale) {
+    QByteArray decorated =
+        DropShadowDecorator::decoratePNG(png, scale, DropShadowDecorator::Style::screenshot());
+    if (decorated.isEmpty())
+        return std::nullopt;
+    return decorated;
+}
