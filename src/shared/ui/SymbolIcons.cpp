@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardPaths>
-#include <array>
 #include <functional>
 
 namespace {
@@ -60,25 +59,7 @@ const QHash<QString, Symbol>& table() {
         themed("video", "camera-video-symbolic");
         themed("video.slash", "camera-disabled-symbolic");
         themed("camera", "camera-photo-symbolic");
-        // Tray: the program's own mark and the recording look.
-        drawn("camera.viewfinder", [](QPainter& painter, double side) {
-            painter.save();
-            painter.scale(side / 16.0, side / 16.0);
-            painter.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.setBrush(Qt::NoBrush);
-            QPainterPath corners;
-            for (const auto& [x, y, dx, dy] : {std::array<double, 4>{1.5, 1.5, 1, 1},
-                                               {14.5, 1.5, -1, 1},
-                                               {1.5, 14.5, 1, -1},
-                                               {14.5, 14.5, -1, -1}}) {
-                corners.moveTo(x, y + 4 * dy);
-                corners.lineTo(x, y);
-                corners.lineTo(x + 4 * dx, y);
-            }
-            painter.drawPath(corners);
-            painter.drawEllipse(QPointF(8, 8), 3, 3);
-            painter.restore();
-        });
+        // Tray: the recording look.
         drawn("record.circle.fill", [](QPainter& painter, double side) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(Qt::black);
