@@ -22,6 +22,8 @@ public:
     NodeRef hit;
     int hitError = -1;
     QList<double> timeouts;
+    // How many hit tests were asked for.
+    int elementAtCalls = 0;
     QList<qint64> enabledPids;
     std::pair<int, int> enableResult{0, 0};
 
@@ -38,6 +40,7 @@ public:
     bool isReachable() const override { return reachable; }
     void setCallTimeout(double seconds) override { timeouts.append(seconds); }
     std::optional<AccessibleElementRef> elementAt(qint64, const QPointF&, int* error) override {
+        ++elementAtCalls;
         if (error)
             *error = hit ? 0 : hitError;
         if (!hit)
