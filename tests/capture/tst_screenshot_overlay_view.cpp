@@ -340,9 +340,10 @@ void TestScreenshotOverlayView::hoverPicksTheFrontWindowAndRepaintsOnlyChangedAr
     QCOMPARE(v.loupePoint, QPointF(400, 600));
     QCOMPARE(f.platform.windowServer->listReads(), 1);
 
-    // Within the same window only the loupe squares repaint.
+    // Within the same window only the loupe squares repaint, as one rectangle when they
+    // overlap.
     QRegion painted = f.repaintedBy([&] { v.performDrawingHover({410, 600}); });
-    QCOMPARE(painted, (squareAround({400, 600}) + squareAround({410, 600})) & QRegion(v.rect()));
+    QCOMPARE(painted, QRegion((squareAround({400, 600}) + squareAround({410, 600})).boundingRect()));
 
     // Onto B: the two window highlights grown by 56 points repaint too.
     painted = f.repaintedBy([&] { v.performDrawingHover({800, 300}); });
