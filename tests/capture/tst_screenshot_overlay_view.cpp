@@ -4,6 +4,7 @@
 #include "OverlayTestSupport.h"
 
 #include "capture/canvas/AnnotationCanvasView.h"
+#include "capture/canvas/CanvasCursors.h"
 #include "capture/screen/RegionInfoBadgeView.h"
 #include "platform/fake/FakeAccessibilityTree.h"
 
@@ -63,6 +64,7 @@ private slots:
     void keyboardCandidateSurvivesJitter_data();
     void keyboardCandidateSurvivesJitter();
     void clearingAndLeavingDropTheHover();
+    void annotatingCursorsAndHandleHover();
     void reselectHoverOffersOtherWindowsWithCtrl_data();
     void reselectHoverOffersOtherWindowsWithCtrl();
     void elementModeOffersTheInnermostElementAndSteps();
@@ -397,6 +399,36 @@ void TestScreenshotOverlayView::clearingAndLeavingDropTheHover() {
     v.start = QPointF(400, 600);
     v.clearDrawingHover();
     QVERIFY(v.loupePoint);
+}
+
+void TestScreenshotOverlayView::annotatingCursorsAndHandleHover() {
+    OverlayFixture f(frozenDisplay());
+    View& v = *f.view;
+    f.annotate(QRectF(600, 300, 200, 200));
+    const qreal ratio = v.devicePixelRatioF();
+    const auto cursorKey = [](const QCursor& c) { return c.pixmap().cacheKey(); };
+    // The region's top-left handle (least x and y) lies at the display's lower left: its
+    // cursor is the one the canvas shows for a bottom-left handle.
+    v.mouseMoved({597, 303}, Qt::NoModifier);
+    QCOMPARE(v.hoveredRegionHandle, RectHandle::topLeft);
+    QCOMPARE(cursorKey(v.cursor()),
+             cursorKey(*CanvasCursors::resizeCursor(Handle::rect(RectHandle::bottomLeft), 0, ratio)));
+    // The corner-radius grip near the display's upper-left corner of the region.
+    v.mouseMoved({614, 486}, Qt::NoModifier);
+    QVERIFY(v.radiusGripHovered);
+    QVERIFY(!v.hoveredRegionHandle);
+    QCOMPARE(cursorKey(v.cursor()), cursorKey(CanvasCursors::cornerRadiusCursor(ratio)));
+    // Outside the region: the arrow.
+    v.mouseMoved({300, 100}, Qt::NoModifier);
+    QCOMPARE(v.cursor().shape(), Qt::ArrowCursor);
+    // Over the toolbar, which lies over the handle: no handle stays highlighted.
+    v.mouseMoved({597, 303}, Qt::NoModifier);
+    v.toolbarContainer = new QWidget(&v);
+    v.toolbarContainer->setGeometry(580, 580, 60, 40); // view (580, 280) to (640, 320)
+    v.toolbarContainer->show();
+    v.mouseMoved({597, 303}, Qt::NoModifier);
+    QVERIFY(!v.hoveredRegionHandle);
+    QCOMPARE(v.toolbarContainer->cursor().shape(), Qt::ArrowCursor);
 }
 
 void TestScreenshotOverlayView::reselectHoverOffersOtherWindowsWithCtrl_data() {
