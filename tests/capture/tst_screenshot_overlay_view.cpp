@@ -93,6 +93,8 @@ void TestScreenshotOverlayView::initialState() {
     QVERIFY(!v.captureWindowImage);
     QVERIFY(!v.pendingCommit);
     QVERIFY(v.composition.isEmpty());
+    // A session learns afresh which application serves which process.
+    QCOMPARE(f.platform.accessibilityTree->forgetApplicationsCalls, 1);
     // The callbacks are set to do nothing: calling them before the controller sets its
     // own is harmless.
     v.onFinish(AnnotationResult::cancelled(), std::nullopt);
