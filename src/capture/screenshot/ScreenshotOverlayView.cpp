@@ -65,10 +65,16 @@ ScreenshotOverlayView::~ScreenshotOverlayView() {
     redetectWork_.cancel();
     if (chromeHideWork)
         chromeHideWork->cancel();
-    // Children go with the widget; the editor is ours alone. The canvas refers to the
-    // editor, so it leaves first.
-    delete canvas;
+    // The canvas, the toolbar and the chrome refer to the editor: they leave before it.
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     canvas = nullptr;
+    chrome = nullptr;
+    regionBadge = nullptr;
+    toolbarContainer = nullptr;
+    ocrOverlay = nullptr;
+    hintPanel = nullptr;
+    qrBadges.clear();
+    qDeleteAll(children);
     editor.reset();
 }
 
