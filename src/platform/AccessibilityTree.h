@@ -40,4 +40,10 @@ public:
     // Asks the session and the process to build their accessibility trees; returns
     // the error codes of the session switch and of reaching the process (0: success).
     virtual std::pair<int, int> enableAccessibility(qint64 pid) = 0;
+    // The last call of this thread got no answer within the call timeout: the program
+    // hangs, and asking it more now only waits again.
+    virtual bool lastCallTimedOut() const { return false; }
+    // Forgets which application serves which process. A capture session learns each
+    // process's application once.
+    virtual void forgetApplications() {}
 };

@@ -53,7 +53,8 @@ private slots:
         QFETCH(QString, expected);
         EditorFixture f;
         auto kind = selectedKind == int(Kind::image) ? AnnotationKind::image(AnnotationImage{})
-                    : selectedKind == int(Kind::translatedText) ? AnnotationKind::translatedText(TranslatedBlock{})
+                    : selectedKind == int(Kind::translatedText)
+                        ? AnnotationKind::translatedText(TranslatedBlock{})
                     : selectedKind >= 0 ? AnnotationKind::plain(Kind(selectedKind))
                                         : AnnotationKind::rectangle();
         auto e = editorRect(kind);
@@ -209,7 +210,8 @@ private slots:
         auto s = editorRect(AnnotationKind::spotlight());
         auto& c = f.make({s});
         c.setSpotlightVeilOpacity(0.8);
-        QCOMPARE(c.document().elements[0].style.fillColor, std::optional(RGBAColor::Palette::black.withAlpha(0.8)));
+        QCOMPARE(c.document().elements[0].style.fillColor,
+                 std::optional(RGBAColor::Palette::black.withAlpha(0.8)));
         QCOMPARE(f.changes, 1);
         c.setSpotlightVeilOpacity(0.8);
         QCOMPARE(f.changes, 1);

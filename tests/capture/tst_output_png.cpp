@@ -6,8 +6,8 @@
 #include "annotation/render/DropShadowDecorator.h"
 #include "capture/scroll/ScrollAxisRouter.h"
 #include "capture/scroll/ScrollSessionRecorder.h"
-#include "media/APNGAnimationWriter.h"
 #include "clipboard/ThumbnailMaker.h"
+#include "media/APNGAnimationWriter.h"
 #include "support/PngChunks.h"
 
 #include "capture/ScrollSynthetic.h"

@@ -26,6 +26,7 @@ private slots:
     void chainRows();
     void frameFromPositionAndSize();
     void failedHitGivesEmptyChain();
+    void chainStopsAtTheFirstTimeout();
     void textSkipsBlankAttributes();
     void availabilityFollowsBuildAndBus();
     void enableRunsInTheBackground();
@@ -92,6 +93,26 @@ void TestScreenElement::failedHitGivesEmptyChain() {
     FakeAccessibilityTree tree;
     tree.hitError = -25204;
     QVERIFY(ElementDetector::elementChain(tree, {1, 1}, 7, 16).isEmpty());
+}
+
+void TestScreenElement::chainStopsAtTheFirstTimeout() {
+    FakeAccessibilityTree tree;
+    Node window = FakeAccessibilityTree::node(QRectF(0, 0, 800, 600));
+    Node hung = FakeAccessibilityTree::node(QRectF(10, 20, 300, 40), window);
+    hung->hangs = true;
+    tree.hit = FakeAccessibilityTree::node(QRectF(12, 22, 80, 30), hung);
+    // The walk ends at the element that does not answer; its parents are not asked.
+    QCOMPARE(frames(ElementDetector::elementChain(tree, {50, 30}, 42, 16)),
+             (QList<QRectF>{{12, 22, 80, 30}}));
+    // A hung innermost element: nothing, without waiting again for its position and size.
+    tree.hit = hung;
+    QVERIFY(ElementDetector::elementChain(tree, {50, 30}, 42, 16).isEmpty());
+    QVERIFY(!ElementDetector::frame(tree, hung));
+    QVERIFY(tree.lastCallTimedOut());
+    // The hit test itself timing out.
+    tree.hit = window;
+    tree.hitHangs = true;
+    QVERIFY(ElementDetector::elementChain(tree, {50, 30}, 42, 16).isEmpty());
 }
 
 void TestScreenElement::textSkipsBlankAttributes() {

@@ -49,7 +49,11 @@ bool ElementDetector::isAvailable(const AccessibilityTree& tree) {
 std::optional<QRectF> ElementDetector::frame(AccessibilityTree& tree, const AccessibleElementRef& element) {
     if (auto whole = tree.frame(element))
         return whole;
+    if (tree.lastCallTimedOut())
+        return std::nullopt;
     const auto position = tree.position(element);
+    if (tree.lastCallTimedOut())
+        return std::nullopt;
     const auto size = tree.size(element);
     if (position && size)
         return QRectF(*position, *size);
@@ -78,11 +82,15 @@ ElementDetector::elementChain(AccessibilityTree& tree, const QPointF& point, qin
     for (int level = 0; level < maxDepth; ++level) {
         tree.setCallTimeout(chainTimeoutSeconds);
         const auto f = frame(tree, current);
+        // A program that stopped answering would make every further level wait as long
+        // again: the chain ends at its first timeout.
+        if (tree.lastCallTimedOut())
+            break;
         if (f && f->width() >= 1 && f->height() >= 1 &&
             !(!result.isEmpty() && closeFrames(result.last().frame, *f)))
             result.append({current, *f});
         const auto parent = tree.parent(current);
-        if (!parent || !*parent)
+        if (!parent || !*parent || tree.lastCallTimedOut())
             break;
         current = *parent;
     }

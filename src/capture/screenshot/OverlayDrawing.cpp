@@ -85,6 +85,7 @@ QRectF sourceRect(const QImage& image, const QSize& widgetSize, const QRectF& wi
 void ScreenshotOverlayView::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
     const double started = Platform::scheduler().now();
     const QRectF dirty = dirtyWidgetRect.intersected(QRectF(rect()));
+    paintClip_ = dirty;
     if (hasFrozenBitmap()) {
         const QImage& dimmed = dimmedFrozen();
         painter.drawImage(dirty, dimmed, sourceRect(dimmed, size(), dirty));
@@ -99,7 +100,7 @@ void ScreenshotOverlayView::draw(QPainter& painter, const QRectF& dirtyWidgetRec
         const auto live = liveSelection();
         if (live) {
             punchThrough(painter, *live, 0);
-            RegionSelectionChrome::strokeBorder(painter, toWidget(*live), 0);
+            strokeBorder(painter, *live, 0);
             drawDimensions(painter, *live);
             if (current)
                 drawDragGuides(painter, true, true, *current);
@@ -114,8 +115,8 @@ void ScreenshotOverlayView::draw(QPainter& painter, const QRectF& dirtyWidgetRec
             if (offered) {
                 // Offered areas stay a little darker than a real selection.
                 punchThrough(painter, *offered, 0);
-                painter.fillRect(toWidget(*offered), black(offeredAlpha));
-                RegionSelectionChrome::strokeBorder(painter, toWidget(*offered), 0);
+                painter.fillRect(toWidget(*offered).intersected(dirty), black(offeredAlpha));
+                strokeBorder(painter, *offered, 0);
                 drawDimensions(painter, *offered);
             }
         }
@@ -127,14 +128,15 @@ void ScreenshotOverlayView::draw(QPainter& painter, const QRectF& dirtyWidgetRec
         const QRectF region = *pendingRegion;
         punchThrough(painter, region, regionCornerRadius);
         drawElementsDuringRegionDrag(painter, region);
-        RegionSelectionChrome::strokeBorder(painter, toWidget(region), regionCornerRadius);
+        strokeBorder(painter, region, regionCornerRadius);
         drawDimensions(painter, region);
         // The chrome names handles y-down, as the painter runs.
         const auto highlight = hoveredRegionHandle ? hoveredRegionHandle : activeHandle;
-        RegionSelectionChrome::drawHandles(
-            painter, toWidget(region),
-            highlight ? std::optional<RectHandle>(RegionSelectionChrome::cursorHandle(*highlight))
-                      : std::nullopt);
+        if (needsPaint(toWidget(region).adjusted(-8, -8, 8, 8)))
+            RegionSelectionChrome::drawHandles(
+                painter, toWidget(region),
+                highlight ? std::optional<RectHandle>(RegionSelectionChrome::cursorHandle(*highlight))
+                          : std::nullopt);
         if (mode != Mode::record)
             drawRadiusGrip(painter, region, adjustingRadius);
         if (activeHandle && loupePoint && hasFrozenBitmap()) {
@@ -150,8 +152,8 @@ void ScreenshotOverlayView::draw(QPainter& painter, const QRectF& dirtyWidgetRec
         }
         if (reselectHoverRect) {
             punchThrough(painter, *reselectHoverRect, 0);
-            painter.fillRect(toWidget(*reselectHoverRect), black(offeredAlpha));
-            RegionSelectionChrome::strokeBorder(painter, toWidget(*reselectHoverRect), 0);
+            painter.fillRect(toWidget(*reselectHoverRect).intersected(dirty), black(offeredAlpha));
+            strokeBorder(painter, *reselectHoverRect, 0);
             drawDimensions(painter, *reselectHoverRect);
         }
     }
@@ -170,16 +172,30 @@ void ScreenshotOverlayView::noteDrawDuration(double elapsedSeconds, const QRectF
                                         ElementDetector::describe(dirtyViewRect)));
 }
 
+void ScreenshotOverlayView::strokeBorder(QPainter& painter, const QRectF& rect, double cornerRadius) {
+    const QRectF target = toWidget(rect);
+    const double reach = RegionSelectionChrome::borderWidth;
+    const double inset = reach + std::max(cornerRadius, 0.0);
+    // Only the outline is drawn: a dirty area clear of the line needs none of it.
+    if (!needsPaint(target.adjusted(-reach, -reach, reach, reach)) ||
+        target.adjusted(inset, inset, -inset, -inset).contains(paintClip_))
+        return;
+    RegionSelectionChrome::strokeBorder(painter, target, cornerRadius);
+}
+
 void ScreenshotOverlayView::punchThrough(QPainter& painter, const QRectF& rect, double cornerRadius) {
     const QRectF target = toWidget(rect);
+    if (!needsPaint(target))
+        return;
     painter.save();
     if (cornerRadius > 0)
         painter.setClipPath(roundedPath(target, cornerRadius), Qt::IntersectClip);
     else
         painter.setClipRect(target, Qt::IntersectClip);
     if (hasFrozenBitmap()) {
-        // Only the part under the clip: the same pixels as drawing the whole image.
-        painter.drawImage(target, frozen, sourceRect(frozen, size(), target));
+        // Only the part being painted: the same pixels as drawing the whole image.
+        const QRectF part = target.intersected(paintClip_);
+        painter.drawImage(part, frozen, sourceRect(frozen, size(), part));
     } else {
         painter.setCompositionMode(QPainter::CompositionMode_Clear);
         painter.fillRect(target, Qt::transparent);
@@ -216,11 +232,17 @@ QRectF ScreenshotOverlayView::dimensionLabelRect(const QRectF& r, const QSizeF& 
 void ScreenshotOverlayView::drawDimensions(QPainter& painter, const QRectF& rect) {
     const QString text = RegionInfoBadgePainter::sizeText(rect, scale);
     const QFont font = RegionInfoBadgePainter::sizeFont();
-    const QFontMetricsF metrics(font);
-    const double tw = metrics.horizontalAdvance(text);
-    const double th = metrics.height();
+    // Moves within one window repaint the same label: measure its text once.
+    if (text != dimensionTextMeasured_.first) {
+        const QFontMetricsF metrics(font);
+        dimensionTextMeasured_ = {text, QSizeF(metrics.horizontalAdvance(text), metrics.height())};
+    }
+    const double tw = dimensionTextMeasured_.second.width();
+    const double th = dimensionTextMeasured_.second.height();
     const QRectF label = dimensionLabelRect(rect, QSizeF(std::ceil(tw + 12), std::ceil(th + 6)));
     const QRectF labelWidget = toWidget(label);
+    if (!needsPaint(labelWidget))
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -236,6 +258,8 @@ void ScreenshotOverlayView::drawDimensions(QPainter& painter, const QRectF& rect
 void ScreenshotOverlayView::drawDragGuides(QPainter& painter, bool vertical, bool horizontal,
                                            const QPointF& at) {
     const QPointF p = toWidget(at);
+    if (!needsPaint(QRectF(p.x() - 1, 0, 2, height())) && !needsPaint(QRectF(0, p.y() - 1, width(), 2)))
+        return;
     QPainterPath path;
     if (vertical) {
         path.moveTo(p.x(), 0);
@@ -263,6 +287,8 @@ QPointF ScreenshotOverlayView::radiusGripCenter(const QRectF& r) const {
 void ScreenshotOverlayView::drawRadiusGrip(QPainter& painter, const QRectF& rect, bool highlighted) {
     const QPointF centre = toWidget(radiusGripCenter(rect));
     const double radius = highlighted ? 5.5 : 4;
+    if (!needsPaint(QRectF(centre.x() - 7, centre.y() - 7, 14, 14)))
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(highlighted ? systemBlue : QColor(Qt::white));
@@ -280,6 +306,8 @@ void ScreenshotOverlayView::drawCenteredNotice(QPainter& painter, const QString&
     const double th = metrics.height();
     // Symmetric about the middle, so the same in either orientation.
     const QRectF box(width() / 2.0 - tw / 2 - 10, height() / 2.0 - th / 2 - 5, tw + 20, th + 10);
+    if (!needsPaint(box))
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -292,7 +320,7 @@ void ScreenshotOverlayView::drawCenteredNotice(QPainter& painter, const QString&
 }
 
 void ScreenshotOverlayView::drawElementsDuringRegionDrag(QPainter& painter, const QRectF& region) {
-    if (!editor || !committedSelection || !(scale > 0))
+    if (!editor || !committedSelection || !(scale > 0) || !needsPaint(toWidget(region)))
         return;
     painter.save();
     painter.setClipPath(roundedPath(toWidget(region), regionCornerRadius), Qt::IntersectClip);

@@ -114,9 +114,11 @@ void ScreenshotOverlayView::seedInitialHover() {
 }
 
 void ScreenshotOverlayView::performDrawingHover(const QPointF& p) {
-    if (!commandHeld(heldModifiers()))
+    // Asking the system for the modifiers costs a round trip: only while still unarmed.
+    if (!elementModeArmed && !commandHeld(heldModifiers()))
         elementModeArmed = true;
-    setCursor(Qt::CrossCursor);
+    if (!testAttribute(Qt::WA_SetCursor) || cursor().shape() != Qt::CrossCursor)
+        setCursor(Qt::CrossCursor);
     if (elementModeActive) {
         if (!start)
             updateElementDetection(p);
@@ -148,9 +150,16 @@ void ScreenshotOverlayView::performDrawingHover(const QPointF& p) {
         redrawGrown(previousHover);
         redrawGrown(hoveredWindowRect);
     }
-    if (previousLoupe)
-        redrawViewRect(loupeSquare(*previousLoupe));
-    redrawViewRect(loupeSquare(p));
+    // Overlapping squares go as one rectangle: a dirty area of several rectangles makes
+    // every clip of the repaint a complex one, which costs more than the few extra pixels.
+    const QRectF square = loupeSquare(p);
+    if (previousLoupe && loupeSquare(*previousLoupe).intersects(square)) {
+        redrawViewRect(square.united(loupeSquare(*previousLoupe)));
+    } else {
+        if (previousLoupe)
+            redrawViewRect(loupeSquare(*previousLoupe));
+        redrawViewRect(square);
+    }
 }
 
 void ScreenshotOverlayView::clearDrawingHover() {

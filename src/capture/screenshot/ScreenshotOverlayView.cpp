@@ -6,6 +6,7 @@
 #include "capture/editor/AnnotationEditorController.h"
 #include "capture/screen/RegionInfoBadgeView.h"
 #include "capture/screen/RegionSelectionChrome.h"
+#include "platform/AccessibilityTree.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
 
@@ -50,6 +51,9 @@ ScreenshotOverlayView::ScreenshotOverlayView(QImage frozenImage, double scale, M
     // The hot key that opened the session usually still holds Ctrl: element mode waits
     // until it has been released once.
     elementModeArmed = !commandHeld(heldModifiers());
+    // Each session learns afresh which application serves which process (once: a hung
+    // program is not asked again on every move).
+    Platform::accessibilityTree().forgetApplications();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     if (hasFrozenBitmap())
@@ -61,10 +65,16 @@ ScreenshotOverlayView::~ScreenshotOverlayView() {
     redetectWork_.cancel();
     if (chromeHideWork)
         chromeHideWork->cancel();
-    // Children go with the widget; the editor is ours alone. The canvas refers to the
-    // editor, so it leaves first.
-    delete canvas;
+    // The canvas, the toolbar and the chrome refer to the editor: they leave before it.
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     canvas = nullptr;
+    chrome = nullptr;
+    regionBadge = nullptr;
+    toolbarContainer = nullptr;
+    ocrOverlay = nullptr;
+    hintPanel = nullptr;
+    qrBadges.clear();
+    qDeleteAll(children);
     editor.reset();
 }
 

@@ -279,6 +279,8 @@ public:
     // Paints the overlay's own layer into a painter in widget coordinates.
     void draw(QPainter& painter, const QRectF& dirtyWidgetRect);
     void punchThrough(QPainter& painter, const QRectF& rect, double cornerRadius);
+    // The selection border (accent, 1.5 wide) of a view rectangle.
+    void strokeBorder(QPainter& painter, const QRectF& rect, double cornerRadius);
     void drawDimensions(QPainter& painter, const QRectF& rect);
     // Where the size label of a rectangle goes, for a label of that size.
     QRectF dimensionLabelRect(const QRectF& rect, const QSizeF& labelSize) const;
@@ -437,4 +439,10 @@ private:
     QObject* claimedPressSource_ = nullptr;
     QImage dimmedFrozen_;
     qint64 dimmedFrozenKey_ = 0;
+    // The area being painted (widget coordinates): drawing steps wholly outside it are
+    // skipped, as their pixels would be clipped away anyway.
+    QRectF paintClip_;
+    // The last size label's text and its measured size.
+    std::pair<QString, QSizeF> dimensionTextMeasured_;
+    bool needsPaint(const QRectF& widgetRect) const { return paintClip_.intersects(widgetRect); }
 };

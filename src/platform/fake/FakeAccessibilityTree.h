@@ -14,6 +14,8 @@ public:
         std::optional<QString> role;
         QHash<int, QString> texts;
         std::shared_ptr<Node> parent;
+        // Every call about this element times out.
+        bool hangs = false;
     };
     using NodeRef = std::shared_ptr<Node>;
 
@@ -22,6 +24,11 @@ public:
     NodeRef hit;
     int hitError = -1;
     QList<double> timeouts;
+    // How many hit tests were asked for.
+    int elementAtCalls = 0;
+    // The hit test itself times out.
+    bool hitHangs = false;
+    int forgetApplicationsCalls = 0;
     QList<qint64> enabledPids;
     std::pair<int, int> enableResult{0, 0};
 
@@ -38,22 +45,34 @@ public:
     bool isReachable() const override { return reachable; }
     void setCallTimeout(double seconds) override { timeouts.append(seconds); }
     std::optional<AccessibleElementRef> elementAt(qint64, const QPointF&, int* error) override {
+        ++elementAtCalls;
+        timedOut_ = hitHangs;
         if (error)
-            *error = hit ? 0 : hitError;
-        if (!hit)
+            *error = hit && !hitHangs ? 0 : hitError;
+        if (!hit || hitHangs)
             return std::nullopt;
         return AccessibleElementRef(hit);
     }
-    std::optional<QRectF> frame(const AccessibleElementRef& e) override { return cast(e)->frame; }
-    std::optional<QPointF> position(const AccessibleElementRef& e) override { return cast(e)->position; }
-    std::optional<QSizeF> size(const AccessibleElementRef& e) override { return cast(e)->size; }
+    std::optional<QRectF> frame(const AccessibleElementRef& e) override {
+        return answered(e) ? cast(e)->frame : std::nullopt;
+    }
+    std::optional<QPointF> position(const AccessibleElementRef& e) override {
+        return answered(e) ? cast(e)->position : std::nullopt;
+    }
+    std::optional<QSizeF> size(const AccessibleElementRef& e) override {
+        return answered(e) ? cast(e)->size : std::nullopt;
+    }
     std::optional<AccessibleElementRef> parent(const AccessibleElementRef& e) override {
-        if (!cast(e)->parent)
+        if (!answered(e) || !cast(e)->parent)
             return std::nullopt;
         return AccessibleElementRef(cast(e)->parent);
     }
-    std::optional<QString> role(const AccessibleElementRef& e) override { return cast(e)->role; }
+    std::optional<QString> role(const AccessibleElementRef& e) override {
+        return answered(e) ? cast(e)->role : std::nullopt;
+    }
     std::optional<QString> text(const AccessibleElementRef& e, TextAttribute attribute) override {
+        if (!answered(e))
+            return std::nullopt;
         const auto& texts = cast(e)->texts;
         if (!texts.contains(int(attribute)))
             return std::nullopt;
@@ -64,6 +83,15 @@ public:
         return enableResult;
     }
 
+    bool lastCallTimedOut() const override { return timedOut_; }
+    void forgetApplications() override { ++forgetApplicationsCalls; }
+
 private:
     static Node* cast(const AccessibleElementRef& e) { return static_cast<Node*>(e.get()); }
+    // Notes whether a call about the element times out; true when it answers.
+    bool answered(const AccessibleElementRef& e) {
+        timedOut_ = cast(e)->hangs;
+        return !timedOut_;
+    }
+    bool timedOut_ = false;
 };

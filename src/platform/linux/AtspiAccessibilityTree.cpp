@@ -4,12 +4,38 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 
 #undef signals
 #include <atspi/atspi.h>
 #define signals Q_SIGNALS
 
+#include <atomic>
+
 namespace {
+
+// Whether the last call of this thread went unanswered for the whole call timeout, and
+// that timeout. AT-SPI reports a missing reply as an ordinary failure; a failure that
+// took (nearly) the whole timeout is that.
+thread_local bool callTimedOut = false;
+std::atomic<int> callTimeoutMs{250};
+
+// Times one call: made as the call begins, told of each failed request.
+class CallClock {
+public:
+    CallClock() {
+        callTimedOut = false;
+        timer_.start();
+    }
+    // True when the failure was a timeout.
+    bool failed() {
+        callTimedOut = callTimedOut || timer_.elapsed() >= callTimeoutMs.load() * 9 / 10;
+        return callTimedOut;
+    }
+
+private:
+    QElapsedTimer timer_;
+};
 
 // Holds one reference of an AT-SPI object.
 class AtspiElement final : public AccessibleElement {
@@ -42,6 +68,7 @@ struct ErrorHolder {
 // size), copied; nothing where the element has no component or the call failed.
 template <typename Answer, typename Ask>
 std::optional<Answer> askComponent(const AccessibleElementRef& element, Ask ask) {
+    CallClock clock;
     AtspiAccessible* accessible = unwrap(element);
     AtspiComponent* component = accessible ? atspi_accessible_get_component_iface(accessible) : nullptr;
     if (!component)
@@ -49,12 +76,13 @@ std::optional<Answer> askComponent(const AccessibleElementRef& element, Ask ask)
     ErrorHolder failure;
     Answer* answer = ask(component, &failure.error);
     g_object_unref(component);
-    if (!answer)
+    if (!answer || failure.error) {
+        g_free(answer);
+        clock.failed();
         return std::nullopt;
+    }
     const Answer copy = *answer;
     g_free(answer);
-    if (failure.error)
-        return std::nullopt;
     return copy;
 }
 
@@ -66,29 +94,59 @@ QString takeText(gchar* text) {
     return result;
 }
 
-// The application of the process among the desktop's children, with a reference.
-AtspiAccessible* applicationOf(qint64 pid) {
-    AtspiAccessible* desktop = atspi_get_desktop(0);
-    if (!desktop)
-        return nullptr;
-    AtspiAccessible* found = nullptr;
-    const gint count = atspi_accessible_get_child_count(desktop, nullptr);
-    for (gint i = 0; i < count && !found; ++i) {
-        AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, nullptr);
-        if (!application)
-            continue;
-        if (qint64(atspi_accessible_get_process_id(application, nullptr)) == pid)
-            found = application;
-        else
-            g_object_unref(application);
-    }
-    g_object_unref(desktop);
-    return found;
-}
-
 } // namespace
 
 AtspiAccessibilityTree::AtspiAccessibilityTree() : layout_(std::make_unique<XcbDisplayLayout>()) {}
+
+bool AtspiAccessibilityTree::lastCallTimedOut() const {
+    return callTimedOut;
+}
+
+void AtspiAccessibilityTree::forgetApplications() {
+    // Taken up by the next lookup: a call still waiting on a hung program holds the
+    // call lock, and the caller (a session starting) must not wait for it.
+    forgetRequested_ = true;
+}
+
+void AtspiAccessibilityTree::releaseApplications() {
+    for (AtspiAccessible* application : std::as_const(applications_))
+        if (application)
+            g_object_unref(application);
+    applications_.clear();
+    applicationsListed_ = false;
+}
+
+AtspiAccessibilityTree::~AtspiAccessibilityTree() {
+    releaseApplications();
+}
+
+AtspiAccessible* AtspiAccessibilityTree::applicationOf(qint64 pid) {
+    // One pass over the desktop's applications learns the process of each: a hung
+    // application is asked once until forgotten, not on every move of the pointer. A
+    // program started later is not found until then.
+    if (forgetRequested_.exchange(false))
+        releaseApplications();
+    if (!applicationsListed_) {
+        applicationsListed_ = true;
+        if (AtspiAccessible* desktop = atspi_get_desktop(0)) {
+            const gint count = atspi_accessible_get_child_count(desktop, nullptr);
+            for (gint i = 0; i < count; ++i) {
+                AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+                if (!application)
+                    continue;
+                ErrorHolder failure;
+                const qint64 owner = qint64(atspi_accessible_get_process_id(application, &failure.error));
+                if (!failure.error && owner > 0 && !applications_.contains(owner))
+                    applications_.insert(owner, application);
+                else
+                    g_object_unref(application);
+            }
+            g_object_unref(desktop);
+        }
+    }
+    AtspiAccessible* application = applications_.value(pid);
+    return application ? static_cast<AtspiAccessible*>(g_object_ref(application)) : nullptr;
+}
 
 bool AtspiAccessibilityTree::isReachable() const {
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
@@ -118,12 +176,14 @@ void AtspiAccessibilityTree::setCallTimeout(double seconds) {
     if (!ensureStarted())
         return;
     const gint ms = gint(seconds * 1000);
+    callTimeoutMs = ms;
     atspi_set_timeout(ms, std::max<gint>(ms, 1000));
 }
 
 std::optional<AccessibleElementRef> AtspiAccessibilityTree::elementAt(qint64 pid, const QPointF& point,
                                                                       int* error) {
     QMutexLocker calls(&callMutex_);
+    CallClock clock;
     if (error)
         *error = -1;
     if (!ensureStarted())
@@ -136,7 +196,12 @@ std::optional<AccessibleElementRef> AtspiAccessibilityTree::elementAt(qint64 pid
     if (!application)
         return std::nullopt;
     AtspiAccessible* current = nullptr;
-    const gint windows = atspi_accessible_get_child_count(application, nullptr);
+    ErrorHolder countFailure;
+    const gint windows = atspi_accessible_get_child_count(application, &countFailure.error);
+    if (countFailure.error && clock.failed()) {
+        g_object_unref(application);
+        return std::nullopt;
+    }
     for (gint i = 0; i < windows && !current; ++i) {
         AtspiAccessible* window = atspi_accessible_get_child_at_index(application, i, nullptr);
         if (!window)
@@ -161,6 +226,13 @@ std::optional<AccessibleElementRef> AtspiAccessibilityTree::elementAt(qint64 pid
         AtspiAccessible* child =
             atspi_component_get_accessible_at_point(component, x, y, ATSPI_COORD_TYPE_SCREEN, &failure.error);
         g_object_unref(component);
+        if (failure.error && clock.failed()) {
+            // The program stopped answering part way down: no hit rather than a guess.
+            if (child)
+                g_object_unref(child);
+            g_object_unref(current);
+            return std::nullopt;
+        }
         if (!child || child == current) {
             if (child)
                 g_object_unref(child);
@@ -205,13 +277,17 @@ std::optional<QSizeF> AtspiAccessibilityTree::size(const AccessibleElementRef& e
 
 std::optional<AccessibleElementRef> AtspiAccessibilityTree::parent(const AccessibleElementRef& element) {
     QMutexLocker calls(&callMutex_);
+    CallClock clock;
     AtspiAccessible* accessible = unwrap(element);
     if (!accessible)
         return std::nullopt;
     ErrorHolder failure;
     AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &failure.error);
-    if (!parent)
+    if (!parent) {
+        if (failure.error)
+            clock.failed();
         return std::nullopt;
+    }
     return wrap(parent);
 }
 

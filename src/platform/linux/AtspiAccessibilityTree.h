@@ -2,8 +2,10 @@
 #include "platform/AccessibilityTree.h"
 #include "platform/linux/XcbDisplayLayout.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QRecursiveMutex>
+#include <atomic>
 #include <memory>
 
 // Elements of other programs through AT-SPI. Screen coordinates of AT-SPI are root
@@ -11,6 +13,7 @@
 class AtspiAccessibilityTree final : public AccessibilityTree {
 public:
     AtspiAccessibilityTree();
+    ~AtspiAccessibilityTree() override;
 
     bool isReachable() const override;
     void setCallTimeout(double seconds) override;
@@ -22,10 +25,16 @@ public:
     std::optional<QString> role(const AccessibleElementRef& element) override;
     std::optional<QString> text(const AccessibleElementRef& element, TextAttribute attribute) override;
     std::pair<int, int> enableAccessibility(qint64 pid) override;
+    bool lastCallTimedOut() const override;
+    void forgetApplications() override;
 
 private:
     // Connects to the accessibility bus once; false when it cannot be reached.
     bool ensureStarted();
+    // The application serving the process, with a new reference; none when no
+    // application of the desktop has that process. Learnt once until forgotten.
+    struct _AtspiAccessible* applicationOf(qint64 pid);
+    void releaseApplications();
 
     std::unique_ptr<XcbDisplayLayout> layout_;
     QMutex mutex_;
@@ -33,4 +42,8 @@ private:
     QRecursiveMutex callMutex_;
     bool started_ = false;
     bool failed_ = false;
+    // Process → application (a held reference, or null for none), under callMutex_.
+    QHash<qint64, struct _AtspiAccessible*> applications_;
+    bool applicationsListed_ = false;
+    std::atomic<bool> forgetRequested_{false};
 };

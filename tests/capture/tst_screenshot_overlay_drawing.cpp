@@ -1,0 +1,243 @@
+// The overlay's own layer: dimming and punched areas, the size label's placement, drag
+// guides by handle, annotations carried along a region drag, the canvas's corner mask,
+// the permission notice and the slow-redraw log.
+#include "OverlayTestSupport.h"
+
+#include "capture/canvas/AnnotationCanvasView.h"
+#include "capture/screen/ScreenshotDiagnostics.h"
+#include "shared/localization/Localization.h"
+
+#include <QFile>
+#include <cmath>
+
+using View = ScreenshotOverlayView;
+using Corner = RegionBadgeLayout::Corner;
+
+namespace {
+
+// The pixel under a view point of a rendered layer (y flipped).
+QColor at(const QImage& image, QPointF viewPoint) {
+    return image.pixelColor(int(viewPoint.x()), int(overlayHeight - viewPoint.y()));
+}
+
+// Blending rounds: a channel within one step of what the alpha gives.
+bool near(int actual, double expected) {
+    return std::abs(actual - expected) <= 1;
+}
+
+bool isGuideBlue(const QColor& c) {
+    return c.blue() > 200 && c.red() < 120 && c.green() > 150;
+}
+
+// Whether any pixel within a widget rectangle is guide blue.
+bool hasGuide(const QImage& image, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (isGuideBlue(image.pixelColor(x, y)))
+                return true;
+    return false;
+}
+
+QStringList logLines() {
+    QFile file(ScreenshotDiagnostics::logFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestScreenshotOverlayDrawing : public QObject {
+    Q_OBJECT
+private slots:
+    void dimmingAndPunchedAreas();
+    void punchedAreasClearWithoutFrozenImage();
+    void labelPlacement_data();
+    void labelPlacement();
+    void guidesFollowTheDraggedHandle_data();
+    void guidesFollowTheDraggedHandle();
+    void annotationsStayPutDuringARegionDrag();
+    void canvasCornerMask();
+    void permissionNotice();
+    void slowRedrawsLoggedAtMostThreeTimes();
+};
+
+void TestScreenshotOverlayDrawing::dimmingAndPunchedAreas() {
+    OverlayFixture f(frozenDisplay(2), 2);
+    View& v = *f.view;
+    v.hoveredWindowRect = QRectF(100, 100, 300, 200);
+    QImage image = f.render();
+    // Dimmed by black at 0.45; the offered window shows through under black at 0.18.
+    QVERIFY(near(at(image, {1000, 800}).red(), 180 * 0.55));
+    QVERIFY(near(at(image, {250, 150}).red(), 180 * 0.82));
+    // A dragged selection is fully clear, brighter than an offered window.
+    v.start = QPointF(500, 500);
+    v.current = QPointF(800, 700);
+    image = f.render();
+    QCOMPARE(at(image, {650, 550}).red(), 180);
+    QVERIFY(near(at(image, {250, 150}).red(), 180 * 0.55));
+    // The dimmed copy is made once per frozen image.
+    const qint64 dimmedKey = v.dimmedFrozen().cacheKey();
+    f.render();
+    QCOMPARE(v.dimmedFrozen().cacheKey(), dimmedKey);
+}
+
+void TestScreenshotOverlayDrawing::punchedAreasClearWithoutFrozenImage() {
+    OverlayFixture f;
+    View& v = *f.view;
+    v.hoveredWindowRect = QRectF(100, 100, 300, 200);
+    const QImage image = f.render();
+    QVERIFY(near(at(image, {1000, 800}).alpha(), 255 * 0.45));
+    // Cleared, then the offered area's own light shade.
+    QVERIFY(near(at(image, {250, 150}).alpha(), 255 * 0.18));
+}
+
+void TestScreenshotOverlayDrawing::labelPlacement_data() {
+    QTest::addColumn<Corner>("corner");
+    QTest::addColumn<QRectF>("region");
+    QTest::addColumn<QRectF>("toolbar"); // view space; empty for none
+    QTest::addColumn<QRectF>("label");
+    const QRectF middle(400, 300, 400, 200);
+    QTest::newRow("top-left: above the left end")
+        << Corner::topLeft << middle << QRectF() << QRectF(400, 504, 80, 20);
+    QTest::newRow("top-right: above the right end")
+        << Corner::topRight << middle << QRectF() << QRectF(720, 504, 80, 20);
+    QTest::newRow("bottom-left: below")
+        << Corner::bottomLeft << middle << QRectF() << QRectF(400, 276, 80, 20);
+    QTest::newRow("bottom-right at the display's bottom: above the right end")
+        << Corner::bottomRight << QRectF(400, 0, 400, 200) << QRectF() << QRectF(720, 204, 80, 20);
+    QTest::newRow("top-left at the display's top: below")
+        << Corner::topLeft << QRectF(400, 700, 400, 200) << QRectF() << QRectF(400, 676, 80, 20);
+    QTest::newRow("bottom-right, neither fits: inside, 4 in")
+        << Corner::bottomRight << QRectF(200, 0, 600, 900) << QRectF() << QRectF(716, 4, 80, 20);
+    QTest::newRow("top-left, neither fits: inside, 4 in")
+        << Corner::topLeft << QRectF(200, 0, 600, 900) << QRectF() << QRectF(204, 876, 80, 20);
+    QTest::newRow("clamped to the display's left margin")
+        << Corner::topLeft << QRectF(-50, 300, 400, 200) << QRectF() << QRectF(4, 504, 80, 20);
+    QTest::newRow("right end clamped from the right margin")
+        << Corner::topRight << QRectF(1400, 300, 40, 200) << QRectF() << QRectF(1356, 504, 80, 20);
+    QTest::newRow("toolbar above: below instead")
+        << Corner::topLeft << middle << QRectF(350, 505, 300, 40) << QRectF(400, 276, 80, 20);
+    QTest::newRow("toolbar above and below: inside")
+        << Corner::topLeft << middle << QRectF(350, 260, 300, 300) << QRectF(404, 476, 80, 20);
+}
+
+void TestScreenshotOverlayDrawing::labelPlacement() {
+    QFETCH(Corner, corner);
+    QFETCH(QRectF, region);
+    QFETCH(QRectF, toolbar);
+    QFETCH(QRectF, label);
+    OverlayFixture f;
+    View& v = *f.view;
+    v.badgeCorner = corner;
+    if (!toolbar.isEmpty()) {
+        v.toolbarContainer = new QWidget(&v);
+        v.toolbarContainer->setGeometry(v.toWidget(toolbar).toRect());
+        v.toolbarContainer->show();
+    }
+    QCOMPARE(v.dimensionLabelRect(region, QSizeF(80, 20)), label);
+}
+
+void TestScreenshotOverlayDrawing::guidesFollowTheDraggedHandle_data() {
+    QTest::addColumn<RectHandle>("handle");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<bool>("horizontal");
+    QTest::newRow("top") << RectHandle::top << false << true;
+    QTest::newRow("bottom") << RectHandle::bottom << false << true;
+    QTest::newRow("left") << RectHandle::left << true << false;
+    QTest::newRow("right") << RectHandle::right << true << false;
+    QTest::newRow("top-left") << RectHandle::topLeft << true << true;
+    QTest::newRow("bottom-right") << RectHandle::bottomRight << true << true;
+}
+
+void TestScreenshotOverlayDrawing::guidesFollowTheDraggedHandle() {
+    QFETCH(RectHandle, handle);
+    QFETCH(bool, vertical);
+    QFETCH(bool, horizontal);
+    OverlayFixture f(frozenDisplay());
+    View& v = *f.view;
+    f.annotate(QRectF(400, 300, 400, 300), false);
+    v.pendingRegion = QRectF(400, 300, 400, 300);
+    v.activeHandle = handle;
+    v.loupePoint = QPointF(700, 500);
+    v.resizeGuidePoint = QPointF(1000, 700);
+    const QImage image = f.render();
+    // Far from the region: the horizontal guide at widget y 200, the vertical at x 1000.
+    QCOMPARE(hasGuide(image, QRect(40, 199, 200, 3)), horizontal);
+    QCOMPARE(hasGuide(image, QRect(999, 600, 3, 200)), vertical);
+    // No guides without the loupe point or the frozen image.
+    v.loupePoint.reset();
+    QVERIFY(!hasGuide(f.render(), QRect(40, 199, 200, 3)));
+}
+
+void TestScreenshotOverlayDrawing::annotationsStayPutDuringARegionDrag() {
+    OverlayFixture f(frozenDisplay());
+    View& v = *f.view;
+    AnnotationStyle style = AnnotationStyle::defaultStyle();
+    style.fillColor = RGBAColor::Palette::red;
+    style.strokeColor = RGBAColor::Palette::red;
+    // Document pixels 10...110 across: view x 410...510 while the region starts at 400.
+    f.annotate(QRectF(400, 300, 400, 300), true,
+               {editorElement(AnnotationKind::rectangle(), Geometry::rect(QRectF(10, 10, 100, 50)), style)});
+    v.pendingRegion = QRectF(480, 300, 400, 300);
+    const QImage image = f.render();
+    // Inside the moved outline the element shows where it was on the display...
+    const QColor inside = at(image, {495, 560});
+    QVERIFY2(inside.red() > 200 && inside.green() < 80, qPrintable(inside.name()));
+    // ...and outside it, it is not drawn.
+    QVERIFY(near(at(image, {450, 560}).red(), 180 * 0.55));
+}
+
+void TestScreenshotOverlayDrawing::canvasCornerMask() {
+    OverlayFixture f(frozenDisplay());
+    View& v = *f.view;
+    AnnotationEditorController* editor = f.annotate(QRectF(400, 300, 400, 300));
+    v.canvas = new AnnotationCanvasView(*editor, &v);
+    v.canvas->setGeometry(400, 300, 400, 300);
+    v.applyCanvasCornerRadius();
+    QVERIFY(!v.canvas->mask().isEmpty());
+    QVERIFY(!v.canvas->mask().contains(QPoint(0, 0)));
+    QVERIFY(v.canvas->mask().contains(QPoint(200, 150)));
+    v.regionCornerRadius = 0;
+    v.applyCanvasCornerRadius();
+    QVERIFY(v.canvas->mask().isEmpty());
+}
+
+void TestScreenshotOverlayDrawing::permissionNotice() {
+    const QString notice = L(QStringLiteral("element.detect.permission"));
+    QVERIFY(notice != QStringLiteral("element.detect.permission"));
+    OverlayFixture f(frozenDisplay());
+    View& v = *f.view;
+    v.elementModeActive = true;
+    const QImage plain = f.render();
+    v.elementNeedsPermission = true;
+    const QImage withNotice = f.render();
+    // A dark box in the middle of the display, behind white text.
+    int darkest = 255;
+    for (int x = 620; x < 820; ++x)
+        darkest = std::min(darkest, at(withNotice, QPointF(x, 450)).red());
+    QVERIFY(darkest < at(plain, {720, 450}).red() - 40);
+    QCOMPARE(at(withNotice, {100, 100}), at(plain, {100, 100}));
+    // A chosen element takes its place.
+    v.elementChain = {{nullptr, QRectF(100, 100, 50, 50)}};
+    QCOMPARE(at(f.render(), {720, 450}), at(plain, {720, 450}));
+}
+
+void TestScreenshotOverlayDrawing::slowRedrawsLoggedAtMostThreeTimes() {
+    OverlayFixture f;
+    View& v = *f.view;
+    const int before = int(logLines().size());
+    v.noteDrawDuration(0.1, QRectF(1, 2, 3, 4));
+    for (int i = 0; i < 4; ++i)
+        v.noteDrawDuration(0.15, QRectF(1, 2, 3, 4.5));
+    const QStringList lines = logLines().mid(before);
+    QCOMPARE(lines.size(), 3);
+    for (const QString& line : lines)
+        QVERIFY2(line.endsWith(
+                     QStringLiteral(" slow overlay draw: 150ms (frozen=no, dirty=(1.0, 2.0, 3.0, 4.5))")),
+                 qPrintable(line));
+    QCOMPARE(v.slowDrawLogsRemaining, 0);
+}
+
+QTEST_MAIN(TestScreenshotOverlayDrawing)
+#include "tst_screenshot_overlay_drawing.moc"

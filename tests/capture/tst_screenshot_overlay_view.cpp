@@ -1,0 +1,661 @@
+// The selection overlay's spine: initial state, late frozen images, the hit test that
+// routes presses, coalesced hint refreshes, window hover with its repaint areas, the
+// reselect offer, element mode with its re-detect schedule, and snapping.
+#include "OverlayTestSupport.h"
+
+#include "capture/canvas/AnnotationCanvasView.h"
+#include "capture/canvas/CanvasCursors.h"
+#include "capture/screen/RegionInfoBadgeView.h"
+#include "platform/fake/FakeAccessibilityTree.h"
+
+#include <QResizeEvent>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <cmath>
+#include <limits>
+
+using View = ScreenshotOverlayView;
+using Node = FakeAccessibilityTree::NodeRef;
+
+Q_DECLARE_METATYPE(std::optional<QVariant>)
+
+namespace {
+
+// Window A in front of window B; in view space A is (100, 500, 400, 300) and B
+// (300, 200, 600, 500).
+const QRectF windowA(100, 500, 400, 300);
+const QRectF windowB(300, 200, 600, 500);
+QList<WindowListEntry> twoWindows() {
+    return {listWindow(11, QRectF(100, 100, 400, 300), 301), listWindow(22, QRectF(300, 200, 600, 500), 302)};
+}
+
+QRegion squareAround(QPointF viewPoint) {
+    // The loupe's 350-point square, in widget coordinates of the 900-point-high view.
+    return QRegion(
+        QRectF(viewPoint.x() - 175, overlayHeight - viewPoint.y() - 175, 350, 350).toAlignedRect());
+}
+
+QRegion grownWidget(const QRectF& viewRect) {
+    const QRectF grown = viewRect.adjusted(-56, -56, 56, 56);
+    return QRegion(
+        QRectF(grown.x(), overlayHeight - grown.bottom(), grown.width(), grown.height()).toAlignedRect());
+}
+
+int queries(const FakeAccessibilityTree& tree) {
+    return tree.elementAtCalls;
+}
+
+} // namespace
+
+class TestScreenshotOverlayView : public QObject {
+    Q_OBJECT
+private slots:
+    void initialState();
+    void loupeZoomFromDefaults_data();
+    void loupeZoomFromDefaults();
+    void commandAtCreationLeavesElementModeUnarmed();
+    void attachFrozenRunsAWaitingCommitOnce();
+    void hitTest_data();
+    void hitTest();
+    void childPressesTheOverlayClaimsReachIt();
+    void hintRefreshesCoalescePerTurn();
+    void snapshotOffersAndTightensWindows();
+    void hoverPicksTheFrontWindowAndRepaintsOnlyChangedAreas();
+    void keyboardCandidateSurvivesJitter_data();
+    void keyboardCandidateSurvivesJitter();
+    void clearingAndLeavingDropTheHover();
+    void annotatingCursorsAndHandleHover();
+    void reselectHoverOffersOtherWindowsWithCtrl_data();
+    void reselectHoverOffersOtherWindowsWithCtrl();
+    void elementModeOffersTheInnermostElementAndSteps();
+    void elementModeRequeriesOnlyAfterFourPoints();
+    void coarseAnswersAreRedetectedOnSchedule();
+    void elementModeFallsBackToTheWindow();
+    void snapping_data();
+    void snapping();
+    void snapSetting_data();
+    void snapSetting();
+    void snapCandidatesFollowTheWindowUnderThePoint();
+};
+
+void TestScreenshotOverlayView::initialState() {
+    OverlayFixture f;
+    View& v = *f.view;
+    QCOMPARE(v.phase, View::Phase::drawing);
+    QCOMPARE(v.mode, ScreenshotOverlayMode::annotate);
+    QCOMPARE(v.regionCornerRadius, 8.0);
+    QCOMPARE(v.badgeCorner, RegionBadgeLayout::Corner::topLeft);
+    QCOMPARE(v.slowDrawLogsRemaining, 3);
+    QCOMPARE(v.loupeZoom, 8.0);
+    QVERIFY(v.elementModeArmed);
+    QVERIFY(!v.hasFrozenBitmap());
+    QVERIFY(!v.cachedWindows);
+    QVERIFY(!v.captureWindowImage);
+    QVERIFY(!v.pendingCommit);
+    QVERIFY(v.composition.isEmpty());
+    // A session learns afresh which application serves which process.
+    QCOMPARE(f.platform.accessibilityTree->forgetApplicationsCalls, 1);
+    // The callbacks are set to do nothing: calling them before the controller sets its
+    // own is harmless.
+    v.onFinish(AnnotationResult::cancelled(), std::nullopt);
+    v.onTextCaptured(QString());
+    v.onRecordStart(QRectF(), std::nullopt, RecordingFormat::mp4, false);
+    v.onScrollRegion(QRectF(), std::nullopt);
+    v.onRegionTranslate(QImage(), QRectF());
+    v.onSwitchToAudio();
+    v.onSwitchToPresentation();
+    v.onBeganAnnotation();
+}
+
+void TestScreenshotOverlayView::loupeZoomFromDefaults_data() {
+    QTest::addColumn<std::optional<QVariant>>("stored");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("missing") << std::optional<QVariant>() << 8.0;
+    QTest::newRow("below 2") << std::optional<QVariant>(1.9) << 8.0;
+    QTest::newRow("not a number") << std::optional<QVariant>(std::nan("")) << 8.0;
+    QTest::newRow("2") << std::optional<QVariant>(2.0) << 2.0;
+    QTest::newRow("3 rounds to 4") << std::optional<QVariant>(3.0) << 4.0;
+    QTest::newRow("6 rounds to 8") << std::optional<QVariant>(6.0) << 8.0;
+    QTest::newRow("integer 16") << std::optional<QVariant>(qint64(16)) << 16.0;
+    QTest::newRow("1000 clamps to 32") << std::optional<QVariant>(1000.0) << 32.0;
+}
+
+void TestScreenshotOverlayView::loupeZoomFromDefaults() {
+    QFETCH(std::optional<QVariant>, stored);
+    QFETCH(double, zoom);
+    FakePlatform platform;
+    if (stored)
+        platform.userDefaults->setObject(QStringLiteral("screenshot.loupeZoom"), *stored);
+    platform.install();
+    View view(QImage(), 1, ScreenshotOverlayMode::annotate);
+    QCOMPARE(view.loupeZoom, zoom);
+}
+
+void TestScreenshotOverlayView::commandAtCreationLeavesElementModeUnarmed() {
+    OverlayFixture f(frozenDisplay(), 1, ScreenshotOverlayMode::annotate, Qt::ControlModifier);
+    f.setWindows(twoWindows());
+    View& v = *f.view;
+    QVERIFY(!v.elementModeArmed);
+    f.platform.accessibilityTree->hit =
+        FakeAccessibilityTree::node(QRectF(120, 120, 50, 20), nullptr, QStringLiteral("push button"));
+    // Ctrl still held from the hot key: no element mode.
+    f.modifiers = Qt::ControlModifier;
+    v.mouseMoved({150, 750}, Qt::ControlModifier);
+    QVERIFY(!v.elementModeActive);
+    QVERIFY(!v.elementModeArmed);
+    f.modifiers = Qt::NoModifier;
+    // Released once, then held again: element mode.
+    v.mouseMoved({151, 750}, Qt::NoModifier);
+    QVERIFY(v.elementModeArmed);
+    f.modifiers = Qt::ControlModifier;
+    v.mouseMoved({152, 750}, Qt::ControlModifier);
+    QVERIFY(v.elementModeActive);
+}
+
+void TestScreenshotOverlayView::attachFrozenRunsAWaitingCommitOnce() {
+    OverlayFixture f;
+    View& v = *f.view;
+    int runs = 0;
+    v.pendingCommit = [&] { ++runs; };
+    const QImage first = frozenDisplay(1, Qt::red);
+    v.attachFrozen(first);
+    QCOMPARE(runs, 1);
+    QVERIFY(!v.pendingCommit);
+    QCOMPARE(v.frozen, first);
+    // An overlay that has its image keeps it and leaves a waiting commit alone.
+    v.pendingCommit = [&] { ++runs; };
+    v.attachFrozen(frozenDisplay(1, Qt::blue));
+    QCOMPARE(runs, 1);
+    QVERIFY(bool(v.pendingCommit));
+    QCOMPARE(v.frozen, first);
+}
+
+namespace {
+enum Setup {
+    drawingPhase = 1 << 0,
+    noEditor = 1 << 1,
+    otherTool = 1 << 2,
+    elementSelected = 1 << 3,
+    ocrOn = 1 << 4,
+    spacePan = 1 << 5,
+    ctrlHeld = 1 << 6,
+    withToolbar = 1 << 7,
+    withBadge = 1 << 8,
+};
+// The region of the hit-test rows and its document's one rectangle element, whose left
+// border runs at view x 410 from y 540 to 590.
+const QRectF region(400, 300, 400, 300);
+} // namespace
+
+void TestScreenshotOverlayView::hitTest_data() {
+    QTest::addColumn<int>("setup");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<View::HitTarget>("target");
+    using T = View::HitTarget;
+    const QPointF empty(700, 350);
+    const QPointF onElement(410, 570);
+    QTest::newRow("drawing phase") << int(drawingPhase) << empty << T::ordinary;
+    QTest::newRow("empty document area") << 0 << empty << T::overlay;
+    QTest::newRow("element") << 0 << onElement << T::ordinary;
+    QTest::newRow("Ctrl held over empty area") << int(ctrlHeld) << empty << T::ordinary;
+    QTest::newRow("outside the region") << 0 << QPointF(200, 200) << T::ordinary;
+    QTest::newRow("no editor") << int(noEditor) << empty << T::ordinary;
+    QTest::newRow("tool other than select") << int(otherTool) << empty << T::ordinary;
+    QTest::newRow("an element selected") << int(elementSelected) << empty << T::ordinary;
+    QTest::newRow("text recognition on") << int(ocrOn) << empty << T::ordinary;
+    QTest::newRow("toolbar over the region") << int(withToolbar) << empty << T::ordinary;
+    QTest::newRow("badge") << int(withBadge) << QPointF(420, 620) << T::badge;
+    QTest::newRow("space pan, nothing selected") << int(spacePan) << onElement << T::overlay;
+    QTest::newRow("space pan, an element selected")
+        << int(spacePan | elementSelected) << empty << T::ordinary;
+    QTest::newRow("radius grip") << int(otherTool) << QPointF(414, 586) << T::overlay;
+    // The left side's handle: 10 points reach outside, 4 inside.
+    QTest::newRow("handle 10 outside") << int(otherTool) << QPointF(390, 450) << T::overlay;
+    QTest::newRow("11 outside") << int(otherTool) << QPointF(389, 450) << T::ordinary;
+    QTest::newRow("handle 4 inside") << int(otherTool) << QPointF(404, 450) << T::overlay;
+    QTest::newRow("5 inside") << int(otherTool) << QPointF(405, 450) << T::ordinary;
+    QTest::newRow("handle without editor") << int(noEditor) << QPointF(395, 450) << T::overlay;
+}
+
+void TestScreenshotOverlayView::hitTest() {
+    QFETCH(int, setup);
+    QFETCH(QPointF, point);
+    QFETCH(View::HitTarget, target);
+    OverlayFixture f(frozenDisplay());
+    const AnnotationElement element = editorRect(AnnotationKind::rectangle(), QRectF(10, 10, 100, 50));
+    AnnotationEditorController* editor = f.annotate(region, !(setup & noEditor), {element});
+    View& v = *f.view;
+    if (setup & drawingPhase)
+        v.phase = View::Phase::drawing;
+    if (setup & otherTool)
+        editor->setTool(AnnotationTool::rectangle);
+    if (setup & elementSelected)
+        editor->setSelectedID(element.id);
+    if (setup & ocrOn) {
+        editor->supportsOCR = true;
+        editor->toggleOCRMode();
+        QVERIFY(editor->ocrMode());
+    }
+    if (setup & spacePan)
+        editor->spacePanActive = true;
+    if (setup & ctrlHeld)
+        f.modifiers = Qt::ControlModifier;
+    if (setup & withToolbar) {
+        v.toolbarContainer = new QWidget(&v);
+        v.toolbarContainer->setGeometry(QRectF(600, 500, 200, 100).toRect()); // covers view (700, 350)
+        v.toolbarContainer->show();
+    }
+    if (setup & withBadge) {
+        v.regionBadge = new RegionInfoBadgeView(std::nullopt, &v);
+        v.regionBadge->setGeometry(400, 260, 100, 30); // view y 610 to 640
+        v.regionBadge->show();
+    }
+    QCOMPARE(v.hitTest(point), target);
+}
+
+void TestScreenshotOverlayView::childPressesTheOverlayClaimsReachIt() {
+    OverlayFixture f(frozenDisplay());
+    AnnotationEditorController* editor =
+        f.annotate(region, true, {editorRect(AnnotationKind::rectangle(), QRectF(10, 10, 100, 50))});
+    View& v = *f.view;
+    auto* canvas = new AnnotationCanvasView(*editor, &v);
+    v.canvas = canvas;
+    canvas->setGeometry(v.toWidget(region).toRect());
+    canvas->show();
+    QObject* filter = &v;
+    // Empty document area: the overlay's region move, not the canvas. The stand-in
+    // press handling of the gestures does nothing, so the claim shows in the filter's
+    // answer alone.
+    QMouseEvent emptyPress(QEvent::MouseButtonPress, QPointF(300, 250),
+                           canvas->mapToGlobal(QPointF(300, 250)), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+    QVERIFY(filter->eventFilter(canvas, &emptyPress));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(300, 250), canvas->mapToGlobal(QPointF(300, 250)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QVERIFY(filter->eventFilter(canvas, &release));
+    // A press on the element is the canvas's.
+    QMouseEvent elementPress(QEvent::MouseButtonPress, QPointF(10, 30), canvas->mapToGlobal(QPointF(10, 30)),
+                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QVERIFY(!filter->eventFilter(canvas, &elementPress));
+}
+
+void TestScreenshotOverlayView::hintRefreshesCoalescePerTurn() {
+    OverlayFixture f;
+    View& v = *f.view;
+    OverlayFixture::settle();
+    QSignalSpy refreshes(&v, &View::hintRefreshed);
+    QResizeEvent resize(QSize(1440, 900), QSize(1400, 900));
+    QCoreApplication::sendEvent(&v, &resize);
+    QCoreApplication::sendEvent(&v, &resize);
+    QEvent activation(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(&v, &activation);
+    v.scheduleHintRefresh();
+    QVERIFY(v.hintRefreshScheduled);
+    QCoreApplication::processEvents();
+    QCOMPARE(refreshes.count(), 1);
+    QVERIFY(!v.hintRefreshScheduled);
+    v.scheduleHintRefresh();
+    QCoreApplication::processEvents();
+    QCOMPARE(refreshes.count(), 2);
+}
+
+void TestScreenshotOverlayView::snapshotOffersAndTightensWindows() {
+    OverlayFixture f(frozenDisplay(2), 2);
+    View& v = *f.view;
+    WindowListEntry transparent = listWindow(3, QRectF(10, 10, 100, 100));
+    transparent.alpha = 0.05;
+    const QList<WindowListEntry> list = {transparent, listWindow(4, QRectF(0, 889, 300, 100)),
+                                         listWindow(5, QRectF(200, 100, 400, 300))};
+    // Window 5's image is 4 pixels (2 points) wider than its rectangle: still tightened,
+    // to the trimmed box 20 pixels in from its left and 40 from its top.
+    const QImage image(804, 600, QImage::Format_ARGB32_Premultiplied);
+    v.preCapturedWindowImages = {{5, image}};
+    v.preCapturedTrims = {{5, TrimmedWindowImage{QImage(), QRect(20, 40, 700, 500)}}};
+    v.snapshotOnScreenWindows(list);
+    // The transparent window and the one cut to 11 points by the display edge are left out.
+    QVERIFY(v.cachedWindows);
+    QCOMPARE(v.cachedWindows->size(), 1);
+    const PickableWindow w = v.cachedWindows->first();
+    QCOMPARE(w.fullRect, QRectF(200, 500, 400, 300));
+    QCOMPARE(w.rect, QRectF(210, 530, 350, 250));
+    QCOMPARE(f.platform.windowServer->listReads(), 0);
+    QCOMPARE(v.pick(5), (WindowPick{5, w.rect, w.fullRect, 0}));
+    QVERIFY(!v.pick(std::nullopt));
+    QVERIFY(!v.pick(6));
+
+    // A grab that lands later tightens the hovered window's highlight with it.
+    v.preCapturedTrims.clear();
+    v.snapshotOnScreenWindows(list);
+    v.performDrawingHover({300, 600});
+    QCOMPARE(v.hoveredWindowRect, QRectF(200, 500, 400, 300));
+    v.preCapturedTrims = {{5, TrimmedWindowImage{QImage(), QRect(20, 40, 700, 500)}}};
+    v.tightenPickableWindows();
+    QCOMPARE(v.hoveredWindowRect, QRectF(210, 530, 350, 250));
+}
+
+void TestScreenshotOverlayView::hoverPicksTheFrontWindowAndRepaintsOnlyChangedAreas() {
+    OverlayFixture f(frozenDisplay());
+    f.setWindows(twoWindows());
+    View& v = *f.view;
+    // Where A and B overlap, A (in front) is picked; the list is read once.
+    v.performDrawingHover({400, 600});
+    QCOMPARE(v.hoveredWindowRect, windowA);
+    QCOMPARE(v.hoveredWindowID, 11u);
+    QCOMPARE(v.loupePoint, QPointF(400, 600));
+    QCOMPARE(f.platform.windowServer->listReads(), 1);
+
+    // Within the same window only the loupe squares repaint, as one rectangle when they
+    // overlap.
+    QRegion painted = f.repaintedBy([&] { v.performDrawingHover({410, 600}); });
+    QCOMPARE(painted, QRegion((squareAround({400, 600}) + squareAround({410, 600})).boundingRect()));
+
+    // Onto B: the two window highlights grown by 56 points repaint too.
+    painted = f.repaintedBy([&] { v.performDrawingHover({800, 300}); });
+    QCOMPARE(v.hoveredWindowID, 22u);
+    const QRegion expected =
+        (squareAround({410, 600}) + squareAround({800, 300}) + grownWidget(windowA) + grownWidget(windowB)) &
+        QRegion(v.rect());
+    QCOMPARE(painted, expected);
+    QCOMPARE(f.platform.windowServer->listReads(), 1);
+
+    // Over the desktop nothing is hovered.
+    v.performDrawingHover({1300, 50});
+    QVERIFY(!v.hoveredWindowRect);
+    QVERIFY(!v.hoveredWindowID);
+}
+
+void TestScreenshotOverlayView::keyboardCandidateSurvivesJitter_data() {
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("12 points away") << QPointF(512, 300) << true;
+    QTest::newRow("12.1 points away") << QPointF(512.1, 300) << false;
+    QTest::newRow("diagonal 13") << QPointF(505, 312) << false;
+}
+
+void TestScreenshotOverlayView::keyboardCandidateSurvivesJitter() {
+    QFETCH(QPointF, to);
+    QFETCH(bool, kept);
+    OverlayFixture f(frozenDisplay());
+    f.setWindows(twoWindows());
+    View& v = *f.view;
+    v.keyboardCandidate = QRectF(100, 100, 300, 200);
+    v.keyboardCandidateAnchor = QPointF(500, 300);
+    v.performDrawingHover(to);
+    QCOMPARE(bool(v.keyboardCandidate), kept);
+    QCOMPARE(bool(v.keyboardCandidateAnchor), kept);
+    // The hover follows from the next move, not this one.
+    QVERIFY(!v.loupePoint);
+}
+
+void TestScreenshotOverlayView::clearingAndLeavingDropTheHover() {
+    OverlayFixture f(frozenDisplay());
+    f.setWindows(twoWindows());
+    View& v = *f.view;
+    v.performDrawingHover({400, 600});
+    v.keyboardCandidate = QRectF(0, 0, 10, 10);
+    v.mouseExited();
+    QVERIFY(!v.hoveredWindowRect && !v.hoveredWindowID && !v.loupePoint && !v.keyboardCandidate);
+
+    // A drag keeps its hover state until it ends.
+    v.performDrawingHover({400, 600});
+    v.start = QPointF(400, 600);
+    v.clearDrawingHover();
+    QVERIFY(v.loupePoint);
+}
+
+void TestScreenshotOverlayView::annotatingCursorsAndHandleHover() {
+    OverlayFixture f(frozenDisplay());
+    View& v = *f.view;
+    f.annotate(QRectF(600, 300, 200, 200));
+    const qreal ratio = v.devicePixelRatioF();
+    const auto cursorKey = [](const QCursor& c) { return c.pixmap().cacheKey(); };
+    // The region's top-left handle (least x and y) lies at the display's lower left: its
+    // cursor is the one the canvas shows for a bottom-left handle.
+    v.mouseMoved({597, 303}, Qt::NoModifier);
+    QCOMPARE(v.hoveredRegionHandle, RectHandle::topLeft);
+    QCOMPARE(cursorKey(v.cursor()),
+             cursorKey(*CanvasCursors::resizeCursor(Handle::rect(RectHandle::bottomLeft), 0, ratio)));
+    // The corner-radius grip near the display's upper-left corner of the region.
+    v.mouseMoved({614, 486}, Qt::NoModifier);
+    QVERIFY(v.radiusGripHovered);
+    QVERIFY(!v.hoveredRegionHandle);
+    QCOMPARE(cursorKey(v.cursor()), cursorKey(CanvasCursors::cornerRadiusCursor(ratio)));
+    // Outside the region: the arrow.
+    v.mouseMoved({300, 100}, Qt::NoModifier);
+    QCOMPARE(v.cursor().shape(), Qt::ArrowCursor);
+    // Over the toolbar, which lies over the handle: no handle stays highlighted.
+    v.mouseMoved({597, 303}, Qt::NoModifier);
+    v.toolbarContainer = new QWidget(&v);
+    v.toolbarContainer->setGeometry(580, 580, 60, 40); // view (580, 280) to (640, 320)
+    v.toolbarContainer->show();
+    v.mouseMoved({597, 303}, Qt::NoModifier);
+    QVERIFY(!v.hoveredRegionHandle);
+    QCOMPARE(v.toolbarContainer->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestScreenshotOverlayView::reselectHoverOffersOtherWindowsWithCtrl_data() {
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<std::optional<quint32>>("offered");
+    // The region lies over part of window B; window A is outside it.
+    QTest::newRow("window outside the region") << QPointF(200, 700) << true << std::optional<quint32>(11);
+    QTest::newRow("without Ctrl") << QPointF(200, 700) << false << std::optional<quint32>();
+    QTest::newRow("inside the region") << QPointF(700, 400) << true << std::optional<quint32>();
+    QTest::newRow("on a handle") << QPointF(595, 450) << true << std::optional<quint32>();
+    QTest::newRow("over the toolbar") << QPointF(150, 520) << true << std::optional<quint32>();
+    QTest::newRow("no window there") << QPointF(1300, 100) << true << std::optional<quint32>();
+}
+
+void TestScreenshotOverlayView::reselectHoverOffersOtherWindowsWithCtrl() {
+    QFETCH(QPointF, point);
+    QFETCH(bool, ctrl);
+    QFETCH(std::optional<quint32>, offered);
+    OverlayFixture f(frozenDisplay());
+    f.setWindows(twoWindows());
+    View& v = *f.view;
+    f.annotate(QRectF(600, 300, 200, 200));
+    v.toolbarContainer = new QWidget(&v);
+    v.toolbarContainer->setGeometry(120, 360, 60, 40); // view (120, 500) to (180, 540)
+    v.toolbarContainer->show();
+    v.mouseMoved(point, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(v.reselectHoverWindowID, offered);
+    QCOMPARE(v.reselectHoverRect.has_value(), offered.has_value());
+    QCOMPARE(v.commandHeldWhileAnnotating, ctrl && point != QPointF(150, 520));
+    // Leaving the overlay drops the offer.
+    v.mouseExited();
+    QVERIFY(!v.reselectHoverRect && !v.reselectHoverWindowID);
+}
+
+void TestScreenshotOverlayView::elementModeOffersTheInnermostElementAndSteps() {
+    OverlayFixture f(frozenDisplay());
+    f.setWindows(twoWindows());
+    auto& tree = *f.platform.accessibilityTree;
+    // Window A spans global (100, 100)-(500, 400); its content, a group and a field.
+    Node content = FakeAccessibilityTree::node(QRectF(100, 130, 400, 270), nullptr, QStringLiteral("panel"));
+    Node group = FakeAccessibilityTree::node(QRectF(120, 150, 200, 100), content, QStringLiteral("panel"));
+    Node tiny = FakeAccessibilityTree::node(QRectF(130, 160, 6, 30), group, QStringLiteral("icon"));
+    tree.hit = FakeAccessibilityTree::node(QRectF(130, 160, 150, 24), group, QStringLiteral("text"));
+    View& v = *f.view;
+    f.modifiers = Qt::ControlModifier;
+    v.mouseMoved({200, 730}, Qt::ControlModifier);
+    QVERIFY(v.elementModeActive);
+    QVERIFY(!v.hoveredWindowRect);
+    QCOMPARE(v.chosenElementRect(), QRectF(130, 716, 150, 24));
+    QCOMPARE(v.elementChain.size(), 3);
+    v.stepElementLevel(1);
+    QCOMPARE(v.chosenElementRect(), QRectF(120, 650, 200, 100));
+    v.stepElementLevel(5);
+    QCOMPARE(v.chosenElementRect(), QRectF(100, 500, 400, 270));
+    v.stepElementLevel(-10);
+    QCOMPARE(v.elementIndex, 0);
+
+    // Elements under 8 points on a side are dropped.
+    tree.hit = tiny;
+    v.mouseMoved({260, 700}, Qt::ControlModifier);
+    QCOMPARE(v.chosenElementRect(), QRectF(120, 650, 200, 100));
+
+    // Releasing Ctrl leaves the mode and hovers the window under the pointer.
+    f.modifiers = Qt::NoModifier;
+    v.mouseMoved({262, 700}, Qt::NoModifier);
+    QVERIFY(!v.elementModeActive);
+    QVERIFY(v.elementChain.isEmpty());
+    QCOMPARE(v.hoveredWindowID, 11u);
+}
+
+void TestScreenshotOverlayView::elementModeRequeriesOnlyAfterFourPoints() {
+    OverlayFixture f(frozenDisplay());
+    f.setWindows(twoWindows());
+    auto& tree = *f.platform.accessibilityTree;
+    tree.hit = FakeAccessibilityTree::node(QRectF(130, 160, 150, 24), nullptr, QStringLiteral("text"));
+    View& v = *f.view;
+    f.modifiers = Qt::ControlModifier;
+    v.mouseMoved({200, 730}, Qt::ControlModifier);
+    QCOMPARE(queries(tree), 1);
+    // 3 points: a repaint, no query; the loupe point still follows.
+    const QRegion painted = f.repaintedBy([&] { v.mouseMoved({203, 730}, Qt::ControlModifier); });
+    QVERIFY(!painted.isEmpty());
+    QCOMPARE(queries(tree), 1);
+    QCOMPARE(v.loupePoint, QPointF(203, 730));
+    v.mouseMoved({204, 730}, Qt::ControlModifier);
+    QCOMPARE(queries(tree), 2);
+}
+
+void TestScreenshotOverlayView::coarseAnswersAreRedetectedOnSchedule() {
+    OverlayFixture f(frozenDisplay());
+    f.setWindows(twoWindows());
+    auto& tree = *f.platform.accessibilityTree;
+    // A browser's page: one web document filling the window.
+    tree.hit =
+        FakeAccessibilityTree::node(QRectF(100, 100, 400, 300), nullptr, QStringLiteral("document web"));
+    View& v = *f.view;
+    f.modifiers = Qt::ControlModifier;
+    v.mouseMoved({200, 730}, Qt::ControlModifier);
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(v.elementDetectCoarse);
+    QCOMPARE(tree.enabledPids, QList<qint64>{301});
+    QCOMPARE(v.wokenPIDs, QSet<qint32>{301});
+
+    // Attempts after 0.2, 0.6, 1.2, 2.0 and 3.0 seconds while the answer stays coarse.
+    auto& clock = *f.platform.scheduler;
+    QList<int> counts;
+    for (double at : {0.19, 0.21, 0.59, 0.61, 1.19, 1.21, 1.99, 2.01, 2.99, 3.01, 10.0}) {
+        clock.advance(at - clock.now());
+        counts.append(queries(tree) - 1);
+    }
+    QCOMPARE(counts, (QList<int>{0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
+    // The program is woken once.
+    QCOMPARE(tree.enabledPids.size(), 1);
+
+    // A fine answer ends the schedule early.
+    OverlayFixture g(frozenDisplay());
+    g.setWindows(twoWindows());
+    auto& gtree = *g.platform.accessibilityTree;
+    gtree.hit = tree.hit;
+    g.modifiers = Qt::ControlModifier;
+    g.view->mouseMoved({200, 730}, Qt::ControlModifier);
+    QThreadPool::globalInstance()->waitForDone();
+    auto& gclock = *g.platform.scheduler;
+    gclock.advance(0.21);
+    gtree.hit = FakeAccessibilityTree::node(QRectF(130, 160, 150, 24), nullptr, QStringLiteral("text"));
+    gclock.advance(0.4);
+    QVERIFY(!g.view->elementDetectCoarse);
+    QCOMPARE(g.view->chosenElementRect(), QRectF(130, 716, 150, 24));
+    const int afterFine = queries(gtree);
+    gclock.advance(5);
+    QCOMPARE(queries(gtree), afterFine);
+}
+
+void TestScreenshotOverlayView::elementModeFallsBackToTheWindow() {
+    OverlayFixture f(frozenDisplay());
+    f.setWindows(twoWindows());
+    View& v = *f.view;
+    // A program that exposes nothing: the window is highlighted while the mode is on.
+    f.modifiers = Qt::ControlModifier;
+    v.mouseMoved({200, 730}, Qt::ControlModifier);
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(v.elementModeActive);
+    QVERIFY(v.elementChain.isEmpty());
+    QCOMPARE(v.hoveredWindowRect, windowA);
+    QVERIFY(!v.elementNeedsPermission);
+
+    // The accessibility bus goes away: the permission notice's state.
+    f.platform.accessibilityTree->reachable = false;
+    v.mouseMoved({260, 730}, Qt::ControlModifier);
+    QVERIFY(v.elementNeedsPermission);
+    QVERIFY(v.elementChain.isEmpty());
+    QCOMPARE(v.hoveredWindowRect, windowA);
+}
+
+void TestScreenshotOverlayView::snapping_data() {
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QPointF>("snapped");
+    // Candidates: an element (200, 200, 100, 50) and its window (100, 100, 400, 300).
+    QTest::newRow("7.9 from the left edge") << QPointF(207.9, 230) << QPointF(200, 230);
+    QTest::newRow("8.0 from the left edge") << QPointF(208, 230) << QPointF(208, 230);
+    QTest::newRow("each axis on its own") << QPointF(297, 396) << QPointF(300, 400);
+    QTest::newRow("nearest edge wins") << QPointF(103, 205) << QPointF(100, 200);
+    QTest::newRow("equal distances: the earlier candidate") << QPointF(150, 104) << QPointF(150, 100);
+    QTest::newRow("nothing near") << QPointF(150, 150) << QPointF(150, 150);
+}
+
+void TestScreenshotOverlayView::snapping() {
+    QFETCH(QPointF, point);
+    QFETCH(QPointF, snapped);
+    OverlayFixture f(frozenDisplay());
+    View& v = *f.view;
+    v.snapCandidates = {QRectF(200, 200, 100, 50), QRectF(100, 100, 400, 300), QRectF(0, 108, 1440, 10)};
+    QCOMPARE(v.snappedDragPoint(point), snapped);
+}
+
+void TestScreenshotOverlayView::snapSetting_data() {
+    QTest::addColumn<std::optional<QVariant>>("stored");
+    QTest::addColumn<bool>("direct");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("absent") << std::optional<QVariant>() << true << true;
+    QTest::newRow("false") << std::optional<QVariant>(false) << true << false;
+    QTest::newRow("true") << std::optional<QVariant>(true) << true << true;
+    QTest::newRow("not a Boolean") << std::optional<QVariant>(QStringLiteral("no")) << true << true;
+    QTest::newRow("other channel") << std::optional<QVariant>(true) << false << false;
+}
+
+void TestScreenshotOverlayView::snapSetting() {
+    QFETCH(std::optional<QVariant>, stored);
+    QFETCH(bool, direct);
+    QFETCH(bool, enabled);
+    OverlayFixture f(frozenDisplay());
+    if (stored)
+        f.platform.userDefaults->setObject(QStringLiteral("screenshotElementSnap"), *stored);
+    if (!direct)
+        BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaAppStore);
+    View& v = *f.view;
+    QCOMPARE(v.elementSnapEnabled(), enabled);
+    v.snapCandidates = {QRectF(200, 200, 100, 50)};
+    QCOMPARE(v.snappedDragPoint({203, 230}), enabled ? QPointF(200, 230) : QPointF(203, 230));
+}
+
+void TestScreenshotOverlayView::snapCandidatesFollowTheWindowUnderThePoint() {
+    OverlayFixture f(frozenDisplay());
+    f.setWindows(twoWindows());
+    auto& tree = *f.platform.accessibilityTree;
+    Node group = FakeAccessibilityTree::node(QRectF(120, 150, 200, 100), nullptr, QStringLiteral("panel"));
+    tree.hit = FakeAccessibilityTree::node(QRectF(130, 160, 150, 24), group, QStringLiteral("text"));
+    View& v = *f.view;
+    v.refreshSnapCandidates({200, 730});
+    QCOMPARE(v.snapCandidates,
+             (QList<QRectF>{QRectF(130, 716, 150, 24), QRectF(120, 650, 200, 100), windowA}));
+    // Within 6 points the last answer stands.
+    tree.hit = nullptr;
+    v.refreshSnapCandidates({205, 730});
+    QCOMPARE(v.snapCandidates.size(), 3);
+    // Nothing answers: the window alone, and its program is asked to build its tree.
+    v.refreshSnapCandidates({220, 730});
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(v.snapCandidates, QList<QRectF>{windowA});
+    QCOMPARE(tree.enabledPids, QList<qint64>{301});
+    // Over the desktop: no candidates.
+    v.refreshSnapCandidates({1300, 50});
+    QVERIFY(v.snapCandidates.isEmpty());
+}
+
+QTEST_MAIN(TestScreenshotOverlayView)
+#include "tst_screenshot_overlay_view.moc"
