@@ -49,6 +49,8 @@ private slots:
     void renderScaleAndPixelSize();
     void renderRefusals_data();
     void renderRefusals();
+    void regionChangeOffsets_data();
+    void regionChangeOffsets();
     void removeBadgeHits_data();
     void removeBadgeHits();
     void removeBadgeCentreStaysInsideTheView();
@@ -191,6 +193,33 @@ void TestScreenshotComposite::renderRefusals() {
     if (withLayer)
         layers.append({solid(4, 4, Qt::red), QRectF(0, 0, 4, 4)});
     QVERIFY(WindowComposite::render(layers, rect, scale).isNull());
+}
+
+void TestScreenshotComposite::regionChangeOffsets_data() {
+    QTest::addColumn<QRectF>("from");
+    QTest::addColumn<QRectF>("to");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QRect>("toPixels");
+    QTest::addColumn<QPoint>("offset");
+    // A view 600 points high; y upwards.
+    QTest::newRow("same region") << QRectF(100, 100, 200, 100) << QRectF(100, 100, 200, 100) << 1.0
+                                 << QRect(100, 400, 200, 100) << QPoint(0, 0);
+    QTest::newRow("grown left and up") << QRectF(100, 100, 200, 100) << QRectF(60, 100, 240, 150) << 2.0
+                                       << QRect(120, 700, 480, 300) << QPoint(80, 100);
+    QTest::newRow("grown right and down") << QRectF(100, 100, 200, 100) << QRectF(100, 50, 300, 150) << 1.0
+                                          << QRect(100, 400, 300, 150) << QPoint(0, 0);
+    QTest::newRow("half points grow outwards") << QRectF(10, 10, 20, 20) << QRectF(10.25, 10.25, 20, 20)
+                                               << 1.0 << QRect(10, 569, 21, 21) << QPoint(0, 1);
+}
+
+void TestScreenshotComposite::regionChangeOffsets() {
+    QFETCH(QRectF, from);
+    QFETCH(QRectF, to);
+    QFETCH(double, scale);
+    QFETCH(QRect, toPixels);
+    QFETCH(QPoint, offset);
+    QCOMPARE(WindowComposite::pixelRect(to, 600, scale), toPixels);
+    QCOMPARE(WindowComposite::elementOffsetPixels(from, to, 600, scale), offset);
 }
 
 void TestScreenshotComposite::removeBadgeHits_data() {

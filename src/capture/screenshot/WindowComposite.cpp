@@ -70,6 +70,20 @@ QImage render(const QList<Layer>& layers, const QRectF& rect, double scale) {
     return bitmap;
 }
 
+QRect pixelRect(const QRectF& r, double viewHeight, double scale) {
+    const double left = std::floor(r.left() * scale);
+    const double top = std::floor((viewHeight - r.bottom()) * scale);
+    const double right = std::ceil(r.right() * scale);
+    const double bottom = std::ceil((viewHeight - r.top()) * scale);
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
+QPoint elementOffsetPixels(const QRectF& from, const QRectF& to, double viewHeight, double scale) {
+    const QRect a = pixelRect(from, viewHeight, scale);
+    const QRect b = pixelRect(to, viewHeight, scale);
+    return {a.left() - b.left(), a.top() - b.top()};
+}
+
 QPointF removeBadgeCentre(const QRectF& frame, const QSizeF& viewSize) {
     // y upwards: the frame's top() is its minimum y, bottom() its maximum.
     const double x = std::min(std::max(frame.left() + removeBadgeInset, removeBadgeInset),

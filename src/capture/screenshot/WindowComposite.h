@@ -2,6 +2,8 @@
 #include <QHashFunctions>
 #include <QImage>
 #include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QRectF>
 #include <optional>
 
@@ -40,6 +42,15 @@ std::optional<QRectF> unionOf(const QList<Layer>& layers);
 // rectangle's. Keeps the first layer's colour space. A null image for no layers, a
 // bitmap under 1 pixel on a side, or one that cannot be allocated.
 QImage render(const QList<Layer>& layers, const QRectF& rect, double scale);
+
+// The pixels under a view rectangle (y upwards) of a view `viewHeight` points high at
+// `scale` pixels per point: (minX × s, (viewHeight − maxY) × s, width × s, height × s) in
+// the top-left-origin image, grown outwards to whole pixels.
+QRect pixelRect(const QRectF& viewRect, double viewHeight, double scale);
+// How far the content moves inside the new base image when the region changes from
+// `from` to `to` (pixels, top-left axes): the overlay's applyRegionChange() passes it to
+// the editor with the new base, so that annotations stay over the same screen content.
+QPoint elementOffsetPixels(const QRectF& from, const QRectF& to, double viewHeight, double scale);
 
 // Remove badges of the windows of a composite.
 inline constexpr double removeBadgeInset = 12;
