@@ -13,4 +13,7 @@ public:
     virtual bool isSupported() = 0;
     // None when the analysis failed.
     virtual std::optional<ImageAnalysis> analyze(const QImage& image) = 0;
+    // The QR codes of the image alone, in the order the reader finds them: a pass of its
+    // own that needs no text recognition, so it works where analysis is unsupported.
+    virtual QList<ImageAnalysis::Code> qrCodes(const QImage& image) = 0;
 };

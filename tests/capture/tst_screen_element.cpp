@@ -28,6 +28,8 @@ private slots:
     void failedHitGivesEmptyChain();
     void chainStopsAtTheFirstTimeout();
     void textSkipsBlankAttributes();
+    void passwordFieldsGiveNoText_data();
+    void passwordFieldsGiveNoText();
     void availabilityFollowsBuildAndBus();
     void enableRunsInTheBackground();
     void debugLinesOnlyWhenAsked();
@@ -126,6 +128,32 @@ void TestScreenElement::textSkipsBlankAttributes() {
     element->texts.insert(int(A::value), QStringLiteral("\n\t"));
     element->texts.remove(int(A::title));
     QCOMPARE(ElementDetector::text(tree, element), std::optional<QString>(QStringLiteral("later")));
+}
+
+void TestScreenElement::passwordFieldsGiveNoText_data() {
+    QTest::addColumn<QVariant>("role");
+    QTest::addColumn<int>("attribute");
+    QTest::addColumn<bool>("readable");
+    const QVariant password = QStringLiteral("password text");
+    QTest::newRow("password value") << password << int(A::value) << false;
+    QTest::newRow("password title") << password << int(A::title) << false;
+    QTest::newRow("password description") << password << int(A::description) << false;
+    QTest::newRow("password selection") << password << int(A::selectedText) << false;
+    QTest::newRow("role in capitals") << QVariant(QStringLiteral("Password Text")) << int(A::value) << false;
+    QTest::newRow("plain text field") << QVariant(QStringLiteral("text")) << int(A::value) << true;
+    QTest::newRow("no role") << QVariant() << int(A::value) << true;
+}
+
+void TestScreenElement::passwordFieldsGiveNoText() {
+    QFETCH(QVariant, role);
+    QFETCH(int, attribute);
+    QFETCH(bool, readable);
+    FakeAccessibilityTree tree;
+    Node field = FakeAccessibilityTree::node(QRectF(0, 0, 120, 24), nullptr,
+                                             role.isValid() ? std::optional(role.toString()) : std::nullopt);
+    field->texts.insert(attribute, QStringLiteral("hunter2"));
+    const auto expected = readable ? std::optional<QString>(QStringLiteral("hunter2")) : std::nullopt;
+    QCOMPARE(ElementDetector::text(tree, field), expected);
 }
 
 void TestScreenElement::availabilityFollowsBuildAndBus() {

@@ -105,9 +105,9 @@ void TestOverlayCompletion::windowImages() {
     QCOMPARE(grabs, preCaptured ? 0 : 1);
     QCOMPARE(f.view->phase, Phase::annotating);
     QCOMPARE(f.view->committedSelection, OptRect(frame));
-    QCOMPARE(f.view->composition.layers.size(), 1);
-    QCOMPARE(f.view->composition.layers.first().id, OptID(9));
-    QCOMPARE(f.view->composition.layers.first().frame, frame);
+    QCOMPARE(f.view->composition.layers().size(), 1);
+    QCOMPARE(f.view->composition.layers().first().id, OptID(9));
+    QCOMPARE(f.view->composition.layers().first().frame, frame);
     const QImage& base = f.view->editor->document().base;
     QCOMPARE(base.size(), frame.size().toSize());
     QCOMPARE(base.pixelColor(0, 0), corner);
@@ -152,8 +152,8 @@ void TestOverlayCompletion::editorOpensInPlace() {
     QVERIFY(!v.editor->allowsCropTool);
     QVERIFY(v.editor->supportsTranslation);
     QCOMPARE(v.editor->document().scale, 1.0);
-    QCOMPARE(v.composition.layers.size(), 1);
-    QCOMPARE(v.composition.layers.first().id, OptID());
+    QCOMPARE(v.composition.layers().size(), 1);
+    QCOMPARE(v.composition.layers().first().id, OptID());
     QCOMPARE(v.canvas->geometry(), QRect(200, 250, 300, 200));
     QVERIFY(qobject_cast<RegionChromeView*>(v.chrome));
     QCOMPARE(v.chrome->geometry(), v.rect());

@@ -112,6 +112,11 @@ std::optional<QString> ElementDetector::role(AccessibilityTree& tree, const Acce
 
 std::optional<QString> ElementDetector::text(AccessibilityTree& tree, const AccessibleElementRef& element) {
     using A = AccessibilityTree::TextAttribute;
+    // A password field's value is the secret itself, and toolkits disagree on whether its
+    // other attributes echo it; nothing of it is read.
+    const auto elementRole = tree.role(element);
+    if (elementRole && elementRole->compare(QLatin1String(passwordRole), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
     for (A attribute : {A::value, A::title, A::description, A::selectedText}) {
         const auto value = tree.text(element, attribute);
         if (value && !value->trimmed().isEmpty())

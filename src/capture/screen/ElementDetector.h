@@ -26,6 +26,10 @@ bool isAvailable(const AccessibilityTree& tree);
 std::optional<QRectF> frame(AccessibilityTree& tree, const AccessibleElementRef& element);
 QList<DetectedElement> elementChain(AccessibilityTree& tree, const QPointF& point, qint64 pid, int maxDepth);
 std::optional<QString> role(AccessibilityTree& tree, const AccessibleElementRef& element);
+// The role AT-SPI names a password field by (ATSPI_ROLE_PASSWORD_TEXT).
+inline constexpr char passwordRole[] = "password text";
+// The first of value, title, description and selected text that is not blank, untrimmed;
+// never anything of a password field.
 std::optional<QString> text(AccessibilityTree& tree, const AccessibleElementRef& element);
 // Switches the program's accessibility on in the background; nothing is reported.
 void enableAccessibility(AccessibilityTree& tree, qint64 pid);

@@ -1,52 +1,81 @@
 #pragma once
+#include "capture/screenshot/WindowComposite.h"
+
+#include <QHashFunctions>
 #include <QImage>
 #include <QList>
 #include <QRectF>
-#include <limits>
+#include <climits>
 #include <optional>
 
-// The windows picked into one capture: one layer per window (or one backdrop without a
-// window), front-most first. Rectangles are in the overlay's view space (points, y up).
-// The composite's rendering and its editing operations belong with the multi-window
-// captures; the overlay's completion only builds single-layer compositions.
-struct CaptureComposition {
+class QPainter;
+
+// The layers of one capture: the backdrop of a drawn region and the windows picked into
+// it, kept sorted by descending depth, so that the first layer is the one furthest back.
+// Frames are in the overlay's view points, origin bottom-left, y upwards.
+class CaptureComposition {
+public:
     struct Layer {
-        // None for a plain region (a backdrop).
+        // The window's number; none for the backdrop.
         std::optional<quint32> id;
         QImage image;
         QRectF frame;
-        // Place in the window list's front-to-back order; 0 is the front-most.
+        // The window's place in the overlay's front-to-back window list (0 is the front-most).
         int z = 0;
 
-        // A layer without window number behind every window.
+        // The drawn region's pixels: no window, behind every window.
         static Layer backdrop(QImage image, const QRectF& frame) {
-            return {std::nullopt, std::move(image), frame, std::numeric_limits<int>::max()};
+            return {std::nullopt, std::move(image), frame, INT_MAX};
         }
+
         bool operator==(const Layer&) const = default;
     };
 
-    QList<Layer> layers;
+    // A composite region is never narrower or lower than this many points.
+    static constexpr double minimumRegionSide = 4;
 
     CaptureComposition() = default;
-    explicit CaptureComposition(Layer layer) : layers{std::move(layer)} {}
+    explicit CaptureComposition(Layer layer) { layers_.append(std::move(layer)); }
 
-    bool isEmpty() const { return layers.isEmpty(); }
-    bool contains(std::optional<quint32> id) const {
-        if (!id)
-            return false;
-        for (const Layer& layer : layers)
-            if (layer.id == id)
-                return true;
-        return false;
-    }
-    // The frames of all layers united; none without layers.
-    std::optional<QRectF> unionRect() const {
-        if (layers.isEmpty())
-            return std::nullopt;
-        QRectF united = layers.first().frame;
-        for (qsizetype i = 1; i < layers.size(); ++i)
-            united = united.united(layers[i].frame);
-        return united;
-    }
+    const QList<Layer>& layers() const { return layers_; }
+    bool isEmpty() const { return layers_.isEmpty(); }
+
+    // False for none; whether some layer is that window.
+    bool contains(std::optional<quint32> windowID) const;
+    // Adds the layer behind every layer nearer the front and after those of equal depth;
+    // false, and no change, when its window is there already.
+    bool insert(Layer layer);
+    // Takes every layer of the window out; false, and no change, when fewer than two layers
+    // are left or none is that window.
+    bool remove(quint32 windowID);
+
+    std::optional<QRectF> unionRect() const;
+    QList<WindowComposite::Layer> renderLayers() const;
+    QList<Layer> windowLayers() const;
+    // At least two layers, one of them a window: the windows can be taken out again.
+    bool hasRemovableWindows() const;
+
+    // The window whose remove badge lies under the point of a view of that size, or none;
+    // none unless the composition has removable windows. The overlay's removeBadgeHit(at:)
+    // adds its own conditions (command held, annotate mode) and calls this.
+    std::optional<quint32> removeBadgeHit(const QPointF& point, const QSizeF& viewSize) const;
+    // Every window's dashed outline and remove badge, into a painter in the view's widget
+    // coordinates (y downwards); nothing unless the composition has removable windows. The
+    // overlay's drawCompositionOutlines() calls it under its own conditions.
+    void drawOutlines(QPainter& painter, const QSizeF& viewSize) const;
+
     bool operator==(const CaptureComposition&) const = default;
+
+private:
+    QList<Layer> layers_;
 };
+
+inline size_t qHash(const CaptureComposition::Layer& layer, size_t seed = 0) {
+    const QRectF& f = layer.frame;
+    return qHashMulti(seed, layer.id.value_or(0), layer.id.has_value(), layer.z, layer.image.width(),
+                      layer.image.height(), f.x(), f.y(), f.width(), f.height());
+}
+
+inline size_t qHash(const CaptureComposition& composition, size_t seed = 0) {
+    return qHashRange(composition.layers().begin(), composition.layers().end(), seed);
+}

@@ -14,7 +14,9 @@ bool TesseractImageAnalyzerEngine::isSupported() {
     return !text_->supportedLanguages().isEmpty();
 }
 
-QList<ImageAnalysis::Code> TesseractImageAnalyzerEngine::readCodes(const QImage& image) {
+namespace {
+
+QList<ImageAnalysis::Code> read(const QImage& image, ZXing::BarcodeFormats formats) {
     QList<ImageAnalysis::Code> codes;
     if (image.isNull())
         return codes;
@@ -23,6 +25,7 @@ QList<ImageAnalysis::Code> TesseractImageAnalyzerEngine::readCodes(const QImage&
                                 static_cast<int>(gray.bytesPerLine()));
     ZXing::DecodeHints hints;
     hints.setTryHarder(true);
+    hints.setFormats(formats);
     for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
         if (!result.isValid())
             continue;
@@ -44,6 +47,20 @@ QList<ImageAnalysis::Code> TesseractImageAnalyzerEngine::readCodes(const QImage&
         codes.append(code);
     }
     return codes;
+}
+
+} // namespace
+
+QList<ImageAnalysis::Code> TesseractImageAnalyzerEngine::readCodes(const QImage& image) {
+    return read(image, ZXing::BarcodeFormats()); // no formats: every kind the reader knows
+}
+
+QList<ImageAnalysis::Code> TesseractImageAnalyzerEngine::readQRCodes(const QImage& image) {
+    return read(image, ZXing::BarcodeFormat::QRCode);
+}
+
+QList<ImageAnalysis::Code> TesseractImageAnalyzerEngine::qrCodes(const QImage& image) {
+    return readQRCodes(image);
 }
 
 std::optional<ImageAnalysis> TesseractImageAnalyzerEngine::analyze(const QImage& image) {

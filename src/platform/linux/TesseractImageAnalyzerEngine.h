@@ -17,9 +17,12 @@ public:
 
     bool isSupported() override;
     std::optional<ImageAnalysis> analyze(const QImage& image) override;
+    QList<ImageAnalysis::Code> qrCodes(const QImage& image) override;
 
     // The codes of an image, in the order the reader finds them.
     static QList<ImageAnalysis::Code> readCodes(const QImage& image);
+    // Its QR codes only.
+    static QList<ImageAnalysis::Code> readQRCodes(const QImage& image);
 
 private:
     std::shared_ptr<TextRecognitionEngine> text_;

@@ -37,6 +37,28 @@ Drawing chevron(double degrees) {
     };
 }
 
+// A QR code in a 16-unit square: three finder marks (a ring round a dot) in the corners
+// and a few data modules in the fourth; the theme has no such icon.
+void qrCode(QPainter& painter, double side) {
+    painter.save();
+    painter.scale(side / 16.0, side / 16.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (const QPointF corner : {QPointF(1, 1), QPointF(10, 1), QPointF(1, 10)}) {
+        path.addRect(QRectF(corner, QSizeF(5, 5)));
+        path.addRect(QRectF(corner + QPointF(1.2, 1.2), QSizeF(2.6, 2.6)));
+        path.addRect(QRectF(corner + QPointF(1.9, 1.9), QSizeF(1.2, 1.2)));
+    }
+    painter.drawPath(path);
+    for (const QPointF module :
+         {QPointF(10, 10), QPointF(13.5, 10), QPointF(11.75, 11.75), QPointF(10, 13.5), QPointF(13.5, 13.5),
+          QPointF(7, 1), QPointF(7, 4.5), QPointF(1, 7), QPointF(4.5, 7), QPointF(7, 7)})
+        painter.drawRect(QRectF(module, QSizeF(1.6, 1.6)));
+    painter.restore();
+}
+
 const QHash<QString, Symbol>& table() {
     static const QHash<QString, Symbol> symbols = [] {
         QHash<QString, Symbol> t;
@@ -100,6 +122,8 @@ const QHash<QString, Symbol>& table() {
         drawn("chevron.up", chevron(180));
         drawn("chevron.left", chevron(90));
         drawn("chevron.right", chevron(-90));
+        // Badges over QR codes found in a capture
+        drawn("qrcode", qrCode);
         // The annotation editor's toolbar
         SymbolIconsEditor::addSymbols(
             [&themed](const char* name, const char* icon) { themed(name, icon); },
