@@ -1,0 +1,78 @@
+#include "capture/recording/RecordingArmedModel.h"
+
+#include "platform/PrivacyAccess.h"
+#include "platform/UserDefaults.h"
+#include "shared/settings/SettingsStore.h"
+
+#include <QApplication>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+RecordingArmedModel::RecordingArmedModel(UserDefaults& defaults, QObject* parent)
+    : QObject(parent), defaults_(defaults) {
+    // Only the exact text "gif" selects GIF; anything else, "GIF" included, is MPEG-4.
+    format_ = defaults_.stringForKey(formatKey) == QStringLiteral("gif") ? RecordingFormat::gif
+                                                                         : RecordingFormat::mp4;
+    pinAfterGIF_ = defaults_.boolForKey(pinAfterGIFKey);
+    camera_ = SettingsStore(defaults_).load().recordingCameraEnabled;
+}
+
+void RecordingArmedModel::setFormat(RecordingFormat format) {
+    format_ = format;
+    emit formatChanged(format_);
+    defaults_.setString(formatKey, toRawValue(format_));
+}
+
+void RecordingArmedModel::setPinAfterGIF(bool pin) {
+    pinAfterGIF_ = pin;
+    emit pinAfterGIFChanged(pinAfterGIF_);
+    defaults_.setBool(pinAfterGIFKey, pinAfterGIF_);
+}
+
+void RecordingArmedModel::saveCameraSetting() const {
+    // Over a fresh load, so that what another page changed meanwhile is kept.
+    const SettingsStore store(defaults_);
+    AppSettings settings = store.load();
+    settings.recordingCameraEnabled = camera_;
+    store.save(settings);
+}
+
+void RecordingArmedModel::setCamera(bool on) {
+    camera_ = on;
+    emit cameraChanged(camera_);
+    saveCameraSetting();
+    if (!on) {
+        if (onCameraChanged)
+            onCameraChanged(false);
+        return;
+    }
+    // Opening a camera device can take a moment; the answer comes back here.
+    PrivacyAccess& access = Platform::privacyAccess();
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        cameraAnswered(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([&access] { return access.hasAnsweringCamera(); }));
+}
+
+void RecordingArmedModel::cameraAnswered(bool usable) {
+    // Switched off again while the answer was on its way: that switch has reported already.
+    if (!camera_)
+        return;
+    if (usable) {
+        if (onCameraChanged)
+            onCameraChanged(true);
+        return;
+    }
+    if (alertSound)
+        alertSound();
+    else
+        QApplication::beep();
+    setCamera(false);
+}
+
+QString RecordingArmedModel::armedStartLogLine() const {
+    return QStringLiteral("gifPin armed start: format=%1 pin=%2")
+        .arg(toRawValue(format_), pinAfterGIF_ ? QStringLiteral("true") : QStringLiteral("false"));
+}

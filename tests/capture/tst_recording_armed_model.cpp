@@ -1,0 +1,200 @@
+// The armed recording bar's model: what it loads, what it stores, and the camera switch
+// with its answer from the camera.
+#include "capture/recording/RecordingArmedModel.h"
+#include "platform/fake/FakePrivacyAccess.h"
+#include "platform/fake/InMemoryUserDefaults.h"
+#include "shared/settings/SettingsStore.h"
+#include "support/ScopedBackend.h"
+
+#include <QFutureWatcher>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(RecordingFormat)
+
+namespace {
+
+const QString cameraKey = QStringLiteral("recordingCameraEnabled");
+
+// The camera answers as the test says; alert sounds are counted.
+struct CameraFixture {
+    ScopedBackend<PrivacyAccess, FakePrivacyAccess> access;
+    InMemoryUserDefaults defaults;
+    int alerts = 0;
+    QList<bool> reported;
+
+    CameraFixture() {
+        RecordingArmedModel::alertSound = [this] { ++alerts; };
+    }
+    ~CameraFixture() { RecordingArmedModel::alertSound = nullptr; }
+
+    void watch(RecordingArmedModel& model) {
+        model.onCameraChanged = [this](bool on) { reported.append(on); };
+    }
+};
+
+bool answerPending(const RecordingArmedModel& model) {
+    return !model.findChildren<QFutureWatcher<bool>*>().isEmpty();
+}
+
+} // namespace
+
+class TestRecordingArmedModel : public QObject {
+    Q_OBJECT
+private slots:
+    void initialValues_data();
+    void initialValues();
+    void choicesAreStoredAndKept();
+    void cameraSwitchKeepsOtherSettings();
+    void cameraOn_data();
+    void cameraOn();
+    void cameraOffReportsAtOnce();
+    void cameraOffBeforeTheAnswer();
+    void armedStartLogLine();
+};
+
+void TestRecordingArmedModel::initialValues_data() {
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<RecordingFormat>("format");
+    QTest::addColumn<bool>("pin");
+    QTest::addColumn<bool>("camera");
+    QTest::newRow("fresh install") << QVariantMap() << RecordingFormat::mp4 << false << false;
+    QTest::newRow("gif pinned with camera")
+        << QVariantMap{{RecordingArmedModel::formatKey, QStringLiteral("gif")},
+                       {RecordingArmedModel::pinAfterGIFKey, true},
+                       {cameraKey, true}}
+        << RecordingFormat::gif << true << true;
+    QTest::newRow("only exact gif") << QVariantMap{{RecordingArmedModel::formatKey, QStringLiteral("GIF")}}
+                                    << RecordingFormat::mp4 << false << false;
+    QTest::newRow("mp4") << QVariantMap{{RecordingArmedModel::formatKey, QStringLiteral("mp4")}}
+                         << RecordingFormat::mp4 << false << false;
+    QTest::newRow("not text") << QVariantMap{{RecordingArmedModel::formatKey, qint64(1)}}
+                              << RecordingFormat::mp4 << false << false;
+}
+
+void TestRecordingArmedModel::initialValues() {
+    QFETCH(QVariantMap, stored);
+    QFETCH(RecordingFormat, format);
+    QFETCH(bool, pin);
+    QFETCH(bool, camera);
+    InMemoryUserDefaults defaults(stored);
+    const RecordingArmedModel model(defaults);
+    QCOMPARE(model.format(), format);
+    QCOMPARE(model.pinAfterGIF(), pin);
+    QCOMPARE(model.camera(), camera);
+    QVERIFY(!model.onCameraChanged);
+}
+
+void TestRecordingArmedModel::choicesAreStoredAndKept() {
+    InMemoryUserDefaults defaults;
+    RecordingArmedModel model(defaults);
+    QSignalSpy formats(&model, &RecordingArmedModel::formatChanged);
+    QSignalSpy pins(&model, &RecordingArmedModel::pinAfterGIFChanged);
+
+    model.setFormat(RecordingFormat::gif);
+    model.setPinAfterGIF(true);
+    QCOMPARE(defaults.stringForKey(RecordingArmedModel::formatKey), QStringLiteral("gif"));
+    QCOMPARE(defaults.storedObjectForKey(RecordingArmedModel::pinAfterGIFKey), QVariant(true));
+    QCOMPARE(formats.size(), 1);
+    QCOMPARE(pins.size(), 1);
+    QCOMPARE(model.property("format").value<RecordingFormat>(), RecordingFormat::gif);
+
+    // The next bar starts with them.
+    const RecordingArmedModel next(defaults);
+    QCOMPARE(next.format(), RecordingFormat::gif);
+    QVERIFY(next.pinAfterGIF());
+
+    // Every assignment writes, even of the value it holds.
+    defaults.setString(RecordingArmedModel::formatKey, QStringLiteral("other"));
+    model.setFormat(RecordingFormat::gif);
+    QCOMPARE(defaults.stringForKey(RecordingArmedModel::formatKey), QStringLiteral("gif"));
+    model.setFormat(RecordingFormat::mp4);
+    QCOMPARE(defaults.stringForKey(RecordingArmedModel::formatKey), QStringLiteral("mp4"));
+    // A model never reloads: a change in the store leaves the one already made alone.
+    defaults.setBool(RecordingArmedModel::pinAfterGIFKey, false);
+    QVERIFY(model.pinAfterGIF());
+}
+
+void TestRecordingArmedModel::cameraSwitchKeepsOtherSettings() {
+    CameraFixture fixture;
+    RecordingArmedModel model(fixture.defaults);
+    // Another page changes a setting after the model was made.
+    const SettingsStore store(fixture.defaults);
+    AppSettings changed = store.load();
+    changed.recordingCountdown = 7;
+    store.save(changed);
+
+    model.setCamera(false);
+    const AppSettings saved = store.load();
+    QCOMPARE(saved.recordingCountdown, qint64(7));
+    QCOMPARE(saved.recordingCameraEnabled, false);
+    QVERIFY(fixture.defaults.storedObjectForKey(cameraKey));
+}
+
+void TestRecordingArmedModel::cameraOn_data() {
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<QList<bool>>("reported");
+    QTest::addColumn<int>("alerts");
+    QTest::newRow("a camera answers") << true << QList<bool>{true} << 0;
+    QTest::newRow("no camera: alert and back off") << false << QList<bool>{false} << 1;
+}
+
+void TestRecordingArmedModel::cameraOn() {
+    QFETCH(bool, answers);
+    QFETCH(QList<bool>, reported);
+    QFETCH(int, alerts);
+    CameraFixture fixture;
+    fixture.access->camera = answers;
+    RecordingArmedModel model(fixture.defaults);
+    fixture.watch(model);
+    QSignalSpy switched(&model, &RecordingArmedModel::cameraChanged);
+
+    model.setCamera(true);
+    // The setting holds the new value before the camera has answered.
+    QCOMPARE(fixture.defaults.boolForKey(cameraKey), true);
+    QVERIFY(fixture.reported.isEmpty());
+    QTRY_VERIFY(!answerPending(model));
+    QTRY_COMPARE(fixture.reported, reported);
+    QCOMPARE(fixture.alerts, alerts);
+    QCOMPARE(model.camera(), answers);
+    QCOMPARE(fixture.defaults.boolForKey(cameraKey), answers);
+    QCOMPARE(switched.size(), answers ? 1 : 2);
+}
+
+void TestRecordingArmedModel::cameraOffReportsAtOnce() {
+    CameraFixture fixture;
+    fixture.defaults.setBool(cameraKey, true);
+    RecordingArmedModel model(fixture.defaults);
+    fixture.watch(model);
+    QVERIFY(model.camera());
+    model.setCamera(false);
+    QCOMPARE(fixture.reported, QList<bool>{false});
+    QVERIFY(!answerPending(model));
+    QCOMPARE(fixture.defaults.boolForKey(cameraKey), false);
+}
+
+void TestRecordingArmedModel::cameraOffBeforeTheAnswer() {
+    CameraFixture fixture;
+    fixture.access->camera = false;
+    RecordingArmedModel model(fixture.defaults);
+    fixture.watch(model);
+    model.setCamera(true);
+    model.setCamera(false);
+    QTRY_VERIFY(!answerPending(model));
+    // The late answer neither reports again nor sounds the alert.
+    QCOMPARE(fixture.reported, QList<bool>{false});
+    QCOMPARE(fixture.alerts, 0);
+    QVERIFY(!model.camera());
+}
+
+void TestRecordingArmedModel::armedStartLogLine() {
+    InMemoryUserDefaults defaults;
+    RecordingArmedModel model(defaults);
+    QCOMPARE(model.armedStartLogLine(), QStringLiteral("gifPin armed start: format=mp4 pin=false"));
+    model.setFormat(RecordingFormat::gif);
+    model.setPinAfterGIF(true);
+    QCOMPARE(model.armedStartLogLine(), QStringLiteral("gifPin armed start: format=gif pin=true"));
+}
+
+QTEST_MAIN(TestRecordingArmedModel)
+#include "tst_recording_armed_model.moc"
