@@ -1,8 +1,8 @@
 // The armed recording bar's model: what it loads, what it stores, and the camera switch
 // with its answer from the camera.
-#include "capture/recording/RecordingArmedModel.h"
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/InMemoryUserDefaults.h"
+#include "shared/recording/RecordingArmedModel.h"
 #include "shared/settings/SettingsStore.h"
 #include "support/ScopedBackend.h"
 

@@ -176,13 +176,18 @@ void BrenzaAppDelegate::prepareForCapture(double extraDelay, std::function<void(
                                    });
 }
 
+// The presentation's own setting decides whether drawing starts at once.
+void BrenzaAppDelegate::togglePresentation() {
+    if (presentation_->isActive())
+        presentation_->stop();
+    else
+        presentation_->start(std::nullopt);
+}
+
 void BrenzaAppDelegate::performHotkeyAction(HotkeyAction action) {
     switch (action) {
     case HotkeyAction::presentation:
-        if (presentation_->isActive())
-            presentation_->stop();
-        else
-            presentation_->start(std::nullopt);
+        togglePresentation();
         return;
     case HotkeyAction::presentationAnnotate:
         presentation_->toggleAnnotate();
@@ -269,10 +274,7 @@ void BrenzaAppDelegate::performMenuCommand(const StatusMenuEntry& entry) {
     using C = StatusMenuCommand;
     switch (*entry.command) {
     case C::togglePresentation:
-        if (presentation_->isActive())
-            presentation_->stop();
-        else
-            presentation_->start(std::nullopt);
+        togglePresentation();
         return;
     case C::openLibrary:
         openLibrary();

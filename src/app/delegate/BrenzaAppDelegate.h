@@ -31,6 +31,7 @@ public:
     void settingsDidChange(const AppSettings& newSettings);
     void registerHotKeys(const AppSettings& settings);
     void performHotkeyAction(HotkeyAction action);
+    void togglePresentation();
 
     void prepareForCapture(double extraDelay, std::function<void()> then) override;
 

@@ -43,6 +43,20 @@ QPainterPath roundedPath(const QRectF& rect, double radius) {
     return path;
 }
 
+// White text on a dark rounded pill: the size label and the centred notice.
+void drawTextPill(QPainter& painter, const QRectF& pill, double radius, double alpha, const QRectF& textRect,
+                  const QFont& font, const QString& text) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(black(alpha));
+    painter.drawRoundedRect(pill, radius, radius);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
+    painter.restore();
+}
+
 bool movesVerticalEdge(RectHandle handle) {
     return handle != RectHandle::top && handle != RectHandle::bottom;
 }
@@ -243,16 +257,8 @@ void ScreenshotOverlayView::drawDimensions(QPainter& painter, const QRectF& rect
     const QRectF labelWidget = toWidget(label);
     if (!needsPaint(labelWidget))
         return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(black(0.75));
-    painter.drawRoundedRect(labelWidget, 4, 4);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(toWidget(QRectF(label.left() + 6, label.top() + 3, tw, th)),
-                     Qt::AlignLeft | Qt::AlignTop, text);
-    painter.restore();
+    drawTextPill(painter, labelWidget, 4, 0.75, toWidget(QRectF(label.left() + 6, label.top() + 3, tw, th)),
+                 font, text);
 }
 
 void ScreenshotOverlayView::drawDragGuides(QPainter& painter, bool vertical, bool horizontal,
@@ -308,15 +314,7 @@ void ScreenshotOverlayView::drawCenteredNotice(QPainter& painter, const QString&
     const QRectF box(width() / 2.0 - tw / 2 - 10, height() / 2.0 - th / 2 - 5, tw + 20, th + 10);
     if (!needsPaint(box))
         return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(black(0.8));
-    painter.drawRoundedRect(box, 6, 6);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(box.left() + 10, box.top() + 5, tw, th), Qt::AlignLeft | Qt::AlignTop, text);
-    painter.restore();
+    drawTextPill(painter, box, 6, 0.8, QRectF(box.left() + 10, box.top() + 5, tw, th), font, text);
 }
 
 void ScreenshotOverlayView::drawElementsDuringRegionDrag(QPainter& painter, const QRectF& region) {

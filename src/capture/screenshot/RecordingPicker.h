@@ -1,5 +1,5 @@
 #pragma once
-#include "capture/recording/RecordingFormat.h"
+#include "shared/recording/RecordingFormat.h"
 
 #include <QRectF>
 #include <optional>

@@ -1,11 +1,11 @@
 #pragma once
 #include "capture/editor/AnnotationAction.h"
-#include "capture/recording/RecordingFormat.h"
 #include "capture/screen/CapturedDisplay.h"
 #include "capture/screen/ScreenshotOverlayMode.h"
 #include "capture/screen/WindowImageTrimmer.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowServer.h"
+#include "shared/recording/RecordingFormat.h"
 
 #include <QHash>
 #include <QList>

@@ -2,7 +2,6 @@
 #include "annotation/RectHandle.h"
 #include "capture/editor/AnnotationAction.h"
 #include "capture/editor/EditorServices.h"
-#include "capture/recording/RecordingFormat.h"
 #include "capture/screen/RegionBadgeLayout.h"
 #include "capture/screen/ScreenshotOverlayMode.h"
 #include "capture/screen/WindowImageTrimmer.h"
@@ -11,6 +10,7 @@
 #include "platform/AccessibilityTree.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowServer.h"
+#include "shared/recording/RecordingFormat.h"
 
 #include <QHash>
 #include <QImage>

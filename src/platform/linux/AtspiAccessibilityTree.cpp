@@ -110,10 +110,11 @@ void AtspiAccessibilityTree::forgetApplications() {
 
 void AtspiAccessibilityTree::releaseApplications() {
     for (AtspiAccessible* application : std::as_const(applications_))
-        if (application)
-            g_object_unref(application);
+        g_object_unref(application);
     applications_.clear();
-    applicationsListed_ = false;
+    for (AtspiAccessible* application : std::as_const(asked_))
+        g_object_unref(application);
+    asked_.clear();
 }
 
 AtspiAccessibilityTree::~AtspiAccessibilityTree() {
@@ -121,25 +122,27 @@ AtspiAccessibilityTree::~AtspiAccessibilityTree() {
 }
 
 AtspiAccessible* AtspiAccessibilityTree::applicationOf(qint64 pid) {
-    // One pass over the desktop's applications learns the process of each: a hung
-    // application is asked once until forgotten, not on every move of the pointer. A
-    // program started later is not found until then.
     if (forgetRequested_.exchange(false))
         releaseApplications();
-    if (!applicationsListed_) {
-        applicationsListed_ = true;
+    // Each application is asked for its process once until forgotten, so a hung one costs
+    // one timeout, not one on every move of the pointer; a program that appeared since the
+    // last look is asked when its process is first wanted.
+    if (!applications_.contains(pid)) {
         if (AtspiAccessible* desktop = atspi_get_desktop(0)) {
             const gint count = atspi_accessible_get_child_count(desktop, nullptr);
             for (gint i = 0; i < count; ++i) {
                 AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, nullptr);
                 if (!application)
                     continue;
+                if (asked_.contains(application)) {
+                    g_object_unref(application);
+                    continue;
+                }
+                asked_.insert(application);
                 ErrorHolder failure;
                 const qint64 owner = qint64(atspi_accessible_get_process_id(application, &failure.error));
                 if (!failure.error && owner > 0 && !applications_.contains(owner))
-                    applications_.insert(owner, application);
-                else
-                    g_object_unref(application);
+                    applications_.insert(owner, static_cast<AtspiAccessible*>(g_object_ref(application)));
             }
             g_object_unref(desktop);
         }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRecursiveMutex>
+#include <QSet>
 #include <atomic>
 #include <memory>
 
@@ -44,6 +45,7 @@ private:
     bool failed_ = false;
     // Process → application (a held reference, or null for none), under callMutex_.
     QHash<qint64, struct _AtspiAccessible*> applications_;
-    bool applicationsListed_ = false;
+    // Every application already asked for its process, answered or not (one reference each).
+    QSet<struct _AtspiAccessible*> asked_;
     std::atomic<bool> forgetRequested_{false};
 };

@@ -1,4 +1,4 @@
-#include "capture/recording/RecordingArmedModel.h"
+#include "shared/recording/RecordingArmedModel.h"
 
 #include "platform/PrivacyAccess.h"
 #include "platform/UserDefaults.h"

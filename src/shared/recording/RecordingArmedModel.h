@@ -1,6 +1,6 @@
 #pragma once
-#include "capture/recording/RecordingFormat.h"
 #include "platform/Platform.h"
+#include "shared/recording/RecordingFormat.h"
 
 #include <QObject>
 #include <QString>
