@@ -383,19 +383,21 @@ private slots:
         QTRY_COMPARE(s.capturer->heldCount(), 1);
         s.settle();
         s.view(1)->onFinish(AnnotationResult::cancelled(), std::nullopt);
-        s.platform.captureDisplays->setGrabDelay(1, 600);
+        // Long enough that the second session's grab is still out when the first one's lands.
+        s.platform.captureDisplays->setGrabDelay(1, 2500);
         s.capture();
         QTRY_COMPARE(s.capturer->heldCount(), 2);
         ScreenshotOverlayView* left = s.view(1);
         ScreenshotOverlayView* right = s.view(2);
         // The first session's early freeze and display grab land on nothing.
-        QTest::qWait(400);
+        QTRY_VERIFY(s.platform.captureDisplays->finishedGrabs(1) >= 1);
+        s.settle();
         s.capturer->land({1, 2});
         s.settle();
         QVERIFY(!left->hasFrozenBitmap());
         QVERIFY(!right->hasFrozenBitmap());
         // The second session's own freeze still arrives.
-        QTRY_VERIFY(left->hasFrozenBitmap());
+        QTRY_VERIFY_WITH_TIMEOUT(left->hasFrozenBitmap(), 10000);
         QVERIFY(s.controller->isRunning());
     }
 

@@ -63,6 +63,11 @@ public:
         QMutexLocker lock(&mutex_);
         return calls_;
     }
+    // Grabs of the display that have returned, whatever they returned.
+    int finishedGrabs(quint32 displayID) const {
+        QMutexLocker lock(&mutex_);
+        return finished_.value(displayID);
+    }
 
 private:
     QImage take(quint32 displayID, bool second) {
@@ -75,6 +80,7 @@ private:
         if (delay > 0)
             QThread::msleep(delay);
         QMutexLocker lock(&mutex_);
+        ++finished_[displayID];
         if ((second ? failSecond_ : failFirst_).contains(displayID))
             return {};
         return images_.value(displayID);
@@ -86,5 +92,6 @@ private:
     QHash<quint32, QImage> images_;
     QSet<quint32> failFirst_, failSecond_;
     QHash<quint32, int> delays_;
+    QHash<quint32, int> finished_;
     QStringList calls_;
 };
