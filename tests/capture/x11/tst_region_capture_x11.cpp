@@ -418,6 +418,24 @@ private slots:
         QVERIFY(controller->windows().isEmpty());
     }
 
+    // Cancelling over another program's window leaves the next session whole: it still gets
+    // the pointer and finishes.
+    void nextSessionAfterCancelOverAWindow() {
+        STEP(pressHotKey());
+        input->click(helperRect.center(), 3);
+        STEP(expectOneReport());
+        reports.clear();
+        settle(300);
+        STEP(pressHotKey());
+        input->moveInSteps(QPoint(5, 5), helperRect.center(), 6);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->hoveredWindowRect.has_value(), 5000);
+        const QRect selected(helperRect.topLeft() + QPoint(20, 20), QSize(120, 90));
+        input->drag(selected.topLeft(), selected.bottomRight() + QPoint(1, 1));
+        STEP(finishWithDoubleClick());
+        STEP(expectOneReport());
+        QCOMPARE(reports.first().rect, std::optional<QRectF>(global(selected)));
+    }
+
     // A click on the helper picks its window: copied are its own pixels at its frame.
     void clickPicksTheWindow() {
         STEP(pressHotKey());
