@@ -16,14 +16,18 @@
 #include "support/XTestInput.h"
 
 #include <QApplication>
+#include <QColorSpace>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -77,6 +81,31 @@ int runPatternWindow(int argc, char** argv) {
     PatternWindow window;
     window.move(300, 200);
     window.show();
+    // "menu X Y" on standard input pops a menu up there; it holds pointer and keyboard as
+    // every open menu does, and says when it is shown and gone.
+    QMenu menu;
+    for (const char* title : {"Cut", "Copy", "Paste", "Select All"})
+        menu.addAction(QString::fromLatin1(title));
+    QObject::connect(&menu, &QMenu::aboutToHide, [] {
+        std::printf("menu closed\n");
+        std::fflush(stdout);
+    });
+    QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&commands, &QSocketNotifier::activated, [&] {
+        char line[128] = {};
+        if (!std::fgets(line, sizeof line, stdin)) {
+            commands.setEnabled(false);
+            return;
+        }
+        int x = 0, y = 0;
+        if (std::sscanf(line, "menu %d %d", &x, &y) == 2) {
+            menu.popup(QPoint(x, y));
+            QTimer::singleShot(300, &menu, [] {
+                std::printf("menu shown\n");
+                std::fflush(stdout);
+            });
+        }
+    });
     return app.exec();
 }
 
@@ -168,6 +197,11 @@ class TestRegionCaptureX11 : public QObject {
             free(xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr));
         }
         return status;
+    }
+
+    bool helperSaid(const QByteArray& line) {
+        helperOutput += helper->readAllStandardOutput();
+        return helperOutput.split('\n').contains(line);
     }
 
     QList<QByteArray> helperKeys() {
@@ -434,6 +468,64 @@ private slots:
         STEP(finishWithDoubleClick());
         STEP(expectOneReport());
         QCOMPARE(reports.first().rect, std::optional<QRectF>(global(selected)));
+    }
+
+    // With another program's menu open, the session freezes at once with the menu on it and
+    // asks for the keyboard at once; it gets it as soon as the menu lets it go.
+    void openMenuPath() {
+        const QPoint menuAt = helperRect.topLeft() + QPoint(60, 50);
+        helper->write(QStringLiteral("menu %1 %2\n").arg(menuAt.x()).arg(menuAt.y()).toLatin1());
+        QTRY_VERIFY_WITH_TIMEOUT(helperSaid("menu shown"), 5000);
+        const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        // The menu holds the keyboard, so no hot key can fire: the session starts as a
+        // delayed capture would start it.
+        controller->capture([this](const AnnotationResult& result, std::optional<QRectF> rect) {
+            reports.append({result, rect});
+        });
+        QVERIFY(controller->isRunning());
+        QVERIFY(view()->hasFrozenBitmap());
+        QVERIFY(view()->frozen.convertToFormat(QImage::Format_RGB32) ==
+                before.convertToFormat(QImage::Format_RGB32));
+        // The menu's own pixels are in the frozen image, not the pattern under it.
+        QVERIFY(view()->frozen.pixel(menuAt + QPoint(30, 10)) != patternPixel(90, 60));
+
+        // Escape goes to the menu, which holds the keyboard; then the overlay takes it.
+        input->tap(XTestInput::escape);
+        QTRY_VERIFY_WITH_TIMEOUT(helperSaid("menu closed"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->keyWindow(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(foreignKeyboardGrab(), uint8_t(XCB_GRAB_STATUS_ALREADY_GRABBED), 5000);
+        QVERIFY(controller->isRunning());
+        const qsizetype heard = helperKeys().size();
+        input->tap('z');
+        settle(300);
+        QCOMPARE(helperKeys().size(), heard);
+
+        const QRect selected(helperRect.topLeft() + QPoint(150, 100), QSize(100, 80));
+        input->drag(selected.topLeft(), selected.bottomRight() + QPoint(1, 1));
+        STEP(finishWithDoubleClick());
+        STEP(expectOneReport());
+        QCOMPARE(reports.first().rect, std::optional<QRectF>(global(selected)));
+    }
+
+    // Full screen copies the screen under the pointer at its frame, with no overlay.
+    void fullScreenCopiesTheScreen() {
+        input->moveTo(helperRect.center());
+        settle();
+        const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        controller->captureFullScreen([this](const AnnotationResult& result, std::optional<QRectF> rect) {
+            reports.append({result, rect});
+        });
+        STEP(expectOneReport());
+        QVERIFY(screenCoveringOverrides().isEmpty());
+        const Report& report = reports.first();
+        QVERIFY(report.result.isFinished());
+        QCOMPARE(report.result.action, AnnotationAction::copy);
+        QCOMPARE(report.rect, std::optional<QRectF>(QRectF(QGuiApplication::primaryScreen()->geometry())));
+        QImage png = QImage::fromData(report.result.png).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(png.size(), before.size());
+        // The PNG says it is sRGB; the grab says nothing: compare the pixels alone.
+        png.setColorSpace(QColorSpace());
+        QVERIFY(png == before.convertToFormat(QImage::Format_RGB32));
     }
 
     // A click on the helper picks its window: copied are its own pixels at its frame.
