@@ -148,6 +148,17 @@ class TestRegionCaptureX11 : public QObject {
     QList<Report> reports;
 
     static int screenHeight() { return QGuiApplication::primaryScreen()->geometry().height(); }
+    // Device pixels per point: 2 under QT_SCALE_FACTOR=2. The server, XTEST and the helper
+    // speak device pixels; Qt's geometry and the session's reports speak points.
+    static qreal scale() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+    static QRect inPixels(const QRect& points) {
+        return QRect(points.topLeft() * scale(), points.size() * scale());
+    }
+    // A point of the helper, moved to even pixels so that it is a whole point at any scale.
+    QPoint inHelper(QPoint offset) const {
+        const QPoint p = helperRect.topLeft() + offset;
+        return QPoint(p.x() & ~1, p.y() & ~1);
+    }
     void settle(int ms = 150) { QTest::qWait(ms); }
 
     WindowFacts facts(xcb_window_t window) const {
@@ -169,7 +180,7 @@ class TestRegionCaptureX11 : public QObject {
     QList<xcb_window_t> screenCoveringOverrides() const {
         QList<QRect> screens;
         for (QScreen* screen : QGuiApplication::screens())
-            screens.append(screen->geometry());
+            screens.append(inPixels(screen->geometry()));
         QList<xcb_window_t> found;
         auto* tree = xcb_query_tree_reply(probe, xcb_query_tree(probe, root), nullptr);
         if (!tree)
@@ -243,7 +254,7 @@ class TestRegionCaptureX11 : public QObject {
             for (int x = size.width() / 8; x < size.width(); x += size.width() / 8) {
                 const QPoint candidate(x, y);
                 if (!region.adjusted(-40, -40, 40, 40).contains(candidate) && !overlay->childAt(candidate))
-                    return overlay->mapToGlobal(candidate);
+                    return overlay->mapToGlobal(candidate) * scale();
             }
         return {};
     }
@@ -266,8 +277,9 @@ class TestRegionCaptureX11 : public QObject {
         QTRY_VERIFY(!controller->isRunning());
     }
 
-    // A global rectangle (y up) of a rectangle in Qt's root coordinates.
-    static QRectF global(const QRect& qt) {
+    // A global rectangle (y up, points) of a rectangle in the root's pixels.
+    static QRectF global(const QRect& pixels) {
+        const QRectF qt(QPointF(pixels.topLeft()) / scale(), QSizeF(pixels.size()) / scale());
         return QRectF(qt.x(), screenHeight() - qt.y() - qt.height(), qt.width(), qt.height());
     }
 
@@ -283,6 +295,10 @@ class TestRegionCaptureX11 : public QObject {
         const int w = size.width(), h = size.height();
         for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
             QCOMPARE(qAlpha(png.pixel(corner)), 0);
+        // The corners are rounded by 8 points: 8 pixels, or 16 at scale 2, where (3, 3) lies
+        // outside the curve.
+        const int radius = qRound(8 * scale());
+        QCOMPARE(qAlpha(png.pixel(3, 3)) == 255, radius == 8);
         QCOMPARE(qAlpha(png.pixel(w / 2, h / 2)), 255);
         int opaque = 0;
         for (int y = 0; y < h; ++y)
@@ -294,8 +310,8 @@ class TestRegionCaptureX11 : public QObject {
                 if ((pixel & 0xffffff) != (patternPixel(origin.x() + x, origin.y() + y) & 0xffffff))
                     QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(pixel, 8, 16)));
             }
-        // Only the four rounded corners, 8 by 8 at most, are not opaque.
-        QVERIFY2(opaque >= w * h - 4 * 64, qPrintable(QString::number(opaque)));
+        // Only the four rounded corners, radius by radius at most, are not opaque.
+        QVERIFY2(opaque >= w * h - 4 * radius * radius, qPrintable(QString::number(opaque)));
     }
 
 private slots:
@@ -310,6 +326,10 @@ private slots:
 
         helper = std::make_unique<QProcess>();
         helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The helper paints one pattern pixel per device pixel, whatever scale the test runs at.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+        helper->setProcessEnvironment(environment);
         helper->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--pattern-window")});
         QVERIFY(helper->waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(helper->canReadLine() || helper->waitForReadyRead(50), 15000);
@@ -376,7 +396,7 @@ private slots:
             const WindowFacts f = facts(xcb_window_t(window->winId()));
             QVERIFY(f.overrideRedirect);
             QVERIFY(f.viewable);
-            QCOMPARE(f.geometry, window->overlayScreen()->geometry());
+            QCOMPARE(f.geometry, inPixels(window->overlayScreen()->geometry()));
             QVERIFY(covering.contains(xcb_window_t(window->winId())));
         }
         const QImage frozen = view()->frozen.convertToFormat(QImage::Format_RGB32);
@@ -424,7 +444,7 @@ private slots:
         QFETCH(bool, fromCentre);
         STEP(pressHotKey());
         // Inside the helper: from its (40, 30) to its (240, 190).
-        const QRect selected(helperRect.topLeft() + QPoint(40, 30), QSize(200, 160));
+        const QRect selected(inHelper(QPoint(40, 30)), QSize(200, 160));
         if (fromCentre) {
             const QPoint centre = selected.topLeft() + QPoint(100, 80);
             input->key(XTestInput::alt, true);
@@ -437,7 +457,7 @@ private slots:
         STEP(expectOneReport());
         const Report& report = reports.first();
         QCOMPARE(report.rect, std::optional<QRectF>(global(selected)));
-        STEP(checkCopiedPattern(report, selected.size(), QPoint(40, 30)));
+        STEP(checkCopiedPattern(report, selected.size(), selected.topLeft() - helperRect.topLeft()));
     }
 
     // A secondary click ends the session: cancelled, once, and no overlay stays mapped.
