@@ -7,6 +7,7 @@
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/ScreenshotOverlayView.h"
 #include "platform/Platform.h"
+#include "platform/Screens.h"
 #include "platform/UserDefaults.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
@@ -21,8 +22,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -105,6 +108,28 @@ int runPatternWindow(int argc, char** argv) {
                 std::fflush(stdout);
             });
         }
+    });
+    return app.exec();
+}
+
+// A third program: a frameless plain square at the given place, over part of the pattern.
+constexpr QRgb coverColour = 0xffc800c8;
+
+int runCoverWindow(int argc, char** argv) {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    QApplication app(argc, argv);
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setWindowTitle(QStringLiteral("Cover"));
+    window.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor::fromRgb(coverColour));
+    window.setPalette(palette);
+    window.setFixedSize(200, 200);
+    window.move(QString::fromLatin1(argv[2]).toInt(), QString::fromLatin1(argv[3]).toInt());
+    window.show();
+    QTimer::singleShot(300, &window, [&window] {
+        std::printf("ready %llu\n", static_cast<unsigned long long>(window.winId()));
+        std::fflush(stdout);
     });
     return app.exec();
 }
@@ -548,24 +573,72 @@ private slots:
         QVERIFY(png == before.convertToFormat(QImage::Format_RGB32));
     }
 
-    // A click on the helper picks its window: copied are its own pixels at its frame.
+    // A click on the helper picks its window: copied are its own pixels at its frame. Where
+    // another window covers it, a compositing manager keeps the helper's own pixels for us;
+    // without one the window's part of the frozen screen is all there is.
+    void clickPicksTheWindow_data() {
+        QTest::addColumn<bool>("compositing");
+        QTest::newRow("xcompmgr") << true;
+        QTest::newRow("no compositing manager") << false;
+    }
     void clickPicksTheWindow() {
+        QFETCH(bool, compositing);
+        QProcess compositor;
+        if (compositing) {
+            if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
+                QSKIP("xcompmgr is not installed");
+            compositor.start(QStringLiteral("xcompmgr"), {});
+            QVERIFY(compositor.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(Platform::screens().isCompositing(), 10000);
+        }
+        // The cover takes the helper's lower right corner from its (200, 120) on.
+        const QPoint coverAt = helperRect.topLeft() + QPoint(200, 120);
+        QProcess cover;
+        cover.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        cover.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--cover-window"), QString::number(coverAt.x()), QString::number(coverAt.y())});
+        QVERIFY(cover.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(cover.canReadLine() || cover.waitForReadyRead(50), 15000);
+        const auto stopAll = qScopeGuard([&] {
+            cover.kill();
+            cover.waitForFinished(5000);
+            if (compositing) {
+                compositor.terminate();
+                compositor.waitForFinished(5000);
+            }
+        });
+        settle(300);
+        QCOMPARE(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(coverAt + QPoint(60, 60)),
+                 coverColour);
+
         STEP(pressHotKey());
-        // Hovering offers the window; the click takes it.
-        input->moveInSteps(QPoint(5, 5), helperRect.center(), 6);
+        // Hovering offers the window where it shows; the click takes it.
+        const QPoint onHelper = helperRect.topLeft() + QPoint(60, 60);
+        input->moveInSteps(QPoint(5, 5), onHelper, 6);
         QTRY_VERIFY_WITH_TIMEOUT(view()->hoveredWindowRect.has_value(), 5000);
-        input->click(helperRect.center());
+        input->click(onHelper);
         STEP(finishWithDoubleClick());
         STEP(expectOneReport());
         const Report& report = reports.first();
         QCOMPARE(report.rect, std::optional<QRectF>(global(helperRect)));
-        STEP(checkCopiedPattern(report, helperRect.size(), QPoint(0, 0)));
+        if (compositing) {
+            STEP(checkCopiedPattern(report, helperRect.size(), QPoint(0, 0)));
+        } else {
+            QImage png;
+            QVERIFY(png.loadFromData(report.result.png, "PNG"));
+            QCOMPARE(png.size(), helperRect.size());
+            QCOMPARE(png.pixel(260, 180) | 0xff000000, coverColour);
+            QCOMPARE(png.pixel(60, 60) & 0xffffff, patternPixel(60, 60) & 0xffffff);
+        }
     }
 };
 
 int main(int argc, char** argv) {
     if (argc > 1 && qstrcmp(argv[1], "--pattern-window") == 0)
         return runPatternWindow(argc, argv);
+    if (argc > 3 && qstrcmp(argv[1], "--cover-window") == 0)
+        return runCoverWindow(argc, argv);
     PrivateXServer server("1280x1024x24");
     if (!server.isRunning()) {
         std::fputs("tst_region_capture_x11: could not start Xvfb\n", stderr);
