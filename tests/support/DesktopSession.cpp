@@ -165,7 +165,7 @@ DesktopSession::DesktopSession(const Options& options) : options_(options) {
             error_ = host_->error();
             return;
         }
-    } else if (options.tray == Tray::xembed && !startTrayer()) {
+    } else if (options.tray == Tray::xembed && !startXEmbedTray()) {
         return;
     }
     if (!writeDefaults(options.defaults))
@@ -210,7 +210,9 @@ bool DesktopSession::startBus(bool activation) {
 }
 
 // trayer on the top edge; up once it owns the screen's tray selection.
-bool DesktopSession::startTrayer() {
+bool DesktopSession::startXEmbedTray() {
+    if (!server_ || !server_->isRunning() || trayer_.state() != QProcess::NotRunning)
+        return false;
     trayer_.setProcessEnvironment(environment());
     trayer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     endWithParent(trayer_);

@@ -66,6 +66,10 @@ public:
     QProcessEnvironment environment() const;
     QString busAddress() const { return busAddress_; }
 
+    // Starts `trayer` now, as a panel that comes up after the program; false when it did not
+    // take the tray.
+    bool startXEmbedTray();
+
     // Merges values into the program's stored user defaults (before it starts).
     bool writeDefaults(const QVariantMap& values);
 
@@ -120,7 +124,6 @@ public:
 
 private:
     bool startBus(bool activation);
-    bool startTrayer();
     void stopProgram();
 
     Options options_;

@@ -1,6 +1,7 @@
 // The real program on a desktop of its own (DesktopSession: Xvfb 1280x800, openbox, a private
 // bus): its tray menu as a StatusNotifierItem host reads and clicks it over dbusmenu, its
 // XEmbed icon in trayer, and captures started by hot key and from the menu.
+#include "capture/screenshot/ScreenshotDropShadow.h"
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/XTestInput.h"
@@ -75,11 +76,20 @@ class TestStatusTray : public QObject {
 
     std::unique_ptr<DesktopSession> session;
 
-    void startDesktop(DesktopSession::Tray tray = DesktopSession::Tray::statusNotifierHost) {
+    void startDesktop(DesktopSession::Tray tray = DesktopSession::Tray::statusNotifierHost,
+                      const QVariantMap& defaults = {}) {
         DesktopSession::Options options;
         options.tray = tray;
+        options.defaults.insert(defaults);
         session = std::make_unique<DesktopSession>(options);
         QVERIFY2(session->isReady(), qPrintable(session->error()));
+    }
+
+    // Captures compared with the screen: no drop shadow round them.
+    void startCaptureDesktop() {
+        STEP(startDesktop(DesktopSession::Tray::statusNotifierHost,
+                          {{ScreenshotDropShadow::settingKey, false}}));
+        STEP(startProgram());
     }
 
     void startProgram() { QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error())); }
@@ -249,12 +259,21 @@ private slots:
         STEP(expectExitCode(0));
     }
 
+    // A tray that comes up after the program still gets its icon.
+    void trayAppearingLater() {
+        STEP(startDesktop(DesktopSession::Tray::none));
+        STEP(startProgram());
+        QTest::qWait(500);
+        QVERIFY(!session->xembedIconGeometry());
+        QVERIFY2(session->startXEmbedTray(), qPrintable(session->error()));
+        QTRY_VERIFY_WITH_TIMEOUT(session->xembedIconGeometry().has_value(), 10000);
+    }
+
     // Ctrl+Shift+2, a drag over a window and Return: the region as a PNG in the captures
     // folder and on the clipboard.
     void hotKeyRegionCapture() {
         QSKIP("needs the capture coordinator: the program's stand-in starts no capture yet");
-        STEP(startDesktop());
-        STEP(startProgram());
+        STEP(startCaptureDesktop());
         const std::optional<QRect> window =
             session->showImageWindow(patternImage(QSize(400, 300)), QPoint(300, 200));
         QVERIFY(window);
@@ -295,8 +314,7 @@ private slots:
     // The host's click on the full-screen item: after the menu's 0.2 s, the whole screen.
     void fullScreenItem() {
         QSKIP("needs the capture coordinator: the program's stand-in starts no capture yet");
-        STEP(startDesktop());
-        STEP(startProgram());
+        STEP(startCaptureDesktop());
         const std::optional<QRect> window =
             session->showImageWindow(patternImage(QSize(300, 200)), QPoint(100, 100));
         QVERIFY(window);
@@ -320,8 +338,7 @@ private slots:
     // Two captures later the recent submenu lists both, newest first, then the reveal item.
     void recentCapturesInTheMenu() {
         QSKIP("needs the capture coordinator: the program's stand-in starts no capture yet");
-        STEP(startDesktop());
-        STEP(startProgram());
+        STEP(startCaptureDesktop());
         QStringList taken;
         for (int i = 0; i < 2; ++i) {
             // File names tell seconds apart.
