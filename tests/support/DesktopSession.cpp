@@ -543,8 +543,11 @@ QImage DesktopSession::grabScreen(const QRect& rect) const {
     Connection probe(server_->display());
     if (!probe.isConnected() || probe.screen->root_depth != 24)
         return {};
-    const QRect area =
-        rect.isEmpty() ? QRect(0, 0, probe.screen->width_in_pixels, probe.screen->height_in_pixels) : rect;
+    // The part of the rectangle on the screen: the server refuses areas beyond it.
+    const QRect screen(0, 0, probe.screen->width_in_pixels, probe.screen->height_in_pixels);
+    const QRect area = rect.isEmpty() ? screen : rect.intersected(screen);
+    if (area.isEmpty())
+        return {};
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
         probe.connection,
         xcb_get_image(probe.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, probe.root(), qint16(area.x()),

@@ -114,7 +114,8 @@ public:
     std::optional<QRect> showImageWindow(const QImage& image, QPoint topLeft);
     // The root window's area.
     QRect screenRect() const;
-    // The screen's pixels (all of it for an empty rectangle).
+    // The screen's pixels (all of it for an empty rectangle; only what is on the screen of
+    // a rectangle that passes its edge).
     QImage grabScreen(const QRect& rect = {}) const;
     // What the CLIPBOARD selection offers as `mimeType`, read by xclip.
     QByteArray clipboard(const QString& mimeType = QStringLiteral("image/png")) const;

@@ -236,6 +236,8 @@ private slots:
         QVERIFY2(icon->width() >= 16 && icon->height() >= 16,
                  qPrintable(QStringLiteral("%1x%2").arg(icon->width()).arg(icon->height())));
         QVERIFY(!session->programPopupMenu());
+        QVERIFY(session->grabScreen(icon->adjusted(-4, -4, 4, 4))
+                    .save(galleryPath(QStringLiteral("icon-xembed.png"))));
         session->input().click(icon->center());
         std::optional<QRect> popup;
         QTRY_VERIFY_WITH_TIMEOUT((popup = session->programPopupMenu()).has_value(), 5000);
