@@ -133,7 +133,7 @@ struct DesktopSession::Connection {
 
 DesktopSession::DesktopSession() : DesktopSession(Options()) {}
 
-DesktopSession::DesktopSession(const Options& options) : options_(options) {
+DesktopSession::DesktopSession(const Options& options) {
     if (!root_.isValid()) {
         error_ = QStringLiteral("no temporary folder");
         return;

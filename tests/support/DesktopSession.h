@@ -127,7 +127,6 @@ private:
     bool startBus(bool activation);
     void stopProgram();
 
-    Options options_;
     QTemporaryDir root_;
     std::unique_ptr<PrivateXServer> server_;
     std::unique_ptr<WindowManagerSession> windowManager_;
