@@ -39,7 +39,7 @@ function(brenza_tests module)
       set_tests_properties(${target} PROPERTIES TIMEOUT 600)
       # Tests that time the main loop's gaps, or start X servers and programs of their own,
       # run alone, so other tests' load cannot stretch their waits.
-      file(STRINGS ${test_source} runs_alone REGEX "MainLoopWatch|PrivateXServer" LIMIT_COUNT 1)
+      file(STRINGS ${test_source} runs_alone REGEX "MainLoopWatch|PrivateXServer|DesktopSession" LIMIT_COUNT 1)
       if(runs_alone)
         set_tests_properties(${target} PROPERTIES RUN_SERIAL TRUE)
       endif()

@@ -3,9 +3,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThread>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <sys/prctl.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -65,24 +66,34 @@ WindowManagerSession::WindowManagerSession() {
     }
     file.close();
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral("openbox"),
-                   {QStringLiteral("--config-file"), path, QStringLiteral("--sm-disable")});
-    if (!process_.waitForStarted(5000)) {
-        error_ = QStringLiteral("openbox did not start");
-        return;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 15000) {
-        if (managerPresent()) {
-            running_ = true;
+    // Goes with the test program, however that ends.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // On a loaded machine openbox now and then fails to open a display that has just come
+    // up, and ends: it gets another try.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        process_.start(QStringLiteral("openbox"),
+                       {QStringLiteral("--config-file"), path, QStringLiteral("--sm-disable")});
+        if (!process_.waitForStarted(5000)) {
+            error_ = QStringLiteral("openbox did not start");
             return;
         }
-        if (process_.state() == QProcess::NotRunning)
-            break;
-        QThread::msleep(20);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 15000) {
+            if (managerPresent()) {
+                running_ = true;
+                return;
+            }
+            if (process_.waitForFinished(20) || process_.state() == QProcess::NotRunning)
+                break;
+        }
+        if (process_.state() != QProcess::NotRunning) {
+            error_ = QStringLiteral("openbox did not take the screen");
+            return;
+        }
+        error_ =
+            QStringLiteral("openbox ended (exit code %1) before it took the screen").arg(process_.exitCode());
     }
-    error_ = QStringLiteral("openbox did not take the screen");
 }
 
 WindowManagerSession::~WindowManagerSession() {

@@ -13,6 +13,7 @@ public:
     // True once openbox manages the screen.
     bool isRunning() const { return running_; }
     QString error() const { return error_; }
+    qint64 processId() const { return process_.processId(); }
 
 private:
     QTemporaryDir dir_;

@@ -79,6 +79,10 @@ void BrenzaAppDelegate::applicationDidFinishLaunching() {
     statusItem_ = features_.makeStatusItem(*this);
     statusItem_->setupStatusItem();
     registerHotKeys(settings);
+    // The first menu was built before the keys were registered: a key another program holds
+    // shows on its item from the start.
+    if (!hotkeyConflicts().isEmpty())
+        rebuildStatusMenu();
     connect(&Platform::runningApplications(), &RunningApplications::changed, this,
             &BrenzaAppDelegate::siblingsChanged);
     recents_->loadFromDisk(BuildTarget::current());

@@ -1,0 +1,371 @@
+// The real program on a desktop of its own (DesktopSession: Xvfb 1280x800, openbox, a private
+// bus): its tray menu as a StatusNotifierItem host reads and clicks it over dbusmenu, its
+// XEmbed icon in trayer, and captures started by hot key and from the menu.
+#include "capture/screenshot/ScreenshotDropShadow.h"
+#include "shared/localization/Localization.h"
+#include "support/DesktopSession.h"
+#include "support/XTestInput.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <xcb/xcb.h>
+
+namespace {
+
+// Every pixel differs from every other: a crop shows where it came from.
+QImage patternImage(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x & 0xff, y & 0xff, 0x80 | ((x >> 8) << 4) | (y >> 8)));
+    return image;
+}
+
+// Separators read "-".
+QStringList labels(const QList<DBusMenuEntry>& entries) {
+    QStringList result;
+    for (const DBusMenuEntry& entry : entries)
+        result << (entry.isSeparator() ? QStringLiteral("-") : entry.label());
+    return result;
+}
+
+QString galleryPath(const QString& name) {
+    QDir folder(QCoreApplication::applicationDirPath());
+    folder.mkpath(QStringLiteral("tray-gallery"));
+    return folder.filePath(QStringLiteral("tray-gallery/") + name);
+}
+
+QStringList captureFiles(const DesktopSession& session) {
+    static const QRegularExpression name(
+        QStringLiteral("^Brenza Screenshot \\d{4}-\\d{2}-\\d{2} at \\d{2}\\.\\d{2}\\.\\d{2}\\.png$"));
+    QStringList files;
+    const QStringList entries = QDir(session.capturesFolder()).entryList(QDir::Files, QDir::Time);
+    for (const QString& file : entries)
+        if (name.match(file).hasMatch())
+            files << file;
+    return files;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool processGone(qint64 pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH;
+}
+
+} // namespace
+
+// A helper's failed check returns only from the helper: stop the test there too.
+#define STEP(call)                                                                                           \
+    do {                                                                                                     \
+        call;                                                                                                \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
+    } while (false)
+
+class TestStatusTray : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DesktopSession> session;
+
+    void startDesktop(DesktopSession::Tray tray = DesktopSession::Tray::statusNotifierHost,
+                      const QVariantMap& defaults = {}) {
+        DesktopSession::Options options;
+        options.tray = tray;
+        options.defaults.insert(defaults);
+        session = std::make_unique<DesktopSession>(options);
+        QVERIFY2(session->isReady(), qPrintable(session->error()));
+    }
+
+    // Captures compared with the screen: no drop shadow round them.
+    void startCaptureDesktop() {
+        STEP(startDesktop(DesktopSession::Tray::statusNotifierHost,
+                          {{ScreenshotDropShadow::settingKey, false}}));
+        STEP(startProgram());
+    }
+
+    void startProgram() { QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error())); }
+
+    DBusMenuEntry readMenu() {
+        QString error;
+        const std::optional<DBusMenuEntry> menu = session->trayMenu(&error);
+        if (!menu) {
+            QTest::qFail(qPrintable(QStringLiteral("the menu cannot be read: ") + error), __FILE__, __LINE__);
+            return {};
+        }
+        return *menu;
+    }
+
+    void clickItem(const QString& label) {
+        QString error;
+        QVERIFY2(session->clickTrayMenu(label, &error), qPrintable(error));
+    }
+
+    void expectExitCode(int code) {
+        const std::optional<int> exit = session->waitForProgramExit();
+        QVERIFY2(exit.has_value(), session->programErrors().right(3000).constData());
+        QVERIFY2(*exit == code, session->programErrors().right(3000).constData());
+    }
+
+    // Waits for the next capture file beside `known`; its name.
+    QString waitForNewCapture(const QStringList& known) {
+        QString added;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QString& file : captureFiles(*session))
+                    if (!known.contains(file))
+                        added = file;
+                return !added.isEmpty();
+            },
+            15000);
+        return added;
+    }
+
+    // The file and the clipboard hold the same PNG.
+    void expectOnClipboard(const QString& file) {
+        const QByteArray bytes = fileBytes(QDir(session->capturesFolder()).filePath(file));
+        QVERIFY(!bytes.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(session->clipboard(QStringLiteral("image/png")), bytes, 5000);
+    }
+
+private slots:
+    void cleanup() { session.reset(); }
+
+    // What a panel shows: the items of the model in order with their keys in the desktop's
+    // form, toggles and disabled items as they are.
+    void menuOverDBus() {
+        STEP(startDesktop());
+        STEP(startProgram());
+        const DBusMenuEntry menu = readMenu();
+        STEP(void());
+        const QList<DBusMenuEntry> items = menu.visibleChildren();
+        const QStringList shown = labels(items);
+        QStringList expected{L("menu.screenshot"),
+                             L("menu.screenshotFull"),
+                             L("menu.screenshotDelayed", 5),
+                             L("menu.scrollCapture"),
+                             L("menu.captureText"),
+                             "-",
+                             L("menu.record"),
+                             L("menu.recordFull"),
+                             L("menu.recordAudio"),
+                             L("menu.present"),
+                             "-",
+                             L("menu.pinClipboard"),
+                             L("menu.hideStickers"),
+                             "-",
+                             L("library.title"),
+                             "-",
+                             L("onboarding.menu"),
+                             L("menu.settings"),
+                             L("menu.quit")};
+        // Region translation is offered only where a language pair is installed.
+        if (shown.contains(L("menu.translateRegion")))
+            expected.insert(5, L("menu.translateRegion"));
+        QCOMPARE(shown, expected);
+
+        auto item = [&](const QString& label) {
+            const DBusMenuEntry* entry = menu.find(label);
+            return entry ? *entry : DBusMenuEntry();
+        };
+        QCOMPARE(items.first().shortcutText(), QStringLiteral("Ctrl+Shift+2"));
+        QCOMPARE(item(L("menu.record")).shortcutText(), QStringLiteral("Super+Shift+2"));
+        QCOMPARE(item(L("menu.quit")).shortcutText(), QStringLiteral("Ctrl+Q"));
+        QCOMPARE(item(L("menu.settings")).shortcutText(), QStringLiteral("Ctrl+,"));
+        QCOMPARE(item(L("menu.captureText")).shortcutText(), QString());
+        QCOMPARE(item(L("menu.scrollCapture")).shortcutText(), QString());
+        // No stickers: the sticker item is an unchecked toggle that cannot be chosen.
+        const DBusMenuEntry stickers = item(L("menu.hideStickers"));
+        QVERIFY(!stickers.enabled());
+        QCOMPARE(stickers.toggleType(), QStringLiteral("checkmark"));
+        QCOMPARE(stickers.toggleState(), 0);
+        QCOMPARE(item(L("menu.present")).toggleState(), 0);
+        QVERIFY(item(L("menu.quit")).enabled());
+    }
+
+    // Ctrl+Shift+2 held by another client before the program starts: the first item says
+    // so and shows no key, and the launch log names the action.
+    void takenKeyMarksTheItem() {
+        STEP(startDesktop());
+        QVERIFY(session->grabKeyAsAnotherClient('2', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
+        STEP(startProgram());
+        const DBusMenuEntry menu = readMenu();
+        STEP(void());
+        const DBusMenuEntry first = menu.visibleChildren().value(0);
+        QCOMPARE(first.label(), L("brenza.menu.conflicted", L("menu.screenshot")));
+        QVERIFY(first.shortcut().isEmpty());
+        QVERIFY(!first.properties.contains(QStringLiteral("shortcut")));
+        QVERIFY2(session->launchLog().contains(QStringLiteral("[hotkey] taken by another app: screenshot\n")),
+                 qPrintable(session->launchLog().right(2000)));
+    }
+
+    // The host's click on Quit ends the program cleanly, its item leaves the tray, and once
+    // the session is over nothing it started is left running.
+    void quitFromTheHost() {
+        QList<qint64> started;
+        {
+            STEP(startDesktop());
+            STEP(startProgram());
+            STEP(clickItem(L("menu.quit")));
+            STEP(expectExitCode(0));
+            QTRY_VERIFY(session->trayHost()->items().isEmpty());
+            started = session->processIds();
+            session.reset();
+        }
+        // Xvfb, openbox, the bus and the program.
+        QCOMPARE(started.size(), qsizetype(4));
+        for (const qint64 pid : started)
+            QVERIFY2(processGone(pid), qPrintable(QString::number(pid)));
+    }
+
+    // Without a StatusNotifierItem host the icon docks in an XEmbed tray; a click on it opens
+    // the program's menu at the pointer, whose last item quits.
+    void xembedIconOpensTheMenu() {
+        STEP(startDesktop(DesktopSession::Tray::xembed));
+        STEP(startProgram());
+        std::optional<QRect> icon;
+        QTRY_VERIFY_WITH_TIMEOUT((icon = session->xembedIconGeometry()).has_value(), 10000);
+        QVERIFY2(icon->width() >= 16 && icon->height() >= 16,
+                 qPrintable(QStringLiteral("%1x%2").arg(icon->width()).arg(icon->height())));
+        QVERIFY(!session->programPopupMenu());
+        QVERIFY(session->grabScreen(icon->adjusted(-4, -4, 4, 4))
+                    .save(galleryPath(QStringLiteral("icon-xembed.png"))));
+        session->input().click(icon->center());
+        std::optional<QRect> popup;
+        QTRY_VERIFY_WITH_TIMEOUT((popup = session->programPopupMenu()).has_value(), 5000);
+        // Twenty-two rows at most, nineteen of them items: far taller than wide.
+        QVERIFY2(popup->height() > 300 && popup->height() > popup->width(),
+                 qPrintable(QStringLiteral("%1x%2").arg(popup->width()).arg(popup->height())));
+        // At the pointer, moved only as far as the screen's edge needs.
+        QVERIFY(popup->adjusted(-2, -2, 2, 2).contains(icon->center()));
+        QTest::qWait(300);
+        const QImage shot = session->grabScreen(*popup);
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(galleryPath(QStringLiteral("menu-xembed.png"))));
+        QSet<QRgb> colours;
+        for (int y = 0; y < shot.height(); y += 3)
+            for (int x = 0; x < shot.width(); x += 3)
+                colours.insert(shot.pixel(x, y));
+        QVERIFY2(colours.size() > 8, "the menu shows no text");
+        // From the top, Up wraps to the last item: Quit.
+        session->input().tap(XTestInput::up);
+        session->input().tap(XTestInput::returnKey);
+        STEP(expectExitCode(0));
+    }
+
+    // A tray that comes up after the program still gets its icon.
+    void trayAppearingLater() {
+        STEP(startDesktop(DesktopSession::Tray::none));
+        STEP(startProgram());
+        QTest::qWait(500);
+        QVERIFY(!session->xembedIconGeometry());
+        QVERIFY2(session->startXEmbedTray(), qPrintable(session->error()));
+        QTRY_VERIFY_WITH_TIMEOUT(session->xembedIconGeometry().has_value(), 10000);
+    }
+
+    // Ctrl+Shift+2, a drag over a window and Return: the region as a PNG in the captures
+    // folder and on the clipboard.
+    void hotKeyRegionCapture() {
+        QSKIP("needs the capture coordinator: the program's stand-in starts no capture yet");
+        STEP(startCaptureDesktop());
+        const std::optional<QRect> window =
+            session->showImageWindow(patternImage(QSize(400, 300)), QPoint(300, 200));
+        QVERIFY(window);
+        const QRect dragged(window->topLeft() + QPoint(40, 30), QSize(220, 150));
+        const QImage expected = session->grabScreen(dragged);
+        const QStringList before = captureFiles(*session);
+        session->input().chord({XTestInput::control, XTestInput::shift}, '2');
+        // The overlay covers the screen once it is up.
+        QTRY_VERIFY_WITH_TIMEOUT(session->programOverrideRedirectWindows().contains(QRect(0, 0, 1280, 800)),
+                                 5000);
+        QTest::qWait(200);
+        session->input().drag(dragged.topLeft(),
+                              dragged.topLeft() + QPoint(dragged.width(), dragged.height()));
+        QTest::qWait(300);
+        session->input().tap(XTestInput::returnKey);
+        const QString file = waitForNewCapture(before);
+        QVERIFY2(!file.isEmpty(), "no capture file");
+        QImage png(QDir(session->capturesFolder()).filePath(file));
+        png = png.convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(png.size(), dragged.size());
+        // Equal to the screen there, apart from the rounded corners.
+        const int w = png.width(), h = png.height();
+        const int corner = 8;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if ((x < corner || x >= w - corner) && (y < corner || y >= h - corner))
+                    continue;
+                if ((png.pixel(x, y) | 0xff000000) != (expected.pixel(x, y) | 0xff000000))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, not %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(png.pixel(x, y), 8, 16)
+                                         .arg(expected.pixel(x, y), 8, 16)));
+            }
+        STEP(expectOnClipboard(file));
+    }
+
+    // The host's click on the full-screen item: after the menu's 0.2 s, the whole screen.
+    void fullScreenItem() {
+        QSKIP("needs the capture coordinator: the program's stand-in starts no capture yet");
+        STEP(startCaptureDesktop());
+        const std::optional<QRect> window =
+            session->showImageWindow(patternImage(QSize(300, 200)), QPoint(100, 100));
+        QVERIFY(window);
+        const QImage expected = session->grabScreen();
+        const QStringList before = captureFiles(*session);
+        QElapsedTimer clock;
+        clock.start();
+        STEP(clickItem(L("menu.screenshotFull")));
+        const QString file = waitForNewCapture(before);
+        QVERIFY2(!file.isEmpty(), "no capture file");
+        QVERIFY(clock.elapsed() >= 200);
+        QImage png(QDir(session->capturesFolder()).filePath(file));
+        QCOMPARE(png.size(), QSize(1280, 800));
+        // The test window is in it where it was on the screen.
+        const QImage inside =
+            png.copy(window->adjusted(20, 20, -20, -20)).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(inside, expected.copy(window->adjusted(20, 20, -20, -20)));
+        STEP(expectOnClipboard(file));
+    }
+
+    // Two captures later the recent submenu lists both, newest first, then the reveal item.
+    void recentCapturesInTheMenu() {
+        QSKIP("needs the capture coordinator: the program's stand-in starts no capture yet");
+        STEP(startCaptureDesktop());
+        QStringList taken;
+        for (int i = 0; i < 2; ++i) {
+            // File names tell seconds apart.
+            if (i > 0)
+                QTest::qWait(1100);
+            STEP(clickItem(L("menu.screenshotFull")));
+            const QString file = waitForNewCapture(taken);
+            QVERIFY2(!file.isEmpty(), "no capture file");
+            taken.prepend(file);
+        }
+        const DBusMenuEntry menu = readMenu();
+        STEP(void());
+        const DBusMenuEntry* recent = menu.find(L("brenza.menu.recent"));
+        QVERIFY(recent);
+        QVERIFY(recent->hasSubmenu());
+        QCOMPARE(labels(recent->visibleChildren()),
+                 (QStringList{taken.at(0), taken.at(1), QStringLiteral("-"), L("brenza.menu.revealFolder")}));
+    }
+};
+
+int main(int argc, char** argv) {
+    // Each case brings its own X server; this process needs no GUI.
+    QCoreApplication app(argc, argv);
+    TestStatusTray test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_status_tray.moc"
