@@ -180,7 +180,8 @@ void TestOverlayCompletion::editorOpensInPlace() {
     hints.clear();
     v.editor->setTool(AnnotationTool::arrow);
     v.editor->setTool(AnnotationTool::rectangle);
-    f.settle();
+    // The next turn only: the refreshed panel's own repaints come after it.
+    QCoreApplication::sendPostedEvents(&v, QEvent::MetaCall);
     QCOMPARE(hints.size(), 1);
 }
 

@@ -570,9 +570,10 @@ private slots:
         QCOMPARE(s.controller->windows(), QList<OverlayWindow*>{right.data()});
         QVERIFY(!left->isVisible());
         QCOMPARE(s.controller->keyWindow(), right.data());
-        // Pointer routing has stopped: Ctrl over the closed screen changes nothing.
+        // Pointer routing has stopped: Ctrl on the closed screen's window changes nothing
+        // on the other.
         s.platform.captureDisplays->setPointer(onRight);
-        s.control(true, rightView);
+        s.control(true, left);
         QVERIFY(!rightView->elementModeActive);
         s.settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

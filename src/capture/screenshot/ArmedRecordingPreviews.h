@@ -24,6 +24,9 @@ inline void suspendCameraPreview() {}
 inline void endCameraPreview(bool /*force*/) {}
 inline void handOffCameraPreview() {}
 inline void presentCameraMenu() {}
+// Moves the camera bubble to a corner of the region: 1 top left, 2 top right, 3 bottom
+// left, 4 bottom right; nothing without a bubble.
+inline void moveCameraToCorner(int /*corner*/) {}
 
 inline void refreshEffectsPreview(const QRectF&) {}
 inline void updateEffectsPreview(const QRectF&) {}

@@ -13,6 +13,7 @@
 #include "capture/screen/RegionInfoBadgePainter.h"
 #include "capture/screen/RegionSelectionChrome.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
+#include "capture/screenshot/ScreenshotHintPanelView.h"
 #include "platform/Platform.h"
 #include "shared/localization/Localization.h"
 
@@ -171,8 +172,11 @@ void ScreenshotOverlayView::draw(QPainter& painter, const QRectF& dirtyWidgetRec
             drawDimensions(painter, *reselectHoverRect);
         }
     }
-    // The chrome view repaints in the same pass wherever it covers the dirty area.
-    scheduleHintRefresh();
+    // The chrome view repaints in the same pass wherever it covers the dirty area. A pass
+    // only under the hint panel is the panel's own (a fade or a new layout) and changes
+    // nothing the hints depend on: refreshing then would only lead to another pass.
+    if (!hintPanel || !QRectF(hintPanel->geometry()).contains(dirty))
+        scheduleHintRefresh();
     noteDrawDuration(Platform::scheduler().now() - started, fromWidget(dirty));
 }
 

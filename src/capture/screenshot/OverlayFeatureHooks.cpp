@@ -15,10 +15,6 @@ std::optional<quint32> ScreenshotOverlayView::removeBadgeHit(const QPointF&) con
     return std::nullopt;
 }
 
-void ScreenshotOverlayView::drawLoupe(QPainter&, const QPointF&, std::optional<QRectF>, bool) {}
-
-void ScreenshotOverlayView::adjustLoupeZoom(double) {}
-
 void ScreenshotOverlayView::addToolbar(const QRectF&) {}
 
 void ScreenshotOverlayView::layoutToolbar() {}
@@ -43,10 +39,4 @@ void ScreenshotOverlayView::switchToScreenshotMode() {}
 
 void ScreenshotOverlayView::captureTextAndFinish(const QImage&) {
     textCaptureInFlight = false;
-}
-
-void ScreenshotOverlayView::updateHintPanel() {}
-
-void ScreenshotOverlayView::setCommandHeldWhileAnnotating(bool held) {
-    commandHeldWhileAnnotating = held;
 }

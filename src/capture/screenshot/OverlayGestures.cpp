@@ -13,6 +13,7 @@
 #include "capture/screen/RegionInfoBadgeView.h"
 #include "capture/screen/RegionSelectionChrome.h"
 #include "capture/screenshot/ArmedRecordingPreviews.h"
+#include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
@@ -473,8 +474,7 @@ void ScreenshotOverlayView::showRegionChrome() {
     for (QWidget* badge : std::as_const(qrBadges))
         setLayerShown(badge, true);
     if (regionBadge) {
-        const bool shadowOn =
-            Platform::standardUserDefaults().boolForKey(QStringLiteral("screenshotDropShadow"));
+        const bool shadowOn = ScreenshotDropShadow::isEnabled(Platform::standardUserDefaults());
         if (regionBadge->shadowOn != shadowOn) {
             regionBadge->shadowOn = shadowOn;
             regionBadge->update();

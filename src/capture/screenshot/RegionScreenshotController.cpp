@@ -639,6 +639,10 @@ void RegionScreenshotController::makeKey(OverlayWindow* window) {
         grabRetryDeadline_.reset();
         if (slot->view)
             slot->view->setFocus(Qt::ActiveWindowFocusReason);
+        // Only the overlay on the key display shows its hints while a region is chosen.
+        for (const Slot& each : std::as_const(windows_))
+            if (each.view)
+                each.view->scheduleHintRefresh();
         return;
     case KeyWindowFocus::Result::alreadyGrabbed: {
         Scheduler& scheduler = Platform::scheduler();

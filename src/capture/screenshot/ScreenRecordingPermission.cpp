@@ -10,9 +10,12 @@ bool ScreenRecordingPermission::isGranted() {
     return Platform::privacyAccess().canReadScreen();
 }
 
-void ScreenRecordingPermission::request() {
+bool ScreenRecordingPermission::request() {
+    if (isGranted())
+        return true;
     ScreenshotDiagnostics::log(
         QStringLiteral("screen not readable: capture needs an X11 session with a reachable display"));
+    return false;
 }
 
 void ScreenRecordingPermission::openSettings() {

@@ -7,8 +7,9 @@ inline constexpr const char* permissionName = "screenRecording";
 
 // Asked of the system afresh each time.
 bool isGranted();
-// X11 asks nobody; this only notes in the capture log what reading the screen needs.
-void request();
+// X11 asks nobody and shows no prompt: the answer is isGranted()'s, and a refusal is
+// noted in the capture log with what reading the screen needs.
+bool request();
 // Leads to where the permission is granted; logs when the system has no such place.
 void openSettings();
 // A modal alert saying what is missing, with a button that opens the settings.

@@ -6,32 +6,23 @@
 #include "capture/editor/AnnotationEditorController.h"
 #include "capture/screen/RegionInfoBadgeView.h"
 #include "capture/screen/RegionSelectionChrome.h"
+#include "capture/screenshot/LoupeZoom.h"
+#include "capture/screenshot/ScreenshotHintPanelView.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
 
 #include <QChildEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
-#include <cmath>
 
 namespace {
-
-// The loupe's magnification at creation: a stored power of two from 2 to 32; anything
-// unreadable or below 2 gives 8.
-double storedLoupeZoom() {
-    const double stored =
-        Platform::standardUserDefaults().doubleForKey(QStringLiteral("screenshot.loupeZoom"));
-    if (!(stored >= 2))
-        return 8;
-    const double exponent = std::clamp(std::round(std::log2(stored)), 1.0, 5.0);
-    return std::exp2(exponent);
-}
 
 bool contains(const QWidget* widget, const QPointF& widgetPoint) {
     return widget && !widget->isHidden() && QRectF(widget->geometry()).contains(widgetPoint);
@@ -47,7 +38,7 @@ Qt::KeyboardModifiers ScreenshotOverlayView::heldModifiers() {
 
 ScreenshotOverlayView::ScreenshotOverlayView(QImage frozenImage, double scale, Mode mode, QWidget* parent)
     : QWidget(parent), frozen(std::move(frozenImage)), scale(scale), mode(mode) {
-    loupeZoom = storedLoupeZoom();
+    loupeZoom = LoupeZoom::load();
     // The hot key that opened the session usually still holds Ctrl: element mode waits
     // until it has been released once.
     elementModeArmed = !commandHeld(heldModifiers());
@@ -56,6 +47,8 @@ ScreenshotOverlayView::ScreenshotOverlayView(QImage frozenImage, double scale, M
     Platform::accessibilityTree().forgetApplications();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    // Single letters are keys here, never input-method composition.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
     if (hasFrozenBitmap())
         setAttribute(Qt::WA_OpaquePaintEvent);
     refreshCursorRects();
@@ -200,6 +193,8 @@ void ScreenshotOverlayView::redrawGrown(const std::optional<QRectF>& viewRect) {
 // --- Qt events ---
 
 bool ScreenshotOverlayView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && takeShortcutOverride(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture && magnify(gesture))
@@ -218,6 +213,14 @@ void ScreenshotOverlayView::childEvent(QChildEvent* event) {
 
 bool ScreenshotOverlayView::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // The overlay's key equivalents come before the canvas's own Ctrl keys; the press of
+    // one it took goes no further.
+    if (type == QEvent::ShortcutOverride && watched->parent() == this &&
+        takeShortcutOverride(*static_cast<QKeyEvent*>(event)))
+        return true;
+    if (type == QEvent::KeyPress && watched->parent() == this &&
+        wasTakenAsKeyEquivalent(*static_cast<QKeyEvent*>(event)))
+        return true;
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     const bool follow = type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
     if ((!press && !follow) || watched->parent() != this)
@@ -289,6 +292,11 @@ void ScreenshotOverlayView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ScreenshotOverlayView::mouseMoveEvent(QMouseEvent* event) {
+    // The move a keyboard nudge's warp makes lands on a whole point; the nudged point,
+    // finer on a scaled display, stays.
+    if (const auto warp = std::exchange(pendingWarp_, std::nullopt))
+        if (event->globalPosition().toPoint() == *warp)
+            return;
     if (event->buttons().testFlag(Qt::LeftButton))
         mouseMove(event);
     else

@@ -6,8 +6,11 @@
 #include "capture/screen/ScreenshotOverlayMode.h"
 #include "capture/screen/WindowImageTrimmer.h"
 #include "capture/screenshot/CaptureComposition.h"
+#include "capture/screenshot/HintPanelPlacement.h"
+#include "capture/screenshot/HintPanelState.h"
 #include "capture/screenshot/PickableWindow.h"
 #include "platform/AccessibilityTree.h"
+#include "platform/ModifierFlags.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowServer.h"
 #include "shared/recording/RecordingFormat.h"
@@ -28,11 +31,17 @@
 
 class AnnotationCanvasView;
 class AnnotationEditorController;
+class QKeyEvent;
 class QMouseEvent;
 class QNativeGestureEvent;
 class QPainter;
 class QWheelEvent;
 class RegionInfoBadgeView;
+class ScreenshotHintPanelView;
+struct CaptureModeShortcut;
+namespace LoupeColor {
+enum class ColorFormat;
+}
 
 // The selection overlay of one display while a capture session runs: over a frozen
 // image of the display the user picks a region, a window or an accessibility element,
@@ -51,8 +60,6 @@ class ScreenshotOverlayView : public QWidget {
 public:
     using Mode = ScreenshotOverlayMode;
     enum class Phase { drawing, annotating };
-    // Where the hint panel sits on the display.
-    enum class HintCorner { bottomLeft, bottomRight, topLeft, topRight };
     // Who takes a press at a point: the overlay's own gesture handling, the size badge,
     // or whatever child widget lies under it (the ordinary search).
     enum class HitTarget { overlay, badge, ordinary };
@@ -200,9 +207,9 @@ public:
     // A commit that waits for the frozen image; empty while none waits.
     std::function<void()> pendingCommit;
     std::optional<QRectF> pendingCaptureRect;
-    // Filled by the hint panel.
-    QWidget* hintPanel = nullptr;
-    std::optional<HintCorner> hintCorner;
+    // Created on the first refresh that shows something; it keeps the state shown and
+    // the corner in use (hintState(), hintCorner()).
+    ScreenshotHintPanelView* hintPanel = nullptr;
     bool hintRefreshScheduled = false;
     QMetaObject::Connection hintEditorConnection;
     bool pendingCameraMenu = false;
@@ -383,10 +390,14 @@ public:
     std::optional<quint32> removeBadgeHit(const QPointF& viewPoint) const;
 
     // --- Loupe ---
-    // Filled by the loupe.
+    // The loupe for a view point, kept clear of `avoiding`; `showColor` adds the colour tag.
     void drawLoupe(QPainter& painter, const QPointF& at, std::optional<QRectF> avoiding, bool showColor);
-    // Filled by the loupe.
+    // Changes the zoom by a (possibly fractional) number of levels while the loupe shows;
+    // a changed zoom is stored and the view redrawn.
     void adjustLoupeZoom(double levels);
+    // Copies the colour under the loupe as text and ends the session; nothing happens
+    // while the loupe shows no known colour.
+    void copyColorUnderCursor(LoupeColor::ColorFormat format);
 
     // --- Toolbar placement ---
     // Filled by the toolbar placement.
@@ -408,10 +419,42 @@ public:
     // Filled by text capture.
     void captureTextAndFinish(const QImage& image);
 
-    // --- Hint panel and keys ---
-    // Filled by the hint panel.
+    // --- Hint panel ---
+    // What the panel should show now; none hides it.
+    std::optional<HintPanelState> desiredHintState() const;
+    // What the panel must keep clear of, in view space.
+    QList<QRectF> hintObstacles() const;
+    // Brings the panel in line with desiredHintState(): creates it, lays it out for a
+    // changed state, picks a free corner and fades.
     void updateHintPanel();
-    // Filled by the keyboard handling.
+    // Only hiding acts (fade out, corner forgotten); showing is updateHintPanel's.
+    void setHintPanelVisible(bool visible);
+    // The state last shown (kept while hidden) and the corner in use (none while hidden).
+    std::optional<HintPanelState> hintState() const;
+    std::optional<HintPanelCorner> hintCorner() const;
+
+    // --- Keyboard and mode switching ---
+    // A key press that reached the overlay; true when the overlay took it. Keys it does
+    // not take go on to the parent.
+    bool keyDown(const QKeyEvent& event);
+    // Ctrl+/ (hints), Ctrl+R (recording and back) and Ctrl+L (scroll capture), asked
+    // before the canvas's own shortcuts; true when taken.
+    bool performKeyEquivalent(const QKeyEvent& event);
+    // A modifier key went down or up: element mode and the Ctrl state while annotating.
+    void flagsChanged(ModifierFlags flags);
+    // The modifiers of a key event, Caps Lock included (read from the window system's state).
+    static ModifierFlags modifierFlagsOf(const QKeyEvent& event);
+    void apply(const CaptureModeShortcut& shortcut);
+    // Proposes a region from the keyboard (drawing, no drag); none beeps.
+    void summonCandidate(const std::optional<QRectF>& rect);
+    void switchToScrollCaptureMode();
+    // The arrow keys: a drag point, a handle, the region or the loupe zoom; false when
+    // none of these applies.
+    bool handleArrowKey(quint32 keyCode, bool shift);
+    void nudgeDrawingDrag(double dx, double dy);
+    void nudgeHandleDrag(double dx, double dy);
+    // Moves the pointer onto a view point; nothing without a window.
+    void warpCursor(const QPointF& viewPoint);
     void setCommandHeldWhileAnnotating(bool held);
 
 signals:
@@ -421,6 +464,8 @@ signals:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void childEvent(QChildEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -445,4 +490,17 @@ private:
     // The last size label's text and its measured size.
     std::pair<QString, QSizeF> dimensionTextMeasured_;
     bool needsPaint(const QRectF& widgetRect) const { return paintClip_.intersects(widgetRect); }
+    // A key equivalent taken when Qt asked (ShortcutOverride): its press is not run again.
+    struct KeyVerdict {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        quint64 timestamp = 0;
+    };
+    std::optional<KeyVerdict> takenKeyEquivalent_;
+    // Where the pointer was last warped to (global, Qt's coordinates) until the next move.
+    std::optional<QPoint> pendingWarp_;
+    // Takes a key equivalent announced by a ShortcutOverride event.
+    bool takeShortcutOverride(QKeyEvent& event);
+    // Whether a press is the one of a key equivalent already taken (and forgets it).
+    bool wasTakenAsKeyEquivalent(const QKeyEvent& event);
 };

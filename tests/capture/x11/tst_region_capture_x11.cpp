@@ -632,6 +632,35 @@ private slots:
             QCOMPARE(png.pixel(60, 60) & 0xffffff, patternPixel(60, 60) & 0xffffff);
         }
     }
+
+    // Keys from the real keyboard, read by their X keycodes: F proposes the whole display,
+    // Return takes it into the editor and Return again copies it; Escape cancels.
+    void keysDriveTheSession_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("F, Return, Return copies the display") << false;
+        QTest::newRow("Escape cancels") << true;
+    }
+    void keysDriveTheSession() {
+        QFETCH(bool, cancel);
+        STEP(pressHotKey());
+        if (cancel) {
+            input->tap(XTestInput::escape);
+            STEP(expectOneReport());
+            QCOMPARE(reports.first().result, AnnotationResult::cancelled());
+            return;
+        }
+        input->moveTo(helperRect.center());
+        input->tap('f');
+        QTRY_VERIFY_WITH_TIMEOUT(view()->keyboardCandidate.has_value(), 5000);
+        input->tap(XTestInput::returnKey);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->phase == ScreenshotOverlayView::Phase::annotating, 5000);
+        settle(200);
+        input->tap(XTestInput::returnKey);
+        STEP(expectOneReport());
+        const Report& report = reports.first();
+        QVERIFY(report.result.isFinished());
+        QCOMPARE(report.rect, std::optional<QRectF>(global(QRect(QPoint(), QSize(1280, 1024)))));
+    }
 };
 
 int main(int argc, char** argv) {
