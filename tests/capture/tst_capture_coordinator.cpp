@@ -231,6 +231,24 @@ private slots:
         platform.reset();
     }
 
+    // A new coordinator starts nothing and holds nothing: no countdown, no remembered
+    // captures, an empty sticker manager, and nothing recording.
+    void startsEmpty() {
+        auto coordinator = make(nullptr);
+        QVERIFY(!coordinator->delayCountdown());
+        QVERIFY(coordinator->undecoratedCaptures().isEmpty());
+        QCOMPARE(coordinator->pinnedImages().stickerCount(), 0);
+        QCOMPARE(coordinator->stickerCount(), 0);
+        QCOMPARE(coordinator->recordingState(), CaptureCoordinator::RecordingState::idle);
+        QCOMPARE(coordinator->audioRecordingState(), CaptureCoordinator::RecordingState::idle);
+        QVERIFY(!coordinator->isRecordingAnything());
+        QVERIFY(events.isEmpty());
+        QVERIFY(!regions.reports.onAnnotationResult);
+        coordinator->start();
+        QVERIFY(regions.reports.onAnnotationResult);
+        QVERIFY(events.isEmpty());
+    }
+
     // Without a host a delay of 0 or less starts the session before the entry returns;
     // a positive delay waits on the scheduler.
     void entryWithoutHost_data() {
