@@ -13,6 +13,7 @@
 #include "shared/settings/AppSettings.h"
 #include "support/FakePlatform.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QMutex>
@@ -723,6 +724,27 @@ private slots:
         manager->toggleAllVisibility();
         QCOMPARE(manager->hiddenStickerCount(), 0);
 
+        // A picture shows in a window over its frame, at the frame's size; hiding all
+        // hides it, and closing it forgets the sticker.
+        PinnedContentPayload picture;
+        picture.image.image = QImage(40, 20, QImage::Format_ARGB32);
+        picture.image.image.fill(Qt::red);
+        manager->pin(picture, nullptr, true, QRectF(100, 500, 20, 10), 0);
+        QCOMPARE(manager->stickerCount(), 3);
+        QWidget* window = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->size() == QSize(20, 10))
+                window = widget;
+        QVERIFY(window);
+        QCOMPARE(window->pos(), QPoint(100, 900 - 510));
+        manager->toggleAllVisibility();
+        QVERIFY(!window->isVisible());
+        manager->toggleAllVisibility();
+        QVERIFY(window->isVisible());
+        window->close();
+        QCOMPARE(manager->stickerCount(), 2);
+        QCOMPARE(std::make_pair(pinned, changed), std::make_pair(3, 8));
+
         PinnedContentPayload payload;
         payload.image.image = QImage(3, 2, QImage::Format_ARGB32);
         bool reported = false;
@@ -731,7 +753,7 @@ private slots:
         QVERIFY(reported);
         QCOMPARE(edited.size(), QSize(3, 2));
         QCOMPARE(manager->stickerCount(), 2);
-        QCOMPARE(std::make_pair(pinned, changed), std::make_pair(2, 4));
+        QCOMPARE(std::make_pair(pinned, changed), std::make_pair(3, 8));
     }
 
     // The stand-in countdown: once a second, completing once; cancelled or destroyed, never.

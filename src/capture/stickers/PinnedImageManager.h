@@ -1,6 +1,6 @@
 #pragma once
 // The program's stickers. Least interface until the sticker windows arrive; the stand-in
-// from make() keeps the stickers' records (no windows) and edits in the editor it is given.
+// from make() shows each picture in a plain window and edits in the editor it is given.
 #include "capture/editor/AnnotationAction.h"
 #include "capture/stickers/PinnedContentPayload.h"
 
