@@ -195,9 +195,7 @@ void LaunchDiagnosticsDetail::writeHeader() {
     line(QStringLiteral("pid        : ") + QString::number(ProcessFacts::processIdentifier()) +
          QStringLiteral("  uid=") + QString::number(ProcessFacts::userIdentifier()) +
          QStringLiteral("  euid=") + QString::number(ProcessFacts::effectiveUserIdentifier()));
-    // No translation layer runs foreign code here.
-    line(QStringLiteral("arch       : ") + QSysInfo::buildCpuArchitecture() +
-         QStringLiteral("  rosetta=false"));
+    line(QStringLiteral("arch       : ") + QSysInfo::buildCpuArchitecture());
     line(QStringLiteral("os         : ") + ProcessFacts::operatingSystemVersion());
     line(QStringLiteral("hardware   : ") + ProcessFacts::hardwareModel().value_or(QStringLiteral("?")) +
          QStringLiteral("  cpus=") + QString::number(ProcessFacts::processorCount()) +
@@ -213,15 +211,6 @@ void LaunchDiagnosticsDetail::writeHeader() {
     line(QStringLiteral("failedRuns : ") + QString::number(LaunchDiagnostics::consecutiveFailedLaunches()) +
          QStringLiteral(" consecutive launches never finished"));
     line(QStringLiteral("safeMode   : ") + boolText(LaunchDiagnostics::isSafeMode()));
-    line(QStringLiteral("translocated: ") +
-         boolText(bundlePath.contains(QLatin1String("/AppTranslocation/"))));
-    QByteArray quarantine =
-        ProcessFacts::extendedAttribute(bundlePath, QStringLiteral("com.apple.quarantine"))
-            .value_or(QByteArray());
-    if (const qsizetype zero = quarantine.indexOf('\0'); zero >= 0)
-        quarantine.truncate(zero);
-    line(QStringLiteral("quarantine : ") +
-         (quarantine.isEmpty() ? QStringLiteral("none") : QString::fromUtf8(quarantine)));
     line(QStringLiteral("sandboxed  : ") + boolText(qEnvironmentVariableIsSet("APP_SANDBOX_CONTAINER_ID")));
     line(QStringLiteral("env        : ") + tovraVariables());
     line(QStringLiteral("otherInstances: ") + otherInstances());

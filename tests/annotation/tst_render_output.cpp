@@ -2,7 +2,9 @@
 #include "AnnotationBuilders.h"
 #include "RenderTestSupport.h"
 #include "annotation/render/DropShadowDecorator.h"
+#include "annotation/render/LayerCompositor.h"
 #include "platform/PngWriter.h"
+#include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -179,6 +181,52 @@ private slots:
         // The shadow falls below: the bottom margin is darker than the top one.
         const QImage decorated = decorate(solidImage(100, 50, Qt::white), 1);
         QVERIFY(qAlpha(decorated.pixel(74, 18 + 50 + 8)) > qAlpha(decorated.pixel(74, 18 - 8)));
+    }
+
+    // Large screenshots blur only the frame round their opaque core; the result is the
+    // whole-canvas composite, pixel for pixel, with rounded (transparent) corners too.
+    void dropShadowOfAnOpaqueCoreMatchesTheWholeComposite_data() {
+        QTest::addColumn<bool>("roundedCorners");
+        QTest::addColumn<bool>("holeInside");
+        QTest::newRow("rounded corners") << true << false;
+        QTest::newRow("square") << false << false;
+        QTest::newRow("transparent hole: whole canvas") << true << true;
+    }
+    void dropShadowOfAnOpaqueCoreMatchesTheWholeComposite() {
+        QFETCH(bool, roundedCorners);
+        QFETCH(bool, holeInside);
+        using namespace DropShadowDecorator;
+        QImage image = desktopLike(420, 310, false);
+        if (roundedCorners) {
+            QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
+            rounded.fill(Qt::transparent);
+            QPainter p(&rounded);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(image.rect()), 16, 16);
+            p.setClipPath(path);
+            p.drawImage(0, 0, image);
+            p.end();
+            image = rounded;
+        }
+        if (holeInside)
+            image.setPixel(200, 150, 0);
+        const double scale = 2;
+        const Style style = Style::screenshot();
+        const QImage decorated = decorate(image, scale, style);
+        const Insets insets = style.insets();
+        QImage expected(decorated.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter painter(&expected);
+        const QPointF origin(std::ceil(scale * insets.left), std::ceil(scale * insets.top));
+        for (const Layer& layer : style.layers)
+            LayerCompositor::paintInLayer(
+                painter, QRectF(origin, QSizeF(image.size())),
+                LayerCompositor::Shadow{QSizeF(0, -layer.offsetY * scale), layer.blurRadius * scale,
+                                        QColor::fromRgbF(0, 0, 0, float(layer.opacity))},
+                true, [&](QPainter& p) { p.drawImage(origin, image); });
+        painter.end();
+        QCOMPARE(decorated, expected);
     }
 
     void looksDecorated_data() {

@@ -2,22 +2,33 @@
 // and the hot-key registration with its conflicts.
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/PresentationControlling.h"
+#include "capture/coordinator/CaptureCoordinator.h"
+#include "capture/output/CaptureOutputPolicy.h"
+#include "capture/output/CaptureSaveFolder.h"
+#include "capture/output/FileCaptureSink.h"
 #include "diagnostics/LaunchDiagnostics.h"
+#include "platform/ClipboardTypes.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
+#include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeRunningApplications.h"
+#include "platform/fake/FakeSystemSound.h"
 #include "platform/fake/ManualScheduler.h"
+#include "platform/fake/RecordingDesktopFiles.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -49,10 +60,31 @@ public:
     void toggleAudioRecording() override { calls << "toggleAudioRecording"; }
     void toggleAudioRecordingPause() override { calls << "toggleAudioRecordingPause"; }
     bool cancelDelayedCapture() override { return std::exchange(countdown, false); }
-    void captureRegionAfterDelay(std::optional<double>) override {
+    void captureRegionAfterDelay(std::optional<int>) override {
         countdown = true;
         calls << "captureRegionAfterDelay";
     }
+    void captureFullScreen(double) override {}
+    void recordFullScreen() override {}
+    bool isRecording() const override { return false; }
+    bool isRecordingPaused() const override { return false; }
+    bool isAudioRecordingActive() const override { return false; }
+    bool isAudioRecordingPaused() const override { return false; }
+    void pin(const QList<PinnedContentPayload>& payloads, bool notifyHost) override {
+        calls << QStringLiteral("pin %1 %2").arg(payloads.size()).arg(notifyHost);
+    }
+    void annotate(const QImage& image, double scale, bool translating, bool fresh) override {
+        calls << QStringLiteral("annotate %1x%2 %3 %4 %5")
+                     .arg(image.width())
+                     .arg(image.height())
+                     .arg(scale)
+                     .arg(translating)
+                     .arg(fresh);
+    }
+    void annotateClipboardImage() override {}
+    void toggleAllStickers() override {}
+    int stickerCount() const override { return 0; }
+    int hiddenStickerCount() const override { return 0; }
 };
 
 class FakeStatusItem final : public StatusItemControlling {
@@ -131,6 +163,43 @@ LaunchFeatures fakeFeatures() {
     };
     features.startCaptureWarmer = [] { calls << "warmer.start"; };
     return features;
+}
+
+QByteArray pngOf(QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+quint32 crc32Of(const QByteArray& bytes) {
+    quint32 crc = 0xffffffff;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A valid small PNG whose header claims a picture of the given size: decoding it would
+// need far more memory than Qt allows an image.
+QByteArray pngClaiming(quint32 width, quint32 height) {
+    QByteArray png = pngOf(QSize(2, 2));
+    // The header chunk follows the 8-byte signature: length, "IHDR", width, height, ..., CRC.
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    qToBigEndian(crc32Of(png.mid(12, 17)), png.data() + 29);
+    return png;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 } // namespace
@@ -304,15 +373,88 @@ private slots:
         QVERIFY(!ran);
         scheduler->advance(0.02);
         QVERIFY(ran);
-        // A delegate gone before the delay ends runs nothing.
+        // The wait is the coordinator's delay on the scheduler, not a timer of the
+        // delegate's: it runs out even when the delegate has gone, and the capture's own
+        // callbacks decide what still happens.
         ran = false;
         {
             BrenzaAppDelegate gone(fakeFeatures());
             gone.prepareForCapture(0.2, [&] { ran = true; });
         }
+        QCOMPARE(scheduler->pendingCount(), 1);
         scheduler->advance(1);
-        QVERIFY(!ran);
+        QVERIFY(ran);
         QVERIFY(!BrenzaAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+    }
+
+    // The program's own features make the real coordinator, holding the delegate as host.
+    void standardFeaturesMakeTheRealCoordinator() {
+        BrenzaAppDelegate delegate(fakeFeatures());
+        auto made =
+            LaunchFeatures::standard(Platform::services()).makeCoordinator(delegate.sink(), delegate, [] {
+                return AppSettings::defaultSettings();
+            });
+        QVERIFY(dynamic_cast<CaptureCoordinator*>(made.get()));
+    }
+
+    // Library files open in the editor at scale 1 as no fresh capture, or as stickers;
+    // what gives no picture, or one too large to decode, beeps.
+    void libraryFiles() {
+        ScopedBackend<SystemSound, FakeSystemSound> sound;
+        QTemporaryDir folder;
+        BrenzaAppDelegate delegate(fakeFeatures());
+        delegate.applicationDidFinishLaunching();
+        calls.clear();
+        const QString picture = folder.filePath("picture.png");
+        writeFile(picture, pngOf(QSize(7, 5)));
+        delegate.annotateFileAt(QUrl::fromLocalFile(picture));
+        delegate.pinFileAt(QUrl::fromLocalFile(picture));
+        QCOMPARE(calls, (QStringList{"annotate 7x5 1 0 0", "pin 1 1"}));
+
+        const QString text = folder.filePath("notes.png");
+        writeFile(text, "just words");
+        const QString huge = folder.filePath("huge.png");
+        writeFile(huge, pngClaiming(40000, 40000));
+        QVERIFY(QImage(huge).isNull());
+        calls.clear();
+        delegate.annotateFileAt(QUrl::fromLocalFile(text));
+        delegate.annotateFileAt(QUrl::fromLocalFile(huge));
+        delegate.annotateFileAt(QUrl::fromLocalFile(folder.filePath("missing.png")));
+        delegate.pinFileAt(QUrl::fromLocalFile(text));
+        QCOMPARE(sound->beeps, 4);
+        QVERIFY(calls.isEmpty());
+    }
+
+    void pinFromClipboard() {
+        ScopedBackend<SystemSound, FakeSystemSound> sound;
+        ScopedBackend<Clipboard, FakeClipboard> clipboard;
+        BrenzaAppDelegate delegate(fakeFeatures());
+        delegate.applicationDidFinishLaunching();
+        calls.clear();
+        StatusMenuEntry pin;
+        pin.command = StatusMenuCommand::pinFromClipboard;
+        delegate.performMenuCommand(pin);
+        QCOMPARE(sound->beeps, 1);
+        QVERIFY(calls.isEmpty());
+        clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::png, pngOf(QSize(3, 3))}})});
+        delegate.performMenuCommand(pin);
+        QCOMPARE(calls, QStringList{"pin 1 1"});
+        QCOMPARE(sound->beeps, 1);
+    }
+
+    // Reveal shows the product folder under Pictures, whatever save folder is chosen.
+    void revealIgnoresACustomSaveFolder() {
+        ScopedBackend<DesktopFiles, RecordingDesktopFiles> files;
+        QTemporaryDir custom;
+        QVERIFY(CaptureSaveFolder::captures().setFolder(custom.path(), **defaults));
+        BrenzaAppDelegate delegate(fakeFeatures());
+        StatusMenuEntry reveal;
+        reveal.command = StatusMenuCommand::revealCaptureFolder;
+        delegate.performMenuCommand(reveal);
+        QCOMPARE(files->opened.size(), qsizetype(1));
+        QCOMPARE(files->opened.first().toLocalFile(),
+                 CaptureOutputPolicy::picturesFolder(BuildTarget::current()));
+        QVERIFY(files->opened.first().toLocalFile().endsWith(QLatin1String("/Brenza")));
     }
 };
 

@@ -72,7 +72,7 @@ public:
         calls << "cancelDelayedCapture";
         return false;
     }
-    void captureRegionAfterDelay(std::optional<double> seconds) override {
+    void captureRegionAfterDelay(std::optional<int> seconds) override {
         calls
             << QStringLiteral("captureRegionAfterDelay %1").arg(seconds ? QString::number(*seconds) : "none");
     }
@@ -81,9 +81,15 @@ public:
     }
     void recordFullScreen() override { calls << "recordFullScreen"; }
     void toggleAllStickers() override { calls << "toggleAllStickers"; }
-    void pinFromClipboard() override { calls << "pinFromClipboard"; }
+    void pin(const QList<PinnedContentPayload>& payloads, bool notifyHost) override {
+        calls << QStringLiteral("pin %1 %2").arg(payloads.size()).arg(notifyHost);
+    }
+    void annotate(const QImage&, double, bool, bool) override {}
+    void annotateClipboardImage() override {}
     bool isRecording() const override { return recording; }
     bool isRecordingPaused() const override { return paused; }
+    bool isAudioRecordingActive() const override { return false; }
+    bool isAudioRecordingPaused() const override { return false; }
     int stickerCount() const override { return stickers; }
     int hiddenStickerCount() const override { return hidden; }
 };
@@ -367,7 +373,6 @@ private slots:
         QTest::newRow("record full") << int(C::recordFullScreen) << "recordFullScreen";
         QTest::newRow("audio") << int(C::toggleAudioRecording) << "toggleAudioRecording";
         QTest::newRow("presentation") << int(C::togglePresentation) << "presentation.start";
-        QTest::newRow("pin") << int(C::pinFromClipboard) << "pinFromClipboard";
         QTest::newRow("stickers") << int(C::toggleAllStickers) << "toggleAllStickers";
     }
     void delegateRunsTheItems() {

@@ -101,7 +101,7 @@ void TestCrashCapture::terminationSignalQuitsAListeningLoop() {
     QFETCH(int, signal);
     QTemporaryDir folder;
     const ChildEnd end = runChild(folder.path(), [signal] {
-        startAt(QStringLiteral("NSApplication.run"));
+        startAt(QStringLiteral("QApplication.exec"));
         int quits = 0;
         {
             QEventLoop loop;
@@ -122,7 +122,7 @@ void TestCrashCapture::terminationSignalQuitsAListeningLoop() {
     const QStringList lines = messages(file.readAll());
     const qsizetype kill =
         lines.indexOf("--- TOVRA killed by signal " + QString::number(signal) +
-                      " (external quit, not a crash) at stage: NSApplication.run; quitting cleanly");
+                      " (external quit, not a crash) at stage: QApplication.exec; quitting cleanly");
     QVERIFY2(kill >= 0, qPrintable(lines.join('\n')));
     QVERIFY(lines.indexOf(QStringLiteral("applicationWillTerminate — clean exit")) > kill);
     QFile record(folder.filePath("launch-state.json"));

@@ -237,15 +237,16 @@ void TestSessionState::headerRows() {
                                BuildInfo::buildNumber() + ")"));
         QVERIFY(lines.contains(QStringLiteral("bundleID   : app.tovra.brenza")));
         QVERIFY(lines.contains(QStringLiteral("sandboxed  : false")));
-        QVERIFY(lines.contains(QStringLiteral("quarantine : none")));
-        QVERIFY(lines.contains(QStringLiteral("translocated: false")));
+        // Only facts with a Linux meaning.
+        QVERIFY(lines.filter(QRegularExpression("^(quarantine|translocated)")).isEmpty());
+        QVERIFY(lines.filter(QRegularExpression("^os         : .+")).size() == 1);
         QVERIFY(lines.contains(QStringLiteral("otherInstances: none")));
         QVERIFY(lines.filter(QRegularExpression("^pid        : \\d+  uid=\\d+  euid=\\d+$")).size() == 1);
         QVERIFY(
             lines.filter(QRegularExpression("^launchDelay: \\d+\\.\\dms from process start to begin\\(\\)$"))
                 .size() == 1);
         QVERIFY(lines.filter(QRegularExpression("^hardware   : .+  cpus=\\d+  ram=\\d+MB$")).size() == 1);
-        QVERIFY(lines.filter(QRegularExpression("^arch       : \\w+  rosetta=false$")).size() == 1);
+        QVERIFY(lines.filter(QRegularExpression("^arch       : \\w+$")).size() == 1);
         // Nothing follows the header's closing rule until the first stage.
         QVERIFY(text.endsWith("\n" + QByteArray(78, '-') + "\n"));
     }

@@ -34,6 +34,26 @@ template <typename Iterator> bool gradientPasses(Iterator begin, Iterator end, i
     return false;
 }
 
+// The image's rectangle, less a margin wide enough for rounded or ragged edges, when every
+// pixel in it is opaque; empty otherwise or for small images.
+QRect opaqueCore(const QImage& image) {
+    constexpr int margin = 64;
+    const QRect core = image.rect().adjusted(margin, margin, -margin, -margin);
+    if (core.width() < margin || core.height() < margin)
+        return {};
+    if (!image.hasAlphaChannel())
+        return core;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32)
+        return {};
+    for (int y = core.top(); y <= core.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = core.left(); x <= core.right(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return {};
+    }
+    return core;
+}
+
 } // namespace
 
 Insets Style::insets() const {
@@ -66,15 +86,40 @@ QImage decorate(const QImage& image, double scale, const Style& style) {
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     const QPointF origin(left, top);
-    for (const Layer& layer : style.layers) {
-        const LayerCompositor::Shadow shadow{
-            QSizeF(0, -layer.offsetY * s), layer.blurRadius * s,
-            QColor::fromRgbF(0, 0, 0, float(std::clamp(layer.opacity, 0.0, 1.0)))};
-        LayerCompositor::paintInLayer(painter, QRectF(origin, QSizeF(image.size())), shadow, true,
-                                      [&](QPainter& p) { p.drawImage(origin, image); });
-    }
-    if (style.layers.isEmpty())
+    const QRect imageRect(QPoint(int(left), int(top)), image.size());
+    auto paintLayers = [&] {
+        for (const Layer& layer : style.layers) {
+            const LayerCompositor::Shadow shadow{
+                QSizeF(0, -layer.offsetY * s), layer.blurRadius * s,
+                QColor::fromRgbF(0, 0, 0, float(std::clamp(layer.opacity, 0.0, 1.0)))};
+            LayerCompositor::paintInLayer(painter, QRectF(origin, QSizeF(image.size())), shadow, true,
+                                          [&](QPainter& p) { p.drawImage(origin, image); });
+        }
+    };
+    // Under an opaque core of the image nothing of the shadows shows: only the frame round
+    // it is blurred (the layers render just what a clip can reach), the core is copied.
+    const QRect core = opaqueCore(image).translated(imageRect.topLeft());
+    if (style.layers.isEmpty()) {
         painter.drawImage(origin, image);
+    } else if (core.isEmpty()) {
+        paintLayers();
+    } else {
+        const QRect all = canvas.rect();
+        const QList<QRect> frame{
+            QRect(all.left(), all.top(), all.width(), core.top() - all.top()),
+            QRect(all.left(), core.bottom() + 1, all.width(), all.bottom() - core.bottom()),
+            QRect(all.left(), core.top(), core.left() - all.left(), core.height()),
+            QRect(core.right() + 1, core.top(), all.right() - core.right(), core.height()),
+        };
+        for (const QRect& part : frame) {
+            if (part.isEmpty())
+                continue;
+            painter.setClipRect(part);
+            paintLayers();
+        }
+        painter.setClipRect(core);
+        painter.drawImage(origin, image);
+    }
     painter.end();
     return canvas;
 }

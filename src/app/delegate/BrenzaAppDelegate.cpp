@@ -3,6 +3,7 @@
 #include "app/delegate/PresentationControlling.h"
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/FileCaptureSink.h"
+#include "capture/stickers/PinnedContentPayloadResolver.h"
 #include "capture/toolbar/TranslateRowServices.h"
 #include "diagnostics/ApplicationInfo.h"
 #include "diagnostics/LaunchAtLoginController.h"
@@ -13,12 +14,15 @@
 #include "platform/PlatformServices.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemSound.h"
 #include "platform/UserDefaults.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LocalizationManager.h"
+#include "shared/services/SecurityScopedFileAccess.h"
 #include "shared/settings/LiveAppSettings.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QPointer>
 
 BrenzaAppDelegate::BrenzaAppDelegate(LaunchFeatures features, QObject* parent)
@@ -67,6 +71,10 @@ void BrenzaAppDelegate::applicationDidFinishLaunching() {
     presentation_->onStateChange = [self] {
         if (self)
             self->rebuildStatusMenu();
+    };
+    coordinator->onPresentationToggleRequested = [self] {
+        if (self)
+            self->togglePresentation();
     };
     coordinator->start();
     coordinator_ = std::move(coordinator);
@@ -148,9 +156,17 @@ void BrenzaAppDelegate::openSettings() {
     settingsWindow_->show(root);
 }
 
-// Annotating and pinning a library file arrive with the capture coordinator's actions.
 void BrenzaAppDelegate::openLibrary() {
-    library().show({}, {});
+    const QPointer<BrenzaAppDelegate> self(this);
+    library().show(
+        [self](const QUrl& file) {
+            if (self)
+                self->annotateFileAt(file);
+        },
+        [self](const QUrl& file) {
+            if (self)
+                self->pinFileAt(file);
+        });
 }
 
 void BrenzaAppDelegate::showOnboarding() {
@@ -168,16 +184,43 @@ void BrenzaAppDelegate::quit() {
     QCoreApplication::quit();
 }
 
-void BrenzaAppDelegate::prepareForCapture(double extraDelay, std::function<void()> then) {
-    if (extraDelay <= 0) {
-        then();
+void BrenzaAppDelegate::annotateFileAt(const QUrl& fileURL) {
+    const QString path = fileURL.toLocalFile();
+    const SecurityScopedFileAccess::Handle access = SecurityScopedFileAccess::begin({path});
+    const QString readable = access.accesses.isEmpty() ? path : access.accesses.first().url.toLocalFile();
+    // Another program's file: Qt's allocation limit refuses pictures too large to decode.
+    QImageReader reader(readable);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    access.stop();
+    if (image.isNull()) {
+        Platform::systemSound().beep();
         return;
     }
-    Platform::scheduler().schedule(extraDelay,
-                                   [self = QPointer<BrenzaAppDelegate>(this), then = std::move(then)] {
-                                       if (self)
-                                           then();
-                                   });
+    if (coordinator_)
+        coordinator_->annotate(image, 1, false, false);
+}
+
+void BrenzaAppDelegate::pinFileAt(const QUrl& fileURL) {
+    const std::optional<PinnedContentPayload> payload =
+        PinnedContentPayloadResolver::payloadForSingleFilePath(fileURL.toLocalFile());
+    if (!payload) {
+        Platform::systemSound().beep();
+        return;
+    }
+    if (coordinator_)
+        coordinator_->pin({*payload}, true);
+}
+
+void BrenzaAppDelegate::pinFromClipboard() {
+    const std::optional<PinnedContentPayload> payload =
+        PinnedContentPayloadResolver::payload(Platform::generalClipboard());
+    if (!payload) {
+        Platform::systemSound().beep();
+        return;
+    }
+    if (coordinator_)
+        coordinator_->pin({*payload}, true);
 }
 
 // The presentation's own setting decides whether drawing starts at once.
@@ -293,8 +336,16 @@ void BrenzaAppDelegate::performMenuCommand(const StatusMenuEntry& entry) {
         quit();
         return;
     case C::openRecent:
-        if (entry.url.isLocalFile())
-            Platform::desktopFiles().openURL(entry.url);
+        if (entry.url.isLocalFile()) {
+            const SecurityScopedFileAccess::Handle access =
+                SecurityScopedFileAccess::begin({entry.url.toLocalFile()});
+            Platform::desktopFiles().openURL(access.accesses.isEmpty() ? entry.url
+                                                                       : access.accesses.first().url);
+            access.stop();
+        }
+        return;
+    case C::pinFromClipboard:
+        pinFromClipboard();
         return;
     case C::revealCaptureFolder:
         // The product folder under Pictures, whatever save folder is chosen.
@@ -337,9 +388,6 @@ void BrenzaAppDelegate::performMenuCommand(const StatusMenuEntry& entry) {
         break;
     case C::toggleAudioRecording:
         coordinator->toggleAudioRecording();
-        break;
-    case C::pinFromClipboard:
-        coordinator->pinFromClipboard();
         break;
     case C::toggleAllStickers:
         coordinator->toggleAllStickers();

@@ -33,7 +33,12 @@ public:
     void performHotkeyAction(HotkeyAction action);
     void togglePresentation();
 
-    void prepareForCapture(double extraDelay, std::function<void()> then) override;
+    // The capture library's callbacks: a file opens in the editor (not as a fresh
+    // capture) or as a sticker; a file that gives no picture beeps.
+    void annotateFileAt(const QUrl& fileURL);
+    void pinFileAt(const QUrl& fileURL);
+    // The clipboard's content as a sticker; a beep when nothing on it can be pinned.
+    void pinFromClipboard();
 
     // The tray menu.
     StatusMenuState statusMenuState() const override;

@@ -2,6 +2,7 @@
 
 #include "app/delegate/PresentationControlling.h"
 #include "app/delegate/TrayStatusItem.h"
+#include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "platform/PlatformServices.h"
 #include "platform/StatusTray.h"
@@ -28,21 +29,6 @@ public:
 
 private:
     QList<QUrl> files_;
-};
-
-class PendingCoordinator final : public CaptureCoordinating {
-public:
-    void start() override {}
-    void captureRegion(double) override {}
-    void captureText(double) override {}
-    void translateRegion(double) override {}
-    void captureScrolling(double) override {}
-    void toggleRecording() override {}
-    void toggleRecordingPause() override {}
-    void toggleAudioRecording() override {}
-    void toggleAudioRecordingPause() override {}
-    bool cancelDelayedCapture() override { return false; }
-    void captureRegionAfterDelay(std::optional<double>) override {}
 };
 
 class PendingOnboarding final : public OnboardingPresenting {
@@ -80,8 +66,10 @@ public:
 LaunchFeatures LaunchFeatures::standard(PlatformServices& services) {
     LaunchFeatures features;
     features.makeRecents = [] { return std::make_unique<PendingRecents>(); };
-    features.makeCoordinator = [](CaptureOutputSink&, CaptureHost&, std::function<AppSettings()>) {
-        return std::make_unique<PendingCoordinator>();
+    features.makeCoordinator =
+        [](CaptureOutputSink& sink, CaptureHost& host,
+           std::function<AppSettings()> settings) -> std::unique_ptr<CaptureCoordinating> {
+        return std::make_unique<CaptureCoordinator>(sink, &host, std::move(settings));
     };
     features.makeStatusItem = [&services](StatusMenuHost& host) {
         return std::make_unique<TrayStatusItem>(host, services.statusTray());

@@ -2,6 +2,8 @@
 // The features the application delegate starts and wires at launch, as the least
 // interfaces their own parts implement. Until a feature is built, LaunchFeatures
 // supplies a stand-in that does nothing, so the launch order is already real.
+#include "capture/coordinator/CaptureCoordinating.h"
+#include "capture/coordinator/CaptureHost.h"
 #include "capture/output/CaptureRecents.h"
 #include "shared/appearance/AppearanceChoices.h"
 #include "shared/settings/HotkeyAction.h"
@@ -31,47 +33,6 @@ public:
     virtual QList<QUrl> entries() const = 0;
     // Forgets the files that no longer exist.
     virtual void pruneMissing() = 0;
-};
-
-// What the coordinator asks of the application before a capture.
-class CaptureHost {
-public:
-    virtual ~CaptureHost() = default;
-    // Runs the body at once when the delay is not above zero, otherwise after it.
-    virtual void prepareForCapture(double extraDelay, std::function<void()> then) = 0;
-};
-
-// The capture coordinator, as the hot keys and the status menu drive it.
-class CaptureCoordinating {
-public:
-    virtual ~CaptureCoordinating() = default;
-    std::function<void()> onRecordingStateChange;
-    std::function<void(double elapsedSeconds)> onRecordingTick;
-    virtual void start() = 0;
-    virtual void captureRegion(double extraDelay) = 0;
-    virtual void captureText(double extraDelay) = 0;
-    virtual void translateRegion(double extraDelay) = 0;
-    virtual void captureScrolling(double extraDelay) = 0;
-    virtual void toggleRecording() = 0;
-    virtual void toggleRecordingPause() = 0;
-    virtual void toggleAudioRecording() = 0;
-    virtual void toggleAudioRecordingPause() = 0;
-    // True when a countdown was running and is now cancelled.
-    virtual bool cancelDelayedCapture() = 0;
-    virtual void captureRegionAfterDelay(std::optional<double> seconds) = 0;
-    // What the tray menu also starts or shows; each does or tells nothing until its
-    // feature is built.
-    virtual void captureFullScreen(double /*extraDelay*/) {}
-    virtual void recordFullScreen() {}
-    virtual void toggleAllStickers() {}
-    virtual void pinFromClipboard() {}
-    virtual bool isRecording() const { return false; }
-    virtual bool isRecordingPaused() const { return false; }
-    virtual bool isAudioRecordingActive() const { return false; }
-    virtual bool isAudioRecordingPaused() const { return false; }
-    // None without stickers.
-    virtual int stickerCount() const { return 0; }
-    virtual int hiddenStickerCount() const { return 0; }
 };
 
 // The status item and its menu.

@@ -1,6 +1,7 @@
 #include "app/delegate/StatusMenu.h"
 
 #include "platform/KeyTable.h"
+#include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
 
 #include <QFileInfo>
@@ -36,7 +37,7 @@ StatusMenuEntry hotkeyItem(const StatusMenuState& state, const QString& title, S
 } // namespace
 
 QString StatusMenuKey::label() const {
-    return KeyTable::shortcutLabel(modifiers, virtualKey);
+    return GlobalHotKey::displayName(virtualKey, KeyTable::storedModifierMask(modifiers));
 }
 
 QString StatusMenu::fileTitle(const QUrl& file) {

@@ -1,0 +1,166 @@
+// The drop shadow of a fresh 5120x2880 screenshot, decoded, decorated and encoded again,
+// against ImageMagick's -shadow composite of the same PNG; and the longest stall of the
+// main thread while the coordinator delivers one decorated copy.
+#include "annotation/render/DropShadowDecorator.h"
+#include "capture/coordinator/CaptureCoordinator.h"
+#include "capture/output/CaptureOutputSink.h"
+#include "capture/screenshot/ScreenshotDropShadow.h"
+#include "platform/PlatformServices.h"
+#include "platform/PngWriter.h"
+#include "platform/UserDefaults.h"
+#include "platform/loader/PlatformLoader.h"
+#include "shared/settings/AppSettings.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QSize pictureSize(5120, 2880);
+
+// A screenshot-like picture: gradient, light windows with text lines, a noisy photo.
+QImage screenshot() {
+    QImage image(pictureSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, pictureSize.width(), pictureSize.height());
+    sky.setColorAt(0, QColor(40, 70, 130));
+    sky.setColorAt(1, QColor(210, 130, 70));
+    painter.fillRect(image.rect(), sky);
+    QRandomGenerator random(11);
+    for (int i = 0; i < 5; ++i) {
+        const QRect window(random.bounded(3000), random.bounded(1600), 1800, 1100);
+        painter.fillRect(window, QColor(248, 248, 248));
+        painter.setPen(Qt::black);
+        for (int line = 0; line < 50; ++line)
+            painter.drawText(window.left() + 20, window.top() + 40 + line * 20,
+                             QStringLiteral("A line of text in a window, number %1").arg(line));
+    }
+    painter.end();
+    for (int y = 1800; y < 2600; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 400; x < 1600; ++x)
+            row[x] = qRgb((x + int(random.bounded(50))) & 255, (y + int(random.bounded(50))) & 255,
+                          int(random.bounded(200)));
+    }
+    return image;
+}
+
+template <typename F> double medianMs(int runs, F&& work) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+class CountingSink final : public CaptureOutputSink {
+public:
+    int delivered = 0;
+    qsizetype bytes = 0;
+    void deliver(const QByteArray& png, bool) override {
+        ++delivered;
+        bytes = png.size();
+    }
+    void deliver(const QUrl&) override {}
+};
+
+void BM_DropShadow(benchmark::State& state) {
+    const QByteArray png = PngWriter::encode(screenshot());
+    QTemporaryDir folder;
+    const QString input = folder.filePath(QStringLiteral("in.png"));
+    const QString output = folder.filePath(QStringLiteral("out.png"));
+    {
+        QFile file(input);
+        file.open(QIODevice::WriteOnly);
+        file.write(png);
+    }
+    double oursMs = 0, theirsMs = 0;
+    qsizetype oursBytes = 0;
+    for (auto _ : state) {
+        oursMs = medianMs(3, [&] {
+            const std::optional<QByteArray> decorated = ScreenshotDropShadow::decorate(png, 2.0);
+            oursBytes = decorated ? decorated->size() : 0;
+        });
+        // The same composite by ImageMagick: a blurred, offset black copy behind the picture.
+        theirsMs = medianMs(3, [&] {
+            QProcess::execute(QStringLiteral("/usr/bin/convert"),
+                              {input, QStringLiteral("("), QStringLiteral("+clone"),
+                               QStringLiteral("-background"), QStringLiteral("black"),
+                               QStringLiteral("-shadow"), QStringLiteral("50x40+0+20"), QStringLiteral(")"),
+                               QStringLiteral("+swap"), QStringLiteral("-background"), QStringLiteral("none"),
+                               QStringLiteral("-layers"), QStringLiteral("merge"), QStringLiteral("+repage"),
+                               output});
+        });
+    }
+    std::printf(
+        "bench dropshadow-5120x2880: ours %.0f ms, imagemagick-shadow %.0f ms, speed-up %.1fx, size %lld vs "
+        "%lld bytes\n",
+        oursMs, theirsMs, theirsMs / oursMs, qint64(oursBytes), qint64(QFile(output).size()));
+
+    // Where the time goes: decoding, drawing the shadow, encoding.
+    QImage decoded, decorated;
+    const double decodeMs = medianMs(3, [&] { decoded = QImage::fromData(png, "PNG"); });
+    const double drawMs = medianMs(3, [&] {
+        decorated = DropShadowDecorator::decorate(decoded, 2.0, DropShadowDecorator::Style::screenshot());
+    });
+    const double encodeMs =
+        medianMs(3, [&] { benchmark::DoNotOptimize(PngWriter::encode(decorated).size()); });
+    std::printf("bench dropshadow-5120x2880-stages: decode %.0f ms, shadow %.0f ms, encode %.0f ms\n",
+                decodeMs, drawMs, encodeMs);
+
+    // The longest gap between turns of the main loop from the result to its delivery.
+    CountingSink sink;
+    CaptureCoordinator coordinator(sink, nullptr, [] { return AppSettings::defaultSettings(); });
+    ScreenshotDropShadow::setEnabled(true, Platform::standardUserDefaults());
+    QElapsedTimer clock;
+    double last = 0, longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    tick.start();
+    coordinator.applyAnnotationResult(AnnotationResult::finished(png, AnnotationAction::copy), std::nullopt,
+                                      true, 2.0);
+    longest = std::max(longest, double(clock.nsecsElapsed()) / 1e6 - last);
+    last = double(clock.nsecsElapsed()) / 1e6;
+    while (sink.delivered == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    longest = std::max(longest, double(clock.nsecsElapsed()) / 1e6 - last);
+    std::printf("bench dropshadow-main-thread-stall-5120x2880: %.1f ms\n", longest);
+}
+BENCHMARK(BM_DropShadow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The defaults and logs of this run stay in a folder of its own.
+    QTemporaryDir home;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,150 @@
+// A full-screen capture from the coordinator's entry to its delivery (the PNG on the
+// clipboard and written into the capture folder), against `maim | xclip` putting the same
+// screen of a private Xvfb on the clipboard, at 1920x1080 and 3840x2160. Each size runs in
+// a child process of its own: the application connects to that size's server.
+#include "../tests/support/PrivateXServer.h"
+#include "capture/coordinator/CaptureCoordinator.h"
+#include "capture/output/CaptureRecents.h"
+#include "capture/output/FileCaptureSink.h"
+#include "platform/PlatformServices.h"
+#include "platform/loader/PlatformLoader.h"
+#include "shared/settings/AppSettings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+// Something like a desktop on the root window: a gradient with light windows of text.
+void paintRoot(const QSize& size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, QColor(30, 60, 120));
+    sky.setColorAt(1, QColor(200, 120, 60));
+    painter.fillRect(image.rect(), sky);
+    for (int i = 0; i < 4; ++i) {
+        const QRect window(size.width() / 8 * (i + 1), size.height() / 10 * (i + 1), size.width() / 3,
+                           size.height() / 3);
+        painter.fillRect(window, QColor(245, 245, 245));
+        painter.setPen(Qt::black);
+        for (int line = 0; line < window.height() / 18 - 2; ++line)
+            painter.drawText(window.left() + 10, window.top() + 30 + line * 18,
+                             QStringLiteral("The quick brown fox jumps over the lazy dog %1").arg(line));
+    }
+    painter.end();
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, screen->root, 0, nullptr);
+    const int rowsPerBand =
+        std::max(1, int((xcb_get_maximum_request_length(c) * 4 - 64) / image.bytesPerLine()));
+    for (int y = 0; y < image.height(); y += rowsPerBand) {
+        const int rows = std::min(rowsPerBand, image.height() - y);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, gc, uint16_t(image.width()), uint16_t(rows),
+                      0, int16_t(y), 0, 24, uint32_t(image.bytesPerLine() * rows), image.constScanLine(y));
+    }
+    xcb_free_gc(c, gc);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+}
+
+class NoRecents final : public CaptureRecents {
+public:
+    void record(const QUrl&) override {}
+};
+
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Runs in the child: one server, one application, ours and the reference alternately.
+int measure(const QSize& size, int runs) {
+    PrivateXServer server(std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24");
+    if (!server.isRunning()) {
+        std::fprintf(stderr, "bench_capture_fullscreen_clipboard: could not start Xvfb\n");
+        return 1;
+    }
+    QTemporaryDir home;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int argc = 1;
+    char name[] = "bench";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    paintRoot(size);
+    const Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet));
+    NoRecents recents;
+    FileCaptureSink sink(recents);
+    int delivered = 0;
+    qsizetype bytes = 0;
+    sink.onDelivered = [&](const CaptureDelivery& delivery) {
+        ++delivered;
+        bytes = delivery.content.png.size();
+    };
+    CaptureCoordinator coordinator(sink, nullptr, [] { return AppSettings::defaultSettings(); });
+
+    std::vector<double> ours, theirs;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        const int before = delivered;
+        coordinator.captureFullScreen(0);
+        while (delivered == before && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (delivered == before) {
+            std::fprintf(stderr, "bench_capture_fullscreen_clipboard: no delivery within 20 s\n");
+            return 1;
+        }
+        ours.push_back(double(clock.nsecsElapsed()) / 1e6);
+
+        clock.restart();
+        QProcess::execute(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("maim | xclip -selection clipboard -t image/png")});
+        theirs.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    const double oursMs = median(ours), theirsMs = median(theirs);
+    std::printf(
+        "bench capture-fullscreen-to-clipboard-%dx%d: ours %.1f ms, maim-xclip %.1f ms, speed-up %.2fx, "
+        "size %lld bytes\n",
+        size.width(), size.height(), oursMs, theirsMs, theirsMs / oursMs, qint64(bytes));
+    std::fflush(stdout);
+    return 0;
+}
+
+void fullScreenToClipboard(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const auto& [size, runs] : {std::pair{QSize(1920, 1080), 7}, std::pair{QSize(3840, 2160), 5}}) {
+            std::fflush(stdout);
+            const pid_t child = ::fork();
+            if (child == 0)
+                ::_exit(measure(size, runs));
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        }
+    }
+}
+BENCHMARK(fullScreenToClipboard)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,254 @@
+#include "capture/coordinator/CaptureCoordinator.h"
+
+#include "capture/editor/AnnotationFileSaver.h"
+#include "capture/editorwindow/AnnotationWindowController.h"
+#include "capture/output/CaptureOutputSink.h"
+#include "capture/recording/RecordingCountdown.h"
+#include "capture/screen/ScreenshotDiagnostics.h"
+#include "capture/screenshot/ScreenshotDropShadow.h"
+#include "capture/stickers/PinnedImageManager.h"
+#include "capture/translate/TranslationAvailability.h"
+#include "clipboard/OwnClipboard.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "shared/localization/Localization.h"
+#include "shared/settings/SettingsStore.h"
+#include "shared/ui/ScreenshotToast.h"
+#include "translation/TranslationDiagnostics.h"
+
+#include <QPointer>
+
+namespace {
+
+void fillDefaults(CaptureCoordinatorServices& services) {
+    if (!services.regions)
+        services.regions = &RegionCapturing::shared();
+    if (!services.translationCards)
+        services.translationCards = &RegionTranslationController::shared();
+    if (!services.translationAvailability)
+        services.translationAvailability = &TranslationAvailability::system();
+    if (!services.makeStickers)
+        services.makeStickers = [] {
+            return PinnedImageManager::make(
+                [](const QImage& image, std::function<void(const AnnotationResult&)> onResult) {
+                    AnnotationWindowController::shared().present(
+                        image, 1, [onResult = std::move(onResult)](const AnnotationResult& result) {
+                            if (onResult)
+                                onResult(result);
+                        });
+                });
+        };
+    if (!services.makeCountdown)
+        services.makeCountdown = [](int seconds) { return std::make_unique<RecordingCountdown>(seconds); };
+    if (!services.saveFile)
+        services.saveFile = [](const QByteArray& png) { AnnotationFileSaver::save(png); };
+    if (!services.showToast)
+        services.showToast = [](const QString& text, double seconds) {
+            ScreenshotToast::show(text, seconds);
+        };
+    if (!services.decorate)
+        services.decorate = [](const QByteArray& png, double scale) {
+            return ScreenshotDropShadow::decorate(png, scale);
+        };
+    if (!services.writeTranslationLog)
+        services.writeTranslationLog = [](const QString& line) { TranslationDiagnostics::write(line); };
+    if (!services.beginScrollSession)
+        services.beginScrollSession = [](const QRectF& rect, std::optional<quint32> windowID) {
+            ScreenshotDiagnostics::log(
+                QStringLiteral("scroll capture picked %1,%2 %3x%4 window=%5")
+                    .arg(rect.x())
+                    .arg(rect.y())
+                    .arg(rect.width())
+                    .arg(rect.height())
+                    .arg(windowID ? QString::number(*windowID) : QStringLiteral("none")));
+        };
+}
+
+} // namespace
+
+CaptureCoordinator::CaptureCoordinator(CaptureOutputSink& sink, CaptureHost* host, SettingsProvider settings,
+                                       CaptureCoordinatorServices services)
+    : sink_(sink), settings_(std::move(settings)), services_(std::move(services)) {
+    if (host)
+        host_ = host->weakReference();
+    if (!settings_)
+        settings_ = [] { return SettingsStore().load(); };
+    fillDefaults(services_);
+    pinnedImages_ = services_.makeStickers();
+}
+
+CaptureCoordinator::~CaptureCoordinator() = default;
+
+void CaptureCoordinator::delay(double seconds, std::function<void()> work) {
+    if (seconds > 0)
+        Platform::scheduler().schedule(seconds, std::move(work));
+    else
+        work();
+}
+
+CaptureHost* CaptureCoordinator::host() const {
+    const std::shared_ptr<CaptureHost* const> held = host_.lock();
+    return held ? *held : nullptr;
+}
+
+void CaptureCoordinator::prepare(double extraDelay, std::function<void()> body) {
+    if (CaptureHost* living = host())
+        living->prepareForCapture(extraDelay, std::move(body));
+    else
+        delay(extraDelay, std::move(body));
+}
+
+void CaptureCoordinator::start() {
+    const QPointer<CaptureCoordinator> self(this);
+    RegionCapturing::Reports reports;
+    reports.onAnnotationResult = [self](const AnnotationResult& result, std::optional<QRectF> rect) {
+        if (self)
+            self->applyAnnotationResult(result, rect, true, std::nullopt);
+    };
+    reports.onScrollCaptureRequested = [self](const QRectF& rect, std::optional<quint32> windowID) {
+        if (self)
+            self->services_.beginScrollSession(rect, windowID);
+    };
+    reports.onTranslationCardRequested = [self](const QImage& image, const QRectF& rect) {
+        if (self)
+            self->presentTranslationCard(image, rect);
+    };
+    reports.onAudioRecordRequested = [self] {
+        if (self)
+            self->toggleAudioRecording();
+    };
+    reports.onPresentationRequested = [self] {
+        if (self && self->onPresentationToggleRequested)
+            self->onPresentationToggleRequested();
+    };
+    reports.onTextCaptureRequested = [self](const QString& text) {
+        if (self)
+            self->announceCapturedText(text);
+    };
+    services_.regions->setReports(std::move(reports));
+    services_.translationCards->hostActions =
+        [self]() -> std::optional<RegionTranslationController::Actions> {
+        if (!self)
+            return std::nullopt;
+        return self->translationCardActions();
+    };
+}
+
+// The bodies below hold the session starter, not the coordinator: a coordinator gone by
+// then drops the result in its callback.
+void CaptureCoordinator::captureRegion(double extraDelay) {
+    const QPointer<CaptureCoordinator> self(this);
+    RegionCapturing* regions = services_.regions;
+    prepare(extraDelay, [self, regions] {
+        regions->capture([self](const AnnotationResult& result, std::optional<QRectF> rect) {
+            if (self)
+                self->applyAnnotationResult(result, rect, true, std::nullopt);
+        });
+    });
+}
+
+void CaptureCoordinator::captureFullScreen(double extraDelay) {
+    const QPointer<CaptureCoordinator> self(this);
+    RegionCapturing* regions = services_.regions;
+    prepare(extraDelay, [self, regions] {
+        // The display's frame is not used: the shadow takes the main screen's scale.
+        regions->captureFullScreen([self](const AnnotationResult& result, std::optional<QRectF>) {
+            if (self)
+                self->applyAnnotationResult(result, std::nullopt, true, std::nullopt);
+        });
+    });
+}
+
+void CaptureCoordinator::captureText(double extraDelay) {
+    const QPointer<CaptureCoordinator> self(this);
+    RegionCapturing* regions = services_.regions;
+    prepare(extraDelay, [self, regions] {
+        regions->captureText([self](const QString& text) {
+            if (self)
+                self->announceCapturedText(text);
+        });
+    });
+}
+
+void CaptureCoordinator::captureScrolling(double extraDelay) {
+    const QPointer<CaptureCoordinator> self(this);
+    RegionCapturing* regions = services_.regions;
+    prepare(extraDelay, [self, regions] {
+        regions->pickScrollRegion([self](const QRectF& rect, std::optional<quint32> windowID) {
+            if (self)
+                self->services_.beginScrollSession(rect, windowID);
+        });
+    });
+}
+
+void CaptureCoordinator::translateRegion(double extraDelay) {
+    services_.writeTranslationLog(QStringLiteral("note  region translate requested"));
+    services_.translationCards->dismissTransient();
+    if (!services_.translationAvailability->isAvailable()) {
+        services_.showToast(L(services_.translationAvailability->unavailableReasonKey()),
+                            unavailableToastSeconds);
+        return;
+    }
+    const QPointer<CaptureCoordinator> self(this);
+    RegionCapturing* regions = services_.regions;
+    prepare(extraDelay, [self, regions] {
+        regions->translateRegion([self](const QImage& image, const QRectF& rect) {
+            if (self)
+                self->presentTranslationCard(image, rect);
+        });
+    });
+}
+
+void CaptureCoordinator::presentTranslationCard(const QImage& image, const QRectF& rect) {
+    services_.translationCards->present(image, rect, translationCardActions());
+}
+
+RegionTranslationController::Actions CaptureCoordinator::translationCardActions() {
+    const QPointer<CaptureCoordinator> self(this);
+    RegionTranslationController::Actions actions;
+    actions.copyText = [](const QString& text) {
+        OwnClipboard::writeString(OwnClipboardWrite::derived, text);
+    };
+    actions.pin = [self](const PinnedContentPayload& payload, std::optional<QRectF> frame) {
+        if (self)
+            self->pinnedImages_->pin(payload, nullptr, true, frame, 0);
+    };
+    return actions;
+}
+
+// The overlay has put non-empty text on the clipboard already; this only tells.
+void CaptureCoordinator::announceCapturedText(const QString& text) {
+    const QString key = text.isEmpty() ? QStringLiteral("screenshot.captureText.empty")
+                                       : QStringLiteral("screenshot.captureText.copied");
+    QMetaObject::invokeMethod(
+        this, [this, key] { services_.showToast(L(key), textToastSeconds); }, Qt::QueuedConnection);
+}
+
+void CaptureCoordinator::captureRegionAfterDelay(std::optional<int> seconds) {
+    const qint64 n = seconds ? *seconds : settings_().screenshotDelaySeconds;
+    if (n < 1) {
+        captureRegion(0);
+        return;
+    }
+    const Screens& screens = Platform::screens();
+    std::optional<ScreenDescription> screen = screens.screenContaining(screens.pointerLocation());
+    if (!screen)
+        screen = screens.mainScreen();
+    // A pending countdown is replaced, and ends without completing.
+    delayCountdown_ = services_.makeCountdown(int(std::min<qint64>(n, std::numeric_limits<int>::max())));
+    const QPointer<CaptureCoordinator> self(this);
+    delayCountdown_->run(screen ? screen->visibleFrame : QRectF(), [self] {
+        if (!self)
+            return;
+        self->delayCountdown_.reset();
+        self->captureRegion(0);
+    });
+}
+
+bool CaptureCoordinator::cancelDelayedCapture() {
+    if (!delayCountdown_)
+        return false;
+    delayCountdown_->cancel();
+    delayCountdown_.reset();
+    return true;
+}

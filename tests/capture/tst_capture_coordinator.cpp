@@ -1,0 +1,782 @@
+// The capture coordinator over fakes: how entries prepare and start sessions, the delayed
+// capture's countdown, text and translate entries, and how finished edits become
+// deliveries, drop shadows, saves and stickers.
+#include "capture/coordinator/CaptureCoordinator.h"
+#include "capture/output/CaptureOutputSink.h"
+#include "capture/recording/RecordingCountdown.h"
+#include "capture/screen/ScreenshotDiagnostics.h"
+#include "capture/screenshot/ScreenshotDropShadow.h"
+#include "capture/stickers/PinnedImageManager.h"
+#include "capture/translate/TranslationAvailability.h"
+#include "platform/ClipboardTypes.h"
+#include "shared/localization/Localization.h"
+#include "shared/settings/AppSettings.h"
+#include "support/FakePlatform.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QMutex>
+#include <QTest>
+#include <QWindow>
+
+Q_DECLARE_METATYPE(QList<ScreenDescription>)
+
+namespace {
+
+// What happened, in order, across the fakes.
+QStringList events;
+
+QByteArray pngOf(const QColor& color, QSize size = QSize(4, 3)) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+class FakeSink final : public CaptureOutputSink {
+public:
+    struct Delivery {
+        QByteArray png;
+        bool copied = false;
+    };
+    QList<Delivery> deliveries;
+    void deliver(const QByteArray& png, bool copyToClipboard) override {
+        deliveries.append({png, copyToClipboard});
+        events << (copyToClipboard ? "deliver copy" : "deliver");
+    }
+    void deliver(const QUrl&) override { events << "deliver media"; }
+};
+
+class FakeRegions final : public RegionCapturing {
+public:
+    ResultHandler onResult;
+    TextHandler onText;
+    TranslateHandler onImage;
+    RegionHandler onPicked;
+    Reports reports;
+    void capture(ResultHandler handler) override {
+        events << "session annotate";
+        onResult = std::move(handler);
+    }
+    void captureText(TextHandler handler) override {
+        events << "session captureText";
+        onText = std::move(handler);
+    }
+    void translateRegion(TranslateHandler handler) override {
+        events << "session translate";
+        onImage = std::move(handler);
+    }
+    void pickScrollRegion(RegionHandler handler) override {
+        events << "session scrollCapture";
+        onPicked = std::move(handler);
+    }
+    void captureFullScreen(ResultHandler handler) override {
+        events << "session fullScreen";
+        onResult = std::move(handler);
+    }
+    void setReports(Reports wired) override { reports = std::move(wired); }
+};
+
+class FakeHost final : public CaptureHost {
+public:
+    QList<double> prepared;
+    QWindow* anchor = nullptr;
+    QList<bool> pins;
+    void prepareForCapture(double extraDelay, std::function<void()> then) override {
+        events << QStringLiteral("prepare %1").arg(extraDelay);
+        prepared << extraDelay;
+        CaptureHost::prepareForCapture(extraDelay, std::move(then));
+    }
+    QWindow* pinAnchorWindow() const override { return anchor; }
+    void captureDidPin(bool wasHostWindowVisible) override { pins << wasHostWindowVisible; }
+};
+
+class FakeStickers final : public PinnedImageManager {
+public:
+    struct Pin {
+        PinnedContentPayload payload;
+        QWindow* near = nullptr;
+        bool mayTakeKey = false;
+        std::optional<QRectF> frame;
+        double offset = 0;
+    };
+    QList<Pin> pins;
+    QList<PinnedContentPayload> edited;
+    QWindow* editedNear = nullptr;
+    bool translating = false;
+    std::function<void(const AnnotationResult&)> onResult;
+    QUuid pin(const PinnedContentPayload& payload, QWindow* near, bool allowsInitialKey,
+              std::optional<QRectF> preferredFrame, double cascadeOffset) override {
+        events << "sticker";
+        pins.append({payload, near, allowsInitialKey, preferredFrame, cascadeOffset});
+        return QUuid::createUuid();
+    }
+    void annotate(const PinnedContentPayload& payload, QWindow* near, bool translate,
+                  std::function<void(const AnnotationResult&)> done) override {
+        edited << payload;
+        editedNear = near;
+        translating = translate;
+        onResult = std::move(done);
+    }
+    void toggleAllVisibility() override {}
+    PinnedStickerVisibilityState visibilityState() const override {
+        return PinnedStickerVisibilityState::none;
+    }
+    int stickerCount() const override { return int(pins.size()); }
+    int hiddenStickerCount() const override { return 0; }
+};
+
+class FakeCards final : public RegionTranslationController {
+public:
+    int dismissals = 0;
+    QList<QRectF> presented;
+    void dismissTransient() override { ++dismissals; }
+    void present(const QImage&, const QRectF& rect, const Actions&) override { presented << rect; }
+};
+
+class FakeAvailability final : public TranslationAvailability {
+public:
+    bool available = true;
+    bool isAvailable() override { return available; }
+    QString unavailableReasonKey() override { return QStringLiteral("translate.unavailable.needsOS15"); }
+};
+
+// The decoration the worker runs: a marked copy of the input, or a scripted failure.
+struct FakeDecoration {
+    QMutex lock;
+    QList<double> scales;
+    bool fails = false;
+    static QByteArray decorated(const QByteArray& png) { return "shadowed:" + png; }
+};
+
+} // namespace
+
+class TestCaptureCoordinator : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FakePlatform> platform;
+    FakeSink sink;
+    FakeRegions regions;
+    FakeCards cards;
+    FakeAvailability availability;
+    FakeStickers* stickers = nullptr;
+    std::shared_ptr<FakeDecoration> decoration;
+    QList<std::pair<QString, double>> toasts;
+    QStringList translationLog;
+    QList<QByteArray> saved;
+    AppSettings settings;
+
+    std::unique_ptr<CaptureCoordinator> make(CaptureHost* host) {
+        CaptureCoordinatorServices services;
+        services.regions = &regions;
+        services.translationCards = &cards;
+        services.translationAvailability = &availability;
+        services.makeStickers = [this] {
+            auto made = std::make_unique<FakeStickers>();
+            stickers = made.get();
+            return made;
+        };
+        services.saveFile = [this](const QByteArray& png) {
+            events << "save panel";
+            saved << png;
+        };
+        services.showToast = [this](const QString& text, double seconds) { toasts.append({text, seconds}); };
+        services.decorate = [decoration = decoration](const QByteArray& png,
+                                                      double scale) -> std::optional<QByteArray> {
+            QMutexLocker locked(&decoration->lock);
+            decoration->scales << scale;
+            if (decoration->fails)
+                return std::nullopt;
+            return FakeDecoration::decorated(png);
+        };
+        services.writeTranslationLog = [this](const QString& line) { translationLog << line; };
+        return std::make_unique<CaptureCoordinator>(
+            sink, host, [this] { return settings; }, services);
+    }
+
+    void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *platform->userDefaults); }
+    QList<double> decoratedScales() {
+        QMutexLocker locked(&decoration->lock);
+        return decoration->scales;
+    }
+    QString diagnosticsLog() {
+        QFile file(ScreenshotDiagnostics::logFilePath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private slots:
+    void init() {
+        events.clear();
+        platform = std::make_unique<FakePlatform>();
+        platform->screens->setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 70, 2),
+                                       FakeScreens::display(QRectF(1440, 0, 1920, 1080), 30, 0, 1)});
+        platform->install();
+        sink.deliveries.clear();
+        regions = FakeRegions();
+        cards.dismissals = 0;
+        cards.presented.clear();
+        availability.available = true;
+        decoration = std::make_shared<FakeDecoration>();
+        toasts.clear();
+        translationLog.clear();
+        saved.clear();
+        settings = AppSettings::defaultSettings();
+    }
+    void cleanup() {
+        // Workers still decorating finish before the next test's fakes exist.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        platform.reset();
+    }
+
+    // A new coordinator starts nothing and holds nothing: no countdown, no remembered
+    // captures, an empty sticker manager, and nothing recording.
+    void startsEmpty() {
+        auto coordinator = make(nullptr);
+        QVERIFY(!coordinator->delayCountdown());
+        QVERIFY(coordinator->undecoratedCaptures().isEmpty());
+        QCOMPARE(coordinator->pinnedImages().stickerCount(), 0);
+        QCOMPARE(coordinator->stickerCount(), 0);
+        QCOMPARE(coordinator->recordingState(), CaptureCoordinator::RecordingState::idle);
+        QCOMPARE(coordinator->audioRecordingState(), CaptureCoordinator::RecordingState::idle);
+        QVERIFY(!coordinator->isRecordingAnything());
+        QVERIFY(events.isEmpty());
+        QVERIFY(!regions.reports.onAnnotationResult);
+        coordinator->start();
+        QVERIFY(regions.reports.onAnnotationResult);
+        QVERIFY(events.isEmpty());
+    }
+
+    // Without a host a delay of 0 or less starts the session before the entry returns;
+    // a positive delay waits on the scheduler.
+    void entryWithoutHost_data() {
+        QTest::addColumn<double>("delay");
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("0") << 0.0 << true;
+        QTest::newRow("negative") << -1.0 << true;
+        QTest::newRow("menu's 0.2") << 0.2 << false;
+    }
+    void entryWithoutHost() {
+        QFETCH(double, delay);
+        QFETCH(bool, atOnce);
+        auto coordinator = make(nullptr);
+        coordinator->captureRegion(delay);
+        QCOMPARE(events.contains("session annotate"), atOnce);
+        platform->scheduler->advance(0.21);
+        QCOMPARE(events, QStringList{"session annotate"});
+    }
+
+    // With a host, every entry goes through its preparation, even at 0.
+    void entriesPrepareThroughTheHost_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("session");
+        QTest::newRow("region") << "region"
+                                << "session annotate";
+        QTest::newRow("text") << "text"
+                              << "session captureText";
+        QTest::newRow("translate") << "translate"
+                                   << "session translate";
+        QTest::newRow("full screen") << "fullScreen"
+                                     << "session fullScreen";
+        QTest::newRow("scrolling") << "scrolling"
+                                   << "session scrollCapture";
+    }
+    void entriesPrepareThroughTheHost() {
+        QFETCH(QString, entry);
+        QFETCH(QString, session);
+        FakeHost host;
+        auto coordinator = make(&host);
+        const std::map<QString, std::function<void(double)>> entries{
+            {"region", [&](double d) { coordinator->captureRegion(d); }},
+            {"text", [&](double d) { coordinator->captureText(d); }},
+            {"translate", [&](double d) { coordinator->translateRegion(d); }},
+            {"fullScreen", [&](double d) { coordinator->captureFullScreen(d); }},
+            {"scrolling", [&](double d) { coordinator->captureScrolling(d); }},
+        };
+        entries.at(entry)(0);
+        QCOMPARE(events, (QStringList{"prepare 0", session}));
+        events.clear();
+        entries.at(entry)(0.2);
+        QCOMPARE(events, QStringList{"prepare 0.2"});
+        platform->scheduler->advance(0.2);
+        QCOMPARE(events, (QStringList{"prepare 0.2", session}));
+    }
+
+    void delayedCaptureWithoutSecondsUsesTheSetting() {
+        settings.screenshotDelaySeconds = 0;
+        auto coordinator = make(nullptr);
+        coordinator->captureRegionAfterDelay(std::nullopt);
+        QCOMPARE(events, QStringList{"session annotate"});
+        QVERIFY(!coordinator->delayCountdown());
+
+        events.clear();
+        settings.screenshotDelaySeconds = 2;
+        coordinator->captureRegionAfterDelay(std::nullopt);
+        QVERIFY(events.isEmpty());
+        QCOMPARE(coordinator->delayCountdown()->seconds(), 2);
+    }
+
+    // The countdown runs over the visible frame of the pointer's screen; at its end the
+    // region capture starts and no countdown is pending.
+    void delayedCaptureCountsDownOnThePointerScreen() {
+        platform->screens->setPointer(QPointF(2000, 500));
+        auto coordinator = make(nullptr);
+        coordinator->captureRegionAfterDelay(3);
+        QVERIFY(coordinator->delayCountdown());
+        QCOMPARE(coordinator->delayCountdown()->area(), QRectF(1440, 0, 1920, 1050));
+        platform->scheduler->advance(2.9);
+        QVERIFY(events.isEmpty());
+        QCOMPARE(coordinator->delayCountdown()->remaining(), 1);
+        platform->scheduler->advance(0.2);
+        QCOMPARE(events, QStringList{"session annotate"});
+        QVERIFY(!coordinator->delayCountdown());
+
+        // Off every screen: the main screen's visible frame.
+        platform->screens->setPointer(QPointF(-500, -500));
+        coordinator->captureRegionAfterDelay(1);
+        QCOMPARE(coordinator->delayCountdown()->area(), QRectF(0, 70, 1440, 805));
+        // No screen at all: a zero rectangle.
+        platform->screens->setScreens({});
+        coordinator->captureRegionAfterDelay(1);
+        QCOMPARE(coordinator->delayCountdown()->area(), QRectF());
+    }
+
+    void cancelAndReplaceDelayedCapture() {
+        auto coordinator = make(nullptr);
+        QVERIFY(!coordinator->cancelDelayedCapture());
+        coordinator->captureRegionAfterDelay(3);
+        QVERIFY(coordinator->cancelDelayedCapture());
+        QVERIFY(!coordinator->cancelDelayedCapture());
+        platform->scheduler->advance(5);
+        QVERIFY(events.isEmpty());
+
+        // A replaced countdown never completes: one capture, when the second ends.
+        coordinator->captureRegionAfterDelay(3);
+        platform->scheduler->advance(1);
+        coordinator->captureRegionAfterDelay(3);
+        platform->scheduler->advance(2.5);
+        QVERIFY(events.isEmpty());
+        platform->scheduler->advance(1);
+        QCOMPARE(events, QStringList{"session annotate"});
+        platform->scheduler->advance(5);
+        QCOMPARE(events.size(), qsizetype(1));
+    }
+
+    // The text is on the clipboard already; the coordinator only tells, after the
+    // callback has returned. Text from a mode switch inside a session is told the same way.
+    void capturedTextToasts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("fromReport");
+        QTest::newRow("empty") << ""
+                               << "screenshot.captureText.empty" << false;
+        QTest::newRow("text") << "Hello"
+                              << "screenshot.captureText.copied" << false;
+        QTest::newRow("after a mode switch") << "Hello"
+                                             << "screenshot.captureText.copied" << true;
+    }
+    void capturedTextToasts() {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(bool, fromReport);
+        auto coordinator = make(nullptr);
+        coordinator->start();
+        if (fromReport) {
+            regions.reports.onTextCaptureRequested(text);
+        } else {
+            coordinator->captureText(0);
+            regions.onText(text);
+        }
+        QVERIFY(toasts.isEmpty());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(toasts.size(), qsizetype(1));
+        QCOMPARE(toasts.first().first, L(key));
+        QCOMPARE(toasts.first().second, 1.6);
+        QVERIFY(platform->clipboard->writtenObjects().isEmpty());
+    }
+
+    void translateUnavailableOnlyTells() {
+        availability.available = false;
+        FakeHost host;
+        auto coordinator = make(&host);
+        coordinator->translateRegion(0.2);
+        QCOMPARE(translationLog, QStringList{"note  region translate requested"});
+        QCOMPARE(cards.dismissals, 1);
+        QCOMPARE(toasts.size(), qsizetype(1));
+        QCOMPARE(toasts.first().first, L("translate.unavailable.needsOS15"));
+        QCOMPARE(toasts.first().second, 2.4);
+        platform->scheduler->advance(1);
+        QVERIFY(host.prepared.isEmpty());
+        QVERIFY(events.isEmpty());
+    }
+
+    void translatedRegionOpensACard() {
+        auto coordinator = make(nullptr);
+        coordinator->translateRegion(0);
+        regions.onImage(QImage(8, 8, QImage::Format_ARGB32), QRectF(10, 20, 30, 40));
+        QCOMPARE(cards.presented, QList<QRectF>{QRectF(10, 20, 30, 40)});
+
+        // The cards' buttons: copy writes derived text, pin opens a sticker at the frame.
+        coordinator->start();
+        const auto actions = cards.hostActions();
+        QVERIFY(actions);
+        actions->copyText(QStringLiteral("Hola"));
+        QCOMPARE(platform->clipboard->items().size(), qsizetype(1));
+        QCOMPARE(platform->clipboard->items().first().string(ClipboardTypes::plainText),
+                 std::optional(QStringLiteral("Hola")));
+        actions->pin(PinnedContentPayload(), QRectF(1, 2, 3, 4));
+        QCOMPARE(stickers->pins.size(), qsizetype(1));
+        QCOMPARE(stickers->pins.first().frame, std::optional(QRectF(1, 2, 3, 4)));
+        QVERIFY(stickers->pins.first().mayTakeKey);
+        coordinator.reset();
+        QVERIFY(!cards.hostActions());
+    }
+
+    // A full-screen grab arrives as a copy; its display's frame is not used, so the shadow
+    // takes the main screen's scale (2 without screens).
+    void fullScreenIsACopyShadowedAtTheMainScale_data() {
+        QTest::addColumn<QList<ScreenDescription>>("screens");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("main screen at 3x beside a 1x one")
+            << QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900), 0, 0, 3),
+                                        FakeScreens::display(QRectF(1440, 0, 1920, 1080), 0, 0, 1)}
+            << 3.0;
+        QTest::newRow("no screens") << QList<ScreenDescription>{} << 2.0;
+    }
+    void fullScreenIsACopyShadowedAtTheMainScale() {
+        QFETCH(QList<ScreenDescription>, screens);
+        QFETCH(double, scale);
+        platform->screens->setScreens(screens);
+        setShadow(true);
+        auto coordinator = make(nullptr);
+        coordinator->captureFullScreen(0);
+        const QByteArray png = pngOf(Qt::red);
+        regions.onResult(AnnotationResult::finished(png, AnnotationAction::copy),
+                         QRectF(1440, 0, 1920, 1080));
+        QTRY_COMPARE(sink.deliveries.size(), qsizetype(1));
+        QCOMPARE(decoratedScales(), QList<double>{scale});
+        QCOMPARE(sink.deliveries.first().png, FakeDecoration::decorated(png));
+        QVERIFY(sink.deliveries.first().copied);
+    }
+
+    // Every finished action leaves a file; the shadow only for fresh copies and saves;
+    // a save opens the panel after the file, a pin opens a sticker at the frame.
+    void annotationResults_data() {
+        QTest::addColumn<int>("action"); // -1: cancelled
+        QTest::addColumn<bool>("fresh");
+        QTest::addColumn<bool>("shadow");
+        QTest::addColumn<bool>("decorationFails");
+        QTest::addColumn<bool>("decoratedDelivery");
+        QTest::addColumn<QStringList>("expected");
+        const int copy = int(AnnotationAction::copy), save = int(AnnotationAction::save),
+                  pin = int(AnnotationAction::pin);
+        QTest::newRow("cancelled") << -1 << true << true << false << false << QStringList{};
+        QTest::newRow("copy, shadow off")
+            << copy << true << false << false << false << QStringList{"deliver copy"};
+        QTest::newRow("fresh copy, shadow on")
+            << copy << true << true << false << true << QStringList{"deliver copy"};
+        QTest::newRow("fresh save, shadow on")
+            << save << true << true << false << true << QStringList{"deliver", "save panel"};
+        QTest::newRow("save from the clipboard, shadow on")
+            << save << false << true << false << false << QStringList{"deliver", "save panel"};
+        QTest::newRow("save, shadow off")
+            << save << true << false << false << false << QStringList{"deliver", "save panel"};
+        QTest::newRow("pin, shadow on")
+            << pin << true << true << false << false << QStringList{"deliver", "sticker"};
+        QTest::newRow("failed decoration")
+            << copy << true << true << true << false << QStringList{"deliver copy"};
+    }
+    void annotationResults() {
+        QFETCH(int, action);
+        QFETCH(bool, fresh);
+        QFETCH(bool, shadow);
+        QFETCH(bool, decorationFails);
+        QFETCH(bool, decoratedDelivery);
+        QFETCH(QStringList, expected);
+        setShadow(shadow);
+        decoration->fails = decorationFails;
+        auto coordinator = make(nullptr);
+        const QByteArray png = pngOf(Qt::blue);
+        const QRectF frame(100, 200, 4, 3);
+        coordinator->applyAnnotationResult(action < 0
+                                               ? AnnotationResult::cancelled()
+                                               : AnnotationResult::finished(png, AnnotationAction(action)),
+                                           frame, fresh, std::nullopt);
+        if (!expected.isEmpty())
+            QTRY_VERIFY(!events.isEmpty());
+        QTRY_COMPARE(events, expected);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(events, expected);
+
+        const QByteArray delivered = decoratedDelivery ? FakeDecoration::decorated(png) : png;
+        if (!expected.isEmpty())
+            QCOMPARE(sink.deliveries.first().png, delivered);
+        if (expected.contains("save panel"))
+            QCOMPARE(saved, QList<QByteArray>{delivered});
+        if (expected.contains("sticker")) {
+            const FakeStickers::Pin& sticker = stickers->pins.first();
+            QCOMPARE(sticker.payload.image.data, png);
+            QCOMPARE(sticker.payload.image.title, L("menu.screenshot"));
+            QCOMPARE(sticker.payload.image.image.size(), QSize(4, 3));
+            QCOMPARE(sticker.frame, std::optional(frame));
+            QVERIFY(sticker.mayTakeKey);
+            QCOMPARE(sticker.offset, 0.0);
+        }
+        // Only a successful decoration is remembered, with the plain PNG and its scale.
+        if (decoratedDelivery)
+            QCOMPARE(coordinator->undecoratedCaptures(),
+                     (QList<CaptureCoordinator::UndecoratedCapture>{{delivered, png, 2.0}}));
+        else
+            QVERIFY(coordinator->undecoratedCaptures().isEmpty());
+        if (decorationFails)
+            QVERIFY(diagnosticsLog().contains(
+                QStringLiteral("dropShadow failed → undecorated in=%1B out=0B scale=2.0 ").arg(png.size())));
+    }
+
+    // A pin result that is not a picture makes no sticker, but its file still exists.
+    void undecodablePinMakesNoSticker() {
+        auto coordinator = make(nullptr);
+        coordinator->applyAnnotationResult(AnnotationResult::finished("not a png", AnnotationAction::pin),
+                                           std::nullopt, true, std::nullopt);
+        QCOMPARE(events, QStringList{"deliver"});
+    }
+
+    void newestFourUndecoratedAreKept() {
+        setShadow(true);
+        auto coordinator = make(nullptr);
+        QList<QByteArray> pngs;
+        for (int i = 0; i < 5; ++i) {
+            pngs << pngOf(QColor(i * 40, 0, 0));
+            coordinator->applyAnnotationResult(
+                AnnotationResult::finished(pngs.last(), AnnotationAction::copy), std::nullopt, true, 1.5);
+            // One at a time: two results finishing together may land in either order.
+            QTRY_COMPARE(sink.deliveries.size(), qsizetype(i + 1));
+        }
+        const auto kept = coordinator->undecoratedCaptures();
+        QCOMPARE(kept.size(), qsizetype(4));
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(kept.at(i).png, pngs.at(i + 1));
+            QCOMPARE(kept.at(i).scale, 1.5);
+        }
+        QCOMPARE(coordinator->undecoratedCapture(FakeDecoration::decorated(pngs.last()))->png, pngs.last());
+        QVERIFY(!coordinator->undecoratedCapture(FakeDecoration::decorated(pngs.first())));
+        QVERIFY(diagnosticsLog().contains(
+            QRegularExpression(QStringLiteral("dropShadow ok in=%1B out=%2B scale=1.5 \\d+ms")
+                                   .arg(pngs.last().size())
+                                   .arg(FakeDecoration::decorated(pngs.last()).size()))));
+    }
+
+    // A result that arrives once the coordinator has gone is dropped.
+    void lateResultsAreDropped() {
+        setShadow(true);
+        auto coordinator = make(nullptr);
+        coordinator->captureRegion(0);
+        coordinator->applyAnnotationResult(AnnotationResult::finished(pngOf(Qt::red), AnnotationAction::copy),
+                                           std::nullopt, true, std::nullopt);
+        coordinator.reset();
+        regions.onResult(AnnotationResult::finished(pngOf(Qt::green), AnnotationAction::copy), QRectF());
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(20);
+        QVERIFY(sink.deliveries.isEmpty());
+    }
+
+    void shadowLogLine_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("ok at 2") << true << 2.0 << "dropShadow ok in=1200B out=3400B scale=2.0 12ms";
+        QTest::newRow("fraction") << true << 1.25 << "dropShadow ok in=1200B out=3400B scale=1.25 12ms";
+        QTest::newRow("shortest form") << true << 0.1 << "dropShadow ok in=1200B out=3400B scale=0.1 12ms";
+        QTest::newRow("failed") << false << 1.0
+                                << "dropShadow failed → undecorated in=1200B out=0B scale=1.0 12ms";
+    }
+    void shadowLogLine() {
+        QFETCH(bool, ok);
+        QFETCH(double, scale);
+        QFETCH(QString, line);
+        QCOMPARE(CaptureCoordinator::dropShadowLogLine(ok, 1200, 3400, scale, 12), line);
+    }
+
+    // Three stickers cascade 28 points apart; only the last may take the keyboard, and
+    // only when the anchor window is hidden; the host learns whether it showed.
+    void pinCascades_data() {
+        QTest::addColumn<int>("anchor"); // 0 none, 1 hidden, 2 visible
+        QTest::addColumn<QList<bool>>("keys");
+        QTest::newRow("no anchor") << 0 << QList<bool>{false, false, true};
+        QTest::newRow("hidden anchor") << 1 << QList<bool>{false, false, true};
+        QTest::newRow("visible anchor") << 2 << QList<bool>{false, false, false};
+    }
+    void pinCascades() {
+        QFETCH(int, anchor);
+        QFETCH(QList<bool>, keys);
+        QWindow window;
+        if (anchor == 2)
+            window.show();
+        FakeHost host;
+        host.anchor = anchor ? &window : nullptr;
+        auto coordinator = make(&host);
+        coordinator->pin({}, true);
+        QVERIFY(stickers->pins.isEmpty());
+        QVERIFY(host.pins.isEmpty());
+
+        coordinator->pin({PinnedContentPayload(), PinnedContentPayload(), PinnedContentPayload()}, true);
+        QCOMPARE(stickers->pins.size(), qsizetype(3));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(stickers->pins.at(i).offset, 28.0 * i);
+            QCOMPARE(stickers->pins.at(i).mayTakeKey, keys.at(i));
+            QCOMPARE(stickers->pins.at(i).near, host.anchor);
+            QCOMPARE(stickers->pins.at(i).frame, std::nullopt);
+        }
+        QCOMPARE(host.pins, QList<bool>{anchor == 2});
+        // Without asking, the host is not told.
+        coordinator->pin({PinnedContentPayload()}, false);
+        QCOMPARE(host.pins.size(), qsizetype(1));
+    }
+
+    // An image opened for editing: encoded, shown as a sticker being edited near the
+    // anchor; its result is delivered with the caller's scale and freshness.
+    void annotateFeedsItsResultBack() {
+        setShadow(true);
+        QWindow window;
+        FakeHost host;
+        host.anchor = &window;
+        auto coordinator = make(&host);
+        QImage image(6, 5, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::green);
+        coordinator->annotate(image, 2, true, true);
+        QCOMPARE(stickers->edited.size(), qsizetype(1));
+        QCOMPARE(stickers->editedNear, &window);
+        QVERIFY(stickers->translating);
+        const PinnedImagePayload& picture = stickers->edited.first().image;
+        QCOMPARE(QImage::fromData(picture.data, "PNG").size(), QSize(6, 5));
+        QCOMPARE(picture.source, PinnedImagePayload::Source::imageData());
+        QVERIFY(stickers->pins.isEmpty());
+
+        const QByteArray edited = pngOf(Qt::yellow);
+        stickers->onResult(AnnotationResult::finished(edited, AnnotationAction::copy));
+        QTRY_COMPARE(sink.deliveries.size(), qsizetype(1));
+        QCOMPARE(decoratedScales(), QList<double>{2.0});
+
+        // Not fresh: delivered as it came.
+        coordinator->annotate(image, 1, false, false);
+        stickers->onResult(AnnotationResult::finished(edited, AnnotationAction::copy));
+        QCOMPARE(sink.deliveries.size(), qsizetype(2));
+        QCOMPARE(sink.deliveries.last().png, edited);
+    }
+
+    void nothingToEditBeeps() {
+        auto coordinator = make(nullptr);
+        coordinator->annotate(QImage(), 1, false, false);
+        QCOMPARE(platform->systemSound->beeps, 1);
+        // Text only on the clipboard.
+        platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "words"}})});
+        coordinator->annotateClipboardImage();
+        QCOMPARE(platform->systemSound->beeps, 2);
+        QVERIFY(stickers->edited.isEmpty());
+
+        platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::png, pngOf(Qt::red)}})});
+        coordinator->annotateClipboardImage();
+        QCOMPARE(platform->systemSound->beeps, 2);
+        QCOMPARE(stickers->edited.size(), qsizetype(1));
+    }
+
+    // The reports of a running session reach the same roads as the entries.
+    void startWiresTheSessionReports() {
+        auto coordinator = make(nullptr);
+        int presentations = 0;
+        coordinator->onPresentationToggleRequested = [&] { ++presentations; };
+        coordinator->start();
+        regions.reports.onAnnotationResult(AnnotationResult::finished(pngOf(Qt::red), AnnotationAction::save),
+                                           QRectF(0, 0, 4, 3));
+        QCOMPARE(events, (QStringList{"deliver", "save panel"}));
+        regions.reports.onTranslationCardRequested(QImage(2, 2, QImage::Format_ARGB32), QRectF(5, 5, 2, 2));
+        QCOMPARE(cards.presented.size(), qsizetype(1));
+        regions.reports.onPresentationRequested();
+        QCOMPARE(presentations, 1);
+    }
+
+    // The stand-in sticker manager: what the tray's sticker item reads, and pins cascaded
+    // from the preferred frame; edits go to the editor it was given.
+    void standInStickers() {
+        QImage edited;
+        auto manager = PinnedImageManager::make(
+            [&](const QImage& image, std::function<void(const AnnotationResult&)> done) {
+                edited = image;
+                done(AnnotationResult::cancelled());
+            });
+        int pinned = 0, changed = 0;
+        manager->onStickerPinned = [&](const PinnedStickerSnapshot&) { ++pinned; };
+        manager->onStickersChanged = [&] { ++changed; };
+        QCOMPARE(manager->visibilityState(), PinnedStickerVisibilityState::none);
+        manager->toggleAllVisibility();
+        QCOMPARE(changed, 0);
+        manager->pin(PinnedContentPayload(), nullptr, true, QRectF(100, 100, 10, 10), 28);
+        manager->pin(PinnedContentPayload(), nullptr, false, std::nullopt, 0);
+        QCOMPARE(std::make_pair(pinned, changed), std::make_pair(2, 2));
+        QCOMPARE(manager->visibilityState(), PinnedStickerVisibilityState::someVisible);
+        manager->toggleAllVisibility();
+        QCOMPARE(manager->visibilityState(), PinnedStickerVisibilityState::allHidden);
+        QCOMPARE(manager->hiddenStickerCount(), 2);
+        manager->toggleAllVisibility();
+        QCOMPARE(manager->hiddenStickerCount(), 0);
+
+        // A picture shows in a window over its frame, at the frame's size; hiding all
+        // hides it, and closing it forgets the sticker.
+        PinnedContentPayload picture;
+        picture.image.image = QImage(40, 20, QImage::Format_ARGB32);
+        picture.image.image.fill(Qt::red);
+        manager->pin(picture, nullptr, true, QRectF(100, 500, 20, 10), 0);
+        QCOMPARE(manager->stickerCount(), 3);
+        QWidget* window = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->size() == QSize(20, 10))
+                window = widget;
+        QVERIFY(window);
+        QCOMPARE(window->pos(), QPoint(100, 900 - 510));
+        manager->toggleAllVisibility();
+        QVERIFY(!window->isVisible());
+        manager->toggleAllVisibility();
+        QVERIFY(window->isVisible());
+        window->close();
+        QCOMPARE(manager->stickerCount(), 2);
+        QCOMPARE(std::make_pair(pinned, changed), std::make_pair(3, 8));
+
+        PinnedContentPayload payload;
+        payload.image.image = QImage(3, 2, QImage::Format_ARGB32);
+        bool reported = false;
+        manager->annotate(payload, nullptr, false,
+                          [&](const AnnotationResult& result) { reported = !result.isFinished(); });
+        QVERIFY(reported);
+        QCOMPARE(edited.size(), QSize(3, 2));
+        QCOMPARE(manager->stickerCount(), 2);
+        QCOMPARE(std::make_pair(pinned, changed), std::make_pair(3, 8));
+    }
+
+    // The stand-in countdown: once a second, completing once; cancelled or destroyed, never.
+    void countdownCompletesOnce() {
+        int completions = 0;
+        RecordingCountdown countdown(2);
+        countdown.run(QRectF(0, 0, 10, 10), [&] { ++completions; });
+        platform->scheduler->advance(1);
+        QCOMPARE(countdown.remaining(), 1);
+        platform->scheduler->advance(5);
+        QCOMPARE(completions, 1);
+        QVERIFY(!countdown.isRunning());
+        countdown.run(QRectF(), [&] { ++completions; });
+        countdown.cancel();
+        {
+            RecordingCountdown dropped(1);
+            dropped.run(QRectF(), [&] { ++completions; });
+        }
+        platform->scheduler->advance(5);
+        QCOMPARE(completions, 1);
+        QCOMPARE(RecordingCountdown(0).seconds(), 1);
+    }
+};
+
+QTEST_MAIN(TestCaptureCoordinator)
+#include "tst_capture_coordinator.moc"
