@@ -1,7 +1,7 @@
 // A full-screen grab written as PNG, against ImageMagick's import, maim and scrot
 // writing the same screen of a private Xvfb, at 1920x1080 and 3840x2160; and the grab
 // alone against the bare MIT-SHM request plus a copy.
-#include "../tests/shared/x11/PrivateXServer.h"
+#include "../tests/support/PrivateXServer.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/PlatformServices.h"
 #include "platform/PngWriter.h"

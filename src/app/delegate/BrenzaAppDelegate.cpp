@@ -81,8 +81,11 @@ void BrenzaAppDelegate::applicationDidFinishLaunching() {
 
     siblingIsRunning_ = SiblingApp::isRunning();
     recents_->onRecorded = [self] {
-        if (self)
-            self->recents_->enforceRetentionLimit(self->settingsStore_.load().captureLibraryLimit);
+        if (!self)
+            return;
+        self->recents_->enforceRetentionLimit(self->settingsStore_.load().captureLibraryLimit);
+        // The recent-captures submenu shows the new file the next time the menu opens.
+        self->rebuildStatusMenu();
     };
     statusItem_ = features_.makeStatusItem(*this);
     statusItem_->setupStatusItem();

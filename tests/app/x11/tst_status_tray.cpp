@@ -6,6 +6,7 @@
 #include "support/DesktopSession.h"
 #include "support/XTestInput.h"
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -274,7 +275,6 @@ private slots:
     // Ctrl+Shift+2, a drag over a window and Return: the region as a PNG in the captures
     // folder and on the clipboard.
     void hotKeyRegionCapture() {
-        QSKIP("needs the capture coordinator: the program's stand-in starts no capture yet");
         STEP(startCaptureDesktop());
         const std::optional<QRect> window =
             session->showImageWindow(patternImage(QSize(400, 300)), QPoint(300, 200));
@@ -315,7 +315,6 @@ private slots:
 
     // The host's click on the full-screen item: after the menu's 0.2 s, the whole screen.
     void fullScreenItem() {
-        QSKIP("needs the capture coordinator: the program's stand-in starts no capture yet");
         STEP(startCaptureDesktop());
         const std::optional<QRect> window =
             session->showImageWindow(patternImage(QSize(300, 200)), QPoint(100, 100));
@@ -331,15 +330,16 @@ private slots:
         QImage png(QDir(session->capturesFolder()).filePath(file));
         QCOMPARE(png.size(), QSize(1280, 800));
         // The test window is in it where it was on the screen.
-        const QImage inside =
-            png.copy(window->adjusted(20, 20, -20, -20)).convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(inside, expected.copy(window->adjusted(20, 20, -20, -20)));
+        QImage inside = png.copy(window->adjusted(20, 20, -20, -20)).convertToFormat(QImage::Format_RGB32);
+        // The file says it is sRGB, the grab says nothing: the pixels alone are compared.
+        inside.setColorSpace(QColorSpace());
+        QCOMPARE(inside,
+                 expected.copy(window->adjusted(20, 20, -20, -20)).convertToFormat(QImage::Format_RGB32));
         STEP(expectOnClipboard(file));
     }
 
     // Two captures later the recent submenu lists both, newest first, then the reveal item.
     void recentCapturesInTheMenu() {
-        QSKIP("needs the capture coordinator: the program's stand-in starts no capture yet");
         STEP(startCaptureDesktop());
         QStringList taken;
         for (int i = 0; i < 2; ++i) {
