@@ -19,14 +19,6 @@ void ScreenshotOverlayView::drawLoupe(QPainter&, const QPointF&, std::optional<Q
 
 void ScreenshotOverlayView::adjustLoupeZoom(double) {}
 
-void ScreenshotOverlayView::addToolbar(const QRectF&) {}
-
-void ScreenshotOverlayView::layoutToolbar() {}
-
-std::optional<QRectF> ScreenshotOverlayView::manualToolbarFrame(const QPointF&) const {
-    return std::nullopt;
-}
-
 void ScreenshotOverlayView::beginRecordArming(const QRectF& rect, std::optional<quint32> windowID) {
     committedSelection = rect;
     recordWindowID = windowID;

@@ -389,12 +389,42 @@ public:
     void adjustLoupeZoom(double levels);
 
     // --- Toolbar placement ---
-    // Filled by the toolbar placement.
+    // Where the floating bar sits, kept as three distances and the one of the last two
+    // in force: its centre x from the view's left edge, and, measured down from the
+    // view's top, its top edge (below) or its bottom edge (above). The bar's geometry is
+    // set from them in applyToolbarGeometry() alone. None until a bar is installed.
+    struct ToolbarConstraints {
+        double centerX = 0;
+        double below = 0;
+        double above = 0;
+        bool aboveActive = false;
+        bool operator==(const ToolbarConstraints&) const = default;
+    };
+    std::optional<ToolbarConstraints> toolbarConstraints;
+    // The bar stays this far inside the view, 10 points off the region, or 16 points
+    // above the region's bottom edge when it goes inside.
+    static constexpr double toolbarViewInset = 8;
+    static constexpr double toolbarRegionGap = 10;
+    static constexpr double toolbarInsideLift = 16;
+    static constexpr double annotationToolbarMinWidth = 360;
+    static constexpr double armedBarMinWidth = 240;
+    // Builds the annotation toolbar over the editor and installs it.
     void addToolbar(const QRectF& near);
-    // Filled by the toolbar placement.
+    // Puts a bar's content into the floating container, adds it and places it.
+    void installFloatingBar(QWidget* host, double minWidth);
+    // Places the bar for the committed region, or at the user's anchor.
     void layoutToolbar();
-    // Filled by the toolbar placement.
+    // The bar's geometry from the placement distances, kept inside the view.
+    void applyToolbarGeometry();
+    // Tells the editor on the next turn whether the bar sits above the region.
+    void setToolbarPlacedAbove(bool above);
+    // The frame (view space) the bar would take with its top centre at an anchor.
     std::optional<QRectF> manualToolbarFrame(const QPointF& anchor) const;
+    // A drag of the bar: the total translation (x right, y down) since it began.
+    void dragToolbar(const QSizeF& translation, bool isFirst);
+    void endToolbarDrag();
+    // The size the bar asks for; empty without a bar.
+    QSizeF toolbarFittingSize() const;
 
     // --- Recording arming ---
     // Filled by the recording arming: arms a region (no window) or a window.
