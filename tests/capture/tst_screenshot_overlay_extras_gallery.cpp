@@ -48,6 +48,18 @@ private slots:
             << Setup([](OverlayFixture& f) { f.view->commitSelection(QRectF(400, 0, 640, 500)); });
         QTest::newRow("toolbar-inside") << Setup(
             [](OverlayFixture& f) { f.view->commitSelection(QRectF(0, 0, overlayWidth, overlayHeight)); });
+        QTest::newRow("composite-badges") << Setup([](OverlayFixture& f) {
+            // The first desktop window joins a region drawn over the second one (Ctrl held).
+            f.view->commitSelection(QRectF(700, 250, 400, 300));
+            f.setWindows({listWindow(5, QRectF(100, 100, 400, 300))});
+            f.view->preCapturedWindowImages.insert(5, desktop().copy(100, 100, 400, 300));
+            f.view->reselectHoverWindowID = 5;
+            f.view->reselectHoverRect = QRectF(100, 500, 400, 300);
+            f.view->appendHoveredWindow();
+            QCOMPARE(f.view->composition.layers().size(), 2);
+            f.view->commandHeldWhileAnnotating = true;
+            f.view->chrome->update();
+        });
     }
 
     void states() {

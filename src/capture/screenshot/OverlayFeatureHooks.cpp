@@ -5,16 +5,6 @@
 
 #include <QPainter>
 
-void ScreenshotOverlayView::appendHoveredWindow() {}
-
-void ScreenshotOverlayView::applyComposition(const CaptureComposition& newComposition, const QRectF&) {
-    composition = newComposition;
-}
-
-std::optional<quint32> ScreenshotOverlayView::removeBadgeHit(const QPointF&) const {
-    return std::nullopt;
-}
-
 void ScreenshotOverlayView::drawLoupe(QPainter&, const QPointF&, std::optional<QRectF>, bool) {}
 
 void ScreenshotOverlayView::adjustLoupeZoom(double) {}

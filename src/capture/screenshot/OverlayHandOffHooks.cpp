@@ -2,10 +2,6 @@
 // come (composites, recording arming, text capture): each finds nothing to do yet.
 #include "capture/screenshot/ScreenshotOverlayView.h"
 
-void ScreenshotOverlayView::removeWindowFromComposite(quint32) {}
-
-void ScreenshotOverlayView::drawCompositionOutlines(QPainter&) {}
-
 bool ScreenshotOverlayView::pointerOverArmedCameraPreview() const {
     return false;
 }

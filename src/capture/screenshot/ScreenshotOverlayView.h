@@ -350,9 +350,9 @@ public:
     bool chromeClaims(const QPointF& windowPoint) const;
     // The committed region's border, handles, composite outlines and radius grip.
     void drawRegionChrome(QPainter& painter);
-    // Filled by the composites: takes a window out of the composite.
+    // Takes a window out of the composite (a press on its remove badge).
     void removeWindowFromComposite(quint32 windowID);
-    // Filled by the composites: the outlines and remove badges of the composite's windows.
+    // The outlines and remove badges of the composite's windows, while Ctrl is held.
     void drawCompositionOutlines(QPainter& painter);
     // Filled by the recording arming: the pointer lies on the armed camera bubble grown by 12 points.
     bool pointerOverArmedCameraPreview() const;
@@ -375,11 +375,18 @@ public:
 
     // --- Multi-window composites ---
     void applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase);
-    // Filled by the composites.
+    // Adds the window under the Ctrl-held pointer to the capture.
     void appendHoveredWindow();
-    // Filled by the composites.
+    // A window's layer: its image grabbed at session start (trimmed), else grabbed now,
+    // else the display's pixels under it; none when all fail. `done` may run later.
+    void grabLayer(const WindowPick& pick,
+                   std::function<void(std::optional<CaptureComposition::Layer>)> done);
+    // The frozen display's pixels under a view rectangle (never the composite's); null when none.
+    QImage frozenCrop(const QRectF& rect) const;
+    // Renders a composition over a region and moves the editor onto it.
     void applyComposition(const CaptureComposition& composition, const QRectF& region);
-    // Filled by the composites: the window whose remove badge lies under a point.
+    // The window whose remove badge lies under a point: only while Ctrl is held in
+    // annotate mode.
     std::optional<quint32> removeBadgeHit(const QPointF& viewPoint) const;
 
     // --- Loupe ---
