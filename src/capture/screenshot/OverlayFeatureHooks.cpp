@@ -23,10 +23,6 @@ void ScreenshotOverlayView::startRecordingFromArmed() {}
 
 void ScreenshotOverlayView::switchToScreenshotMode() {}
 
-void ScreenshotOverlayView::captureTextAndFinish(const QImage&) {
-    textCaptureInFlight = false;
-}
-
 void ScreenshotOverlayView::updateHintPanel() {}
 
 void ScreenshotOverlayView::setCommandHeldWhileAnnotating(bool held) {

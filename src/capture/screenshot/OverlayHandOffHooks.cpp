@@ -5,9 +5,3 @@
 bool ScreenshotOverlayView::pointerOverArmedCameraPreview() const {
     return false;
 }
-
-void ScreenshotOverlayView::enterOCRMode() {}
-
-void ScreenshotOverlayView::exitOCRMode() {}
-
-void ScreenshotOverlayView::restartOCRAnalysis() {}

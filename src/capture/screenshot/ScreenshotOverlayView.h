@@ -7,6 +7,7 @@
 #include "capture/screen/WindowImageTrimmer.h"
 #include "capture/screenshot/CaptureComposition.h"
 #include "capture/screenshot/PickableWindow.h"
+#include "capture/screenshot/ScreenshotTextRecognition.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowServer.h"
@@ -188,11 +189,11 @@ public:
     bool badgeDragging = false;
     QWidget* toolbarContainer = nullptr;
     QList<QMetaObject::Connection> toolbarConnections;
-    // Text-selection overlay of OCR mode. Filled by text capture.
+    // Text-selection overlay of OCR mode.
     QWidget* ocrOverlay = nullptr;
     std::optional<QString> ocrPlainText;
     QMetaObject::Connection ocrConnection;
-    // QR-code badges over the region. Filled by text capture.
+    // QR-code badges over the region.
     QList<QWidget*> qrBadges;
     bool textCaptureInFlight = false;
     std::optional<QPointF> toolbarManualAnchor;
@@ -356,11 +357,10 @@ public:
     void drawCompositionOutlines(QPainter& painter);
     // Filled by the recording arming: the pointer lies on the armed camera bubble grown by 12 points.
     bool pointerOverArmedCameraPreview() const;
-    // Filled by text capture.
+    // Lays the text-selection view over the canvas and analyses the region.
     void enterOCRMode();
-    // Filled by text capture.
     void exitOCRMode();
-    // Filled by text capture: analyses the region's new image again.
+    // Analyses the region's new image again.
     void restartOCRAnalysis();
 
     // --- Region chrome and badge ---
@@ -442,8 +442,17 @@ public:
     void switchToScreenshotMode();
 
     // --- Text capture ---
-    // Filled by text capture.
+    // Reads the text and QR codes of the chosen image, copies them and reports them
+    // through onTextCaptured; runs once per overlay.
     void captureTextAndFinish(const QImage& image);
+    bool textCaptureStarted = false;
+    // The running analysis of OCR mode; deleting it drops its result. Null while none runs.
+    QObject* ocrTask = nullptr;
+    // Starts the analysis of the editor's current image for OCR mode.
+    void runOCRAnalysis();
+    // One badge per code, placed on the code's top-right corner inside the region.
+    void installQRBadges(const QList<ScreenshotTextRecognition::RecognizedQRCode>& codes);
+    void clearQRBadges();
 
     // --- Hint panel and keys ---
     // Filled by the hint panel.
