@@ -198,7 +198,7 @@ void TestOverlayCompletion::badgePlacementAndDrag() {
     QCOMPARE(placed.top(), region.bottom() + 4);
 
     // The toolbar, moved to the display's top, leaves the places below the region free.
-    f.view->dragToolbar(QSizeF(), true);
+    f.view->dragToolbar(QSizeF(0, 0), true);
     f.view->dragToolbar(QSizeF(0, -overlayH), false);
     // Dragged, it stays 4 points inside the view...
     badge->onDragMoved(QRectF(-50, -50, badge->width(), badge->height()));

@@ -385,7 +385,7 @@ void TestOverlayGestures::ctrlPressReselects() {
     GestureFixture f;
     f.select(region);
     // The toolbar, moved to the display's top, leaves the press point free.
-    f.view->dragToolbar(QSizeF(), true);
+    f.view->dragToolbar(QSizeF(0, 0), true);
     f.view->dragToolbar(QSizeF(0, -overlayH), false);
     const auto radius = f.view->regionCornerRadius = 12;
     // Within 3 points nothing happens.

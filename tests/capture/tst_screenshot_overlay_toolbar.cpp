@@ -137,7 +137,7 @@ private slots:
     void draggedFarOffStaysInside() {
         GestureFixture f;
         f.view->commitSelection(middle);
-        f.view->dragToolbar(QSizeF(), true);
+        f.view->dragToolbar(QSizeF(0, 0), true);
         f.view->dragToolbar(QSizeF(-2000, 2000), false);
         const QRectF bar = barFrame(f);
         QVERIFY(near(bar.left(), 8));

@@ -1,5 +1,5 @@
-// The least form of what the gestures and the completion call of features still to
-// come (composites, recording arming, text capture): each finds nothing to do yet.
+// What the gestures ask of the armed previews: until the recording overlays provide a
+// camera bubble there is none for the pointer to be over.
 #include "capture/screenshot/ScreenshotOverlayView.h"
 
 bool ScreenshotOverlayView::pointerOverArmedCameraPreview() const {

@@ -33,6 +33,7 @@ class QMouseEvent;
 class QNativeGestureEvent;
 class QPainter;
 class QWheelEvent;
+class RecordingArmedModel;
 class RegionInfoBadgeView;
 
 // The selection overlay of one display while a capture session runs: over a frozen
@@ -434,10 +435,20 @@ public:
     QSizeF toolbarFittingSize() const;
 
     // --- Recording arming ---
-    // Filled by the recording arming: arms a region (no window) or a window.
+    // The armed bar's choices, made on first use and kept for the overlay's life; owned
+    // through Qt's parent chain.
+    RecordingArmedModel* recordFormatModel = nullptr;
+    RecordingArmedModel& armedModel();
+    // Arms a region (no window) or a window.
     void beginRecordArming(const QRectF& rect, std::optional<quint32> windowID);
-    // Filled by the recording arming.
+    // Hands the armed region on through onRecordStart (record mode, a region, a window).
     void startRecordingFromArmed();
+    // Shows, moves or ends the camera bubble over the armed region.
+    void updateCameraPreview(bool enabled);
+    // Shows, moves or ends the cursor effects over the armed region.
+    void refreshEffectsPreview();
+    // The armed bar's camera menu: opens once the bubble is shown, switching the camera on first.
+    void presentCameraMenu();
     // Filled by the keyboard handling.
     void switchToScreenshotMode();
 
