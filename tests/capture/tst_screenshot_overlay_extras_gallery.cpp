@@ -2,6 +2,16 @@
 // the region's extras to PNG files under the build folder (overlay-extras-gallery/ beside
 // this test), for a person to look at; each must differ from the plain dimmed display.
 #include "OverlayTestSupport.h"
+#include "capture/editor/AnnotationEditorController.h"
+#include "capture/screenshot/QRBadgeView.h"
+#include "capture/screenshot/RecordingArmedBar.h"
+#include "platform/fake/ScriptedImageAnalyzerEngine.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QThreadPool>
 
 #include <QDir>
 #include <QLinearGradient>
@@ -26,6 +36,25 @@ QImage desktop() {
 }
 
 using Setup = std::function<void(OverlayFixture&)>;
+
+// Runs deferred work and the thread pool's deliveries until nothing is left.
+void settleWork(OverlayFixture& f) {
+    for (int turn = 0; turn < 4; ++turn) {
+        f.platform.scheduler->advance(0);
+        QCoreApplication::sendPostedEvents();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    QCoreApplication::sendPostedEvents();
+}
+
+// A stand-in for the recording interface's armed bar: its format and its buttons' texts.
+QWidget* armedBarStandIn() {
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    for (const char* text : {"MP4", "GIF", "Camera", "Effects", "Cancel", "Record"})
+        row->addWidget(new QLabel(QString::fromLatin1(text), bar));
+    return bar;
+}
 
 } // namespace
 
@@ -59,6 +88,38 @@ private slots:
             QCOMPARE(f.view->composition.layers().size(), 2);
             f.view->commandHeldWhileAnnotating = true;
             f.view->chrome->update();
+        });
+        QTest::newRow("qr-badges-idle-hovered-confirmed") << Setup([](OverlayFixture& f) {
+            // Three codes along the region's top: the middle badge hovered, the right one clicked.
+            ImageAnalysis found;
+            for (double x : {0.1, 0.45, 0.8})
+                found.codes.append(
+                    {QStringLiteral("code %1").arg(x), QStringLiteral("QRCode"), QRectF(x, 0.6, 0.1, 0.25)});
+            f.platform.imageAnalyzerEngine = std::make_shared<ScriptedImageAnalyzerEngine>(
+                [found](const QImage&) { return std::optional<ImageAnalysis>(found); });
+            f.platform.install();
+            f.view->commitSelection(QRectF(300, 300, 700, 300));
+            f.view->editor->toggleOCRMode();
+            settleWork(f);
+            QCOMPARE(f.view->qrBadges.size(), 3);
+            QWidget* hovered = f.view->qrBadges[1];
+            QEnterEvent enter(QPointF(12, 12), hovered->mapToGlobal(QPointF(12, 12)),
+                              hovered->mapToGlobal(QPointF(12, 12)));
+            QCoreApplication::sendEvent(hovered, &enter);
+            QWidget* clicked = f.view->qrBadges[2];
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(12, 12),
+                                clicked->mapToGlobal(QPointF(12, 12)), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(clicked, &release);
+            QVERIFY(static_cast<QRBadgeView*>(clicked)->confirmed());
+        });
+        QTest::newRow("armed-region") << Setup([](OverlayFixture& f) {
+            RecordingArmedBar::setFactory(
+                [](RecordingArmedModel&, RecordingArmedBar::Actions) { return armedBarStandIn(); });
+            f.view->mode = ScreenshotOverlayMode::record;
+            f.view->regionCornerRadius = 8;
+            f.view->commitSelection(QRectF(400, 300, 640, 400));
+            RecordingArmedBar::setFactory({});
         });
     }
 
