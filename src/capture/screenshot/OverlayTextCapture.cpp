@@ -6,6 +6,7 @@
 #include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/editor/AnnotationEditorController.h"
 #include "capture/screenshot/QRBadgeView.h"
+#include "capture/screenshot/ScreenshotTextRecognition.h"
 #include "recognition/ImageAnalysisOverlayView.h"
 
 #include <QPointer>

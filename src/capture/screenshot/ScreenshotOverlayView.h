@@ -7,7 +7,6 @@
 #include "capture/screen/WindowImageTrimmer.h"
 #include "capture/screenshot/CaptureComposition.h"
 #include "capture/screenshot/PickableWindow.h"
-#include "capture/screenshot/ScreenshotTextRecognition.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowServer.h"
@@ -35,6 +34,9 @@ class QPainter;
 class QWheelEvent;
 class RecordingArmedModel;
 class RegionInfoBadgeView;
+namespace ScreenshotTextRecognition {
+struct RecognizedQRCode;
+}
 
 // The selection overlay of one display while a capture session runs: over a frozen
 // image of the display the user picks a region, a window or an accessibility element,
