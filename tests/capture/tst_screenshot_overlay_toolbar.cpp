@@ -4,6 +4,7 @@
 #include "OverlayGesturesTestSupport.h"
 #include "capture/editor/AnnotationEditorController.h"
 #include "capture/toolbar/AnnotationToolbar.h"
+#include "shared/ui/BarButton.h"
 
 using View = ScreenshotOverlayView;
 using RegionFor = std::function<QRectF(double barHeight)>;
@@ -176,6 +177,30 @@ private slots:
         const QRectF bar = barFrame(f);
         QVERIFY2(bar.height() > h, qPrintable(QStringLiteral("%1 -> %2").arg(h).arg(bar.height())));
         QVERIFY(near(bar.bottom(), middle.top() - 10));
+    }
+
+    // The bar's scroll switch hands the region on in global coordinates; cancel ends the
+    // session; the copy button finishes with the flattened region.
+    void barActionsReachTheSession() {
+        GestureFixture f;
+        f.view->commitSelection(middle);
+        auto* toolbar = f.view->toolbarContainer->findChild<AnnotationToolbar*>();
+        QVERIFY(toolbar);
+        BarButton* scroll = nullptr;
+        for (BarButton* button : toolbar->findChildren<BarButton*>())
+            if (button->options().symbol == QStringLiteral("scroll"))
+                scroll = button;
+        QVERIFY(scroll);
+        scroll->options().action();
+        QCOMPARE(f.reports.scrollRegions.size(), 1);
+        QCOMPARE(f.reports.scrollRegions.first().first, f.view->globalRect(middle));
+        QCOMPARE(f.reports.scrollRegions.first().second, std::optional<quint32>());
+        toolbar->copyButton()->options().action();
+        QCOMPARE(f.reports.finishes.size(), 1);
+        QCOMPARE(f.reports.finishes.first().first.action, AnnotationAction::copy);
+        toolbar->cancelButton()->options().action();
+        QCOMPARE(f.reports.finishes.size(), 2);
+        QCOMPARE(f.reports.finishes.last().first, AnnotationResult::cancelled());
     }
 
     void teardownDropsTheBar() {
