@@ -176,6 +176,9 @@ void TestOverlayCompletion::editorOpensInPlace() {
 
     // A change of the editor refreshes the hint panel on the next turn, once.
     QSignalSpy hints(&v, &ScreenshotOverlayView::hintRefreshed);
+    // The toolbar's own repaints redraw the overlay under it on a later turn; hidden, it
+    // leaves the editor's changes alone to count.
+    v.toolbarContainer->hide();
     f.settle();
     hints.clear();
     v.editor->setTool(AnnotationTool::arrow);
@@ -195,6 +198,9 @@ void TestOverlayCompletion::badgePlacementAndDrag() {
     QCOMPARE(placed.left(), region.left());
     QCOMPARE(placed.top(), region.bottom() + 4);
 
+    // The toolbar, moved to the display's top, leaves the places below the region free.
+    f.view->dragToolbar(QSizeF(0, 0), true);
+    f.view->dragToolbar(QSizeF(0, -overlayH), false);
     // Dragged, it stays 4 points inside the view...
     badge->onDragMoved(QRectF(-50, -50, badge->width(), badge->height()));
     QVERIFY(f.view->badgeDragging);

@@ -384,6 +384,9 @@ void TestOverlayGestures::wheelGoesToElementLevelAndLoupeFirst() {
 void TestOverlayGestures::ctrlPressReselects() {
     GestureFixture f;
     f.select(region);
+    // The toolbar, moved to the display's top, leaves the press point free.
+    f.view->dragToolbar(QSizeF(0, 0), true);
+    f.view->dragToolbar(QSizeF(0, -overlayH), false);
     const auto radius = f.view->regionCornerRadius = 12;
     // Within 3 points nothing happens.
     f.press(QPointF(100, 100), Qt::ControlModifier | Qt::ShiftModifier);
@@ -437,7 +440,7 @@ void TestOverlayGestures::rightClickCancels_data() {
     QTest::addColumn<bool>("annotating");
     QTest::addColumn<QPointF>("at");
     QTest::newRow("drawing") << false << QPointF(100, 100);
-    QTest::newRow("annotating, outside the region") << true << QPointF(100, 100);
+    QTest::newRow("annotating, outside the region") << true << QPointF(100, 40);
     QTest::newRow("annotating, on the canvas") << true << region.center();
 }
 

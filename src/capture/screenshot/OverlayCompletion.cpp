@@ -439,6 +439,7 @@ void ScreenshotOverlayView::tearDownSessionUI() {
         disconnect(connection);
     toolbarConnections.clear();
     dropWidget(toolbarContainer);
+    toolbarConstraints.reset();
     toolbarManualAnchor.reset();
     toolbarDragAnchor.reset();
     disconnect(hintEditorConnection);

@@ -1,17 +1,7 @@
-// The least form of what the gestures and the completion call of features still to
-// come (composites, recording arming, text capture): each finds nothing to do yet.
+// What the gestures ask of the armed previews: until the recording overlays provide a
+// camera bubble there is none for the pointer to be over.
 #include "capture/screenshot/ScreenshotOverlayView.h"
-
-void ScreenshotOverlayView::removeWindowFromComposite(quint32) {}
-
-void ScreenshotOverlayView::drawCompositionOutlines(QPainter&) {}
 
 bool ScreenshotOverlayView::pointerOverArmedCameraPreview() const {
     return false;
 }
-
-void ScreenshotOverlayView::enterOCRMode() {}
-
-void ScreenshotOverlayView::exitOCRMode() {}
-
-void ScreenshotOverlayView::restartOCRAnalysis() {}

@@ -504,3 +504,20 @@ void ScreenshotOverlayView::warpCursor(const QPointF& viewPoint) {
     pendingWarp_ = target;
     QCursor::setPos(target);
 }
+
+void ScreenshotOverlayView::switchToScreenshotMode() {
+    if (mode != Mode::record || !committedSelection)
+        return;
+    const QRectF rect = *committedSelection;
+    const QImage image = croppedImage(rect);
+    if (image.isNull())
+        return;
+    tearDownSessionUI();
+    mode = Mode::annotate;
+    recordWindowID.reset();
+    // Arming made the corners square; a screenshot has the default rounding again.
+    regionCornerRadius = 8;
+    composition = CaptureComposition(CaptureComposition::Layer::backdrop(image, rect));
+    beginAnnotation(rect, image);
+    update();
+}

@@ -20,7 +20,13 @@ QRBadgeView::QRBadgeView(QString payload, QWidget* parent) : QWidget(parent), pa
     setFixedSize(int(side), int(side));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
-    new HoverSensor(this, [this](bool inside, std::optional<QRectF> frame) { setHovering(inside, frame); });
+    sensor_ = new HoverSensor(
+        this, [this](bool inside, std::optional<QRectF> frame) { setHovering(inside, frame); });
+}
+
+QRBadgeView::~QRBadgeView() {
+    // The widget's own teardown still sends a leave event to a hovered badge.
+    sensor_->setOnChange({});
 }
 
 QString QRBadgeView::symbol() const {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class HoverSensor;
+
 // The small round badge the overlay puts on a QR code found in OCR mode. A click copies
 // the code's payload to the clipboard as plain text (a code's payload is outside input: it
 // is never opened) and shows a check mark for 1.2 seconds. Always 24 × 24 points.
@@ -18,6 +20,7 @@ public:
     static constexpr double symbolSide = 14;
 
     explicit QRBadgeView(QString payload, QWidget* parent = nullptr);
+    ~QRBadgeView() override;
 
     QString payload() const { return payload_; }
     // The payload was just copied.
@@ -44,6 +47,7 @@ private:
     void setHovering(bool hovering, const std::optional<QRectF>& frame);
 
     QString payload_;
+    HoverSensor* sensor_ = nullptr;
     bool confirmed_ = false;
     bool hovering_ = false;
 };

@@ -36,11 +36,15 @@ class QMouseEvent;
 class QNativeGestureEvent;
 class QPainter;
 class QWheelEvent;
+class RecordingArmedModel;
 class RegionInfoBadgeView;
 class ScreenshotHintPanelView;
 struct CaptureModeShortcut;
 namespace LoupeColor {
 enum class ColorFormat;
+}
+namespace ScreenshotTextRecognition {
+struct RecognizedQRCode;
 }
 
 // The selection overlay of one display while a capture session runs: over a frozen
@@ -195,11 +199,11 @@ public:
     bool badgeDragging = false;
     QWidget* toolbarContainer = nullptr;
     QList<QMetaObject::Connection> toolbarConnections;
-    // Text-selection overlay of OCR mode. Filled by text capture.
+    // Text-selection overlay of OCR mode.
     QWidget* ocrOverlay = nullptr;
     std::optional<QString> ocrPlainText;
     QMetaObject::Connection ocrConnection;
-    // QR-code badges over the region. Filled by text capture.
+    // QR-code badges over the region.
     QList<QWidget*> qrBadges;
     bool textCaptureInFlight = false;
     std::optional<QPointF> toolbarManualAnchor;
@@ -357,17 +361,16 @@ public:
     bool chromeClaims(const QPointF& windowPoint) const;
     // The committed region's border, handles, composite outlines and radius grip.
     void drawRegionChrome(QPainter& painter);
-    // Filled by the composites: takes a window out of the composite.
+    // Takes a window out of the composite (a press on its remove badge).
     void removeWindowFromComposite(quint32 windowID);
-    // Filled by the composites: the outlines and remove badges of the composite's windows.
+    // The outlines and remove badges of the composite's windows, while Ctrl is held.
     void drawCompositionOutlines(QPainter& painter);
     // Filled by the recording arming: the pointer lies on the armed camera bubble grown by 12 points.
     bool pointerOverArmedCameraPreview() const;
-    // Filled by text capture.
+    // Lays the text-selection view over the canvas and analyses the region.
     void enterOCRMode();
-    // Filled by text capture.
     void exitOCRMode();
-    // Filled by text capture: analyses the region's new image again.
+    // Analyses the region's new image again.
     void restartOCRAnalysis();
 
     // --- Region chrome and badge ---
@@ -382,11 +385,18 @@ public:
 
     // --- Multi-window composites ---
     void applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase);
-    // Filled by the composites.
+    // Adds the window under the Ctrl-held pointer to the capture.
     void appendHoveredWindow();
-    // Filled by the composites.
+    // A window's layer: its image grabbed at session start (trimmed), else grabbed now,
+    // else the display's pixels under it; none when all fail. `done` may run later.
+    void grabLayer(const WindowPick& pick,
+                   std::function<void(std::optional<CaptureComposition::Layer>)> done);
+    // The frozen display's pixels under a view rectangle (never the composite's); null when none.
+    QImage frozenCrop(const QRectF& rect) const;
+    // Renders a composition over a region and moves the editor onto it.
     void applyComposition(const CaptureComposition& composition, const QRectF& region);
-    // Filled by the composites: the window whose remove badge lies under a point.
+    // The window whose remove badge lies under a point: only while Ctrl is held in
+    // annotate mode.
     std::optional<quint32> removeBadgeHit(const QPointF& viewPoint) const;
 
     // --- Loupe ---
@@ -400,24 +410,73 @@ public:
     void copyColorUnderCursor(LoupeColor::ColorFormat format);
 
     // --- Toolbar placement ---
-    // Filled by the toolbar placement.
+    // Where the floating bar sits, kept as three distances and the one of the last two
+    // in force: its centre x from the view's left edge, and, measured down from the
+    // view's top, its top edge (below) or its bottom edge (above). The bar's geometry is
+    // set from them in applyToolbarGeometry() alone. None until a bar is installed.
+    struct ToolbarConstraints {
+        double centerX = 0;
+        double below = 0;
+        double above = 0;
+        bool aboveActive = false;
+        bool operator==(const ToolbarConstraints&) const = default;
+    };
+    std::optional<ToolbarConstraints> toolbarConstraints;
+    // The bar stays this far inside the view, 10 points off the region, or 16 points
+    // above the region's bottom edge when it goes inside.
+    static constexpr double toolbarViewInset = 8;
+    static constexpr double toolbarRegionGap = 10;
+    static constexpr double toolbarInsideLift = 16;
+    static constexpr double annotationToolbarMinWidth = 360;
+    static constexpr double armedBarMinWidth = 240;
+    // Builds the annotation toolbar over the editor and installs it.
     void addToolbar(const QRectF& near);
-    // Filled by the toolbar placement.
+    // Puts a bar's content into the floating container, adds it and places it.
+    void installFloatingBar(QWidget* host, double minWidth);
+    // Places the bar for the committed region, or at the user's anchor.
     void layoutToolbar();
-    // Filled by the toolbar placement.
+    // The bar's geometry from the placement distances, kept inside the view.
+    void applyToolbarGeometry();
+    // Tells the editor on the next turn whether the bar sits above the region.
+    void setToolbarPlacedAbove(bool above);
+    // The frame (view space) the bar would take with its top centre at an anchor.
     std::optional<QRectF> manualToolbarFrame(const QPointF& anchor) const;
+    // A drag of the bar: the total translation (x right, y down) since it began.
+    void dragToolbar(const QSizeF& translation, bool isFirst);
+    void endToolbarDrag();
+    // The size the bar asks for; empty without a bar.
+    QSizeF toolbarFittingSize() const;
 
     // --- Recording arming ---
-    // Filled by the recording arming: arms a region (no window) or a window.
+    // The armed bar's choices, made on first use and kept for the overlay's life; owned
+    // through Qt's parent chain.
+    RecordingArmedModel* recordFormatModel = nullptr;
+    RecordingArmedModel& armedModel();
+    // Arms a region (no window) or a window.
     void beginRecordArming(const QRectF& rect, std::optional<quint32> windowID);
-    // Filled by the recording arming.
+    // Hands the armed region on through onRecordStart (record mode, a region, a window).
     void startRecordingFromArmed();
-    // Filled by the keyboard handling.
+    // Shows, moves or ends the camera bubble over the armed region.
+    void updateCameraPreview(bool enabled);
+    // Shows, moves or ends the cursor effects over the armed region.
+    void refreshEffectsPreview();
+    // The armed bar's camera menu: opens once the bubble is shown, switching the camera on first.
+    void presentCameraMenu();
+    // Turns the armed region back into a screenshot region in the editor, rounded again.
     void switchToScreenshotMode();
 
     // --- Text capture ---
-    // Filled by text capture.
+    // Reads the text and QR codes of the chosen image, copies them and reports them
+    // through onTextCaptured; runs once per overlay.
     void captureTextAndFinish(const QImage& image);
+    bool textCaptureStarted = false;
+    // The running analysis of OCR mode; deleting it drops its result. Null while none runs.
+    QObject* ocrTask = nullptr;
+    // Starts the analysis of the editor's current image for OCR mode.
+    void runOCRAnalysis();
+    // One badge per code, placed on the code's top-right corner inside the region.
+    void installQRBadges(const QList<ScreenshotTextRecognition::RecognizedQRCode>& codes);
+    void clearQRBadges();
 
     // --- Hint panel ---
     // What the panel should show now; none hides it.

@@ -10,10 +10,18 @@
 #include <QPainterPath>
 #include <cmath>
 
-BarButton::BarButton(BarButtonOptions options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
+BarButton::BarButton(BarButtonOptions options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)) {
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
-    new HoverSensor(this, [this](bool inside, std::optional<QRectF> frame) { hoverChanged(inside, frame); });
+    sensor_ = new HoverSensor(
+        this, [this](bool inside, std::optional<QRectF> frame) { hoverChanged(inside, frame); });
+}
+
+BarButton::~BarButton() {
+    // The widget's own teardown still sends a leave event to a hovered button, after this
+    // class's part of it has gone: the sensor reports nothing more.
+    sensor_->setOnChange({});
 }
 
 void BarButton::setOptions(BarButtonOptions options) {
@@ -41,8 +49,8 @@ QColor BarButton::glyphColor(const BarButtonOptions& options, const QColor& labe
     return options.prominent ? accent : label;
 }
 
-std::optional<QColor> BarButton::backgroundFill(const BarButtonOptions& options, bool hovering, const QColor& label,
-                                                const QColor& accent) {
+std::optional<QColor> BarButton::backgroundFill(const BarButtonOptions& options, bool hovering,
+                                                const QColor& label, const QColor& accent) {
     if (options.isActive)
         return UiStyle::withOpacity(accent, activeFillOpacity);
     if (hovering)
@@ -50,8 +58,8 @@ std::optional<QColor> BarButton::backgroundFill(const BarButtonOptions& options,
     return std::nullopt;
 }
 
-void BarButton::paintFace(QPainter& painter, const QRectF& rect, const BarButtonOptions& options, bool hovering,
-                          const QColor& label, const QColor& accent) {
+void BarButton::paintFace(QPainter& painter, const QRectF& rect, const BarButtonOptions& options,
+                          bool hovering, const QColor& label, const QColor& accent) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
@@ -75,7 +83,8 @@ void BarButton::paintFace(QPainter& painter, const QRectF& rect, const BarButton
 
 void BarButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintFace(painter, QRectF(rect()), options_, hovering_, UiStyle::labelColor(this), UiStyle::accentColor(this));
+    paintFace(painter, QRectF(rect()), options_, hovering_, UiStyle::labelColor(this),
+              UiStyle::accentColor(this));
 }
 
 void BarButton::hoverChanged(bool inside, std::optional<QRectF> frame) {

@@ -32,6 +32,7 @@ public:
     static constexpr double hoverFillOpacity = 0.12;
 
     explicit BarButton(BarButtonOptions options, QWidget* parent = nullptr);
+    ~BarButton() override;
 
     const BarButtonOptions& options() const { return options_; }
     void setOptions(BarButtonOptions options);
@@ -41,15 +42,15 @@ public:
     static double glyphPointSize(const BarButtonOptions& options);
     static QColor glyphColor(const BarButtonOptions& options, const QColor& label, const QColor& accent);
     // The fill behind the glyph; none when the square is clear. Active wins over hovered.
-    static std::optional<QColor> backgroundFill(const BarButtonOptions& options, bool hovering, const QColor& label,
-                                                const QColor& accent);
+    static std::optional<QColor> backgroundFill(const BarButtonOptions& options, bool hovering,
+                                                const QColor& label, const QColor& accent);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
     // Paints a button face with these options into any painter (the gallery and tests use it).
-    static void paintFace(QPainter& painter, const QRectF& rect, const BarButtonOptions& options, bool hovering,
-                          const QColor& label, const QColor& accent);
+    static void paintFace(QPainter& painter, const QRectF& rect, const BarButtonOptions& options,
+                          bool hovering, const QColor& label, const QColor& accent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +61,7 @@ private:
     void hoverChanged(bool inside, std::optional<QRectF> frame);
 
     BarButtonOptions options_;
+    HoverSensor* sensor_ = nullptr;
     bool hovering_ = false;
     bool pressed_ = false;
 };

@@ -1,0 +1,76 @@
+#include "capture/screenshot/FloatingBarContainer.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+// The panel's fill: a dark heads-up surface that lets the screen show through a little.
+const QColor hudFill(28, 29, 33, 224);
+
+// Light text and controls on the dark panel, whatever the desktop's theme.
+QPalette hudPalette(QPalette palette) {
+    const QColor text(0xF2, 0xF2, 0xF4);
+    palette.setColor(QPalette::Window, hudFill);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(0x1B, 0x1C, 0x22));
+    palette.setColor(QPalette::Button, QColor(0x3A, 0x3C, 0x45));
+    palette.setColor(QPalette::Highlight, QColor(0x3B, 0x8E, 0xF0));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x9A, 0x9C, 0xA4));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x70, 0x72, 0x7A));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x70, 0x72, 0x7A));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x70, 0x72, 0x7A));
+    return palette;
+}
+
+} // namespace
+
+FloatingBarContainer::FloatingBarContainer(QWidget* content, double minWidth, QWidget* parent)
+    : QWidget(parent), content_(content), minimumContent_(int(std::ceil(minWidth)), minimumContentHeight) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setPalette(hudPalette(palette()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(insetX, insetY, insetX, insetY);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    content_->setParent(this);
+    // The content may size itself; a narrower one sits in the middle of the panel.
+    layout->addWidget(content_, 0, Qt::AlignCenter);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(shadowBlur);
+    shadow->setOffset(0, shadowOffset);
+    shadow->setColor(QColor(0, 0, 0, qRound(shadowAlpha * 255)));
+    setGraphicsEffect(shadow);
+}
+
+QSize FloatingBarContainer::fittingSize() const {
+    const QSize wanted = content_->sizeHint().expandedTo(content_->minimumSize()).expandedTo(minimumContent_);
+    return wanted + QSize(2 * insetX, 2 * insetY);
+}
+
+bool FloatingBarContainer::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && onFittingSizeChanged)
+        onFittingSizeChanged();
+    return handled;
+}
+
+void FloatingBarContainer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(panel, cornerRadius, cornerRadius);
+    painter.fillPath(path, hudFill);
+    painter.setPen(QPen(QColor(0, 0, 0, qRound(borderAlpha * 255)), 1));
+    painter.drawPath(path);
+}

@@ -1,0 +1,262 @@
+// A region or window armed for recording: square corners, the armed bar from the
+// installed maker, the choices kept for the overlay's life, the start with its log line,
+// and the camera menu.
+#include "OverlayGesturesTestSupport.h"
+#include "capture/screen/ScreenshotDiagnostics.h"
+#include "capture/screenshot/FloatingBarContainer.h"
+#include "capture/screenshot/RecordingArmedBar.h"
+#include "shared/recording/RecordingArmedModel.h"
+#include "shared/ui/BarButton.h"
+
+#include <QFile>
+#include <QThreadPool>
+
+using Mode = ScreenshotOverlayMode;
+using Phase = ScreenshotOverlayView::Phase;
+using OptID = std::optional<quint32>;
+using OptRect = std::optional<QRectF>;
+using Setup = std::function<void(ScreenshotOverlayView&)>;
+Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(RecordingFormat)
+
+namespace {
+
+const QRectF region(200, 250, 300, 200);
+
+// The armed bar as the recording interface would make it: its six actions, kept.
+class FakeArmedBar : public QWidget {
+public:
+    FakeArmedBar(RecordingArmedModel& model, RecordingArmedBar::Actions actions)
+        : model(model), actions(std::move(actions)) {
+        setFixedSize(200, 30);
+    }
+    RecordingArmedModel& model;
+    RecordingArmedBar::Actions actions;
+};
+
+struct RecordStart {
+    QRectF rect;
+    OptID window;
+    RecordingFormat format;
+    bool pin;
+};
+
+// The overlay in record mode with the fake bar installed; starts are collected.
+struct ArmingFixture : GestureFixture {
+    explicit ArmingFixture(Mode mode = Mode::record) : GestureFixture(rampDisplay(), 1, mode) {
+        RecordingArmedBar::setFactory([this](RecordingArmedModel& model, RecordingArmedBar::Actions actions) {
+            bar = new FakeArmedBar(model, std::move(actions));
+            return bar;
+        });
+        view->onRecordStart = [this](const QRectF& r, OptID w, RecordingFormat f, bool pin) {
+            starts.append({r, w, f, pin});
+        };
+    }
+    ~ArmingFixture() { RecordingArmedBar::setFactory({}); }
+    // Lets the camera's answer come back from the thread pool.
+    void settleWork() {
+        for (int turn = 0; turn < 3; ++turn) {
+            QThreadPool::globalInstance()->waitForDone();
+            settle();
+        }
+    }
+    FakeArmedBar* bar = nullptr;
+    QList<RecordStart> starts;
+};
+
+QByteArray diagnosticsLog() {
+    QFile log(ScreenshotDiagnostics::logFilePath());
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestOverlayRecording : public QObject {
+    Q_OBJECT
+private slots:
+    // An armed window records its number; moving the region makes it a plain region.
+    void armedWindowMovedBecomesARegion() {
+        ArmingFixture f;
+        f.view->regionCornerRadius = 8;
+        f.view->completeSelection(region, 9);
+        QCOMPARE(f.view->phase, Phase::annotating);
+        QCOMPARE(f.view->committedSelection, OptRect(region));
+        QCOMPARE(f.view->recordWindowID, OptID(9));
+        QCOMPARE(f.view->regionCornerRadius, 0.0);
+        QVERIFY(f.view->chrome && !f.view->regionBadge && !f.view->editor);
+        QCOMPARE(f.reports.beganAnnotation, 1);
+        // The bar floats below the region, at least 240 points wide inside its panel.
+        QVERIFY(f.bar && f.view->toolbarContainer);
+        QCOMPARE(static_cast<FloatingBarContainer*>(f.view->toolbarContainer)->content(), f.bar);
+        QVERIFY(f.view->toolbarFittingSize().width() >= ScreenshotOverlayView::armedBarMinWidth + 10);
+        const QRectF bar = f.view->fromWidget(QRectF(f.view->toolbarContainer->geometry()));
+        QCOMPARE(bar.bottom(), region.top() - 10);
+
+        const QRectF moved = region.translated(30, -20);
+        f.view->commitRegionResize(moved);
+        QCOMPARE(f.view->committedSelection, OptRect(moved));
+        QCOMPARE(f.view->recordWindowID, OptID());
+        QCOMPARE(f.view->fromWidget(QRectF(f.view->toolbarContainer->geometry())).bottom(), moved.top() - 10);
+    }
+
+    void startHandsTheRegionOn_data() {
+        QTest::addColumn<RecordingFormat>("format");
+        QTest::addColumn<bool>("pin");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("gif pinned") << RecordingFormat::gif << true
+                                    << QByteArray("gifPin armed start: format=gif pin=true");
+        QTest::newRow("movie") << RecordingFormat::mp4 << false
+                               << QByteArray("gifPin armed start: format=mp4 pin=false");
+    }
+
+    void startHandsTheRegionOn() {
+        QFETCH(RecordingFormat, format);
+        QFETCH(bool, pin);
+        QFETCH(QByteArray, line);
+        ArmingFixture f;
+        f.view->completeSelection(region, 9);
+        f.bar->model.setFormat(format);
+        f.bar->model.setPinAfterGIF(pin);
+        f.bar->actions.onStart();
+        QCOMPARE(f.starts.size(), 1);
+        QCOMPARE(f.starts.first().rect, f.view->globalRect(region));
+        QCOMPARE(f.starts.first().window, OptID(9));
+        QCOMPARE(f.starts.first().format, format);
+        QCOMPARE(f.starts.first().pin, pin);
+        QVERIFY(diagnosticsLog().contains(line));
+        QVERIFY(f.platform.userDefaults->stringForKey(QStringLiteral("screenshot.lastRegionGlobal")));
+        // The overlay does not end the session itself.
+        QVERIFY(f.reports.finishes.isEmpty());
+    }
+
+    void startNoOps_data() {
+        QTest::addColumn<Setup>("setup");
+        QTest::newRow("outside record mode")
+            << Setup([](ScreenshotOverlayView& v) { v.mode = Mode::annotate; });
+        QTest::newRow("no committed region")
+            << Setup([](ScreenshotOverlayView& v) { v.committedSelection.reset(); });
+        QTest::newRow("no window") << Setup([](ScreenshotOverlayView& v) { v.setParent(nullptr); });
+    }
+
+    void startNoOps() {
+        QFETCH(Setup, setup);
+        ArmingFixture f;
+        f.view->completeSelection(region, std::nullopt);
+        if (QTest::currentDataTag() == QByteArray("no window")) {
+            // An overlay never shown has no window to place the region on screen.
+            ScreenshotOverlayView hidden(rampDisplay(), 1, Mode::record);
+            int started = 0;
+            hidden.onRecordStart = [&](const QRectF&, OptID, RecordingFormat, bool) { ++started; };
+            hidden.committedSelection = region;
+            hidden.startRecordingFromArmed();
+            QCOMPARE(started, 0);
+            return;
+        }
+        setup(*f.view);
+        f.view->startRecordingFromArmed();
+        QVERIFY(f.starts.isEmpty());
+    }
+
+    // The toolbar's recording switch arms the annotated region with square corners; the
+    // bar's choices made before survive, as the overlay keeps one model.
+    void switchFromTheEditorKeepsTheChoices() {
+        ArmingFixture f(Mode::annotate);
+        f.view->commitSelection(region);
+        QCOMPARE(f.view->regionCornerRadius, 8.0);
+        RecordingArmedModel& model = f.view->armedModel();
+        model.setFormat(RecordingFormat::gif);
+        model.setPinAfterGIF(true);
+        BarButton* record = nullptr;
+        for (BarButton* button : f.view->toolbarContainer->findChildren<BarButton*>())
+            if (button->options().symbol == QStringLiteral("video"))
+                record = button;
+        QVERIFY(record);
+        record->options().action();
+        QCOMPARE(f.view->mode, Mode::record);
+        QCOMPARE(f.view->phase, Phase::annotating);
+        QCOMPARE(f.view->regionCornerRadius, 0.0);
+        QCOMPARE(f.view->committedSelection, OptRect(region));
+        QVERIFY(!f.view->editor && !f.view->regionBadge);
+        QVERIFY(f.bar);
+        QCOMPARE(&f.bar->model, &model);
+        QCOMPARE(f.bar->model.format(), RecordingFormat::gif);
+        QVERIFY(f.bar->model.pinAfterGIF());
+        f.settle();
+        QCOMPARE(f.view->toolbarContainer->findChildren<BarButton*>().size(), 0);
+
+        // The bar's screenshot action edits the same region again, rounded by 8.
+        const auto toScreenshot = f.bar->actions.onSwitchToScreenshot;
+        toScreenshot();
+        QCOMPARE(f.view->mode, Mode::annotate);
+        QCOMPARE(f.view->phase, Phase::annotating);
+        QCOMPARE(f.view->regionCornerRadius, 8.0);
+        QCOMPARE(f.view->committedSelection, OptRect(region));
+        QVERIFY(f.view->editor);
+        QVERIFY(!f.view->recordWindowID);
+        QCOMPARE(f.view->composition.layers().size(), 1);
+    }
+
+    // With the camera off the menu turns it on and waits for the bubble; refused, the
+    // model beeps and the switch goes back off; already on with no bubble, the overlay beeps.
+    void cameraMenu_data() {
+        QTest::addColumn<bool>("initiallyOn");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<bool>("cameraAfter");
+        QTest::addColumn<bool>("waiting");
+        QTest::addColumn<int>("alerts");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("off, a camera answers") << false << true << true << true << 0 << 0;
+        QTest::newRow("off, access refused") << false << false << false << false << 1 << 0;
+        QTest::newRow("on, no bubble can be shown") << true << true << true << false << 0 << 1;
+    }
+
+    void cameraMenu() {
+        QFETCH(bool, initiallyOn);
+        QFETCH(bool, answers);
+        QFETCH(bool, cameraAfter);
+        QFETCH(bool, waiting);
+        QFETCH(int, alerts);
+        QFETCH(int, beeps);
+        ArmingFixture f;
+        int alerted = 0;
+        RecordingArmedModel::alertSound = [&] { ++alerted; };
+        f.platform.privacyAccess->camera = answers;
+        f.view->completeSelection(region, std::nullopt);
+        if (initiallyOn) {
+            f.bar->model.setCamera(true);
+            f.settleWork();
+        }
+        f.bar->actions.onCameraMenu();
+        f.settleWork();
+        RecordingArmedModel::alertSound = nullptr;
+        QCOMPARE(f.bar->model.camera(), cameraAfter);
+        QCOMPARE(f.view->pendingCameraMenu, waiting);
+        QCOMPARE(alerted, alerts);
+        QCOMPARE(f.platform.systemSound->beeps, beeps);
+    }
+
+    void barActions() {
+        ArmingFixture f;
+        f.view->completeSelection(region, std::nullopt);
+        const QRectF before = f.view->fromWidget(QRectF(f.view->toolbarContainer->geometry()));
+        f.bar->actions.onDrag(QSizeF(0, 0), true);
+        f.bar->actions.onDrag(QSizeF(40, 30), false);
+        f.bar->actions.onDragEnded();
+        QCOMPARE(f.view->fromWidget(QRectF(f.view->toolbarContainer->geometry())),
+                 before.translated(40, -30));
+        f.bar->actions.onCancel();
+        QCOMPARE(f.reports.finishes.size(), 1);
+        QCOMPARE(f.reports.finishes.first().first, AnnotationResult::cancelled());
+    }
+
+    // Without an installed maker an armed region shows no bar.
+    void noMakerNoBar() {
+        GestureFixture f(rampDisplay(), 1, Mode::record);
+        f.view->commitSelection(region);
+        QCOMPARE(f.view->phase, Phase::annotating);
+        QVERIFY(!f.view->toolbarContainer && f.view->chrome);
+    }
+};
+
+QTEST_MAIN(TestOverlayRecording)
+#include "tst_screenshot_overlay_recording.moc"
