@@ -22,6 +22,19 @@ SettingsNavigator::SettingsNavigator(QObject* parent) : QObject(parent) {
     });
 }
 
+void SettingsNavigator::provide(QObject* host, SettingsNavigator* navigator) {
+    host->setProperty("settingsNavigator", QVariant::fromValue(static_cast<QObject*>(navigator)));
+}
+
+SettingsNavigator* SettingsNavigator::of(const QObject* object) {
+    for (; object; object = object->parent()) {
+        const QVariant value = object->property("settingsNavigator");
+        if (value.isValid())
+            return qobject_cast<SettingsNavigator*>(value.value<QObject*>());
+    }
+    return nullptr;
+}
+
 void SettingsNavigator::setRootOnScreen(bool onScreen) {
     if (onScreen == rootOnScreen_)
         return;

@@ -19,6 +19,11 @@ public:
     explicit SettingsNavigator(QObject* parent = nullptr);
     ~SettingsNavigator() override;
 
+    // The navigator that a host (the settings root) hands to every widget below it.
+    static void provide(QObject* host, SettingsNavigator* navigator);
+    // The nearest provided navigator up the object's parents; none outside a host.
+    static SettingsNavigator* of(const QObject* object);
+
     // The deep link for callers outside the settings window: keeps the target for a
     // window that is not on screen yet and tells one that is.
     static void openDeepLink(const SettingsTarget& target);
