@@ -2,6 +2,7 @@
 
 #include "app/delegate/PresentationControlling.h"
 #include "app/delegate/TrayStatusItem.h"
+#include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "platform/PlatformServices.h"
 #include "platform/StatusTray.h"
@@ -57,13 +58,6 @@ public:
     void show(std::function<void(const QUrl&)>, std::function<void(const QUrl&)>) override {}
 };
 
-class PendingSettingsWindow final : public SettingsWindowPresenting {
-public:
-    void show(const SettingsRootContext&) override {}
-    void hide() override {}
-    void openShortcuts() override {}
-};
-
 class PendingPresentation final : public PresentationControlling {
 public:
     bool isActive() const override { return false; }
@@ -88,8 +82,8 @@ LaunchFeatures LaunchFeatures::standard(PlatformServices& services) {
     };
     features.makeOnboarding = [] { return std::make_unique<PendingOnboarding>(); };
     features.makeLibrary = [] { return std::make_unique<PendingLibrary>(); };
-    features.makeSettingsWindow = [](std::function<void()>) {
-        return std::make_unique<PendingSettingsWindow>();
+    features.makeSettingsWindow = [](std::function<void()> onUserClose) {
+        return std::make_unique<BrenzaSettingsWindowPresenter>(std::move(onUserClose));
     };
     features.makePresentation = [] { return std::make_unique<PendingPresentation>(); };
     auto warmer = std::make_shared<CaptureWarmer>(services);

@@ -1,6 +1,7 @@
 #include "shared/settingsui/KeyCapsule.h"
 
 #include "shared/localization/Localization.h"
+#include "shared/settingsui/SettingsLabel.h"
 #include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsRow.h"
 #include "shared/settingsui/SettingsStyle.h"
@@ -39,15 +40,12 @@ void KeyCapsule::paintEvent(QPaintEvent*) {
 
 namespace {
 // The second trigger's badge: a smaller capsule with the text as given.
-class Badge final : public QLabel {
+class Badge final : public SettingsLabel {
 public:
-    Badge(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    Badge(const QString& text, QWidget* parent) : SettingsLabel(text, Ink::secondary, parent) {
         setFont(SettingsStyle::system(11));
         setContentsMargins(8, 4, 8, 4);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, SettingsStyle::secondary(parent));
-        setPalette(palette);
     }
 
 protected:
@@ -57,7 +55,7 @@ protected:
         SettingsStyle::paintCapsule(painter, rect(), UiStyle::withOpacity(ink, 0.10),
                                     UiStyle::withOpacity(ink, 0.20));
         painter.end();
-        QLabel::paintEvent(event);
+        SettingsLabel::paintEvent(event);
     }
 };
 } // namespace
@@ -74,11 +72,8 @@ ShortcutJumpRow::ShortcutJumpRow(const QString& title, const QString& currentKey
         capsule_ = new KeyCapsule(currentKey, control);
         line->addWidget(capsule_);
     } else if (!secondaryKey) {
-        plainKey_ = new QLabel(currentKey, control);
+        plainKey_ = new SettingsLabel(currentKey, SettingsLabel::Ink::secondary, control);
         plainKey_->setFont(SettingsStyle::system(12));
-        QPalette palette = plainKey_->palette();
-        palette.setColor(QPalette::WindowText, SettingsStyle::secondary(parent));
-        plainKey_->setPalette(palette);
         line->addWidget(plainKey_);
     }
     if (secondaryKey) {

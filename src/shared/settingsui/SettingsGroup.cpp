@@ -1,5 +1,6 @@
 #include "shared/settingsui/SettingsGroup.h"
 
+#include "shared/settingsui/SettingsLabel.h"
 #include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsStyle.h"
 #include "shared/ui/EasedValue.h"
@@ -69,15 +70,11 @@ void SettingsGroupCard::paintEvent(QPaintEvent*) {
 
 namespace {
 QLabel* sideLabel(const QString& text, bool caption, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new SettingsLabel(
+        text, caption ? SettingsLabel::Ink::secondary : SettingsLabel::Ink::primary, parent);
     label->setWordWrap(caption);
     label->setFont(caption ? SettingsStyle::caption() : SettingsStyle::headline());
     label->setContentsMargins(2, 0, caption ? 2 : 0, 0);
-    if (caption) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, SettingsStyle::secondary(parent));
-        label->setPalette(palette);
-    }
     return label;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "shared/settingsui/SettingsRow.h"
 
 #include "shared/localization/Localization.h"
+#include "shared/settingsui/SettingsLabel.h"
 #include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsStyle.h"
 #include "shared/ui/EasedValue.h"
@@ -16,12 +17,6 @@
 namespace {
 constexpr double hx = SettingsStyle::rowHorizontalPadding;
 constexpr double vy = SettingsStyle::rowVerticalPadding;
-
-void setInk(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
 
 // The capsule beside the glyph: its text at its ideal size, never wrapped.
 class HintCapsule final : public QWidget {
@@ -108,10 +103,9 @@ SettingsRowLabel::SettingsRowLabel(const QString& title, const std::optional<QSt
     line->addStretch(1);
     column->addLayout(line);
     if (description) {
-        description_ = new QLabel(*description, this);
+        description_ = new SettingsLabel(*description, SettingsLabel::Ink::secondary, this);
         description_->setWordWrap(true);
         description_->setFont(SettingsStyle::caption());
-        setInk(description_, SettingsStyle::secondary(parent));
         column->addWidget(description_);
     }
 }
