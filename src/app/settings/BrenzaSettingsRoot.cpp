@@ -252,10 +252,12 @@ void BrenzaSettingsRoot::edit(const std::function<void(AppSettings&)>& change) {
     if (context_.store)
         context_.store->save(settings_);
     applyTheme();
-    emit binding_->changed();
     emit settingsApplied(settings_);
     if (context_.onSettingsChanged)
         context_.onSettingsChanged(settings_);
+    // Pages refresh after the owner applied the change, so they show its outcome
+    // (a login item that could not be written).
+    emit binding_->changed();
     // Registering the shortcuts again may have found new conflicts.
     refreshFacts();
 }

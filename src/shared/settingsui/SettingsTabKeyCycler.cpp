@@ -47,7 +47,7 @@ bool SettingsTabKeyCycler::eventFilter(QObject* watched, QEvent* event) {
     auto* receiver = static_cast<QWidget*>(watched);
     if (receiver->window() != window_)
         return false;
-    if (isTextInput(QApplication::focusWidget()) && QApplication::focusWidget()->window() == window_)
+    if (isTextInput(receiver) || isTextInput(window_->focusWidget()))
         return false;
     const bool backwards = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
     if (onTab_)

@@ -30,7 +30,9 @@ QRectF SettingsWindow::globalFrame() const {
 }
 
 void SettingsWindow::setGlobalFrame(const QRectF& frame) {
-    setGeometry(Platform::screens().toQt(frame).toAlignedRect());
+    // Rounded, not aligned outwards: a centred frame on a half point keeps its size.
+    const QRectF qt = Platform::screens().toQt(frame);
+    setGeometry(QRect(qRound(qt.x()), qRound(qt.y()), qRound(qt.width()), qRound(qt.height())));
 }
 
 void SettingsWindow::present(const std::function<QWidget*()>& root, std::optional<ScreenDescription> screen) {
@@ -50,6 +52,7 @@ void SettingsWindow::present(const std::function<QWidget*()>& root, std::optiona
     show();
     raise();
     activateWindow();
+    saveFrame();
 }
 
 QWidget* SettingsWindow::ensureRoot(const std::function<QWidget*()>& root) {
