@@ -1,6 +1,7 @@
 // The settings window on fakes: its kept frame, Escape and close, the header's title
 // clicks and prompt, Tab cycling, the root's change flow, the search index and the
 // general page's login-item row.
+#include "SettingsWindowFixture.h"
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsSearchIndex.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
@@ -18,7 +19,6 @@
 #include "shared/settingsui/SettingsTabKeyCycler.h"
 #include "shared/settingsui/SettingsWindow.h"
 #include "shared/ui/CaptureProcessVisibility.h"
-#include "support/FakePlatform.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,43 +26,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-// Fakes, a store on them, and the presenter the delegate would use.
-struct Fixture {
-    FakePlatform fakes;
-    PlatformServices& services = fakes.install();
-    SettingsStore store{*fakes.userDefaults};
-    int closes = 0;
-    QList<AppSettings> reported;
-    std::function<void(const AppSettings&)> onChange;
-    BrenzaSettingsWindowPresenter presenter{[this] {
-        ++closes;
-        presenter.hide();
-    }};
-
-    SettingsRootContext context() {
-        SettingsRootContext c;
-        c.store = &store;
-        c.onSettingsChanged = [this](const AppSettings& s) {
-            reported.append(s);
-            if (onChange)
-                onChange(s);
-        };
-        c.onClose = [this] {
-            ++closes;
-            presenter.hide();
-        };
-        return c;
-    }
-    BrenzaSettingsRoot* show() {
-        presenter.show(context());
-        return presenter.root();
-    }
-    SettingsWindow* window() const { return presenter.window(); }
-};
-
-} // namespace
 
 class TestSettingsWindow : public QObject {
     Q_OBJECT
@@ -102,7 +65,7 @@ void TestSettingsWindow::savedFrames_data() {
 void TestSettingsWindow::savedFrames() {
     QFETCH(QString, saved);
     QFETCH(QRectF, expected);
-    Fixture f;
+    SettingsWindowFixture f;
     const QString key = SettingsWindow::autosaveName();
     QCOMPARE(key, QStringLiteral("brenzaSettingsWindow"));
     if (!saved.isEmpty())
@@ -120,7 +83,7 @@ void TestSettingsWindow::savedFrames() {
 }
 
 void TestSettingsWindow::rootIsKeptAndAnOffScreenFrameIsCentredAgain() {
-    Fixture f;
+    SettingsWindowFixture f;
     SettingsWindow window([] {});
     QWidget* first = nullptr;
     window.present([&first] { return first = new QLabel(QStringLiteral("first")); });
@@ -134,7 +97,7 @@ void TestSettingsWindow::rootIsKeptAndAnOffScreenFrameIsCentredAgain() {
 }
 
 void TestSettingsWindow::escapeEmptiesTheQueryElseHides() {
-    Fixture f;
+    SettingsWindowFixture f;
     BrenzaSettingsRoot* root = f.show();
     QLineEdit* field = root->searchField()->lineEdit();
     field->setFocus();
@@ -160,7 +123,7 @@ void TestSettingsWindow::escapeEmptiesTheQueryElseHides() {
 }
 
 void TestSettingsWindow::titleClicksAndThePrompt() {
-    Fixture f;
+    SettingsWindowFixture f;
     SettingsHeader* header = f.show()->header();
     const auto click = [&](double after) {
         f.fakes.scheduler->advance(after);
@@ -184,7 +147,7 @@ void TestSettingsWindow::titleClicksAndThePrompt() {
 }
 
 void TestSettingsWindow::tabCyclesSectionsOfTheVisibleWindowOnly() {
-    Fixture f;
+    SettingsWindowFixture f;
     BrenzaSettingsRoot* root = f.show();
     SettingsNavigator* nav = root->navigator();
     QWidget* row = root->sidebarRow(SettingsSection::general);
@@ -225,7 +188,7 @@ void TestSettingsWindow::tabCyclesSectionsOfTheVisibleWindowOnly() {
 }
 
 void TestSettingsWindow::equalValueSavesNothingAndEditsApplyToFreshSettings() {
-    Fixture f;
+    SettingsWindowFixture f;
     BrenzaSettingsRoot* root = f.show();
     root->binding()->edit([](AppSettings& s) { s.launchAtLogin = s.launchAtLogin; });
     QVERIFY(f.reported.isEmpty());
@@ -247,7 +210,7 @@ void TestSettingsWindow::equalValueSavesNothingAndEditsApplyToFreshSettings() {
 }
 
 void TestSettingsWindow::darkAppearancePaintsAtOnceAndIsStoredFirst() {
-    Fixture f;
+    SettingsWindowFixture f;
     BrenzaSettingsRoot* root = f.show();
     bool storedFirst = false;
     f.onChange = [&](const AppSettings&) {
@@ -263,7 +226,7 @@ void TestSettingsWindow::darkAppearancePaintsAtOnceAndIsStoredFirst() {
 }
 
 void TestSettingsWindow::searchResultOpensCentredAndFlashes() {
-    Fixture f;
+    SettingsWindowFixture f;
     BrenzaSettingsRoot* root = f.show();
     f.window()->resize(700, 420);
     root->navigator()->open({SettingsSection::about, {}, {}, {}, {}});
@@ -281,7 +244,7 @@ void TestSettingsWindow::searchResultOpensCentredAndFlashes() {
 }
 
 void TestSettingsWindow::failedLoginItemIsShownOnTheRow() {
-    Fixture f;
+    SettingsWindowFixture f;
     f.fakes.loginItem->failure = QStringLiteral("cannot create /root/.config/autostart");
     f.onChange = [](const AppSettings& s) { LaunchAtLoginController::apply(s.launchAtLogin, std::nullopt); };
     AppSettings off = f.store.load();

@@ -1,6 +1,7 @@
 #include "app/settings/BrenzaSettingsRoot.h"
 
 #include "app/settings/BrenzaSettingsSearchIndex.h"
+#include "app/settings/BrenzaShortcutsPage.h"
 #include "app/settings/SettingsGeneralPage.h"
 #include "diagnostics/SiblingApp.h"
 #include "shared/localization/Localization.h"
@@ -114,6 +115,13 @@ BrenzaSettingsRoot::BrenzaSettingsRoot(const SettingsRootContext& context, Setti
       settings_(context.store ? context.store->load() : AppSettings{}),
       navigator_(new SettingsNavigator(this)), facts_(new SettingsPageFacts(this)) {
     setObjectName(QStringLiteral("brenzaSettingsRoot"));
+    // This product's own pages, unless a feature registered its own.
+    if (!registry_.page(SettingsSection::general))
+        registry_.setPage(SettingsSection::general,
+                          [](const SettingsPageContext& c) { return new SettingsGeneralPage(c); });
+    if (!registry_.page(SettingsSection::shortcuts))
+        registry_.setPage(SettingsSection::shortcuts,
+                          [](const SettingsPageContext& c) { return new BrenzaShortcutsPage(c); });
     SettingsNavigator::provide(this, navigator_);
     binding_ =
         new SettingsBinding([this] { return settings_; },
@@ -297,7 +305,7 @@ QWidget* BrenzaSettingsRoot::pageFor(SettingsSection section) {
     if (QWidget* page = pages_.value(key))
         return page;
     const SettingsPageContext context{binding_, navigator_, context_.updater, facts_, window()};
-    QWidget* page = factory ? factory(context) : new SettingsGeneralPage(context);
+    QWidget* page = factory ? factory(context) : registry_.page(SettingsSection::general)(context);
     content_->addWidget(page);
     pages_.insert(key, page);
     return page;

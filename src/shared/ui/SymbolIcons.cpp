@@ -131,6 +131,8 @@ const QHash<QString, Symbol>& table() {
         themed("info.circle", "help-about-symbolic");
         themed("shield", "security-high-symbolic");
         themed("doc.on.clipboard", "edit-paste-symbolic");
+        themed("exclamationmark.triangle.fill", "dialog-warning-symbolic");
+        themed("square.on.square.dashed", "edit-copy-symbolic");
         drawn("slider.horizontal.3", [](QPainter& painter, double side) {
             painter.save();
             painter.scale(side / 16.0, side / 16.0);
