@@ -2,6 +2,7 @@
 
 #include "app/delegate/PresentationControlling.h"
 #include "app/delegate/TrayStatusItem.h"
+#include "app/onboarding/BrenzaOnboarding.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "platform/PlatformServices.h"
@@ -46,11 +47,6 @@ public:
     void captureRegionAfterDelay(std::optional<double>) override {}
 };
 
-class PendingOnboarding final : public OnboardingPresenting {
-public:
-    void show(std::function<void()>) override {}
-};
-
 class PendingLibrary final : public CaptureLibraryPresenting {
 public:
     bool hasWindow() const override { return false; }
@@ -80,7 +76,7 @@ LaunchFeatures LaunchFeatures::standard(PlatformServices& services) {
     features.makeStatusItem = [&services](StatusMenuHost& host) {
         return std::make_unique<TrayStatusItem>(host, services.statusTray());
     };
-    features.makeOnboarding = [] { return std::make_unique<PendingOnboarding>(); };
+    features.makeOnboarding = [] { return std::make_unique<BrenzaOnboarding>(); };
     features.makeLibrary = [] { return std::make_unique<PendingLibrary>(); };
     features.makeSettingsWindow = [](std::function<void()> onUserClose) {
         return std::make_unique<BrenzaSettingsWindowPresenter>(std::move(onUserClose));

@@ -2,9 +2,10 @@
 // The features the application delegate starts and wires at launch, as the least
 // interfaces their own parts implement. Until a feature is built, LaunchFeatures
 // supplies a stand-in that does nothing, so the launch order is already real.
+#include "app/onboarding/OnboardingPresenting.h"
+#include "app/settings/SettingsWindowPresenting.h"
 #include "capture/output/CaptureRecents.h"
 #include "shared/appearance/AppearanceChoices.h"
-#include "app/settings/SettingsWindowPresenting.h"
 #include "shared/settings/HotkeyAction.h"
 
 #include <QSet>
@@ -83,13 +84,6 @@ public:
     virtual void rebuildStatusMenu() = 0;
     virtual void updateStatusItemRecordingAppearance() = 0;
     virtual void showRecordingTitle(double elapsedSeconds) = 0;
-};
-
-// The first-launch greeting.
-class OnboardingPresenting {
-public:
-    virtual ~OnboardingPresenting() = default;
-    virtual void show(std::function<void()> onOpenSettings) = 0;
 };
 
 // The capture library window.
