@@ -1,7 +1,10 @@
 // Saves snapshots of the settings window on the fake platform:
 //   brenza-settings-gallery DIR     DIR/<light|dark>-<view>.png
+#include "app/onboarding/BrenzaOnboarding.h"
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
+#include "app/settings/SettingsAboutPage.h"
+#include "app/settings/SettingsPermissionsSheet.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/loader/PlatformLoader.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -87,10 +91,23 @@ int main(int argc, char** argv) {
         context.store = &store;
         presenter.show(context);
         BrenzaSettingsRoot* root = presenter.root();
-        for (SettingsSection section : {SettingsSection::general, SettingsSection::shortcuts, SettingsSection::about}) {
+        for (SettingsSection section :
+             {SettingsSection::general, SettingsSection::shortcuts, SettingsSection::about}) {
             root->navigator()->open({section, {}, {}, {}, {}});
             ok &= save(presenter.window(),
                        QStringLiteral("%1/%2-page-%3.png").arg(folder, theme, toRawValue(section)));
+        }
+        if (auto* about = qobject_cast<SettingsAboutPage*>(root->currentPage())) {
+            about->viewPermissionsButton()->click();
+            about->sheet()->setPalette(presenter.window()->palette());
+            ok &= save(about->sheet(), QStringLiteral("%1/%2-sheet.png").arg(folder, theme));
+            about->sheet()->accept();
+        }
+        {
+            BrenzaOnboarding onboarding;
+            onboarding.show({});
+            onboarding.window()->setPalette(presenter.window()->palette());
+            ok &= save(onboarding.window(), QStringLiteral("%1/%2-onboarding.png").arg(folder, theme));
         }
         root->searchField()->setText(QStringLiteral("launch"));
         ok &= save(presenter.window(), QStringLiteral("%1/%2-search.png").arg(folder, theme));

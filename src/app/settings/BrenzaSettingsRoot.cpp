@@ -2,6 +2,7 @@
 
 #include "app/settings/BrenzaSettingsSearchIndex.h"
 #include "app/settings/BrenzaShortcutsPage.h"
+#include "app/settings/SettingsAboutPage.h"
 #include "app/settings/SettingsGeneralPage.h"
 #include "diagnostics/SiblingApp.h"
 #include "shared/localization/Localization.h"
@@ -119,6 +120,9 @@ BrenzaSettingsRoot::BrenzaSettingsRoot(const SettingsRootContext& context, Setti
     if (!registry_.page(SettingsSection::general))
         registry_.setPage(SettingsSection::general,
                           [](const SettingsPageContext& c) { return new SettingsGeneralPage(c); });
+    if (!registry_.page(SettingsSection::about))
+        registry_.setPage(SettingsSection::about,
+                          [](const SettingsPageContext& c) { return new SettingsAboutPage(c); });
     if (!registry_.page(SettingsSection::shortcuts))
         registry_.setPage(SettingsSection::shortcuts,
                           [](const SettingsPageContext& c) { return new BrenzaShortcutsPage(c); });

@@ -133,6 +133,8 @@ const QHash<QString, Symbol>& table() {
         themed("doc.on.clipboard", "edit-paste-symbolic");
         themed("exclamationmark.triangle.fill", "dialog-warning-symbolic");
         themed("square.on.square.dashed", "edit-copy-symbolic");
+        themed("accessibility", "preferences-desktop-accessibility-symbolic");
+        themed("externaldrive", "drive-harddisk-symbolic");
         drawn("slider.horizontal.3", [](QPainter& painter, double side) {
             painter.save();
             painter.scale(side / 16.0, side / 16.0);
