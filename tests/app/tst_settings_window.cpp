@@ -7,6 +7,7 @@
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsGeneralPage.h"
 #include "diagnostics/LaunchAtLoginController.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/SettingsStore.h"
@@ -19,12 +20,16 @@
 #include "shared/settingsui/SettingsTabKeyCycler.h"
 #include "shared/settingsui/SettingsWindow.h"
 #include "shared/ui/CaptureProcessVisibility.h"
+#include "support/ScopedBackend.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestSettingsWindow : public QObject {
@@ -44,6 +49,7 @@ private slots:
     void darkAppearancePaintsAtOnceAndIsStoredFirst();
     void searchResultOpensCentredAndFlashes();
     void failedLoginItemIsShownOnTheRow();
+    void launchSwitchWritesTheAutostartEntry();
     void indexRows_data();
     void indexRows();
 };
@@ -260,6 +266,36 @@ void TestSettingsWindow::failedLoginItemIsShownOnTheRow() {
     page->launchSwitch()->click();
     page->launchSwitch()->click();
     QVERIFY(page->launchProblem()->isHidden());
+}
+
+void TestSettingsWindow::launchSwitchWritesTheAutostartEntry() {
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("autostart"));
+    const QString entry = folder + QStringLiteral("/app.tovra.brenza.desktop");
+    SettingsWindowFixture f;
+    f.fakes.loginItem.reset();
+    const ScopedBackend<LoginItem, XdgAutostartLoginItem> login(std::make_shared<XdgAutostartLoginItem>(
+        entry, QStringLiteral("/usr/bin/brenza"), QStringLiteral("Brenza")));
+    f.onChange = [](const AppSettings& s) { LaunchAtLoginController::apply(s.launchAtLogin, std::nullopt); };
+    AppSettings off = f.store.load();
+    off.launchAtLogin = false;
+    f.store.save(off);
+    auto* page = qobject_cast<SettingsGeneralPage*>(f.show()->currentPage());
+    page->launchSwitch()->click();
+    QFile written(entry);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    QVERIFY2(text.contains("Exec=") && text.contains("/usr/bin/brenza"), text.constData());
+    page->launchSwitch()->click();
+    QVERIFY(!QFile::exists(entry));
+    // A plain file where the folder should be: the row says the entry was not written.
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    page->launchSwitch()->click();
+    QVERIFY(!page->launchProblem()->isHidden());
+    QVERIFY(page->launchProblem()->text().contains(folder));
 }
 
 void TestSettingsWindow::indexRows_data() {
