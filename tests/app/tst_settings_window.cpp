@@ -10,6 +10,7 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/PanelAppearanceLegendPicker.h"
 #include "shared/settingsui/SettingsGroup.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -50,6 +52,7 @@ private slots:
     void searchResultOpensCentredAndFlashes();
     void failedLoginItemIsShownOnTheRow();
     void launchSwitchWritesTheAutostartEntry();
+    void germanReTextsAllAndKeepsThePlace();
     void indexRows_data();
     void indexRows();
 };
@@ -296,6 +299,26 @@ void TestSettingsWindow::launchSwitchWritesTheAutostartEntry() {
     page->launchSwitch()->click();
     QVERIFY(!page->launchProblem()->isHidden());
     QVERIFY(page->launchProblem()->text().contains(folder));
+}
+
+void TestSettingsWindow::germanReTextsAllAndKeepsThePlace() {
+    SettingsWindowFixture f;
+    BrenzaSettingsRoot* root = f.show();
+    root->navigator()->open({SettingsSection::about, {}, {}, {}, {}});
+    root->searchField()->setText(QStringLiteral("zz"));
+    LocalizationManager::shared().apply(AppLanguage::de);
+    const auto restore = qScopeGuard([] { LocalizationManager::shared().apply(AppLanguage::en); });
+    QCOMPARE(root->sidebarRow(SettingsSection::general)->findChild<QLabel*>()->text(),
+             QStringLiteral("Allgemein"));
+    QCOMPARE(f.window()->windowTitle(), QStringLiteral("Einstellungen"));
+    QCOMPARE(root->searchField()->lineEdit()->placeholderText(), QStringLiteral("Suchen"));
+    QCOMPARE(root->navigator()->selection(), SettingsSection::about);
+    QCOMPARE(root->searchField()->text(), QStringLiteral("zz"));
+    root->searchField()->setText(QString());
+    root->navigator()->open({SettingsSection::general, {}, {}, {}, {}});
+    auto* page = qobject_cast<SettingsGeneralPage*>(root->currentPage());
+    QVERIFY(page->behaviourGroup()->findChild<QLabel*>()->text().endsWith(
+        QStringLiteral("beim Anmelden starten")));
 }
 
 void TestSettingsWindow::indexRows_data() {
