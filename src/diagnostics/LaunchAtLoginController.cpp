@@ -33,11 +33,6 @@ void LaunchAtLoginController::apply(bool enabled, const std::optional<QString>& 
         failure() = L("general.launchAtLogin.buildFolder");
         return;
     }
-    // An entry the desktop's autostart settings switched off stays off; say so rather than override it.
-    if (enabled && status == LoginItem::Status::requiresApproval) {
-        failure() = L("general.launchAtLogin.switchedOff");
-        return;
-    }
     try {
         if (enabled && !isEnabled)
             item.registerItem();
@@ -48,5 +43,9 @@ void LaunchAtLoginController::apply(bool enabled, const std::optional<QString>& 
                     (enabled ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(": ") +
                     QString::fromUtf8(error.what()));
         failure() = L("general.launchAtLogin.unwritten", QString::fromUtf8(error.what()));
+        return;
     }
+    // The desktop's own autostart settings can keep an entry switched off.
+    if (enabled && item.status() == LoginItem::Status::requiresApproval)
+        failure() = L("general.launchAtLogin.switchedOff");
 }
