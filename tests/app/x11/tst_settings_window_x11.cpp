@@ -3,9 +3,12 @@
 // and query; a saved frame off every screen is centred again.
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
+#include "app/settings/BrenzaShortcutsPage.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
+#include "shared/hotkeys/HotkeyPillRecorder.h"
 #include "shared/settings/SettingsStore.h"
+#include "shared/settingsui/SettingsHotkeyField.h"
 #include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsSearchField.h"
 #include "shared/settingsui/SettingsWindow.h"
@@ -15,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <xcb/xcb.h>
@@ -51,6 +55,27 @@ QStringList windowTypes(xcb_window_t window) {
     }
     xcb_disconnect(connection);
     return names;
+}
+
+// Whether another client can grab the keyboard now (it lets go at once).
+bool othersCanGrabKeyboard() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    auto* reply = xcb_grab_keyboard_reply(
+        connection,
+        xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    const bool grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    free(reply);
+    if (grabbed)
+        xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+    return grabbed;
 }
 
 struct Owner {
@@ -107,6 +132,35 @@ private slots:
         QTRY_VERIFY(window->windowHandle()->isExposed());
         QCOMPARE(root->navigator()->selection(), SettingsSection::shortcuts);
         QCOMPARE(root->searchField()->text(), QStringLiteral("shot"));
+    }
+
+    // While a pill records, the window holds the keyboard so that keys others hold reach
+    // it; Escape ends the recording and lets the keyboard go.
+    void recordingPillHoldsTheKeyboardUntilEscape() {
+        Owner owner;
+        owner.show();
+        QTRY_VERIFY(owner.window()->isActiveWindow());
+        BrenzaSettingsRoot* root = owner.presenter->root();
+        root->searchField()->setText(QString());
+        root->navigator()->open({SettingsSection::shortcuts, {}, {}, {}, {}});
+        auto* page = qobject_cast<BrenzaShortcutsPage*>(root->currentPage());
+        QVERIFY(page);
+        QVERIFY(othersCanGrabKeyboard());
+        HotkeyPillRecorder* pill = page->field(HotkeyAction::captureText)->recorder();
+        QWidget* button = pill->pillButton();
+        page->ensureWidgetVisible(button);
+        QTest::qWait(50);
+        input->click(button->mapToGlobal(button->rect().center()));
+        input->sync();
+        QTRY_VERIFY(pill->isRecording());
+        QTRY_VERIFY(page->field(HotkeyAction::captureText)->grabsKeyboard());
+        QVERIFY(!othersCanGrabKeyboard());
+        input->tap(XTestInput::escape);
+        input->sync();
+        QTRY_VERIFY(!pill->isRecording());
+        QTRY_VERIFY(othersCanGrabKeyboard());
+        QVERIFY(owner.window()->isVisible());
+        owner.presenter->hide();
     }
 
     void movedPlaceIsKeptAcrossARestartAndOffScreenIsCentred() {
