@@ -1,14 +1,19 @@
 // The about page's groups per build, its permission summary and its refresh, and the
 // permissions sheet's rows, states and refresh.
 #include "SettingsWindowFixture.h"
+#include "app/settings/PanelSettingsUpdatesSection.h"
 #include "app/settings/PermissionSnapshots.h"
 #include "app/settings/SettingsAboutPage.h"
+#include "app/settings/SettingsGeneralPage.h"
 #include "app/settings/SettingsPermissionsSheet.h"
+#include "diagnostics/UpdaterController.h"
+#include "platform/fake/FakeSoftwareUpdateFramework.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/settingsui/SettingsGroup.h"
 #include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsRow.h"
+#include "shared/settingsui/SettingsSwitch.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +43,9 @@ private slots:
     void badgeCountsOnlyRequiredPermissions_data();
     void badgeCountsOnlyRequiredPermissions();
     void sheetRowsStatesAndRefresh();
+    void updateStates_data();
+    void updateStates();
+    void updaterRowsAndTheSwitch();
 };
 
 void TestSettingsAbout::groupsPerBuild_data() {
@@ -119,6 +127,72 @@ void TestSettingsAbout::sheetRowsStatesAndRefresh() {
     QCOMPARE(f.fakes.privacyAccess->openedPanes, QStringList{QStringLiteral("camera")});
     QTest::keyClick(sheet, Qt::Key_Return);
     QVERIFY(!sheet->isVisible());
+}
+
+void TestSettingsAbout::updateStates_data() {
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<bool>("downloaded");
+    QTest::addColumn<bool>("canCheck");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("enabled");
+    using S = PanelSettingsUpdatesSection::State;
+    QTest::newRow("nothing found") << QString() << false << true << int(S::idle) << true;
+    QTest::newRow("found, cannot check") << "2.0" << false << false << int(S::available) << false;
+    QTest::newRow("ready, cannot check") << "2.0" << true << false << int(S::readyToInstall) << true;
+}
+
+void TestSettingsAbout::updateStates() {
+    QFETCH(QString, found);
+    QFETCH(bool, downloaded);
+    QFETCH(bool, canCheck);
+    QFETCH(int, state);
+    QFETCH(bool, enabled);
+    FakePlatform fakes;
+    fakes.install();
+    auto framework = std::make_unique<FakeSoftwareUpdateFramework>();
+    FakeSoftwareUpdateFramework* fake = framework.get();
+    UpdaterController updater(std::move(framework));
+    PanelSettingsUpdatesSection section(&updater);
+    QCOMPARE(section.stateText()->text(), L("update.neverChecked"));
+    if (!found.isEmpty())
+        fake->delegate->didFindValidUpdate(found);
+    if (downloaded)
+        fake->delegate->didDownloadUpdate(found);
+    fake->setCanCheck(canCheck);
+    QCOMPARE(int(section.state()), state);
+    QCOMPARE(section.actionButton()->isEnabled(), enabled);
+    section.actionButton()->click();
+    QCOMPARE(fake->calls.count(QStringLiteral("check")), enabled ? 1 : 0);
+    if (state == int(PanelSettingsUpdatesSection::State::available))
+        QVERIFY(section.stateText()->text().contains(QStringLiteral("2.0")));
+}
+
+void TestSettingsAbout::updaterRowsAndTheSwitch() {
+    BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
+    SettingsWindowFixture f;
+    auto framework = std::make_unique<FakeSoftwareUpdateFramework>();
+    FakeSoftwareUpdateFramework* fake = framework.get();
+    fake->lastCheck = QDateTime(QDate(2026, 3, 4), QTime(9, 30));
+    UpdaterController updater(std::move(framework));
+    SettingsRootContext context = f.context();
+    context.updater = &updater;
+    f.presenter.show(context);
+    BrenzaSettingsRoot* root = f.presenter.root();
+    root->navigator()->open({SettingsSection::about, {}, {}, SettingsAnchor::aboutUpdates, {}});
+    auto* about = qobject_cast<SettingsAboutPage*>(root->currentPage());
+    QVERIFY(about->updatesGroup());
+    auto* section = about->updatesGroup()->findChild<PanelSettingsUpdatesSection*>();
+    QVERIFY(section->stateText()->text().contains(QStringLiteral("2026")) ||
+            section->stateText()->text().contains(QStringLiteral("26")));
+    section->autoToggle()->toggle()->click();
+    QVERIFY(fake->calls.contains(QStringLiteral("setAutomaticChecks:false")));
+    QCOMPARE(int(section->state()), int(PanelSettingsUpdatesSection::State::idle));
+    f.fakes.scheduler->advance(0.4);
+    QCOMPARE(root->navigator()->highlightedAnchor(), SettingsAnchor::aboutUpdates);
+    root->navigator()->open({SettingsSection::general, {}, {}, {}, {}});
+    auto* general = qobject_cast<SettingsGeneralPage*>(root->currentPage());
+    QVERIFY(general->autoUpdateToggle());
+    QVERIFY(!general->autoUpdateToggle()->toggle()->isChecked());
 }
 
 QTEST_MAIN(TestSettingsAbout)

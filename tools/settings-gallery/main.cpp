@@ -5,7 +5,9 @@
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsAboutPage.h"
 #include "app/settings/SettingsPermissionsSheet.h"
+#include "diagnostics/UpdaterController.h"
 #include "platform/PlatformServices.h"
+#include "platform/fake/FakeSoftwareUpdateFramework.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/loader/PlatformLoader.h"
 #include "shared/settings/SettingsStore.h"
@@ -108,6 +110,21 @@ int main(int argc, char** argv) {
             onboarding.show({});
             onboarding.window()->setPalette(presenter.window()->palette());
             ok &= save(onboarding.window(), QStringLiteral("%1/%2-onboarding.png").arg(folder, theme));
+        }
+        {
+            auto framework = std::make_unique<FakeSoftwareUpdateFramework>();
+            FakeSoftwareUpdateFramework* fake = framework.get();
+            UpdaterController updater(std::move(framework));
+            fake->delegate->didFindValidUpdate(QStringLiteral("0.2.0"));
+            BrenzaSettingsWindowPresenter withUpdater([] {});
+            SettingsRootContext updating;
+            updating.store = &store;
+            updating.updater = &updater;
+            withUpdater.show(updating);
+            withUpdater.root()->navigator()->open({SettingsSection::about, {}, {}, {}, {}});
+            ok &=
+                save(withUpdater.window(), QStringLiteral("%1/%2-page-about-updater.png").arg(folder, theme));
+            withUpdater.hide();
         }
         root->searchField()->setText(QStringLiteral("launch"));
         ok &= save(presenter.window(), QStringLiteral("%1/%2-search.png").arg(folder, theme));

@@ -1,5 +1,6 @@
 #include "app/settings/SettingsAboutPage.h"
 
+#include "app/settings/PanelSettingsUpdatesSection.h"
 #include "app/settings/PermissionSnapshots.h"
 #include "app/settings/SettingsPermissionsSheet.h"
 #include "diagnostics/AppVersion.h"
@@ -94,7 +95,7 @@ int SettingsAboutPage::missingCount(const QList<SystemPermissions::Row>& rows) {
     }));
 }
 
-SettingsAboutPage::SettingsAboutPage(const SettingsPageContext&, QWidget* parent)
+SettingsAboutPage::SettingsAboutPage(const SettingsPageContext& context, QWidget* parent)
     : SettingsPageScroll(SettingsSection::about, parent), snapshots_(new PermissionSnapshots(this)) {
     const BuildTarget target = BuildTarget::current();
     auto* identity = new QWidget;
@@ -111,6 +112,11 @@ SettingsAboutPage::SettingsAboutPage(const SettingsPageContext&, QWidget* parent
     stack->addWidget(version, 0, Qt::AlignHCenter);
     addGroup(identity);
 
+    if (context.updater) {
+        updates_ = new SettingsGroup(L("about.section.updates"), {}, SettingsAnchor::aboutUpdates);
+        updates_->addRow(new PanelSettingsUpdatesSection(context.updater));
+        addGroup(updates_);
+    }
     links_ = new SettingsGroup(L("about.section.links"), {}, SettingsAnchor::aboutLinks);
     if (target.websiteLinkEnabled()) {
         website_ = linkButton(target.websiteURL(), nullptr);

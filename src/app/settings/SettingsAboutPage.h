@@ -20,6 +20,8 @@ public:
     static int missingCount(const QList<SystemPermissions::Row>& rows);
 
     SettingsGroup* linksGroup() const { return links_; }
+    // None without an updater.
+    SettingsGroup* updatesGroup() const { return updates_; }
     SettingsGroup* permissionsGroup() const { return permissions_; }
     QPushButton* websiteButton() const { return website_; }
     QLabel* badge() const { return badge_; }
@@ -34,6 +36,7 @@ private:
     void showRows(const QList<SystemPermissions::Row>& rows);
 
     SettingsGroup* links_;
+    SettingsGroup* updates_ = nullptr;
     SettingsGroup* permissions_ = nullptr;
     QPushButton* website_ = nullptr;
     QLabel* badge_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/settings/SettingsGeneralPage.h"
 
+#include "app/settings/PanelSettingsUpdatesSection.h"
 #include "diagnostics/LaunchAtLoginController.h"
 #include "shared/localization/AppLanguage.h"
 #include "shared/localization/Localization.h"
@@ -25,6 +26,12 @@ SettingsGeneralPage::SettingsGeneralPage(const SettingsPageContext& context, QWi
     launchProblem_->hide();
     static_cast<QVBoxLayout*>(launchRow->label()->layout())->addWidget(launchProblem_);
     behaviour_->addRow(launchRow);
+    if (context_.updater) {
+        behaviour_->addRow(new SettingsRowDivider);
+        autoUpdate_ = new AutoUpdateToggle(context_.updater);
+        behaviour_->addRow(
+            new SettingsRow(L("general.autoUpdate"), autoUpdate_, L("general.autoUpdate.desc")));
+    }
     connect(launch_, &QAbstractButton::clicked, this, [this](bool on) {
         context_.binding->edit([on](AppSettings& settings) { settings.launchAtLogin = on; });
     });

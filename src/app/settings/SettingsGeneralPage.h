@@ -4,6 +4,7 @@
 #include "shared/settingsui/SettingsPageContext.h"
 #include "shared/settingsui/SettingsPageScroll.h"
 
+class AutoUpdateToggle;
 class PanelAppearanceLegendPicker;
 class QComboBox;
 class QLabel;
@@ -22,6 +23,8 @@ public:
     QLabel* launchProblem() const { return launchProblem_; }
     PanelAppearanceLegendPicker* appearancePicker() const { return picker_; }
     QComboBox* languagePopUp() const { return language_; }
+    // None without an updater.
+    AutoUpdateToggle* autoUpdateToggle() const { return autoUpdate_; }
 
 private:
     void refresh();
@@ -33,4 +36,5 @@ private:
     QLabel* launchProblem_;
     PanelAppearanceLegendPicker* picker_;
     QComboBox* language_;
+    AutoUpdateToggle* autoUpdate_ = nullptr;
 };

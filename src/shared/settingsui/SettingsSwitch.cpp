@@ -11,7 +11,13 @@ SettingsSwitch::SettingsSwitch(QWidget* parent)
     setCheckable(true);
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::TabFocus);
-    connect(this, &QAbstractButton::toggled, this, [this](bool on) { knob_->animateTo(on ? 1.0 : 0.0); });
+    // Only a switch on screen slides; one set up before it shows stands where it belongs.
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        if (isVisible())
+            knob_->animateTo(on ? 1.0 : 0.0);
+        else
+            knob_->set(on ? 1.0 : 0.0);
+    });
 }
 
 void SettingsSwitch::paintEvent(QPaintEvent*) {
