@@ -4,6 +4,18 @@
 #include "platform/LoginItem.h"
 #include "platform/PlatformServices.h"
 #include "platform/SystemLog.h"
+#include "shared/localization/Localization.h"
+
+namespace {
+std::optional<QString>& failure() {
+    static std::optional<QString> reason;
+    return reason;
+}
+} // namespace
+
+std::optional<QString> LaunchAtLoginController::lastFailure() {
+    return failure();
+}
 
 void LaunchAtLoginController::apply(bool enabled) {
     LaunchAtLoginController::apply(enabled, ApplicationInfo::buildFolder());
@@ -11,11 +23,14 @@ void LaunchAtLoginController::apply(bool enabled) {
 
 void LaunchAtLoginController::apply(bool enabled, const std::optional<QString>& startedFromBuildFolder) {
     LoginItem& item = Platform::loginItem();
-    const bool isEnabled = item.status() == LoginItem::Status::enabled;
+    failure().reset();
+    const LoginItem::Status status = item.status();
+    const bool isEnabled = status == LoginItem::Status::enabled;
     // Logging in should start the installed program, never a developer's build.
     if (enabled && !isEnabled && startedFromBuildFolder) {
         consoleLine(QStringLiteral("launch at login not registered: started from the build folder ") +
                     *startedFromBuildFolder + QStringLiteral("; only an installed brenza registers itself"));
+        failure() = L("general.launchAtLogin.buildFolder");
         return;
     }
     try {
@@ -27,5 +42,10 @@ void LaunchAtLoginController::apply(bool enabled, const std::optional<QString>& 
         consoleLine(QStringLiteral("launch at login update failed enabled=") +
                     (enabled ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(": ") +
                     QString::fromUtf8(error.what()));
+        failure() = L("general.launchAtLogin.unwritten", QString::fromUtf8(error.what()));
+        return;
     }
+    // The desktop's own autostart settings can keep an entry switched off.
+    if (enabled && item.status() == LoginItem::Status::requiresApproval)
+        failure() = L("general.launchAtLogin.switchedOff");
 }

@@ -9,4 +9,7 @@ namespace LaunchAtLoginController {
 void apply(bool enabled);
 // The same for a program started from the given build folder (none: an installed program).
 void apply(bool enabled, const std::optional<QString>& startedFromBuildFolder);
+// Why the last apply left the login item out of step with the setting, for the settings
+// row to show; none after one that succeeded.
+std::optional<QString> lastFailure();
 } // namespace LaunchAtLoginController

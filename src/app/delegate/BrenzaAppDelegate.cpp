@@ -148,6 +148,8 @@ void BrenzaAppDelegate::openSettings() {
     root.updater = updaterController_.get();
     root.conflicts = hotkeyConflicts();
     root.siblingIsRunning = siblingIsRunning_;
+    root.conflictsProvider = [self] { return self ? self->hotkeyConflicts() : QSet<HotkeyAction>{}; };
+    root.siblingProvider = [self] { return self && self->siblingIsRunning_; };
     root.onSettingsChanged = [self](const AppSettings& settings) {
         if (self)
             self->settingsDidChange(settings);

@@ -3,6 +3,8 @@
 #include "app/delegate/PresentationControlling.h"
 #include "app/delegate/TrayStatusItem.h"
 #include "capture/coordinator/CaptureCoordinator.h"
+#include "app/onboarding/BrenzaOnboarding.h"
+#include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "platform/PlatformServices.h"
 #include "platform/StatusTray.h"
@@ -31,23 +33,11 @@ private:
     QList<QUrl> files_;
 };
 
-class PendingOnboarding final : public OnboardingPresenting {
-public:
-    void show(std::function<void()>) override {}
-};
-
 class PendingLibrary final : public CaptureLibraryPresenting {
 public:
     bool hasWindow() const override { return false; }
     void applyAppearance(AppearanceMode) override {}
     void show(std::function<void(const QUrl&)>, std::function<void(const QUrl&)>) override {}
-};
-
-class PendingSettingsWindow final : public SettingsWindowPresenting {
-public:
-    void show(const SettingsRootContext&) override {}
-    void hide() override {}
-    void openShortcuts() override {}
 };
 
 class PendingPresentation final : public PresentationControlling {
@@ -74,10 +64,10 @@ LaunchFeatures LaunchFeatures::standard(PlatformServices& services) {
     features.makeStatusItem = [&services](StatusMenuHost& host) {
         return std::make_unique<TrayStatusItem>(host, services.statusTray());
     };
-    features.makeOnboarding = [] { return std::make_unique<PendingOnboarding>(); };
+    features.makeOnboarding = [] { return std::make_unique<BrenzaOnboarding>(); };
     features.makeLibrary = [] { return std::make_unique<PendingLibrary>(); };
-    features.makeSettingsWindow = [](std::function<void()>) {
-        return std::make_unique<PendingSettingsWindow>();
+    features.makeSettingsWindow = [](std::function<void()> onUserClose) {
+        return std::make_unique<BrenzaSettingsWindowPresenter>(std::move(onUserClose));
     };
     features.makePresentation = [] { return std::make_unique<PendingPresentation>(); };
     auto warmer = std::make_shared<CaptureWarmer>(services);

@@ -4,6 +4,8 @@
 // supplies a stand-in that does nothing, so the launch order is already real.
 #include "capture/coordinator/CaptureCoordinating.h"
 #include "capture/coordinator/CaptureHost.h"
+#include "app/onboarding/OnboardingPresenting.h"
+#include "app/settings/SettingsWindowPresenting.h"
 #include "capture/output/CaptureRecents.h"
 #include "shared/appearance/AppearanceChoices.h"
 #include "shared/settings/HotkeyAction.h"
@@ -45,13 +47,6 @@ public:
     virtual void showRecordingTitle(double elapsedSeconds) = 0;
 };
 
-// The first-launch greeting.
-class OnboardingPresenting {
-public:
-    virtual ~OnboardingPresenting() = default;
-    virtual void show(std::function<void()> onOpenSettings) = 0;
-};
-
 // The capture library window.
 class CaptureLibraryPresenting {
 public:
@@ -60,25 +55,6 @@ public:
     virtual void applyAppearance(AppearanceMode mode) = 0;
     virtual void show(std::function<void(const QUrl&)> onAnnotate,
                       std::function<void(const QUrl&)> onPin) = 0;
-};
-
-// What the settings window is built from when it opens.
-struct SettingsRootContext {
-    SettingsStore* store = nullptr;
-    UpdaterController* updater = nullptr;
-    QSet<HotkeyAction> conflicts;
-    bool siblingIsRunning = false;
-    std::function<void(const AppSettings&)> onSettingsChanged;
-    std::function<void()> onClose;
-};
-
-// The settings window, made on first use and kept.
-class SettingsWindowPresenting {
-public:
-    virtual ~SettingsWindowPresenting() = default;
-    virtual void show(const SettingsRootContext& root) = 0;
-    virtual void hide() = 0;
-    virtual void openShortcuts() = 0;
 };
 
 struct LaunchFeatures {

@@ -124,6 +124,60 @@ const QHash<QString, Symbol>& table() {
         drawn("chevron.right", chevron(-90));
         // Badges over QR codes found in a capture
         drawn("qrcode", qrCode);
+        // The settings window
+        drawn("chevron.backward", chevron(90));
+        drawn("chevron.forward", chevron(-90));
+        themed("keyboard", "input-keyboard-symbolic");
+        themed("info.circle", "help-about-symbolic");
+        themed("shield", "security-high-symbolic");
+        themed("doc.on.clipboard", "edit-paste-symbolic");
+        themed("exclamationmark.triangle.fill", "dialog-warning-symbolic");
+        themed("square.on.square.dashed", "edit-copy-symbolic");
+        themed("accessibility", "preferences-desktop-accessibility-symbolic");
+        themed("externaldrive", "drive-harddisk-symbolic");
+        drawn("slider.horizontal.3", [](QPainter& painter, double side) {
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.setPen(QPen(Qt::black, 1.4, Qt::SolidLine, Qt::RoundCap));
+            painter.setBrush(Qt::NoBrush);
+            const double knobs[] = {10.5, 5, 9};
+            for (int i = 0; i < 3; ++i) {
+                const double y = 3.5 + i * 4.5;
+                painter.drawLine(QPointF(1.5, y), QPointF(14.5, y));
+                painter.setBrush(Qt::white);
+                painter.drawEllipse(QPointF(knobs[i], y), 1.8, 1.8);
+                painter.setBrush(Qt::NoBrush);
+            }
+            painter.restore();
+        });
+        drawn("xmark.circle.fill", [](QPainter& painter, double side) {
+            QPainterPath disc;
+            disc.addEllipse(
+                QRectF(0, 0, side, side).adjusted(side * 0.04, side * 0.04, -side * 0.04, -side * 0.04));
+            QPainterPathStroker stroker;
+            stroker.setWidth(side * 0.12);
+            stroker.setCapStyle(Qt::RoundCap);
+            QPainterPath cross;
+            cross.moveTo(side * 0.33, side * 0.33);
+            cross.lineTo(side * 0.67, side * 0.67);
+            cross.moveTo(side * 0.67, side * 0.33);
+            cross.lineTo(side * 0.33, side * 0.67);
+            painter.fillPath(disc.subtracted(stroker.createStroke(cross)), Qt::black);
+        });
+        drawn("checkmark.circle.fill", [](QPainter& painter, double side) {
+            QPainterPath disc;
+            disc.addEllipse(
+                QRectF(0, 0, side, side).adjusted(side * 0.04, side * 0.04, -side * 0.04, -side * 0.04));
+            QPainterPathStroker stroker;
+            stroker.setWidth(side * 0.12);
+            stroker.setCapStyle(Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            QPainterPath tick;
+            tick.moveTo(side * 0.28, side * 0.52);
+            tick.lineTo(side * 0.44, side * 0.67);
+            tick.lineTo(side * 0.72, side * 0.35);
+            painter.fillPath(disc.subtracted(stroker.createStroke(tick)), Qt::black);
+        });
         // The annotation editor's toolbar
         SymbolIconsEditor::addSymbols(
             [&themed](const char* name, const char* icon) { themed(name, icon); },

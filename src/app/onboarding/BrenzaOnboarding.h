@@ -1,0 +1,64 @@
+#pragma once
+// The first-launch greeting: the permissions the capture features need, the main
+// shortcuts, the save folder, and the way to the shortcut settings. Made on first show
+// and kept; Done (or Return) and the settings link mark onboarding as completed, the
+// window manager's close does not.
+#include "app/onboarding/OnboardingPresenting.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QPushButton;
+class QVBoxLayout;
+
+class BrenzaOnboardingWindow;
+
+class BrenzaOnboarding final : public OnboardingPresenting {
+public:
+    static inline const QString completedKey = QStringLiteral("brenza.onboardingCompleted");
+    // The save-folder control; until the capture settings provide theirs, the folder is
+    // shown as text.
+    using PickerFactory = std::function<QWidget*(QWidget* parent)>;
+
+    explicit BrenzaOnboarding(PickerFactory makeSaveFolderPicker = {});
+    ~BrenzaOnboarding() override;
+
+    void show(std::function<void()> onOpenSettings) override;
+    BrenzaOnboardingWindow* window() const { return window_; }
+
+private:
+    PickerFactory makePicker_;
+    QPointer<BrenzaOnboardingWindow> window_;
+    std::shared_ptr<bool> alive_;
+};
+
+class BrenzaOnboardingWindow : public QWidget {
+    Q_OBJECT
+public:
+    BrenzaOnboardingWindow(std::function<void()> onOpenSettings, std::function<void()> onDone,
+                           const BrenzaOnboarding::PickerFactory& makePicker);
+
+    QPushButton* doneButton() const { return done_; }
+    QPushButton* openShortcutsButton() const { return openShortcuts_; }
+    // Permission rows' widgets, by the permission's raw value.
+    QWidget* permissionRow(const QString& id) const;
+    QWidget* relaunchNote() const { return relaunchNote_; }
+    QStringList shortcutTexts() const { return shortcutTexts_; }
+    // A new permission snapshot (done when the application becomes active again).
+    void refreshPermissions();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::function<void()> onDone_;
+    QVBoxLayout* permissions_;
+    QWidget* relaunchNote_ = nullptr;
+    QPushButton* done_;
+    QPushButton* openShortcuts_;
+    QStringList shortcutTexts_;
+};

@@ -1,0 +1,73 @@
+#include "app/settings/SettingsGeneralPage.h"
+
+#include "app/settings/PanelSettingsUpdatesSection.h"
+#include "diagnostics/LaunchAtLoginController.h"
+#include "shared/localization/AppLanguage.h"
+#include "shared/localization/Localization.h"
+#include "shared/settingsui/PanelAppearanceLegendPicker.h"
+#include "shared/settingsui/SettingsGroup.h"
+#include "shared/settingsui/SettingsLabel.h"
+#include "shared/settingsui/SettingsRow.h"
+#include "shared/settingsui/SettingsStyle.h"
+#include "shared/settingsui/SettingsSwitch.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+SettingsGeneralPage::SettingsGeneralPage(const SettingsPageContext& context, QWidget* parent)
+    : SettingsPageScroll(SettingsSection::general, parent), context_(context) {
+    behaviour_ = new SettingsGroup({}, {}, SettingsAnchor::generalBehavior);
+    launch_ = new SettingsSwitch;
+    auto* launchRow = new SettingsRow(L("general.launchAtLogin"), launch_, L("general.launchAtLogin.desc"));
+    launchProblem_ = new SettingsLabel(QString(), SettingsLabel::Ink::warning, launchRow->label());
+    launchProblem_->setWordWrap(true);
+    launchProblem_->setFont(SettingsStyle::caption());
+    launchProblem_->hide();
+    static_cast<QVBoxLayout*>(launchRow->label()->layout())->addWidget(launchProblem_);
+    behaviour_->addRow(launchRow);
+    if (context_.updater) {
+        behaviour_->addRow(new SettingsRowDivider);
+        autoUpdate_ = new AutoUpdateToggle(context_.updater);
+        behaviour_->addRow(
+            new SettingsRow(L("general.autoUpdate"), autoUpdate_, L("general.autoUpdate.desc")));
+    }
+    connect(launch_, &QAbstractButton::clicked, this, [this](bool on) {
+        context_.binding->edit([on](AppSettings& settings) { settings.launchAtLogin = on; });
+    });
+
+    appearance_ = new SettingsGroup(L("general.section.appearance"), {}, SettingsAnchor::generalAppearance);
+    picker_ = new PanelAppearanceLegendPicker;
+    appearance_->addRow(new SettingsStackedRow(L("general.theme"), picker_, L("general.appearance.desc")));
+    connect(picker_, &PanelAppearanceLegendPicker::chosen, this, [this](AppearanceMode mode) {
+        context_.binding->edit([mode](AppSettings& settings) { settings.appearanceMode = mode; });
+    });
+    appearance_->addRow(new SettingsRowDivider);
+    language_ = new QComboBox;
+    language_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (AppLanguage language : allCases<AppLanguage>())
+        language_->addItem(displayName(language), toRawValue(language));
+    appearance_->addRow(new SettingsRow(L("general.language"), language_, L("general.language.desc")));
+    connect(language_, &QComboBox::activated, this, [this](int index) {
+        const auto language = fromRawValue<AppLanguage>(language_->itemData(index).toString());
+        if (language)
+            context_.binding->edit([language](AppSettings& settings) { settings.appLanguage = *language; });
+    });
+
+    addGroup(behaviour_);
+    addGroup(appearance_);
+    connect(context_.binding, &SettingsBinding::changed, this, &SettingsGeneralPage::refresh);
+    refresh();
+}
+
+void SettingsGeneralPage::refresh() {
+    const AppSettings settings = context_.binding->value();
+    launch_->setChecked(settings.launchAtLogin);
+    picker_->setSelection(settings.appearanceMode);
+    const int index = language_->findData(toRawValue(settings.appLanguage));
+    if (index >= 0)
+        language_->setCurrentIndex(index);
+    const auto problem = LaunchAtLoginController::lastFailure();
+    launchProblem_->setVisible(problem.has_value());
+    launchProblem_->setText(problem.value_or(QString()));
+}

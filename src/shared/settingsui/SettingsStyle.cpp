@@ -1,0 +1,79 @@
+#include "shared/settingsui/SettingsStyle.h"
+
+#include "shared/ui/UiStyle.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+QFont SettingsStyle::system(double points, QFont::Weight weight) {
+    return UiStyle::systemFont(points, weight);
+}
+QFont SettingsStyle::body() {
+    return system(13);
+}
+QFont SettingsStyle::headline() {
+    return system(13, QFont::Bold);
+}
+QFont SettingsStyle::caption() {
+    return system(10);
+}
+QFont SettingsStyle::caption2() {
+    return system(10);
+}
+
+QFont SettingsStyle::monospaced(double points, QFont::Weight weight) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont sized = UiStyle::systemFont(points, weight);
+    font.setPointSizeF(sized.pointSizeF());
+    font.setWeight(weight);
+    return font;
+}
+
+QColor SettingsStyle::primary(const QWidget* widget) {
+    return UiStyle::labelColor(widget);
+}
+QColor SettingsStyle::secondary(const QWidget* widget) {
+    return UiStyle::secondaryLabelColor(widget);
+}
+QColor SettingsStyle::tertiary(const QWidget* widget) {
+    return UiStyle::withOpacity(primary(widget), 0.3);
+}
+QColor SettingsStyle::accent(const QWidget* widget) {
+    return UiStyle::accentColor(widget);
+}
+
+QColor SettingsStyle::windowBackground(const QWidget* widget) {
+    return widget ? widget->palette().color(QPalette::Window) : QColor(0xec, 0xec, 0xec);
+}
+
+QColor SettingsStyle::controlBackground(const QWidget* widget) {
+    // The card lifts from the window: lighter in light mode, one step up in dark mode.
+    const QColor window = windowBackground(widget);
+    return isDark(widget) ? window.lighter(125) : widget->palette().color(QPalette::Base);
+}
+
+QColor SettingsStyle::textBackground(const QWidget* widget) {
+    return widget ? widget->palette().color(QPalette::Base) : QColor(Qt::white);
+}
+
+QColor SettingsStyle::warning(const QWidget* widget) {
+    return isDark(widget) ? QColor(0xff, 0xc1, 0x4d) : QColor(0xa8, 0x5d, 0x00);
+}
+
+bool SettingsStyle::isDark(const QWidget* widget) {
+    return widget && windowBackground(widget).lightnessF() < 0.5;
+}
+
+void SettingsStyle::paintCapsule(QPainter& painter, const QRectF& rect, const QColor& fill,
+                                 const QColor& stroke) {
+    const QRectF r = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = r.height() / 2;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(stroke, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(r, radius, radius);
+    painter.restore();
+}

@@ -1,0 +1,121 @@
+#include "shared/settingsui/SettingsWindow.h"
+
+#include "platform/Platform.h"
+#include "shared/build/BuildTarget.h"
+#include "shared/hotkeys/TextInputEditingCommands.h"
+#include "shared/localization/Localization.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+QString SettingsWindow::autosaveName() {
+    return toRawValue(BuildTarget::current().product) + QStringLiteral("SettingsWindow");
+}
+
+SettingsWindow::SettingsWindow(std::function<void()> onUserClose, QWidget* parent)
+    : QWidget(parent, Qt::Window), onUserClose_(std::move(onUserClose)),
+      autosave_(autosaveName(), QSizeF(width, minHeight)), layout_(new QVBoxLayout(this)) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    setObjectName(QStringLiteral("settingsWindow"));
+    setWindowTitle(L("settings.title"));
+    setMinimumSize(width, minHeight);
+    setMaximumSize(10000, 10000);
+    resize(width, height);
+}
+
+QRectF SettingsWindow::globalFrame() const {
+    return Platform::screens().fromQt(QRectF(geometry()));
+}
+
+void SettingsWindow::setGlobalFrame(const QRectF& frame) {
+    // Rounded, not aligned outwards: a centred frame on a half point keeps its size.
+    const QRectF qt = Platform::screens().toQt(frame);
+    setGeometry(QRect(qRound(qt.x()), qRound(qt.y()), qRound(qt.width()), qRound(qt.height())));
+}
+
+void SettingsWindow::present(const std::function<QWidget*()>& root, std::optional<ScreenDescription> screen) {
+    const QList<ScreenDescription> screens = Platform::screens().screens();
+    ensureRoot(root);
+    if (!framed_) {
+        framed_ = true;
+        const auto saved = autosave_.load();
+        if (saved && WindowFrameAutosave::frameIsOnSomeScreen(*saved, screens))
+            setGlobalFrame(*saved);
+        else
+            centre(screen);
+    } else if (!WindowFrameAutosave::frameIsOnSomeScreen(globalFrame(), screens)) {
+        centre(screen);
+    }
+    placed_ = true;
+    show();
+    raise();
+    activateWindow();
+    saveFrame();
+}
+
+QWidget* SettingsWindow::ensureRoot(const std::function<QWidget*()>& root) {
+    if (!root_) {
+        root_ = root ? root() : new QWidget;
+        layout_->addWidget(root_);
+    }
+    return root_;
+}
+
+void SettingsWindow::dismiss() {
+    hide();
+}
+
+void SettingsWindow::centre(const std::optional<ScreenDescription>& screen) {
+    const auto target = screen ? screen : Platform::screens().mainScreen();
+    if (!target)
+        return;
+    setGlobalFrame(WindowFrameAutosave::centred(QSizeF(size()), target->visibleFrame));
+}
+
+void SettingsWindow::saveFrame() {
+    if (placed_ && isVisible())
+        autosave_.save(globalFrame());
+}
+
+void SettingsWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    saveFrame();
+}
+
+void SettingsWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    saveFrame();
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* event) {
+    // The window manager's close hides the window; it is never destroyed.
+    event->ignore();
+    if (onUserClose_)
+        onUserClose_();
+    else
+        hide();
+}
+
+bool SettingsWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (TextInputEditingCommands::performIfNeeded(*key, true)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (onUserClose_)
+            onUserClose_();
+        else
+            hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,375 @@
+// The settings window on fakes: its kept frame, Escape and close, the header's title
+// clicks and prompt, Tab cycling, the root's change flow, the search index and the
+// general page's login-item row.
+#include "SettingsWindowFixture.h"
+#include "app/settings/BrenzaSettingsRoot.h"
+#include "app/settings/BrenzaSettingsSearchIndex.h"
+#include "app/settings/BrenzaSettingsWindowPresenter.h"
+#include "app/settings/SettingsGeneralPage.h"
+#include "diagnostics/LaunchAtLoginController.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
+#include "shared/build/BuildTarget.h"
+#include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
+#include "shared/settings/SettingsStore.h"
+#include "shared/settingsui/PanelAppearanceLegendPicker.h"
+#include "shared/settingsui/SettingsGroup.h"
+#include "shared/settingsui/SettingsHeader.h"
+#include "shared/settingsui/SettingsNavigator.h"
+#include "shared/settingsui/SettingsSearchField.h"
+#include "shared/settingsui/SettingsSwitch.h"
+#include "shared/settingsui/SettingsTabKeyCycler.h"
+#include "shared/settingsui/SettingsWindow.h"
+#include "shared/ui/CaptureProcessVisibility.h"
+#include "support/ScopedBackend.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettingsWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect); }
+    void cleanupTestCase() { BuildTarget::overrideCurrentForTesting(std::nullopt); }
+    void cleanup() { SettingsNavigator::takePendingInitialTarget(); }
+
+    void savedFrames_data();
+    void savedFrames();
+    void rootIsKeptAndAnOffScreenFrameIsCentredAgain();
+    void escapeEmptiesTheQueryElseHides();
+    void titleClicksAndThePrompt();
+    void tabCyclesSectionsOfTheVisibleWindowOnly();
+    void equalValueSavesNothingAndEditsApplyToFreshSettings();
+    void darkAppearancePaintsAtOnceAndIsStoredFirst();
+    void searchResultOpensCentredAndFlashes();
+    void failedLoginItemIsShownOnTheRow();
+    void launchSwitchWritesTheAutostartEntry();
+    void germanReTextsAllAndKeepsThePlace();
+    void indexRows_data();
+    void indexRows();
+};
+
+void TestSettingsWindow::savedFrames_data() {
+    // One display 1440 x 900 with a 25 pt bar above and a 70 pt dock below: its visible
+    // frame is (0, 70, 1440, 805), so a centred 700 x 580 window sits at (370, 182.5).
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QRectF>("expected");
+    const QRectF centred(370, 182.5, 700, 580);
+    QTest::newRow("nothing saved") << QString() << centred;
+    QTest::newRow("kept") << "{{100, 150}, {760, 600}}" << QRectF(100, 150, 760, 600);
+    QTest::newRow("100 wide on screen") << "{{1340, 200}, {700, 580}}" << centred;
+    QTest::newRow("120 x 120 kept") << "{{1320, -390}, {700, 580}}" << QRectF(1320, -390, 700, 580);
+    QTest::newRow("malformed") << "{{100, 150}, {760}}" << centred;
+    QTest::newRow("undersized") << "{{100, 150}, {300, 200}}" << centred;
+}
+
+void TestSettingsWindow::savedFrames() {
+    QFETCH(QString, saved);
+    QFETCH(QRectF, expected);
+    SettingsWindowFixture f;
+    const QString key = SettingsWindow::autosaveName();
+    QCOMPARE(key, QStringLiteral("brenzaSettingsWindow"));
+    if (!saved.isEmpty())
+        f.fakes.userDefaults->setString(key, saved);
+    f.show();
+    const QRectF frame = f.window()->globalFrame();
+    QVERIFY2(std::abs(frame.x() - expected.x()) <= 1 && std::abs(frame.y() - expected.y()) <= 1 &&
+                 frame.size() == expected.size(),
+             qPrintable(WindowFrameAutosave::format(frame)));
+    QVERIFY(f.window()->minimumSize() == QSize(700, 420));
+    // Where it now stands is what is kept.
+    const auto kept = WindowFrameAutosave::parse(f.fakes.userDefaults->stringForKey(key).value_or(QString()));
+    QVERIFY(kept);
+    QCOMPARE(kept->size(), expected.size());
+}
+
+void TestSettingsWindow::rootIsKeptAndAnOffScreenFrameIsCentredAgain() {
+    SettingsWindowFixture f;
+    SettingsWindow window([] {});
+    QWidget* first = nullptr;
+    window.present([&first] { return first = new QLabel(QStringLiteral("first")); });
+    window.present([] { return new QLabel(QStringLiteral("second")); });
+    QCOMPARE(window.root(), first);
+    window.resize(800, 600);
+    window.setGlobalFrame(QRectF(5000, 5000, 800, 600));
+    window.present({});
+    QVERIFY(WindowFrameAutosave::frameIsOnSomeScreen(window.globalFrame(), f.fakes.screens->screens()));
+    QCOMPARE(window.size(), QSize(800, 600));
+}
+
+void TestSettingsWindow::escapeEmptiesTheQueryElseHides() {
+    SettingsWindowFixture f;
+    BrenzaSettingsRoot* root = f.show();
+    QLineEdit* field = root->searchField()->lineEdit();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("theme"));
+    QVERIFY(root->isShowingResults());
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(root->searchField()->text(), QString());
+    QVERIFY(!root->isShowingResults());
+    QCOMPARE(f.closes, 0);
+    QTest::keyClick(f.window(), Qt::Key_Escape);
+    QCOMPARE(f.closes, 1);
+    QVERIFY(!f.window()->isVisible());
+    // The window manager's close hides as well; reopening keeps section and query.
+    f.show();
+    root->navigator()->open({SettingsSection::about, {}, {}, {}, {}});
+    root->searchField()->setText(QStringLiteral("x"));
+    QVERIFY(!f.window()->close());
+    QCOMPARE(f.closes, 2);
+    f.show();
+    QCOMPARE(f.presenter.root(), root);
+    QCOMPARE(root->navigator()->selection(), SettingsSection::about);
+    QCOMPARE(root->searchField()->text(), QStringLiteral("x"));
+}
+
+void TestSettingsWindow::titleClicksAndThePrompt() {
+    SettingsWindowFixture f;
+    SettingsHeader* header = f.show()->header();
+    const auto click = [&](double after) {
+        f.fakes.scheduler->advance(after);
+        header->registerTitleClick();
+    };
+    for (int i = 0; i < 5; ++i)
+        click(1.4);
+    QCOMPARE(f.fakes.modalAlert->shown.size(), 1);
+    QCOMPARE(f.fakes.modalAlert->shown.last().buttons.first(), L("settings.captureDemo.enable"));
+    click(0.5);
+    QCOMPARE(header->titleClickCount(), 1);
+    // A gap of exactly 1.5 s starts a new run.
+    click(1.5);
+    QCOMPARE(header->titleClickCount(), 1);
+    f.fakes.modalAlert->answers = {0, 1};
+    header->runCaptureVisibilityPrompt();
+    QVERIFY(CaptureProcessVisibility::isEnabled());
+    header->runCaptureVisibilityPrompt();
+    QCOMPARE(f.fakes.modalAlert->shown.last().buttons.first(), L("settings.captureDemo.disable"));
+    QVERIFY(CaptureProcessVisibility::isEnabled());
+}
+
+void TestSettingsWindow::tabCyclesSectionsOfTheVisibleWindowOnly() {
+    SettingsWindowFixture f;
+    BrenzaSettingsRoot* root = f.show();
+    SettingsNavigator* nav = root->navigator();
+    QWidget* row = root->sidebarRow(SettingsSection::general);
+    row->setFocusPolicy(Qt::StrongFocus);
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Tab);
+    QCOMPARE(nav->selection(), SettingsSection::screenshot);
+    QTest::keyClick(row, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(row, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(nav->selection(), SettingsSection::about);
+    QTest::keyClick(row, Qt::Key_Tab);
+    QCOMPARE(nav->selection(), SettingsSection::general);
+    // In the search field Tab is the field's.
+    root->searchField()->lineEdit()->setFocus();
+    QTest::keyClick(root->searchField()->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(nav->selection(), SettingsSection::general);
+    // Another window's Tab is left alone, and so is ours while hidden.
+    QWidget other;
+    auto* otherButton = new QWidget(&other);
+    other.show();
+    QTest::keyClick(otherButton, Qt::Key_Tab);
+    QCOMPARE(nav->selection(), SettingsSection::general);
+    // Installing twice still steps once per Tab.
+    SettingsTabKeyCycler cycler(f.window(), [nav](bool) {
+        nav->open({SettingsSection::pin, {}, {}, {}, {}});
+    });
+    cycler.install();
+    cycler.install();
+    cycler.remove();
+    QVERIFY(!cycler.isInstalled());
+    QTest::keyClick(row, Qt::Key_Tab);
+    QCOMPARE(nav->selection(), SettingsSection::screenshot);
+    // Cycling onto translation shows its settings sub-tab.
+    nav->open({SettingsSection::translation, {}, TranslationSubTab::history, {}, {}});
+    nav->open({SettingsSection::pin, {}, {}, {}, {}});
+    QTest::keyClick(row, Qt::Key_Tab);
+    QCOMPARE(nav->translationSubTab(), TranslationSubTab::settings);
+}
+
+void TestSettingsWindow::equalValueSavesNothingAndEditsApplyToFreshSettings() {
+    SettingsWindowFixture f;
+    BrenzaSettingsRoot* root = f.show();
+    root->binding()->edit([](AppSettings& s) { s.launchAtLogin = s.launchAtLogin; });
+    QVERIFY(f.reported.isEmpty());
+    // Another window saves while the settings window is open (the armed bar does).
+    AppSettings elsewhere = f.store.load();
+    elsewhere.playSoundOnCopy = !elsewhere.playSoundOnCopy;
+    f.store.save(elsewhere);
+    root->binding()->edit([](AppSettings& s) { s.launchAtLogin = !s.launchAtLogin; });
+    QCOMPARE(f.reported.size(), 1);
+    QCOMPARE(f.store.load().playSoundOnCopy, elsewhere.playSoundOnCopy);
+    QCOMPARE(f.store.load().launchAtLogin, !elsewhere.launchAtLogin);
+    // Shown again, the window starts from what is stored.
+    f.presenter.hide();
+    AppSettings later = f.store.load();
+    later.appearanceMode = AppearanceMode::dark;
+    f.store.save(later);
+    f.show();
+    QCOMPARE(root->settings(), later);
+}
+
+void TestSettingsWindow::darkAppearancePaintsAtOnceAndIsStoredFirst() {
+    SettingsWindowFixture f;
+    BrenzaSettingsRoot* root = f.show();
+    bool storedFirst = false;
+    f.onChange = [&](const AppSettings&) {
+        storedFirst = f.store.load().appearanceMode == AppearanceMode::dark;
+    };
+    auto* page = qobject_cast<SettingsGeneralPage*>(root->currentPage());
+    QVERIFY(page);
+    page->appearancePicker()->card(AppearanceMode::dark)->click();
+    QVERIFY(storedFirst);
+    QCOMPARE(f.window()->palette().color(QPalette::Window), QColor(22, 26, 38));
+    const QImage shot = f.window()->grab().toImage();
+    QCOMPARE(shot.pixelColor(shot.width() - 5, shot.height() - 5), QColor(22, 26, 38));
+}
+
+void TestSettingsWindow::searchResultOpensCentredAndFlashes() {
+    SettingsWindowFixture f;
+    BrenzaSettingsRoot* root = f.show();
+    f.window()->resize(700, 420);
+    root->navigator()->open({SettingsSection::about, {}, {}, {}, {}});
+    root->searchField()->setText(QStringLiteral("launch"));
+    QVERIFY(root->results()->listed().size() >= 1);
+    QCOMPARE(root->results()->listed().first().target.anchor, SettingsAnchor::generalBehavior);
+    QTest::mouseClick(root->results()->row(0), Qt::LeftButton);
+    QCOMPARE(root->searchField()->text(), QString());
+    QCOMPARE(root->navigator()->selection(), SettingsSection::general);
+    f.fakes.scheduler->advance(0.4);
+    QCOMPARE(root->navigator()->highlightedAnchor(), SettingsAnchor::generalBehavior);
+    QVERIFY(!root->navigator()->pendingAnchor());
+    auto* page = qobject_cast<SettingsGeneralPage*>(root->currentPage());
+    QVERIFY(page->behaviourGroup()->card()->isHighlighted());
+}
+
+void TestSettingsWindow::failedLoginItemIsShownOnTheRow() {
+    SettingsWindowFixture f;
+    f.fakes.loginItem->failure = QStringLiteral("cannot create /root/.config/autostart");
+    f.onChange = [](const AppSettings& s) { LaunchAtLoginController::apply(s.launchAtLogin, std::nullopt); };
+    AppSettings off = f.store.load();
+    off.launchAtLogin = false;
+    f.store.save(off);
+    BrenzaSettingsRoot* root = f.show();
+    auto* page = qobject_cast<SettingsGeneralPage*>(root->currentPage());
+    QVERIFY(page->launchProblem()->isHidden());
+    page->launchSwitch()->click();
+    QVERIFY(!page->launchProblem()->isHidden());
+    QVERIFY(page->launchProblem()->text().contains(QStringLiteral("cannot create /root/.config/autostart")));
+    f.fakes.loginItem->failure.clear();
+    page->launchSwitch()->click();
+    page->launchSwitch()->click();
+    QVERIFY(page->launchProblem()->isHidden());
+}
+
+void TestSettingsWindow::launchSwitchWritesTheAutostartEntry() {
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("autostart"));
+    const QString entry = folder + QStringLiteral("/app.tovra.brenza.desktop");
+    SettingsWindowFixture f;
+    f.fakes.loginItem.reset();
+    const ScopedBackend<LoginItem, XdgAutostartLoginItem> login(std::make_shared<XdgAutostartLoginItem>(
+        entry, QStringLiteral("/usr/bin/brenza"), QStringLiteral("Brenza")));
+    f.onChange = [](const AppSettings& s) { LaunchAtLoginController::apply(s.launchAtLogin, std::nullopt); };
+    AppSettings off = f.store.load();
+    off.launchAtLogin = false;
+    f.store.save(off);
+    auto* page = qobject_cast<SettingsGeneralPage*>(f.show()->currentPage());
+    page->launchSwitch()->click();
+    QFile written(entry);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    QVERIFY2(text.contains("Exec=") && text.contains("/usr/bin/brenza"), text.constData());
+    page->launchSwitch()->click();
+    QVERIFY(!QFile::exists(entry));
+    // A plain file where the folder should be: the row says the entry was not written.
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    page->launchSwitch()->click();
+    QVERIFY(!page->launchProblem()->isHidden());
+    QVERIFY(page->launchProblem()->text().contains(folder));
+}
+
+void TestSettingsWindow::germanReTextsAllAndKeepsThePlace() {
+    SettingsWindowFixture f;
+    BrenzaSettingsRoot* root = f.show();
+    root->navigator()->open({SettingsSection::about, {}, {}, {}, {}});
+    root->searchField()->setText(QStringLiteral("zz"));
+    LocalizationManager::shared().apply(AppLanguage::de);
+    const auto restore = qScopeGuard([] { LocalizationManager::shared().apply(AppLanguage::en); });
+    QCOMPARE(root->sidebarRow(SettingsSection::general)->findChild<QLabel*>()->text(),
+             QStringLiteral("Allgemein"));
+    QCOMPARE(f.window()->windowTitle(), QStringLiteral("Einstellungen"));
+    QCOMPARE(root->searchField()->lineEdit()->placeholderText(), QStringLiteral("Suchen"));
+    QCOMPARE(root->navigator()->selection(), SettingsSection::about);
+    QCOMPARE(root->searchField()->text(), QStringLiteral("zz"));
+    root->searchField()->setText(QString());
+    root->navigator()->open({SettingsSection::general, {}, {}, {}, {}});
+    auto* page = qobject_cast<SettingsGeneralPage*>(root->currentPage());
+    QVERIFY(page->behaviourGroup()->findChild<QLabel*>()->text().endsWith(
+        QStringLiteral("beim Anmelden starten")));
+}
+
+void TestSettingsWindow::indexRows_data() {
+    QTest::addColumn<bool>("direct");
+    QTest::addColumn<bool>("conflict");
+    QTest::addColumn<bool>("sibling");
+    QTest::addColumn<int>("count");
+    QTest::newRow("direct") << true << false << false << 20;
+    QTest::newRow("store") << false << false << false << 16;
+    QTest::newRow("conflict") << true << true << false << 21;
+    QTest::newRow("conflict and sibling") << true << true << true << 22;
+}
+
+void TestSettingsWindow::indexRows() {
+    QFETCH(bool, direct);
+    QFETCH(bool, conflict);
+    QFETCH(bool, sibling);
+    QFETCH(int, count);
+    BuildTarget::overrideCurrentForTesting(direct ? BuildTarget::brenzaDirect : BuildTarget::brenzaAppStore);
+    const QList<SettingsSearchEntry> feature{SettingsSearchEntry::fromTitle(
+        QStringLiteral("Feature"), {}, {SettingsSection::pin, {}, {}, {}, {}})};
+    const QSet<HotkeyAction> conflicts =
+        conflict ? QSet<HotkeyAction>{HotkeyAction::recording} : QSet<HotkeyAction>{};
+    const auto entries =
+        BrenzaSettingsSearchIndex::entries(feature, conflicts, sibling, QStringLiteral("Tovra"));
+    const auto again =
+        BrenzaSettingsSearchIndex::entries(feature, conflicts, sibling, QStringLiteral("Tovra"));
+    BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
+    QCOMPARE(entries.size(), 1 + count);
+    QCOMPARE(entries.first().title, QStringLiteral("Feature"));
+    QVERIFY(entries.at(1).id != again.at(1).id);
+    QCOMPARE(entries.at(1).title, again.at(1).title);
+    QStringList ids;
+    for (const auto& entry : entries)
+        if (entry.target.shortcutID)
+            ids.append(*entry.target.shortcutID);
+    QCOMPARE(ids.size(), 11);
+    QCOMPARE(ids.first(), QStringLiteral("screenshot"));
+    const int about = static_cast<int>(
+        std::find_if(entries.begin(), entries.end(),
+                     [](const auto& e) { return e.target.section == SettingsSection::about; }) -
+        entries.begin());
+    if (conflict) {
+        const auto& notice = entries.at(about - (sibling ? 2 : 1));
+        QCOMPARE(notice.title, L("brenza.shortcuts.conflict.title"));
+        QVERIFY(!notice.target.shortcutID);
+        QVERIFY(notice.haystack.contains(L("brenza.shortcuts.conflict.body").toLower()));
+    }
+    if (sibling)
+        QVERIFY(entries.at(about - 1).title.contains(QStringLiteral("Tovra")));
+}
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settings_window.moc"

@@ -1,0 +1,146 @@
+// Saves snapshots of the settings window on the fake platform:
+//   brenza-settings-gallery DIR     DIR/<light|dark>-<view>.png
+#include "app/onboarding/BrenzaOnboarding.h"
+#include "app/settings/BrenzaSettingsRoot.h"
+#include "app/settings/BrenzaSettingsWindowPresenter.h"
+#include "app/settings/SettingsAboutPage.h"
+#include "app/settings/SettingsPermissionsSheet.h"
+#include "diagnostics/UpdaterController.h"
+#include "platform/PlatformServices.h"
+#include "platform/fake/FakeSoftwareUpdateFramework.h"
+#include "platform/fake/ManualScheduler.h"
+#include "platform/loader/PlatformLoader.h"
+#include "shared/settings/SettingsStore.h"
+#include "shared/settingsui/KeyCapsule.h"
+#include "shared/settingsui/SettingsGroup.h"
+#include "shared/settingsui/SettingsNavigator.h"
+#include "shared/settingsui/SettingsPageScroll.h"
+#include "shared/settingsui/SettingsRow.h"
+#include "shared/settingsui/SettingsSearchField.h"
+#include "shared/settingsui/SettingsSegmentedTabs.h"
+#include "shared/settingsui/SettingsSwitch.h"
+#include "shared/settingsui/SettingsWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+#include <cstdio>
+
+namespace {
+bool save(QWidget* widget, const QString& path) {
+    // Let fades and switches settle on the fake platform's clock.
+    if (auto* clock = dynamic_cast<ManualScheduler*>(&Platform::scheduler()))
+        clock->advance(1.0);
+    QApplication::processEvents();
+    if (!widget->grab().save(path)) {
+        std::fprintf(stderr, "brenza-settings-gallery: cannot save %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// Every control of the kit on one page.
+QWidget* controlsPage(SettingsNavigator* navigator) {
+    auto* page = new SettingsPageScroll(SettingsSection::general);
+    auto* rows =
+        new SettingsGroup(QStringLiteral("Rows"), QStringLiteral("A footer that explains the group."),
+                          SettingsAnchor::generalBehavior);
+    auto* on = new SettingsSwitch;
+    on->setChecked(true);
+    rows->addRow(new SettingsRow(QStringLiteral("A switch, on"), on, QStringLiteral("With a description")));
+    rows->addRow(new SettingsRowDivider);
+    rows->addRow(new SettingsRow(QStringLiteral("Indented, with a fixed shortcut"), new SettingsSwitch, {},
+                                 true, QStringLiteral("Ctrl+C")));
+    rows->addRow(new SettingsRowDivider);
+    auto* tabs = new SettingsSegmentedTabs({QStringLiteral("settings"), QStringLiteral("history")},
+                                           [](const QVariant& v) { return v.toString(); });
+    tabs->setSelection(QStringLiteral("settings"));
+    rows->addRow(new SettingsStackedRow(QStringLiteral("Segmented tabs"), tabs));
+    page->addGroup(rows);
+    auto* keys = new SettingsGroup(QStringLiteral("Shortcuts"));
+    const SettingsTarget target{SettingsSection::shortcuts, {}, {}, SettingsAnchor::shortcutsGlobal, {}};
+    keys->addRow(new ShortcutJumpRow(QStringLiteral("Set"), QStringLiteral("Ctrl+Shift+2"), true, target));
+    keys->addRow(new SettingsRowDivider);
+    keys->addRow(new ShortcutJumpRow(QStringLiteral("Unset"), QStringLiteral("Not set"), false, target));
+    keys->addRow(new SettingsRowDivider);
+    keys->addRow(new ShortcutJumpRow(QStringLiteral("Second trigger"), QStringLiteral("Not set"), false,
+                                     target, {}, QStringLiteral("Ctrl Ctrl")));
+    page->addGroup(keys);
+    navigator->flash(SettingsAnchor::generalBehavior);
+    return page;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qputenv("BRENZA_PLATFORM", "fake");
+    const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet()));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("settings-gallery");
+    QDir().mkpath(folder);
+    SettingsStore store(Platform::standardUserDefaults());
+    bool ok = true;
+    for (bool dark : {false, true}) {
+        AppSettings settings = store.load();
+        settings.appearanceMode = dark ? AppearanceMode::dark : AppearanceMode::light;
+        store.save(settings);
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        BrenzaSettingsWindowPresenter presenter([] {});
+        SettingsRootContext context;
+        context.store = &store;
+        presenter.show(context);
+        BrenzaSettingsRoot* root = presenter.root();
+        for (SettingsSection section :
+             {SettingsSection::general, SettingsSection::shortcuts, SettingsSection::about}) {
+            root->navigator()->open({section, {}, {}, {}, {}});
+            ok &= save(presenter.window(),
+                       QStringLiteral("%1/%2-page-%3.png").arg(folder, theme, toRawValue(section)));
+        }
+        if (auto* about = qobject_cast<SettingsAboutPage*>(root->currentPage())) {
+            about->viewPermissionsButton()->click();
+            about->sheet()->setPalette(presenter.window()->palette());
+            ok &= save(about->sheet(), QStringLiteral("%1/%2-sheet.png").arg(folder, theme));
+            about->sheet()->accept();
+        }
+        {
+            BrenzaOnboarding onboarding;
+            onboarding.show({});
+            onboarding.window()->setPalette(presenter.window()->palette());
+            ok &= save(onboarding.window(), QStringLiteral("%1/%2-onboarding.png").arg(folder, theme));
+        }
+        {
+            auto framework = std::make_unique<FakeSoftwareUpdateFramework>();
+            FakeSoftwareUpdateFramework* fake = framework.get();
+            UpdaterController updater(std::move(framework));
+            fake->delegate->didFindValidUpdate(QStringLiteral("0.2.0"));
+            BrenzaSettingsWindowPresenter withUpdater([] {});
+            SettingsRootContext updating;
+            updating.store = &store;
+            updating.updater = &updater;
+            withUpdater.show(updating);
+            withUpdater.root()->navigator()->open({SettingsSection::about, {}, {}, {}, {}});
+            ok &=
+                save(withUpdater.window(), QStringLiteral("%1/%2-page-about-updater.png").arg(folder, theme));
+            withUpdater.hide();
+        }
+        root->searchField()->setText(QStringLiteral("launch"));
+        ok &= save(presenter.window(), QStringLiteral("%1/%2-search.png").arg(folder, theme));
+        root->searchField()->setText(QStringLiteral("zzz"));
+        ok &= save(presenter.window(), QStringLiteral("%1/%2-search-empty.png").arg(folder, theme));
+        root->searchField()->setText(QString());
+        QWidget controls;
+        controls.setPalette(presenter.window()->palette());
+        SettingsNavigator::provide(&controls, root->navigator());
+        controls.setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(&controls);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(controlsPage(root->navigator()));
+        controls.resize(520, 520);
+        controls.show();
+        ok &= save(&controls, QStringLiteral("%1/%2-controls.png").arg(folder, theme));
+    }
+    return ok ? 0 : 1;
+}
