@@ -2,6 +2,7 @@
 // swipes (spring-back, fly-out, Escape), handles and settings changes, on fakes.
 #include "CardTestSupport.h"
 #include "capture/card/CaptureGlyphButton.h"
+#include "platform/fake/FakePreviewPlayer.h"
 #include "shared/ui/PanelTheme.h"
 
 #include <QKeyEvent>
@@ -28,6 +29,7 @@ private slots:
     void farSwipeFliesOutAndOthersJump();
     void flingFliesOutFast();
     void closingGlidesTheOthers();
+    void playingAudioHoldsTheCard();
     void escapeCancelsOncePerPress();
     void staleHandlesDoNothing();
     void updateRedrawsInPlaceKeepingCountdown();
@@ -269,6 +271,35 @@ void TestCardStack::closingGlidesTheOthers() {
     QVERIFY(y < 168 && y > 20);
     stack.advance(0.2);
     QCOMPARE(stack.origins(), (QList<QPointF>{{1224, 20}}));
+}
+
+void TestCardStack::playingAudioHoldsTheCard() {
+    CardStackFixture stack;
+    stack.platform.mediaDecoders->makePreviewPlayer = [] { return std::make_unique<FakePreviewPlayer>(); };
+    CaptureCardItem audio = pictureItem(QStringLiteral("Audio.m4a"));
+    audio.kind = CaptureCardItem::Kind::audio;
+    audio.image = QImage();
+    audio.onEdit = {};
+    audio.onPin = {};
+    stack.show(audio);
+    stack.advance(1);
+    auto playButton = [&stack] { return stack.view(0)->actionButtons().first(); };
+    CardStackFixture::hover(stack.view(0), true);
+    QTest::mouseClick(playButton(), Qt::LeftButton, {}, QPoint(12, 12));
+    QCoreApplication::processEvents();
+    QCOMPARE(playButton()->symbol(), QStringLiteral("pause.fill"));
+    QCOMPARE(playButton()->help(), QStringLiteral("Pause"));
+    // Playing, the card counts as hovered after the pointer has left.
+    CardStackFixture::hover(stack.view(0), false);
+    QVERIFY(!stack.controller->isCountingDown(0));
+    stack.advance(30);
+    QCOMPARE(stack.controller->visibleCount(), 1);
+    CardStackFixture::hover(stack.view(0), true);
+    QTest::mouseClick(playButton(), Qt::LeftButton, {}, QPoint(12, 12));
+    QCoreApplication::processEvents();
+    QCOMPARE(playButton()->symbol(), QStringLiteral("play.fill"));
+    CardStackFixture::hover(stack.view(0), false);
+    QVERIFY(stack.controller->isCountingDown(0));
 }
 
 void TestCardStack::escapeCancelsOncePerPress() {
