@@ -1,7 +1,7 @@
 // A 3840x2160 PNG capture to the picture a capture card shows (filling 196x138 points at
 // two pixels per point), against Qt's default path: decode the whole image, then scale
-// it smoothly. Also the peak memory of each (in a child process each, so one does not
-// count the other's) and the longest main-thread stall while ours runs on its worker.
+// it smoothly. Also the peak memory of each (each in a fresh process of this program)
+// and the longest main-thread stall while ours runs on its worker.
 #include "capture/card/CaptureCardPicture.h"
 
 #include <QBuffer>
@@ -9,14 +9,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -90,30 +89,26 @@ long statusKB(const char* field) {
     return 0;
 }
 
-// The memory the work adds at its peak, measured in a child process with its peak reset.
-double peakMB(const std::function<QImage()>& work) {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return 0;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        clear.close();
-        const long before = statusKB("VmRSS:");
-        const QImage image = work();
-        benchmark::DoNotOptimize(image);
-        const long peak = statusKB("VmHWM:") - before;
-        [[maybe_unused]] const ssize_t written = ::write(pipe[1], &peak, sizeof peak);
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    long peak = 0;
-    [[maybe_unused]] const ssize_t read = ::read(pipe[0], &peak, sizeof peak);
-    ::close(pipe[0]);
-    ::waitpid(child, nullptr, 0);
-    return peak / 1024.0;
+// In the child: the memory the work adds at its peak, with the peak reset once the PNG exists.
+int runPeak(const QByteArray& which) {
+    const QByteArray png = capturePNG();
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const long before = statusKB("VmRSS:");
+    const QImage image = which == "ours" ? ours(png) : qtDefault(png);
+    benchmark::DoNotOptimize(image);
+    std::printf("%.1f\n", (statusKB("VmHWM:") - before) / 1024.0);
+    return 0;
+}
+
+double peakMB(const char* which) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--peak"), QString::fromLatin1(which)});
+    child.waitForFinished(-1);
+    return child.readAllStandardOutput().trimmed().toDouble();
 }
 
 double longestStallMs(const QByteArray& png) {
@@ -141,8 +136,8 @@ void thumbnail(benchmark::State& state) {
     for (auto _ : state) {
         figures.oursMs = timeMs([&] { return ours(png); });
         figures.qtMs = timeMs([&] { return qtDefault(png); });
-        figures.oursPeakMB = peakMB([&] { return ours(png); });
-        figures.qtPeakMB = peakMB([&] { return qtDefault(png); });
+        figures.oursPeakMB = peakMB("ours");
+        figures.qtPeakMB = peakMB("qt");
         figures.longestStallMs = longestStallMs(png);
     }
 }
@@ -155,6 +150,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--peak")
+        return runPeak(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -162,7 +159,7 @@ int main(int argc, char** argv) {
                 figures.qtMs, figures.qtMs / figures.oursMs);
     std::printf("bench card-thumbnail-3840x2160-peak-memory: ours %.1f MB, qt %.1f MB, ratio %.2f\n",
                 figures.oursPeakMB, figures.qtPeakMB,
-                figures.qtPeakMB > 0 ? figures.oursPeakMB / figures.qtPeakMB : 0);
+                figures.qtPeakMB > 0 ? figures.oursPeakMB / figures.qtPeakMB : 0.0);
     std::printf("bench card-thumbnail-3840x2160-main-thread-stall: %.1f ms\n", figures.longestStallMs);
     return 0;
 }

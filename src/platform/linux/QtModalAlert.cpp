@@ -57,8 +57,10 @@ void QtModalAlert::ask(const AlertContent& content, QWidget* window,
         const QList<QAbstractButton*> buttons = fill(box, content);
         box.setWindowModality(Qt::ApplicationModal);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        box.activateWindow();
+        // Shown first, so that raising and activating reach a mapped window.
+        box.show();
         box.raise();
+        box.activateWindow();
         box.exec();
         onAnswer(answerOf(box, buttons));
         return;
