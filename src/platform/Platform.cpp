@@ -6,6 +6,7 @@
 #include "platform/PreviewPlayer.h"
 #include "platform/SoftwareUpdateFramework.h"
 #include "platform/SystemLog.h"
+#include "platform/Trash.h"
 
 #include <QMutex>
 #include <algorithm>
@@ -147,6 +148,9 @@ OnDeviceTranslation& Platform::onDeviceTranslation() {
 }
 DesktopFiles& Platform::desktopFiles() {
     return services().desktopFiles();
+}
+Trash& Platform::trash() {
+    return services().trash();
 }
 MediaDecoders& Platform::mediaDecoders() {
     return services().mediaDecoders();

@@ -32,6 +32,7 @@
 #include "platform/SystemSound.h"
 #include "platform/TextRecognitionEngine.h"
 #include "platform/ThumbnailGenerating.h"
+#include "platform/Trash.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowServer.h"
 
@@ -174,6 +175,9 @@ OnDeviceTranslation& PlatformServices::onDeviceTranslation() const {
 }
 DesktopFiles& PlatformServices::desktopFiles() const {
     return *backend<DesktopFiles>();
+}
+Trash& PlatformServices::trash() const {
+    return *backend<Trash>();
 }
 MediaDecoders& PlatformServices::mediaDecoders() const {
     return *backend<MediaDecoders>();

@@ -12,6 +12,7 @@
 #include <memory>
 
 // The facility interfaces are declared by platform/Platform.h.
+class Trash;
 
 class PlatformServices {
     struct Entry;
@@ -97,6 +98,7 @@ public:
     OnDeviceTranslation& onDeviceTranslation() const;
 
     DesktopFiles& desktopFiles() const;
+    Trash& trash() const;
     MediaDecoders& mediaDecoders() const;
     // Engines are shared: work in flight keeps the one it started with.
     std::shared_ptr<TextRecognitionEngine> textRecognitionEngine() const;

@@ -25,6 +25,7 @@
 #include "platform/fake/FakeSleepWatcher.h"
 #include "platform/fake/FakeStatusTray.h"
 #include "platform/fake/FakeSystemSound.h"
+#include "platform/fake/FakeTrash.h"
 #include "platform/fake/FakeWindowServer.h"
 #include "platform/fake/FixedLanguageRecognizer.h"
 #include "platform/fake/FixedSystemLocale.h"
@@ -81,6 +82,7 @@ public:
     std::shared_ptr<FakeOnDeviceTranslation> onDeviceTranslation =
         std::make_shared<FakeOnDeviceTranslation>();
     std::shared_ptr<RecordingDesktopFiles> desktopFiles = std::make_shared<RecordingDesktopFiles>();
+    std::shared_ptr<FakeTrash> trash = std::make_shared<FakeTrash>();
     std::shared_ptr<FakeMediaDecoders> mediaDecoders = std::make_shared<FakeMediaDecoders>();
     std::shared_ptr<ScriptedTextRecognitionEngine> textRecognitionEngine =
         std::make_shared<ScriptedTextRecognitionEngine>();
@@ -124,6 +126,7 @@ public:
             .use<LanguageRecognizer>(languageRecognizer)
             .use<OnDeviceTranslation>(onDeviceTranslation)
             .use<DesktopFiles>(desktopFiles)
+            .use<Trash>(trash)
             .use<MediaDecoders>(mediaDecoders)
             .use<TextRecognitionEngine>(textRecognitionEngine)
             .use<ImageAnalyzerEngine>(imageAnalyzerEngine)

@@ -25,6 +25,7 @@
 #include "platform/fake/FakeSleepWatcher.h"
 #include "platform/fake/FakeStatusTray.h"
 #include "platform/fake/FakeSystemSound.h"
+#include "platform/fake/FakeTrash.h"
 #include "platform/fake/FakeWindowServer.h"
 #include "platform/fake/FixedLanguageRecognizer.h"
 #include "platform/fake/FixedSystemLocale.h"
@@ -44,6 +45,7 @@
 #include "platform/linux/FFmpegMediaDecoders.h"
 #include "platform/linux/FileUserDefaults.h"
 #include "platform/linux/FreedesktopDesktopFiles.h"
+#include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/IcuLanguageNames.h"
 #include "platform/linux/LinuxPrivacyAccess.h"
 #include "platform/linux/LogindSleepWatcher.h"
@@ -209,6 +211,8 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
 
     builder.make<DesktopFiles>([] { return std::make_unique<FreedesktopDesktopFiles>(); });
     log.choice(QStringLiteral("desktop files"), QStringLiteral("freedesktop file manager and openers"));
+    builder.make<Trash>([] { return std::make_unique<FreedesktopTrash>(); });
+    log.choice(QStringLiteral("trash"), QStringLiteral("freedesktop trash"));
     builder.make<MediaDecoders>([] { return std::make_unique<FFmpegMediaDecoders>(); });
     log.choice(QStringLiteral("media"), QStringLiteral("FFmpeg, Qt Multimedia"));
     builder.make<TextRecognitionEngine>([] { return std::make_shared<TesseractTextRecognitionEngine>(); });
@@ -252,6 +256,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
         QList<LanguageRecognizer::Hypothesis>{{QStringLiteral("en"), 0.9}}));
     builder.use<OnDeviceTranslation>(std::make_shared<FakeOnDeviceTranslation>());
     builder.use<DesktopFiles>(std::make_shared<RecordingDesktopFiles>());
+    builder.use<Trash>(std::make_shared<FakeTrash>());
     builder.use<MediaDecoders>(std::make_shared<FakeMediaDecoders>());
     builder.use<TextRecognitionEngine>(std::make_shared<ScriptedTextRecognitionEngine>());
     builder.use<ImageAnalyzerEngine>(std::make_shared<ScriptedImageAnalyzerEngine>(

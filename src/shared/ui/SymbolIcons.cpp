@@ -97,6 +97,32 @@ const QHash<QString, Symbol>& table() {
             bars.addRect(QRectF(side * 0.55, side * 0.3, side * 0.11, side * 0.4));
             painter.fillPath(disc.subtracted(bars), Qt::black);
         });
+        // Capture cards: the movie badge, a silent audio face, the edit and folder actions.
+        drawn("play.circle.fill", [](QPainter& painter, double side) {
+            QPainterPath disc;
+            disc.addEllipse(
+                QRectF(0, 0, side, side).adjusted(side * 0.04, side * 0.04, -side * 0.04, -side * 0.04));
+            QPainterPath triangle;
+            triangle.moveTo(side * 0.4, side * 0.3);
+            triangle.lineTo(side * 0.72, side * 0.5);
+            triangle.lineTo(side * 0.4, side * 0.7);
+            triangle.closeSubpath();
+            painter.fillPath(disc.subtracted(triangle), Qt::black);
+        });
+        drawn("waveform.slash", [](QPainter& painter, double side) {
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.setPen(QPen(Qt::black, 1.4, Qt::SolidLine, Qt::RoundCap));
+            const double heights[] = {3, 7, 11, 6, 9, 4};
+            for (int i = 0; i < 6; ++i) {
+                const double x = 2.5 + i * 2.2;
+                painter.drawLine(QPointF(x, 8 - heights[i] / 2), QPointF(x, 8 + heights[i] / 2));
+            }
+            painter.drawLine(QPointF(2, 2), QPointF(14, 14));
+            painter.restore();
+        });
+        themed("pencil.tip.crop.circle", "document-edit-symbolic");
+        themed("folder", "folder-symbolic");
         // Editing
         themed("pencil", "document-edit-symbolic");
         themed("textformat", "format-text-rich-symbolic");

@@ -1,0 +1,70 @@
+#include "capture/card/CaptureCardPicture.h"
+
+#include "capture/card/CaptureCardGeometry.h"
+#include "shared/services/ImageDownsampler.h"
+#include "shared/services/PngRowDownsampler.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QPointer>
+#include <QThreadPool>
+#include <algorithm>
+#include <cmath>
+
+std::optional<QSize> CaptureCardPicture::pixelSize(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return std::nullopt;
+    return size;
+}
+
+bool CaptureCardPicture::isWorthRecognizing(QSize pixels) {
+    const qint64 count = qint64(std::max(pixels.width(), 0)) * qint64(std::max(pixels.height(), 0));
+    return count >= 1 && count <= ocrPixelCeiling;
+}
+
+QSize CaptureCardPicture::fillSize(QSize source, double devicePixelRatio) {
+    if (source.isEmpty())
+        return {};
+    const QSizeF card = CaptureCardMetrics::size * devicePixelRatio;
+    const double scale =
+        std::min(1.0, std::max(card.width() / source.width(), card.height() / source.height()));
+    // Rounded up, less what floating point adds to an exact fit.
+    const auto side = [scale](int pixels) {
+        return std::max(1, static_cast<int>(std::ceil(pixels * scale - 1e-6)));
+    };
+    return {side(source.width()), side(source.height())};
+}
+
+std::optional<QImage> CaptureCardPicture::decode(const QByteArray& data, double devicePixelRatio) {
+    const std::optional<QSize> source = pixelSize(data);
+    if (!source || source->isEmpty())
+        return std::nullopt;
+    const QSize target = fillSize(*source, devicePixelRatio);
+    if (data.startsWith("\x89PNG")) {
+        QBuffer buffer;
+        buffer.setData(data);
+        if (buffer.open(QIODevice::ReadOnly))
+            if (auto image = PngRowDownsampler::decode(buffer, target))
+                return image;
+    }
+    // Interlaced PNGs and other formats: the decoder scales while it decodes.
+    return ImageDownsampler::downsampledImage(data, std::max(target.width(), target.height()));
+}
+
+void CaptureCardPicture::make(const QByteArray& data, double devicePixelRatio,
+                              std::function<void(std::optional<QImage>)> done) {
+    QPointer<QCoreApplication> app(QCoreApplication::instance());
+    QThreadPool::globalInstance()->start([data, devicePixelRatio, done = std::move(done), app]() mutable {
+        std::optional<QImage> image = decode(data, devicePixelRatio);
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app.data(), [done = std::move(done), image = std::move(image)] { done(image); },
+            Qt::QueuedConnection);
+    });
+}
