@@ -412,7 +412,8 @@ private slots:
         QTRY_COMPARE(view()->toWidget(*view()->committedSelection), QRectF(united));
         settle(300);
         input->tap(XTestInput::returnKey);
-        const QImage png = copiedPng(united.size());
+        QImage png;
+        STEP(png = copiedPng(united.size()));
         STEP(checkComposite(png, united.topLeft(), {region, patternRect}));
         // The window's own pattern, at its place.
         QCOMPARE(png.pixel(patternRect.topLeft() - united.topLeft() + QPoint(150, 100)) & 0xffffff,
@@ -468,7 +469,8 @@ private slots:
         QTRY_COMPARE(view()->toWidget(*view()->committedSelection), QRectF(remaining));
         settle(300);
         input->tap(XTestInput::returnKey);
-        const QImage png = copiedPng(remaining.size());
+        QImage png;
+        STEP(png = copiedPng(remaining.size()));
         STEP(checkComposite(png, remaining.topLeft(), {region, secretRect}));
         // The gap between the region and the password window is see-through.
         QCOMPARE(qAlpha(png.pixel(region.right() + 20 - remaining.left(), 50)), 0);
@@ -476,7 +478,7 @@ private slots:
 
     // Alt+C copies the colour under the loupe as hsl(...) text and ends the session.
     void altCCopiesTheColour() {
-        setClipboardText(QStringLiteral("before"));
+        STEP(setClipboardText(QStringLiteral("before")));
         STEP(pressHotKey());
         const QPoint onBand = proseRect.topLeft() + QPoint(300, 20);
         input->moveInSteps(QPoint(5, 5), onBand, 8);
@@ -601,7 +603,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view()->editor && !toolbarRect().isEmpty(), 5000);
         settle(300);
         input->tap(XTestInput::returnKey);
-        const QImage png = copiedPng(region.size());
+        QImage png;
+        STEP(png = copiedPng(region.size()));
         QCOMPARE(qAlpha(png.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(png.pixel(1, 1)), 0);
         QCOMPARE(qAlpha(png.pixel(100, 80)), 255);
@@ -644,7 +647,7 @@ private slots:
     // Text mode over the prose and the QR code: the clipboard gets the prose, then the
     // code's payload as the last line; the text report says the same, once.
     void captureTextWithQRCode() {
-        setClipboardText(QStringLiteral("before"));
+        STEP(setClipboardText(QStringLiteral("before")));
         STEP(pressHotKey());
         input->tap('e');
         QTRY_COMPARE_WITH_TIMEOUT(view()->mode, ScreenshotOverlayMode::captureText, 5000);
@@ -666,7 +669,7 @@ private slots:
     // Ctrl over the password field chooses it; C then rings the bell and leaves the
     // clipboard as it was: a password field's text is never read.
     void passwordFieldIsNotCopied() {
-        setClipboardText(QStringLiteral("kept"));
+        STEP(setClipboardText(QStringLiteral("kept")));
         STEP(pressHotKey());
         const QPoint onField = secretRect.topLeft() + fieldInWindow.center();
         input->moveInSteps(QPoint(5, 5), onField, 8);
