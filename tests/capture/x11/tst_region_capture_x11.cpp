@@ -14,6 +14,7 @@
 #include "support/PrivateXServer.h"
 #include "support/ScopedOverrides.h"
 #include "support/WindowManagerSession.h"
+#include "support/XProbe.h"
 #include "support/XTestInput.h"
 
 #include <QApplication>
@@ -34,19 +35,6 @@
 #include <xcb/xcb.h>
 
 namespace {
-
-// Every pixel of the helper's pattern differs from every other: a crop shows where it came from.
-QRgb patternPixel(int x, int y) {
-    return qRgb(x & 0xff, y & 0xff, 0x80 | ((x >> 8) << 4) | (y >> 8));
-}
-
-QImage patternImage(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, patternPixel(x, y));
-    return image;
-}
 
 // A second program: paints the pattern, says where it is once shown, and prints each
 // key it receives.
@@ -139,13 +127,6 @@ struct Report {
     std::optional<QRectF> rect;
 };
 
-// What the X server says of a window.
-struct WindowFacts {
-    bool overrideRedirect = false;
-    bool viewable = false;
-    QRect geometry;
-};
-
 } // namespace
 
 // A helper's failed check returns only from the helper: stop the test there too.
@@ -168,6 +149,7 @@ class TestRegionCaptureX11 : public QObject {
     QByteArray helperOutput;
     // The helper's client area, in Qt (root) coordinates.
     QRect helperRect;
+    std::unique_ptr<XProbe> xprobe;
     xcb_connection_t* probe = nullptr;
     xcb_window_t root = 0;
     QList<Report> reports;
@@ -186,39 +168,8 @@ class TestRegionCaptureX11 : public QObject {
     }
     void settle(int ms = 150) { QTest::qWait(ms); }
 
-    WindowFacts facts(xcb_window_t window) const {
-        WindowFacts result;
-        if (auto* attributes =
-                xcb_get_window_attributes_reply(probe, xcb_get_window_attributes(probe, window), nullptr)) {
-            result.overrideRedirect = attributes->override_redirect;
-            result.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-        }
-        if (auto* geometry = xcb_get_geometry_reply(probe, xcb_get_geometry(probe, window), nullptr)) {
-            result.geometry = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
-            free(geometry);
-        }
-        return result;
-    }
-
-    // The mapped override-redirect windows that cover a whole screen, as the server has them.
-    QList<xcb_window_t> screenCoveringOverrides() const {
-        QList<QRect> screens;
-        for (QScreen* screen : QGuiApplication::screens())
-            screens.append(inPixels(screen->geometry()));
-        QList<xcb_window_t> found;
-        auto* tree = xcb_query_tree_reply(probe, xcb_query_tree(probe, root), nullptr);
-        if (!tree)
-            return found;
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            const WindowFacts f = facts(children[i]);
-            if (f.overrideRedirect && f.viewable && screens.contains(f.geometry))
-                found.append(children[i]);
-        }
-        free(tree);
-        return found;
-    }
+    WindowFacts facts(xcb_window_t window) const { return xprobe->facts(window); }
+    QList<xcb_window_t> screenCoveringOverrides() const { return xprobe->screenCoveringOverrides(); }
 
     // Another client asks for the keyboard, and lets go at once when it gets it.
     uint8_t foreignKeyboardGrab() const {
@@ -345,9 +296,10 @@ private slots:
         QVERIFY2(windowManager->isRunning(), qPrintable(windowManager->error()));
         input = std::make_unique<XTestInput>();
         QVERIFY(input->isConnected());
-        probe = xcb_connect(nullptr, nullptr);
-        QVERIFY(!xcb_connection_has_error(probe));
-        root = xcb_setup_roots_iterator(xcb_get_setup(probe)).data->root;
+        xprobe = std::make_unique<XProbe>();
+        QVERIFY(xprobe->isConnected());
+        probe = xprobe->connection();
+        root = xprobe->root();
 
         helper = std::make_unique<QProcess>();
         helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -388,8 +340,7 @@ private slots:
             helper->waitForFinished(5000);
             helper.reset();
         }
-        if (probe)
-            xcb_disconnect(probe);
+        xprobe.reset();
         probe = nullptr;
         input.reset();
         windowManager.reset();
