@@ -103,6 +103,10 @@ RunningApplications& Platform::runningApplications() {
 PrivacyAccess& Platform::privacyAccess() {
     return services().privacyAccess();
 }
+
+CaptureDevices& Platform::captureDevices() {
+    return services().captureDevices();
+}
 FileBookmarks& Platform::fileBookmarks() {
     return services().fileBookmarks();
 }

@@ -7,6 +7,7 @@
 class AccessibilityTree;
 class ActivationPolicy;
 class ApplicationIcons;
+class CaptureDevices;
 class CaptureDisplays;
 class CursorTheme;
 class StatusTray;
@@ -75,6 +76,7 @@ ActivationPolicy& activationPolicy();
 LoginItem& loginItem();
 RunningApplications& runningApplications();
 PrivacyAccess& privacyAccess();
+CaptureDevices& captureDevices();
 FileBookmarks& fileBookmarks();
 std::unique_ptr<SoftwareUpdateFramework> makeSoftwareUpdateFramework();
 CaptureDisplays& captureDisplays();

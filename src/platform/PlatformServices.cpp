@@ -3,6 +3,7 @@
 #include "platform/AccessibilityTree.h"
 #include "platform/ActivationPolicy.h"
 #include "platform/ApplicationIcons.h"
+#include "platform/CaptureDevices.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/Clipboard.h"
 #include "platform/CursorTheme.h"
@@ -132,6 +133,10 @@ RunningApplications& PlatformServices::runningApplications() const {
 }
 PrivacyAccess& PlatformServices::privacyAccess() const {
     return *backend<PrivacyAccess>();
+}
+
+CaptureDevices& PlatformServices::captureDevices() const {
+    return *backend<CaptureDevices>();
 }
 FileBookmarks& PlatformServices::fileBookmarks() const {
     return *backend<FileBookmarks>();

@@ -77,6 +77,8 @@ public:
     LoginItem& loginItem() const;
     RunningApplications& runningApplications() const;
     PrivacyAccess& privacyAccess() const;
+    // Blocking device lists: read them through CaptureDevices::readLists on the main thread.
+    CaptureDevices& captureDevices() const;
     FileBookmarks& fileBookmarks() const;
     // A new software-update framework; none where the system has none (Linux).
     std::unique_ptr<SoftwareUpdateFramework> makeSoftwareUpdateFramework() const;

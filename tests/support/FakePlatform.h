@@ -8,6 +8,7 @@
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
+#include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeCursorTheme.h"
@@ -64,6 +65,7 @@ public:
     std::shared_ptr<FakeRunningApplications> runningApplications =
         std::make_shared<FakeRunningApplications>();
     std::shared_ptr<FakePrivacyAccess> privacyAccess = std::make_shared<FakePrivacyAccess>();
+    std::shared_ptr<FakeCaptureDevices> captureDevices = std::make_shared<FakeCaptureDevices>();
     std::shared_ptr<FakeFileBookmarks> fileBookmarks = std::make_shared<FakeFileBookmarks>();
     std::shared_ptr<FakeCaptureDisplays> captureDisplays = std::make_shared<FakeCaptureDisplays>();
     std::shared_ptr<FakeWindowServer> windowServer = std::make_shared<FakeWindowServer>();
@@ -109,6 +111,7 @@ public:
             .use<LoginItem>(loginItem)
             .use<RunningApplications>(runningApplications)
             .use<PrivacyAccess>(privacyAccess)
+            .use<CaptureDevices>(captureDevices)
             .use<FileBookmarks>(fileBookmarks)
             .use<CaptureDisplays>(captureDisplays)
             .use<WindowServer>(windowServer)

@@ -8,6 +8,7 @@
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
+#include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeCursorTheme.h"
@@ -45,6 +46,7 @@
 #include "platform/linux/FileUserDefaults.h"
 #include "platform/linux/FreedesktopDesktopFiles.h"
 #include "platform/linux/IcuLanguageNames.h"
+#include "platform/linux/LinuxCaptureDevices.h"
 #include "platform/linux/LinuxPrivacyAccess.h"
 #include "platform/linux/LogindSleepWatcher.h"
 #include "platform/linux/QtClipboard.h"
@@ -144,6 +146,8 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     builder.make<RunningApplications>([] { return std::make_unique<SessionBusRunningApplications>(); });
     log.choice(QStringLiteral("running applications"), QStringLiteral("session bus names"));
     builder.make<PrivacyAccess>([] { return std::make_unique<LinuxPrivacyAccess>(); });
+    builder.make<CaptureDevices>([] { return std::make_unique<LinuxCaptureDevices>(); });
+    log.choice(QStringLiteral("capture devices"), QStringLiteral("PulseAudio sources, V4L2 nodes"));
     builder.make<FileBookmarks>([] { return std::make_unique<UnavailableFileBookmarks>(); });
     log.choice(QStringLiteral("file bookmarks"), QStringLiteral("not available here (plain paths)"));
     builder.softwareUpdates({});
@@ -234,6 +238,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.use<LoginItem>(std::make_shared<FakeLoginItem>());
     builder.make<RunningApplications>([] { return std::make_unique<FakeRunningApplications>(); });
     builder.use<PrivacyAccess>(std::make_shared<FakePrivacyAccess>());
+    builder.use<CaptureDevices>(std::make_shared<FakeCaptureDevices>());
     builder.use<FileBookmarks>(std::make_shared<FakeFileBookmarks>());
     builder.softwareUpdates({});
     auto displays = std::make_shared<FakeCaptureDisplays>();
