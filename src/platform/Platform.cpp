@@ -110,6 +110,10 @@ CaptureDevices& Platform::captureDevices() {
 FileBookmarks& Platform::fileBookmarks() {
     return services().fileBookmarks();
 }
+
+FolderChooser& Platform::folderChooser() {
+    return services().folderChooser();
+}
 std::unique_ptr<SoftwareUpdateFramework> Platform::makeSoftwareUpdateFramework() {
     return services().makeSoftwareUpdateFramework();
 }

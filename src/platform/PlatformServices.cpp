@@ -9,6 +9,7 @@
 #include "platform/CursorTheme.h"
 #include "platform/DesktopFiles.h"
 #include "platform/FileBookmarks.h"
+#include "platform/FolderChooser.h"
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/GlobalPreferences.h"
 #include "platform/HotkeyRegistrar.h"
@@ -140,6 +141,10 @@ CaptureDevices& PlatformServices::captureDevices() const {
 }
 FileBookmarks& PlatformServices::fileBookmarks() const {
     return *backend<FileBookmarks>();
+}
+
+FolderChooser& PlatformServices::folderChooser() const {
+    return *backend<FolderChooser>();
 }
 CaptureDisplays& PlatformServices::captureDisplays() const {
     return *backend<CaptureDisplays>();

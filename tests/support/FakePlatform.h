@@ -13,6 +13,7 @@
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeCursorTheme.h"
 #include "platform/fake/FakeFileBookmarks.h"
+#include "platform/fake/FakeFolderChooser.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
@@ -78,6 +79,7 @@ public:
     std::shared_ptr<FakeSystemSound> systemSound = std::make_shared<FakeSystemSound>();
     std::shared_ptr<FakeStatusTray> statusTray = std::make_shared<FakeStatusTray>();
     std::shared_ptr<ScriptedModalAlert> modalAlert = std::make_shared<ScriptedModalAlert>();
+    std::shared_ptr<FakeFolderChooser> folderChooser = std::make_shared<FakeFolderChooser>();
     std::shared_ptr<InMemoryKeychain> keychain = std::make_shared<InMemoryKeychain>();
     std::shared_ptr<FixedLanguageRecognizer> languageRecognizer = std::make_shared<FixedLanguageRecognizer>();
     std::shared_ptr<FakeOnDeviceTranslation> onDeviceTranslation =
@@ -123,6 +125,7 @@ public:
             .use<SystemSound>(systemSound)
             .use<StatusTray>(statusTray)
             .use<ModalAlert>(modalAlert)
+            .use<FolderChooser>(folderChooser)
             .use<Keychain>(keychain)
             .use<LanguageRecognizer>(languageRecognizer)
             .use<OnDeviceTranslation>(onDeviceTranslation)

@@ -13,6 +13,7 @@
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeCursorTheme.h"
 #include "platform/fake/FakeFileBookmarks.h"
+#include "platform/fake/FakeFolderChooser.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
@@ -50,6 +51,7 @@
 #include "platform/linux/LinuxPrivacyAccess.h"
 #include "platform/linux/LogindSleepWatcher.h"
 #include "platform/linux/QtClipboard.h"
+#include "platform/linux/QtFolderChooser.h"
 #include "platform/linux/QtModalAlert.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreens.h"
@@ -200,6 +202,8 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
                QStringLiteral("X11 grabs and bell, on Qt's X connection"));
     builder.make<ModalAlert>([] { return std::make_unique<QtModalAlert>(); });
     log.choice(QStringLiteral("alerts"), QStringLiteral("Qt message boxes"));
+    builder.make<FolderChooser>([] { return std::make_unique<QtFolderChooser>(); });
+    log.choice(QStringLiteral("folder chooser"), QStringLiteral("Qt file dialog"));
 
     builder.make<Keychain>([] { return std::make_unique<SecretServiceKeychain>(); });
     log.choice(QStringLiteral("keychain"), QStringLiteral("Secret Service"));
@@ -252,6 +256,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.use<KeyWindowFocus>(std::make_shared<FakeKeyWindowFocus>());
     builder.use<SystemSound>(std::make_shared<FakeSystemSound>());
     builder.use<ModalAlert>(std::make_shared<ScriptedModalAlert>());
+    builder.use<FolderChooser>(std::make_shared<FakeFolderChooser>());
     builder.use<Keychain>(std::make_shared<InMemoryKeychain>());
     builder.use<LanguageRecognizer>(std::make_shared<FixedLanguageRecognizer>(
         QList<LanguageRecognizer::Hypothesis>{{QStringLiteral("en"), 0.9}}));
