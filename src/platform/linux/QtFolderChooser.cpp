@@ -1,7 +1,6 @@
 #include "platform/linux/QtFolderChooser.h"
 
 #include <QFileDialog>
-#include <QPointer>
 
 void QtFolderChooser::chooseFolder(const Request& request, Completion completion) {
     QWidget* parent = request.parent && request.parent->isVisible() ? request.parent : nullptr;
@@ -12,8 +11,6 @@ void QtFolderChooser::chooseFolder(const Request& request, Completion completion
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     if (!request.prompt.isEmpty())
         dialog->setLabelText(QFileDialog::Accept, request.prompt);
-    // A sheet on a visible window; otherwise a dialog of its own that blocks the program.
-    dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     QObject::connect(
         dialog, &QFileDialog::finished, dialog, [dialog, completion = std::move(completion)](int result) {
             std::optional<QString> folder;
@@ -23,5 +20,12 @@ void QtFolderChooser::chooseFolder(const Request& request, Completion completion
             if (completion)
                 completion(folder);
         });
-    dialog->open();
+    // A sheet on a visible window; otherwise a dialog of its own that blocks the program
+    // (open() would make it window-modal, which blocks nothing without a parent).
+    if (parent) {
+        dialog->open();
+    } else {
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+    }
 }
