@@ -9,8 +9,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,7 @@ constexpr int rounds = 20;
 double oursMs = 0;
 double toolsMs = 0;
 double stallMs = 0;
+double stallMedianMs = 0;
 
 bool runTool(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -61,21 +64,28 @@ void BM_ToolsListBoth(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolsListBoth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The time the main thread spends starting a list read, the longest of 20.
+// The time the main thread spends starting a list read: median and longest of 20, after
+// one read that starts the worker pool.
 void BM_MainThreadStall(benchmark::State& state) {
     auto devices = std::make_shared<LinuxCaptureDevices>();
+    const auto readOnce = [&] {
+        QObject receiver;
+        QEventLoop loop;
+        QElapsedTimer timer;
+        timer.start();
+        CaptureDevices::readLists(devices, &receiver, [&](const CaptureDevices::Lists&) { loop.quit(); });
+        const double ms = timer.nsecsElapsed() / 1e6;
+        loop.exec();
+        return ms;
+    };
     for (auto _ : state) {
-        double longest = 0;
-        for (int i = 0; i < rounds; ++i) {
-            QObject receiver;
-            QEventLoop loop;
-            QElapsedTimer timer;
-            timer.start();
-            CaptureDevices::readLists(devices, &receiver, [&](const CaptureDevices::Lists&) { loop.quit(); });
-            longest = std::max(longest, timer.nsecsElapsed() / 1e6);
-            loop.exec();
-        }
-        stallMs = longest;
+        readOnce();
+        std::vector<double> stalls;
+        for (int i = 0; i < rounds; ++i)
+            stalls.push_back(readOnce());
+        std::sort(stalls.begin(), stalls.end());
+        stallMedianMs = stalls[stalls.size() / 2];
+        stallMs = stalls.back();
     }
 }
 BENCHMARK(BM_MainThreadStall)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -95,6 +105,7 @@ int main(int argc, char** argv) {
     if (oursMs > 0 && toolsMs > 0)
         std::printf("bench capture-devices: ours %.2f ms, pactl+v4l2-ctl %.2f ms, speed-up %.1fx\n", oursMs,
                     toolsMs, toolsMs / oursMs);
-    std::printf("bench capture-devices-main-thread-stall: %.3f ms\n", stallMs);
+    std::printf("bench capture-devices-main-thread-stall: median %.3f ms, longest %.3f ms\n", stallMedianMs,
+                stallMs);
     return 0;
 }
