@@ -104,8 +104,16 @@ RunningApplications& Platform::runningApplications() {
 PrivacyAccess& Platform::privacyAccess() {
     return services().privacyAccess();
 }
+
+CaptureDevices& Platform::captureDevices() {
+    return services().captureDevices();
+}
 FileBookmarks& Platform::fileBookmarks() {
     return services().fileBookmarks();
+}
+
+FolderChooser& Platform::folderChooser() {
+    return services().folderChooser();
 }
 std::unique_ptr<SoftwareUpdateFramework> Platform::makeSoftwareUpdateFramework() {
     return services().makeSoftwareUpdateFramework();

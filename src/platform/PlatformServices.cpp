@@ -3,11 +3,13 @@
 #include "platform/AccessibilityTree.h"
 #include "platform/ActivationPolicy.h"
 #include "platform/ApplicationIcons.h"
+#include "platform/CaptureDevices.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/Clipboard.h"
 #include "platform/CursorTheme.h"
 #include "platform/DesktopFiles.h"
 #include "platform/FileBookmarks.h"
+#include "platform/FolderChooser.h"
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/GlobalPreferences.h"
 #include "platform/HotkeyRegistrar.h"
@@ -134,8 +136,16 @@ RunningApplications& PlatformServices::runningApplications() const {
 PrivacyAccess& PlatformServices::privacyAccess() const {
     return *backend<PrivacyAccess>();
 }
+
+CaptureDevices& PlatformServices::captureDevices() const {
+    return *backend<CaptureDevices>();
+}
 FileBookmarks& PlatformServices::fileBookmarks() const {
     return *backend<FileBookmarks>();
+}
+
+FolderChooser& PlatformServices::folderChooser() const {
+    return *backend<FolderChooser>();
 }
 CaptureDisplays& PlatformServices::captureDisplays() const {
     return *backend<CaptureDisplays>();

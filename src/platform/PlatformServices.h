@@ -78,7 +78,10 @@ public:
     LoginItem& loginItem() const;
     RunningApplications& runningApplications() const;
     PrivacyAccess& privacyAccess() const;
+    // Blocking device lists: read them through CaptureDevices::readLists on the main thread.
+    CaptureDevices& captureDevices() const;
     FileBookmarks& fileBookmarks() const;
+    FolderChooser& folderChooser() const;
     // A new software-update framework; none where the system has none (Linux).
     std::unique_ptr<SoftwareUpdateFramework> makeSoftwareUpdateFramework() const;
 

@@ -1,7 +1,6 @@
 // The application delegate with fake features: the launch order, settings changes
 // and the hot-key registration with its conflicts.
 #include "app/delegate/BrenzaAppDelegate.h"
-#include "app/delegate/PresentationControlling.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/CaptureSaveFolder.h"
@@ -10,6 +9,7 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
+#include "platform/UserDefaults.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "platform/fake/FakeLoginItem.h"
@@ -19,6 +19,7 @@
 #include "platform/fake/RecordingDesktopFiles.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LocalizationManager.h"
+#include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
@@ -118,6 +119,8 @@ public:
     void setExitHotkeyName(const std::optional<QString>& name) override { exitName = name; }
     void setDrawModifier(const std::optional<ModifierFlags>& modifier) override { drawModifier = modifier; }
     void settingsDidChange() override { calls << "presentation.settingsDidChange"; }
+    void setScope(PresentationScope) override {}
+    void setBackdrop(LiveAnnotationBackdrop) override {}
 };
 
 // Notes the first registration of each round of hot keys.
@@ -395,6 +398,19 @@ private slots:
                 return AppSettings::defaultSettings();
             });
         QVERIFY(dynamic_cast<CaptureCoordinator*>(made.get()));
+    }
+
+    // Until presentation mode exists, the settings' scope and backdrop are only stored.
+    void standardPresentationStoresScopeAndBackdrop() {
+        UserDefaults& defaults = Platform::standardUserDefaults();
+        auto presentation = LaunchFeatures::standard(Platform::services()).makePresentation();
+        presentation->setScope(PresentationScope::allScreens);
+        presentation->setBackdrop(LiveAnnotationBackdrop::whiteboard);
+        QCOMPARE(defaults.stringForKey("presentation.scope"), QStringLiteral("allScreens"));
+        QCOMPARE(defaults.stringForKey("presentation.backdrop"), QStringLiteral("whiteboard"));
+        QVERIFY(!presentation->isActive());
+        defaults.removeObject("presentation.scope");
+        defaults.removeObject("presentation.backdrop");
     }
 
     // Library files open in the editor at scale 1 as no fresh capture, or as stickers;

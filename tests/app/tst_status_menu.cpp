@@ -1,7 +1,6 @@
 // The tray menu: the value built from the program's state, its drawing into the menu
 // widget, the tray item over a fake tray, and what the delegate does with each item.
 #include "app/delegate/BrenzaAppDelegate.h"
-#include "app/delegate/PresentationControlling.h"
 #include "app/delegate/StatusMenu.h"
 #include "app/delegate/StatusMenuWidget.h"
 #include "app/delegate/TrayStatusItem.h"
@@ -13,6 +12,7 @@
 #include "platform/linux/QtStatusTray.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/presentation/PresentationControlling.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
@@ -116,6 +116,8 @@ public:
     void setExitHotkeyName(const std::optional<QString>&) override {}
     void setDrawModifier(const std::optional<ModifierFlags>&) override {}
     void settingsDidChange() override {}
+    void setScope(PresentationScope) override {}
+    void setBackdrop(LiveAnnotationBackdrop) override {}
 };
 
 class NoStatusItem final : public StatusItemControlling {

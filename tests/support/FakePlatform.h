@@ -8,10 +8,12 @@
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
+#include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeCursorTheme.h"
 #include "platform/fake/FakeFileBookmarks.h"
+#include "platform/fake/FakeFolderChooser.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
@@ -65,6 +67,7 @@ public:
     std::shared_ptr<FakeRunningApplications> runningApplications =
         std::make_shared<FakeRunningApplications>();
     std::shared_ptr<FakePrivacyAccess> privacyAccess = std::make_shared<FakePrivacyAccess>();
+    std::shared_ptr<FakeCaptureDevices> captureDevices = std::make_shared<FakeCaptureDevices>();
     std::shared_ptr<FakeFileBookmarks> fileBookmarks = std::make_shared<FakeFileBookmarks>();
     std::shared_ptr<FakeCaptureDisplays> captureDisplays = std::make_shared<FakeCaptureDisplays>();
     std::shared_ptr<FakeWindowServer> windowServer = std::make_shared<FakeWindowServer>();
@@ -77,6 +80,7 @@ public:
     std::shared_ptr<FakeSystemSound> systemSound = std::make_shared<FakeSystemSound>();
     std::shared_ptr<FakeStatusTray> statusTray = std::make_shared<FakeStatusTray>();
     std::shared_ptr<ScriptedModalAlert> modalAlert = std::make_shared<ScriptedModalAlert>();
+    std::shared_ptr<FakeFolderChooser> folderChooser = std::make_shared<FakeFolderChooser>();
     std::shared_ptr<InMemoryKeychain> keychain = std::make_shared<InMemoryKeychain>();
     std::shared_ptr<FixedLanguageRecognizer> languageRecognizer = std::make_shared<FixedLanguageRecognizer>();
     std::shared_ptr<FakeOnDeviceTranslation> onDeviceTranslation =
@@ -111,6 +115,7 @@ public:
             .use<LoginItem>(loginItem)
             .use<RunningApplications>(runningApplications)
             .use<PrivacyAccess>(privacyAccess)
+            .use<CaptureDevices>(captureDevices)
             .use<FileBookmarks>(fileBookmarks)
             .use<CaptureDisplays>(captureDisplays)
             .use<WindowServer>(windowServer)
@@ -122,6 +127,7 @@ public:
             .use<SystemSound>(systemSound)
             .use<StatusTray>(statusTray)
             .use<ModalAlert>(modalAlert)
+            .use<FolderChooser>(folderChooser)
             .use<Keychain>(keychain)
             .use<LanguageRecognizer>(languageRecognizer)
             .use<OnDeviceTranslation>(onDeviceTranslation)

@@ -1,6 +1,5 @@
 #include "app/delegate/BrenzaAppDelegate.h"
 
-#include "app/delegate/PresentationControlling.h"
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/FileCaptureSink.h"
 #include "capture/stickers/PinnedContentPayloadResolver.h"
@@ -18,6 +17,7 @@
 #include "platform/UserDefaults.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LocalizationManager.h"
+#include "shared/presentation/PresentationControlling.h"
 #include "shared/services/SecurityScopedFileAccess.h"
 #include "shared/settings/LiveAppSettings.h"
 

@@ -1,8 +1,8 @@
 #include "app/delegate/HotkeyRegistration.h"
 
-#include "app/delegate/PresentationControlling.h"
 #include "diagnostics/LaunchDiagnostics.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/AppSettings.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 #include "app/delegate/LaunchFeatures.h"
 
-#include "app/delegate/PresentationControlling.h"
 #include "app/delegate/TrayStatusItem.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "app/onboarding/BrenzaOnboarding.h"
@@ -8,6 +7,8 @@
 #include "capture/screen/CaptureWarmer.h"
 #include "platform/PlatformServices.h"
 #include "platform/StatusTray.h"
+#include "shared/presentation/PresentationControlling.h"
+#include "shared/presentation/PresentationPreferences.h"
 
 #include <QFileInfo>
 
@@ -40,8 +41,11 @@ public:
     void show(std::function<void(const QUrl&)>, std::function<void(const QUrl&)>) override {}
 };
 
+// Until presentation mode exists: its two stored choices that the settings hand to the
+// controller are kept; there is never a running presentation to apply them to.
 class PendingPresentation final : public PresentationControlling {
 public:
+    explicit PendingPresentation(UserDefaults& defaults) : defaults_(defaults) {}
     bool isActive() const override { return false; }
     void start(std::optional<bool>) override {}
     void stop() override {}
@@ -49,6 +53,13 @@ public:
     void setExitHotkeyName(const std::optional<QString>&) override {}
     void setDrawModifier(const std::optional<ModifierFlags>&) override {}
     void settingsDidChange() override {}
+    void setScope(PresentationScope scope) override { PresentationPreferences::setScope(scope, defaults_); }
+    void setBackdrop(LiveAnnotationBackdrop backdrop) override {
+        PresentationPreferences::setBackdrop(backdrop, defaults_);
+    }
+
+private:
+    UserDefaults& defaults_;
 };
 
 } // namespace
@@ -69,7 +80,9 @@ LaunchFeatures LaunchFeatures::standard(PlatformServices& services) {
     features.makeSettingsWindow = [](std::function<void()> onUserClose) {
         return std::make_unique<BrenzaSettingsWindowPresenter>(std::move(onUserClose));
     };
-    features.makePresentation = [] { return std::make_unique<PendingPresentation>(); };
+    features.makePresentation = [&services] {
+        return std::make_unique<PendingPresentation>(services.standardUserDefaults());
+    };
     auto warmer = std::make_shared<CaptureWarmer>(services);
     features.startCaptureWarmer = [warmer] { warmer->start(); };
     return features;

@@ -1,20 +1,14 @@
 #include "platform/linux/LinuxPrivacyAccess.h"
 
-#include <QDir>
-#include <QFile>
+#include "platform/linux/PulseSources.h"
+#include "platform/linux/V4l2Nodes.h"
+
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusVariant>
-#include <chrono>
-#include <fcntl.h>
-#include <linux/videodev2.h>
+#include <algorithm>
 #include <memory>
-#include <pulse/context.h>
-#include <pulse/introspect.h>
-#include <pulse/mainloop.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -25,47 +19,6 @@ struct XcbDisconnect {
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
 };
-struct MainloopFree {
-    void operator()(pa_mainloop* loop) const { pa_mainloop_free(loop); }
-};
-struct ContextRelease {
-    void operator()(pa_context* context) const {
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-    }
-};
-struct OperationUnref {
-    void operator()(pa_operation* operation) const { pa_operation_unref(operation); }
-};
-
-struct SourceCount {
-    int inputs = 0;
-    bool done = false;
-};
-
-void countSource(pa_context*, const pa_source_info* info, int eol, void* userdata) {
-    auto* count = static_cast<SourceCount*>(userdata);
-    if (eol != 0) {
-        count->done = true;
-        return;
-    }
-    // Monitors of outputs are sources too, but no microphone.
-    if (info && info->monitor_of_sink == PA_INVALID_INDEX)
-        ++count->inputs;
-}
-
-// Runs the loop until the predicate holds or the time is up.
-template <typename Predicate> bool iterateUntil(pa_mainloop* loop, Predicate done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        if (pa_mainloop_prepare(loop, 50 * 1000) < 0 || pa_mainloop_poll(loop) < 0 ||
-            pa_mainloop_dispatch(loop) < 0)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -109,44 +62,11 @@ bool LinuxPrivacyAccess::canReadScreen() const {
 }
 
 bool LinuxPrivacyAccess::hasReachableMicrophone() const {
-    std::unique_ptr<pa_mainloop, MainloopFree> loop(pa_mainloop_new());
-    if (!loop)
-        return false;
-    std::unique_ptr<pa_context, ContextRelease> context(
-        pa_context_new(pa_mainloop_get_api(loop.get()), "Brenza permission check"));
-    if (!context || pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return false;
-    const bool ready = iterateUntil(loop.get(), [&] {
-        const pa_context_state_t state = pa_context_get_state(context.get());
-        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-    });
-    if (!ready || pa_context_get_state(context.get()) != PA_CONTEXT_READY)
-        return false;
-    SourceCount count;
-    std::unique_ptr<pa_operation, OperationUnref> operation(
-        pa_context_get_source_info_list(context.get(), countSource, &count));
-    if (!operation || !iterateUntil(loop.get(), [&] { return count.done; }))
-        return false;
-    return count.inputs > 0;
+    const auto sources = PulseSources::read();
+    return sources && std::any_of(sources->cbegin(), sources->cend(),
+                                  [](const PulseSources::Source& source) { return !source.isMonitor; });
 }
 
 bool LinuxPrivacyAccess::hasAnsweringCamera() const {
-    const QStringList devices =
-        QDir(deviceFolder_).entryList({QStringLiteral("video*")}, QDir::System | QDir::Files);
-    for (const QString& name : devices) {
-        const QByteArray path = QFile::encodeName(deviceFolder_ + '/' + name);
-        const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        v4l2_capability capability{};
-        const bool answered = ::ioctl(fd, VIDIOC_QUERYCAP, &capability) == 0;
-        ::close(fd);
-        if (!answered)
-            continue;
-        const quint32 caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps
-                                                                              : capability.capabilities;
-        if (caps & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE))
-            return true;
-    }
-    return false;
+    return !V4l2Nodes::captureNodes(deviceFolder_).isEmpty();
 }

@@ -8,10 +8,12 @@
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
+#include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeCursorTheme.h"
 #include "platform/fake/FakeFileBookmarks.h"
+#include "platform/fake/FakeFolderChooser.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
@@ -47,9 +49,11 @@
 #include "platform/linux/FreedesktopDesktopFiles.h"
 #include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/IcuLanguageNames.h"
+#include "platform/linux/LinuxCaptureDevices.h"
 #include "platform/linux/LinuxPrivacyAccess.h"
 #include "platform/linux/LogindSleepWatcher.h"
 #include "platform/linux/QtClipboard.h"
+#include "platform/linux/QtFolderChooser.h"
 #include "platform/linux/QtModalAlert.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreens.h"
@@ -146,6 +150,8 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     builder.make<RunningApplications>([] { return std::make_unique<SessionBusRunningApplications>(); });
     log.choice(QStringLiteral("running applications"), QStringLiteral("session bus names"));
     builder.make<PrivacyAccess>([] { return std::make_unique<LinuxPrivacyAccess>(); });
+    builder.make<CaptureDevices>([] { return std::make_unique<LinuxCaptureDevices>(); });
+    log.choice(QStringLiteral("capture devices"), QStringLiteral("PulseAudio sources, V4L2 nodes"));
     builder.make<FileBookmarks>([] { return std::make_unique<UnavailableFileBookmarks>(); });
     log.choice(QStringLiteral("file bookmarks"), QStringLiteral("not available here (plain paths)"));
     builder.softwareUpdates({});
@@ -198,6 +204,8 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
                QStringLiteral("X11 grabs and bell, on Qt's X connection"));
     builder.make<ModalAlert>([] { return std::make_unique<QtModalAlert>(); });
     log.choice(QStringLiteral("alerts"), QStringLiteral("Qt message boxes"));
+    builder.make<FolderChooser>([] { return std::make_unique<QtFolderChooser>(); });
+    log.choice(QStringLiteral("folder chooser"), QStringLiteral("Qt file dialog"));
 
     builder.make<Keychain>([] { return std::make_unique<SecretServiceKeychain>(); });
     log.choice(QStringLiteral("keychain"), QStringLiteral("Secret Service"));
@@ -238,6 +246,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.use<LoginItem>(std::make_shared<FakeLoginItem>());
     builder.make<RunningApplications>([] { return std::make_unique<FakeRunningApplications>(); });
     builder.use<PrivacyAccess>(std::make_shared<FakePrivacyAccess>());
+    builder.use<CaptureDevices>(std::make_shared<FakeCaptureDevices>());
     builder.use<FileBookmarks>(std::make_shared<FakeFileBookmarks>());
     builder.softwareUpdates({});
     auto displays = std::make_shared<FakeCaptureDisplays>();
@@ -251,6 +260,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.use<KeyWindowFocus>(std::make_shared<FakeKeyWindowFocus>());
     builder.use<SystemSound>(std::make_shared<FakeSystemSound>());
     builder.use<ModalAlert>(std::make_shared<ScriptedModalAlert>());
+    builder.use<FolderChooser>(std::make_shared<FakeFolderChooser>());
     builder.use<Keychain>(std::make_shared<InMemoryKeychain>());
     builder.use<LanguageRecognizer>(std::make_shared<FixedLanguageRecognizer>(
         QList<LanguageRecognizer::Hypothesis>{{QStringLiteral("en"), 0.9}}));

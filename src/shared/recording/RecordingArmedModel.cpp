@@ -10,9 +10,7 @@
 
 RecordingArmedModel::RecordingArmedModel(UserDefaults& defaults, QObject* parent)
     : QObject(parent), defaults_(defaults) {
-    // Only the exact text "gif" selects GIF; anything else, "GIF" included, is MPEG-4.
-    format_ = defaults_.stringForKey(formatKey) == QStringLiteral("gif") ? RecordingFormat::gif
-                                                                         : RecordingFormat::mp4;
+    format_ = RecordingFormats::loadPreferred(defaults_);
     pinAfterGIF_ = defaults_.boolForKey(pinAfterGIFKey);
     camera_ = SettingsStore(defaults_).load().recordingCameraEnabled;
 }
@@ -20,7 +18,7 @@ RecordingArmedModel::RecordingArmedModel(UserDefaults& defaults, QObject* parent
 void RecordingArmedModel::setFormat(RecordingFormat format) {
     format_ = format;
     emit formatChanged(format_);
-    defaults_.setString(formatKey, toRawValue(format_));
+    RecordingFormats::savePreferred(format_, defaults_);
 }
 
 void RecordingArmedModel::setPinAfterGIF(bool pin) {

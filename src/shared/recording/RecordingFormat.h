@@ -3,9 +3,19 @@
 
 #include <array>
 
+class UserDefaults;
+
 // The file a screen recording is written to. The raw values are stored settings.
 enum class RecordingFormat { mp4, gif };
 
 inline constexpr std::array<std::pair<RecordingFormat, const char*>, 2> rawValueTable(RecordingFormat) {
     return {{{RecordingFormat::mp4, "mp4"}, {RecordingFormat::gif, "gif"}}};
 }
+
+// The format the next recording starts with, kept under "recording.format".
+namespace RecordingFormats {
+inline const QString defaultsKey = QStringLiteral("recording.format");
+// Only the exact text "gif" selects GIF; anything else, "GIF" included, is MPEG-4.
+RecordingFormat loadPreferred(const UserDefaults& defaults);
+void savePreferred(RecordingFormat format, UserDefaults& defaults);
+} // namespace RecordingFormats

@@ -3,6 +3,7 @@
 #include "platform/RawEnum.h"
 
 #include <array>
+#include <optional>
 
 // Screen corner of the capture card.
 enum class CaptureCardCorner { bottomRight, bottomLeft, topRight, topLeft };
@@ -22,14 +23,16 @@ constexpr std::array<std::pair<RecordingCameraShape, const char*>, 4> rawValueTa
 }
 
 enum class RecordingCameraBackground { none, blur, remove };
-constexpr std::array<std::pair<RecordingCameraBackground, const char*>, 3> rawValueTable(RecordingCameraBackground) {
+constexpr std::array<std::pair<RecordingCameraBackground, const char*>, 3>
+rawValueTable(RecordingCameraBackground) {
     return {{{RecordingCameraBackground::none, "none"},
              {RecordingCameraBackground::blur, "blur"},
              {RecordingCameraBackground::remove, "remove"}}};
 }
 
 enum class RecordingCameraQuality { hd720, hd1080 };
-constexpr std::array<std::pair<RecordingCameraQuality, const char*>, 2> rawValueTable(RecordingCameraQuality) {
+constexpr std::array<std::pair<RecordingCameraQuality, const char*>, 2>
+rawValueTable(RecordingCameraQuality) {
     return {{{RecordingCameraQuality::hd720, "hd720"}, {RecordingCameraQuality::hd1080, "hd1080"}}};
 }
 
@@ -39,3 +42,62 @@ constexpr std::array<std::pair<AudioRecordingQuality, const char*>, 3> rawValueT
              {AudioRecordingQuality::standard, "standard"},
              {AudioRecordingQuality::high, "high"}}};
 }
+
+// The board drawn behind live ink.
+enum class LiveAnnotationBackdrop { none, dim, whiteboard, blackboard };
+constexpr std::array<std::pair<LiveAnnotationBackdrop, const char*>, 4>
+rawValueTable(LiveAnnotationBackdrop) {
+    return {{{LiveAnnotationBackdrop::none, "none"},
+             {LiveAnnotationBackdrop::dim, "dim"},
+             {LiveAnnotationBackdrop::whiteboard, "whiteboard"},
+             {LiveAnnotationBackdrop::blackboard, "blackboard"}}};
+}
+
+// Colour of the cursor effects of recordings and presentations.
+enum class RecordingEffectColor { yellow, red, green, blue, white };
+constexpr std::array<std::pair<RecordingEffectColor, const char*>, 5> rawValueTable(RecordingEffectColor) {
+    return {{{RecordingEffectColor::yellow, "yellow"},
+             {RecordingEffectColor::red, "red"},
+             {RecordingEffectColor::green, "green"},
+             {RecordingEffectColor::blue, "blue"},
+             {RecordingEffectColor::white, "white"}}};
+}
+
+// Size presets of the camera bubble; the raw value is the side in points, as stored.
+enum class RecordingCameraSizePreset { small, medium, large };
+constexpr std::array<RecordingCameraSizePreset, 3> allRecordingCameraSizePresets() {
+    return {RecordingCameraSizePreset::small, RecordingCameraSizePreset::medium,
+            RecordingCameraSizePreset::large};
+}
+constexpr int pointSize(RecordingCameraSizePreset preset) {
+    switch (preset) {
+    case RecordingCameraSizePreset::small:
+        return 120;
+    case RecordingCameraSizePreset::medium:
+        return 160;
+    case RecordingCameraSizePreset::large:
+        return 220;
+    }
+    return 160;
+}
+// The preset of exactly that many points; none for any other size.
+constexpr std::optional<RecordingCameraSizePreset> recordingCameraSizePresetForPoints(int points) {
+    for (RecordingCameraSizePreset preset : allRecordingCameraSizePresets())
+        if (pointSize(preset) == points)
+            return preset;
+    return std::nullopt;
+}
+
+// The localization keys of the choices' titles, and their texts.
+const char* titleKey(RecordingCameraShape shape);
+const char* titleKey(RecordingCameraSizePreset preset);
+const char* titleKey(RecordingCameraBackground background);
+const char* titleKey(RecordingCameraQuality quality);
+const char* titleKey(AudioRecordingQuality quality);
+const char* titleKey(LiveAnnotationBackdrop backdrop);
+QString title(RecordingCameraShape shape);
+QString title(RecordingCameraSizePreset preset);
+QString title(RecordingCameraBackground background);
+QString title(RecordingCameraQuality quality);
+QString title(LiveAnnotationBackdrop backdrop);
+QString localizedName(AudioRecordingQuality quality);

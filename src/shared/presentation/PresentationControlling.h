@@ -1,12 +1,14 @@
 #pragma once
 #include "platform/ModifierFlags.h"
+#include "shared/presentation/PresentationScope.h"
+#include "shared/settings/FeatureChoices.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
 
-// What the application shell asks of presentation mode; the presentation
-// controller implements it.
+// What the application shell and the settings ask of presentation mode; the
+// presentation controller implements it.
 class PresentationControlling {
 public:
     virtual ~PresentationControlling() = default;
@@ -18,7 +20,11 @@ public:
     virtual void setExitHotkeyName(const std::optional<QString>& name) = 0;
     // The modifier that draws while held in pass-through mode; none disables it.
     virtual void setDrawModifier(const std::optional<ModifierFlags>& modifier) = 0;
+    // Re-reads the presentation preferences into a running presentation.
     virtual void settingsDidChange() = 0;
+    // Store the choice; a running presentation follows it at once.
+    virtual void setScope(PresentationScope scope) = 0;
+    virtual void setBackdrop(LiveAnnotationBackdrop backdrop) = 0;
     // Called after presentation mode starts or stops.
     std::function<void()> onStateChange;
 };

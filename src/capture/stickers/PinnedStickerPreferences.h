@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+class UserDefaults;
+
+// The starting look of new stickers, as the pin settings keep it.
+namespace PinnedStickerPreferences {
+
+inline const QString defaultOpacityPercentKey = QStringLiteral("pin.defaultOpacityPercent");
+inline const QString showsShadowKey = QStringLiteral("pin.showsShadow");
+constexpr int minimumOpacityPercent = 20;
+constexpr int maximumOpacityPercent = 100;
+
+// The stored whole percentage limited to 20...100; 100 when none is stored.
+int defaultOpacityPercent(const UserDefaults& defaults);
+// The stored switch; on when none is stored.
+bool showsShadow(const UserDefaults& defaults);
+
+} // namespace PinnedStickerPreferences

@@ -1,0 +1,80 @@
+#include "platform/linux/PulseSources.h"
+
+#include <chrono>
+#include <memory>
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/mainloop.h>
+
+namespace {
+
+struct MainloopFree {
+    void operator()(pa_mainloop* loop) const { pa_mainloop_free(loop); }
+};
+struct ContextRelease {
+    void operator()(pa_context* context) const {
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+    }
+};
+struct OperationUnref {
+    void operator()(pa_operation* operation) const { pa_operation_unref(operation); }
+};
+
+struct Collected {
+    QList<PulseSources::Source> sources;
+    bool done = false;
+};
+
+void collectSource(pa_context*, const pa_source_info* info, int eol, void* userdata) {
+    auto* collected = static_cast<Collected*>(userdata);
+    if (eol != 0) {
+        collected->done = true;
+        return;
+    }
+    if (!info)
+        return;
+    PulseSources::Source source;
+    source.name = QString::fromUtf8(info->name);
+    source.description = info->description ? QString::fromUtf8(info->description) : source.name;
+    source.isMonitor = info->monitor_of_sink != PA_INVALID_INDEX;
+    collected->sources.append(source);
+}
+
+// Runs the loop until the predicate holds or the shared deadline passes.
+template <typename Predicate>
+bool iterateUntil(pa_mainloop* loop, std::chrono::steady_clock::time_point deadline, Predicate done) {
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        if (pa_mainloop_prepare(loop, 50 * 1000) < 0 || pa_mainloop_poll(loop) < 0 ||
+            pa_mainloop_dispatch(loop) < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QList<PulseSources::Source>> PulseSources::read() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::unique_ptr<pa_mainloop, MainloopFree> loop(pa_mainloop_new());
+    if (!loop)
+        return std::nullopt;
+    std::unique_ptr<pa_context, ContextRelease> context(
+        pa_context_new(pa_mainloop_get_api(loop.get()), "Brenza devices"));
+    if (!context || pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return std::nullopt;
+    const bool settled = iterateUntil(loop.get(), deadline, [&] {
+        const pa_context_state_t state = pa_context_get_state(context.get());
+        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+    });
+    if (!settled || pa_context_get_state(context.get()) != PA_CONTEXT_READY)
+        return std::nullopt;
+    Collected collected;
+    std::unique_ptr<pa_operation, OperationUnref> operation(
+        pa_context_get_source_info_list(context.get(), collectSource, &collected));
+    if (!operation || !iterateUntil(loop.get(), deadline, [&] { return collected.done; }))
+        return std::nullopt;
+    return collected.sources;
+}

@@ -1,0 +1,106 @@
+#include "shared/presentation/PresentationPreferences.h"
+
+#include "platform/UserDefaults.h"
+
+#include <algorithm>
+
+namespace {
+
+std::optional<double> storedNumber(UserDefaults& defaults, const QString& key) {
+    const auto value = defaults.objectForKey(key);
+    const auto kind = value ? UserDefaults::kindOf(*value) : std::nullopt;
+    if (kind != UserDefaults::Kind::Integer && kind != UserDefaults::Kind::Double)
+        return std::nullopt;
+    return value->toDouble();
+}
+
+template <typename E> std::optional<E> storedCase(UserDefaults& defaults, const QString& key) {
+    const auto raw = defaults.stringForKey(key);
+    return raw ? fromRawValue<E>(*raw) : std::nullopt;
+}
+
+} // namespace
+
+double PresentationPreferences::Range::clamped(double value) const {
+    return std::clamp(value, lower, upper);
+}
+
+const QList<int>& PresentationPreferences::inkLifetimeChoices() {
+    static const QList<int> choices{0, 5, 10, 30, 60};
+    return choices;
+}
+
+bool PresentationPreferences::startsAnnotating(UserDefaults& defaults) {
+    const auto value = defaults.objectForKey(startsAnnotatingKey);
+    if (!value || UserDefaults::kindOf(*value) != UserDefaults::Kind::Bool)
+        return true;
+    return value->toBool();
+}
+
+void PresentationPreferences::setStartsAnnotating(bool on, UserDefaults& defaults) {
+    defaults.setBool(startsAnnotatingKey, on);
+}
+
+PresentationScope PresentationPreferences::scope(UserDefaults& defaults) {
+    return storedCase<PresentationScope>(defaults, scopeKey).value_or(PresentationScope::currentScreen);
+}
+
+void PresentationPreferences::setScope(PresentationScope scope, UserDefaults& defaults) {
+    defaults.setString(scopeKey, toRawValue(scope));
+}
+
+LiveAnnotationBackdrop PresentationPreferences::backdrop(UserDefaults& defaults) {
+    return storedCase<LiveAnnotationBackdrop>(defaults, backdropKey).value_or(LiveAnnotationBackdrop::none);
+}
+
+void PresentationPreferences::setBackdrop(LiveAnnotationBackdrop backdrop, UserDefaults& defaults) {
+    defaults.setString(backdropKey, toRawValue(backdrop));
+}
+
+int PresentationPreferences::inkLifetime(UserDefaults& defaults) {
+    const auto stored = storedNumber(defaults, inkLifetimeKey);
+    if (!stored)
+        return 0;
+    const int seconds = int(*stored);
+    return double(seconds) == *stored && inkLifetimeChoices().contains(seconds) ? seconds : 0;
+}
+
+void PresentationPreferences::setInkLifetime(int seconds, UserDefaults& defaults) {
+    defaults.setInteger(inkLifetimeKey, inkLifetimeChoices().contains(seconds) ? seconds : 0);
+}
+
+double PresentationPreferences::magnifierZoom(UserDefaults& defaults) {
+    return magnifierZoomRange.clamped(
+        storedNumber(defaults, magnifierZoomKey).value_or(defaultMagnifierZoom));
+}
+
+void PresentationPreferences::setMagnifierZoom(double zoom, UserDefaults& defaults) {
+    defaults.setDouble(magnifierZoomKey, magnifierZoomRange.clamped(zoom));
+}
+
+double PresentationPreferences::spotlightRadius(UserDefaults& defaults) {
+    return spotlightRadiusRange.clamped(
+        storedNumber(defaults, spotlightRadiusKey).value_or(defaultSpotlightRadius));
+}
+
+void PresentationPreferences::setSpotlightRadius(double radius, UserDefaults& defaults) {
+    defaults.setDouble(spotlightRadiusKey, spotlightRadiusRange.clamped(radius));
+}
+
+bool PresentationPreferences::effect(PresentationEffect effect, UserDefaults& defaults) {
+    if (!PresentationEffects::offered().contains(effect))
+        return false;
+    return defaults.boolForKey(PresentationEffects::prefKey(effect));
+}
+
+void PresentationPreferences::setEffect(PresentationEffect effect, bool on, UserDefaults& defaults) {
+    defaults.setBool(PresentationEffects::prefKey(effect), on);
+}
+
+RecordingEffectColor PresentationPreferences::effectColor(UserDefaults& defaults) {
+    return storedCase<RecordingEffectColor>(defaults, effectColorKey).value_or(RecordingEffectColor::yellow);
+}
+
+void PresentationPreferences::setEffectColor(RecordingEffectColor color, UserDefaults& defaults) {
+    defaults.setString(effectColorKey, toRawValue(color));
+}
