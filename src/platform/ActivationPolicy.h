@@ -1,5 +1,7 @@
 #pragma once
 
+class QWindow;
+
 // How the program presents itself on the desktop. An accessory program lives in the
 // tray and its hot keys: none of its windows has a taskbar or pager entry.
 class ActivationPolicy {
@@ -9,4 +11,8 @@ public:
     // and the pager. Call once the application object exists.
     virtual void becomeAccessory() = 0;
     virtual bool isAccessory() const = 0;
+    // Raises a window that was just shown and makes it the active one, as the user's own
+    // request (a tray item, a hot key): window managers that refuse a program's activation
+    // of itself, for a window mapped again, let this one through.
+    virtual void bringToFront(QWindow& window) = 0;
 };

@@ -1,12 +1,14 @@
 // The settings window on fakes: its kept frame, Escape and close, the header's title
-// clicks and prompt, Tab cycling, the root's change flow, the search index and the
-// general page's login-item row.
+// clicks and prompt, Tab cycling, copies marked as our own, the root's change flow, the
+// search index and the general page's login-item row and language pop-up.
 #include "SettingsWindowFixture.h"
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsSearchIndex.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsGeneralPage.h"
+#include "clipboard/OwnClipboardLedger.h"
 #include "diagnostics/LaunchAtLoginController.h"
+#include "platform/ClipboardTypes.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
@@ -16,6 +18,7 @@
 #include "shared/settingsui/SettingsGroup.h"
 #include "shared/settingsui/SettingsHeader.h"
 #include "shared/settingsui/SettingsNavigator.h"
+#include "shared/settingsui/SettingsPopUp.h"
 #include "shared/settingsui/SettingsSearchField.h"
 #include "shared/settingsui/SettingsSwitch.h"
 #include "shared/settingsui/SettingsTabKeyCycler.h"
@@ -46,6 +49,9 @@ private slots:
     void rootIsKeptAndAnOffScreenFrameIsCentredAgain();
     void escapeEmptiesTheQueryElseHides();
     void titleClicksAndThePrompt();
+    void copiesAreMarkedAsOurs_data();
+    void copiesAreMarkedAsOurs();
+    void languagePopUpStoresTheCase();
     void tabCyclesSectionsOfTheVisibleWindowOnly();
     void equalValueSavesNothingAndEditsApplyToFreshSettings();
     void darkAppearancePaintsAtOnceAndIsStoredFirst();
@@ -129,6 +135,83 @@ void TestSettingsWindow::escapeEmptiesTheQueryElseHides() {
     QCOMPARE(f.presenter.root(), root);
     QCOMPARE(root->navigator()->selection(), SettingsSection::about);
     QCOMPARE(root->searchField()->text(), QStringLiteral("x"));
+}
+
+void TestSettingsWindow::copiesAreMarkedAsOurs_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("select");
+    QTest::addColumn<bool>("password");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("Ctrl+C") << Qt::Key_C << true << false << "shot"
+                            << "shot";
+    QTest::newRow("Ctrl+X") << Qt::Key_X << true << false << "shot"
+                            << "";
+    QTest::newRow("Ctrl+C, nothing selected") << Qt::Key_C << false << false << ""
+                                              << "shot";
+    QTest::newRow("Ctrl+C, hidden text") << Qt::Key_C << true << true << ""
+                                         << "shot";
+}
+
+// A copy or cut from a field of the window is a transient write of ours: the ledger knows
+// its change and it carries the markers; with nothing to copy the clipboard is untouched.
+void TestSettingsWindow::copiesAreMarkedAsOurs() {
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, select);
+    QFETCH(bool, password);
+    QFETCH(QString, copied);
+    QFETCH(QString, left);
+    SettingsWindowFixture f;
+    BrenzaSettingsRoot* root = f.show();
+    f.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    QLineEdit* field = root->searchField()->lineEdit();
+    field->setFocus();
+    field->setText(QStringLiteral("shot"));
+    if (password)
+        field->setEchoMode(QLineEdit::Password);
+    if (select)
+        field->selectAll();
+    else
+        field->deselect();
+    FakeClipboard& clipboard = *f.fakes.clipboard;
+    const qint64 before = clipboard.changeCount();
+    QTest::keyClick(field, key, Qt::ControlModifier);
+    QCOMPARE(field->text(), left);
+    if (copied.isEmpty()) {
+        QCOMPARE(clipboard.changeCount(), before);
+        return;
+    }
+    QVERIFY(clipboard.changeCount() > before);
+    const QList<ClipboardItem> items = clipboard.items();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first().string(ClipboardTypes::plainText), std::optional<QString>(copied));
+    QVERIFY(items.first().types().contains(ClipboardTypes::transient));
+    QVERIFY(items.first().types().contains(ClipboardTypes::source));
+    QCOMPARE(OwnClipboardLedger::shared().kindForChangeCount(clipboard.changeCount()),
+             std::optional<OwnClipboardWrite>(OwnClipboardWrite::transient));
+}
+
+void TestSettingsWindow::languagePopUpStoresTheCase() {
+    SettingsWindowFixture f;
+    f.show();
+    auto* page = qobject_cast<SettingsGeneralPage*>(f.presenter.root()->currentPage());
+    QVERIFY(page);
+    SettingsPopUp* popUp = page->languagePopUp();
+    QCOMPARE(popUp->count(), 9);
+    QCOMPARE(popUp->itemData(0), QVariant(QStringLiteral("system")));
+    QCOMPARE(popUp->currentIndex(), 0);
+    QCOMPARE(popUp->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    const int french = popUp->findData(QStringLiteral("fr"));
+    emit popUp->activated(french);
+    QCOMPARE(f.store.load().appLanguage, AppLanguage::fr);
+    QCOMPARE(popUp->currentIndex(), french);
+    // A value stored elsewhere shows at once.
+    AppSettings elsewhere = f.store.load();
+    elsewhere.appLanguage = AppLanguage::de;
+    f.store.save(elsewhere);
+    f.show();
+    QCOMPARE(popUp->currentData(), QVariant(QStringLiteral("de")));
 }
 
 void TestSettingsWindow::titleClicksAndThePrompt() {

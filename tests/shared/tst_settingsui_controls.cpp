@@ -1,12 +1,17 @@
 // The settings controls: rows and their insets, groups and the anchor flash, the page's
-// deep-link scroll, segmented tabs, shortcut jump rows, key caps and the hover tint.
+// deep-link scroll, segmented tabs, the tagged pickers and the checkbox with their bindings,
+// shortcut jump rows, key caps and the hover tint.
 #include "UiTestSupport.h"
 #include "shared/settingsui/KeyCapsule.h"
+#include "shared/settingsui/SettingsCheckbox.h"
 #include "shared/settingsui/SettingsGroup.h"
 #include "shared/settingsui/SettingsHoverButtonStyle.h"
 #include "shared/settingsui/SettingsNavigator.h"
+#include "shared/settingsui/SettingsPageContext.h"
 #include "shared/settingsui/SettingsPageScroll.h"
+#include "shared/settingsui/SettingsPopUp.h"
 #include "shared/settingsui/SettingsRow.h"
+#include "shared/settingsui/SettingsSegmentedPicker.h"
 #include "shared/settingsui/SettingsSegmentedTabs.h"
 #include "shared/settingsui/SettingsSwitch.h"
 
@@ -47,6 +52,32 @@ SettingsPageScroll* tallPage(SettingsSection section, QWidget* parent) {
     page->addGroup(new SettingsGroup({}, {}, {}));
     return page;
 }
+
+// Settings held in memory behind a page binding; counts the saves that changed something.
+struct BoundSettings {
+    AppSettings stored;
+    int saves = 0;
+    SettingsBinding binding{[this] { return stored; },
+                            [this](const std::function<void(AppSettings&)>& change) {
+                                AppSettings next = stored;
+                                change(next);
+                                if (next == stored)
+                                    return;
+                                stored = next;
+                                ++saves;
+                                emit binding.changed();
+                            }};
+};
+
+const QList<SettingsChoice> countdownChoices{{QStringLiteral("Off"), qint64(0)},
+                                             {QStringLiteral("3 s"), qint64(3)},
+                                             {QStringLiteral("5 s"), qint64(5)}};
+
+SettingsValueAccess countdownField(BoundSettings& settings) {
+    return SettingsValueAccess::field(
+        &settings.binding, [](const AppSettings& s) { return QVariant(s.recordingCountdown); },
+        [](AppSettings& s, const QVariant& value) { s.recordingCountdown = value.toLongLong(); });
+}
 } // namespace
 
 class TestSettingsControls : public QObject {
@@ -58,6 +89,10 @@ private slots:
     void anchoredGroupFlashesAndAnchorlessNever();
     void pageScrollsToItsOwnAnchorOnly();
     void segmentedTabs();
+    void taggedPickers_data();
+    void taggedPickers();
+    void pickersAtNaturalSize();
+    void checkboxFollowsItsBinding();
     void jumpRowVariants_data();
     void jumpRowVariants();
     void jumpRowOpensItsTarget();
@@ -176,6 +211,116 @@ void TestSettingsControls::segmentedTabs() {
             wide.fontMetrics().horizontalAdvance(QStringLiteral("a rather long segment title")));
     SettingsSegmentedTabs empty({}, [](const QVariant&) { return QString(); });
     QCOMPARE(empty.segments().size(), 0);
+}
+
+void TestSettingsControls::taggedPickers_data() {
+    QTest::addColumn<bool>("segmented");
+    QTest::addColumn<qint64>("stored");
+    QTest::addColumn<int>("shown");
+    for (bool segmented : {false, true}) {
+        const char* kind = segmented ? "segmented" : "pop-up";
+        QTest::addRow("%s, first", kind) << segmented << qint64(0) << 0;
+        QTest::addRow("%s, last", kind) << segmented << qint64(5) << 2;
+        QTest::addRow("%s, off the list", kind) << segmented << qint64(4) << -1;
+        QTest::addRow("%s, negative off the list", kind) << segmented << qint64(-3) << -1;
+    }
+}
+
+// Each picker shows the stored value's item (none when it is off the list, which the pick
+// of an item then replaces), writes only the user's pick and follows later changes.
+void TestSettingsControls::taggedPickers() {
+    QFETCH(bool, segmented);
+    QFETCH(qint64, stored);
+    QFETCH(int, shown);
+    BoundSettings settings;
+    settings.stored.recordingCountdown = stored;
+    SettingsPopUp popUp(countdownChoices);
+    SettingsSegmentedPicker picker(countdownChoices);
+    QWidget* control = segmented ? static_cast<QWidget*>(&picker) : &popUp;
+    const auto index = [&] { return segmented ? picker.selectedIndex() : popUp.currentIndex(); };
+    if (segmented)
+        picker.bind(countdownField(settings));
+    else
+        popUp.bind(countdownField(settings));
+    control->show();
+    QCOMPARE(index(), shown);
+    if (!segmented && shown < 0)
+        QVERIFY(popUp.currentText().isEmpty());
+    QCOMPARE(settings.saves, 0);
+
+    // The user picks "3 s".
+    if (segmented) {
+        QSignalSpy chosen(&picker, &SettingsSegmentedPicker::chosen);
+        QTest::mouseClick(picker.segments().at(1), Qt::LeftButton);
+        QCOMPARE(chosen.size(), 1);
+        QVERIFY(picker.segments().at(1)->isChecked());
+        QVERIFY(!picker.segments().at(0)->isChecked() && !picker.segments().at(2)->isChecked());
+    } else {
+        QSignalSpy chosen(&popUp, &SettingsPopUp::chosen);
+        emit popUp.activated(1);
+        QCOMPARE(chosen.size(), 1);
+    }
+    QCOMPARE(settings.stored.recordingCountdown, qint64(3));
+    QCOMPARE(index(), 1);
+    QCOMPARE(settings.saves, 1);
+
+    // Someone else stores an unknown value: the control shows nothing and writes nothing back.
+    settings.binding.edit([](AppSettings& s) { s.recordingCountdown = 7; });
+    QCOMPARE(index(), -1);
+    QCOMPARE(settings.stored.recordingCountdown, qint64(7));
+    QCOMPARE(settings.saves, 2);
+}
+
+void TestSettingsControls::pickersAtNaturalSize() {
+    const QString longTitle = QStringLiteral("A rather long title for one item");
+    const QList<SettingsChoice> items{{QStringLiteral("A"), 1}, {longTitle, 2}};
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    auto* popUp = new SettingsPopUp(items);
+    auto* picker = new SettingsSegmentedPicker(items);
+    layout->addWidget(popUp);
+    layout->addWidget(picker);
+    row.resize(1600, 60);
+    row.show();
+    // Neither stretches in a wide row, and neither cuts its longest title.
+    QCOMPARE(popUp->width(), popUp->sizeHint().width());
+    QCOMPARE(picker->size(), picker->sizeHint());
+    QVERIFY(popUp->width() > popUp->fontMetrics().horizontalAdvance(longTitle));
+    QVERIFY(picker->segments().at(1)->width() >
+            picker->segments().at(1)->fontMetrics().horizontalAdvance(longTitle));
+    // A new language re-titles the items and keeps the value.
+    popUp->setValue(2);
+    picker->setValue(2);
+    popUp->retitle({QStringLiteral("Eins"), QStringLiteral("Zwei")});
+    picker->retitle({QStringLiteral("Eins"), QStringLiteral("Zwei")});
+    QCOMPARE(popUp->currentText(), QStringLiteral("Zwei"));
+    QCOMPARE(picker->segments().at(0)->text(), QStringLiteral("Eins"));
+    QCOMPARE(picker->selectedIndex(), 1);
+}
+
+void TestSettingsControls::checkboxFollowsItsBinding() {
+    BoundSettings settings;
+    settings.stored.playSoundOnCopy = true;
+    SettingsCheckbox box(QStringLiteral("Sound"));
+    box.bind(SettingsValueAccess::field(
+        &settings.binding, [](const AppSettings& s) { return QVariant(s.playSoundOnCopy); },
+        [](AppSettings& s, const QVariant& on) { s.playSoundOnCopy = on.toBool(); }));
+    box.show();
+    QVERIFY(box.isChecked());
+    QCOMPARE(box.text(), QStringLiteral("Sound"));
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QVERIFY(!settings.stored.playSoundOnCopy);
+    QCOMPARE(settings.saves, 1);
+    settings.binding.edit([](AppSettings& s) { s.playSoundOnCopy = true; });
+    QVERIFY(box.isChecked());
+    // A getter and setter pair binds the same way, outside the settings.
+    bool flag = false;
+    SettingsCheckbox plain(QStringLiteral("Ripple"));
+    plain.bind({[&] { return QVariant(flag); }, [&](const QVariant& on) { flag = on.toBool(); }});
+    plain.show();
+    QVERIFY(!plain.isChecked());
+    QTest::mouseClick(&plain, Qt::LeftButton);
+    QVERIFY(flag);
 }
 
 void TestSettingsControls::jumpRowVariants_data() {

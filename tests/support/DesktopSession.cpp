@@ -464,6 +464,64 @@ QList<QRect> DesktopSession::programOverrideRedirectWindows() const {
     return rects;
 }
 
+QList<DesktopSession::ManagedWindow> DesktopSession::programWindows() const {
+    QList<ManagedWindow> windows;
+    if (!server_ || program_.state() == QProcess::NotRunning)
+        return windows;
+    Connection probe(server_->display());
+    if (!probe.isConnected())
+        return windows;
+    xcb_connection_t* c = probe.connection;
+    const xcb_atom_t pidAtom = atom(c, "_NET_WM_PID");
+    const xcb_atom_t typeAtom = atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t nameAtom = atom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    const quint32 pid = quint32(program_.processId());
+    for (const quint32 window : cardinals(c, probe.root(), atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
+        if (cardinals(c, window, pidAtom, XCB_ATOM_CARDINAL).value(0) != pid)
+            continue;
+        ManagedWindow managed;
+        managed.id = window;
+        managed.viewable = stateOf(c, window).viewable;
+        managed.client = rootGeometry(c, probe.root(), window).value_or(QRect());
+        xcb_get_property_reply_t* name =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, nameAtom, utf8, 0, 1024), nullptr);
+        if (name)
+            managed.title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name)),
+                                              xcb_get_property_value_length(name));
+        std::free(name);
+        for (const quint32 type : cardinals(c, window, typeAtom, XCB_ATOM_ATOM)) {
+            xcb_get_atom_name_reply_t* typeName =
+                xcb_get_atom_name_reply(c, xcb_get_atom_name(c, type), nullptr);
+            if (typeName)
+                managed.types << QString::fromLatin1(xcb_get_atom_name_name(typeName),
+                                                     xcb_get_atom_name_name_length(typeName));
+            std::free(typeName);
+        }
+        windows << managed;
+    }
+    return windows;
+}
+
+quint32 DesktopSession::activeWindow() const {
+    if (!server_ || !server_->isRunning())
+        return 0;
+    Connection probe(server_->display());
+    if (!probe.isConnected())
+        return 0;
+    return cardinals(probe.connection, probe.root(), atom(probe.connection, "_NET_ACTIVE_WINDOW"),
+                     XCB_ATOM_WINDOW)
+        .value(0);
+}
+
+QVariantMap DesktopSession::readDefaults() const {
+    QFile file(configHome() + QLatin1Char('/') + BuildInfo::bundleIdentifier().value_or("app.tovra") +
+               QStringLiteral("/defaults.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return FileUserDefaults::decode(file.readAll()).value_or(QVariantMap());
+}
+
 std::optional<QRect> DesktopSession::programPopupMenu() const {
     const QRect screen = screenRect();
     for (const QRect& rect : programOverrideRedirectWindows())

@@ -108,6 +108,22 @@ public:
     std::optional<QRect> programPopupMenu() const;
     // Mapped override-redirect windows of the program (menus, overlays, pills).
     QList<QRect> programOverrideRedirectWindows() const;
+    // A window the window manager looks after, as the desktop sees it.
+    struct ManagedWindow {
+        quint32 id = 0;
+        QString title;
+        // The client area in root coordinates.
+        QRect client;
+        // _NET_WM_WINDOW_TYPE atom names.
+        QStringList types;
+        bool viewable = false;
+    };
+    // The program's windows in the window manager's client list.
+    QList<ManagedWindow> programWindows() const;
+    // The window _NET_ACTIVE_WINDOW names (0 for none).
+    quint32 activeWindow() const;
+    // The program's stored user defaults as they are on disk now.
+    QVariantMap readDefaults() const;
 
     // A managed top-level window at `topLeft` showing `image`, painted by the X server
     // itself; its client area in root coordinates once mapped.

@@ -12,17 +12,21 @@
 #include "platform/loader/PlatformLoader.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/KeyCapsule.h"
+#include "shared/settingsui/SettingsCheckbox.h"
 #include "shared/settingsui/SettingsGroup.h"
 #include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsPageScroll.h"
+#include "shared/settingsui/SettingsPopUp.h"
 #include "shared/settingsui/SettingsRow.h"
 #include "shared/settingsui/SettingsSearchField.h"
+#include "shared/settingsui/SettingsSegmentedPicker.h"
 #include "shared/settingsui/SettingsSegmentedTabs.h"
 #include "shared/settingsui/SettingsSwitch.h"
 #include "shared/settingsui/SettingsWindow.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -60,6 +64,35 @@ QWidget* controlsPage(SettingsNavigator* navigator) {
     tabs->setSelection(QStringLiteral("settings"));
     rows->addRow(new SettingsStackedRow(QStringLiteral("Segmented tabs"), tabs));
     page->addGroup(rows);
+
+    auto* pickers = new SettingsGroup(QStringLiteral("Pickers"));
+    const QList<SettingsChoice> countdown{
+        {QStringLiteral("Off"), 0}, {QStringLiteral("3 s"), 3}, {QStringLiteral("5 s"), 5}};
+    auto* popUp = new SettingsPopUp(countdown);
+    popUp->setValue(3);
+    pickers->addRow(
+        new SettingsRow(QStringLiteral("A pop-up"), popUp, QStringLiteral("At its natural size")));
+    pickers->addRow(new SettingsRowDivider);
+    auto* offList = new SettingsPopUp(countdown);
+    offList->setValue(4);
+    pickers->addRow(new SettingsRow(QStringLiteral("A pop-up, value off the list"), offList));
+    pickers->addRow(new SettingsRowDivider);
+    auto* segmented =
+        new SettingsSegmentedPicker({{QStringLiteral("Retina"), 2}, {QStringLiteral("Standard"), 1}});
+    segmented->setValue(2);
+    pickers->addRow(new SettingsRow(QStringLiteral("A segmented picker"), segmented));
+    pickers->addRow(new SettingsRowDivider);
+    auto* checks = new QWidget;
+    auto* line = new QHBoxLayout(checks);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(16);
+    auto* cursor = new SettingsCheckbox(QStringLiteral("Cursor"));
+    cursor->setChecked(true);
+    line->addWidget(cursor);
+    line->addWidget(new SettingsCheckbox(QStringLiteral("Ripple")));
+    line->addStretch(1);
+    pickers->addRow(new SettingsStackedRow(QStringLiteral("Checkboxes"), checks));
+    page->addGroup(pickers);
     auto* keys = new SettingsGroup(QStringLiteral("Shortcuts"));
     const SettingsTarget target{SettingsSection::shortcuts, {}, {}, SettingsAnchor::shortcutsGlobal, {}};
     keys->addRow(new ShortcutJumpRow(QStringLiteral("Set"), QStringLiteral("Ctrl+Shift+2"), true, target));
@@ -138,7 +171,7 @@ int main(int argc, char** argv) {
         auto* layout = new QVBoxLayout(&controls);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(controlsPage(root->navigator()));
-        controls.resize(520, 520);
+        controls.resize(520, 760);
         controls.show();
         ok &= save(&controls, QStringLiteral("%1/%2-controls.png").arg(folder, theme));
     }

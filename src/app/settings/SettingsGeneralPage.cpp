@@ -7,11 +7,11 @@
 #include "shared/settingsui/PanelAppearanceLegendPicker.h"
 #include "shared/settingsui/SettingsGroup.h"
 #include "shared/settingsui/SettingsLabel.h"
+#include "shared/settingsui/SettingsPopUp.h"
 #include "shared/settingsui/SettingsRow.h"
 #include "shared/settingsui/SettingsStyle.h"
 #include "shared/settingsui/SettingsSwitch.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -43,16 +43,18 @@ SettingsGeneralPage::SettingsGeneralPage(const SettingsPageContext& context, QWi
         context_.binding->edit([mode](AppSettings& settings) { settings.appearanceMode = mode; });
     });
     appearance_->addRow(new SettingsRowDivider);
-    language_ = new QComboBox;
-    language_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    QList<SettingsChoice> languages;
     for (AppLanguage language : allCases<AppLanguage>())
-        language_->addItem(displayName(language), toRawValue(language));
+        languages.append({displayName(language), toRawValue(language)});
+    language_ = new SettingsPopUp(languages);
     appearance_->addRow(new SettingsRow(L("general.language"), language_, L("general.language.desc")));
-    connect(language_, &QComboBox::activated, this, [this](int index) {
-        const auto language = fromRawValue<AppLanguage>(language_->itemData(index).toString());
-        if (language)
-            context_.binding->edit([language](AppSettings& settings) { settings.appLanguage = *language; });
-    });
+    language_->bind(SettingsValueAccess::field(
+        context_.binding,
+        [](const AppSettings& settings) { return QVariant(toRawValue(settings.appLanguage)); },
+        [](AppSettings& settings, const QVariant& raw) {
+            if (const auto language = fromRawValue<AppLanguage>(raw.toString()))
+                settings.appLanguage = *language;
+        }));
 
     addGroup(behaviour_);
     addGroup(appearance_);
@@ -64,9 +66,6 @@ void SettingsGeneralPage::refresh() {
     const AppSettings settings = context_.binding->value();
     launch_->setChecked(settings.launchAtLogin);
     picker_->setSelection(settings.appearanceMode);
-    const int index = language_->findData(toRawValue(settings.appLanguage));
-    if (index >= 0)
-        language_->setCurrentIndex(index);
     const auto problem = LaunchAtLoginController::lastFailure();
     launchProblem_->setVisible(problem.has_value());
     launchProblem_->setText(problem.value_or(QString()));

@@ -6,9 +6,9 @@
 
 class AutoUpdateToggle;
 class PanelAppearanceLegendPicker;
-class QComboBox;
 class QLabel;
 class SettingsGroup;
+class SettingsPopUp;
 class SettingsSwitch;
 
 class SettingsGeneralPage : public SettingsPageScroll {
@@ -22,7 +22,7 @@ public:
     // Why the login item does not follow the switch; hidden while it does.
     QLabel* launchProblem() const { return launchProblem_; }
     PanelAppearanceLegendPicker* appearancePicker() const { return picker_; }
-    QComboBox* languagePopUp() const { return language_; }
+    SettingsPopUp* languagePopUp() const { return language_; }
     // None without an updater.
     AutoUpdateToggle* autoUpdateToggle() const { return autoUpdate_; }
 
@@ -35,6 +35,6 @@ private:
     SettingsSwitch* launch_;
     QLabel* launchProblem_;
     PanelAppearanceLegendPicker* picker_;
-    QComboBox* language_;
+    SettingsPopUp* language_;
     AutoUpdateToggle* autoUpdate_ = nullptr;
 };

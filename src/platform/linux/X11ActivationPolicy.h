@@ -13,6 +13,9 @@ class X11ActivationPolicy final : public QObject, public ActivationPolicy {
 public:
     void becomeAccessory() override;
     bool isAccessory() const override { return accessory_; }
+    // Sends _NET_ACTIVE_WINDOW as a pager would (source indication 2) with the X server's
+    // current time, after the window's mapping, and raises it.
+    void bringToFront(QWindow& window) override;
 
     // Marks one window; a mapped window asks the window manager, an unmapped one
     // carries the states into its next mapping.

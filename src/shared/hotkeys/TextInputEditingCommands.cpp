@@ -2,6 +2,7 @@
 
 #include "clipboard/OwnClipboard.h"
 #include "platform/BuildInfo.h"
+#include "platform/ClipboardTypes.h"
 #include "platform/KeyTable.h"
 #include "platform/Platform.h"
 
@@ -9,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -95,6 +98,44 @@ bool TextInputEditingCommands::sendToFocusedWidget(EditAction action) {
     return false;
 }
 
+bool TextInputEditingCommands::sendWithClipboard(EditAction action, QObject* focused, Clipboard& clipboard) {
+    if ((action != EditAction::copy && action != EditAction::cut) || !isTextView(focused))
+        return sendToFocusedWidget(action);
+    QString text;
+    bool readOnly = false;
+    auto* line = qobject_cast<QLineEdit*>(focused);
+    auto* rich = qobject_cast<QTextEdit*>(focused);
+    auto* plain = qobject_cast<QPlainTextEdit*>(focused);
+    if (line) {
+        // A password field keeps its text to itself, as the toolkit's copy does.
+        if (line->echoMode() != QLineEdit::Normal)
+            return true;
+        text = line->selectedText();
+        readOnly = line->isReadOnly();
+    } else if (rich) {
+        text = rich->textCursor().selection().toPlainText();
+        readOnly = rich->isReadOnly();
+    } else {
+        text = plain->textCursor().selection().toPlainText();
+        readOnly = plain->isReadOnly();
+    }
+    if (text.isEmpty())
+        return false;
+    auto item = std::make_shared<ClipboardItem>();
+    item->setString(text, ClipboardTypes::plainText);
+    clipboard.clearContents();
+    clipboard.writeObjects({item});
+    if (action == EditAction::cut && !readOnly) {
+        if (line) {
+            line->del();
+        } else {
+            QTextCursor cursor = rich ? rich->textCursor() : plain->textCursor();
+            cursor.removeSelectedText();
+        }
+    }
+    return true;
+}
+
 bool TextInputEditingCommands::performIfNeeded(const QKeyEvent& event, bool transientCopies) {
     const std::optional<KeyboardEvent> converted = KeyTable::keyboardEvent(event);
     if (!converted)
@@ -104,6 +145,8 @@ bool TextInputEditingCommands::performIfNeeded(const QKeyEvent& event, bool tran
         return false;
     QWidget* window = QApplication::activeWindow();
     QObject* focused = window ? window->focusWidget() : nullptr;
-    return perform(*action, transientCopies, focused, Platform::generalClipboard(), nullptr,
-                   BuildInfo::bundleIdentifier(), &TextInputEditingCommands::sendToFocusedWidget);
+    Clipboard& clipboard = Platform::generalClipboard();
+    return perform(
+        *action, transientCopies, focused, clipboard, nullptr, BuildInfo::bundleIdentifier(),
+        [focused, &clipboard](EditAction sent) { return sendWithClipboard(sent, focused, clipboard); });
 }

@@ -41,4 +41,7 @@ bool hasTextSelection(const QObject* responder);
 bool shouldForward(const KeyboardEvent& event, bool searchQueryEmpty);
 // Offers the action to the focused widget and its parents; true when one took it.
 bool sendToFocusedWidget(EditAction action);
+// As sendToFocusedWidget, except that a copy or cut of a text field's selection writes it
+// through `clipboard`, where the relay sees the write (the toolkit's own copy bypasses it).
+bool sendWithClipboard(EditAction action, QObject* focused, Clipboard& clipboard);
 } // namespace TextInputEditingCommands

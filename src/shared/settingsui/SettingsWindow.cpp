@@ -1,13 +1,16 @@
 #include "shared/settingsui/SettingsWindow.h"
 
+#include "platform/ActivationPolicy.h"
 #include "platform/Platform.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/TextInputEditingCommands.h"
 #include "shared/localization/Localization.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 QString SettingsWindow::autosaveName() {
     return toRawValue(BuildTarget::current().product) + QStringLiteral("SettingsWindow");
@@ -23,6 +26,7 @@ SettingsWindow::SettingsWindow(std::function<void()> onUserClose, QWidget* paren
     setMinimumSize(width, minHeight);
     setMaximumSize(10000, 10000);
     resize(width, height);
+    qApp->installEventFilter(this);
 }
 
 QRectF SettingsWindow::globalFrame() const {
@@ -52,6 +56,10 @@ void SettingsWindow::present(const std::function<QWidget*()>& root, std::optiona
     show();
     raise();
     activateWindow();
+    // A window mapped again is not activated by every window manager on the program's own
+    // request; the user asked for it, so it is brought forward as their choice.
+    if (QWindow* handle = windowHandle())
+        Platform::activationPolicy().bringToFront(*handle);
     saveFrame();
 }
 
@@ -98,15 +106,15 @@ void SettingsWindow::closeEvent(QCloseEvent* event) {
         hide();
 }
 
-bool SettingsWindow::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (TextInputEditingCommands::performIfNeeded(*key, true)) {
-            key->accept();
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The edit keys are taken before any widget of the window sees them: a text field
+    // handles Ctrl+C itself, bypassing the relay that marks the copy as ours.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isVisible() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        if (TextInputEditingCommands::performIfNeeded(*static_cast<QKeyEvent*>(event), true))
             return true;
-        }
     }
-    return QWidget::event(event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void SettingsWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 // The settings window under openbox, driven by real keys: a normal, active window of
 // the right size, centred; Escape unmaps it; it reopens where it was with its section
-// and query; a saved frame off every screen is centred again.
+// and query, active again also over another program's window; a saved frame off every
+// screen is centred again.
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/BrenzaShortcutsPage.h"
@@ -78,6 +79,47 @@ bool othersCanGrabKeyboard() {
     return grabbed;
 }
 
+// The window the window manager names active on the root window.
+xcb_window_t activeWindowOnRoot() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_window_t active = XCB_NONE;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        auto* atom =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        if (atom) {
+            auto* reply = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+                nullptr);
+            if (reply && xcb_get_property_value_length(reply) == 4)
+                active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+            free(reply);
+            free(atom);
+        }
+    }
+    xcb_disconnect(connection);
+    return active;
+}
+
+// Another program's plain managed window, mapped while the object lives.
+struct ForeignWindow {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_window_t window = XCB_NONE;
+    ForeignWindow() {
+        if (xcb_connection_has_error(connection))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        window = xcb_generate_id(connection);
+        const uint32_t background = screen->white_pixel;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 100, 100, 300, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &background);
+        xcb_map_window(connection, window);
+        xcb_flush(connection);
+    }
+    ~ForeignWindow() { xcb_disconnect(connection); }
+};
+
 struct Owner {
     SettingsStore store{Platform::standardUserDefaults()};
     std::unique_ptr<BrenzaSettingsWindowPresenter> presenter;
@@ -130,8 +172,30 @@ private slots:
         QTRY_VERIFY(!window->isVisible());
         owner.show();
         QTRY_VERIFY(window->windowHandle()->isExposed());
+        QTRY_VERIFY(window->isActiveWindow());
+        QTRY_COMPARE(activeWindowOnRoot(), static_cast<xcb_window_t>(window->winId()));
         QCOMPARE(root->navigator()->selection(), SettingsSection::shortcuts);
         QCOMPARE(root->searchField()->text(), QStringLiteral("shot"));
+    }
+
+    // Shown again while another program's window is active, it becomes the active window.
+    void secondShowOverAnotherWindowIsActive() {
+        Owner owner;
+        owner.show();
+        SettingsWindow* window = owner.window();
+        QTRY_VERIFY(window->isActiveWindow());
+        owner.presenter->hide();
+        QTRY_VERIFY(!window->isVisible());
+        ForeignWindow other;
+        QVERIFY(other.window != XCB_NONE);
+        QTRY_COMPARE(activeWindowOnRoot(), other.window);
+        for (int round = 0; round < 2; ++round) {
+            owner.show();
+            QTRY_COMPARE(activeWindowOnRoot(), static_cast<xcb_window_t>(window->winId()));
+            QTRY_VERIFY(window->isActiveWindow());
+            owner.presenter->hide();
+            QTRY_VERIFY(!window->isVisible());
+        }
     }
 
     // While a pill records, the window holds the keyboard so that keys others hold reach
