@@ -105,15 +105,16 @@ private slots:
         const QRectF before = barFrame(f);
         QVERIFY(near(before.bottom(), middle.top() - 10));
 
-        // The first report of a drag marks where it began; the bar follows the later ones.
+        // The bar follows the drag's whole translation from the press on, the first report
+        // (already some way from the press) included.
         f.view->dragToolbar(QSizeF(-5, 5), true);
-        QCOMPARE(barFrame(f), before);
+        QCOMPARE(barFrame(f), before.translated(-5, -5));
         f.view->dragToolbar(QSizeF(-20, 55), false);
         f.view->endToolbarDrag();
         QVERIFY(!f.view->toolbarDragAnchor);
         const QRectF dragged = barFrame(f);
-        QVERIFY(near(dragged.center().x(), before.center().x() - 15));
-        QVERIFY(near(dragged.bottom(), before.bottom() - 50));
+        QVERIFY(near(dragged.center().x(), before.center().x() - 20));
+        QVERIFY(near(dragged.bottom(), before.bottom() - 55));
         QCOMPARE(f.view->manualToolbarFrame(*f.view->toolbarManualAnchor)->toRect(), dragged.toRect());
 
         // The rectangle tool adds the style row: the bar grows downwards from its top.

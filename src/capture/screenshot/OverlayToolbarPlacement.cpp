@@ -177,9 +177,12 @@ void ScreenshotOverlayView::dragToolbar(const QSizeF& t, bool isFirst) {
     if (!toolbarContainer)
         return;
     if (isFirst || !toolbarDragAnchor) {
-        // The bar's top centre when the drag began (view space, y up).
+        // The bar's top centre when the drag began (view space, y up). The bar has not
+        // moved yet when the first report comes, already some way from the press: taking
+        // that way off the anchor would leave the bar behind the pointer by it for the
+        // whole drag, and a drag reported once would not move it at all.
         const QRectF frame = fromWidget(QRectF(toolbarContainer->geometry()));
-        toolbarDragAnchor = QPointF(frame.center().x() - t.width(), frame.bottom() + t.height());
+        toolbarDragAnchor = QPointF(frame.center().x(), frame.bottom());
     }
     toolbarManualAnchor = QPointF(toolbarDragAnchor->x() + t.width(), toolbarDragAnchor->y() - t.height());
     layoutToolbar();

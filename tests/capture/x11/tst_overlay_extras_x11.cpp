@@ -534,7 +534,7 @@ private slots:
         QWidget* content = container->content();
         const QPoint grip = content->mapToGlobal(QPoint(2, content->height() / 2));
         const QPoint by(-250, placement == "below" ? 150 : -300);
-        // The bar follows the pointer from the moment the drag is told from a click.
+        // The bar follows the pointer by the whole way from the press.
         const QPoint recognised(5, 0);
         input->moveTo(grip);
         input->button(1, true);
@@ -546,10 +546,10 @@ private slots:
             settle(50);
         }
         input->button(1, false);
-        QTRY_COMPARE_WITH_TIMEOUT(toolbarRect(), bar.translated(by - recognised), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(toolbarRect(), bar.translated(by), 5000);
         input->moveInSteps(grip + by, QPoint(5, 5), 6);
         settle(600);
-        QCOMPARE(toolbarRect(), bar.translated(by - recognised));
+        QCOMPARE(toolbarRect(), bar.translated(by));
         QCOMPARE(view()->phase, ScreenshotOverlayView::Phase::annotating);
     }
 
