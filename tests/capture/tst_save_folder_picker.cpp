@@ -3,6 +3,7 @@
 #include "platform/fake/FakeFolderChooser.h"
 #include "platform/fake/RecordingDesktopFiles.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/localization/Localization.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
@@ -119,7 +120,7 @@ void TestSaveFolderPicker::choosing() {
     QCOMPARE(fixture.chooser->requests.size(), 1);
     const FolderChooser::Request& request = fixture.chooser->requests.constFirst();
     QCOMPARE(request.startFolder, previous);
-    QCOMPARE(request.title, QStringLiteral("Save Folder"));
+    QCOMPARE(request.title, L(QStringLiteral("capture.saveFolder")));
     QVERIFY(!request.parent);
     const QString shown = kept ? answer : previous;
     QCOMPARE(fixture.storedFolder(), std::optional(shown));
