@@ -1,20 +1,50 @@
 // The real program's capture cards on a desktop of its own (Xvfb 1440x900, openbox, no
-// compositor, a private bus): where the cards stack, and how they leave by themselves.
+// compositor, a private bus): where the cards stack, how they leave by themselves, and
+// what a click, the reveal and trash buttons and a swipe do.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/XTestInput.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <algorithm>
 
 namespace {
 
 constexpr QSize cardSize(196, 138);
+constexpr QPoint newestCard(1224, 742);
+constexpr xcb_keysym_t returnKey = 0xff0d;
+
+// The centre of the button at `index` in a row of `count` (24-point buttons 5 apart,
+// centred, 9 above the bottom edge) on the newest card.
+QPoint actionButton(int index, int count) {
+    const int row = count * 24 + (count - 1) * 5;
+    return newestCard + QPoint((196 - row) / 2 + index * 29 + 12, 138 - 9 - 12);
+}
+
+bool writeFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
 
 } // namespace
+
+// The desktop's file manager as the test plays it on the session's bus.
+class FileManagerStandIn : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+public slots:
+    void ShowItems(const QStringList& uris, const QString& startupId) {
+        Q_UNUSED(startupId);
+        shown << uris;
+    }
+};
 
 #define STEP(call)                                                                                           \
     do {                                                                                                     \
@@ -56,6 +86,23 @@ class TestCaptureCardsDesktop : public QObject {
         QVERIFY2(session->clickTrayMenu(L("menu.screenshotFull"), &error), qPrintable(error));
         QTRY_VERIFY_WITH_TIMEOUT(QDir(session->capturesFolder()).entryList(QDir::Files).size() > before,
                                  15000);
+    }
+
+    // The newest capture file's path.
+    QString newestCapture() const {
+        const QDir folder(session->capturesFolder());
+        const QStringList files = folder.entryList(QDir::Files, QDir::Time);
+        return files.isEmpty() ? QString() : folder.filePath(files.first());
+    }
+
+    // A capture whose card waits under the pointer with its buttons showing.
+    void captureAndHover() {
+        STEP(capture());
+        QTRY_COMPARE_WITH_TIMEOUT(cards(), column({742}), 5000);
+        // Text recognition may add its buttons: give it its time first.
+        QTest::qWait(1500);
+        session->input().moveTo(newestCard + QPoint(98, 40));
+        QTest::qWait(400);
     }
 
     static QList<QRect> column(const QList<int>& ys) {
@@ -106,6 +153,102 @@ private slots:
         clock.restart();
         QTRY_COMPARE_WITH_TIMEOUT(cards().size(), qsizetype(0), 6000);
         QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A click on the face opens the file with its default application through xdg-open:
+    // a handler of the test's own, the default for PNG in the private XDG folders.
+    void clickOpensTheFile() {
+        STEP(startProgram({{QStringLiteral("captureCardDismissSeconds"), 60}}));
+        const QString record = session->home() + QStringLiteral("/opened.txt");
+        const QString handler = session->home() + QStringLiteral("/record-open.sh");
+        QVERIFY(writeFile(handler, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.toUtf8() + "'\n"));
+        QVERIFY(QFile::setPermissions(handler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QDir().mkpath(session->dataHome() + QStringLiteral("/applications")));
+        QVERIFY(writeFile(session->dataHome() + QStringLiteral("/applications/brenza-test-open.desktop"),
+                          "[Desktop Entry]\nType=Application\nName=Record\nMimeType=image/png;\nExec=" +
+                              handler.toUtf8() + " %f\n"));
+        QVERIFY(writeFile(session->configHome() + QStringLiteral("/mimeapps.list"),
+                          "[Default Applications]\nimage/png=brenza-test-open.desktop\n"));
+        STEP(capture());
+        QTRY_COMPARE_WITH_TIMEOUT(cards(), column({742}), 5000);
+        const QString file = newestCapture();
+        session->input().click(newestCard + QPoint(98, 40));
+        QFile recorded(record);
+        QTRY_VERIFY_WITH_TIMEOUT(recorded.exists(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            [&] {
+                recorded.open(QIODevice::ReadOnly);
+                const QString text = QString::fromUtf8(recorded.readAll()).trimmed();
+                recorded.close();
+                return text;
+            }(),
+            file, 5000);
+        // Opening leaves the card.
+        QCOMPARE(cards().size(), qsizetype(1));
+    }
+
+    // The reveal button asks the file manager on the session bus to show the file.
+    void revealAsksTheFileManager() {
+        STEP(startProgram({{QStringLiteral("captureCardDismissSeconds"), 60}}));
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(session->busAddress(), QStringLiteral("filemanager"));
+        QVERIFY(bus.isConnected());
+        FileManagerStandIn fileManager;
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+        STEP(captureAndHover());
+        const QString file = newestCapture();
+        // copy, edit, pin, reveal, delete
+        session->input().click(actionButton(3, 5));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            fileManager.shown, QStringList{QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded())}, 5000);
+        QCOMPARE(cards().size(), qsizetype(1));
+        QDBusConnection::disconnectFromBus(QStringLiteral("filemanager"));
+    }
+
+    // The trash button asks; Return confirms, and the file lands in the home trash with
+    // its record, and the card goes.
+    void trashThenReturn() {
+        STEP(startProgram({{QStringLiteral("captureCardDismissSeconds"), 60}}));
+        STEP(captureAndHover());
+        const QString file = newestCapture();
+        const QString name = QFileInfo(file).fileName();
+        session->input().click(actionButton(4, 5));
+        QTest::qWait(800);
+        QVERIFY(QFile::exists(file));
+        session->input().tap(returnKey);
+        const QString trash = session->dataHome() + QStringLiteral("/Trash");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(trash + QStringLiteral("/files/") + name), 5000);
+        QVERIFY(QFile::exists(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo")));
+        QVERIFY(!QFile::exists(file));
+        QTRY_COMPARE_WITH_TIMEOUT(cards().size(), qsizetype(0), 5000);
+    }
+
+    // A 100-point swipe towards the screen edge takes the card off.
+    void swipeRemovesTheCard() {
+        STEP(startProgram({{QStringLiteral("captureCardDismissSeconds"), 60}}));
+        STEP(capture());
+        QTRY_COMPARE_WITH_TIMEOUT(cards(), column({742}), 5000);
+        const QPoint from = newestCard + QPoint(60, 40);
+        // The swipe begins past 6 points and measures from there: begin it, let the card
+        // take its anchor, then go on 100 points at a hand's pace.
+        XTestInput& input = session->input();
+        input.moveTo(from);
+        input.button(1, true);
+        input.moveInSteps(from, from + QPoint(10, 0), 2);
+        input.sync();
+        QTest::qWait(300);
+        for (int step = 1; step <= 20; ++step) {
+            input.moveTo(from + QPoint(10 + 5 * step, 0));
+            input.sync();
+            QTest::qWait(16);
+        }
+        input.button(1, false);
+        input.sync();
+        QTRY_COMPARE_WITH_TIMEOUT(cards().size(), qsizetype(0), 5000);
+        // The file stays.
+        QVERIFY(QFile::exists(newestCapture()));
     }
 };
 
