@@ -1,6 +1,7 @@
 // The capture coordinator over fakes: how entries prepare and start sessions, the delayed
 // capture's countdown, text and translate entries, and how finished edits become
 // deliveries, drop shadows, saves and stickers.
+#include "CoordinatorTestSupport.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputSink.h"
 #include "capture/recording/RecordingCountdown.h"
@@ -21,139 +22,6 @@
 #include <QWindow>
 
 Q_DECLARE_METATYPE(QList<ScreenDescription>)
-
-namespace {
-
-// What happened, in order, across the fakes.
-QStringList events;
-
-QByteArray pngOf(const QColor& color, QSize size = QSize(4, 3)) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(color);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
-class FakeSink final : public CaptureOutputSink {
-public:
-    struct Delivery {
-        QByteArray png;
-        bool copied = false;
-    };
-    QList<Delivery> deliveries;
-    void deliver(const QByteArray& png, bool copyToClipboard) override {
-        deliveries.append({png, copyToClipboard});
-        events << (copyToClipboard ? "deliver copy" : "deliver");
-    }
-    void deliver(const QUrl&) override { events << "deliver media"; }
-};
-
-class FakeRegions final : public RegionCapturing {
-public:
-    ResultHandler onResult;
-    TextHandler onText;
-    TranslateHandler onImage;
-    RegionHandler onPicked;
-    Reports reports;
-    void capture(ResultHandler handler) override {
-        events << "session annotate";
-        onResult = std::move(handler);
-    }
-    void captureText(TextHandler handler) override {
-        events << "session captureText";
-        onText = std::move(handler);
-    }
-    void translateRegion(TranslateHandler handler) override {
-        events << "session translate";
-        onImage = std::move(handler);
-    }
-    void pickScrollRegion(RegionHandler handler) override {
-        events << "session scrollCapture";
-        onPicked = std::move(handler);
-    }
-    void captureFullScreen(ResultHandler handler) override {
-        events << "session fullScreen";
-        onResult = std::move(handler);
-    }
-    void setReports(Reports wired) override { reports = std::move(wired); }
-};
-
-class FakeHost final : public CaptureHost {
-public:
-    QList<double> prepared;
-    QWindow* anchor = nullptr;
-    QList<bool> pins;
-    void prepareForCapture(double extraDelay, std::function<void()> then) override {
-        events << QStringLiteral("prepare %1").arg(extraDelay);
-        prepared << extraDelay;
-        CaptureHost::prepareForCapture(extraDelay, std::move(then));
-    }
-    QWindow* pinAnchorWindow() const override { return anchor; }
-    void captureDidPin(bool wasHostWindowVisible) override { pins << wasHostWindowVisible; }
-};
-
-class FakeStickers final : public PinnedImageManager {
-public:
-    struct Pin {
-        PinnedContentPayload payload;
-        QWindow* near = nullptr;
-        bool mayTakeKey = false;
-        std::optional<QRectF> frame;
-        double offset = 0;
-    };
-    QList<Pin> pins;
-    QList<PinnedContentPayload> edited;
-    QWindow* editedNear = nullptr;
-    bool translating = false;
-    std::function<void(const AnnotationResult&)> onResult;
-    QUuid pin(const PinnedContentPayload& payload, QWindow* near, bool allowsInitialKey,
-              std::optional<QRectF> preferredFrame, double cascadeOffset) override {
-        events << "sticker";
-        pins.append({payload, near, allowsInitialKey, preferredFrame, cascadeOffset});
-        return QUuid::createUuid();
-    }
-    void annotate(const PinnedContentPayload& payload, QWindow* near, bool translate,
-                  std::function<void(const AnnotationResult&)> done) override {
-        edited << payload;
-        editedNear = near;
-        translating = translate;
-        onResult = std::move(done);
-    }
-    void toggleAllVisibility() override {}
-    PinnedStickerVisibilityState visibilityState() const override {
-        return PinnedStickerVisibilityState::none;
-    }
-    int stickerCount() const override { return int(pins.size()); }
-    int hiddenStickerCount() const override { return 0; }
-};
-
-class FakeCards final : public RegionTranslationController {
-public:
-    int dismissals = 0;
-    QList<QRectF> presented;
-    void dismissTransient() override { ++dismissals; }
-    void present(const QImage&, const QRectF& rect, const Actions&) override { presented << rect; }
-};
-
-class FakeAvailability final : public TranslationAvailability {
-public:
-    bool available = true;
-    bool isAvailable() override { return available; }
-    QString unavailableReasonKey() override { return QStringLiteral("translate.unavailable.needsOS15"); }
-};
-
-// The decoration the worker runs: a marked copy of the input, or a scripted failure.
-struct FakeDecoration {
-    QMutex lock;
-    QList<double> scales;
-    bool fails = false;
-    static QByteArray decorated(const QByteArray& png) { return "shadowed:" + png; }
-};
-
-} // namespace
 
 class TestCaptureCoordinator : public QObject {
     Q_OBJECT
@@ -240,8 +108,8 @@ private slots:
         QVERIFY(coordinator->undecoratedCaptures().isEmpty());
         QCOMPARE(coordinator->pinnedImages().stickerCount(), 0);
         QCOMPARE(coordinator->stickerCount(), 0);
-        QCOMPARE(coordinator->recordingState(), CaptureCoordinator::RecordingState::idle);
-        QCOMPARE(coordinator->audioRecordingState(), CaptureCoordinator::RecordingState::idle);
+        QCOMPARE(coordinator->recordingState(), RecordingController::State::idle);
+        QCOMPARE(coordinator->audioRecordingState(), AudioRecordingController::State::idle);
         QVERIFY(!coordinator->isRecordingAnything());
         QVERIFY(events.isEmpty());
         QVERIFY(!regions.reports.onAnnotationResult);

@@ -10,3 +10,32 @@ QString AudioRecordingHUD::timeText(double seconds) {
         return QString::asprintf("%lld:%02lld", whole / 60, whole % 60);
     return QString::asprintf("%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
 }
+
+namespace {
+
+class ModelOnlyHUD final : public AudioRecordingHUD {
+public:
+    void show(Actions actions) override {
+        actions_ = std::move(actions);
+        model().setElapsed(0);
+        model().setPaused(false);
+        model().setLevel(0);
+        shown_ = true;
+    }
+    void close() override {
+        actions_ = {};
+        shown_ = false;
+    }
+    bool isShown() const override { return shown_; }
+
+private:
+    Actions actions_;
+    bool shown_ = false;
+};
+
+} // namespace
+
+AudioRecordingHUD& AudioRecordingHUD::shared() {
+    static ModelOnlyHUD hud;
+    return hud;
+}

@@ -1,10 +1,32 @@
 #pragma once
-#include <QString>
+#include "capture/audio/AudioHUDModel.h"
 
-// The floating panel of an audio recording. Only the duration text is here so far:
-// the capture card shows the length of an audio capture with it.
+#include <QString>
+#include <functional>
+
+// The floating panel of an audio recording, over its model. Least interface until the
+// panel arrives: the stand-in from shared() keeps the model and draws nothing. The
+// duration text is here already: the capture card shows an audio capture's length with it.
 class AudioRecordingHUD {
 public:
+    struct Actions {
+        std::function<void()> onPause;
+        std::function<void()> onStop;
+        std::function<void()> onDiscard;
+    };
+
+    virtual ~AudioRecordingHUD() = default;
+    // Shows the panel with fresh values; its buttons call the actions.
+    virtual void show(Actions actions) = 0;
+    virtual void close() = 0;
+    virtual bool isShown() const = 0;
+    void report(float level) { model_.setLevel(level); }
+    AudioHUDModel& model() { return model_; }
+
     // Whole seconds, rounded down and never below 0: "m:ss", from one hour on "h:mm:ss".
     static QString timeText(double seconds);
+    static AudioRecordingHUD& shared();
+
+private:
+    AudioHUDModel model_;
 };

@@ -1,16 +1,21 @@
 #include "capture/coordinator/CaptureCoordinator.h"
 
+#include "capture/audio/AudioRecordingHUD.h"
+#include "capture/card/CaptureCardController.h"
 #include "capture/editor/AnnotationFileSaver.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
 #include "capture/output/CaptureOutputSink.h"
 #include "capture/recording/RecordingCountdown.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
+#include "capture/scroll/ScrollCaptureController.h"
 #include "capture/stickers/PinnedImageManager.h"
 #include "capture/translate/TranslationAvailability.h"
 #include "clipboard/OwnClipboard.h"
+#include "clipboard/ThumbnailMaker.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
+#include "recognition/TextRecognizer.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/ui/ScreenshotToast.h"
@@ -52,15 +57,21 @@ void fillDefaults(CaptureCoordinatorServices& services) {
         };
     if (!services.writeTranslationLog)
         services.writeTranslationLog = [](const QString& line) { TranslationDiagnostics::write(line); };
-    if (!services.beginScrollSession)
-        services.beginScrollSession = [](const QRectF& rect, std::optional<quint32> windowID) {
-            ScreenshotDiagnostics::log(
-                QStringLiteral("scroll capture picked %1,%2 %3x%4 window=%5")
-                    .arg(rect.x())
-                    .arg(rect.y())
-                    .arg(rect.width())
-                    .arg(rect.height())
-                    .arg(windowID ? QString::number(*windowID) : QStringLiteral("none")));
+    if (!services.recorder)
+        services.recorder = &RecordingController::shared();
+    if (!services.audioRecorder)
+        services.audioRecorder = &AudioRecordingController::shared();
+    if (!services.audioHUD)
+        services.audioHUD = &AudioRecordingHUD::shared();
+    if (!services.scrollCapture)
+        services.scrollCapture = &ScrollCaptureController::shared();
+    if (!services.captureCards)
+        services.captureCards = &CaptureCardController::shared();
+    if (!services.textRecognizer)
+        services.textRecognizer = std::make_shared<TextRecognizer>();
+    if (!services.movieFirstFrame)
+        services.movieFirstFrame = [](const QString& path, int maxPixel) {
+            return VideoThumbnailMaker::firstFramePNG(path, maxPixel);
         };
 }
 
@@ -107,7 +118,7 @@ void CaptureCoordinator::start() {
     };
     reports.onScrollCaptureRequested = [self](const QRectF& rect, std::optional<quint32> windowID) {
         if (self)
-            self->services_.beginScrollSession(rect, windowID);
+            self->beginScrollSession(rect, windowID);
     };
     reports.onTranslationCardRequested = [self](const QImage& image, const QRectF& rect) {
         if (self)
@@ -132,6 +143,7 @@ void CaptureCoordinator::start() {
             return std::nullopt;
         return self->translationCardActions();
     };
+    wireRecorders();
 }
 
 // The bodies below hold the session starter, not the coordinator: a coordinator gone by
@@ -176,7 +188,7 @@ void CaptureCoordinator::captureScrolling(double extraDelay) {
     prepare(extraDelay, [self, regions] {
         regions->pickScrollRegion([self](const QRectF& rect, std::optional<quint32> windowID) {
             if (self)
-                self->services_.beginScrollSession(rect, windowID);
+                self->beginScrollSession(rect, windowID);
         });
     });
 }

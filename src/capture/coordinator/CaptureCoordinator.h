@@ -1,7 +1,10 @@
 #pragma once
+#include "capture/audio/AudioRecordingController.h"
 #include "capture/coordinator/CaptureCoordinating.h"
 #include "capture/coordinator/CaptureHost.h"
 #include "capture/coordinator/RegionCapturing.h"
+#include "capture/output/CaptureDelivery.h"
+#include "capture/recording/RecordingController.h"
 #include "capture/translate/RegionTranslationController.h"
 
 #include <QByteArray>
@@ -11,11 +14,18 @@
 #include <memory>
 #include <optional>
 
+class AudioRecordingHUD;
+class CaptureCardController;
+class CaptureCardHandle;
 class CaptureOutputSink;
 class PinnedImageManager;
 class RecordingCountdown;
+class ScrollCaptureController;
+class TextRecognizing;
 class TranslationAvailability;
 struct AppSettings;
+struct CaptureCardItem;
+struct ScreenDescription;
 
 // What the coordinator works with besides its sink and host; each left empty is the
 // program's own.
@@ -32,8 +42,15 @@ struct CaptureCoordinatorServices {
     std::function<std::optional<QByteArray>(const QByteArray& png, double scale)> decorate;
     // A line of the translation timing log.
     std::function<void(const QString& line)> writeTranslationLog;
-    // A picked scroll region; the scroll-capture session takes it from here.
-    std::function<void(const QRectF& rect, std::optional<quint32> windowID)> beginScrollSession;
+    RecordingController* recorder = nullptr;
+    AudioRecordingController* audioRecorder = nullptr;
+    AudioRecordingHUD* audioHUD = nullptr;
+    ScrollCaptureController* scrollCapture = nullptr;
+    CaptureCardController* captureCards = nullptr;
+    // Recognises the text of screenshots for their cards.
+    std::shared_ptr<TextRecognizing> textRecognizer;
+    // A movie's first frame as PNG inside a square of the pixels; any thread.
+    std::function<std::optional<QByteArray>(const QString& path, int maxPixel)> movieFirstFrame;
 };
 
 // The one object every capture action passes through: it lets the host prepare,
@@ -51,12 +68,14 @@ public:
         double scale = 2;
         bool operator==(const UndecoratedCapture&) const = default;
     };
-    enum class RecordingState { idle, countingDown, starting, recording, paused, stopping };
 
     static constexpr int undecoratedLimit = 4;
     static constexpr double cascadeStep = 28;
     static constexpr double textToastSeconds = 1.6;
     static constexpr double unavailableToastSeconds = 2.4;
+    static constexpr double cardToastSeconds = 1.6;
+    static constexpr int cardMovieFramePixels = 512;
+    static constexpr int pinnedMovieFramePixels = 4096;
 
     // The settings are read at each use; empty reads the stored settings afresh.
     CaptureCoordinator(CaptureOutputSink& sink, CaptureHost* host, SettingsProvider settings = {},
@@ -77,19 +96,38 @@ public:
     bool cancelDelayedCapture() override;
     const RecordingCountdown* delayCountdown() const { return delayCountdown_.get(); }
 
-    // Recording routes arrive with the recorders; until then nothing records.
-    void toggleRecording() override {}
-    void recordFullScreen() override {}
-    void toggleRecordingPause() override {}
-    void toggleAudioRecording() override {}
-    void toggleAudioRecordingPause() override {}
-    RecordingState recordingState() const { return RecordingState::idle; }
-    RecordingState audioRecordingState() const { return RecordingState::idle; }
-    bool isRecording() const override { return false; }
-    bool isRecordingPaused() const override { return false; }
-    bool isAudioRecordingActive() const override { return false; }
-    bool isAudioRecordingPaused() const override { return false; }
+    // Screen and audio recording: one kind never starts while the other runs. The states
+    // are the recorders' at the moment of the call.
+    void toggleRecording() override;
+    void recordFullScreen() override;
+    void toggleRecordingPause() override;
+    void toggleAudioRecording() override;
+    void toggleAudioRecordingPause() override;
+    // Asks first; the panel closes only when the user confirms.
+    void discardAudioRecording();
+    RecordingController::State recordingState() const;
+    AudioRecordingController::State audioRecordingState() const;
+    bool isRecording() const override;
+    bool isRecordingPaused() const override;
+    bool isAudioRecordingActive() const override;
+    bool isAudioRecordingPaused() const override;
     bool isRecordingAnything() const { return isRecording() || isAudioRecordingActive(); }
+
+    // The card of a delivery, when cards are on and a picture can be made; screenshots
+    // small enough then have their text recognised for the card's copy-text action.
+    void presentCaptureCard(const CaptureDelivery& delivery);
+    // The item of a delivery with its picture made already; none without a picture.
+    std::optional<CaptureCardItem> makeCardItem(const CaptureDelivery& delivery,
+                                                const std::optional<QImage>& picture,
+                                                std::function<void()> dismiss);
+    CaptureCardItem makeAudioCardItem(const QUrl& url, std::function<void()> dismiss);
+    // The first screen, in the system's order, that the source rectangle touches.
+    static std::optional<ScreenDescription> screenForCard(const CaptureDelivery& delivery);
+    // A sticker of a card's capture; a picture without PNG data is PNG-encoded for it.
+    void pinFromCard(const QImage& image, const std::optional<QByteArray>& png,
+                     const std::optional<QUrl>& fileURL, bool isVideo, std::optional<QRectF> at);
+    // A finished recording pinned over the frame it recorded.
+    void pinRecordedCapture(const QUrl& file, const QRectF& frame);
 
     // A finished edit becomes a delivery: a file always, the clipboard for a copy, the
     // save panel for a save, a sticker at the frame for a pin. Fresh copies and saves get
@@ -127,6 +165,13 @@ private:
     void pinAnnotatedImage(const QByteArray& png, std::optional<QRectF> frame);
     void decorateAndDeliver(const QByteArray& png, double scale, AnnotationAction action,
                             std::optional<QRectF> pinFrame);
+    void beginScrollSession(const QRectF& rect, std::optional<quint32> windowID);
+    void deliverScrollCapture(const std::optional<QByteArray>& png, double scale, bool canceled);
+    void showCard(const CaptureDelivery& delivery, const std::optional<QImage>& picture,
+                  const AppSettings& settings);
+    void recognizeTextForCard(const QByteArray& png, const CaptureCardItem& item,
+                              const CaptureCardHandle& handle, const AppSettings& settings);
+    void wireRecorders();
 
     CaptureOutputSink& sink_;
     std::weak_ptr<CaptureHost* const> host_;

@@ -3,10 +3,10 @@
 #include "clipboard/OwnClipboard.h"
 #include "platform/ClipboardTypes.h"
 
-void CaptureOutputSink::writePNGToClipboard(const QByteArray& png) {
-    OwnClipboard::writeData(OwnClipboardWrite::alreadyRecorded, png, ClipboardTypes::png);
+bool CaptureOutputSink::writePNGToClipboard(const QByteArray& png) {
+    return OwnClipboard::writeData(OwnClipboardWrite::alreadyRecorded, png, ClipboardTypes::png);
 }
 
-void CaptureOutputSink::writeFileToClipboard(const QUrl& fileURL) {
-    OwnClipboard::writeFileURLs(OwnClipboardWrite::alreadyRecorded, {fileURL});
+bool CaptureOutputSink::writeFileToClipboard(const QUrl& fileURL) {
+    return OwnClipboard::writeFileURLs(OwnClipboardWrite::alreadyRecorded, {fileURL});
 }

@@ -16,8 +16,9 @@ public:
     virtual void deliver(const QUrl& mediaFile) = 0;
     void deliver(const QByteArray& png) { deliver(png, true); }
 
-    // The PNG on the general clipboard, marked as our own already-recorded write.
-    static void writePNGToClipboard(const QByteArray& png);
+    // The PNG on the general clipboard, marked as our own already-recorded write; false
+    // when the clipboard did not take it.
+    static bool writePNGToClipboard(const QByteArray& png);
     // One file on the general clipboard, marked the same way.
-    static void writeFileToClipboard(const QUrl& fileURL);
+    static bool writeFileToClipboard(const QUrl& fileURL);
 };

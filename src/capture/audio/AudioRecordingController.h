@@ -1,0 +1,42 @@
+#pragma once
+// The audio recorder as the capture coordinator drives it. Least interface until the
+// recorder arrives: the stand-in from shared() stays idle.
+#include <QList>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QWidget;
+struct AppSettings;
+
+class AudioRecordingController {
+public:
+    enum class State { idle, recording, paused };
+    enum class Ending { keep, discard };
+    // The last recording that ended with a file, with what its card shows.
+    struct Finished {
+        QUrl url;
+        QList<float> waveform;
+        double duration = 0;
+        bool operator==(const Finished&) const = default;
+    };
+
+    virtual ~AudioRecordingController() = default;
+    virtual State state() const = 0;
+    virtual void start(const AppSettings& settings) = 0;
+    virtual void stop(Ending ending) = 0;
+    virtual void togglePause() = 0;
+    // Asks whether to throw the recording away and returns once answered; `then` runs
+    // only when the user confirms, after the recording was discarded.
+    virtual void confirmDiscard(QWidget* window, std::function<void()> then) = 0;
+    virtual std::optional<Finished> lastFinished() const = 0;
+
+    std::function<void(State)> onStateChange;
+    std::function<void(double seconds)> onTick;
+    std::function<void(float level)> onAudioLevel;
+    std::function<void(const QUrl& file)> onFinished;
+    // The error's text as the user reads it.
+    std::function<void(const QString& error)> onFailure;
+
+    static AudioRecordingController& shared();
+};

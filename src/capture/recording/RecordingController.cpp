@@ -1,0 +1,23 @@
+#include "capture/recording/RecordingController.h"
+
+namespace {
+
+class IdleRecorder final : public RecordingController {
+public:
+    State state() const override { return State::idle; }
+    void toggle() override {}
+    void beginFullScreen() override {}
+    void togglePause() override {}
+};
+
+} // namespace
+
+bool RecordingController::isActive(State state) {
+    return state == State::countingDown || state == State::starting || state == State::recording ||
+           state == State::paused;
+}
+
+RecordingController& RecordingController::shared() {
+    static IdleRecorder recorder;
+    return recorder;
+}

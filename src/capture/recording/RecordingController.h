@@ -1,0 +1,31 @@
+#pragma once
+// The screen recorder as the capture coordinator drives it. Least interface until the
+// recorder arrives: the stand-in from shared() stays idle and records nothing.
+#include <QRectF>
+#include <QUrl>
+#include <functional>
+
+class RecordingController {
+public:
+    enum class State { idle, countingDown, starting, recording, paused, stopping };
+
+    virtual ~RecordingController() = default;
+    virtual State state() const = 0;
+    // idle: picks a region to record; countingDown: aborts; recording or paused: stops and
+    // delivers; starting and stopping: nothing.
+    virtual void toggle() = 0;
+    // Arms a recording of the display under the pointer, when idle.
+    virtual void beginFullScreen() = 0;
+    virtual void togglePause() = 0;
+
+    std::function<void()> onStateChange;
+    std::function<void(double seconds)> onTick;
+    // A finished recording to be pinned over the frame it recorded (global screen
+    // coordinates), and a finished file for the output sink.
+    std::function<void(const QUrl& file, const QRectF& frame)> onPinCapture;
+    std::function<void(const QUrl& file)> onDeliverFile;
+
+    // countingDown, starting, recording and paused.
+    static bool isActive(State state);
+    static RecordingController& shared();
+};
