@@ -2,6 +2,7 @@
 
 #include "capture/output/CaptureSaveFolder.h"
 #include "diagnostics/SystemPermissions.h"
+#include "diagnostics/TovraSystemPermission.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
 #include "shared/build/BuildTarget.h"
@@ -70,21 +71,6 @@ private:
     QColor color_;
 };
 
-QString permissionSymbol(TovraSystemPermission permission) {
-    switch (permission) {
-    case TovraSystemPermission::accessibility:
-        return QStringLiteral("accessibility");
-    case TovraSystemPermission::screenRecording:
-        return QStringLiteral("camera.viewfinder");
-    case TovraSystemPermission::microphone:
-        return QStringLiteral("mic");
-    case TovraSystemPermission::camera:
-        return QStringLiteral("video");
-    case TovraSystemPermission::fullDiskAccess:
-        return QStringLiteral("externaldrive");
-    }
-    return {};
-}
 } // namespace
 
 BrenzaOnboarding::BrenzaOnboarding(PickerFactory makeSaveFolderPicker)
@@ -271,7 +257,7 @@ void BrenzaOnboardingWindow::refreshPermissions() {
         h->setSpacing(10);
         h->addWidget(row.isGranted
                          ? new Glyph(QStringLiteral("checkmark.circle.fill"), QColor(52, 199, 89), line)
-                         : new Glyph(permissionSymbol(row.permission), QColor(255, 149, 0), line));
+                         : new Glyph(iconName(row.permission), QColor(255, 149, 0), line));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         texts->addWidget(text(title(row.permission), SettingsStyle::system(12, QFont::Medium),

@@ -9,6 +9,7 @@
 #include "platform/PlatformServices.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/settingsui/ProductIcon.h"
 #include "shared/settingsui/SettingsGroup.h"
 #include "shared/settingsui/SettingsLabel.h"
 #include "shared/settingsui/SettingsRow.h"
@@ -24,25 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-class AppIcon final : public QWidget {
-public:
-    explicit AppIcon(QWidget* parent) : QWidget(parent) { setFixedSize(56, 56); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const QIcon icon = QApplication::windowIcon();
-        if (!icon.isNull()) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            icon.paint(&painter, rect());
-            return;
-        }
-        const QString symbol = BuildTarget::current().product == BuildProduct::tovra
-                                   ? QStringLiteral("doc.on.clipboard")
-                                   : QStringLiteral("camera.viewfinder");
-        SymbolIcons::paint(painter, QRectF(rect()), symbol, 42, SettingsStyle::accent(this));
-    }
-};
 
 // The summary capsule: all granted in green, or the count missing in orange.
 class SummaryBadge final : public QLabel {
@@ -102,7 +84,7 @@ SettingsAboutPage::SettingsAboutPage(const SettingsPageContext& context, QWidget
     auto* stack = new QVBoxLayout(identity);
     stack->setContentsMargins(0, 8, 0, 8);
     stack->setSpacing(10);
-    stack->addWidget(new AppIcon(identity), 0, Qt::AlignHCenter);
+    stack->addWidget(new ProductIcon(56, 42, identity), 0, Qt::AlignHCenter);
     auto* name = new SettingsLabel(target.displayName(), SettingsLabel::Ink::primary, identity);
     name->setFont(SettingsStyle::system(17));
     stack->addWidget(name, 0, Qt::AlignHCenter);

@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/settingsui/ProductIcon.h"
 #include "shared/settingsui/SettingsHoverButtonStyle.h"
 #include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsStyle.h"
@@ -42,25 +43,6 @@ private:
     QString symbol_;
 };
 
-class Logo final : public QWidget {
-public:
-    explicit Logo(QWidget* parent) : QWidget(parent) { setFixedSize(22, 22); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const QIcon icon = QApplication::windowIcon();
-        if (!icon.isNull()) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            icon.paint(&painter, rect());
-            return;
-        }
-        const QString symbol = BuildTarget::current().product == BuildProduct::tovra
-                                   ? QStringLiteral("doc.on.clipboard")
-                                   : QStringLiteral("camera.viewfinder");
-        SymbolIcons::paint(painter, QRectF(rect()), symbol, 16, SettingsStyle::accent(this));
-    }
-};
 } // namespace
 
 TrafficLightCloseButton::TrafficLightCloseButton(QWidget* parent) : QAbstractButton(parent) {
@@ -137,7 +119,7 @@ SettingsHeader::SettingsHeader(SettingsNavigator* navigator, std::function<void(
     auto* group = new QHBoxLayout(titleGroup_);
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(8);
-    group->addWidget(new Logo(titleGroup_));
+    group->addWidget(new ProductIcon(22, 16, titleGroup_));
     title_ = new QLabel(titleGroup_);
     title_->setFont(SettingsStyle::system(17));
     group->addWidget(title_);
