@@ -133,8 +133,9 @@ int main(int argc, char** argv) {
         context.store = &store;
         presenter.show(context);
         BrenzaSettingsRoot* root = presenter.root();
-        for (SettingsSection section : {SettingsSection::general, SettingsSection::screenshot,
-                                        SettingsSection::shortcuts, SettingsSection::about}) {
+        for (SettingsSection section :
+             {SettingsSection::general, SettingsSection::screenshot, SettingsSection::pin,
+              SettingsSection::shortcuts, SettingsSection::about}) {
             root->navigator()->open({section, {}, {}, {}, {}});
             ok &= save(presenter.window(),
                        QStringLiteral("%1/%2-page-%3.png").arg(folder, theme, toRawValue(section)));
