@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
         presenter.show(context);
         BrenzaSettingsRoot* root = presenter.root();
         for (SettingsSection section :
-             {SettingsSection::general, SettingsSection::screenshot, SettingsSection::pin,
-              SettingsSection::shortcuts, SettingsSection::about}) {
+             {SettingsSection::general, SettingsSection::screenshot, SettingsSection::audio,
+              SettingsSection::pin, SettingsSection::shortcuts, SettingsSection::about}) {
             root->navigator()->open({section, {}, {}, {}, {}});
             ok &= save(presenter.window(),
                        QStringLiteral("%1/%2-page-%3.png").arg(folder, theme, toRawValue(section)));
