@@ -7,6 +7,7 @@
 #include "app/settings/SettingsPages.h"
 #include "app/settings/SettingsPermissionsSheet.h"
 #include "capture/settingspages/CaptureSettingsRows.h"
+#include "capture/settingspages/EffectColorSwatches.h"
 #include "capture/settingspages/OCRLanguagePicker.h"
 #include "capture/settingspages/SettingsPermissionBanner.h"
 #include "capture/settingspages/SettingsScreenshotPage.h"
@@ -168,6 +169,16 @@ int main(int argc, char** argv) {
             frame.show();
             banner->waitForChecks();
             ok &= save(&frame, QStringLiteral("%1/%2-banner.png").arg(folder, theme));
+        }
+        {
+            QWidget frame;
+            frame.setPalette(presenter.window()->palette());
+            frame.setAutoFillBackground(true);
+            auto* layout = new QVBoxLayout(&frame);
+            layout->addWidget(new EffectColorSwatches(RecordingEffectColor::blue, {}));
+            frame.adjustSize();
+            frame.show();
+            ok &= save(&frame, QStringLiteral("%1/%2-swatches.png").arg(folder, theme));
         }
         root->navigator()->open({SettingsSection::about, {}, {}, {}, {}});
         if (auto* about = qobject_cast<SettingsAboutPage*>(root->currentPage())) {
