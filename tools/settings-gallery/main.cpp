@@ -4,7 +4,13 @@
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsAboutPage.h"
+#include "app/settings/SettingsPages.h"
 #include "app/settings/SettingsPermissionsSheet.h"
+#include "capture/settingspages/CaptureSettingsRows.h"
+#include "capture/settingspages/EffectColorSwatches.h"
+#include "capture/settingspages/OCRLanguagePicker.h"
+#include "capture/settingspages/SettingsPermissionBanner.h"
+#include "capture/settingspages/SettingsScreenshotPage.h"
 #include "diagnostics/UpdaterController.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeSoftwareUpdateFramework.h"
@@ -28,7 +34,9 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -121,17 +129,58 @@ int main(int argc, char** argv) {
         settings.appearanceMode = dark ? AppearanceMode::dark : AppearanceMode::light;
         store.save(settings);
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        BrenzaSettingsWindowPresenter presenter([] {});
+        BrenzaSettingsWindowPresenter presenter([] {}, brenzaSettingsPages());
         SettingsRootContext context;
         context.store = &store;
         presenter.show(context);
         BrenzaSettingsRoot* root = presenter.root();
         for (SettingsSection section :
-             {SettingsSection::general, SettingsSection::shortcuts, SettingsSection::about}) {
+             {SettingsSection::general, SettingsSection::screenshot, SettingsSection::audio,
+              SettingsSection::pin, SettingsSection::shortcuts, SettingsSection::about}) {
             root->navigator()->open({section, {}, {}, {}, {}});
             ok &= save(presenter.window(),
                        QStringLiteral("%1/%2-page-%3.png").arg(folder, theme, toRawValue(section)));
         }
+        root->navigator()->open({SettingsSection::screenshot, {}, {}, {}, {}});
+        if (auto* screenshot = qobject_cast<SettingsScreenshotPage*>(root->currentPage())) {
+            screenshot->verticalScrollBar()->setValue(screenshot->verticalScrollBar()->maximum());
+            ok &=
+                save(presenter.window(), QStringLiteral("%1/%2-page-screenshot-end.png").arg(folder, theme));
+            for (QMenu* menu : {screenshot->ocrPicker()->languageMenu(),
+                                screenshot->saveFolderRow()->button()->folderMenu()}) {
+                menu->setPalette(presenter.window()->palette());
+                menu->adjustSize();
+                ok &= save(menu, QStringLiteral("%1/%2-menu-%3.png")
+                                     .arg(folder, theme,
+                                          menu == screenshot->ocrPicker()->languageMenu()
+                                              ? QStringLiteral("ocr")
+                                              : QStringLiteral("folder")));
+            }
+        }
+        {
+            QWidget frame;
+            frame.setPalette(presenter.window()->palette());
+            frame.setAutoFillBackground(true);
+            auto* layout = new QVBoxLayout(&frame);
+            auto* banner =
+                new SettingsPermissionBanner(TovraSystemPermission::screenRecording, [] { return false; });
+            layout->addWidget(banner);
+            frame.resize(560, 100);
+            frame.show();
+            banner->waitForChecks();
+            ok &= save(&frame, QStringLiteral("%1/%2-banner.png").arg(folder, theme));
+        }
+        {
+            QWidget frame;
+            frame.setPalette(presenter.window()->palette());
+            frame.setAutoFillBackground(true);
+            auto* layout = new QVBoxLayout(&frame);
+            layout->addWidget(new EffectColorSwatches(RecordingEffectColor::blue, {}));
+            frame.adjustSize();
+            frame.show();
+            ok &= save(&frame, QStringLiteral("%1/%2-swatches.png").arg(folder, theme));
+        }
+        root->navigator()->open({SettingsSection::about, {}, {}, {}, {}});
         if (auto* about = qobject_cast<SettingsAboutPage*>(root->currentPage())) {
             about->viewPermissionsButton()->click();
             about->sheet()->setPalette(presenter.window()->palette());

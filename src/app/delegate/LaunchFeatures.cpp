@@ -4,6 +4,7 @@
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "app/onboarding/BrenzaOnboarding.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
+#include "app/settings/SettingsPages.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "platform/PlatformServices.h"
 #include "platform/StatusTray.h"
@@ -78,7 +79,7 @@ LaunchFeatures LaunchFeatures::standard(PlatformServices& services) {
     features.makeOnboarding = [] { return std::make_unique<BrenzaOnboarding>(); };
     features.makeLibrary = [] { return std::make_unique<PendingLibrary>(); };
     features.makeSettingsWindow = [](std::function<void()> onUserClose) {
-        return std::make_unique<BrenzaSettingsWindowPresenter>(std::move(onUserClose));
+        return std::make_unique<BrenzaSettingsWindowPresenter>(std::move(onUserClose), brenzaSettingsPages());
     };
     features.makePresentation = [&services] {
         return std::make_unique<PendingPresentation>(services.standardUserDefaults());

@@ -1,0 +1,50 @@
+#pragma once
+// Five round colour swatches for the cursor effects' colour; the ring marks the choice.
+// The recording page's strip keeps "recording.effects.color"; the presentation page's
+// twin stores its own key and tells the running presentation.
+#include "shared/settings/FeatureChoices.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class EffectColorSwatch : public QAbstractButton {
+    Q_OBJECT
+public:
+    EffectColorSwatch(RecordingEffectColor color, QWidget* parent = nullptr);
+    RecordingEffectColor color() const { return color_; }
+    // The outline's opacity: stronger on white, which would vanish otherwise.
+    double outlineOpacity() const { return color_ == RecordingEffectColor::white ? 0.25 : 0.12; }
+    void setRinged(bool ringed);
+    bool isRinged() const { return ringed_; }
+    QSize sizeHint() const override { return {24, 24}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    RecordingEffectColor color_;
+    bool ringed_ = false;
+};
+
+class EffectColorSwatches : public QWidget {
+    Q_OBJECT
+public:
+    // `store` runs on every click, the same colour again included.
+    EffectColorSwatches(RecordingEffectColor initial, std::function<void(RecordingEffectColor)> store,
+                        QWidget* parent = nullptr);
+    // The recording effects' strip over the standard store.
+    static EffectColorSwatches* forRecording(QWidget* parent = nullptr);
+
+    RecordingEffectColor selection() const { return selection_; }
+    const QList<EffectColorSwatch*>& swatches() const { return swatches_; }
+
+private:
+    void select(RecordingEffectColor color);
+
+    RecordingEffectColor selection_;
+    std::function<void(RecordingEffectColor)> store_;
+    QList<EffectColorSwatch*> swatches_;
+};

@@ -1,0 +1,69 @@
+#include "capture/settingspages/SettingsPinPage.h"
+
+#include "capture/stickers/PinnedStickerPreferences.h"
+#include "platform/Platform.h"
+#include "platform/UserDefaults.h"
+#include "shared/build/BuildTarget.h"
+#include "shared/hotkeys/DoubleTapModifier.h"
+#include "shared/hotkeys/GlobalHotkeyBinding.h"
+#include "shared/localization/Localization.h"
+#include "shared/settingsui/KeyCapsule.h"
+#include "shared/settingsui/SettingsGroup.h"
+#include "shared/settingsui/SettingsPopUp.h"
+#include "shared/settingsui/SettingsRow.h"
+#include "shared/settingsui/SettingsSwitch.h"
+
+#include <algorithm>
+
+SettingsPinPage::SettingsPinPage(const SettingsPageContext& context, QWidget* parent)
+    : SettingsPageScroll(SettingsSection::pin, parent) {
+    const AppSettings settings = context.binding->value();
+    const BuildTarget build = BuildTarget::current();
+    UserDefaults& defaults = Platform::standardUserDefaults();
+
+    // Builds without a clipboard history register neither the pin key nor its double tap,
+    // so the row must not claim a shortcut that does nothing.
+    const bool registered = build.clipboardHistoryEnabled();
+    const std::optional<GlobalHotkeyBinding> key =
+        registered ? settings.pinFirstItemHotkey : std::optional<GlobalHotkeyBinding>();
+    std::optional<QString> chip;
+    if (registered && build.channel == BuildChannel::direct &&
+        settings.pinFirstItemDoubleTapModifier != DoubleTapModifier::off)
+        chip = L(QStringLiteral("shortcuts.doubleTapChip"), label(settings.pinFirstItemDoubleTapModifier));
+    SettingsTarget target;
+    target.section = SettingsSection::shortcuts;
+    target.anchor = SettingsAnchor::shortcutsGlobal;
+    target.shortcutID = QStringLiteral("pinFirstItem");
+    shortcut_ =
+        new ShortcutJumpRow(L(QStringLiteral("shortcuts.pin.title")),
+                            GlobalHotkeyBinding::settingsDisplayName(key), key.has_value(), target, {}, chip);
+    auto* shortcuts = new SettingsGroup(L(QStringLiteral("capture.section.pin.shortcuts")),
+                                        L(QStringLiteral("capture.shortcuts.footer")));
+    shortcuts->addRow(shortcut_);
+    addGroup(shortcuts);
+
+    pin_ = new SettingsGroup(L(QStringLiteral("capture.section.pin")),
+                             L(QStringLiteral("capture.pin.footer")), SettingsAnchor::capturePin);
+    QList<SettingsChoice> percents;
+    for (int percent : opacityChoices)
+        percents.append({QString::number(percent) + QLatin1Char('%'), percent});
+    opacity_ = new SettingsPopUp(percents);
+    opacity_->setValue(PinnedStickerPreferences::defaultOpacityPercent(defaults));
+    connect(opacity_, &SettingsPopUp::chosen, this, [](const QVariant& tag) {
+        const int percent = std::clamp(tag.toInt(), PinnedStickerPreferences::minimumOpacityPercent,
+                                       PinnedStickerPreferences::maximumOpacityPercent);
+        Platform::standardUserDefaults().setInteger(PinnedStickerPreferences::defaultOpacityPercentKey,
+                                                    percent);
+    });
+    pin_->addRow(new SettingsRow(L(QStringLiteral("capture.pin.opacity")), opacity_,
+                                 L(QStringLiteral("capture.pin.opacity.desc"))));
+    pin_->addRow(new SettingsRowDivider);
+    shadow_ = new SettingsSwitch;
+    shadow_->setChecked(PinnedStickerPreferences::showsShadow(defaults));
+    connect(shadow_, &QAbstractButton::clicked, this, [](bool on) {
+        Platform::standardUserDefaults().setBool(PinnedStickerPreferences::showsShadowKey, on);
+    });
+    pin_->addRow(new SettingsRow(L(QStringLiteral("capture.pin.shadow")), shadow_,
+                                 L(QStringLiteral("capture.pin.shadow.desc"))));
+    addGroup(pin_);
+}
