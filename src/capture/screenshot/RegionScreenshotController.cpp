@@ -175,18 +175,19 @@ void RegionScreenshotController::captureFullScreen(ResultHandler onResult) {
         onResult(AnnotationResult::cancelled(), std::nullopt);
         return;
     }
-    capturer_->captureScreenUnderCursor().then(this, [onResult](std::optional<CapturedDisplay> captured) {
-        if (captured) {
-            const QByteArray png =
-                AnnotationRenderer::renderPNG(AnnotationDocument(captured->image, captured->scale));
-            if (!png.isEmpty()) {
-                onResult(AnnotationResult::finished(png, AnnotationAction::copy), captured->screen.frame);
-                return;
+    capturer_->captureScreenUnderCursor().then(
+        QCoreApplication::instance(), [onResult](std::optional<CapturedDisplay> captured) {
+            if (captured) {
+                const QByteArray png =
+                    AnnotationRenderer::renderPNG(AnnotationDocument(captured->image, captured->scale));
+                if (!png.isEmpty()) {
+                    onResult(AnnotationResult::finished(png, AnnotationAction::copy), captured->screen.frame);
+                    return;
+                }
             }
-        }
-        Platform::systemSound().beep();
-        onResult(AnnotationResult::cancelled(), std::nullopt);
-    });
+            Platform::systemSound().beep();
+            onResult(AnnotationResult::cancelled(), std::nullopt);
+        });
 }
 
 void RegionScreenshotController::presentPermissionGuidance() {
@@ -330,9 +331,11 @@ void RegionScreenshotController::beginNormalPath(Mode mode, const Handlers& hand
         Qt::QueuedConnection);
 
     const int gen = sessionGeneration_;
+    // Continuations run on the application object and check `self`: Qt 6.4 aborts a
+    // continuation whose context object died before the work ended.
     QPointer<RegionScreenshotController> self(this);
     if (earlyGrabStarted)
-        earlyGrab.then(this, [self, gen](const QHash<quint32, QImage>& images) {
+        earlyGrab.then(QCoreApplication::instance(), [self, gen](const QHash<quint32, QImage>& images) {
             if (!self || !self->isCurrent(gen) || images.isEmpty())
                 return;
             for (const auto& view : std::as_const(self->overlaysByDisplay_))
@@ -359,17 +362,19 @@ void RegionScreenshotController::beginNormalPath(Mode mode, const Handlers& hand
             ScreenshotDiagnostics::log(
                 QStringLiteral("freeze task started +%1ms").arg(millisecondsSince(tStart), 0, 'f', 0));
             QFuture<QList<CapturedDisplay>> all = self->capturer_->captureAllScreens();
-            preGrab.then(self, [self, gen, tFreeze, all](const PreCapturedWindows& windows) mutable {
-                if (!self || !self->isCurrent(gen)) {
-                    all.cancel();
-                    return;
-                }
-                self->applyPreCaptured(windows);
-                all.then(self, [self, gen, tFreeze](const QList<CapturedDisplay>& captures) {
-                    if (self && self->isCurrent(gen))
-                        self->landCaptures(captures, tFreeze);
-                });
-            });
+            preGrab.then(QCoreApplication::instance(),
+                         [self, gen, tFreeze, all](const PreCapturedWindows& windows) mutable {
+                             if (!self || !self->isCurrent(gen)) {
+                                 all.cancel();
+                                 return;
+                             }
+                             self->applyPreCaptured(windows);
+                             all.then(QCoreApplication::instance(),
+                                      [self, gen, tFreeze](const QList<CapturedDisplay>& captures) {
+                                          if (self && self->isCurrent(gen))
+                                              self->landCaptures(captures, tFreeze);
+                                      });
+                         });
         },
         Qt::QueuedConnection);
 
@@ -471,7 +476,7 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
             const auto server = Platform::services().backend<WindowServer>();
             QtConcurrent::run([server, windowID] {
                 return server->windowImage(windowID);
-            }).then(weakView.data(), [weakView, reply](const QImage& image) {
+            }).then(QCoreApplication::instance(), [weakView, reply](const QImage& image) {
                 if (weakView)
                     reply(image);
             });

@@ -111,7 +111,8 @@ private slots:
         terminate(second);
         QVERIFY(!controlShiftTwoIsFree());
         terminate(first);
-        QTRY_VERIFY(controlShiftTwoIsFree());
+        // The server drops the grab when the last holder of the connection has gone.
+        QTRY_VERIFY_WITH_TIMEOUT(controlShiftTwoIsFree(), 20000);
         // The scroll-bar style is settled at every start and never written to the user's settings.
         QVERIFY(!userDefaults().contains("\"AppleShowScrollBars\""));
     }
