@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -117,14 +118,21 @@ void CaptureCoordinator::presentCaptureCard(const CaptureDelivery& delivery) {
         show(std::nullopt);
         return;
     }
-    QtConcurrent::run([url, kind, scale, firstFrame = services_.movieFirstFrame]() -> std::optional<QImage> {
+    // Posted back rather than chained with QFuture::then: Qt 6.4's continuation with a
+    // context object can run on a promise that is already gone.
+    QPointer<QCoreApplication> app(QCoreApplication::instance());
+    QThreadPool::globalInstance()->start([url, kind, scale, firstFrame = services_.movieFirstFrame, show,
+                                          app] {
         const std::optional<QByteArray> data = kind == MediaKind::video
                                                    ? firstFrame(url.toLocalFile(), cardMovieFramePixels)
                                                    : readFile(url.toLocalFile());
-        if (!data)
-            return std::nullopt;
-        return CaptureCardPicture::decode(*data, scale);
-    }).then(QCoreApplication::instance(), show);
+        std::optional<QImage> picture;
+        if (data)
+            picture = CaptureCardPicture::decode(*data, scale);
+        if (app)
+            QMetaObject::invokeMethod(
+                app.data(), [show, picture = std::move(picture)] { show(picture); }, Qt::QueuedConnection);
+    });
 }
 
 void CaptureCoordinator::showCard(const CaptureDelivery& delivery, const std::optional<QImage>& picture,
