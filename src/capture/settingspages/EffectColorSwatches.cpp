@@ -63,8 +63,7 @@ EffectColorSwatches::EffectColorSwatches(RecordingEffectColor initial,
         line->addWidget(swatch, 0, Qt::AlignVCenter);
         swatches_.append(swatch);
     }
-    for (EffectColorSwatch* swatch : swatches_)
-        swatch->setRinged(swatch->color() == selection_);
+    setSelection(initial);
 }
 
 EffectColorSwatches* EffectColorSwatches::forRecording(QWidget* parent) {
@@ -76,10 +75,14 @@ EffectColorSwatches* EffectColorSwatches::forRecording(QWidget* parent) {
         parent);
 }
 
-void EffectColorSwatches::select(RecordingEffectColor color) {
+void EffectColorSwatches::setSelection(RecordingEffectColor color) {
     selection_ = color;
     for (EffectColorSwatch* swatch : swatches_)
         swatch->setRinged(swatch->color() == color);
+}
+
+void EffectColorSwatches::select(RecordingEffectColor color) {
+    setSelection(color);
     if (store_)
         store_(color);
 }

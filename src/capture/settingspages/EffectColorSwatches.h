@@ -39,6 +39,8 @@ public:
     static EffectColorSwatches* forRecording(QWidget* parent = nullptr);
 
     RecordingEffectColor selection() const { return selection_; }
+    // Rings the colour without storing it (a page reading its value again).
+    void setSelection(RecordingEffectColor color);
     const QList<EffectColorSwatch*>& swatches() const { return swatches_; }
 
 private:

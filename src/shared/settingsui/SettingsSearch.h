@@ -23,6 +23,22 @@ struct SettingsSearchEntry {
                                          const SettingsTarget& target);
 };
 
+// A row's entry before its texts are looked up: what a feature's list of entries is
+// written as, so that its keys and targets can be checked without the texts.
+struct SettingsSearchKeys {
+    QString titleKey;
+    QStringList extraKeys;
+    // Space-separated words, searched as they stand whatever the interface language.
+    QString keywords;
+    SettingsTarget target;
+
+    bool operator==(const SettingsSearchKeys&) const = default;
+    // A fresh entry (new identifier) in the current language.
+    SettingsSearchEntry entry() const {
+        return SettingsSearchEntry::fromKeys(titleKey, extraKeys, keywords, target);
+    }
+};
+
 namespace SettingsSearchMatching {
 // Lower case, composed: the form both haystacks and queries are compared in.
 QString normalized(const QString& text);
