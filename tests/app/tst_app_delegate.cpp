@@ -156,8 +156,8 @@ LaunchFeatures fakeFeatures() {
         calls << "library.made";
         return std::make_unique<FakeLibrary>();
     };
-    features.makeSettingsWindow = [](std::function<void()>) {
-        return LaunchFeatures::standard(Platform::services()).makeSettingsWindow({});
+    features.makeSettingsWindow = [](std::function<void()>, PresentationControlling& presentation) {
+        return LaunchFeatures::standard(Platform::services()).makeSettingsWindow({}, presentation);
     };
     features.makePresentation = [] {
         auto made = std::make_unique<FakePresentation>();

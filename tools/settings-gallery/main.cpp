@@ -1,5 +1,6 @@
 // Saves snapshots of the settings window on the fake platform:
 //   brenza-settings-gallery DIR     DIR/<light|dark>-<view>.png
+#include "app/delegate/LaunchFeatures.h"
 #include "app/onboarding/BrenzaOnboarding.h"
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
@@ -16,6 +17,8 @@
 #include "platform/fake/FakeSoftwareUpdateFramework.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/loader/PlatformLoader.h"
+#include "presentation/settings/SettingsPresentationPage.h"
+#include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/KeyCapsule.h"
 #include "shared/settingsui/SettingsCheckbox.h"
@@ -123,20 +126,24 @@ int main(int argc, char** argv) {
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("settings-gallery");
     QDir().mkpath(folder);
     SettingsStore store(Platform::standardUserDefaults());
+    // The application's own controller, as the presentation page is registered with it.
+    const std::unique_ptr<PresentationControlling> presentation =
+        LaunchFeatures::standard(Platform::services()).makePresentation();
     bool ok = true;
     for (bool dark : {false, true}) {
         AppSettings settings = store.load();
         settings.appearanceMode = dark ? AppearanceMode::dark : AppearanceMode::light;
         store.save(settings);
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        BrenzaSettingsWindowPresenter presenter([] {}, brenzaSettingsPages());
+        BrenzaSettingsWindowPresenter presenter([] {}, brenzaSettingsPages(*presentation));
         SettingsRootContext context;
         context.store = &store;
         presenter.show(context);
         BrenzaSettingsRoot* root = presenter.root();
         for (SettingsSection section :
              {SettingsSection::general, SettingsSection::screenshot, SettingsSection::audio,
-              SettingsSection::pin, SettingsSection::shortcuts, SettingsSection::about}) {
+              SettingsSection::presentation, SettingsSection::pin, SettingsSection::shortcuts,
+              SettingsSection::about}) {
             root->navigator()->open({section, {}, {}, {}, {}});
             ok &= save(presenter.window(),
                        QStringLiteral("%1/%2-page-%3.png").arg(folder, theme, toRawValue(section)));
@@ -156,6 +163,13 @@ int main(int argc, char** argv) {
                                               ? QStringLiteral("ocr")
                                               : QStringLiteral("folder")));
             }
+        }
+        root->navigator()->open({SettingsSection::presentation, {}, {}, {}, {}});
+        if (auto* page = qobject_cast<SettingsPresentationPage*>(root->currentPage())) {
+            page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+            ok &= save(presenter.window(),
+                       QStringLiteral("%1/%2-page-presentation-end.png").arg(folder, theme));
+            page->verticalScrollBar()->setValue(0);
         }
         {
             QWidget frame;

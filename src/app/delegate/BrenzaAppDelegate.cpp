@@ -139,10 +139,12 @@ void BrenzaAppDelegate::settingsDidChange(const AppSettings& newSettings) {
 void BrenzaAppDelegate::openSettings() {
     const QPointer<BrenzaAppDelegate> self(this);
     if (!settingsWindow_)
-        settingsWindow_ = features_.makeSettingsWindow([self] {
-            if (self && self->settingsWindow_)
-                self->settingsWindow_->hide();
-        });
+        settingsWindow_ = features_.makeSettingsWindow(
+            [self] {
+                if (self && self->settingsWindow_)
+                    self->settingsWindow_->hide();
+            },
+            *presentation_);
     SettingsRootContext root;
     root.store = &settingsStore_;
     root.updater = updaterController_.get();

@@ -1,10 +1,10 @@
 #include "app/delegate/LaunchFeatures.h"
 
 #include "app/delegate/TrayStatusItem.h"
-#include "capture/coordinator/CaptureCoordinator.h"
 #include "app/onboarding/BrenzaOnboarding.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsPages.h"
+#include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "platform/PlatformServices.h"
 #include "platform/StatusTray.h"
@@ -78,8 +78,10 @@ LaunchFeatures LaunchFeatures::standard(PlatformServices& services) {
     };
     features.makeOnboarding = [] { return std::make_unique<BrenzaOnboarding>(); };
     features.makeLibrary = [] { return std::make_unique<PendingLibrary>(); };
-    features.makeSettingsWindow = [](std::function<void()> onUserClose) {
-        return std::make_unique<BrenzaSettingsWindowPresenter>(std::move(onUserClose), brenzaSettingsPages());
+    features.makeSettingsWindow = [](std::function<void()> onUserClose,
+                                     PresentationControlling& presentation) {
+        return std::make_unique<BrenzaSettingsWindowPresenter>(std::move(onUserClose),
+                                                               brenzaSettingsPages(presentation));
     };
     features.makePresentation = [&services] {
         return std::make_unique<PendingPresentation>(services.standardUserDefaults());

@@ -2,10 +2,10 @@
 // The features the application delegate starts and wires at launch, as the least
 // interfaces their own parts implement. Until a feature is built, LaunchFeatures
 // supplies a stand-in that does nothing, so the launch order is already real.
-#include "capture/coordinator/CaptureCoordinating.h"
-#include "capture/coordinator/CaptureHost.h"
 #include "app/onboarding/OnboardingPresenting.h"
 #include "app/settings/SettingsWindowPresenting.h"
+#include "capture/coordinator/CaptureCoordinating.h"
+#include "capture/coordinator/CaptureHost.h"
 #include "capture/output/CaptureRecents.h"
 #include "shared/appearance/AppearanceChoices.h"
 #include "shared/settings/HotkeyAction.h"
@@ -65,7 +65,9 @@ struct LaunchFeatures {
     std::function<std::unique_ptr<StatusItemControlling>(StatusMenuHost&)> makeStatusItem;
     std::function<std::unique_ptr<OnboardingPresenting>()> makeOnboarding;
     std::function<std::unique_ptr<CaptureLibraryPresenting>()> makeLibrary;
-    std::function<std::unique_ptr<SettingsWindowPresenting>(std::function<void()> onUserClose)>
+    // The settings' presentation page tells `presentation` of its changes.
+    std::function<std::unique_ptr<SettingsWindowPresenting>(std::function<void()> onUserClose,
+                                                            PresentationControlling& presentation)>
         makeSettingsWindow;
     std::function<std::unique_ptr<PresentationControlling>()> makePresentation;
     std::function<void()> startCaptureWarmer;

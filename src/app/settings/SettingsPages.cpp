@@ -1,16 +1,25 @@
 #include "app/settings/SettingsPages.h"
 
+#include "capture/settingspages/CaptureSettingsSearchEntries.h"
 #include "capture/settingspages/SettingsAudioPage.h"
 #include "capture/settingspages/SettingsPinPage.h"
 #include "capture/settingspages/SettingsScreenshotPage.h"
+#include "presentation/settings/PresentationSettingsSearchEntries.h"
+#include "presentation/settings/SettingsPresentationPage.h"
 
-SettingsPageRegistry brenzaSettingsPages() {
+SettingsPageRegistry brenzaSettingsPages(PresentationControlling& presentation) {
     SettingsPageRegistry registry;
     registry.setPage(SettingsSection::screenshot,
                      [](const SettingsPageContext& context) { return new SettingsScreenshotPage(context); });
     registry.setPage(SettingsSection::audio,
                      [](const SettingsPageContext& context) { return new SettingsAudioPage(context); });
+    registry.setPage(SettingsSection::presentation, [&presentation](const SettingsPageContext& context) {
+        return new SettingsPresentationPage(context, presentation);
+    });
     registry.setPage(SettingsSection::pin,
                      [](const SettingsPageContext& context) { return new SettingsPinPage(context); });
+    // Capture rows first, then presentation, ahead of the window's own entries.
+    registry.addSearchEntries(&CaptureSettingsSearchEntries::entries);
+    registry.addSearchEntries(&PresentationSettingsSearchEntries::entries);
     return registry;
 }

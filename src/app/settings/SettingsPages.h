@@ -2,4 +2,7 @@
 // The feature pages and search entries this product's settings window shows.
 #include "shared/settingsui/SettingsPageContext.h"
 
-SettingsPageRegistry brenzaSettingsPages();
+class PresentationControlling;
+
+// The presentation page tells `presentation` of its changes; it must outlive the window.
+SettingsPageRegistry brenzaSettingsPages(PresentationControlling& presentation);

@@ -1,0 +1,66 @@
+#include "app/delegate/LaunchFeatures.h"
+#include "app/settings/SettingsPages.h"
+#include "capture/settingspages/CaptureSettingsSearchEntries.h"
+#include "platform/Platform.h"
+#include "presentation/settings/PresentationSettingsSearchEntries.h"
+#include "presentation/settings/SettingsPresentationPage.h"
+#include "shared/presentation/PresentationControlling.h"
+#include "shared/settingsui/SettingsPopUp.h"
+#include "support/FakePlatform.h"
+
+#include <QTest>
+
+// What this product registers with its settings window: the feature entries, capture
+// first, and the presentation page over the application's own controller.
+class TestSettingsPages : public QObject {
+    Q_OBJECT
+private slots:
+    void entriesListCaptureThenPresentation();
+    void presentationPageOverTheApplicationsController();
+};
+
+void TestSettingsPages::entriesListCaptureThenPresentation() {
+    FakePlatform fakes;
+    fakes.install();
+    const auto presentation = LaunchFeatures::standard(Platform::services()).makePresentation();
+    const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
+    QList<SettingsTarget> expected;
+    for (const auto& rows : {CaptureSettingsSearchEntries::rows(), PresentationSettingsSearchEntries::rows()})
+        for (const SettingsSearchKeys& row : rows)
+            expected.append(row.target);
+    QList<SettingsTarget> targets;
+    for (const SettingsSearchEntry& entry : registry.featureEntries())
+        targets.append(entry.target);
+    QCOMPARE(targets, expected);
+    QVERIFY(registry.page(SettingsSection::presentation));
+}
+
+void TestSettingsPages::presentationPageOverTheApplicationsController() {
+    FakePlatform fakes;
+    fakes.install();
+    const auto presentation = LaunchFeatures::standard(Platform::services()).makePresentation();
+    const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
+    AppSettings settings;
+    SettingsBinding binding(
+        [&settings] { return settings; },
+        [&settings](const std::function<void(AppSettings&)>& change) { change(settings); });
+    SettingsPageContext context;
+    context.binding = &binding;
+    std::unique_ptr<QWidget> made(registry.page(SettingsSection::presentation)(context));
+    auto* page = qobject_cast<SettingsPresentationPage*>(made.get());
+    QVERIFY(page);
+    // With no presentation running, a new scope or backdrop is only stored.
+    for (auto [picker, tag] : {std::pair{page->scopePicker(), QStringLiteral("allScreens")},
+                               std::pair{page->backdropPicker(), QStringLiteral("dim")}}) {
+        const int index = picker->findData(tag);
+        picker->setCurrentIndex(index);
+        emit picker->activated(index);
+    }
+    QCOMPARE(fakes.userDefaults->stringForKey("presentation.scope"),
+             std::optional(QStringLiteral("allScreens")));
+    QCOMPARE(fakes.userDefaults->stringForKey("presentation.backdrop"), std::optional(QStringLiteral("dim")));
+    QVERIFY(!presentation->isActive());
+}
+
+QTEST_MAIN(TestSettingsPages)
+#include "tst_settings_pages.moc"
