@@ -9,12 +9,14 @@
 #include "shared/settingsui/KeyCapsule.h"
 #include "shared/settingsui/SettingsCheckbox.h"
 #include "shared/settingsui/SettingsGroup.h"
+#include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsPopUp.h"
 #include "shared/settingsui/SettingsRow.h"
 #include "shared/settingsui/SettingsSwitch.h"
 #include "support/FakePlatform.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
@@ -324,6 +326,14 @@ void TestSettingsPresentationPage::shortcutRowsFollowTheSettings() {
     // In the old row's place: first in the group.
     QCOMPARE(page->shortcutsGroup()->card()->rows()->indexOf(set), 0);
     QCOMPARE(rowCount(page->shortcutsGroup()), 3);
+
+    // The rebuilt row still leads to its shortcut on the shortcuts page.
+    SettingsNavigator navigator;
+    SettingsNavigator::provide(page.get(), &navigator);
+    set->jumpButton()->click();
+    QCOMPARE(navigator.selection(), SettingsSection::shortcuts);
+    QCOMPARE(navigator.pendingAnchor(), SettingsAnchor::shortcutsGlobal);
+    QCOMPARE(navigator.pendingShortcutID(), std::optional(QStringLiteral("presentation")));
 }
 
 void TestSettingsPresentationPage::showingReadsTheStoreAgain() {
