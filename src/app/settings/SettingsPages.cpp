@@ -3,6 +3,7 @@
 #include "capture/settingspages/CaptureSettingsSearchEntries.h"
 #include "capture/settingspages/SettingsAudioPage.h"
 #include "capture/settingspages/SettingsPinPage.h"
+#include "capture/settingspages/SettingsRecordingPage.h"
 #include "capture/settingspages/SettingsScreenshotPage.h"
 #include "presentation/settings/PresentationSettingsSearchEntries.h"
 #include "presentation/settings/SettingsPresentationPage.h"
@@ -11,6 +12,8 @@ SettingsPageRegistry brenzaSettingsPages(PresentationControlling& presentation) 
     SettingsPageRegistry registry;
     registry.setPage(SettingsSection::screenshot,
                      [](const SettingsPageContext& context) { return new SettingsScreenshotPage(context); });
+    registry.setPage(SettingsSection::recording,
+                     [](const SettingsPageContext& context) { return new SettingsRecordingPage(context); });
     registry.setPage(SettingsSection::audio,
                      [](const SettingsPageContext& context) { return new SettingsAudioPage(context); });
     registry.setPage(SettingsSection::presentation, [&presentation](const SettingsPageContext& context) {
