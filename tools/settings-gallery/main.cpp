@@ -11,6 +11,7 @@
 #include "capture/settingspages/EffectColorSwatches.h"
 #include "capture/settingspages/OCRLanguagePicker.h"
 #include "capture/settingspages/SettingsPermissionBanner.h"
+#include "capture/settingspages/SettingsRecordingPage.h"
 #include "capture/settingspages/SettingsScreenshotPage.h"
 #include "diagnostics/UpdaterController.h"
 #include "platform/PlatformServices.h"
@@ -33,6 +34,7 @@
 #include "shared/settingsui/SettingsSwitch.h"
 #include "shared/settingsui/SettingsWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -133,6 +135,8 @@ int main(int argc, char** argv) {
     for (bool dark : {false, true}) {
         AppSettings settings = store.load();
         settings.appearanceMode = dark ? AppearanceMode::dark : AppearanceMode::light;
+        // A camera size of the user's own, so the size picker lists its custom entry.
+        settings.recordingCameraSize = 200;
         store.save(settings);
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         BrenzaSettingsWindowPresenter presenter([] {}, brenzaSettingsPages(*presentation));
@@ -141,9 +145,9 @@ int main(int argc, char** argv) {
         presenter.show(context);
         BrenzaSettingsRoot* root = presenter.root();
         for (SettingsSection section :
-             {SettingsSection::general, SettingsSection::screenshot, SettingsSection::audio,
-              SettingsSection::presentation, SettingsSection::pin, SettingsSection::shortcuts,
-              SettingsSection::about}) {
+             {SettingsSection::general, SettingsSection::screenshot, SettingsSection::recording,
+              SettingsSection::audio, SettingsSection::presentation, SettingsSection::pin,
+              SettingsSection::shortcuts, SettingsSection::about}) {
             root->navigator()->open({section, {}, {}, {}, {}});
             ok &= save(presenter.window(),
                        QStringLiteral("%1/%2-page-%3.png").arg(folder, theme, toRawValue(section)));
@@ -170,6 +174,24 @@ int main(int argc, char** argv) {
             ok &= save(presenter.window(),
                        QStringLiteral("%1/%2-page-presentation-end.png").arg(folder, theme));
             page->verticalScrollBar()->setValue(0);
+        }
+        root->navigator()->open({SettingsSection::recording, {}, {}, {}, {}});
+        if (auto* recording = qobject_cast<SettingsRecordingPage*>(root->currentPage())) {
+            QScrollBar* bar = recording->verticalScrollBar();
+            for (double part : {0.5, 1.0}) {
+                bar->setValue(int(bar->maximum() * part));
+                ok &= save(
+                    presenter.window(),
+                    QStringLiteral("%1/%2-page-recording-%3.png")
+                        .arg(folder, theme, part < 1 ? QStringLiteral("middle") : QStringLiteral("end")));
+            }
+            SettingsPopUp* size = recording->sizePicker();
+            size->showPopup();
+            QWidget* popup = size->view()->window();
+            popup->setPalette(presenter.window()->palette());
+            size->view()->setPalette(presenter.window()->palette());
+            ok &= save(popup, QStringLiteral("%1/%2-menu-camera-size.png").arg(folder, theme));
+            size->hidePopup();
         }
         {
             QWidget frame;
