@@ -48,6 +48,8 @@ private slots:
     void colourSwatches();
     void spotlightRadius();
     void lateCameraCheckAfterSwitchingBackOn();
+    void installedCameraCheck_data();
+    void installedCameraCheck();
 };
 
 namespace {
@@ -60,6 +62,8 @@ struct Fixture {
                                 change(settings);
                                 emit binding.changed();
                             }};
+    // Off: the camera switch checks the installed capture devices.
+    bool scriptedCameraChecks = true;
     std::vector<std::unique_ptr<QPromise<bool>>> cameraChecks;
     int radiusStores = 0;
     std::unique_ptr<SettingsRecordingPage> page;
@@ -71,11 +75,12 @@ struct Fixture {
         context.binding = &binding;
         SettingsRecordingPage::Services services;
         services.screenCheck = [] { return true; };
-        services.cameraCheck = [this] {
-            cameraChecks.push_back(std::make_unique<QPromise<bool>>());
-            cameraChecks.back()->start();
-            return cameraChecks.back()->future();
-        };
+        if (scriptedCameraChecks)
+            services.cameraCheck = [this] {
+                cameraChecks.push_back(std::make_unique<QPromise<bool>>());
+                cameraChecks.back()->start();
+                return cameraChecks.back()->future();
+            };
         services.spotlightRadiusStored = [this] { ++radiusStores; };
         page = std::make_unique<SettingsRecordingPage>(context, services);
         return page.get();
@@ -367,6 +372,32 @@ void TestSettingsRecordingPage::lateCameraCheckAfterSwitchingBackOn() {
     QVERIFY(!toggle->isChecked());
     QVERIFY(fixture.page->shapePicker()->isEnabled() && fixture.page->sizePicker()->isEnabled() &&
             fixture.page->qualityPicker()->isEnabled());
+}
+
+void TestSettingsRecordingPage::installedCameraCheck_data() {
+    QTest::addColumn<QList<CaptureDevice>>("cameras");
+    QTest::addColumn<QSet<QString>>("refusing");
+    QTest::addColumn<bool>("staysOn");
+    const QList<CaptureDevice> one{{"usb-Webcam_C920-video-index0", "HD Pro Webcam C920"}};
+    QTest::newRow("no camera node: turns itself off") << QList<CaptureDevice>() << QSet<QString>() << false;
+    QTest::newRow("a camera that opens") << one << QSet<QString>() << true;
+    QTest::newRow("a camera that will not open") << one << QSet<QString>{one.first().id} << false;
+}
+
+void TestSettingsRecordingPage::installedCameraCheck() {
+    QFETCH(QList<CaptureDevice>, cameras);
+    QFETCH(QSet<QString>, refusing);
+    QFETCH(bool, staysOn);
+    Fixture fixture;
+    fixture.scriptedCameraChecks = false;
+    fixture.fakes.captureDevices->setCameras(cameras);
+    fixture.fakes.captureDevices->setRefusingCameras(refusing);
+    RecordingCameraEnableSwitch* toggle = fixture.build()->cameraSwitch();
+    QSignalSpy done(toggle, &RecordingCameraEnableSwitch::checked);
+    toggle->click();
+    QVERIFY(done.wait(2000));
+    QCOMPARE(fixture.settings.recordingCameraEnabled, staysOn);
+    QCOMPARE(toggle->isChecked(), staysOn);
 }
 
 QTEST_MAIN(TestSettingsRecordingPage)
