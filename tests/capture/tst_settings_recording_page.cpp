@@ -13,6 +13,7 @@
 #include "shared/settingsui/KeyCapsule.h"
 #include "shared/settingsui/SettingsCheckbox.h"
 #include "shared/settingsui/SettingsGroup.h"
+#include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsPopUp.h"
 #include "shared/settingsui/SettingsRow.h"
 #include "shared/settingsui/SettingsSegmentedPicker.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPromise>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -160,10 +162,19 @@ void TestSettingsRecordingPage::freshValues() {
     QCOMPARE(page->group(SettingsAnchor::captureRecording), page->recordingGroup());
     QCOMPARE(page->group(SettingsAnchor::captureCamera), page->cameraGroup());
 
-    // A cleared recording key reads as not set; its jump goes to the recording shortcut.
-    fixture.settings.recordingHotkey.reset();
-    page = fixture.build();
-    QCOMPARE(page->shortcutRow()->plainKey()->text(), GlobalHotkeyBinding::notSetLabel());
+    // A key cleared on the shortcuts page reads as not set here at once; the jump goes to
+    // the recording shortcut.
+    fixture.binding.edit([](AppSettings& s) { s.recordingHotkey.reset(); });
+    ShortcutJumpRow* row = page->shortcutRow();
+    QVERIFY(!row->capsule());
+    QCOMPARE(row->plainKey()->text(), GlobalHotkeyBinding::notSetLabel());
+    QCOMPARE(rows(page->findChildren<SettingsGroup*>().value(0)).size(), 1);
+    SettingsNavigator navigator;
+    SettingsNavigator::provide(page, &navigator);
+    row->jumpButton()->click();
+    QCOMPARE(navigator.selection(), SettingsSection::shortcuts);
+    QCOMPARE(navigator.pendingAnchor(), SettingsAnchor::shortcutsGlobal);
+    QCOMPARE(navigator.pendingShortcutID(), QStringLiteral("recording"));
 }
 
 void TestSettingsRecordingPage::storedFormat_data() {

@@ -23,6 +23,7 @@
 #include "shared/settingsui/SettingsSwitch.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -118,7 +119,7 @@ SettingsRecordingPage::SettingsRecordingPage(const SettingsPageContext& context,
     banner_ =
         new SettingsPermissionBanner(TovraSystemPermission::screenRecording, std::move(services.screenCheck));
     addGroup(banner_);
-    buildShortcuts(context_.binding->value());
+    buildShortcuts();
     buildRecording(services);
     buildCamera(services);
     connect(context_.binding, &SettingsBinding::changed, this, &SettingsRecordingPage::refresh);
@@ -132,18 +133,31 @@ QString SettingsRecordingPage::annotateModifierDescription(DoubleTapModifier mod
     return text + QLatin1Char('\n') + L(QStringLiteral("shortcuts.doubleTapOpen.permission"));
 }
 
-void SettingsRecordingPage::buildShortcuts(const AppSettings& settings) {
-    auto* shortcuts = new SettingsGroup(L(QStringLiteral("capture.section.recording.shortcuts")),
-                                        L(QStringLiteral("capture.shortcuts.footer")));
+void SettingsRecordingPage::buildShortcuts() {
+    shortcuts_ = new SettingsGroup(L(QStringLiteral("capture.section.recording.shortcuts")),
+                                   L(QStringLiteral("capture.shortcuts.footer")));
+    addGroup(shortcuts_);
+    showShortcut(context_.binding->value().recordingHotkey);
+}
+
+void SettingsRecordingPage::showShortcut(const std::optional<GlobalHotkeyBinding>& key) {
+    if (shortcut_ && key == shownKey_)
+        return;
     SettingsTarget target;
     target.section = SettingsSection::shortcuts;
     target.anchor = SettingsAnchor::shortcutsGlobal;
     target.shortcutID = QStringLiteral("recording");
-    shortcut_ = new ShortcutJumpRow(L(QStringLiteral("shortcuts.recording.title")),
-                                    GlobalHotkeyBinding::settingsDisplayName(settings.recordingHotkey),
-                                    settings.recordingHotkey.has_value(), target);
-    shortcuts->addRow(shortcut_);
-    addGroup(shortcuts);
+    auto* row = new ShortcutJumpRow(L(QStringLiteral("shortcuts.recording.title")),
+                                    GlobalHotkeyBinding::settingsDisplayName(key), key.has_value(), target);
+    if (shortcut_) {
+        delete shortcuts_->card()->rows()->replaceWidget(shortcut_, row);
+        shortcut_->hide();
+        shortcut_->deleteLater();
+    } else {
+        shortcuts_->addRow(row);
+    }
+    shortcut_ = row;
+    shownKey_ = key;
 }
 
 void SettingsRecordingPage::buildRecording(const Services& services) {
@@ -273,6 +287,7 @@ void SettingsRecordingPage::buildCamera(const Services& services) {
 
 void SettingsRecordingPage::refresh() {
     const AppSettings settings = context_.binding->value();
+    showShortcut(settings.recordingHotkey);
     card_->toggle()->setChecked(settings.captureCardEnabled);
     cursor_->setChecked(settings.recordingShowsCursor);
     systemAudio_->setChecked(settings.recordingCaptureSystemAudio);

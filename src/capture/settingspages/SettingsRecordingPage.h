@@ -76,7 +76,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void buildShortcuts(const AppSettings& settings);
+    void buildShortcuts();
+    // A fresh jump row when the recording key changed (on the shortcuts page, say).
+    void showShortcut(const std::optional<GlobalHotkeyBinding>& key);
     void buildRecording(const Services& services);
     void buildCamera(const Services& services);
     void refresh();
@@ -85,7 +87,9 @@ private:
 
     SettingsPageContext context_;
     SettingsPermissionBanner* banner_;
+    SettingsGroup* shortcuts_ = nullptr;
     ShortcutJumpRow* shortcut_ = nullptr;
+    std::optional<GlobalHotkeyBinding> shownKey_;
     SettingsGroup* recording_ = nullptr;
     SettingsGroup* camera_ = nullptr;
     CaptureCardToggleRow* card_ = nullptr;
