@@ -296,7 +296,10 @@ void SettingsRecordingPage::refresh() {
         modifierRow_->label()->setTexts(L(QStringLiteral("shortcuts.annotateModifier.title")),
                                         annotateModifierDescription(settings.annotationDrawModifier));
     cameraSwitch_->refresh();
-    size_->setItems(cameraSizes(settings.recordingCameraSize));
+    // Only a custom entry coming or going changes the list; the open list is left alone otherwise.
+    const QList<SettingsChoice> sizes = cameraSizes(settings.recordingCameraSize);
+    if (size_->count() != sizes.size() || size_->itemData(size_->count() - 1) != sizes.last().tag)
+        size_->setItems(sizes);
     size_->setValue(settings.recordingCameraSize);
     mirror_->setChecked(settings.recordingCameraMirrored);
 }
