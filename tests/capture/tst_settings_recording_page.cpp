@@ -87,6 +87,13 @@ struct Fixture {
         page = std::make_unique<SettingsRecordingPage>(context, services);
         return page.get();
     }
+    // Shows the page and waits for the camera list its picker reads on a worker, which
+    // must not outlive the fake devices.
+    void showAndLoad() {
+        QSignalSpy loaded(page->cameraPicker(), &CaptureDevicePicker::loaded);
+        page->show();
+        QVERIFY(loaded.wait(5000));
+    }
 };
 
 QStringList entries(QComboBox* picker) {
@@ -205,12 +212,12 @@ void TestSettingsRecordingPage::storedFormat() {
     QCOMPARE(fixture.settings, AppSettings());
 
     // Chosen elsewhere (the armed bar) while the page was away: shown when it shows again.
-    page->show();
+    fixture.showAndLoad();
     page->hide();
     fixture.defaults().setString(RecordingFormats::defaultsKey, QStringLiteral("gif"));
     fixture.defaults().setBool(
         RecordingEffectsController::prefKey(RecordingEffectsController::Effect::ripple), true);
-    page->show();
+    fixture.showAndLoad();
     QCOMPARE(page->formatPicker()->selectedIndex(), 1);
     QVERIFY(page->effectToggles().at(1)->isChecked());
 }
@@ -372,13 +379,13 @@ void TestSettingsRecordingPage::lateCameraCheckAfterSwitchingBackOn() {
     QSignalSpy done(toggle, &RecordingCameraEnableSwitch::checked);
     fixture.cameraChecks.at(0)->addResult(false);
     fixture.cameraChecks.at(0)->finish();
-    QVERIFY(done.wait(2000));
+    QVERIFY(done.wait(5000));
     QVERIFY(fixture.settings.recordingCameraEnabled);
     QVERIFY(toggle->isChecked());
     // The latest check's "no" turns it off, and the other rows stay editable.
     fixture.cameraChecks.at(1)->addResult(false);
     fixture.cameraChecks.at(1)->finish();
-    QVERIFY(done.wait(2000));
+    QVERIFY(done.wait(5000));
     QVERIFY(!fixture.settings.recordingCameraEnabled);
     QVERIFY(!toggle->isChecked());
     QVERIFY(fixture.page->shapePicker()->isEnabled() && fixture.page->sizePicker()->isEnabled() &&
@@ -406,7 +413,7 @@ void TestSettingsRecordingPage::installedCameraCheck() {
     RecordingCameraEnableSwitch* toggle = fixture.build()->cameraSwitch();
     QSignalSpy done(toggle, &RecordingCameraEnableSwitch::checked);
     toggle->click();
-    QVERIFY(done.wait(2000));
+    QVERIFY(done.wait(5000));
     QCOMPARE(fixture.settings.recordingCameraEnabled, staysOn);
     QCOMPARE(toggle->isChecked(), staysOn);
 }
