@@ -1,6 +1,8 @@
 #include "app/delegate/LaunchFeatures.h"
 #include "app/settings/SettingsPages.h"
 #include "capture/settingspages/CaptureSettingsSearchEntries.h"
+#include "capture/settingspages/LiveSpotlightRadiusSlider.h"
+#include "capture/settingspages/SettingsRecordingPage.h"
 #include "platform/Platform.h"
 #include "presentation/settings/PresentationSettingsSearchEntries.h"
 #include "presentation/settings/SettingsPresentationPage.h"
@@ -8,6 +10,7 @@
 #include "shared/settingsui/SettingsPopUp.h"
 #include "support/FakePlatform.h"
 
+#include <QSlider>
 #include <QTest>
 
 // What this product registers with its settings window: the feature entries, capture
@@ -17,7 +20,25 @@ class TestSettingsPages : public QObject {
 private slots:
     void entriesListCaptureThenPresentation();
     void presentationPageOverTheApplicationsController();
+    void recordingRadiusReachesThePresentation();
 };
+
+namespace {
+// Counts what the recording page hands to presentation mode.
+class CountingPresentation final : public PresentationControlling {
+public:
+    int settingsChanges = 0;
+    bool isActive() const override { return true; }
+    void start(std::optional<bool>) override {}
+    void stop() override {}
+    void toggleAnnotate() override {}
+    void setExitHotkeyName(const std::optional<QString>&) override {}
+    void setDrawModifier(const std::optional<ModifierFlags>&) override {}
+    void settingsDidChange() override { ++settingsChanges; }
+    void setScope(PresentationScope) override {}
+    void setBackdrop(LiveAnnotationBackdrop) override {}
+};
+} // namespace
 
 void TestSettingsPages::entriesListCaptureThenPresentation() {
     FakePlatform fakes;
@@ -60,6 +81,27 @@ void TestSettingsPages::presentationPageOverTheApplicationsController() {
              std::optional(QStringLiteral("allScreens")));
     QCOMPARE(fakes.userDefaults->stringForKey("presentation.backdrop"), std::optional(QStringLiteral("dim")));
     QVERIFY(!presentation->isActive());
+}
+
+// The spotlight radius on the recording page is presentation mode's too: a running
+// presentation is told of each value.
+void TestSettingsPages::recordingRadiusReachesThePresentation() {
+    FakePlatform fakes;
+    fakes.install();
+    CountingPresentation presentation;
+    const SettingsPageRegistry registry = brenzaSettingsPages(presentation);
+    AppSettings settings;
+    SettingsBinding binding(
+        [&settings] { return settings; },
+        [&settings](const std::function<void(AppSettings&)>& change) { change(settings); });
+    SettingsPageContext context;
+    context.binding = &binding;
+    std::unique_ptr<QWidget> made(registry.page(SettingsSection::recording)(context));
+    auto* page = qobject_cast<SettingsRecordingPage*>(made.get());
+    QVERIFY(page);
+    page->radiusSlider()->slider()->setValue(2500);
+    QCOMPARE(fakes.userDefaults->doubleForKey("presentation.spotlightRadius"), 250.0);
+    QCOMPARE(presentation.settingsChanges, 1);
 }
 
 QTEST_MAIN(TestSettingsPages)

@@ -1,6 +1,6 @@
 #include "capture/settingspages/EffectColorSwatches.h"
+#include "capture/settingspages/LiveSpotlightRadiusSlider.h"
 #include "capture/settingspages/SettingsPermissionBanner.h"
-#include "presentation/settings/LiveSpotlightRadiusSlider.h"
 #include "presentation/settings/SettingsPresentationPage.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"

@@ -7,13 +7,18 @@
 #include "capture/settingspages/SettingsScreenshotPage.h"
 #include "presentation/settings/PresentationSettingsSearchEntries.h"
 #include "presentation/settings/SettingsPresentationPage.h"
+#include "shared/presentation/PresentationControlling.h"
 
 SettingsPageRegistry brenzaSettingsPages(PresentationControlling& presentation) {
     SettingsPageRegistry registry;
     registry.setPage(SettingsSection::screenshot,
                      [](const SettingsPageContext& context) { return new SettingsScreenshotPage(context); });
-    registry.setPage(SettingsSection::recording,
-                     [](const SettingsPageContext& context) { return new SettingsRecordingPage(context); });
+    registry.setPage(SettingsSection::recording, [&presentation](const SettingsPageContext& context) {
+        // The spotlight radius is presentation mode's too: a running presentation follows it.
+        SettingsRecordingPage::Services services;
+        services.spotlightRadiusStored = [&presentation] { presentation.settingsDidChange(); };
+        return new SettingsRecordingPage(context, services);
+    });
     registry.setPage(SettingsSection::audio,
                      [](const SettingsPageContext& context) { return new SettingsAudioPage(context); });
     registry.setPage(SettingsSection::presentation, [&presentation](const SettingsPageContext& context) {

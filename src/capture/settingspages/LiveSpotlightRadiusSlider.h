@@ -1,7 +1,7 @@
 #pragma once
-// The spotlight radius of presentation mode and the recording effects: a slider over
-// 60 to 400 points, stored on every value it reports (dragging included), with the
-// whole number of points beside it.
+// The spotlight radius: a slider over the accepted range and the radius in whole points
+// beside it. Every value the slider reports, while dragging too, is stored at once, so a
+// running presentation can follow the drag.
 #include <QWidget>
 #include <functional>
 
@@ -11,24 +11,20 @@ class QSlider;
 class LiveSpotlightRadiusSlider : public QWidget {
     Q_OBJECT
 public:
-    // The slider moves in tenths of a point, so that the stored radius is all but continuous.
-    static constexpr int stepsPerPoint = 10;
-
-    // `didStore` runs after each value is written (a running presentation follows it).
-    explicit LiveSpotlightRadiusSlider(std::function<void()> didStore = {}, QWidget* parent = nullptr);
+    // Starts at the stored radius; `didStore` runs after each value is stored.
+    explicit LiveSpotlightRadiusSlider(std::function<void()> didStore, QWidget* parent = nullptr);
 
     double radius() const { return radius_; }
-    QSlider* slider() const { return slider_; }
-    QLabel* valueLabel() const { return label_; }
     // Shows the stored radius again without writing it.
     void reload();
+    QSlider* slider() const { return slider_; }
+    QLabel* valueLabel() const { return label_; }
 
 private:
-    void display(double radius);
-    void moved(int steps);
+    void take(int tenths);
 
-    std::function<void()> stored_;
-    double radius_ = 0;
+    double radius_;
+    std::function<void()> didStore_;
     QSlider* slider_;
     QLabel* label_;
 };

@@ -1,10 +1,10 @@
 #include "presentation/settings/SettingsPresentationPage.h"
 
 #include "capture/settingspages/EffectColorSwatches.h"
+#include "capture/settingspages/LiveSpotlightRadiusSlider.h"
 #include "capture/settingspages/SettingsPermissionBanner.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
-#include "presentation/settings/LiveSpotlightRadiusSlider.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
 #include "shared/localization/Localization.h"
