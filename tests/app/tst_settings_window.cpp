@@ -110,6 +110,13 @@ void TestSettingsWindow::rootIsKeptAndAnOffScreenFrameIsCentredAgain() {
     window.present({});
     QVERIFY(WindowFrameAutosave::frameIsOnSomeScreen(window.globalFrame(), f.fakes.screens->screens()));
     QCOMPARE(window.size(), QSize(800, 600));
+    // Showing again where it is writes nothing to disk.
+    f.fakes.userDefaults->synchronize();
+    const int saves = f.fakes.userDefaults->saveCount();
+    window.dismiss();
+    window.present({});
+    f.fakes.userDefaults->synchronize();
+    QCOMPARE(f.fakes.userDefaults->saveCount(), saves);
 }
 
 void TestSettingsWindow::escapeEmptiesTheQueryElseHides() {
