@@ -106,6 +106,11 @@ void TestSettingsAbout::sheetRowsStatesAndRefresh() {
     BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
     SettingsWindowFixture f;
     SettingsAboutPage* page = openAbout(f);
+    // No state is taken on the main thread: until the first snapshot the summary is hidden.
+    QVERIFY(page->badge()->isHidden());
+    settle(page->snapshots());
+    QVERIFY(!page->badge()->isHidden());
+    // The sheet starts from the page's states, then refreshes on its own.
     page->viewPermissionsButton()->click();
     SettingsPermissionsSheet* sheet = page->sheet();
     QVERIFY(sheet && sheet->isVisible());

@@ -59,6 +59,7 @@ private slots:
     void failedLoginItemIsShownOnTheRow();
     void launchSwitchWritesTheAutostartEntry();
     void germanReTextsAllAndKeepsThePlace();
+    void anEditInTheSameLanguageKeepsThePage();
     void indexRows_data();
     void indexRows();
 };
@@ -109,6 +110,13 @@ void TestSettingsWindow::rootIsKeptAndAnOffScreenFrameIsCentredAgain() {
     window.present({});
     QVERIFY(WindowFrameAutosave::frameIsOnSomeScreen(window.globalFrame(), f.fakes.screens->screens()));
     QCOMPARE(window.size(), QSize(800, 600));
+    // Showing again where it is writes nothing to disk.
+    f.fakes.userDefaults->synchronize();
+    const int saves = f.fakes.userDefaults->saveCount();
+    window.dismiss();
+    window.present({});
+    f.fakes.userDefaults->synchronize();
+    QCOMPARE(f.fakes.userDefaults->saveCount(), saves);
 }
 
 void TestSettingsWindow::escapeEmptiesTheQueryElseHides() {
@@ -402,6 +410,20 @@ void TestSettingsWindow::germanReTextsAllAndKeepsThePlace() {
     auto* page = qobject_cast<SettingsGeneralPage*>(root->currentPage());
     QVERIFY(page->behaviourGroup()->findChild<QLabel*>()->text().endsWith(
         QStringLiteral("beim Anmelden starten")));
+}
+
+// The owner applies the language after every change, as the delegate does: the page
+// being edited stays, the texts are not made again.
+void TestSettingsWindow::anEditInTheSameLanguageKeepsThePage() {
+    SettingsWindowFixture f;
+    f.onChange = [](const AppSettings& s) { LocalizationManager::shared().apply(s.appLanguage); };
+    LocalizationManager::shared().apply(f.store.load().appLanguage);
+    BrenzaSettingsRoot* root = f.show();
+    auto* page = qobject_cast<SettingsGeneralPage*>(root->currentPage());
+    QVERIFY(page);
+    page->launchSwitch()->click();
+    QCOMPARE(f.reported.size(), 1);
+    QCOMPARE(root->currentPage(), page);
 }
 
 void TestSettingsWindow::indexRows_data() {

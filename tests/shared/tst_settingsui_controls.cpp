@@ -13,6 +13,7 @@
 #include "shared/settingsui/SettingsRow.h"
 #include "shared/settingsui/SettingsSegmentedPicker.h"
 #include "shared/settingsui/SettingsSegmentedTabs.h"
+#include "shared/settingsui/SettingsStyle.h"
 #include "shared/settingsui/SettingsSwitch.h"
 
 #include <QApplication>
@@ -211,6 +212,17 @@ void TestSettingsControls::segmentedTabs() {
             wide.fontMetrics().horizontalAdvance(QStringLiteral("a rather long segment title")));
     SettingsSegmentedTabs empty({}, [](const QVariant&) { return QString(); });
     QCOMPARE(empty.segments().size(), 0);
+    // A bar given its selection before it shows has the accent pill in its first frame.
+    SettingsSegmentedTabs shown({QStringLiteral("settings"), QStringLiteral("history")},
+                                [](const QVariant& item) { return item.toString(); });
+    shown.setSelection(QStringLiteral("history"));
+    const QImage frame = shown.grab().toImage();
+    const auto inkNearLeftEdge = [&](int index) {
+        const QRect segment = shown.segments().at(index)->geometry();
+        return frame.pixelColor(segment.left() + 3, segment.center().y());
+    };
+    QCOMPARE(inkNearLeftEdge(1), SettingsStyle::accent(&shown));
+    QVERIFY(inkNearLeftEdge(0) != SettingsStyle::accent(&shown));
 }
 
 void TestSettingsControls::taggedPickers_data() {

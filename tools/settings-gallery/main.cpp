@@ -4,6 +4,7 @@
 #include "app/onboarding/BrenzaOnboarding.h"
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
+#include "app/settings/PermissionSnapshots.h"
 #include "app/settings/SettingsAboutPage.h"
 #include "app/settings/SettingsPages.h"
 #include "app/settings/SettingsPermissionsSheet.h"
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
               SettingsSection::audio, SettingsSection::presentation, SettingsSection::pin,
               SettingsSection::shortcuts, SettingsSection::about}) {
             root->navigator()->open({section, {}, {}, {}, {}});
+            if (auto* about = qobject_cast<SettingsAboutPage*>(root->currentPage()))
+                about->snapshots()->waitForPending();
             ok &= save(presenter.window(),
                        QStringLiteral("%1/%2-page-%3.png").arg(folder, theme, toRawValue(section)));
         }
@@ -240,6 +243,8 @@ int main(int argc, char** argv) {
             updating.updater = &updater;
             withUpdater.show(updating);
             withUpdater.root()->navigator()->open({SettingsSection::about, {}, {}, {}, {}});
+            if (auto* about = qobject_cast<SettingsAboutPage*>(withUpdater.root()->currentPage()))
+                about->snapshots()->waitForPending();
             ok &=
                 save(withUpdater.window(), QStringLiteral("%1/%2-page-about-updater.png").arg(folder, theme));
             withUpdater.hide();

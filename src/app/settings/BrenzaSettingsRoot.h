@@ -77,5 +77,7 @@ private:
     SettingsSearchResults* results_;
     QHash<SettingsSection, QPointer<QWidget>> pages_;
     SettingsTabKeyCycler* cycler_ = nullptr;
+    // The string table the texts on screen come from.
+    QString textsSource_;
     bool themed_ = false;
 };

@@ -8,7 +8,7 @@
 PermissionSnapshots::PermissionSnapshots(QObject* parent)
     : QObject(parent),
       queue_(std::make_unique<SerialQueue>(QStringLiteral("app.tovra.settings.permissions"))),
-      latest_(SystemPermissions::snapshot()), alive_(std::make_shared<bool>(true)) {}
+      alive_(std::make_shared<bool>(true)) {}
 
 PermissionSnapshots::~PermissionSnapshots() {
     *alive_ = false;
@@ -25,6 +25,7 @@ void PermissionSnapshots::request() {
                 if (!self)
                     return;
                 self->latest_ = rows;
+                self->hasSnapshot_ = true;
                 emit self->ready(rows);
             },
             Qt::QueuedConnection);

@@ -116,6 +116,8 @@ SettingsAboutPage::SettingsAboutPage(const SettingsPageContext& context, QWidget
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
         badge_ = new SummaryBadge(control);
+        // Unknown until the first snapshot: no summary rather than a wrong one.
+        badge_->hide();
         line->addWidget(badge_);
         view_ = new QPushButton(L("about.permissions.view"), control);
         view_->setAutoDefault(false);
@@ -126,10 +128,9 @@ SettingsAboutPage::SettingsAboutPage(const SettingsPageContext& context, QWidget
         addGroup(permissions_);
         connect(view_, &QPushButton::clicked, this, [this] {
             if (!sheet_)
-                sheet_ = new SettingsPermissionsSheet(window());
+                sheet_ = new SettingsPermissionsSheet(window(), snapshots_->latest());
             sheet_->open();
         });
-        showRows(snapshots_->latest());
         connect(snapshots_, &PermissionSnapshots::ready, this, &SettingsAboutPage::showRows);
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
@@ -145,6 +146,8 @@ void SettingsAboutPage::showEvent(QShowEvent* event) {
 }
 
 void SettingsAboutPage::showRows(const QList<SystemPermissions::Row>& rows) {
-    if (badge_)
-        static_cast<SummaryBadge*>(badge_)->set(missingCount(rows));
+    if (!badge_)
+        return;
+    static_cast<SummaryBadge*>(badge_)->set(missingCount(rows));
+    badge_->show();
 }

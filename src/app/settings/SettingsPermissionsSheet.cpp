@@ -89,7 +89,8 @@ QString SettingsPermissionsSheet::badgeKey(const SystemPermissions::Row& row) {
                                       : QStringLiteral("permission.required");
 }
 
-SettingsPermissionsSheet::SettingsPermissionsSheet(QWidget* parent)
+SettingsPermissionsSheet::SettingsPermissionsSheet(QWidget* parent,
+                                                   const QList<SystemPermissions::Row>& known)
     : QDialog(parent), snapshots_(new PermissionSnapshots(this)), poll_(std::make_unique<ScheduledWork>()) {
     setObjectName(QStringLiteral("permissionsSheet"));
     setWindowTitle(L("privacy.permissions"));
@@ -121,8 +122,12 @@ SettingsPermissionsSheet::SettingsPermissionsSheet(QWidget* parent)
     connect(done_, &QPushButton::clicked, this, &QDialog::accept);
     footer->addWidget(done_);
     column->addLayout(footer);
-    rows_ = snapshots_->latest();
-    build();
+    if (known.isEmpty())
+        for (TovraSystemPermission permission : SystemPermissions::visible())
+            rows_.append({permission, false});
+    else
+        rows_ = known;
+    build(!known.isEmpty());
     connect(snapshots_, &PermissionSnapshots::ready, this, &SettingsPermissionsSheet::apply);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible())
@@ -170,7 +175,7 @@ int SettingsPermissionsSheet::dividerCount() const {
     return count;
 }
 
-void SettingsPermissionsSheet::build() {
+void SettingsPermissionsSheet::build(bool statesKnown) {
     QWidget* body = list_->parentWidget();
     auto* intro = new SettingsLabel(L("privacy.permissions.intro"), SettingsLabel::Ink::secondary, body);
     intro->setFont(SettingsStyle::caption());
@@ -217,10 +222,12 @@ void SettingsPermissionsSheet::build() {
         line->addSpacing(12);
         auto* badge = new Badge(entry);
         badge->setObjectName(QStringLiteral("badge-") + id);
+        badge->setVisible(statesKnown);
         line->addWidget(badge, 0, Qt::AlignTop);
         auto* action = new QPushButton(entry);
         action->setObjectName(QStringLiteral("action-") + id);
         action->setAutoDefault(false);
+        action->setVisible(statesKnown);
         const TovraSystemPermission permission = row.permission;
         connect(action, &QPushButton::clicked, this,
                 [permission] { requestAccessAndOpenSettings(permission); });
@@ -271,7 +278,8 @@ void SettingsPermissionsSheet::build() {
         list_->addWidget(entry);
     }
     list_->addStretch(1);
-    apply(rows_);
+    if (statesKnown)
+        apply(rows_);
 }
 
 void SettingsPermissionsSheet::apply(const QList<SystemPermissions::Row>& rows) {
@@ -288,7 +296,9 @@ void SettingsPermissionsSheet::apply(const QList<SystemPermissions::Row>& rows) 
                              : isOptional(row.permission) ? SettingsStyle::secondary(this)
                                                           : orange;
         badge->set(L(badgeKey(row)), color);
+        badge->show();
         action->setText(row.isGranted ? L("permission.manage") : L("permission.grant"));
+        action->show();
         symbol->set(iconName(row.permission), row.isGranted ? green : SettingsStyle::accent(this));
     }
 }

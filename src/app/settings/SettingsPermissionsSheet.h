@@ -19,7 +19,10 @@ class SettingsPermissionsSheet : public QDialog {
 public:
     static constexpr double refreshSeconds = 1.0;
 
-    explicit SettingsPermissionsSheet(QWidget* parent = nullptr);
+    // `known` are the states the opener already has; without them the states show once
+    // the sheet's own first snapshot arrives.
+    explicit SettingsPermissionsSheet(QWidget* parent = nullptr,
+                                      const QList<SystemPermissions::Row>& known = {});
     ~SettingsPermissionsSheet() override;
 
     const QList<SystemPermissions::Row>& rows() const { return rows_; }
@@ -38,7 +41,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void build();
+    void build(bool statesKnown);
     void apply(const QList<SystemPermissions::Row>& rows);
 
     QVBoxLayout* list_;

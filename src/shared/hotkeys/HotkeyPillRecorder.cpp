@@ -153,9 +153,12 @@ void HotkeyPillRecorder::refresh() {
                                          .arg(highlight.blue())
                                    : QStringLiteral("rgba(128, 128, 128, 0.1)");
     const QString outline = recording ? accent : QStringLiteral("rgba(128, 128, 128, 0.25)");
-    pill_->setStyleSheet(QStringLiteral("QPushButton { border-radius: 15px; padding: 6px 26px 6px 14px;"
-                                        " color: %1; background: %2; border: 1px solid %3; }")
-                             .arg(text, fill, outline));
+    // A style sheet set again re-polishes the pill even when it is the same: only a new look is set.
+    const QString sheet = QStringLiteral("QPushButton { border-radius: 15px; padding: 6px 26px 6px 14px;"
+                                         " color: %1; background: %2; border: 1px solid %3; }")
+                              .arg(text, fill, outline);
+    if (pill_->styleSheet() != sheet)
+        pill_->setStyleSheet(sheet);
 
     const TrailingControl control = trailingControl();
     trailing_->setVisible(control != TrailingControl::none);

@@ -18,7 +18,11 @@ public:
     }
     void setSelected(bool selected) {
         selected_ = selected;
-        pill_->animateTo(selected ? 1.0 : 0.0);
+        // A change on screen fades; the selection a hidden bar is given shows at once.
+        if (isVisible())
+            pill_->animateTo(selected ? 1.0 : 0.0);
+        else
+            pill_->set(selected ? 1.0 : 0.0);
         updateGeometry();
     }
     bool selected() const { return selected_; }

@@ -19,7 +19,11 @@ std::optional<QRectF> WindowFrameAutosave::load() const {
 }
 
 void WindowFrameAutosave::save(const QRectF& frame) const {
-    Platform::standardUserDefaults().setString(name_, format(frame));
+    // Every show and move reports the frame; only a new one is written to disk.
+    UserDefaults& defaults = Platform::standardUserDefaults();
+    const QString text = format(frame);
+    if (defaults.stringForKey(name_) != text)
+        defaults.setString(name_, text);
 }
 
 QString WindowFrameAutosave::format(const QRectF& frame) {

@@ -2,11 +2,14 @@
 
 #include "shared/ui/SymbolIconsEditor.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QStandardPaths>
+#include <QThread>
 #include <functional>
 
 namespace {
@@ -292,6 +295,17 @@ bool SymbolIcons::isBundled(const QString& symbol) {
 
 QPixmap SymbolIcons::pixmap(const QString& symbol, double side, const QColor& color, qreal devicePixelRatio,
                             bool filled) {
+    // Controls draw their symbols at every paint; a theme icon is looked up and its SVG
+    // rendered once per look, not once per paint.
+    const bool cached =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const QString key = QStringLiteral("SymbolIcons/%1/%2/%3/%4/%5/%6")
+                            .arg(symbol, QString::number(side, 'g', 6), QString::number(color.rgba64(), 16),
+                                 QString::number(devicePixelRatio, 'g', 6),
+                                 filled ? QStringLiteral("f") : QString(), QIcon::themeName());
+    QPixmap found;
+    if (cached && QPixmapCache::find(key, &found))
+        return found;
     const int pixels = std::max(1, qRound(side * devicePixelRatio));
     QImage mask(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
@@ -322,6 +336,8 @@ QPixmap SymbolIcons::pixmap(const QString& symbol, double side, const QColor& co
     }
     QPixmap result = QPixmap::fromImage(std::move(mask));
     result.setDevicePixelRatio(devicePixelRatio);
+    if (cached)
+        QPixmapCache::insert(key, result);
     return result;
 }
 

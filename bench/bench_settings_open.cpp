@@ -1,0 +1,169 @@
+// Opening the settings window with this product's pages: from `show` to its first frame
+// painted and sent to the X server, for a new window and for a window hidden and shown
+// again; and a section switch from the navigator's open to the new page's frame.
+// Runs under the X server in DISPLAY, or starts a private Xvfb when there is none; the
+// settings live in a temporary folder.
+#include "BenchXServer.h"
+#include "app/settings/BrenzaSettingsRoot.h"
+#include "app/settings/BrenzaSettingsWindowPresenter.h"
+#include "app/settings/SettingsPages.h"
+#include "platform/Platform.h"
+#include "platform/loader/PlatformLoader.h"
+#include "shared/settings/SettingsStore.h"
+#include "shared/settingsui/SettingsNavigator.h"
+#include "shared/settingsui/SettingsWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+// Notes a paint of any widget of one window (of any window when none is named).
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(QWidget* window = nullptr) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            (!window_ || static_cast<QWidget*>(watched)->window() == window_))
+            painted = true;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+// Milliseconds on the clock once the window has painted and the pass that painted it
+// (its flush to the server included) has ended.
+double untilPainted(const QElapsedTimer& clock, const PaintWatch& watch) {
+    QTimer tick;
+    tick.start(100);
+    QElapsedTimer waited;
+    waited.start();
+    while (!watch.painted) {
+        if (waited.elapsed() > 10000) {
+            std::fputs("bench_settings_open: nothing painted within 10 s\n", stderr);
+            std::exit(1);
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::processEvents();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// The main thread's own processor time, in milliseconds: what the figures cost without
+// the waits for a busy machine's other work.
+double threadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        ::setenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit().constData(), 1);
+    BenchXServer server;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    PlatformLoader::Options options;
+    options.logChoices = false;
+    const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet(), options));
+    SettingsStore store(Platform::standardUserDefaults());
+
+    // Wall-clock milliseconds and the main thread's processor milliseconds of each kind.
+    struct Samples {
+        std::vector<double> wall, cpu;
+        void add(double w, double c) {
+            wall.push_back(w);
+            cpu.push_back(c);
+        }
+    };
+    constexpr int rounds = 7;
+    Samples first, again, switches;
+    double coldWall = 0, coldCpu = 0;
+    for (int round = 0; round < rounds + 1; ++round) {
+        BrenzaSettingsWindowPresenter presenter([] {}, brenzaSettingsPages());
+        SettingsRootContext context;
+        context.store = &store;
+        context.onClose = [&presenter] { presenter.hide(); };
+
+        QElapsedTimer clock;
+        {
+            // The window does not exist before the first show: any paint is its paint.
+            PaintWatch watch;
+            clock.start();
+            const double cpu = threadCpuMs();
+            presenter.show(context);
+            const double t = untilPainted(clock, watch);
+            // The first round also loads what every later window shares (the font
+            // database, the icon theme's index): reported apart.
+            if (round == 0) {
+                coldWall = t;
+                coldCpu = threadCpuMs() - cpu;
+            } else {
+                first.add(t, threadCpuMs() - cpu);
+            }
+        }
+        for (int shown = 0; shown < 3; ++shown) {
+            presenter.hide();
+            QCoreApplication::processEvents();
+            PaintWatch watch(presenter.window());
+            clock.restart();
+            const double cpu = threadCpuMs();
+            presenter.show(context);
+            const double t = untilPainted(clock, watch);
+            if (round > 0)
+                again.add(t, threadCpuMs() - cpu);
+        }
+        // Every section once from a new window (each page made on its first visit), then
+        // a second lap over the made pages.
+        SettingsNavigator* navigator = presenter.root()->navigator();
+        for (int lap = 0; lap < 2; ++lap)
+            for (SettingsSection section : BrenzaSettingsRoot::sidebarSections()) {
+                if (section == navigator->selection())
+                    continue;
+                PaintWatch watch(presenter.window());
+                clock.restart();
+                const double cpu = threadCpuMs();
+                navigator->open({section, {}, {}, {}, {}});
+                const double t = untilPainted(clock, watch);
+                if (round > 0)
+                    switches.add(t, threadCpuMs() - cpu);
+            }
+        presenter.hide();
+        QCoreApplication::processEvents();
+    }
+    std::printf("bench settings-open-first-paint: %.1f ms (median of %zu new windows, main thread %.1f ms; "
+                "the first in the process %.1f ms, main thread %.1f ms; goal at most 150 ms)\n",
+                percentile(first.wall, 0.5), first.wall.size(), percentile(first.cpu, 0.5), coldWall,
+                coldCpu);
+    std::printf("bench settings-open-again: %.1f ms (median of %zu shows after hiding, main thread %.1f ms; "
+                "goal at most 20 ms)\n",
+                percentile(again.wall, 0.5), again.wall.size(), percentile(again.cpu, 0.5));
+    std::printf(
+        "bench settings-section-switch-p95: %.1f ms (%zu switches, median %.1f ms; main thread p95 %.1f "
+        "ms; goal at most 16 ms)\n",
+        percentile(switches.wall, 0.95), switches.wall.size(), percentile(switches.wall, 0.5),
+        percentile(switches.cpu, 0.95));
+    return 0;
+}
