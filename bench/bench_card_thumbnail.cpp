@@ -67,16 +67,12 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-double timeMs(const std::function<QImage()>& work) {
-    std::vector<double> runs;
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const QImage image = work();
-        runs.push_back(timer.nsecsElapsed() / 1e6);
-        benchmark::DoNotOptimize(image);
-    }
-    return median(runs);
+double timeOnceMs(const std::function<QImage()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    const QImage image = work();
+    benchmark::DoNotOptimize(image);
+    return timer.nsecsElapsed() / 1e6;
 }
 
 long statusKB(const char* field) {
@@ -134,8 +130,14 @@ double longestStallMs(const QByteArray& png) {
 void thumbnail(benchmark::State& state) {
     const QByteArray png = capturePNG();
     for (auto _ : state) {
-        figures.oursMs = timeMs([&] { return ours(png); });
-        figures.qtMs = timeMs([&] { return qtDefault(png); });
+        // Taken in turns, so that a change in the machine's load weighs on both alike.
+        std::vector<double> oursRuns, qtRuns;
+        for (int run = 0; run < 7; ++run) {
+            oursRuns.push_back(timeOnceMs([&] { return ours(png); }));
+            qtRuns.push_back(timeOnceMs([&] { return qtDefault(png); }));
+        }
+        figures.oursMs = median(oursRuns);
+        figures.qtMs = median(qtRuns);
         figures.oursPeakMB = peakMB("ours");
         figures.qtPeakMB = peakMB("qt");
         figures.longestStallMs = longestStallMs(png);

@@ -51,7 +51,8 @@ public:
 class FakeCoordinator final : public CaptureCoordinating {
 public:
     bool countdown = false;
-    void start() override { calls << "coordinator.start"; }
+    // Presentation snapshots are wired in start(): the controller must be handed over first.
+    void start() override { calls << (presentation ? "coordinator.start" : "coordinator.start unpresented"); }
     void captureRegion(double delay) override { calls << QStringLiteral("captureRegion %1").arg(delay); }
     void captureText(double) override { calls << "captureText"; }
     void translateRegion(double) override { calls << "translateRegion"; }

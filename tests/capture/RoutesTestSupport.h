@@ -7,6 +7,7 @@
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/scroll/ScrollCaptureController.h"
 #include "recognition/TextRecognizing.h"
+#include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/AppSettings.h"
 
 #include <QTest>
@@ -78,6 +79,20 @@ public:
         events << "scroll session";
         onResult = std::move(handler);
     }
+};
+
+// Only its snapshot report matters to the coordinator.
+class FakePresentation final : public PresentationControlling {
+public:
+    bool isActive() const override { return false; }
+    void start(std::optional<bool>) override {}
+    void stop() override {}
+    void toggleAnnotate() override {}
+    void setExitHotkeyName(const std::optional<QString>&) override {}
+    void setDrawModifier(const std::optional<ModifierFlags>&) override {}
+    void settingsDidChange() override {}
+    void setScope(PresentationScope) override {}
+    void setBackdrop(LiveAnnotationBackdrop) override {}
 };
 
 // Answers every call with the scripted outcome, already finished.
@@ -178,6 +193,7 @@ public:
     FakeAudioRecorder audio;
     FakeAudioHUD hud;
     FakeScrollCapture scroll;
+    FakePresentation presentation;
     std::shared_ptr<FakeRecognizer> recognizer;
     struct Scales {
         QMutex lock;

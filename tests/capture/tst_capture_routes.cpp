@@ -155,18 +155,39 @@ private slots:
         RoutesFixture f;
         int changes = 0;
         f.coordinator->onRecordingStateChange = [&] { ++changes; };
+        f.coordinator->presentation = &f.presentation;
         f.coordinator->start();
         f.coordinator->start();
         f.recorder.onStateChange();
         QCOMPARE(changes, 1);
         f.recorder.onDeliverFile(QUrl::fromLocalFile("/tmp/a.mp4"));
         QCOMPARE(f.sink.media.size(), qsizetype(1));
+        f.presentation.onSnapshot(pngOf(Qt::green));
+        QCOMPARE(f.sink.deliveries.size(), qsizetype(1));
         f.sink.onDelivered(CaptureDelivery{CaptureDelivery::Content::image(pngOf(Qt::red, QSize(40, 30))),
                                            std::nullopt, false, std::nullopt});
         QTRY_COMPARE(f.cards.controller->visibleCount(), 1);
         RoutesFixture::settle();
         QCOMPARE(f.cards.controller->visibleCount(), 1);
         QCOMPARE(f.recognizer->calls, 1);
+    }
+
+    // A presentation snapshot is delivered as a copied screenshot; once the coordinator is
+    // gone it goes nowhere. Without a controller nothing is wired.
+    void presentationSnapshots() {
+        RoutesFixture f;
+        f.coordinator->start();
+        QVERIFY(!f.presentation.onSnapshot);
+        f.coordinator->presentation = &f.presentation;
+        f.coordinator->start();
+        const QByteArray png = pngOf(Qt::green, QSize(40, 30));
+        f.presentation.onSnapshot(png);
+        QCOMPARE(f.sink.deliveries.size(), qsizetype(1));
+        QCOMPARE(f.sink.deliveries[0].png, png);
+        QVERIFY(f.sink.deliveries[0].copied);
+        f.coordinator.reset();
+        f.presentation.onSnapshot(png);
+        QCOMPARE(f.sink.deliveries.size(), qsizetype(1));
     }
 
     // A finished recording is pinned: a GIF (whatever the case of its extension) as

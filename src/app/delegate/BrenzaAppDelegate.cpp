@@ -76,6 +76,7 @@ void BrenzaAppDelegate::applicationDidFinishLaunching() {
         if (self)
             self->togglePresentation();
     };
+    coordinator->presentation = presentation_.get();
     coordinator->start();
     coordinator_ = std::move(coordinator);
 

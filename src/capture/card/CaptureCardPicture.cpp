@@ -45,13 +45,9 @@ std::optional<QImage> CaptureCardPicture::decode(const QByteArray& data, double 
     if (!source || source->isEmpty())
         return std::nullopt;
     const QSize target = fillSize(*source, devicePixelRatio);
-    if (data.startsWith("\x89PNG")) {
-        QBuffer buffer;
-        buffer.setData(data);
-        if (buffer.open(QIODevice::ReadOnly))
-            if (auto image = PngRowDownsampler::decode(buffer, target))
-                return image;
-    }
+    if (data.startsWith("\x89PNG"))
+        if (auto image = PngRowDownsampler::decode(data, target))
+            return image;
     // Interlaced PNGs and other formats: the decoder scales while it decodes.
     return ImageDownsampler::downsampledImage(data, std::max(target.width(), target.height()));
 }

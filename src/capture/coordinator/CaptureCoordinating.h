@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class PresentationControlling;
+
 class CaptureCoordinating {
 public:
     virtual ~CaptureCoordinating() = default;
@@ -16,6 +18,9 @@ public:
     std::function<void(double elapsedSeconds)> onRecordingTick;
     // A running capture session asked to start or stop presentation mode.
     std::function<void()> onPresentationToggleRequested;
+    // The presentation controller whose snapshots are delivered like captures; none leaves
+    // them alone. Read by start().
+    PresentationControlling* presentation = nullptr;
 
     // Wires the controllers' reports; once, after the callbacks above are set.
     virtual void start() = 0;

@@ -12,6 +12,7 @@
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
 #include "shared/localization/Localization.h"
+#include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/AppSettings.h"
 
 #include <QCoreApplication>
@@ -69,6 +70,13 @@ void CaptureCoordinator::wireRecorders() {
         consoleLine(QStringLiteral("audio recording failed: ") + error);
         hud->close();
     };
+
+    // A snapshot goes where a copied screenshot goes: a file, the clipboard and a card.
+    if (presentation)
+        presentation->onSnapshot = [self](const QByteArray& png) {
+            if (self)
+                self->sink_.deliver(png, true);
+        };
 
     sink_.onDelivered = [self](const CaptureDelivery& delivery) {
         if (self)

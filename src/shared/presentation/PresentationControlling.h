@@ -3,6 +3,7 @@
 #include "shared/presentation/PresentationScope.h"
 #include "shared/settings/FeatureChoices.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -27,4 +28,6 @@ public:
     virtual void setBackdrop(LiveAnnotationBackdrop backdrop) = 0;
     // Called after presentation mode starts or stops.
     std::function<void()> onStateChange;
+    // A snapshot the presenter took, as PNG data.
+    std::function<void(const QByteArray& png)> onSnapshot;
 };

@@ -86,10 +86,7 @@ private:
                 return std::nullopt;
             return PngRowDownsampler::decode(file, size);
         }
-        QBuffer buffer(&data_);
-        if (!buffer.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return PngRowDownsampler::decode(buffer, size);
+        return PngRowDownsampler::decode(data_, size);
     }
 
     // The EXIF orientation behind the decoder's transformation; none for upright images.

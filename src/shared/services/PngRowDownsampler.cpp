@@ -1,8 +1,13 @@
 #include "shared/services/PngRowDownsampler.h"
 
+#include "shared/services/BoxRowAverager.h"
+#include "shared/services/PngMemoryRows.h"
+
+#include <QBuffer>
 #include <QIODevice>
 #include <csetjmp>
 #include <cstdint>
+#include <memory>
 #include <png.h>
 #include <vector>
 
@@ -11,15 +16,9 @@ namespace {
 // Everything the decoding loop touches; set up before any libpng call may jump back.
 struct Decoding {
     QIODevice* device = nullptr;
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    int targetWidth = 0;
-    int targetHeight = 0;
+    QSize target;
     std::vector<png_byte>* row = nullptr;
-    std::vector<std::uint64_t>* sums = nullptr;   // premultiplied r, g, b, a per target pixel
-    std::vector<std::uint32_t>* counts = nullptr; // source pixels per target pixel
-    std::vector<int>* columnTarget = nullptr;     // target column of each source column
-    QImage* image = nullptr;
+    std::unique_ptr<BoxRowAverager>* averager = nullptr;
 };
 
 void readData(png_structp png, png_bytep data, png_size_t length) {
@@ -27,18 +26,6 @@ void readData(png_structp png, png_bytep data, png_size_t length) {
     if (decoding->device->read(reinterpret_cast<char*>(data), static_cast<qint64>(length)) !=
         static_cast<qint64>(length))
         png_error(png, "truncated");
-}
-
-void flushRow(Decoding& d, int targetRow) {
-    auto* out = reinterpret_cast<std::uint32_t*>(d.image->scanLine(targetRow));
-    for (int x = 0; x < d.targetWidth; ++x) {
-        const std::uint32_t n = std::max<std::uint32_t>((*d.counts)[x], 1);
-        const std::uint64_t* s = &(*d.sums)[std::size_t(x) * 4];
-        const auto channel = [n](std::uint64_t sum) { return static_cast<std::uint32_t>((sum + n / 2) / n); };
-        out[x] = (channel(s[3]) << 24) | (channel(s[0]) << 16) | (channel(s[1]) << 8) | channel(s[2]);
-    }
-    std::fill(d.sums->begin(), d.sums->end(), 0);
-    std::fill(d.counts->begin(), d.counts->end(), 0);
 }
 
 // Only plain data lives in this frame: libpng reports errors by jumping back here.
@@ -49,49 +36,33 @@ bool decodeRows(png_structp png, png_infop info, Decoding& d) {
     png_read_info(png, info);
     if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
         return false;
-    d.width = png_get_image_width(png, info);
-    d.height = png_get_image_height(png, info);
-    if (d.width == 0 || d.height == 0)
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (width == 0 || height == 0)
         return false;
+    // Every layout becomes 8-bit RGB, or RGBA when it has transparency.
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t(d.width) * 4)
+    const int channels = png_get_channels(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t(width) * channels)
         return false;
-    d.row->resize(std::size_t(d.width) * 4);
-    d.columnTarget->resize(d.width);
-    for (png_uint_32 x = 0; x < d.width; ++x)
-        (*d.columnTarget)[x] = static_cast<int>(std::uint64_t(x) * d.targetWidth / d.width);
-    int currentTarget = 0;
-    for (png_uint_32 y = 0; y < d.height; ++y) {
+    *d.averager = std::make_unique<BoxRowAverager>(QSize(int(width), int(height)), d.target, channels);
+    if (!(*d.averager)->isValid())
+        return false;
+    d.row->resize(std::size_t(width) * channels);
+    for (png_uint_32 y = 0; y < height; ++y) {
         png_read_row(png, d.row->data(), nullptr);
-        const int target = static_cast<int>(std::uint64_t(y) * d.targetHeight / d.height);
-        if (target != currentTarget) {
-            flushRow(d, currentTarget);
-            currentTarget = target;
-        }
-        const png_byte* pixel = d.row->data();
-        for (png_uint_32 x = 0; x < d.width; ++x, pixel += 4) {
-            const int tx = (*d.columnTarget)[x];
-            std::uint64_t* s = &(*d.sums)[std::size_t(tx) * 4];
-            const std::uint32_t alpha = pixel[3];
-            s[0] += (pixel[0] * alpha + 127) / 255;
-            s[1] += (pixel[1] * alpha + 127) / 255;
-            s[2] += (pixel[2] * alpha + 127) / 255;
-            s[3] += alpha;
-            ++(*d.counts)[tx];
-        }
+        (*d.averager)->addRow(d.row->data());
     }
-    flushRow(d, currentTarget);
     return true;
 }
 
 } // namespace
 
 std::optional<QImage> PngRowDownsampler::decode(QIODevice& device, QSize targetSize) {
-    if (targetSize.width() < 1 || targetSize.height() < 1)
+    if (targetSize.isEmpty())
         return std::nullopt;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -101,25 +72,36 @@ std::optional<QImage> PngRowDownsampler::decode(QIODevice& device, QSize targetS
         png_destroy_read_struct(&png, nullptr, nullptr);
         return std::nullopt;
     }
-    QImage image(targetSize, QImage::Format_ARGB32_Premultiplied);
     std::vector<png_byte> row;
-    std::vector<std::uint64_t> sums(std::size_t(targetSize.width()) * 4, 0);
-    std::vector<std::uint32_t> counts(std::size_t(targetSize.width()), 0);
-    std::vector<int> columnTarget;
+    std::unique_ptr<BoxRowAverager> averager;
     Decoding decoding;
     decoding.device = &device;
-    decoding.targetWidth = targetSize.width();
-    decoding.targetHeight = targetSize.height();
+    decoding.target = targetSize;
     decoding.row = &row;
-    decoding.sums = &sums;
-    decoding.counts = &counts;
-    decoding.columnTarget = &columnTarget;
-    decoding.image = &image;
-    const bool ok = !image.isNull() && decodeRows(png, info, decoding);
+    decoding.averager = &averager;
+    const bool ok = decodeRows(png, info, decoding);
     png_destroy_read_struct(&png, &info, nullptr);
-    // The target must not be larger than the source: every target pixel needs a source pixel.
-    if (!ok || decoding.width < std::uint32_t(targetSize.width()) ||
-        decoding.height < std::uint32_t(targetSize.height()))
+    if (!ok || !averager)
+        return std::nullopt;
+    QImage image = averager->result();
+    if (image.isNull())
         return std::nullopt;
     return image;
+}
+
+std::optional<QImage> PngRowDownsampler::decode(const QByteArray& png, QSize targetSize) {
+    if (targetSize.isEmpty())
+        return std::nullopt;
+    if (const auto layout = PngMemoryRows::layout(png)) {
+        BoxRowAverager averager(QSize(int(layout->width), int(layout->height)), targetSize, layout->channels);
+        if (!averager.isValid() ||
+            !PngMemoryRows::read(png, [&averager](const std::uint8_t* row) { averager.addRow(row); }))
+            return std::nullopt;
+        return averager.result();
+    }
+    QBuffer buffer;
+    buffer.setData(png);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decode(buffer, targetSize);
 }
