@@ -44,6 +44,12 @@ public slots:
 };
 
 // A helper's failed check returns only from the helper: stop the test there too.
+#define STEP_VALUE(call, value)                                                                              \
+    do {                                                                                                     \
+        call;                                                                                                \
+        if (QTest::currentTestFailed())                                                                      \
+            return value;                                                                                    \
+    } while (false)
 #define STEP(call)                                                                                           \
     do {                                                                                                     \
         call;                                                                                                \
@@ -133,32 +139,12 @@ class TestCaptureSettingsDesktop : public QObject {
         session->input().sync();
     }
 
-    // Opens the save-folder menu: a pop-up, which AT-SPI does not list, so it is found as the
-    // program's new override-redirect window. Its area on the screen.
-    QRect openFolderMenu() {
-        const QList<QRect> before = session->programOverrideRedirectWindows();
-        click(rowControl(L("capture.saveFolder"), menuButtonRoles));
-        QRect menu;
-        (void)QTest::qWaitFor(
-            [&] {
-                for (const QRect& rect : session->programOverrideRedirectWindows())
-                    if (!before.contains(rect) && rect != session->screenRect())
-                        menu = rect;
-                return !menu.isEmpty();
-            },
-            5000);
-        if (!menu.isEmpty())
-            // Drawn once mapped.
-            QTest::qWait(300);
-        return menu;
-    }
-
-    // Walks the open menu by keys, as the pop-up holds the keyboard, and takes the item.
-    void takeMenuItem(std::initializer_list<xcb_keysym_t> keys) {
-        for (xcb_keysym_t key : keys)
-            session->input().tap(key);
-        session->input().tap(XTestInput::returnKey);
-        session->input().sync();
+    static bool isMostlyLight(const QImage& image) {
+        qsizetype light = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                light += qGray(image.pixel(x, y)) > 200;
+        return light > image.width() * image.height() * 6 / 10;
     }
 
     // The darkest grey in the menu's last item (its text): lighter when the item is disabled.
@@ -169,6 +155,39 @@ class TestCaptureSettingsDesktop : public QObject {
             for (int x = 0; x < band.width(); ++x)
                 darkest = std::min(darkest, qGray(band.pixel(x, y)));
         return darkest;
+    }
+
+    // Opens the save-folder menu: a pop-up, which AT-SPI does not list, so it is found as the
+    // program's new override-redirect window. Its area on the screen.
+    QRect openFolderMenu() {
+        const QList<QRect> before = session->programOverrideRedirectWindows();
+        const Node button = rowControl(L("capture.saveFolder"), menuButtonRoles);
+        STEP_VALUE(click(button), QRect());
+        // Below the button, or above it where there is no room; not a capture card sliding by.
+        const QRect at = probe->extents(button);
+        QRect menu;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QRect& rect : session->programOverrideRedirectWindows())
+                    if (!before.contains(rect) && rect.left() < at.right() && rect.right() > at.left() &&
+                        (std::abs(rect.top() - at.bottom()) <= 12 ||
+                         std::abs(rect.bottom() - at.top()) <= 12))
+                        menu = rect;
+                return !menu.isEmpty();
+            },
+            5000);
+        // Painted: a new window is black until the program has drawn its light face.
+        if (!menu.isEmpty())
+            (void)QTest::qWaitFor([&] { return isMostlyLight(session->grabScreen(menu)); }, 5000);
+        return menu;
+    }
+
+    // Walks the open menu by keys, as the pop-up holds the keyboard, and takes the item.
+    void takeMenuItem(std::initializer_list<xcb_keysym_t> keys) {
+        for (xcb_keysym_t key : keys)
+            session->input().tap(key);
+        session->input().tap(XTestInput::returnKey);
+        session->input().sync();
     }
 
     // A row control's name as it reads now. Looked up afresh: the program may hand out a
@@ -214,9 +233,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(session->readDefaults().value(QStringLiteral("screenshotDelaySeconds")),
                                   QVariant(qlonglong(10)), 5000);
 
-        // The screen check has answered more than once by now (on showing, then every 2 s).
-        QTest::qWait(2500);
-        QVERIFY(!probe->find(application, QStringLiteral("push button"), L("permission.grant")));
+        // The screen check answers on showing, then every 2 s: no banner through a whole round.
+        QVERIFY(!QTest::qWaitFor(
+            [&] {
+                return probe->find(application, QStringLiteral("push button"), L("permission.grant"))
+                    .has_value();
+            },
+            2500));
     }
 
     // Choose opens a directory dialog on the settings window; the typed folder shows on the
@@ -258,19 +281,33 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(folderButtonName(), QStringLiteral("Shots"), 5000);
         QVERIFY(session->readDefaults().contains(QStringLiteral("capture.saveFolderBookmark")));
 
-        // Ctrl+Shift+2, a drag and Return: the capture lands in the chosen folder.
-        session->input().moveTo(QPoint(40, 40));
+        // Ctrl+Shift+2, a drag over a window of the test's and Return: the capture lands in
+        // the chosen folder.
+        QImage pattern(QSize(300, 220), QImage::Format_RGB32);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x)
+                pattern.setPixel(x, y, qRgb(x & 0xff, y & 0xff, 0x80));
+        const std::optional<QRect> window = session->showImageWindow(pattern, QPoint(20, 20));
+        QVERIFY(window);
+        const QRect dragged(window->topLeft() + QPoint(40, 30), QSize(200, 140));
+        const QRect patch(dragged.center() - QPoint(10, 10), QSize(20, 20));
+        const QImage plain = session->grabScreen(patch);
+        session->input().moveTo(QPoint(5, 5));
         session->input().chord({XTestInput::control, XTestInput::shift}, '2');
-        QTRY_VERIFY_WITH_TIMEOUT(session->programOverrideRedirectWindows().contains(QRect(0, 0, 1280, 800)),
+        QTRY_VERIFY_WITH_TIMEOUT(session->programOverrideRedirectWindows().contains(session->screenRect()),
                                  5000);
-        QTest::qWait(200);
-        session->input().drag(QPoint(60, 60), QPoint(260, 200));
-        QTest::qWait(300);
+        // The overlay dims the screen once it has drawn, and lifts the dimming off a selection.
+        (void)QTest::qWaitFor([&] { return session->grabScreen(patch) != plain; }, 5000);
+        session->input().drag(dragged.topLeft(),
+                              dragged.topLeft() + QPoint(dragged.width(), dragged.height()));
+        (void)QTest::qWaitFor([&] { return session->grabScreen(patch) == plain; }, 5000);
         session->input().tap(XTestInput::returnKey);
-        QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty(),
-                                 15000);
+        QStringList saved;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(saved = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files)).isEmpty(), 15000);
+        QCOMPARE(QImage(QDir(folder).filePath(saved.constFirst())).size(), dragged.size());
         QVERIFY(QDir(session->capturesFolder()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!session->programOverrideRedirectWindows().contains(QRect(0, 0, 1280, 800)),
+        QTRY_VERIFY_WITH_TIMEOUT(!session->programOverrideRedirectWindows().contains(session->screenRect()),
                                  5000);
 
         QVERIFY(!openFolderMenu().isEmpty());
