@@ -163,15 +163,23 @@ class TestCaptureSettingsDesktop : public QObject {
         const QList<QRect> before = session->programOverrideRedirectWindows();
         const Node button = rowControl(L("capture.saveFolder"), menuButtonRoles);
         STEP_VALUE(click(button), QRect());
-        // Below the button, or above it where there is no room; not a capture card sliding by.
+        // Away, so that no tool tip of the button comes up over the menu.
+        session->input().moveTo(QPoint(5, 5));
+        // Under the button, or over it where there is no room, and lined up with one of its
+        // edges: not a capture card sliding by, nor a tool tip.
         const QRect at = probe->extents(button);
+        const auto isMenu = [&at](const QRect& rect) {
+            const bool besideVertically =
+                std::abs(rect.top() - at.bottom()) <= 12 || std::abs(rect.bottom() - at.top()) <= 12;
+            const bool linedUp =
+                std::abs(rect.left() - at.left()) <= 12 || std::abs(rect.right() - at.right()) <= 12;
+            return besideVertically && linedUp;
+        };
         QRect menu;
         (void)QTest::qWaitFor(
             [&] {
                 for (const QRect& rect : session->programOverrideRedirectWindows())
-                    if (!before.contains(rect) && rect.left() < at.right() && rect.right() > at.left() &&
-                        (std::abs(rect.top() - at.bottom()) <= 12 ||
-                         std::abs(rect.bottom() - at.top()) <= 12))
+                    if (!before.contains(rect) && isMenu(rect))
                         menu = rect;
                 return !menu.isEmpty();
             },
@@ -279,7 +287,8 @@ private slots:
         }
         QVERIFY(!shownWindow(*session, L("capture.saveFolder")));
         QTRY_COMPARE_WITH_TIMEOUT(folderButtonName(), QStringLiteral("Shots"), 5000);
-        QVERIFY(session->readDefaults().contains(QStringLiteral("capture.saveFolderBookmark")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            session->readDefaults().contains(QStringLiteral("capture.saveFolderBookmark")), 5000);
 
         // Ctrl+Shift+2, a drag over a window of the test's and Return: the capture lands in
         // the chosen folder.
@@ -315,9 +324,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(
             fileManager.shown, QStringList{QString::fromUtf8(QUrl::fromLocalFile(folder).toEncoded())}, 5000);
 
-        // Up from nothing takes the last item.
+        // Up from nothing takes the last item. A menu shown again may show what was there
+        // before for a moment: its item's ink is waited for, not read once.
         const QRect menu = openFolderMenu();
         QVERIFY(!menu.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(lastItemInk(menu) < 100, 5000);
         const int enabledInk = lastItemInk(menu);
         takeMenuItem({XTestInput::up});
         QTRY_COMPARE_WITH_TIMEOUT(folderButtonName(), QStringLiteral("Brenza"), 5000);
@@ -325,9 +336,11 @@ private slots:
             !session->readDefaults().contains(QStringLiteral("capture.saveFolderBookmark")), 5000);
         const QRect again = openFolderMenu();
         QCOMPARE(again.size(), menu.size());
-        const int disabledInk = lastItemInk(again);
-        QVERIFY2(disabledInk > enabledInk + 60,
-                 qPrintable(QStringLiteral("ink %1 enabled, %2 disabled").arg(enabledInk).arg(disabledInk)));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            lastItemInk(again) > enabledInk + 60,
+            qPrintable(
+                QStringLiteral("ink %1 enabled, %2 shown again").arg(enabledInk).arg(lastItemInk(again))),
+            5000);
         session->input().tap(XTestInput::escape);
         QDBusConnection::disconnectFromBus(QStringLiteral("reveal"));
     }
