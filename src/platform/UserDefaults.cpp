@@ -1,7 +1,13 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/Scheduler.h"
+
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <cmath>
 
 UserDefaults::~UserDefaults() = default;
 
@@ -105,11 +111,21 @@ std::optional<QByteArray> UserDefaults::dataForKey(const QString& key) const {
     return value->toByteArray();
 }
 
-void UserDefaults::setBool(const QString& key, bool value) { store(key, QVariant(value)); }
-void UserDefaults::setInteger(const QString& key, qint64 value) { store(key, QVariant(qlonglong(value))); }
-void UserDefaults::setDouble(const QString& key, double value) { store(key, QVariant(value)); }
-void UserDefaults::setString(const QString& key, const QString& value) { store(key, QVariant(value)); }
-void UserDefaults::setData(const QString& key, const QByteArray& value) { store(key, QVariant(value)); }
+void UserDefaults::setBool(const QString& key, bool value) {
+    store(key, QVariant(value));
+}
+void UserDefaults::setInteger(const QString& key, qint64 value) {
+    store(key, QVariant(qlonglong(value)));
+}
+void UserDefaults::setDouble(const QString& key, double value) {
+    store(key, QVariant(value));
+}
+void UserDefaults::setString(const QString& key, const QString& value) {
+    store(key, QVariant(value));
+}
+void UserDefaults::setData(const QString& key, const QByteArray& value) {
+    store(key, QVariant(value));
+}
 
 void UserDefaults::setObject(const QString& key, const QVariant& value) {
     if (!kindOf(value))
@@ -147,19 +163,60 @@ void UserDefaults::adoptStoredValues(const QVariantMap& values) {
     dirty_ = false;
 }
 
+void UserDefaults::setSaveDelay(double seconds, Scheduler* scheduler) {
+    QMutexLocker lock(&mutex_);
+    saveDelaySeconds_ = seconds;
+    scheduler_ = scheduler;
+}
+
 void UserDefaults::scheduleSave() {
-    // Many keys are written in a row (a whole settings value); one file write follows them.
     {
         QMutexLocker lock(&mutex_);
         if (saveScheduled_)
             return;
         saveScheduled_ = true;
     }
-    if (QCoreApplication::instance() && thread()->eventDispatcher()) {
-        QMetaObject::invokeMethod(this, &UserDefaults::synchronize, Qt::QueuedConnection);
-    } else {
+    if (!QCoreApplication::instance() || !thread()->eventDispatcher()) {
         synchronize();
+    } else if (QThread::currentThread() == thread()) {
+        startSaveTimer();
+    } else {
+        QMetaObject::invokeMethod(this, &UserDefaults::startSaveTimer, Qt::QueuedConnection);
     }
+}
+
+void UserDefaults::startSaveTimer() {
+    if (!flushesAtQuit_) {
+        flushesAtQuit_ = true;
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &UserDefaults::synchronize);
+    }
+    quint64 generation = 0;
+    double delay = 0;
+    Scheduler* scheduler = nullptr;
+    {
+        QMutexLocker lock(&mutex_);
+        generation = saveGeneration_;
+        delay = saveDelaySeconds_;
+        scheduler = scheduler_;
+    }
+    QPointer<UserDefaults> self(this);
+    auto due = [self, generation] {
+        if (!self)
+            return;
+        {
+            QMutexLocker lock(&self->mutex_);
+            if (generation != self->saveGeneration_)
+                return;
+        }
+        self->synchronize();
+    };
+    if (!(delay > 0))
+        QMetaObject::invokeMethod(this, due, Qt::QueuedConnection);
+    else if (scheduler)
+        scheduler->schedule(delay, due);
+    else
+        QTimer::singleShot(std::chrono::milliseconds(std::lround(delay * 1000.0)), this, due);
 }
 
 void UserDefaults::synchronize() {
@@ -167,6 +224,7 @@ void UserDefaults::synchronize() {
     {
         QMutexLocker lock(&mutex_);
         saveScheduled_ = false;
+        ++saveGeneration_;
         if (!dirty_)
             return;
         dirty_ = false;

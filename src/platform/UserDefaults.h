@@ -4,13 +4,17 @@
 #include <QVariant>
 #include <optional>
 
+class Scheduler;
+
 // The user defaults store: a typed key-value store with a registration domain.
 //
 // Values keep their kind: bool, 64-bit integer, double, string, data, array
 // (QVariantList) and dictionary (QVariantMap). Registered values answer reads when
 // nothing is stored and are never written. Numeric reads convert between bool,
 // integer and double (a stored number is a number), but never parse strings.
-// Safe to use from any thread; persistence is coalesced onto the owning thread.
+// Safe to use from any thread; persistence is coalesced onto the owning thread, and
+// changes still waiting are written at synchronize(), when the application is about to
+// quit, and by the store's destructor.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +52,10 @@ public:
 
 protected:
     UserDefaults() = default;
+    // A save waits this long after the first unsaved change, so that a burst of changes (a
+    // slider being dragged) costs one write; 0 saves on the next turn of the event loop.
+    // `scheduler` times the wait; a QTimer does when it is null.
+    void setSaveDelay(double seconds, Scheduler* scheduler = nullptr);
     // Replaces the stored values without scheduling a save (initial load).
     void adoptStoredValues(const QVariantMap& values);
     // Persists a snapshot of the stored values; true on success.
@@ -56,10 +64,17 @@ protected:
 private:
     void store(const QString& key, const QVariant& value);
     void scheduleSave();
+    // On the owning thread.
+    void startSaveTimer();
 
     mutable QMutex mutex_;
     QVariantMap stored_;
     QVariantMap registered_;
     bool dirty_ = false;
     bool saveScheduled_ = false;
+    // Moves on at each save, so that a wait begun before it does not save again.
+    quint64 saveGeneration_ = 0;
+    double saveDelaySeconds_ = 0;
+    Scheduler* scheduler_ = nullptr;
+    bool flushesAtQuit_ = false;
 };

@@ -1,4 +1,5 @@
 #include "platform/fake/InMemoryUserDefaults.h"
+#include "platform/fake/ManualScheduler.h"
 #include "platform/linux/FileUserDefaults.h"
 #include "support/ScopedOverrides.h"
 
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <cmath>
@@ -19,7 +21,21 @@ private slots:
     void unreadableFileIsMovedAsideAndStoreStartsEmpty_data();
     void unreadableFileIsMovedAsideAndStoreStartsEmpty();
     void writesAreCoalescedIntoOneSave();
+    void fileWriteWaitsAndFoldsInLaterChanges();
+    void qtTimerWritesWithoutAScheduler();
+    void pendingChangesAreWrittenWhenFlushed_data();
+    void pendingChangesAreWrittenWhenFlushed();
 };
+
+namespace {
+// What the file holds now; empty when it is not there.
+QVariantMap onDisk(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return FileUserDefaults::decode(file.readAll()).value_or(QVariantMap());
+}
+} // namespace
 
 void TestUserDefaults::typedReadsKeepKindsApart() {
     InMemoryUserDefaults d;
@@ -128,6 +144,72 @@ void TestUserDefaults::writesAreCoalescedIntoOneSave() {
     QCOMPARE(d.saveCount(), 1);
     d.synchronize();
     QCOMPARE(d.saveCount(), 1);
+}
+
+void TestUserDefaults::fileWriteWaitsAndFoldsInLaterChanges() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    ManualScheduler scheduler;
+    FileUserDefaults d(path, &scheduler);
+    d.setDouble("radius", 6.0);
+    scheduler.advance(0.2);
+    QVERIFY(!QFile::exists(path));
+    // Changes within the wait ride along with the first.
+    d.setDouble("radius", 6.1);
+    d.setBool("flag", true);
+    scheduler.advance(0.06);
+    QCOMPARE(onDisk(path), (QVariantMap{{"radius", 6.1}, {"flag", true}}));
+    // The next change waits a full period again, counted from itself.
+    scheduler.advance(1.0);
+    d.setDouble("radius", 7.5);
+    scheduler.advance(0.2);
+    QCOMPARE(onDisk(path).value("radius"), QVariant(6.1));
+    scheduler.advance(0.06);
+    QCOMPARE(onDisk(path).value("radius"), QVariant(7.5));
+    QCOMPARE(scheduler.pendingCount(), 0);
+}
+
+void TestUserDefaults::qtTimerWritesWithoutAScheduler() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    FileUserDefaults d(path);
+    d.setString("name", "x");
+    QTRY_COMPARE_WITH_TIMEOUT(onDisk(path).value("name"), QVariant(QString("x")), 5000);
+}
+
+void TestUserDefaults::pendingChangesAreWrittenWhenFlushed_data() {
+    QTest::addColumn<QString>("flush");
+    QTest::newRow("synchronize") << "synchronize";
+    QTest::newRow("destructor") << "destructor";
+    QTest::newRow("application quit") << "quit";
+}
+
+void TestUserDefaults::pendingChangesAreWrittenWhenFlushed() {
+    QFETCH(QString, flush);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    // The clock never moves: only the flush can write.
+    ManualScheduler scheduler;
+    {
+        FileUserDefaults d(path, &scheduler);
+        d.setInteger("delay", 10);
+        QCoreApplication::processEvents();
+        QVERIFY(!QFile::exists(path));
+        if (flush == "synchronize") {
+            d.synchronize();
+        } else if (flush == "quit") {
+            // A real end of the event loop, as the program's own quit runs it.
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+            QCoreApplication::exec();
+        }
+        if (flush != "destructor")
+            QCOMPARE(onDisk(path).value("delay"), QVariant(qlonglong(10)));
+    }
+    QCOMPARE(onDisk(path).value("delay"), QVariant(qlonglong(10)));
+    // The wait that was begun finds nothing left to write.
+    QFile::remove(path);
+    scheduler.advance(1.0);
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TestUserDefaults)

@@ -133,7 +133,7 @@ struct DesktopSession::Connection {
 
 DesktopSession::DesktopSession() : DesktopSession(Options()) {}
 
-DesktopSession::DesktopSession(const Options& options) {
+DesktopSession::DesktopSession(const Options& options) : programEnvironment_(options.programEnvironment) {
     if (!root_.isValid()) {
         error_ = QStringLiteral("no temporary folder");
         return;
@@ -333,7 +333,10 @@ bool DesktopSession::startProgram(const QString& executable, const QStringList& 
                                   int timeoutMilliseconds) {
     if (!isReady() || program_.state() != QProcess::NotRunning)
         return false;
-    program_.setProcessEnvironment(environment());
+    QProcessEnvironment env = environment();
+    for (auto it = programEnvironment_.cbegin(); it != programEnvironment_.cend(); ++it)
+        env.insert(it.key(), it.value());
+    program_.setProcessEnvironment(env);
     endWithParent(program_);
     program_.start(executable, arguments);
     if (!program_.waitForStarted(10000)) {
@@ -484,6 +487,7 @@ QList<DesktopSession::ManagedWindow> DesktopSession::programWindows() const {
         managed.id = window;
         managed.viewable = stateOf(c, window).viewable;
         managed.client = rootGeometry(c, probe.root(), window).value_or(QRect());
+        managed.transientFor = cardinals(c, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW).value(0);
         xcb_get_property_reply_t* name =
             xcb_get_property_reply(c, xcb_get_property(c, 0, window, nameAtom, utf8, 0, 1024), nullptr);
         if (name)

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -43,6 +44,8 @@ public:
         bool serviceActivation = false;
         // Stored in the program's user defaults before it starts.
         QVariantMap defaults = {{QStringLiteral("brenza.onboardingCompleted"), true}};
+        // Added to the program's environment (QT_LINUX_ACCESSIBILITY_ALWAYS_ON, PULSE_SERVER...).
+        QMap<QString, QString> programEnvironment;
     };
 
     explicit DesktopSession(const Options& options);
@@ -117,6 +120,8 @@ public:
         // _NET_WM_WINDOW_TYPE atom names.
         QStringList types;
         bool viewable = false;
+        // WM_TRANSIENT_FOR: the window it belongs to (0 for none).
+        quint32 transientFor = 0;
     };
     // The program's windows in the window manager's client list.
     QList<ManagedWindow> programWindows() const;
@@ -159,5 +164,6 @@ private:
     std::unique_ptr<Connection> grabber_;
     std::unique_ptr<Connection> painter_;
     QList<qint64> processIds_;
+    QMap<QString, QString> programEnvironment_;
     QString error_;
 };

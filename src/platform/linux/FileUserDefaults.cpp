@@ -121,9 +121,14 @@ std::optional<QVariant> decodeValue(const QJsonValue& json) {
 
 } // namespace
 
-FileUserDefaults::FileUserDefaults(const QString& filePath) : filePath_(filePath) { load(); }
+FileUserDefaults::FileUserDefaults(const QString& filePath, Scheduler* scheduler) : filePath_(filePath) {
+    setSaveDelay(saveDelaySeconds, scheduler);
+    load();
+}
 
-FileUserDefaults::~FileUserDefaults() { synchronize(); }
+FileUserDefaults::~FileUserDefaults() {
+    synchronize();
+}
 
 QByteArray FileUserDefaults::encode(const QVariantMap& values) {
     QJsonObject members;
@@ -177,7 +182,8 @@ void FileUserDefaults::load() {
         consoleLine("settings file " + filePath_ + " could not be read; moved aside to " + aside +
                     " and starting with defaults");
     } else {
-        consoleLine("settings file " + filePath_ + " could not be read nor moved aside; starting with "
+        consoleLine("settings file " + filePath_ +
+                    " could not be read nor moved aside; starting with "
                     "defaults and leaving it untouched");
         // Never overwrite a file we could not move: persist() refuses while it is there.
         setAsidePath_.clear();

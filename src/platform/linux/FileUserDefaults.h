@@ -3,10 +3,14 @@
 
 // User defaults kept in one JSON file whose values carry their kind, written
 // atomically. A file that cannot be read or parsed is moved aside under a dated
-// name (never destroyed) and the store starts empty.
+// name (never destroyed) and the store starts empty. The file is written at most
+// `saveDelaySeconds` after a change, once for all changes made meanwhile.
 class FileUserDefaults final : public UserDefaults {
 public:
-    explicit FileUserDefaults(const QString& filePath);
+    static constexpr double saveDelaySeconds = 0.25;
+
+    // `scheduler` times the writes; a QTimer does when it is null.
+    explicit FileUserDefaults(const QString& filePath, Scheduler* scheduler = nullptr);
     ~FileUserDefaults() override;
 
     QString filePath() const { return filePath_; }
