@@ -565,6 +565,10 @@ private slots:
         QCOMPARE(cards.presented.size(), qsizetype(1));
         regions.reports.onPresentationRequested();
         QCOMPARE(presentations, 1);
+        // The session may outlive the coordinator; presentation mode is toggled all the same.
+        coordinator.reset();
+        regions.reports.onPresentationRequested();
+        QCOMPARE(presentations, 2);
     }
 
     // The stand-in sticker manager: what the tray's sticker item reads, and pins cascaded

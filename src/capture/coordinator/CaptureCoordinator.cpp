@@ -128,9 +128,11 @@ void CaptureCoordinator::start() {
         if (self)
             self->toggleAudioRecording();
     };
-    reports.onPresentationRequested = [self] {
-        if (self && self->onPresentationToggleRequested)
-            self->onPresentationToggleRequested();
+    // Presentation mode does not depend on the coordinator: the toggle still happens once it is gone.
+    reports.onPresentationRequested = [self, toggle = onPresentationToggleRequested] {
+        const auto& current = self ? self->onPresentationToggleRequested : toggle;
+        if (current)
+            current();
     };
     reports.onTextCaptureRequested = [self](const QString& text) {
         if (self)

@@ -27,7 +27,8 @@ void ScreenRecordingPermission::presentGuidanceAlert() {
     const AlertContent content{
         L(QStringLiteral("screenshot.permission.title")),
         L(QStringLiteral("screenshot.permission.body")),
-        {L(QStringLiteral("screenshot.permission.openSettings")), L(QStringLiteral("annotation.cancel"))}};
+        {L(QStringLiteral("screenshot.permission.openSettings")), L(QStringLiteral("annotation.cancel"))},
+        {}};
     if (Platform::modalAlert().run(content) == 0)
         openSettings();
 }

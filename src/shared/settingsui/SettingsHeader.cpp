@@ -187,7 +187,8 @@ void SettingsHeader::runCaptureVisibilityPrompt() {
     const AlertContent content{
         L("settings.captureDemo.title"),
         visible ? L("settings.captureDemo.disableMessage") : L("settings.captureDemo.enableMessage"),
-        {visible ? L("settings.captureDemo.disable") : L("settings.captureDemo.enable"), L("common.cancel")}};
+        {visible ? L("settings.captureDemo.disable") : L("settings.captureDemo.enable"), L("common.cancel")},
+        {}};
     if (Platform::modalAlert().run(content) == 0)
         defaults.setBool(key, !defaults.boolForKey(key));
 }

@@ -117,7 +117,8 @@ private slots:
 
     // Three captures stack three cards up from the bottom-right corner; a fourth keeps three.
     void threeCardsStack() {
-        STEP(startProgram());
+        // Long enough that the first card stays while a loaded machine takes the other three.
+        STEP(startProgram({{QStringLiteral("captureCardDismissSeconds"), 60}}));
         for (int i = 0; i < 3; ++i) {
             // File names tell seconds apart.
             if (i > 0)
