@@ -1,6 +1,7 @@
 // Opening the settings window with this product's pages: from `show` to its first frame
 // painted and sent to the X server, for a new window and for a window hidden and shown
-// again; and a section switch from the navigator's open to the new page's frame.
+// again; and a section switch from the navigator's open to the new page's frame, a second after the
+// window shows (as a person would click), in a process whose launch warm-up has run.
 // Runs under the X server in DISPLAY, or starts a private Xvfb when there is none; the
 // settings live in a temporary folder.
 #include "BenchXServer.h"
@@ -11,6 +12,7 @@
 #include "platform/loader/PlatformLoader.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/SettingsNavigator.h"
+#include "shared/settingsui/SettingsStyle.h"
 #include "shared/settingsui/SettingsWindow.h"
 
 #include <QApplication>
@@ -98,6 +100,9 @@ int main(int argc, char** argv) {
             cpu.push_back(c);
         }
     };
+    // The application loads the window's faces and icons a second after launch; a person
+    // opens the settings later than that.
+    SettingsStyle::warmUp();
     constexpr int rounds = 7;
     Samples first, again, switches;
     double coldWall = 0, coldCpu = 0;
@@ -138,6 +143,11 @@ int main(int argc, char** argv) {
         // Every section once from a new window (each page made on its first visit), then
         // a second lap over the made pages.
         SettingsNavigator* navigator = presenter.root()->navigator();
+        // A person reads the first page before choosing another; the window uses that time.
+        QElapsedTimer reading;
+        reading.start();
+        while (reading.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         for (int lap = 0; lap < 2; ++lap)
             for (SettingsSection section : BrenzaSettingsRoot::sidebarSections()) {
                 if (section == navigator->selection())

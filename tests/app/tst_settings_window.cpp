@@ -34,6 +34,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +61,7 @@ private slots:
     void launchSwitchWritesTheAutostartEntry();
     void germanReTextsAllAndKeepsThePlace();
     void anEditInTheSameLanguageKeepsThePage();
+    void unvisitedPagesAreMadeWhileTheWindowShows();
     void indexRows_data();
     void indexRows();
 };
@@ -424,6 +426,21 @@ void TestSettingsWindow::anEditInTheSameLanguageKeepsThePage() {
     page->launchSwitch()->click();
     QCOMPARE(f.reported.size(), 1);
     QCOMPARE(root->currentPage(), page);
+}
+
+// A first visit finds its page made: the window makes the others after its first paint.
+void TestSettingsWindow::unvisitedPagesAreMadeWhileTheWindowShows() {
+    SettingsWindowFixture f;
+    BrenzaSettingsRoot* root = f.show();
+    auto* stack = qobject_cast<QStackedWidget*>(root->currentPage()->parentWidget());
+    QVERIFY(stack);
+    const int shownFirst = stack->count();
+    QTRY_VERIFY(stack->count() > shownFirst);
+    QTest::qWait(2 * BrenzaSettingsRoot::pagePreparationDelayMilliseconds);
+    const int made = stack->count();
+    for (SettingsSection section : BrenzaSettingsRoot::sidebarSections())
+        root->navigator()->open({section, {}, {}, {}, {}});
+    QCOMPARE(stack->count(), made);
 }
 
 void TestSettingsWindow::indexRows_data() {

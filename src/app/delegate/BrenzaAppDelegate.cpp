@@ -20,6 +20,7 @@
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/services/SecurityScopedFileAccess.h"
 #include "shared/settings/LiveAppSettings.h"
+#include "shared/settingsui/SettingsStyle.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -103,6 +104,9 @@ void BrenzaAppDelegate::applicationDidFinishLaunching() {
     Platform::scheduler().schedule(captureWarmerDelayMilliseconds / 1000.0, [self] {
         if (self && self->features_.startCaptureWarmer)
             self->features_.startCaptureWarmer();
+        // What the settings window's first opening would otherwise load while the user waits.
+        if (self)
+            SettingsStyle::warmUp();
     });
     if (!settingsStore_.defaults().boolForKey(onboardingCompletedKey))
         showOnboarding();

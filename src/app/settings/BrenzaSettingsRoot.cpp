@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -234,6 +235,27 @@ void BrenzaSettingsRoot::willShow(const SettingsRootContext& context) {
         cycler_->install();
     }
     navigator_->setRootOnScreen(true);
+    if (!preparingPages_) {
+        // After the first paint, not before it.
+        preparingPages_ = true;
+        QTimer::singleShot(pagePreparationDelayMilliseconds, this,
+                           &BrenzaSettingsRoot::prepareRemainingPages);
+    }
+}
+
+void BrenzaSettingsRoot::prepareRemainingPages() {
+    preparingPages_ = false;
+    if (!isVisible())
+        return;
+    for (SettingsSection section : sidebarSections()) {
+        const SettingsSection key = registry_.page(section) ? section : SettingsSection::general;
+        if (pages_.value(key))
+            continue;
+        pageFor(section)->ensurePolished();
+        preparingPages_ = true;
+        QTimer::singleShot(0, this, &BrenzaSettingsRoot::prepareRemainingPages);
+        return;
+    }
 }
 
 void BrenzaSettingsRoot::didHide() {

@@ -23,6 +23,7 @@ class BrenzaSettingsRoot : public QWidget {
 public:
     // The sidebar's sections, in order; Tab cycles through them.
     static QList<SettingsSection> sidebarSections();
+    static constexpr int pagePreparationDelayMilliseconds = 300;
 
     BrenzaSettingsRoot(const SettingsRootContext& context, SettingsPageRegistry registry,
                        QWidget* parent = nullptr);
@@ -63,6 +64,9 @@ private:
     void rebuildTexts();
     void refreshSidebar();
     QWidget* pageFor(SettingsSection section);
+    // Makes the pages not yet visited, one per event-loop turn while the window is on
+    // screen, so that a first visit shows a made page.
+    void prepareRemainingPages();
 
     SettingsRootContext context_;
     SettingsPageRegistry registry_;
@@ -77,6 +81,7 @@ private:
     SettingsSearchResults* results_;
     QHash<SettingsSection, QPointer<QWidget>> pages_;
     SettingsTabKeyCycler* cycler_ = nullptr;
+    bool preparingPages_ = false;
     // The string table the texts on screen come from.
     QString textsSource_;
     bool themed_ = false;

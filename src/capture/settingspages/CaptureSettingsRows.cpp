@@ -2,9 +2,12 @@
 
 #include "capture/settingspages/CaptureSaveFolderPicker.h"
 #include "shared/localization/Localization.h"
+#include "shared/settingsui/SettingsPageContext.h"
 #include "shared/settingsui/SettingsSwitch.h"
+#include "shared/settingsui/SettingsValueAccess.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QStyle>
 
@@ -52,4 +55,32 @@ CaptureCardToggleRow::CaptureCardToggleRow(QWidget* parent)
 
 SettingsSwitch* CaptureCardToggleRow::toggle() const {
     return static_cast<SettingsSwitch*>(control());
+}
+
+SettingsSwitch* fieldSwitch(QObject* owner, SettingsBinding* binding, bool AppSettings::*field) {
+    auto* toggle = new SettingsSwitch;
+    QObject::connect(toggle, &QAbstractButton::clicked, owner, [binding, field](bool on) {
+        binding->edit([field, on](AppSettings& s) { s.*field = on; });
+    });
+    return toggle;
+}
+
+SettingsPopUp* integerPicker(SettingsBinding* binding, qint64 AppSettings::*field,
+                             const QList<SettingsChoice>& items) {
+    auto* picker = new SettingsPopUp(items);
+    picker->bind(SettingsValueAccess::field(
+        binding, [field](const AppSettings& s) { return QVariant(s.*field); },
+        [field](AppSettings& s, const QVariant& value) { s.*field = value.toLongLong(); }));
+    return picker;
+}
+
+QWidget* leadingLine(const QList<QWidget*>& controls, int spacing) {
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* control : controls)
+        layout->addWidget(control, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    return line;
 }

@@ -1,6 +1,9 @@
 #pragma once
-// Controls and rows shared by the screenshot, recording and audio pages: the save-folder
-// menu button and its row, and the capture-card switch row.
+// Controls and rows shared by the screenshot, recording, audio and presentation pages:
+// switches and pop-ups over settings fields, a line of controls, the save-folder menu
+// button and its row, and the capture-card switch row.
+#include "shared/settings/AppSettings.h"
+#include "shared/settingsui/SettingsPopUp.h"
 #include "shared/settingsui/SettingsRow.h"
 
 #include <QToolButton>
@@ -8,7 +11,16 @@
 class CaptureSaveFolderPicker;
 class QAction;
 class QMenu;
+class SettingsBinding;
 class SettingsSwitch;
+
+// A switch over a settings field; `owner` scopes its connection.
+SettingsSwitch* fieldSwitch(QObject* owner, SettingsBinding* binding, bool AppSettings::*field);
+// A pop-up of integer choices over a settings field.
+SettingsPopUp* integerPicker(SettingsBinding* binding, qint64 AppSettings::*field,
+                             const QList<SettingsChoice>& items);
+// The controls in a row kept to the leading edge.
+QWidget* leadingLine(const QList<QWidget*>& controls, int spacing);
 
 // A borderless menu button named after the save folder: choose, reveal, and (while a
 // folder of the user's is stored) reset.

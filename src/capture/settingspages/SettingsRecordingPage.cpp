@@ -48,23 +48,6 @@ private:
     bool any_ = false;
 };
 
-SettingsSwitch* fieldSwitch(QObject* owner, SettingsBinding* binding, bool AppSettings::*field) {
-    auto* toggle = new SettingsSwitch;
-    QObject::connect(toggle, &QAbstractButton::clicked, owner, [binding, field](bool on) {
-        binding->edit([field, on](AppSettings& s) { s.*field = on; });
-    });
-    return toggle;
-}
-
-SettingsPopUp* integerPicker(SettingsBinding* binding, qint64 AppSettings::*field,
-                             const QList<SettingsChoice>& items) {
-    auto* picker = new SettingsPopUp(items);
-    picker->bind(SettingsValueAccess::field(
-        binding, [field](const AppSettings& s) { return QVariant(s.*field); },
-        [field](AppSettings& s, const QVariant& value) { s.*field = value.toLongLong(); }));
-    return picker;
-}
-
 QList<SettingsChoice> framesPerSecond(std::initializer_list<int> rates) {
     QList<SettingsChoice> items;
     for (int rate : rates)
@@ -97,18 +80,6 @@ QList<SettingsChoice> cameraSizes(qint64 stored) {
     if (stored > 0 && !recordingCameraSizePresetForPoints(int(stored)))
         items.append({L(QStringLiteral("record.camera.size.custom"), int(stored)), stored});
     return items;
-}
-
-// A row of controls kept to the leading edge.
-QWidget* leadingLine(const QList<QWidget*>& controls, int spacing) {
-    auto* line = new QWidget;
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* control : controls)
-        layout->addWidget(control, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    return line;
 }
 
 } // namespace

@@ -18,25 +18,6 @@
 
 namespace {
 
-// A switch row over a settings field.
-SettingsSwitch* fieldSwitch(QObject* owner, SettingsBinding* binding, bool AppSettings::*field) {
-    auto* toggle = new SettingsSwitch;
-    QObject::connect(toggle, &QAbstractButton::clicked, owner, [binding, field](bool on) {
-        binding->edit([field, on](AppSettings& s) { s.*field = on; });
-    });
-    return toggle;
-}
-
-// A pop-up of integer choices over a settings field.
-SettingsPopUp* integerPicker(SettingsBinding* binding, qint64 AppSettings::*field,
-                             const QList<SettingsChoice>& items) {
-    auto* picker = new SettingsPopUp(items);
-    picker->bind(SettingsValueAccess::field(
-        binding, [field](const AppSettings& s) { return QVariant(s.*field); },
-        [field](AppSettings& s, const QVariant& value) { s.*field = value.toLongLong(); }));
-    return picker;
-}
-
 QList<SettingsChoice> counted(const QString& key, std::initializer_list<int> values,
                               std::optional<QString> zeroKey = {}) {
     QList<SettingsChoice> items;

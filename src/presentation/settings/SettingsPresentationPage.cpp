@@ -1,5 +1,6 @@
 #include "presentation/settings/SettingsPresentationPage.h"
 
+#include "capture/settingspages/CaptureSettingsRows.h"
 #include "capture/settingspages/EffectColorSwatches.h"
 #include "capture/settingspages/LiveSpotlightRadiusSlider.h"
 #include "capture/settingspages/SettingsPermissionBanner.h"
@@ -57,18 +58,6 @@ ShortcutJumpRow* jumpRow(const JumpSpec& jump, const AppSettings& settings) {
 QString shownKey(const JumpSpec& jump, const AppSettings& settings) {
     const std::optional<GlobalHotkeyBinding>& key = settings.*jump.key;
     return (key ? QStringLiteral("1") : QStringLiteral("0")) + GlobalHotkeyBinding::settingsDisplayName(key);
-}
-
-// A line of controls keeping to the leading edge.
-QWidget* leadingLine(int spacing, QList<QWidget*> controls) {
-    auto* line = new QWidget;
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* control : controls)
-        layout->addWidget(control, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    return line;
 }
 
 } // namespace
@@ -211,7 +200,7 @@ void SettingsPresentationPage::buildEffects() {
         toggles.append(toggle);
     }
     effects_->addRow(new SettingsStackedRow(L(QStringLiteral("present.bar.effects")),
-                                            leadingLine(16, toggles),
+                                            leadingLine(toggles, 16),
                                             L(QStringLiteral("present.settings.effects.desc"))));
     effects_->addRow(new SettingsRowDivider);
 
@@ -220,7 +209,7 @@ void SettingsPresentationPage::buildEffects() {
         controller_.settingsDidChange();
     });
     effects_->addRow(new SettingsStackedRow(L(QStringLiteral("capture.rec.effects.color")),
-                                            leadingLine(10, {swatches_}),
+                                            leadingLine({swatches_}, 10),
                                             L(QStringLiteral("present.settings.color.desc"))));
     effects_->addRow(new SettingsRowDivider);
 

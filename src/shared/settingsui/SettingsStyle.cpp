@@ -1,8 +1,10 @@
 #include "shared/settingsui/SettingsStyle.h"
 
+#include "shared/ui/SymbolIcons.h"
 #include "shared/ui/UiStyle.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -76,4 +78,13 @@ void SettingsStyle::paintCapsule(QPainter& painter, const QRectF& rect, const QC
     painter.setBrush(fill);
     painter.drawRoundedRect(r, radius, radius);
     painter.restore();
+}
+
+void SettingsStyle::warmUp() {
+    const QString sample = QStringLiteral("Settings 0123456789");
+    for (const QFont& font :
+         {body(), headline(), caption(), caption2(), system(13, QFont::Bold), monospaced(12)})
+        QFontMetricsF(font).horizontalAdvance(sample);
+    // The first themed symbol parses the icon theme's index.
+    SymbolIcons::pixmap(QStringLiteral("gearshape"), 14, Qt::black);
 }

@@ -35,6 +35,10 @@ QColor textBackground(const QWidget* widget);
 QColor warning(const QWidget* widget);
 bool isDark(const QWidget* widget);
 
+// Loads the font faces and the icon theme the settings window draws with, so that its
+// first opening does not wait for them. Main thread.
+void warmUp();
+
 // A filled capsule with a 1 pt outline, as the key caps and badges draw.
 void paintCapsule(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& stroke);
 } // namespace SettingsStyle
