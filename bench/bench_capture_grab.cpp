@@ -197,7 +197,9 @@ void measure(const QSize& size) {
         {QStringLiteral("maim"), {theirFile}},
         {QStringLiteral("scrot"), {QStringLiteral("-o"), theirFile}},
     };
-    for (const auto& [tool, arguments] : tools) {
+    for (const auto& entry : tools) {
+        const QString& tool = entry.first;
+        const QStringList& arguments = entry.second;
         if (QStandardPaths::findExecutable(tool).isEmpty()) {
             std::printf("bench capture-png-%s: %s is not installed\n", qPrintable(sizeName),
                         qPrintable(tool));

@@ -5,11 +5,14 @@
 // Runs under the X server in DISPLAY, or starts a private Xvfb when there is none; the
 // settings live in a temporary folder.
 #include "BenchXServer.h"
+#include "app/delegate/LaunchFeatures.h"
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsPages.h"
 #include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
+#include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsStyle.h"
@@ -91,6 +94,8 @@ int main(int argc, char** argv) {
     options.logChoices = false;
     const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet(), options));
     SettingsStore store(Platform::standardUserDefaults());
+    const std::unique_ptr<PresentationControlling> presentation =
+        LaunchFeatures::standard(Platform::services()).makePresentation();
 
     // Wall-clock milliseconds and the main thread's processor milliseconds of each kind.
     struct Samples {
@@ -107,7 +112,7 @@ int main(int argc, char** argv) {
     Samples first, again, switches;
     double coldWall = 0, coldCpu = 0;
     for (int round = 0; round < rounds + 1; ++round) {
-        BrenzaSettingsWindowPresenter presenter([] {}, brenzaSettingsPages());
+        BrenzaSettingsWindowPresenter presenter([] {}, brenzaSettingsPages(*presentation));
         SettingsRootContext context;
         context.store = &store;
         context.onClose = [&presenter] { presenter.hide(); };
