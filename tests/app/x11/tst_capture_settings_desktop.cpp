@@ -345,6 +345,23 @@ private slots:
         QDBusConnection::disconnectFromBus(QStringLiteral("reveal"));
     }
 
+    // Turned on where no camera can be opened, the camera switch turns itself off again:
+    // the choice is written on, then off.
+    void cameraSwitchTurnsItselfOffWithoutACamera() {
+        if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty())
+            QSKIP("this machine has video devices");
+        STEP(startProgram());
+        QVERIFY(!session->readDefaults().contains(QStringLiteral("recordingCameraEnabled")));
+        STEP(openSection(L("tab.recording")));
+        const Node camera = rowControl(L("capture.rec.camera"), {QStringLiteral("check box")});
+        QVERIFY(!camera.isNull());
+        QVERIFY(!probe->has(camera, AccessibilityProbe::checked));
+        STEP(click(camera));
+        QTRY_COMPARE_WITH_TIMEOUT(session->readDefaults().value(QStringLiteral("recordingCameraEnabled")),
+                                  QVariant(false), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!probe->has(camera, AccessibilityProbe::checked), 5000);
+    }
+
     // A private PulseAudio server: the microphone list holds the default entry and the sine
     // source, not the output's monitor; a stored id nobody has shows the missing entry until
     // the sine source is chosen, whose source name is stored.
