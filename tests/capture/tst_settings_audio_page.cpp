@@ -143,6 +143,13 @@ void TestSettingsAudioPage::maxLengthAndShortcuts() {
     ShortcutJumpRow* record = page->shortcutRows().value(0);
     QVERIFY(record && !record->capsule());
     QCOMPARE(record->plainKey()->text(), GlobalHotkeyBinding::notSetLabel());
+    // A key set on the shortcuts page shows here at once; the other row stays.
+    ShortcutJumpRow* pause = page->shortcutRows().value(1);
+    const GlobalHotkeyBinding key = *AppSettings().screenshotHotkey;
+    fixture.binding.edit([key](AppSettings& s) { s.audioRecordingHotkey = key; });
+    QVERIFY(page->shortcutRows().value(0)->capsule());
+    QCOMPARE(page->shortcutRows().value(0)->capsule()->text(), GlobalHotkeyBinding::settingsDisplayName(key));
+    QCOMPARE(page->shortcutRows().value(1), pause);
     QCOMPARE(page->group(SettingsAnchor::captureAudio), page->audioGroup());
     QCOMPARE(page->qualityPicker()->currentData().toString(), QStringLiteral("standard"));
 }

@@ -29,7 +29,10 @@ struct Fixture {
     FakePlatform fakes;
     AppSettings settings;
     SettingsBinding binding{[this] { return settings; },
-                            [this](const std::function<void(AppSettings&)>& change) { change(settings); }};
+                            [this](const std::function<void(AppSettings&)>& change) {
+                                change(settings);
+                                emit binding.changed();
+                            }};
     Fixture() { fakes.install(); }
     std::unique_ptr<SettingsPinPage> page() {
         SettingsPageContext context;
@@ -75,6 +78,12 @@ void TestSettingsPinPage::shortcutRow() {
     }
     QCOMPARE(row->secondaryBadge() ? row->secondaryBadge()->text() : QString(), chip);
     QCOMPARE(page->group(SettingsAnchor::capturePin), page->pinGroup());
+
+    // A key cleared on the shortcuts page reads as not set here at once; a row that
+    // showed none stays as it is.
+    fixture.binding.edit([](AppSettings& s) { s.pinFirstItemHotkey.reset(); });
+    QVERIFY(!page->shortcutRow()->capsule());
+    QCOMPARE(page->shortcutRow() != row, !key.isEmpty());
 }
 
 void TestSettingsPinPage::opacity_data() {
@@ -119,6 +128,11 @@ void TestSettingsPinPage::shadow() {
     fixture.fakes.userDefaults->setBool("pin.showsShadow", false);
     QVERIFY(page->shadowSwitch()->isChecked());
     QVERIFY(!fixture.page()->shadowSwitch()->isChecked());
+    // The window keeps its pages: each showing reads the store again.
+    fixture.fakes.userDefaults->setInteger("pin.defaultOpacityPercent", 60);
+    page->show();
+    QVERIFY(!page->shadowSwitch()->isChecked());
+    QCOMPARE(page->opacityPicker()->currentText(), QStringLiteral("60%"));
 }
 
 QTEST_MAIN(TestSettingsPinPage)

@@ -11,6 +11,29 @@
 #include "shared/settingsui/SettingsRow.h"
 #include "shared/settingsui/SettingsSwitch.h"
 
+namespace {
+
+struct AudioJump {
+    const char* title;
+    std::optional<GlobalHotkeyBinding> AppSettings::*key;
+    const char* id;
+};
+const AudioJump audioJumps[] = {
+    {"menu.recordAudio", &AppSettings::audioRecordingHotkey, "audioRecording"},
+    {"shortcut.audioRecordingPause", &AppSettings::audioRecordingPauseHotkey, "audioRecordingPause"}};
+
+ShortcutJumpRow* jumpRow(const AudioJump& jump, const AppSettings& settings) {
+    SettingsTarget target;
+    target.section = SettingsSection::shortcuts;
+    target.anchor = SettingsAnchor::shortcutsGlobal;
+    target.shortcutID = QString::fromLatin1(jump.id);
+    const std::optional<GlobalHotkeyBinding>& key = settings.*jump.key;
+    return new ShortcutJumpRow(L(QString::fromLatin1(jump.title)),
+                               GlobalHotkeyBinding::settingsDisplayName(key), key.has_value(), target);
+}
+
+} // namespace
+
 SettingsAudioPage::SettingsAudioPage(const SettingsPageContext& context, QWidget* parent)
     : SettingsPageScroll(SettingsSection::audio, parent), context_(context) {
     SettingsBinding* binding = context_.binding;
@@ -18,23 +41,12 @@ SettingsAudioPage::SettingsAudioPage(const SettingsPageContext& context, QWidget
 
     auto* shortcuts = new SettingsGroup(L(QStringLiteral("capture.section.audio.shortcuts")),
                                         L(QStringLiteral("capture.shortcuts.footer")));
-    const struct {
-        const char* title;
-        std::optional<GlobalHotkeyBinding> key;
-        const char* id;
-    } jumps[] = {{"menu.recordAudio", settings.audioRecordingHotkey, "audioRecording"},
-                 {"shortcut.audioRecordingPause", settings.audioRecordingPauseHotkey, "audioRecordingPause"}};
-    for (const auto& jump : jumps) {
+    for (const AudioJump& jump : audioJumps) {
         if (!shortcutRows_.isEmpty())
             shortcuts->addRow(new SettingsRowDivider);
-        SettingsTarget target;
-        target.section = SettingsSection::shortcuts;
-        target.anchor = SettingsAnchor::shortcutsGlobal;
-        target.shortcutID = QString::fromLatin1(jump.id);
-        auto* row = new ShortcutJumpRow(L(QString::fromLatin1(jump.title)),
-                                        GlobalHotkeyBinding::settingsDisplayName(jump.key),
-                                        jump.key.has_value(), target);
+        auto* row = jumpRow(jump, settings);
         shortcutRows_.append(row);
+        shownKeys_.append(settings.*jump.key);
         shortcuts->addRow(row);
     }
     addGroup(shortcuts);
@@ -100,4 +112,12 @@ void SettingsAudioPage::refresh() {
     const AppSettings settings = context_.binding->value();
     card_->toggle()->setChecked(settings.captureCardEnabled);
     systemAudio_->setChecked(settings.audioRecordingCapturesSystemAudio);
+    // Keys changed on the shortcuts page show here too.
+    for (qsizetype i = 0; i < shortcutRows_.size(); ++i) {
+        const std::optional<GlobalHotkeyBinding>& key = settings.*audioJumps[i].key;
+        if (key == shownKeys_[i])
+            continue;
+        replaceShortcutJumpRow(shortcutRows_[i], jumpRow(audioJumps[i], settings));
+        shownKeys_[i] = key;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The audio section: jumps to the two audio shortcuts, then the save folder, capture
 // card, microphone, quality, system audio and length limit of audio recordings.
+#include "shared/hotkeys/GlobalHotkeyBinding.h"
 #include "shared/settingsui/SettingsPageContext.h"
 #include "shared/settingsui/SettingsPageScroll.h"
 
@@ -29,6 +30,7 @@ private:
 
     SettingsPageContext context_;
     QList<ShortcutJumpRow*> shortcutRows_;
+    QList<std::optional<GlobalHotkeyBinding>> shownKeys_;
     SettingsGroup* audio_;
     CaptureCardToggleRow* card_;
     CaptureDevicePicker* input_;

@@ -13,14 +13,15 @@
 #include "shared/settingsui/SettingsRow.h"
 #include "shared/settingsui/SettingsSwitch.h"
 
+#include <QShowEvent>
 #include <algorithm>
 
-SettingsPinPage::SettingsPinPage(const SettingsPageContext& context, QWidget* parent)
-    : SettingsPageScroll(SettingsSection::pin, parent) {
-    const AppSettings settings = context.binding->value();
-    const BuildTarget build = BuildTarget::current();
-    UserDefaults& defaults = Platform::standardUserDefaults();
+namespace {
 
+// What the pin row shows: its key and its double-tap chip.
+std::pair<std::optional<GlobalHotkeyBinding>, std::optional<QString>>
+pinShortcut(const AppSettings& settings) {
+    const BuildTarget build = BuildTarget::current();
     // Builds without a clipboard history register neither the pin key nor its double tap,
     // so the row must not claim a shortcut that does nothing.
     const bool registered = build.clipboardHistoryEnabled();
@@ -30,13 +31,26 @@ SettingsPinPage::SettingsPinPage(const SettingsPageContext& context, QWidget* pa
     if (registered && build.channel == BuildChannel::direct &&
         settings.pinFirstItemDoubleTapModifier != DoubleTapModifier::off)
         chip = L(QStringLiteral("shortcuts.doubleTapChip"), label(settings.pinFirstItemDoubleTapModifier));
+    return {key, chip};
+}
+
+ShortcutJumpRow* pinRow(const std::optional<GlobalHotkeyBinding>& key, const std::optional<QString>& chip) {
     SettingsTarget target;
     target.section = SettingsSection::shortcuts;
     target.anchor = SettingsAnchor::shortcutsGlobal;
     target.shortcutID = QStringLiteral("pinFirstItem");
-    shortcut_ =
-        new ShortcutJumpRow(L(QStringLiteral("shortcuts.pin.title")),
-                            GlobalHotkeyBinding::settingsDisplayName(key), key.has_value(), target, {}, chip);
+    return new ShortcutJumpRow(L(QStringLiteral("shortcuts.pin.title")),
+                               GlobalHotkeyBinding::settingsDisplayName(key), key.has_value(), target, {},
+                               chip);
+}
+
+} // namespace
+
+SettingsPinPage::SettingsPinPage(const SettingsPageContext& context, QWidget* parent)
+    : SettingsPageScroll(SettingsSection::pin, parent), context_(context) {
+    UserDefaults& defaults = Platform::standardUserDefaults();
+    shown_ = pinShortcut(context_.binding->value());
+    shortcut_ = pinRow(shown_.first, shown_.second);
     auto* shortcuts = new SettingsGroup(L(QStringLiteral("capture.section.pin.shortcuts")),
                                         L(QStringLiteral("capture.shortcuts.footer")));
     shortcuts->addRow(shortcut_);
@@ -66,4 +80,23 @@ SettingsPinPage::SettingsPinPage(const SettingsPageContext& context, QWidget* pa
     pin_->addRow(new SettingsRow(L(QStringLiteral("capture.pin.shadow")), shadow_,
                                  L(QStringLiteral("capture.pin.shadow.desc"))));
     addGroup(pin_);
+    connect(context_.binding, &SettingsBinding::changed, this, &SettingsPinPage::followSettings);
+}
+
+void SettingsPinPage::followSettings() {
+    const auto shown = pinShortcut(context_.binding->value());
+    if (shown == shown_)
+        return;
+    replaceShortcutJumpRow(shortcut_, pinRow(shown.first, shown.second));
+    shown_ = shown;
+}
+
+void SettingsPinPage::showEvent(QShowEvent* event) {
+    // Stored straight in the defaults: read again at each showing.
+    if (!event->spontaneous()) {
+        UserDefaults& defaults = Platform::standardUserDefaults();
+        opacity_->setValue(PinnedStickerPreferences::defaultOpacityPercent(defaults));
+        shadow_->setChecked(PinnedStickerPreferences::showsShadow(defaults));
+    }
+    SettingsPageScroll::showEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The pin section: the jump to the pin shortcut, and the opacity and shadow new pinned
 // captures start with (written straight to the user defaults store).
+#include "shared/hotkeys/GlobalHotkeyBinding.h"
 #include "shared/settingsui/SettingsPageContext.h"
 #include "shared/settingsui/SettingsPageScroll.h"
 
@@ -21,7 +22,14 @@ public:
     SettingsPopUp* opacityPicker() const { return opacity_; }
     SettingsSwitch* shadowSwitch() const { return shadow_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void followSettings();
+
+    SettingsPageContext context_;
+    std::pair<std::optional<GlobalHotkeyBinding>, std::optional<QString>> shown_;
     ShortcutJumpRow* shortcut_;
     SettingsGroup* pin_;
     SettingsPopUp* opacity_;

@@ -121,13 +121,11 @@ void SettingsRecordingPage::showShortcut(const std::optional<GlobalHotkeyBinding
     auto* row = new ShortcutJumpRow(L(QStringLiteral("shortcuts.recording.title")),
                                     GlobalHotkeyBinding::settingsDisplayName(key), key.has_value(), target);
     if (shortcut_) {
-        delete shortcuts_->card()->rows()->replaceWidget(shortcut_, row);
-        shortcut_->hide();
-        shortcut_->deleteLater();
+        replaceShortcutJumpRow(shortcut_, row);
     } else {
         shortcuts_->addRow(row);
+        shortcut_ = row;
     }
-    shortcut_ = row;
     shownKey_ = key;
 }
 

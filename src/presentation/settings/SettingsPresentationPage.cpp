@@ -248,12 +248,7 @@ void SettingsPresentationPage::followSettings() {
         const QString shown = shownKey(jumps[i], settings);
         if (shown == shownKeys_[i])
             continue;
-        ShortcutJumpRow* fresh = jumpRow(jumps[i], settings);
-        delete shortcuts_->card()->rows()->replaceWidget(shortcutRows_[i], fresh);
-        delete shortcutRows_[i];
-        // Not left to the layout's queued show: the row is there at once.
-        fresh->show();
-        shortcutRows_[i] = fresh;
+        replaceShortcutJumpRow(shortcutRows_[i], jumpRow(jumps[i], settings));
         shownKeys_[i] = shown;
     }
     if (holdModifierRow_)

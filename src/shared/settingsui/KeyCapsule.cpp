@@ -93,3 +93,14 @@ ShortcutJumpRow::ShortcutJumpRow(const QString& title, const QString& currentKey
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(row_);
 }
+
+void replaceShortcutJumpRow(ShortcutJumpRow*& row, ShortcutJumpRow* fresh) {
+    if (QWidget* parent = row->parentWidget(); parent && parent->layout())
+        delete parent->layout()->replaceWidget(row, fresh);
+    row->hide();
+    // Later: the old row may be the sender of what led here.
+    row->deleteLater();
+    // Not left to the layout's queued show.
+    fresh->show();
+    row = fresh;
+}

@@ -26,6 +26,12 @@ private:
     QString text_;
 };
 
+class ShortcutJumpRow;
+
+// Puts `fresh` in `row`'s place, on screen at once, and lets the old row go; `row` then
+// names the fresh one. For pages whose shortcut rows follow the settings.
+void replaceShortcutJumpRow(ShortcutJumpRow*& row, ShortcutJumpRow* fresh);
+
 class ShortcutJumpRow : public QWidget {
     Q_OBJECT
 public:
