@@ -297,6 +297,9 @@ void SettingsPermissionsSheet::apply(const QList<SystemPermissions::Row>& rows) 
                                                           : orange;
         badge->set(L(badgeKey(row)), color);
         badge->show();
+        // Made before the sheet took the window's palette: its ink is set here with the rest.
+        if (auto* tag = static_cast<Badge*>(findChild<QLabel*>(QStringLiteral("optional-") + id)))
+            tag->set(L("permission.optional"), SettingsStyle::secondary(this));
         action->setText(row.isGranted ? L("permission.manage") : L("permission.grant"));
         action->show();
         symbol->set(iconName(row.permission), row.isGranted ? green : SettingsStyle::accent(this));
