@@ -4,6 +4,7 @@
 // window shows (as a person would click), in a process whose launch warm-up has run.
 // Runs under the X server in DISPLAY, or starts a private Xvfb when there is none; the
 // settings live in a temporary folder.
+#include "BenchWindowTiming.h"
 #include "BenchXServer.h"
 #include "app/delegate/LaunchFeatures.h"
 #include "app/settings/BrenzaSettingsRoot.h"
@@ -28,60 +29,7 @@
 #include <ctime>
 #include <vector>
 
-namespace {
-
-// Notes a paint of any widget of one window (of any window when none is named).
-class PaintWatch final : public QObject {
-public:
-    explicit PaintWatch(QWidget* window = nullptr) : window_(window) { qApp->installEventFilter(this); }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            (!window_ || static_cast<QWidget*>(watched)->window() == window_))
-            painted = true;
-        return false;
-    }
-
-private:
-    QWidget* window_;
-};
-
-// Milliseconds on the clock once the window has painted and the pass that painted it
-// (its flush to the server included) has ended.
-double untilPainted(const QElapsedTimer& clock, const PaintWatch& watch) {
-    QTimer tick;
-    tick.start(100);
-    QElapsedTimer waited;
-    waited.start();
-    while (!watch.painted) {
-        if (waited.elapsed() > 10000) {
-            std::fputs("bench_settings_open: nothing painted within 10 s\n", stderr);
-            std::exit(1);
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    QCoreApplication::processEvents();
-    return clock.nsecsElapsed() / 1e6;
-}
-
-// The main thread's own processor time, in milliseconds: what the figures cost without
-// the waits for a busy machine's other work.
-double threadCpuMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
@@ -124,7 +72,7 @@ int main(int argc, char** argv) {
             clock.start();
             const double cpu = threadCpuMs();
             presenter.show(context);
-            const double t = untilPainted(clock, watch);
+            const double t = untilPainted(clock, watch, "bench_settings_open");
             // The first round also loads what every later window shares (the font
             // database, the icon theme's index): reported apart.
             if (round == 0) {
@@ -141,7 +89,7 @@ int main(int argc, char** argv) {
             clock.restart();
             const double cpu = threadCpuMs();
             presenter.show(context);
-            const double t = untilPainted(clock, watch);
+            const double t = untilPainted(clock, watch, "bench_settings_open");
             if (round > 0)
                 again.add(t, threadCpuMs() - cpu);
         }
@@ -161,7 +109,7 @@ int main(int argc, char** argv) {
                 clock.restart();
                 const double cpu = threadCpuMs();
                 navigator->open({section, {}, {}, {}, {}});
-                const double t = untilPainted(clock, watch);
+                const double t = untilPainted(clock, watch, "bench_settings_open");
                 if (round > 0)
                     switches.add(t, threadCpuMs() - cpu);
             }

@@ -3,6 +3,7 @@
 // time spent on the poll (the request and every event it handled until the result was
 // in), against taking the same snapshot on the main thread.
 // Runs under the X server in DISPLAY, or starts a private Xvfb when there is none.
+#include "BenchWindowTiming.h"
 #include "BenchXServer.h"
 #include "app/settings/PermissionSnapshots.h"
 #include "platform/Platform.h"
@@ -35,12 +36,6 @@ public:
         return handled;
     }
 };
-
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
-}
 
 } // namespace
 

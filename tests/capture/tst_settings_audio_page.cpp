@@ -4,6 +4,7 @@
 #include "shared/settingsui/KeyCapsule.h"
 #include "shared/settingsui/SettingsPopUp.h"
 #include "support/FakePlatform.h"
+#include "support/HeldSettings.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -25,14 +26,8 @@ namespace {
 
 using Selection = std::optional<QString>;
 
-struct Fixture {
+struct Fixture : HeldSettings {
     FakePlatform fakes;
-    AppSettings settings;
-    SettingsBinding binding{[this] { return settings; },
-                            [this](const std::function<void(AppSettings&)>& change) {
-                                change(settings);
-                                emit binding.changed();
-                            }};
     std::unique_ptr<SettingsAudioPage> page;
 
     Fixture() { fakes.install(); }

@@ -6,6 +6,7 @@
 #include "shared/settingsui/SettingsPopUp.h"
 #include "shared/settingsui/SettingsSwitch.h"
 #include "support/FakePlatform.h"
+#include "support/HeldSettings.h"
 
 #include <QLabel>
 #include <QTest>
@@ -25,14 +26,8 @@ private slots:
 
 namespace {
 
-struct Fixture {
+struct Fixture : HeldSettings {
     FakePlatform fakes;
-    AppSettings settings;
-    SettingsBinding binding{[this] { return settings; },
-                            [this](const std::function<void(AppSettings&)>& change) {
-                                change(settings);
-                                emit binding.changed();
-                            }};
     Fixture() { fakes.install(); }
     std::unique_ptr<SettingsPinPage> page() {
         SettingsPageContext context;

@@ -19,6 +19,7 @@
 #include "shared/settingsui/SettingsSegmentedPicker.h"
 #include "shared/settingsui/SettingsSwitch.h"
 #include "support/FakePlatform.h"
+#include "support/HeldSettings.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -56,14 +57,8 @@ private slots:
 
 namespace {
 
-struct Fixture {
+struct Fixture : HeldSettings {
     FakePlatform fakes;
-    AppSettings settings;
-    SettingsBinding binding{[this] { return settings; },
-                            [this](const std::function<void(AppSettings&)>& change) {
-                                change(settings);
-                                emit binding.changed();
-                            }};
     // Off: the camera switch checks the installed capture devices.
     bool scriptedCameraChecks = true;
     std::vector<std::unique_ptr<QPromise<bool>>> cameraChecks;

@@ -14,6 +14,7 @@
 #include "shared/settingsui/SettingsRow.h"
 #include "shared/settingsui/SettingsSwitch.h"
 #include "support/FakePlatform.h"
+#include "support/HeldSettings.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -70,14 +71,8 @@ private:
     UserDefaults& defaults_;
 };
 
-struct Fixture {
+struct Fixture : HeldSettings {
     FakePlatform fakes;
-    AppSettings settings;
-    SettingsBinding binding{[this] { return settings; },
-                            [this](const std::function<void(AppSettings&)>& change) {
-                                change(settings);
-                                emit binding.changed();
-                            }};
     RecordingPresentation controller{*fakes.userDefaults};
     Fixture() { fakes.install(); }
     std::unique_ptr<SettingsPresentationPage> page() {

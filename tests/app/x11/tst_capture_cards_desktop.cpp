@@ -3,6 +3,7 @@
 // what a click, the reveal and trash buttons and a swipe do.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
+#include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
 #include <QCoreApplication>
@@ -45,13 +46,6 @@ public slots:
         shown << uris;
     }
 };
-
-#define STEP(call)                                                                                           \
-    do {                                                                                                     \
-        call;                                                                                                \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-    } while (false)
 
 class TestCaptureCardsDesktop : public QObject {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "support/AccessibilityProbe.h"
 #include "support/DesktopSession.h"
 #include "support/PrivatePulseAudio.h"
+#include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
 #include <QCoreApplication>
@@ -42,20 +43,6 @@ public slots:
         shown << uris;
     }
 };
-
-// A helper's failed check returns only from the helper: stop the test there too.
-#define STEP_VALUE(call, value)                                                                              \
-    do {                                                                                                     \
-        call;                                                                                                \
-        if (QTest::currentTestFailed())                                                                      \
-            return value;                                                                                    \
-    } while (false)
-#define STEP(call)                                                                                           \
-    do {                                                                                                     \
-        call;                                                                                                \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-    } while (false)
 
 class TestCaptureSettingsDesktop : public QObject {
     Q_OBJECT

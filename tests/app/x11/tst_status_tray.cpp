@@ -4,6 +4,7 @@
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
+#include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
 #include <QColorSpace>
@@ -63,14 +64,6 @@ bool processGone(qint64 pid) {
 }
 
 } // namespace
-
-// A helper's failed check returns only from the helper: stop the test there too.
-#define STEP(call)                                                                                           \
-    do {                                                                                                     \
-        call;                                                                                                \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-    } while (false)
 
 class TestStatusTray : public QObject {
     Q_OBJECT

@@ -19,6 +19,7 @@
 #include "shared/ui/BarButton.h"
 #include "shared/ui/ScreenshotToast.h"
 #include "support/PrivateXServer.h"
+#include "support/TestSteps.h"
 #include "support/WindowManagerSession.h"
 #include "support/XTestInput.h"
 
@@ -121,14 +122,6 @@ private:
 };
 
 } // namespace
-
-// A helper's failed check returns only from the helper: stop the test there too.
-#define STEP(call)                                                                                           \
-    do {                                                                                                     \
-        call;                                                                                                \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-    } while (false)
 
 class TestEditorWindowX11 : public QObject {
     Q_OBJECT

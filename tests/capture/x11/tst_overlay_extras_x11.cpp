@@ -18,6 +18,7 @@
 #include "support/PrivateBus.h"
 #include "support/PrivateXServer.h"
 #include "support/ScopedOverrides.h"
+#include "support/TestSteps.h"
 #include "support/WindowManagerSession.h"
 #include "support/XProbe.h"
 #include "support/XTestInput.h"
@@ -164,14 +165,6 @@ struct Report {
 };
 
 } // namespace
-
-// A helper's failed check returns only from the helper: stop the test there too.
-#define STEP(call)                                                                                           \
-    do {                                                                                                     \
-        call;                                                                                                \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-    } while (false)
 
 class TestOverlayExtrasX11 : public QObject {
     Q_OBJECT

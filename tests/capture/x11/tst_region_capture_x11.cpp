@@ -13,6 +13,7 @@
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
 #include "support/PrivateXServer.h"
 #include "support/ScopedOverrides.h"
+#include "support/TestSteps.h"
 #include "support/WindowManagerSession.h"
 #include "support/XProbe.h"
 #include "support/XTestInput.h"
@@ -128,14 +129,6 @@ struct Report {
 };
 
 } // namespace
-
-// A helper's failed check returns only from the helper: stop the test there too.
-#define STEP(call)                                                                                           \
-    do {                                                                                                     \
-        call;                                                                                                \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-    } while (false)
 
 class TestRegionCaptureX11 : public QObject {
     Q_OBJECT
