@@ -31,6 +31,19 @@ inline QImage renderedText(const QStringList& lines, QList<QRect>* lineRects = n
     return image;
 }
 
+// JPEG data with an Exif orientation tag (1 to 8) put in front of its segments, written
+// byte by byte as a camera does.
+inline QByteArray withExifOrientation(const QByteArray& data, int orientation) {
+    // APP1 "Exif": big-endian TIFF header, one IFD with the orientation (tag 0x0112, SHORT).
+    const QByteArray tiff =
+        QByteArray("MM\x00\x2A\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01", 18) +
+        QByteArray(1, '\0') + QByteArray(1, char(orientation)) + QByteArray(2, '\0') + QByteArray(4, '\0');
+    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    const QByteArray segment = QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
+    return data.left(2) + segment + data.mid(2);
+}
+
 inline QByteArray
 encoded(const QImage& image, const char* format,
         QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone) {
@@ -45,23 +58,31 @@ encoded(const QImage& image, const char* format,
     // taken and says how to turn them in an Exif orientation tag, which is what readers meet.
     int orientation = 1;
     switch (transformation) {
-    case QImageIOHandler::TransformationMirror: orientation = 2; break;
-    case QImageIOHandler::TransformationRotate180: orientation = 3; break;
-    case QImageIOHandler::TransformationFlip: orientation = 4; break;
-    case QImageIOHandler::TransformationFlipAndRotate90: orientation = 5; break;
-    case QImageIOHandler::TransformationRotate90: orientation = 6; break;
-    case QImageIOHandler::TransformationMirrorAndRotate90: orientation = 7; break;
-    case QImageIOHandler::TransformationRotate270: orientation = 8; break;
-    default: break;
+    case QImageIOHandler::TransformationMirror:
+        orientation = 2;
+        break;
+    case QImageIOHandler::TransformationRotate180:
+        orientation = 3;
+        break;
+    case QImageIOHandler::TransformationFlip:
+        orientation = 4;
+        break;
+    case QImageIOHandler::TransformationFlipAndRotate90:
+        orientation = 5;
+        break;
+    case QImageIOHandler::TransformationRotate90:
+        orientation = 6;
+        break;
+    case QImageIOHandler::TransformationMirrorAndRotate90:
+        orientation = 7;
+        break;
+    case QImageIOHandler::TransformationRotate270:
+        orientation = 8;
+        break;
+    default:
+        break;
     }
-    // APP1 "Exif": big-endian TIFF header, one IFD with the orientation (tag 0x0112, SHORT).
-    const QByteArray tiff = QByteArray("MM\x00\x2A\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01", 18) +
-                            QByteArray(1, '\0') + QByteArray(1, char(orientation)) +
-                            QByteArray(2, '\0') + QByteArray(4, '\0');
-    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    const QByteArray segment = QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
-    return data.left(2) + segment + data.mid(2);
+    return withExifOrientation(data, orientation);
 }
 
 // A picture whose left half is red and right half blue, so orientation shows.

@@ -3,6 +3,9 @@
 #include "shared/services/ImageDownsampler.h"
 #include "shared/services/SecurityScopedFileAccess.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +49,8 @@ private slots:
     void pngDecodesRowByRow_data();
     void pngDecodesRowByRow();
     void orientationSix();
+    void everyExifOrientation_data();
+    void everyExifOrientation();
     void uprightFilesDecodeAsStored();
     void dataThatIsNoImageGivesNothing();
     void naturalSizeRules();
@@ -151,6 +156,59 @@ void TestServicesDownsampling::orientationSix() {
     QCOMPARE(full->image.size(), QSize(300, 400));
     QCOMPARE(full->size, QSizeF(300, 400));
     QVERIFY(qRed(full->image.pixel(150, 20)) > 200);
+}
+
+void TestServicesDownsampling::everyExifOrientation_data() {
+    QTest::addColumn<int>("orientation");
+    // Where the stored picture's top-left (red) and top-right (green) quarters show once
+    // upright, as the Exif tag defines it: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
+    QTest::addColumn<int>("redCorner");
+    QTest::addColumn<int>("greenCorner");
+    QTest::newRow("2 mirrored") << 2 << 1 << 0;
+    QTest::newRow("3 half turn") << 3 << 3 << 2;
+    QTest::newRow("4 flipped") << 4 << 2 << 3;
+    QTest::newRow("5 transposed") << 5 << 0 << 2;
+    QTest::newRow("6 quarter clockwise") << 6 << 1 << 3;
+    QTest::newRow("7 transversed") << 7 << 3 << 1;
+    QTest::newRow("8 quarter anticlockwise") << 8 << 2 << 0;
+}
+
+void TestServicesDownsampling::everyExifOrientation() {
+    QFETCH(int, orientation);
+    QFETCH(int, redCorner);
+    QFETCH(int, greenCorner);
+    // Stored 80 x 40 in four quarters: red, green above blue, yellow.
+    QImage stored(80, 40, QImage::Format_RGB32);
+    {
+        QPainter painter(&stored);
+        painter.fillRect(0, 0, 40, 20, Qt::red);
+        painter.fillRect(40, 0, 40, 20, Qt::green);
+        painter.fillRect(0, 20, 40, 20, Qt::blue);
+        painter.fillRect(40, 20, 40, 20, Qt::yellow);
+    }
+    QByteArray plain;
+    QBuffer buffer(&plain);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(100);
+    QVERIFY(writer.write(stored));
+    const QByteArray data = ServicesImages::withExifOrientation(plain, orientation);
+
+    const bool quarterTurn = orientation > 4;
+    QCOMPARE(ImageDownsampler::sourceProperties(data), (ImageSourceProperties{80, 40, orientation}));
+    const QSize upright = quarterTurn ? QSize(40, 80) : QSize(80, 40);
+    QCOMPARE(ImageDownsampler::naturalPixelSize(data), QSizeF(upright));
+    const auto full = ImageDownsampler::fullResolutionDecode(data);
+    QVERIFY(full);
+    QCOMPARE(full->image.size(), upright);
+    const auto corner = [&](int index) {
+        const int x = index % 2 ? upright.width() * 3 / 4 : upright.width() / 4;
+        const int y = index / 2 ? upright.height() * 3 / 4 : upright.height() / 4;
+        return full->image.pixelColor(x, y);
+    };
+    const QColor red = corner(redCorner), green = corner(greenCorner);
+    QVERIFY2(red.red() > 200 && red.green() < 60 && red.blue() < 60, qPrintable(red.name()));
+    QVERIFY2(green.green() > 200 && green.red() < 60 && green.blue() < 60, qPrintable(green.name()));
 }
 
 void TestServicesDownsampling::uprightFilesDecodeAsStored() {

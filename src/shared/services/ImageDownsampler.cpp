@@ -90,12 +90,14 @@ private:
     }
 
     // The EXIF orientation behind the decoder's transformation; none for upright images.
+    // 5 (transposed) is a vertical flip turned a quarter clockwise, 7 (transversed) a
+    // horizontal mirror turned so.
     static std::optional<int> orientation(QImageIOHandler::Transformations transformation) {
         using T = QImageIOHandler;
         const std::pair<QImageIOHandler::Transformations, int> table[] = {
             {T::TransformationMirror, 2},    {T::TransformationRotate180, 3},
-            {T::TransformationFlip, 4},      {T::TransformationMirrorAndRotate90, 5},
-            {T::TransformationRotate90, 6},  {T::TransformationFlipAndRotate90, 7},
+            {T::TransformationFlip, 4},      {T::TransformationFlipAndRotate90, 5},
+            {T::TransformationRotate90, 6},  {T::TransformationMirrorAndRotate90, 7},
             {T::TransformationRotate270, 8},
         };
         for (const auto& [value, exif] : table)
