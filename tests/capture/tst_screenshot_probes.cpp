@@ -3,6 +3,7 @@
 #include "capture/screenshot/MainRunLoopWakeupPump.h"
 #include "capture/screenshot/RunLoopStallProbe.h"
 #include "platform/fake/ManualScheduler.h"
+#include "platform/linux/QtScheduler.h"
 #include "support/ScopedOverrides.h"
 
 #include <QAbstractEventDispatcher>
@@ -40,6 +41,7 @@ private slots:
 
     void stallProbe_data();
     void stallProbe();
+    void busyTimerIsTheStallNotTheWait();
 
     void pumpOfNothingWakesNothing_data();
     void pumpOfNothingWakesNothing();
@@ -84,7 +86,8 @@ void TestScreenshotProbes::diagnosticsLinesAreUtcAndAppended() {
 }
 
 // Each step of a script: "arm <duration>" (from now), "wait <seconds>" on the manual clock,
-// "awake" and "block" as the main dispatcher emits them, "disarm".
+// "awake" and "block" as the main dispatcher emits them, "event" for one delivered on the
+// main thread (a timer's, a socket's), "disarm".
 void TestScreenshotProbes::stallProbe_data() {
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QStringList>("logged");
@@ -111,6 +114,21 @@ void TestScreenshotProbes::stallProbe_data() {
                               << QStringList{} << false;
     QTest::newRow("ends after its duration")
         << QStringList{"arm 2", "awake", "wait 2.1", "block", "awake"} << QStringList{} << false;
+    // The glib dispatcher reports no wake-up before a timer's handler runs, only after it:
+    // the handler's event ends the wait, and its work is a stall of its own.
+    QTest::newRow("a timer wakes the loop")
+        << QStringList{"arm 2", "block", "wait 0.3", "event", "wait 0.25", "awake", "block"}
+        << QStringList{"runloop stall: 300ms in beforeWaiting@0 → afterWaiting@0 (+300ms)",
+                       "runloop stall: 250ms in afterWaiting@0 → beforeWaiting@0 (+550ms)"}
+        << true;
+    QTest::newRow("awake twice is one stage")
+        << QStringList{"arm 2", "awake", "wait 0.08", "awake", "wait 0.08", "block"}
+        << QStringList{"runloop stall: 160ms in afterWaiting@0 → beforeWaiting@0 (+160ms)"} << true;
+    QTest::newRow("events while busy")
+        << QStringList{"arm 2", "awake", "wait 0.06", "event", "wait 0.06", "event", "block"}
+        << QStringList{"runloop stall: 120ms in afterWaiting@0 → beforeWaiting@0 (+120ms)"} << true;
+    QTest::newRow("disarmed events") << QStringList{"arm 2", "block", "disarm", "wait 0.3", "event", "block"}
+                                     << QStringList{} << false;
     QTest::newRow("arming again starts afresh")
         << QStringList{"arm 1", "awake", "wait 0.8", "arm 1", "wait 0.5", "block"}
         << QStringList{"runloop stall: 500ms in armed → beforeWaiting@0 (+500ms)"} << true;
@@ -135,7 +153,10 @@ void TestScreenshotProbes::stallProbe() {
             emit dispatcher->awake();
         else if (words[0] == u"block")
             emit dispatcher->aboutToBlock();
-        else if (words[0] == u"disarm")
+        else if (words[0] == u"event") {
+            QEvent event(QEvent::User);
+            QCoreApplication::sendEvent(this, &event);
+        } else if (words[0] == u"disarm")
             RunLoopStallProbe::disarm();
         else
             QFAIL(qPrintable(step));
@@ -145,6 +166,33 @@ void TestScreenshotProbes::stallProbe() {
         expected << QStringLiteral("[Tovra] ") + line;
     QCOMPARE(stallLines(console), expected);
     QCOMPARE(RunLoopStallProbe::isArmed(), armedAtEnd);
+}
+
+void TestScreenshotProbes::busyTimerIsTheStallNotTheWait() {
+    ScopedSystemLog console;
+    ScopedBackend<Scheduler, QtScheduler> clock;
+    QEventLoop loop;
+    QTimer::singleShot(150, &loop, [] {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 250) {
+        }
+    });
+    QTimer::singleShot(600, &loop, &QEventLoop::quit);
+    RunLoopStallProbe::arm(clock->now(), 2);
+    loop.exec();
+    RunLoopStallProbe::disarm();
+    // The handler's quarter second follows the wake-up; the idle wait before it is apart.
+    const QRegularExpression stall(QStringLiteral("runloop stall: (\\d+)ms in (\\S+) → (\\S+) "));
+    bool busyFound = false;
+    for (const QString& line : stallLines(console)) {
+        const auto match = stall.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        if (match.captured(2) == u"afterWaiting@0" && match.captured(3) == u"beforeWaiting@0" &&
+            match.captured(1).toInt() >= 250)
+            busyFound = true;
+    }
+    QVERIFY2(busyFound, qPrintable(stallLines(console).join(u'\n')));
 }
 
 void TestScreenshotProbes::pumpOfNothingWakesNothing_data() {

@@ -5,9 +5,12 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QList>
 #include <QMetaObject>
 #include <QString>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -19,8 +22,24 @@ const QString beforeWaiting = QStringLiteral("beforeWaiting@0");
 const QString afterWaiting = QStringLiteral("afterWaiting@0");
 constexpr double stallSeconds = 0.1;
 
+// A loop woken by a timer or a socket says nothing until the work is done: the glib
+// dispatcher emits awake only after the handler returned, so a busy handler would read as
+// part of the wait. The first event delivered after the loop went to wait is its wake-up.
+class WakeWatch final : public QObject {
+public:
+    std::function<void()> onEvent;
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        if (onEvent)
+            onEvent();
+        return false;
+    }
+};
+
 struct ProbeState {
     QList<QMetaObject::Connection> connections;
+    std::unique_ptr<WakeWatch> wakeWatch;
     ScheduledWork autoDisarm;
     double start = 0;
     double last = 0;
@@ -46,6 +65,13 @@ void observe(const QString& stage) {
     probe.lastStage = stage;
 }
 
+// Awake only ends a wait: once the loop is awake, a further report is no new stage, and the
+// time since the wake-up goes on counting as busy time until the loop waits again.
+void observeWake() {
+    if (state().lastStage != afterWaiting)
+        observe(afterWaiting);
+}
+
 } // namespace
 
 void RunLoopStallProbe::arm(double start, double durationSeconds) {
@@ -61,7 +87,13 @@ void RunLoopStallProbe::arm(double start, double durationSeconds) {
     probe.connections.append(QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
                                               [] { observe(beforeWaiting); }));
     probe.connections.append(
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [] { observe(afterWaiting); }));
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [] { observeWake(); }));
+    probe.wakeWatch = std::make_unique<WakeWatch>();
+    probe.wakeWatch->onEvent = [] {
+        if (state().lastStage == beforeWaiting)
+            observe(afterWaiting);
+    };
+    app->installEventFilter(probe.wakeWatch.get());
     // Cancelled by disarm, so an earlier arm's timeout never cuts a later watch short.
     probe.autoDisarm = Platform::scheduler().schedule(durationSeconds, [] { disarm(); });
 }
@@ -74,6 +106,8 @@ void RunLoopStallProbe::disarm() {
     for (const auto& connection : std::as_const(probe.connections))
         QObject::disconnect(connection);
     probe.connections.clear();
+    // Destroying the filter takes it off the application.
+    probe.wakeWatch.reset();
 }
 
 bool RunLoopStallProbe::isArmed() {
