@@ -5,7 +5,9 @@
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsSearchIndex.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
+#include "app/settings/BrenzaShortcutsPage.h"
 #include "app/settings/SettingsGeneralPage.h"
+#include "capture/settingspages/SettingsRecordingPage.h"
 #include "clipboard/OwnClipboardLedger.h"
 #include "diagnostics/LaunchAtLoginController.h"
 #include "platform/ClipboardTypes.h"
@@ -14,11 +16,15 @@
 #include "shared/localization/Localization.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/settings/SettingsStore.h"
+#include "shared/settingsui/KeyCapsule.h"
 #include "shared/settingsui/PanelAppearanceLegendPicker.h"
 #include "shared/settingsui/SettingsGroup.h"
 #include "shared/settingsui/SettingsHeader.h"
+#include "shared/settingsui/SettingsHotkeyField.h"
 #include "shared/settingsui/SettingsNavigator.h"
+#include "shared/settingsui/SettingsPageContext.h"
 #include "shared/settingsui/SettingsPopUp.h"
+#include "shared/settingsui/SettingsRow.h"
 #include "shared/settingsui/SettingsSearchField.h"
 #include "shared/settingsui/SettingsSwitch.h"
 #include "shared/settingsui/SettingsTabKeyCycler.h"
@@ -412,6 +418,20 @@ void TestSettingsWindow::germanReTextsAllAndKeepsThePlace() {
     auto* page = qobject_cast<SettingsGeneralPage*>(root->currentPage());
     QVERIFY(page->behaviourGroup()->findChild<QLabel*>()->text().endsWith(
         QStringLiteral("beim Anmelden starten")));
+
+    // The recording shortcut reads alike on the recording page and on the shortcuts page.
+    SettingsPageContext context;
+    context.binding = root->binding();
+    SettingsRecordingPage::Services services;
+    services.screenCheck = [] { return true; };
+    SettingsRecordingPage recording(context, services);
+    QCOMPARE(recording.shortcutRow()->row()->label()->titleLabel()->text(),
+             QStringLiteral("Bildschirm aufnehmen"));
+    root->navigator()->open({SettingsSection::shortcuts, {}, {}, {}, {}});
+    auto* shortcuts = qobject_cast<BrenzaShortcutsPage*>(root->currentPage());
+    QVERIFY(shortcuts);
+    QCOMPARE(shortcuts->field(HotkeyAction::recording)->row()->label()->titleLabel()->text(),
+             QStringLiteral("Bildschirm aufnehmen"));
 }
 
 // The owner applies the language after every change, as the delegate does: the page

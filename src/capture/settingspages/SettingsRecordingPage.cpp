@@ -118,7 +118,8 @@ void SettingsRecordingPage::showShortcut(const std::optional<GlobalHotkeyBinding
     target.section = SettingsSection::shortcuts;
     target.anchor = SettingsAnchor::shortcutsGlobal;
     target.shortcutID = QStringLiteral("recording");
-    auto* row = new ShortcutJumpRow(L(QStringLiteral("shortcuts.recording.title")),
+    // The shortcuts page's key for the same shortcut, so the row reads alike on both pages.
+    auto* row = new ShortcutJumpRow(L(QStringLiteral("menu.record")),
                                     GlobalHotkeyBinding::settingsDisplayName(key), key.has_value(), target);
     if (shortcut_) {
         replaceShortcutJumpRow(shortcut_, row);
