@@ -9,11 +9,13 @@
 #include "shared/settingsui/KeyCapsule.h"
 #include "shared/settingsui/SettingsGroup.h"
 #include "shared/settingsui/SettingsPopUp.h"
+#include "shared/settingsui/SettingsStyle.h"
 #include "shared/settingsui/SettingsSwitch.h"
 #include "support/FakePlatform.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -36,6 +38,7 @@ private slots:
     void ocrSummaryAndMarking_data();
     void ocrSummaryAndMarking();
     void bannerFollowsTheCheck();
+    void hiddenBannerTakesNoSpace();
     void saveFolderButtonNamesTheFolder();
 };
 
@@ -253,7 +256,7 @@ void TestSettingsScreenshotPage::bannerFollowsTheCheck() {
     fixture.fakes.scheduler->advance(0.2);
     banner->waitForChecks();
     QVERIFY(banner->isGranted());
-    QCOMPARE(banner->sizeHint().height(), 0);
+    QVERIFY(banner->isHidden());
 
     // Revoked while the page is open: back within two seconds.
     fixture.screenReadable = false;
@@ -267,6 +270,33 @@ void TestSettingsScreenshotPage::bannerFollowsTheCheck() {
     fixture.fakes.scheduler->advance(4.0);
     banner->waitForChecks();
     QVERIFY(!banner->isGranted());
+}
+
+void TestSettingsScreenshotPage::hiddenBannerTakesNoSpace() {
+    Fixture fixture;
+    SettingsScreenshotPage* page = fixture.build();
+    page->resize(600, 500);
+    page->show();
+    SettingsPermissionBanner* banner = page->banner();
+    banner->waitForChecks();
+    QVERIFY(banner->isGranted());
+    QLayout* column = page->widget()->layout();
+    QCOMPARE(column->itemAt(0)->widget(), banner);
+    QWidget* first = column->itemAt(1)->widget();
+    QVERIFY(first);
+    // Granted: the first group sits where it would on a page without a banner.
+    column->activate();
+    QCOMPARE(first->y(), int(SettingsStyle::pageInset));
+
+    // Revoked: the banner comes in above it, one group spacing apart.
+    fixture.screenReadable = false;
+    fixture.fakes.scheduler->advance(SettingsPermissionBanner::checkIntervalSeconds);
+    banner->waitForChecks();
+    QVERIFY(banner->isVisible());
+    column->activate();
+    QCOMPARE(banner->y(), int(SettingsStyle::pageInset));
+    QVERIFY(banner->height() > 0);
+    QCOMPARE(first->y(), banner->y() + banner->height() + int(SettingsStyle::groupSpacing));
 }
 
 void TestSettingsScreenshotPage::saveFolderButtonNamesTheFolder() {

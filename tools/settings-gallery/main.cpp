@@ -16,6 +16,7 @@
 #include "capture/settingspages/SettingsScreenshotPage.h"
 #include "diagnostics/UpdaterController.h"
 #include "platform/PlatformServices.h"
+#include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeSoftwareUpdateFramework.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/loader/PlatformLoader.h"
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QVBoxLayout>
@@ -52,7 +54,11 @@ bool save(QWidget* widget, const QString& path) {
     // Let fades and switches settle on the fake platform's clock.
     if (auto* clock = dynamic_cast<ManualScheduler*>(&Platform::scheduler()))
         clock->advance(1.0);
-    QApplication::processEvents();
+    // Permission banners answer from a worker; their pages lay out again after that.
+    for (SettingsPermissionBanner* banner : widget->findChildren<SettingsPermissionBanner*>())
+        banner->waitForChecks();
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
     if (!widget->grab().save(path)) {
         std::fprintf(stderr, "brenza-settings-gallery: cannot save %s\n", qPrintable(path));
         return false;
@@ -195,6 +201,24 @@ int main(int argc, char** argv) {
             size->view()->setPalette(presenter.window()->palette());
             ok &= save(popup, QStringLiteral("%1/%2-menu-camera-size.png").arg(folder, theme));
             size->hidePopup();
+        }
+        // With the screen readable the pages' banners hide and leave no room above the first group.
+        if (auto* privacy = dynamic_cast<FakePrivacyAccess*>(&Platform::privacyAccess())) {
+            privacy->screen = true;
+            for (SettingsSection section :
+                 {SettingsSection::screenshot, SettingsSection::recording, SettingsSection::presentation}) {
+                root->navigator()->open({section, {}, {}, {}, {}});
+                if (auto* page = qobject_cast<QScrollArea*>(root->currentPage()))
+                    page->verticalScrollBar()->setValue(0);
+                for (auto* banner : root->currentPage()->findChildren<SettingsPermissionBanner*>()) {
+                    banner->checkNow();
+                    banner->waitForChecks();
+                }
+                ok &=
+                    save(presenter.window(),
+                         QStringLiteral("%1/%2-page-%3-granted.png").arg(folder, theme, toRawValue(section)));
+            }
+            privacy->screen = false;
         }
         {
             QWidget frame;

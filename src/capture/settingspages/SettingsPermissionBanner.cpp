@@ -64,21 +64,21 @@ SettingsPermissionBanner::SettingsPermissionBanner(TovraSystemPermission permiss
     setObjectName(QStringLiteral("settingsPermissionBanner"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    box_ = new BannerBox(this);
-    outer->addWidget(box_);
-    auto* line = new QHBoxLayout(box_);
+    auto* box = new BannerBox(this);
+    outer->addWidget(box);
+    auto* line = new QHBoxLayout(box);
     line->setContentsMargins(12, 12, 12, 12);
     line->setSpacing(10);
-    auto* symbol = new QLabel(box_);
+    auto* symbol = new QLabel(box);
     symbol->setPixmap(warningSymbol());
     line->addWidget(symbol, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    auto* title = new QLabel(L(QStringLiteral("capture.permissionBanner.title"), ::title(permission)), box_);
+    auto* title = new QLabel(L(QStringLiteral("capture.permissionBanner.title"), ::title(permission)), box);
     QFont titleFont = SettingsStyle::body();
     titleFont.setWeight(QFont::Medium);
     title->setFont(titleFont);
-    auto* usage = new QLabel(usageDescription(permission), box_);
+    auto* usage = new QLabel(usageDescription(permission), box);
     usage->setFont(SettingsStyle::caption());
     usage->setWordWrap(true);
     usage->setForegroundRole(QPalette::PlaceholderText);
@@ -86,20 +86,26 @@ SettingsPermissionBanner::SettingsPermissionBanner(TovraSystemPermission permiss
     column->addWidget(usage);
     line->addLayout(column, 1);
     line->addSpacing(12);
-    auto* grant = new QPushButton(L(QStringLiteral("permission.grant")), box_);
+    auto* grant = new QPushButton(L(QStringLiteral("permission.grant")), box);
     grant->setObjectName(QStringLiteral("grantButton"));
     connect(grant, &QPushButton::clicked, this, [this] {
         requestAccessAndOpenSettings(permission_);
         checkNow();
     });
     line->addWidget(grant, 0, Qt::AlignVCenter);
-    box_->setVisible(false);
-    setVisible(true);
+    // Hidden, not merely empty: a shown banner of no height would still take the page's
+    // spacing above the first group.
+    setVisible(false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && watching_)
             checkNow();
     });
+    if (QWidget* host = parentWidget()) {
+        host->installEventFilter(this);
+        if (host->isVisible())
+            startWatching();
+    }
 }
 
 SettingsPermissionBanner::~SettingsPermissionBanner() {
@@ -124,13 +130,11 @@ void SettingsPermissionBanner::waitForChecks() {
 
 void SettingsPermissionBanner::apply(bool granted) {
     granted_ = granted;
-    box_->setVisible(!granted);
-    updateGeometry();
+    setVisible(!granted);
     emit answered(granted);
 }
 
-void SettingsPermissionBanner::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+void SettingsPermissionBanner::startWatching() {
     if (watching_)
         return;
     watching_ = true;
@@ -138,8 +142,49 @@ void SettingsPermissionBanner::showEvent(QShowEvent* event) {
     poll_ = Platform::scheduler().repeat(checkIntervalSeconds, [this] { checkNow(); });
 }
 
-void SettingsPermissionBanner::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
+void SettingsPermissionBanner::stopWatching() {
     watching_ = false;
     poll_.cancel();
+}
+
+bool SettingsPermissionBanner::event(QEvent* event) {
+    // The banner is hidden while the permission is granted, so its own show and hide say
+    // nothing about the page: the checks follow the page it sits on.
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget()) {
+        parentWidget()->removeEventFilter(this);
+    } else if (event->type() == QEvent::ParentChange) {
+        if (QWidget* host = parentWidget()) {
+            host->installEventFilter(this);
+            if (host->isVisible())
+                startWatching();
+            else
+                stopWatching();
+        } else {
+            stopWatching();
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool SettingsPermissionBanner::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Show)
+            startWatching();
+        else if (event->type() == QEvent::Hide)
+            stopWatching();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsPermissionBanner::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A banner on screen without a page around it.
+    if (!parentWidget())
+        startWatching();
+}
+
+void SettingsPermissionBanner::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!parentWidget())
+        stopWatching();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The warning box at the top of a capture page while a permission its features need is
-// missing. The check can block (it opens a display connection), so it runs on a worker
-// every two seconds while the banner is on screen and whenever the program becomes active.
+// missing; hidden, taking no space, while it is granted. The check can block (it opens a
+// display connection), so it runs on a worker every two seconds while the page holding
+// the banner is on screen and whenever the program becomes active.
 #include "diagnostics/TovraSystemPermission.h"
 #include "platform/Scheduler.h"
 
@@ -33,17 +34,20 @@ signals:
     void answered(bool granted);
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void apply(bool granted);
+    void startWatching();
+    void stopWatching();
 
     TovraSystemPermission permission_;
     std::function<bool()> check_;
     bool granted_ = true;
     bool watching_ = false;
-    QWidget* box_;
     ScheduledWork poll_;
     std::unique_ptr<SerialQueue> queue_;
 };
