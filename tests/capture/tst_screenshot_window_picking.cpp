@@ -123,9 +123,10 @@ private slots:
 
         QTest::newRow("no layer") << primaryOverlay << with(window(5, box), [](auto& e) { e.layer.reset(); })
                                   << QRectF() << QRectF();
+        // Many override-redirect windows name no process, nor does anything else tell it.
         QTest::newRow("no owner") << primaryOverlay
-                                  << with(window(5, box), [](auto& e) { e.ownerPID.reset(); }) << QRectF()
-                                  << QRectF();
+                                  << with(window(5, box), [](auto& e) { e.ownerPID.reset(); }) << flipped
+                                  << flipped;
         QTest::newRow("no number") << primaryOverlay
                                    << with(window(5, box), [](auto& e) { e.number.reset(); }) << QRectF()
                                    << QRectF();
@@ -152,7 +153,9 @@ private slots:
             return;
         }
         QCOMPARE(windows.size(), 1);
-        const PickableWindow expected{quint32(*entry.number), qint32(*entry.ownerPID), rect, fullRect};
+        const PickableWindow expected{quint32(*entry.number),
+                                      qint32(entry.ownerPID.value_or(PickableWindow::unknownOwner)), rect,
+                                      fullRect};
         QCOMPARE(windows.first(), expected);
     }
 

@@ -5,8 +5,11 @@
 // A window the region overlay offers for picking. Rectangles are in the overlay's view
 // space: points, origin at the bottom-left of its display, y upwards.
 struct PickableWindow {
+    // The pid of a window whose process could not be told.
+    static constexpr qint32 unknownOwner = 0;
+
     quint32 id = 0;
-    qint32 pid = 0;
+    qint32 pid = unknownOwner;
     // Clipped to the overlay's bounds; may later shrink to the window's opaque content.
     QRectF rect;
     // The same frame unclipped; it may reach beyond the display.

@@ -82,15 +82,16 @@ QList<PickableWindow> WindowPicking::onScreenWindowRects(const QRectF& overlayFr
     for (const WindowListEntry& entry : list) {
         if (!entry.layer || *entry.layer < 0 || *entry.layer >= WindowLevels::screenSaver)
             continue;
-        if (!entry.ownerPID || *entry.ownerPID < std::numeric_limits<qint32>::min() ||
-            *entry.ownerPID > std::numeric_limits<qint32>::max())
+        // A window whose process nobody can tell is offered without an owner.
+        if (entry.ownerPID && (*entry.ownerPID < std::numeric_limits<qint32>::min() ||
+                               *entry.ownerPID > std::numeric_limits<qint32>::max()))
             continue;
         if (entry.alpha && !(*entry.alpha > transparentAlpha))
             continue;
         if (!entry.number || *entry.number < 0 || *entry.number > maximumNumber)
             continue;
         const quint32 number = quint32(*entry.number);
-        if (*entry.ownerPID == context.ownPID && !context.pickableOwnWindows.contains(number))
+        if (entry.ownerPID == context.ownPID && !context.pickableOwnWindows.contains(number))
             continue;
         if (!entry.bounds || !isFinite(*entry.bounds) || entry.bounds->width() < 0 ||
             entry.bounds->height() < 0)
@@ -108,7 +109,7 @@ QList<PickableWindow> WindowPicking::onScreenWindowRects(const QRectF& overlayFr
         const QRectF clipped = full.intersected(bounds);
         if (clipped.width() < minimumSide || clipped.height() < minimumSide)
             continue;
-        result.append({number, qint32(*entry.ownerPID), clipped, full});
+        result.append({number, qint32(entry.ownerPID.value_or(PickableWindow::unknownOwner)), clipped, full});
     }
     return result;
 }

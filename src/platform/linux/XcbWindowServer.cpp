@@ -7,8 +7,10 @@
 #include <QGuiApplication>
 #include <QSet>
 #include <poll.h>
+#include <unistd.h>
 #include <xcb/composite.h>
 #include <xcb/damage.h>
+#include <xcb/res.h>
 
 namespace {
 
@@ -27,6 +29,28 @@ QList<quint32> cardinals(xcb_connection_t* c, xcb_get_property_cookie_t cookie) 
 xcb_get_property_cookie_t property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
                                    xcb_atom_t type) {
     return xcb_get_property(c, 0, window, name, type, 0, 1024);
+}
+
+std::optional<QByteArray> text(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    auto reply = xcbReply(xcb_get_property_reply(c, cookie, nullptr));
+    if (!reply || reply->format != 8 || reply->type == XCB_ATOM_NONE)
+        return std::nullopt;
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    QByteArray value(data, xcb_get_property_value_length(reply.get()));
+    // Some clients count the terminating zero in.
+    while (value.endsWith('\0'))
+        value.chop(1);
+    return value;
+}
+
+// Whether WM_CLIENT_MACHINE names this machine, by its full name or its first label.
+bool isThisMachine(const QByteArray& machine) {
+    char buffer[256] = {};
+    if (gethostname(buffer, sizeof buffer - 1) != 0)
+        return false;
+    const QByteArray here = QByteArray(buffer).toLower();
+    const QByteArray there = machine.toLower();
+    return there == here || there.split('.').first() == here.split('.').first();
 }
 
 // Makes sure our own unmaps and maps have reached the server before we look at it.
@@ -52,6 +76,12 @@ XcbWindowServer::XcbWindowServer() {
     composite_ = composite && (composite->major_version > 0 || composite->minor_version >= 2);
     auto damage = xcbReply(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
     damage_ = damage != nullptr;
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(c, &xcb_res_id);
+    if (res && res->present) {
+        auto version = xcbReply(xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
+        resources_ = version && (version->server_major > 1 ||
+                                 (version->server_major == 1 && version->server_minor >= 2));
+    }
 }
 
 QString XcbWindowServer::unavailableReason() const {
@@ -86,6 +116,38 @@ std::optional<std::pair<xcb_window_t, QPoint>> XcbWindowServer::topLevelOf(xcb_w
             return std::nullopt;
         offset += QPoint(geometry->x + geometry->border_width, geometry->y + geometry->border_width);
         current = tree->parent;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> XcbWindowServer::ownerWithoutPID(xcb_window_t window) {
+    xcb_connection_t* c = layout_.connection();
+    const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+    auto leaderCookie = property(c, window, atom("WM_CLIENT_LEADER"), XCB_ATOM_WINDOW);
+    auto machineCookie = property(c, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING);
+    const QList<quint32> leader = cardinals(c, leaderCookie);
+    const std::optional<QByteArray> machine = text(c, machineCookie);
+    if (!leader.isEmpty() && leader.first() != window) {
+        const QList<quint32> pid = cardinals(c, property(c, leader.first(), pidAtom, XCB_ATOM_CARDINAL));
+        if (!pid.isEmpty() && pid.first() > 0)
+            return pid.first();
+    }
+    // The server knows the process only of a client on its own machine; a window that says it
+    // comes from another one reaches the server through a forwarder whose process is not its.
+    if (!resources_ || (machine && !machine->isEmpty() && !isThisMachine(*machine)))
+        return std::nullopt;
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    auto ids = xcbReply(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
+    if (!ids)
+        return std::nullopt;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
+         xcb_res_client_id_value_next(&it)) {
+        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) ||
+            xcb_res_client_id_value_value_length(it.data) < 1)
+            continue;
+        const quint32 pid = *xcb_res_client_id_value_value(it.data);
+        if (pid > 0)
+            return pid;
     }
     return std::nullopt;
 }
@@ -158,6 +220,8 @@ QList<WindowListEntry> XcbWindowServer::windowList() {
         const QList<quint32> pid = cardinals(c, pidCookie);
         if (!pid.isEmpty())
             entry.ownerPID = pid.first();
+        else
+            entry.ownerPID = ownerWithoutPID(window);
         qint64 level = attributes->override_redirect ? WindowLevels::popUpMenu : WindowLevels::normal;
         for (quint32 type : cardinals(c, typeCookie)) {
             if (auto it = typeLevels.constFind(type); it != typeLevels.constEnd()) {

@@ -21,10 +21,16 @@ private:
     xcb_atom_t atom(const char* name);
     // The root's child that holds the window (its frame), and the window's offset in it.
     std::optional<std::pair<xcb_window_t, QPoint>> topLevelOf(xcb_window_t window);
+    // The process of a window that names none itself (many override-redirect windows):
+    // its client leader's, else, for a client on this machine, the one the X server knows
+    // for the window's connection. None when neither tells.
+    std::optional<qint64> ownerWithoutPID(xcb_window_t window);
 
     XcbDisplayLayout layout_;
     bool composite_ = false;
     bool damage_ = false;
+    // The X-Resource extension with client ids (1.2).
+    bool resources_ = false;
     QMutex atomsMutex_;
     QHash<QByteArray, xcb_atom_t> atoms_;
 };

@@ -1,6 +1,5 @@
 // Display and window grabs, trimming, our chrome and the element detector on a real
 // X server, without and with a compositing manager.
-#include "support/PrivateXServer.h"
 #include "capture/screen/CaptureChromePanel.h"
 #include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/screen/ElementDetector.h"
@@ -11,17 +10,20 @@
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
+#include "support/PrivateXServer.h"
 #include "support/ScopedOverrides.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -107,6 +109,7 @@ private slots:
     void withoutCompositor();
     void withCompositor();
     void elementChainOfAnotherProgram();
+    void windowsWithoutAPidStillHaveAnOwner();
 
 private:
     void checkGrabs(const char* label);
@@ -291,6 +294,58 @@ void TestScreenX11::elementChainOfAnotherProgram() {
                         [](const auto& e) { return e.frame == QRectF(300, 200, 300, 200); }));
     // Nothing of ours answers for a process that does not exist.
     QVERIFY(ElementDetector::elementChain(tree, point, 999999, 16).isEmpty());
+}
+
+// Override-redirect windows of a client of its own that set no _NET_WM_PID: one names a
+// client leader that does, one names nothing, one says it comes from another machine.
+void TestScreenX11::windowsWithoutAPidStillHaveAnOwner() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    QVERIFY(c && !xcb_connection_has_error(c));
+    const auto closing = qScopeGuard([c] { xcb_disconnect(c); });
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const auto internAtom = [c](const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return atom;
+    };
+    const xcb_atom_t pidAtom = internAtom("_NET_WM_PID");
+    const xcb_atom_t leaderAtom = internAtom("WM_CLIENT_LEADER");
+    const auto makeWindow = [&](int x, int y, bool mapped) {
+        const xcb_window_t window = xcb_generate_id(c);
+        const uint32_t values[] = {screen->white_pixel, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(x), int16_t(y), 120, 80, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        if (mapped)
+            xcb_map_window(c, window);
+        return window;
+    };
+    const xcb_window_t leader = makeWindow(0, 0, false);
+    const uint32_t leaderPID = 4242;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, leader, pidAtom, XCB_ATOM_CARDINAL, 32, 1, &leaderPID);
+    const xcb_window_t led = makeWindow(700, 60, true);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, led, leaderAtom, XCB_ATOM_WINDOW, 32, 1, &leader);
+    const xcb_window_t bare = makeWindow(700, 200, true);
+    const xcb_window_t remote = makeWindow(700, 340, true);
+    const QByteArray elsewhere("elsewhere.example.org");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, remote, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
+                        uint32_t(elsewhere.size()), elsewhere.constData());
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+    // -1 for a window not listed, 0 for one listed without an owner.
+    const auto owner = [](xcb_window_t window) -> qint64 {
+        for (const WindowListEntry& entry : Platform::windowServer().windowList())
+            if (entry.number == qint64(window))
+                return entry.ownerPID.value_or(0);
+        return -1;
+    };
+    // The leader's process; the one the X server knows for our connection; and none at all,
+    // as the server's answer would name whatever forwards the other machine's client.
+    QCOMPARE(owner(led), qint64(leaderPID));
+    QCOMPARE(owner(bare), qint64(::getpid()));
+    QCOMPARE(owner(remote), qint64(0));
 }
 
 int main(int argc, char** argv) {
