@@ -53,6 +53,10 @@ void SettingsWindow::present(const std::function<QWidget*()>& root, std::optiona
         centre(screen);
     }
     placed_ = true;
+    // The window itself holds the keyboard when it opens, not its first text field: Escape
+    // closes it and Tab changes the section until the user clicks into the search field.
+    // Activation then restores this focus instead of choosing the first focusable widget.
+    setFocus(Qt::OtherFocusReason);
     show();
     raise();
     activateWindow();

@@ -23,9 +23,9 @@ public:
 
     explicit SettingsWindow(std::function<void()> onUserClose, QWidget* parent = nullptr);
 
-    // Shows, raises and activates the window; builds its content from `root` on the first
-    // call only. `screen` is where it is centred when its frame is not usable (none: the
-    // main display).
+    // Shows, raises and activates the window, with the keyboard on the window itself rather
+    // than on a text field; builds its content from `root` on the first call only. `screen` is where it is
+    // centred when its frame is not usable (none: the main display).
     void present(const std::function<QWidget*()>& root, std::optional<ScreenDescription> screen = {});
     // Puts the content in on first use, without showing the window.
     QWidget* ensureRoot(const std::function<QWidget*()>& root);

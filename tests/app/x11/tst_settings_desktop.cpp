@@ -1,10 +1,13 @@
 // The settings and onboarding windows of the real program on a desktop of its own
 // (DesktopSession: Xvfb 1280x800, openbox, a private bus with a StatusNotifierItem host):
 // the tray's Settings item maps a normal, active window of its size in the middle of the
-// screen, also when chosen again after Escape; a first start shows onboarding, whose
-// Return stores that it was completed and hides it.
+// screen, also when chosen again after Escape; the keyboard in the window as it opens;
+// a first start shows onboarding, whose Return stores that it was completed and hides it.
 #include "shared/localization/Localization.h"
+#include "shared/settingsui/SettingsNavigation.h"
+#include "support/AccessibilityProbe.h"
 #include "support/DesktopSession.h"
+#include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
 #include <QTest>
@@ -59,17 +62,104 @@ private slots:
                          std::abs(window->client.center().y() - centre.y()) <= 2,
                      qPrintable(
                          QStringLiteral("client at %1,%2").arg(window->client.x()).arg(window->client.y())));
-            // The window opens in its search field, where an Escape may first let the field
-            // go; at most two unmap it. The second round shows that it comes back active.
+            // No text field has the keyboard when the window opens: one Escape unmaps it.
+            // The second round shows that it comes back active.
             session->input().tap(XTestInput::escape);
             session->input().sync();
-            QTest::qWait(300);
-            if (shownWindow(*session, title)) {
-                session->input().tap(XTestInput::escape);
-                session->input().sync();
-            }
-            QTRY_VERIFY_WITH_TIMEOUT(!shownWindow(*session, title), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!shownWindow(*session, title), 1000);
         }
+    }
+
+    // Tab steps through the sections; one Escape closes the window after a click on the
+    // sidebar too; a search field the user clicked into gives up its query to the first
+    // Escape and the second one closes the window.
+    void keyboardAfterOpening() {
+        DesktopSession::Options options;
+        options.serviceActivation = true;
+        options.programEnvironment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"),
+                                          QStringLiteral("1"));
+        session = std::make_unique<DesktopSession>(options);
+        QVERIFY2(session->isReady(), qPrintable(session->error()));
+        QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
+        AccessibilityProbe probe(session->busAddress());
+        QVERIFY2(probe.isConnected(), qPrintable(probe.error()));
+        std::optional<AccessibilityProbe::Node> application;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (application = probe.application(session->program().processId())).has_value(), 20000);
+        const QString title = L("settings.title");
+        const auto open = [&] {
+            QString error;
+            QVERIFY2(session->clickTrayMenu(L("menu.settings"), &error), qPrintable(error));
+            std::optional<DesktopSession::ManagedWindow> window;
+            QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(*session, title)).has_value(), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), window->id, 5000);
+        };
+        const auto escapeCloses = [&] {
+            session->input().tap(XTestInput::escape);
+            session->input().sync();
+            QTRY_VERIFY_WITH_TIMEOUT(!shownWindow(*session, title), 1000);
+        };
+        const auto shows = [&](const QString& role, const QString& name) {
+            return probe.find(*application, role, name).has_value();
+        };
+        const QString label = QStringLiteral("label");
+        // A row only the screenshot page has, the section after General.
+        const QString screenshotRow = L("capture.saveFolder");
+
+        STEP(open());
+        QTRY_VERIFY_WITH_TIMEOUT(shows(label, L(SettingsSections::titleKey(SettingsSection::general))),
+                                 10000);
+        QVERIFY(!shows(label, screenshotRow));
+        session->input().tap(XTestInput::tab);
+        session->input().sync();
+        QTRY_VERIFY_WITH_TIMEOUT(shows(label, screenshotRow), 5000);
+        session->input().chord({XTestInput::shift}, XTestInput::tab);
+        session->input().sync();
+        QTRY_VERIFY_WITH_TIMEOUT(!shows(label, screenshotRow), 5000);
+        STEP(escapeCloses());
+
+        STEP(open());
+        std::optional<AccessibilityProbe::Node> row;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (row =
+                 probe.find(*application, label, L(SettingsSections::titleKey(SettingsSection::screenshot))))
+                .has_value(),
+            10000);
+        session->input().click(probe.extents(*row).center());
+        session->input().sync();
+        QTRY_VERIFY_WITH_TIMEOUT(shows(label, screenshotRow), 5000);
+        STEP(escapeCloses());
+
+        STEP(open());
+        // The search field: the one text field of the sidebar, left of the pages.
+        const std::optional<DesktopSession::ManagedWindow> window = shownWindow(*session, title);
+        QVERIFY(window);
+        std::optional<AccessibilityProbe::Node> field;
+        QTRY_VERIFY_WITH_TIMEOUT((field = probe.find(*application,
+                                                     [&](const AccessibilityProbe::Node& node) {
+                                                         const QRect area = probe.extents(node);
+                                                         const QString role = probe.role(node);
+                                                         return (role == QStringLiteral("text") ||
+                                                                 role == QStringLiteral("entry")) &&
+                                                                !area.isEmpty() &&
+                                                                area.right() < window->client.left() + 176;
+                                                     }))
+                                     .has_value(),
+                                 10000);
+        QVERIFY(!probe.has(*field, AccessibilityProbe::focused));
+        session->input().click(probe.extents(*field).center());
+        session->input().sync();
+        QTRY_VERIFY_WITH_TIMEOUT(probe.has(*field, AccessibilityProbe::focused), 5000);
+        session->input().type(QStringLiteral("zzqxv"));
+        session->input().sync();
+        const QString noResults = L("settings.search.noResults");
+        QTRY_VERIFY_WITH_TIMEOUT(shows(label, noResults), 5000);
+        session->input().tap(XTestInput::escape);
+        session->input().sync();
+        QTRY_VERIFY_WITH_TIMEOUT(!shows(label, noResults), 5000);
+        QVERIFY(shownWindow(*session, title));
+        QTRY_VERIFY_WITH_TIMEOUT(!probe.has(*field, AccessibilityProbe::focused), 5000);
+        STEP(escapeCloses());
     }
 
     void firstStartShowsOnboardingUntilReturn() {
