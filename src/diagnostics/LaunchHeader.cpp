@@ -12,7 +12,6 @@
 #include "platform/SystemLocale.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LocalizationManager.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -159,9 +158,6 @@ void logEnvironmentInventory(const QString& localization) {
     }
     line(env + QStringLiteral("freeDisk = ") + freeDiskText(QDir::homePath()));
     line(env + QStringLiteral("localizationTable = ") + localization);
-    const std::optional<int> bookmarks = SecurityScopedFileAccess::storedCount();
-    line(env + QStringLiteral("fileBookmarks = ") +
-         (bookmarks ? QString::number(*bookmarks) : QStringLiteral("n/a")));
 
     // Permission states and screens belong to the main thread.
     if (QCoreApplication* app = QCoreApplication::instance())

@@ -108,9 +108,6 @@ PrivacyAccess& Platform::privacyAccess() {
 CaptureDevices& Platform::captureDevices() {
     return services().captureDevices();
 }
-FileBookmarks& Platform::fileBookmarks() {
-    return services().fileBookmarks();
-}
 
 FolderChooser& Platform::folderChooser() {
     return services().folderChooser();

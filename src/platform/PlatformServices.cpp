@@ -8,7 +8,6 @@
 #include "platform/Clipboard.h"
 #include "platform/CursorTheme.h"
 #include "platform/DesktopFiles.h"
-#include "platform/FileBookmarks.h"
 #include "platform/FolderChooser.h"
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/GlobalPreferences.h"
@@ -139,9 +138,6 @@ PrivacyAccess& PlatformServices::privacyAccess() const {
 
 CaptureDevices& PlatformServices::captureDevices() const {
     return *backend<CaptureDevices>();
-}
-FileBookmarks& PlatformServices::fileBookmarks() const {
-    return *backend<FileBookmarks>();
 }
 
 FolderChooser& PlatformServices::folderChooser() const {

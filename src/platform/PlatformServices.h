@@ -80,7 +80,6 @@ public:
     PrivacyAccess& privacyAccess() const;
     // Blocking device lists: read them through CaptureDevices::readLists on the main thread.
     CaptureDevices& captureDevices() const;
-    FileBookmarks& fileBookmarks() const;
     FolderChooser& folderChooser() const;
     // A new software-update framework; none where the system has none (Linux).
     std::unique_ptr<SoftwareUpdateFramework> makeSoftwareUpdateFramework() const;

@@ -21,16 +21,11 @@ void AudioPreviewPlayer::stopIfPlaying(const QUrl& url) {
 
 void AudioPreviewPlayer::play(const QUrl& url) {
     stop();
-    const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
-    SecurityScopedFileAccess::Handle access = SecurityScopedFileAccess::begin({path});
-    const QList<QUrl> urls = access.urls();
-    const QUrl openURL = urls.isEmpty() ? url : urls.first();
+    const QUrl openURL = url.isLocalFile() ? url : QUrl::fromLocalFile(url.path());
 
     std::unique_ptr<PreviewPlayer> player = PreviewPlayers::create();
-    if (!player->open(openURL)) {
-        access.stop();
+    if (!player->open(openURL))
         return;
-    }
     PreviewPlayer* raw = player.get();
     // The end of the file and a decode error both end playback, a turn of the event
     // loop later; a player that is no longer the current one changes nothing.
@@ -46,7 +41,6 @@ void AudioPreviewPlayer::play(const QUrl& url) {
         return;
     }
     player_ = std::move(player);
-    access_ = access;
     setPlayingURL(url);
 }
 
@@ -56,9 +50,6 @@ void AudioPreviewPlayer::stop() {
         player_->stop();
         player_.reset();
     }
-    if (access_)
-        access_->stop();
-    access_.reset();
     setPlayingURL(std::nullopt);
 }
 

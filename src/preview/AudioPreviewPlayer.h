@@ -3,7 +3,6 @@
 // library cell: at most one file plays at a time; starting a file stops the one before.
 // Whole files from the start, once. Views watch `playingURL` to show play or pause.
 #include "platform/PreviewPlayer.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QObject>
 #include <QUrl>
@@ -38,6 +37,5 @@ private:
 
     std::optional<QUrl> playingURL_;
     std::unique_ptr<PreviewPlayer> player_;
-    std::optional<SecurityScopedFileAccess::Handle> access_;
     quint64 generation_ = 0;
 };

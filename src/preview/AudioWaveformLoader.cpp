@@ -3,27 +3,21 @@
 #include "platform/AudioTrackReader.h"
 #include "preview/CaptureEngine.h"
 #include "preview/WaveformAccumulator.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QPromise>
 #include <QtConcurrent>
 
 std::optional<QList<float>> AudioWaveformLoader::read(const QString& path, AudioTrackReader& reader,
                                                       const std::function<bool()>& isCancelled) {
-    const SecurityScopedFileAccess::Handle access = SecurityScopedFileAccess::begin({path});
     struct Finish {
-        const SecurityScopedFileAccess::Handle& access;
         AudioTrackReader& reader;
         ~Finish() {
             if (reader.status() == AudioTrackReader::Status::reading)
                 reader.cancelReading();
-            access.stop();
         }
-    } finish{access, reader};
+    } finish{reader};
 
-    const QList<QUrl> urls = access.urls();
-    const QString localPath = urls.isEmpty() ? path : urls.first().toLocalFile();
-    if (!reader.loadAudioTracks(localPath))
+    if (!reader.loadAudioTracks(path))
         return std::nullopt;
     try {
         reader.makeReader();

@@ -13,8 +13,6 @@ FilePreviewController::FilePreviewController(const QString& temporaryFolder, QOb
     : QObject(parent), tempDir_(temporaryFolder) {}
 
 FilePreviewController::~FilePreviewController() {
-    if (access_)
-        access_->stop();
     tempDir_.removeOwnFiles();
 }
 
@@ -42,14 +40,8 @@ void FilePreviewController::show(const FilePreviewPayload& payload) {
     const QList<QUrl> urls = materialize(payload);
     if (urls.isEmpty())
         return;
-    if (access_)
-        access_->stop();
-    QStringList paths;
-    for (const QUrl& url : urls)
-        paths.append(url.toLocalFile());
-    access_ = SecurityScopedFileAccess::begin(paths);
     items_.clear();
-    for (const QUrl& url : access_->urls())
+    for (const QUrl& url : urls)
         items_.emplace_back(url);
     FilePreviewPanel* panel = FilePreviewPanel::shared();
     panel->showAndRaise();
@@ -81,9 +73,6 @@ QList<QUrl> FilePreviewController::materialize(const FilePreviewPayload& payload
 void FilePreviewController::handleClose() {
     // Only the files this controller wrote; whatever else is in the folder stays.
     tempDir_.removeOwnFiles();
-    if (access_)
-        access_->stop();
-    access_.reset();
     items_.clear();
     if (onClose)
         onClose();

@@ -1,7 +1,6 @@
 #pragma once
 #include "preview/FilePreviewPanel.h"
 #include "shared/services/PrivateTemporaryFolder.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -58,7 +57,6 @@ public:
     ~FilePreviewController() override;
 
     const std::vector<FilePreviewItem>& items() const { return items_; }
-    const std::optional<SecurityScopedFileAccess::Handle>& access() const { return access_; }
     QString tempDir() const { return tempDir_.path(); }
     // Called at the end of every close.
     std::function<void()> onClose;
@@ -82,6 +80,5 @@ private:
     void show(const FilePreviewPayload& payload);
 
     std::vector<FilePreviewItem> items_;
-    std::optional<SecurityScopedFileAccess::Handle> access_;
     PrivateTemporaryFolder tempDir_;
 };

@@ -2,7 +2,6 @@
 
 #include "platform/Platform.h"
 #include "platform/ThumbnailGenerating.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -46,14 +45,12 @@ QString FileThumbnails::cacheKey(const QString& path, double modificationSeconds
 
 QFuture<FileThumbnails::Result> FileThumbnails::generateDetailed(const QString& path, double maxPixel,
                                                                  double scale) {
-    auto handle = std::make_shared<SecurityScopedFileAccess::Handle>(SecurityScopedFileAccess::begin({path}));
-    const QUrl url = handle->accesses.isEmpty() ? QUrl::fromLocalFile(path) : handle->accesses.first().url;
+    const QUrl url = QUrl::fromLocalFile(path);
     const double effectiveScale = std::max(scale, 1.0);
     auto generator = Platform::thumbnailGenerator();
     return generator->generateBestRepresentation(url, maxPixel, effectiveScale)
-        .then(QCoreApplication::instance(), [handle, generator, path, maxPixel, effectiveScale](
+        .then(QCoreApplication::instance(), [generator, path, maxPixel, effectiveScale](
                                                 const std::optional<ThumbnailRepresentation>& best) {
-            handle->stop();
             if (best)
                 return Result{best->image, best->type == ThumbnailRepresentationType::icon};
             const int pixels = std::max(1, static_cast<int>(std::lround(maxPixel * effectiveScale)));

@@ -7,10 +7,8 @@
 
 MediaPlayback::MediaPlayback(const QString& path, bool autoplay, bool muted, bool loops, bool canMute,
                              QObject* parent)
-    : QObject(parent), access_(SecurityScopedFileAccess::begin({path})), isMuted_(muted && canMute),
-      canMute_(canMute) {
-    const QList<QUrl> urls = access_.urls();
-    const QUrl url = urls.isEmpty() ? QUrl::fromLocalFile(path) : urls.first();
+    : QObject(parent), isMuted_(muted && canMute), canMute_(canMute) {
+    const QUrl url = QUrl::fromLocalFile(path);
 
     player_ = PreviewPlayers::create();
     player_->setMuted(muted && canMute);
@@ -37,7 +35,6 @@ MediaPlayback::~MediaPlayback() {
         player_->disconnect(this);
         player_->stop();
     }
-    access_.stop();
 }
 
 bool MediaPlayback::isLooping() const {

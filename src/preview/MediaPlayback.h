@@ -4,7 +4,6 @@
 // The player runs only while the user wants it to and its window and content are both
 // visible; scrub requests are coalesced so that at most one seek is in flight.
 #include "platform/Scheduler.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QObject>
 #include <memory>
@@ -56,7 +55,6 @@ private:
     void setProgress(double progress);
 
     std::unique_ptr<PreviewPlayer> player_;
-    SecurityScopedFileAccess::Handle access_;
     ScheduledWork timeObserver_;
     bool isPlaying_ = false;
     double progress_ = 0;

@@ -297,7 +297,6 @@ void TestSessionState::environmentInventory() {
         "[env] Tovra.sqlite-wal = missing",  "[env] Tovra.sqlite-shm = missing",
         "[env] thumbs/ = 2 entries",         "[env] attachments/ = missing"};
     QCOMPARE(env.mid(0, expectedStart.size()), expectedStart);
-    QVERIFY(env.contains(QStringLiteral("[env] fileBookmarks = n/a")));
     QVERIFY(env.filter(QStringLiteral("[env] localizationTable = ")).size() == 1);
     QVERIFY(env.filter(QStringLiteral("[env] freeDisk = ")).size() == 1);
     QVERIFY(env.contains(QStringLiteral("[env] accessibilityTrusted = true")));

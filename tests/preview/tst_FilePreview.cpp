@@ -62,7 +62,6 @@ private:
 void TestServicesFilePreview::initialState() {
     FilePreviewController controller;
     QVERIFY(controller.items().empty());
-    QVERIFY(!controller.access());
     QVERIFY(!controller.onClose);
     QCOMPARE(controller.tempDir(), QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath("tovra-ql"));
     // Creating a controller creates nothing, and asking for visibility creates no panel.
@@ -184,7 +183,6 @@ void TestServicesFilePreview::toggleShowsAndHides() {
     QCOMPARE(calls, 1);
     QCOMPARE(controller.items().size(), std::size_t(2));
     QCOMPARE(controller.items()[1].previewItemURL(), files[1]);
-    QCOMPARE(controller.access()->urls(), files);
     FilePreviewPanel* panel = FilePreviewPanel::shared();
     QCOMPARE(panel->currentViewKind(), QStringLiteral("image"));
     QTest::keyClick(panel, Qt::Key_Right);
@@ -197,7 +195,6 @@ void TestServicesFilePreview::toggleShowsAndHides() {
     QCOMPARE(calls, 1);
     QCOMPARE(closes, 1);
     QVERIFY(controller.items().empty());
-    QVERIFY(!controller.access());
 
     // Hidden but existing: shown again with the new payload, written to a private file.
     controller.toggle(provider(FilePreviewPayload::data("plain text", "txt"), &calls));
@@ -229,7 +226,6 @@ void TestServicesFilePreview::emptyPayloadsKeepTheState() {
         QTest::qWait(50);
         QVERIFY(!controller.isVisible());
         QCOMPARE(controller.items().size(), std::size_t(1));
-        QVERIFY(controller.access());
     }
     QCOMPARE(calls, 3);
     controller.handleClose();

@@ -2,9 +2,7 @@
 #include "platform/fake/ScriptedThumbnailGenerator.h"
 #include "platform/linux/ContentThumbnailGenerator.h"
 #include "preview/FileThumbnails.h"
-#include "shared/build/BuildTarget.h"
 #include "shared/services/ImageDownsampler.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 #include "support/ScopedBackend.h"
 
 #include <QFuture>
@@ -37,24 +35,6 @@ QImage solid(int width, int height, QColor colour) {
     return image;
 }
 
-class CountingStore final : public FileBookmarkStoring {
-public:
-    int opened = 0;
-    int stopped = 0;
-    ScopedBookmarkAccess accessTo(const QStringList& paths) override {
-        ++opened;
-        ScopedBookmarkAccess access;
-        for (const QString& path : paths)
-            access.entries.append({QUrl::fromLocalFile(path), true});
-        access.onStop = [this] { ++stopped; };
-        return access;
-    }
-    void save(const QHash<QString, QByteArray>&) override {}
-    QHash<QString, QByteArray> bookmarksFor(const QStringList&) override { return {}; }
-    int storedCount() override { return 0; }
-    void pruneUnreferenced() override {}
-};
-
 } // namespace
 
 class TestServicesThumbnails : public QObject {
@@ -67,7 +47,6 @@ private slots:
     void cacheKey();
     void cacheRegeneratesAfterTheFileChanges();
     void cacheKeepsAtMost48();
-    void accessEndsOnceTheGeneratorAnswered();
     void contentThumbnails();
 
 private:
@@ -156,17 +135,6 @@ void TestServicesThumbnails::cacheKeepsAtMost48() {
     QCOMPARE(generator_->requests().size(), 49);
     await(FileThumbnails::cachedDetailed(paths.first(), 100, 1));
     QCOMPARE(generator_->requests().size(), 50);
-}
-
-void TestServicesThumbnails::accessEndsOnceTheGeneratorAnswered() {
-    BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaAppStore);
-    auto store = std::make_shared<CountingStore>();
-    SecurityScopedFileAccess::configure(store);
-    await(FileThumbnails::generateDetailed(writeFile(dir_, "scoped.bin"), 64, 1));
-    QCOMPARE(store->opened, 1);
-    QCOMPARE(store->stopped, 1);
-    SecurityScopedFileAccess::configure(nullptr);
-    BuildTarget::overrideCurrentForTesting(std::nullopt);
 }
 
 void TestServicesThumbnails::contentThumbnails() {

@@ -53,7 +53,6 @@ void TestBuildTarget::switchesOverAllTargets_data() {
     QTest::newRow("stickerBoardRestoreEnabled") << &BuildTarget::stickerBoardRestoreEnabled << "NNNNYY";
     QTest::newRow("systemPermissionsListed") << &BuildTarget::systemPermissionsListed << "YYYYNN";
     QTest::newRow("launchesAtLoginByDefault") << &BuildTarget::launchesAtLoginByDefault << "YNYNNN";
-    QTest::newRow("needsSecurityScopedFileAccess") << &BuildTarget::needsSecurityScopedFileAccess << "NYNYNY";
     QTest::newRow("websiteLinkEnabled") << &BuildTarget::websiteLinkEnabled << "YNYNYN";
     QTest::newRow("autoScrollCaptureEnabled") << &BuildTarget::autoScrollCaptureEnabled << "YNYNYN";
     QTest::newRow("globalKeyboardMonitoringEnabled")

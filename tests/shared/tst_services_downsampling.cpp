@@ -1,7 +1,5 @@
 #include "ServicesImages.h"
-#include "shared/build/BuildTarget.h"
 #include "shared/services/ImageDownsampler.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -17,25 +15,6 @@ QUrl writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& 
         return {};
     return QUrl::fromLocalFile(file.fileName());
 }
-
-// Records what the gate opened and closed, as a bookmark store of the App Store channel.
-class RecordingStore final : public FileBookmarkStoring {
-public:
-    QList<QStringList> opened;
-    int stopped = 0;
-    ScopedBookmarkAccess accessTo(const QStringList& paths) override {
-        opened.append(paths);
-        ScopedBookmarkAccess access;
-        for (const QString& path : paths)
-            access.entries.append({QUrl::fromLocalFile(path), true});
-        access.onStop = [this] { ++stopped; };
-        return access;
-    }
-    void save(const QHash<QString, QByteArray>&) override {}
-    QHash<QString, QByteArray> bookmarksFor(const QStringList&) override { return {}; }
-    int storedCount() override { return 0; }
-    void pruneUnreferenced() override {}
-};
 
 } // namespace
 
@@ -55,7 +34,6 @@ private slots:
     void dataThatIsNoImageGivesNothing();
     void naturalSizeRules();
     void rasterizesDocuments();
-    void fileOperationsHoldAccessThroughTheGate();
 
 private:
     QTemporaryDir dir_;
@@ -264,21 +242,6 @@ void TestServicesDownsampling::rasterizesDocuments() {
         writeFile(dir_, "small.png", ServicesImages::encoded(ServicesImages::twoColour(30, 20), "png")), 300);
     QCOMPARE(pixels->image.size(), QSize(300, 200));
     QCOMPARE(pixels->size, QSizeF(30, 20));
-}
-
-void TestServicesDownsampling::fileOperationsHoldAccessThroughTheGate() {
-    BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaAppStore);
-    auto store = std::make_shared<RecordingStore>();
-    SecurityScopedFileAccess::configure(store);
-    const QUrl url = writeFile(dir_, "gate.jpg", rotatedJpeg_);
-    QVERIFY(ImageDownsampler::downsample(url, 50));
-    QVERIFY(ImageDownsampler::naturalPixelSize(url));
-    QVERIFY(!ImageDownsampler::fullResolutionDecode(QUrl::fromLocalFile(dir_.filePath("missing.jpg"))));
-    QCOMPARE(store->opened,
-             (QList<QStringList>{{url.toLocalFile()}, {url.toLocalFile()}, {dir_.filePath("missing.jpg")}}));
-    QCOMPARE(store->stopped, 3);
-    SecurityScopedFileAccess::configure(nullptr);
-    BuildTarget::overrideCurrentForTesting(std::nullopt);
 }
 
 QTEST_MAIN(TestServicesDownsampling)

@@ -12,7 +12,6 @@
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeCursorTheme.h"
-#include "platform/fake/FakeFileBookmarks.h"
 #include "platform/fake/FakeFolderChooser.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
@@ -68,7 +67,6 @@ public:
         std::make_shared<FakeRunningApplications>();
     std::shared_ptr<FakePrivacyAccess> privacyAccess = std::make_shared<FakePrivacyAccess>();
     std::shared_ptr<FakeCaptureDevices> captureDevices = std::make_shared<FakeCaptureDevices>();
-    std::shared_ptr<FakeFileBookmarks> fileBookmarks = std::make_shared<FakeFileBookmarks>();
     std::shared_ptr<FakeCaptureDisplays> captureDisplays = std::make_shared<FakeCaptureDisplays>();
     std::shared_ptr<FakeWindowServer> windowServer = std::make_shared<FakeWindowServer>();
     std::shared_ptr<FakeAccessibilityTree> accessibilityTree = std::make_shared<FakeAccessibilityTree>();
@@ -116,7 +114,6 @@ public:
             .use<RunningApplications>(runningApplications)
             .use<PrivacyAccess>(privacyAccess)
             .use<CaptureDevices>(captureDevices)
-            .use<FileBookmarks>(fileBookmarks)
             .use<CaptureDisplays>(captureDisplays)
             .use<WindowServer>(windowServer)
             .use<AccessibilityTree>(accessibilityTree)

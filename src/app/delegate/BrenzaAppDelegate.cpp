@@ -18,7 +18,6 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/presentation/PresentationControlling.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settingsui/SettingsStyle.h"
 
@@ -198,13 +197,10 @@ void BrenzaAppDelegate::quit() {
 
 void BrenzaAppDelegate::annotateFileAt(const QUrl& fileURL) {
     const QString path = fileURL.toLocalFile();
-    const SecurityScopedFileAccess::Handle access = SecurityScopedFileAccess::begin({path});
-    const QString readable = access.accesses.isEmpty() ? path : access.accesses.first().url.toLocalFile();
     // Another program's file: Qt's allocation limit refuses pictures too large to decode.
-    QImageReader reader(readable);
+    QImageReader reader(path);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
-    access.stop();
     if (image.isNull()) {
         Platform::systemSound().beep();
         return;
@@ -348,13 +344,8 @@ void BrenzaAppDelegate::performMenuCommand(const StatusMenuEntry& entry) {
         quit();
         return;
     case C::openRecent:
-        if (entry.url.isLocalFile()) {
-            const SecurityScopedFileAccess::Handle access =
-                SecurityScopedFileAccess::begin({entry.url.toLocalFile()});
-            Platform::desktopFiles().openURL(access.accesses.isEmpty() ? entry.url
-                                                                       : access.accesses.first().url);
-            access.stop();
-        }
+        if (entry.url.isLocalFile())
+            Platform::desktopFiles().openURL(entry.url);
         return;
     case C::pinFromClipboard:
         pinFromClipboard();

@@ -4,7 +4,6 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/PngWriter.h"
 #include "shared/services/ImageDownsampler.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -157,33 +156,28 @@ bool isReadableRegularFile(const QString& path) {
 
 // Reads only the first bytes: a file that is no picture is never read whole.
 bool holdsImage(const QString& path) {
-    return SecurityScopedFileAccess::withAccess({path}, [&](const QList<SecurityScopedFileAccess::Access>&) {
-        if (!isReadableRegularFile(path))
-            return false;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.isSequential())
-            return false;
-        QImageReader reader(&file);
-        return readHeader(reader).has_value();
-    });
+    if (!isReadableRegularFile(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        return false;
+    QImageReader reader(&file);
+    return readHeader(reader).has_value();
 }
 
 std::optional<QByteArray> readWhole(const QString& path) {
-    return SecurityScopedFileAccess::withAccess(
-        {path}, [&](const QList<SecurityScopedFileAccess::Access>&) -> std::optional<QByteArray> {
-            if (!isReadableRegularFile(path))
-                return std::nullopt;
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly) || file.isSequential())
-                return std::nullopt;
-            // The file may have grown since it was checked.
-            if (file.size() > AnnotationImageImport::maxFileBytes)
-                return std::nullopt;
-            QByteArray bytes = file.readAll();
-            if (bytes.isEmpty() || bytes.size() > AnnotationImageImport::maxFileBytes)
-                return std::nullopt;
-            return bytes;
-        });
+    if (!isReadableRegularFile(path))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        return std::nullopt;
+    // The file may have grown since it was checked.
+    if (file.size() > AnnotationImageImport::maxFileBytes)
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty() || bytes.size() > AnnotationImageImport::maxFileBytes)
+        return std::nullopt;
+    return bytes;
 }
 
 // The first file URL of the items whose file holds a picture.

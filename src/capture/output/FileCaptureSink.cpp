@@ -5,7 +5,6 @@
 #include "platform/SerialQueue.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 #include "shared/ui/ScreenshotToast.h"
 
 #include <QObject>
@@ -42,7 +41,6 @@ void FileCaptureSink::finish(const QByteArray& png, bool copyToClipboard,
                              const std::optional<QString>& path) {
     if (path) {
         const QUrl url = QUrl::fromLocalFile(*path);
-        SecurityScopedFileAccess::mint(url);
         recents_.record(url);
         if (onDelivered)
             onDelivered(
@@ -56,7 +54,6 @@ void FileCaptureSink::finish(const QByteArray& png, bool copyToClipboard,
 }
 
 void FileCaptureSink::deliver(const QUrl& mediaFile) {
-    SecurityScopedFileAccess::mint(mediaFile);
     recents_.record(mediaFile);
     writeFileToClipboard(mediaFile);
     if (onDelivered)

@@ -2,7 +2,6 @@
 
 #include "capture/editor/ClipboardImageReader.h"
 #include "platform/ClipboardTypes.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -39,12 +38,9 @@ std::optional<PinnedContentPayload> PinnedContentPayloadResolver::payload(const 
 
 std::optional<PinnedContentPayload>
 PinnedContentPayloadResolver::payloadForSingleFilePath(const QString& path) {
-    const SecurityScopedFileAccess::Handle access = SecurityScopedFileAccess::begin({path});
-    const QString readable = access.accesses.isEmpty() ? path : access.accesses.first().url.toLocalFile();
     QByteArray bytes;
-    if (QFile file(readable); file.open(QIODevice::ReadOnly))
+    if (QFile file(path); file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    access.stop();
     if (bytes.isEmpty())
         return std::nullopt;
     QBuffer buffer(&bytes);

@@ -12,7 +12,6 @@
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeCursorTheme.h"
-#include "platform/fake/FakeFileBookmarks.h"
 #include "platform/fake/FakeFolderChooser.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
@@ -65,7 +64,6 @@
 #include "platform/linux/StderrSystemLog.h"
 #include "platform/linux/TesseractImageAnalyzerEngine.h"
 #include "platform/linux/TesseractTextRecognitionEngine.h"
-#include "platform/linux/UnavailableFileBookmarks.h"
 #include "platform/linux/X11ActivationPolicy.h"
 #include "platform/linux/XInputGlobalKeyboardEvents.h"
 #include "platform/linux/XcbCaptureDisplays.h"
@@ -152,7 +150,6 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     builder.make<PrivacyAccess>([] { return std::make_unique<LinuxPrivacyAccess>(); });
     builder.make<CaptureDevices>([] { return std::make_unique<LinuxCaptureDevices>(); });
     log.choice(QStringLiteral("capture devices"), QStringLiteral("PulseAudio sources, V4L2 nodes"));
-    builder.make<FileBookmarks>([] { return std::make_unique<UnavailableFileBookmarks>(); });
     log.choice(QStringLiteral("file bookmarks"), QStringLiteral("not available here (plain paths)"));
     builder.softwareUpdates({});
     log.choice(QStringLiteral("software updates"),
@@ -247,7 +244,6 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.make<RunningApplications>([] { return std::make_unique<FakeRunningApplications>(); });
     builder.use<PrivacyAccess>(std::make_shared<FakePrivacyAccess>());
     builder.use<CaptureDevices>(std::make_shared<FakeCaptureDevices>());
-    builder.use<FileBookmarks>(std::make_shared<FakeFileBookmarks>());
     builder.softwareUpdates({});
     auto displays = std::make_shared<FakeCaptureDisplays>();
     displays->addScreen(CaptureScreen{1, QRectF(0, 0, 1440, 900), 1, QStringLiteral("Fake display")});

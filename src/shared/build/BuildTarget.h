@@ -10,7 +10,8 @@
 
 enum class BuildProduct { tovra, brenza, yurla };
 constexpr std::array<std::pair<BuildProduct, const char*>, 3> rawValueTable(BuildProduct) {
-    return {{{BuildProduct::tovra, "tovra"}, {BuildProduct::brenza, "brenza"}, {BuildProduct::yurla, "yurla"}}};
+    return {
+        {{BuildProduct::tovra, "tovra"}, {BuildProduct::brenza, "brenza"}, {BuildProduct::yurla, "yurla"}}};
 }
 
 enum class BuildChannel { direct, appStore };
@@ -62,7 +63,6 @@ struct BuildTarget {
     bool stickerBoardRestoreEnabled() const { return product == BuildProduct::yurla; }
     bool systemPermissionsListed() const { return product != BuildProduct::yurla; }
     bool launchesAtLoginByDefault() const { return isDirect() && product != BuildProduct::yurla; }
-    bool needsSecurityScopedFileAccess() const { return channel == BuildChannel::appStore; }
     bool websiteLinkEnabled() const { return isDirect(); }
     bool autoScrollCaptureEnabled() const { return isDirect(); }
     bool globalKeyboardMonitoringEnabled() const { return isDirect(); }

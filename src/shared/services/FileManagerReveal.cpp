@@ -3,13 +3,9 @@
 #include "platform/DesktopFiles.h"
 #include "platform/Platform.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 
 void FileManagerReveal::open(const QString& path) {
-    const SecurityScopedFileAccess::Handle handle = SecurityScopedFileAccess::begin({path});
-    if (!handle.accesses.isEmpty())
-        Platform::desktopFiles().openURL(handle.accesses.first().url);
-    handle.stop();
+    Platform::desktopFiles().openURL(QUrl::fromLocalFile(path));
 }
 
 void FileManagerReveal::select(const QString& path) {
@@ -19,11 +15,10 @@ void FileManagerReveal::select(const QString& path) {
 void FileManagerReveal::select(const QStringList& paths) {
     if (paths.isEmpty())
         return;
-    const SecurityScopedFileAccess::Handle handle = SecurityScopedFileAccess::begin(paths);
-    const QList<QUrl> urls = handle.urls();
-    if (!urls.isEmpty())
-        Platform::desktopFiles().revealURLs(urls);
-    handle.stop();
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    Platform::desktopFiles().revealURLs(urls);
 }
 
 bool FileManagerReveal::canOpenAncestors() {

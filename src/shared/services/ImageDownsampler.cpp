@@ -1,7 +1,6 @@
 #include "shared/services/ImageDownsampler.h"
 
 #include "shared/services/PngRowDownsampler.h"
-#include "shared/services/SecurityScopedFileAccess.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -112,23 +111,11 @@ private:
     QImageReader reader_;
 };
 
-// Holds access to one file through the gate for as long as it lives.
-class FileAccess {
-public:
-    explicit FileAccess(const QUrl& fileURL)
-        : handle_(SecurityScopedFileAccess::begin({fileURL.toLocalFile()})) {}
-    ~FileAccess() { handle_.stop(); }
-    FileAccess(const FileAccess&) = delete;
-    FileAccess& operator=(const FileAccess&) = delete;
-    std::optional<QString> path() const {
-        if (handle_.accesses.isEmpty() || !handle_.accesses.first().url.isLocalFile())
-            return std::nullopt;
-        return handle_.accesses.first().url.toLocalFile();
-    }
-
-private:
-    SecurityScopedFileAccess::Handle handle_;
-};
+std::optional<QString> localPath(const QUrl& fileURL) {
+    if (!fileURL.isLocalFile())
+        return std::nullopt;
+    return fileURL.toLocalFile();
+}
 
 std::optional<SizedImage> downsampleSource(Source& source, int maxPixel) {
     if (!source.isOpen())
@@ -202,8 +189,7 @@ std::optional<ImageSourceProperties> ImageDownsampler::sourceProperties(const QB
 }
 
 std::optional<SizedImage> ImageDownsampler::downsample(const QUrl& fileURL, int maxPixel) {
-    const FileAccess access(fileURL);
-    const auto path = access.path();
+    const auto path = localPath(fileURL);
     if (!path)
         return std::nullopt;
     Source source(*path);
@@ -232,8 +218,7 @@ std::optional<ImageWithNaturalSize> ImageDownsampler::downsampledImageWithNatura
 }
 
 std::optional<SizedImage> ImageDownsampler::fullResolutionDecode(const QUrl& fileURL) {
-    const FileAccess access(fileURL);
-    const auto path = access.path();
+    const auto path = localPath(fileURL);
     if (!path)
         return std::nullopt;
     Source source(*path);
@@ -246,8 +231,7 @@ std::optional<SizedImage> ImageDownsampler::fullResolutionDecode(const QByteArra
 }
 
 std::optional<QSizeF> ImageDownsampler::naturalPixelSize(const QUrl& fileURL) {
-    const FileAccess access(fileURL);
-    const auto path = access.path();
+    const auto path = localPath(fileURL);
     if (!path)
         return std::nullopt;
     Source source(*path);
@@ -260,8 +244,7 @@ std::optional<QSizeF> ImageDownsampler::naturalPixelSize(const QByteArray& data)
 }
 
 std::optional<SizedImage> ImageDownsampler::rasterizeImageFile(const QUrl& fileURL, int maxPixel) {
-    const FileAccess access(fileURL);
-    const auto path = access.path();
+    const auto path = localPath(fileURL);
     if (!path || maxPixel < 1)
         return std::nullopt;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(*path);
