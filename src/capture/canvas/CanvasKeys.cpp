@@ -1,8 +1,9 @@
 // The canvas's keyboard: nudging, deleting, Escape, tool letters, size keys, colour
 // cycling and the space-bar pan, dispatched on the key first and then on its character;
 // and the Ctrl shortcuts for undo, the clipboard, duplication, selection and z-order.
-// Ctrl shortcuts are claimed when Qt asks whether the canvas wants the key before the
-// window's shortcuts (ShortcutOverride), so a host's actions cannot take them away.
+// Ctrl shortcuts, and the plain keys the canvas has a use for at the moment, are claimed
+// when Qt asks whether the canvas wants the key before the window's shortcuts
+// (ShortcutOverride), so a host's actions cannot take them away.
 #include "capture/canvas/AnnotationCanvasView.h"
 
 #include "capture/canvas/CanvasDropPaste.h"
