@@ -847,16 +847,28 @@ void TestCanvasGestures::changeHook() {
 
 void TestCanvasGestures::brushRingFollowsTheToolbar_data() {
     QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("ringSet");
-    QTest::newRow("over empty canvas") << "empty" << true;
-    QTest::newRow("over an element") << "element" << false;
-    QTest::newRow("over the host's chrome") << "chrome" << false;
-    QTest::newRow("space bar held") << "space" << false;
-    QTest::newRow("pointer outside") << "outside" << false;
+    QTest::newRow("width, over empty canvas") << "empty"
+                                              << "width" << true;
+    QTest::newRow("colour, over empty canvas") << "empty"
+                                               << "colour" << true;
+    QTest::newRow("live colour, over empty canvas") << "empty"
+                                                    << "live colour" << true;
+    QTest::newRow("width, over an element") << "element"
+                                            << "width" << false;
+    QTest::newRow("width, over the host's chrome") << "chrome"
+                                                   << "width" << false;
+    QTest::newRow("width, space bar held") << "space"
+                                           << "width" << false;
+    QTest::newRow("width, pointer outside") << "outside"
+                                            << "width" << false;
 }
 
+// Nothing is selected: the change reaches no element, and the ring follows all the same.
 void TestCanvasGestures::brushRingFollowsTheToolbar() {
     QFETCH(QString, situation);
+    QFETCH(QString, change);
     QFETCH(bool, ringSet);
     const auto box = editorRect(AnnotationKind::rectangle(), QRectF(100, 100, 100, 80));
     Hosted f({box});
@@ -872,9 +884,13 @@ void TestCanvasGestures::brushRingFollowsTheToolbar() {
     f.controller->spacePanActive = situation == "space";
     canvas.setCursor(Qt::ArrowCursor);
 
-    f.controller->setLineWidth(f.controller->lineWidth() + 6);
-    // As the controller's change callback runs it.
-    canvas.controllerDidChange();
+    QVERIFY(!f.controller->selectedID());
+    if (change == "width")
+        f.controller->setLineWidth(f.controller->lineWidth() + 6);
+    else if (change == "colour")
+        f.controller->setStrokeColor(RGBAColor::Palette::blue);
+    else
+        f.controller->setStrokeColorLive(RGBAColor::Palette::blue);
     QCOMPARE(canvas.cursor().shape(), ringSet ? Qt::BitmapCursor : Qt::ArrowCursor);
 }
 

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -21,6 +22,16 @@ using Access = CanvasTestAccess;
 bool key(QWidget& target, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
          const QString& text = {}, QEvent::Type type = QEvent::KeyPress, bool autoRepeat = false) {
     QKeyEvent event(type, qtKey, modifiers, text, autoRepeat);
+    QCoreApplication::sendEvent(&target, &event);
+    return event.isAccepted();
+}
+
+// Asks the target, as Qt does before the window's shortcuts, whether it wants the key;
+// true when it claimed it. A plain key is only claimed here, not acted on.
+bool claims(QWidget& target, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+            const QString& text = {}) {
+    QKeyEvent event(QEvent::ShortcutOverride, qtKey, modifiers, text);
+    event.ignore();
     QCoreApplication::sendEvent(&target, &event);
     return event.isAccepted();
 }
@@ -124,6 +135,11 @@ private slots:
             f.select({target->id});
         }
 
+        // Asked first whether it wants the key before the window's shortcuts, the canvas
+        // claims exactly the keys it takes.
+        // (A Ctrl shortcut is run when claimed: the press below claims it as well.)
+        if (!(modifiers & Qt::ControlModifier))
+            QCOMPARE(claims(*f.canvas, qtKey, Qt::KeyboardModifiers(modifiers), text), taken);
         QCOMPARE(key(*f.canvas, qtKey, Qt::KeyboardModifiers(modifiers), text), taken);
         QCOMPARE(boxes.order(*f.controller), order);
         QCOMPARE(boxes.selection(*f.controller), selection);
@@ -165,9 +181,9 @@ private slots:
         f.controller->supportsOCR = supported;
         f.controller->allowsCropTool = supported;
         const QString text = QString(QChar(qtKey));
-        QCOMPARE(
-            key(*f.canvas, qtKey, shift ? Qt::ShiftModifier : Qt::NoModifier, shift ? text : text.toLower()),
-            taken);
+        const auto modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        QCOMPARE(claims(*f.canvas, qtKey, modifiers, shift ? text : text.toLower()), taken);
+        QCOMPARE(key(*f.canvas, qtKey, modifiers, shift ? text : text.toLower()), taken);
         QCOMPARE(toRawValue(f.controller->tool()), tool);
         QCOMPARE(f.controller->ocrMode(), ocr);
     }
@@ -194,6 +210,7 @@ private slots:
         f.controller->setTool(AnnotationTool::rectangle);
         const double width = 20;
         f.controller->setLineWidth(width);
+        QCOMPARE(claims(*f.canvas, qtKey, Qt::KeyboardModifiers(modifiers)), taken);
         QCOMPARE(key(*f.canvas, qtKey, Qt::KeyboardModifiers(modifiers)), taken);
         QCOMPARE(f.controller->lineWidth(), width + change);
     }
@@ -336,6 +353,53 @@ private slots:
         // Keys the canvas has no use for stay the host's.
         QTest::keyClick(f.canvas.get(), Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(hostQuits, 1);
+    }
+
+    // A host window binding plain keys does not take them from the focused canvas while
+    // the canvas has a use for them; the keys it has no use for stay the host's.
+    void hostShortcutCannotTakePlainKeys() {
+        Boxes boxes;
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        CanvasFixture f(boxes.all());
+        f.controller->setTool(AnnotationTool::select);
+        layout->addWidget(f.canvas.get());
+        QMap<QString, int> hostRuns;
+        for (const auto& [name, sequence] :
+             {std::pair{"escape", QKeySequence(Qt::Key_Escape)},
+              std::pair{"delete", QKeySequence(Qt::Key_Delete)}, std::pair{"r", QKeySequence(Qt::Key_R)},
+              std::pair{"h", QKeySequence(Qt::Key_H)}}) {
+            auto* action = new QAction(&host);
+            action->setShortcut(sequence);
+            const QString key = QString::fromLatin1(name);
+            QObject::connect(action, &QAction::triggered, [&hostRuns, key] { ++hostRuns[key]; });
+            host.addAction(action);
+        }
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        f.canvas->setFocus();
+        QVERIFY(f.canvas->hasFocus());
+
+        // Escape deselects, and Delete deletes, the canvas's selection.
+        f.select({boxes.b.id});
+        QTest::keyClick(f.canvas.get(), Qt::Key_Escape);
+        QCOMPARE(boxes.selection(*f.controller), QString());
+        f.select({boxes.b.id});
+        QTest::keyClick(f.canvas.get(), Qt::Key_Delete);
+        QCOMPARE(boxes.order(*f.controller), QStringLiteral("AC"));
+        // A tool letter picks the tool.
+        QTest::keyClick(f.canvas.get(), Qt::Key_R);
+        QCOMPARE(f.controller->tool(), AnnotationTool::rectangle);
+        QVERIFY(hostRuns.isEmpty());
+
+        // With nothing to deselect, Escape is the host's; so is a letter without a tool.
+        QTest::keyClick(f.canvas.get(), Qt::Key_Escape);
+        QTest::keyClick(f.canvas.get(), Qt::Key_H);
+        QCOMPARE(hostRuns.value("escape"), 1);
+        QCOMPARE(hostRuns.value("h"), 1);
+        QCOMPARE(hostRuns.value("delete"), 0);
+        QCOMPARE(hostRuns.value("r"), 0);
     }
 };
 

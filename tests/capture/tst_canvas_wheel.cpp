@@ -2,6 +2,7 @@
 // zoom, Ctrl-wheel opacity with its read-out and undo, leader width, tool and selection
 // size, an open text field's size, and which pinches the canvas takes.
 #include "CanvasTestSupport.h"
+#include "annotation/ElementBounds.h"
 #include "annotation/render/StepBadgeLabel.h"
 #include "capture/stickers/PinnedStickerMagnifyEventRouter.h"
 #include "platform/fake/FakeWindowServer.h"
@@ -180,6 +181,44 @@ private slots:
         QCOMPARE(field->editor()->fontSize(), StepBadgeLabel::fittedFontSize("7", 12));
         notch(*f.canvas, 20);
         QVERIFY(Access::inlineBadgeRadius(*f.canvas) > 12);
+    }
+
+    // A badge's radius is its font size, at least 12: the size the controller returns for a
+    // badge being edited is that radius before the floor, and the field's radius, the
+    // drawn disc and the fitted label all agree after every step.
+    void badgeFieldFollowsTheDrawnRadius_data() {
+        QTest::addColumn<double>("fontSize");
+        QTest::addColumn<int>("notches");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("radius");
+        QTest::newRow("grows by 2 a notch") << 24.0 << 1 << 26.0 << 26.0;
+        QTest::newRow("shrinks by 2 a notch") << 30.0 << -2 << 26.0 << 26.0;
+        QTest::newRow("small badge, size below the disc floor") << 8.0 << 1 << 10.0 << 12.0;
+        QTest::newRow("down to the disc floor") << 13.0 << -1 << 11.0 << 12.0;
+        QTest::newRow("size floor") << 11.0 << -3 << 10.0 << 12.0;
+        QTest::newRow("size ceiling") << 199.0 << 3 << 200.0 << 200.0;
+    }
+    void badgeFieldFollowsTheDrawnRadius() {
+        QFETCH(double, fontSize);
+        QFETCH(int, notches);
+        QFETCH(double, size);
+        QFETCH(double, radius);
+        auto badge = editorElement(AnnotationKind::stepBadge("4"), Geometry::point(QPointF(400, 300)));
+        badge.style.fontSize = fontSize;
+        CanvasFixture f({badge});
+        const auto request = f.controller->beginBadgeEdit(badge.id);
+        QVERIFY(request);
+        QCOMPARE(request->radius, std::max(fontSize, 12.0));
+        auto* field =
+            Access::openField(*f.canvas, Access::InlineKind::stepBadge, request->center, request->text,
+                              StepBadgeLabel::fittedFontSize(request->text, request->radius),
+                              RGBAColor::Palette::white, std::nullopt, request->radius);
+        notch(*f.canvas, notches);
+        const auto edited = f.controller->element(badge.id);
+        QCOMPARE(edited->style.fontSize, size);
+        QCOMPARE(Access::inlineBadgeRadius(*f.canvas), radius);
+        QCOMPARE(ElementBounds::visualBox(*edited).width() / 2, radius);
+        QCOMPARE(field->editor()->fontSize(), StepBadgeLabel::fittedFontSize("4", radius));
     }
 
     void wheelOverLeaderWidensIt() {

@@ -17,6 +17,10 @@ QList<QUuid> ids(const AnnotationEditorController& c) {
         list.append(e.id);
     return list;
 }
+int watermarkCount(const AnnotationEditorController& c) {
+    return int(std::count_if(c.document().elements.begin(), c.document().elements.end(),
+                             [](const AnnotationElement& e) { return e.kind.is(Kind::watermark); }));
+}
 AnnotationImage picture(double width, double height) {
     AnnotationImage image;
     image.pixelWidth = width;
@@ -114,6 +118,77 @@ private slots:
         c.setSelectedID(std::nullopt);
         c.setCoSelectedIDs({keep.id});
         QVERIFY(!c.cutSelected());
+    }
+
+    // A watermark covers the whole image and a document holds at most one: pasted, it
+    // comes back where it was, in place of any other, however often it is pasted.
+    void watermarkPastesBackInPlace_data() {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<int>("pastes");
+        QTest::newRow("cut, pasted once") << true << 1;
+        QTest::newRow("cut, pasted twice") << true << 2;
+        QTest::newRow("copied, pasted over itself") << false << 1;
+        QTest::newRow("copied, pasted three times") << false << 3;
+    }
+    void watermarkPastesBackInPlace() {
+        QFETCH(bool, cut);
+        QFETCH(int, pastes);
+        EditorFixture f;
+        auto mark = editorRect(AnnotationKind::watermark(QStringLiteral("Draft")), QRectF(0, 0, 800, 600));
+        mark.style.watermarkOffset = QSizeF(40, -20);
+        const auto box = editorRect();
+        auto& c = f.make({mark, box});
+        c.setSelectedID(mark.id);
+        if (cut) {
+            QVERIFY(c.cutSelected());
+            QVERIFY(!c.existingWatermark());
+        } else {
+            QVERIFY(c.copySelected(Platform::generalClipboard()));
+        }
+        for (int n = 0; n < pastes; ++n)
+            QVERIFY(c.pasteElement());
+
+        QCOMPARE(watermarkCount(c), 1);
+        const auto pasted = *c.existingWatermark();
+        QCOMPARE(pasted.geometry, mark.geometry);
+        QCOMPARE(pasted.style, mark.style);
+        QCOMPARE(*pasted.kind.textPayload(), QStringLiteral("Draft"));
+        QCOMPARE(c.selectedID(), std::optional(pasted.id));
+        QCOMPARE(*c.element(box.id), box);
+        // Each paste is one undo step; undone, they leave what the cut or copy left.
+        for (int n = 0; n < pastes; ++n)
+            c.performUndo();
+        QCOMPARE(watermarkCount(c), cut ? 0 : 1);
+        if (!cut)
+            QCOMPARE(c.existingWatermark()->id, mark.id);
+    }
+
+    void watermarkPastedIntoAnotherDocumentFillsIt() {
+        EditorFixture f;
+        auto mark = editorRect(AnnotationKind::watermark(QStringLiteral("Draft")), QRectF(0, 0, 800, 600));
+        mark.style.watermarkOffset = QSizeF(10, 10);
+        auto& c = f.make({mark});
+        c.setSelectedID(mark.id);
+        QVERIFY(c.copySelected(Platform::generalClipboard()));
+        const auto theirs =
+            editorRect(AnnotationKind::watermark(QStringLiteral("Theirs")), QRectF(0, 0, 400, 300));
+        AnnotationEditorController other(blankDocument({theirs}, QSize(400, 300)), f.services());
+        QVERIFY(other.pasteElement());
+        QCOMPARE(watermarkCount(other), 1);
+        QCOMPARE(*other.existingWatermark()->kind.textPayload(), QStringLiteral("Draft"));
+        QCOMPARE(*other.existingWatermark()->geometry.asRect(), QRectF(0, 0, 400, 300));
+        QCOMPARE(other.existingWatermark()->style.watermarkOffset, QSizeF(10, 10));
+    }
+
+    void duplicateMakesNoSecondWatermark() {
+        EditorFixture f;
+        const auto mark =
+            editorRect(AnnotationKind::watermark(QStringLiteral("Draft")), QRectF(0, 0, 800, 600));
+        auto& c = f.make({mark});
+        c.setSelectedID(mark.id);
+        c.duplicateSelected();
+        QCOMPARE(c.document().elements, QList<AnnotationElement>{mark});
+        QVERIFY(!c.canUndo());
     }
 
     void layerMoves_data() {

@@ -1,6 +1,7 @@
 // Style controls: visibility, the style of new elements and the style commands.
 #include "EditorTestSupport.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using Tool = AnnotationTool;
@@ -203,6 +204,48 @@ private slots:
         QVERIFY(c.document().elements[0].kind.is(Kind::mosaic));
         QVERIFY(c.document().elements[1].kind.is(Kind::mosaic));
         QVERIFY(!c.canUndo());
+    }
+
+    // The brush ring shows the tool's width and colour, so their setters report a change
+    // even when no element takes it; once, whether or not something is selected.
+    void widthAndColourReportOnce_data() {
+        QTest::addColumn<QString>("setter");
+        QTest::addColumn<bool>("selected");
+        for (const char* setter : {"width", "colour", "live colour"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, nothing selected").arg(setter)))
+                << QString::fromLatin1(setter) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, a box selected").arg(setter)))
+                << QString::fromLatin1(setter) << true;
+        }
+    }
+    void widthAndColourReportOnce() {
+        QFETCH(QString, setter);
+        QFETCH(bool, selected);
+        EditorFixture f;
+        const auto box = editorRect();
+        auto& c = f.make({box});
+        c.setTool(Tool::freehand);
+        if (selected)
+            c.setSelectedID(box.id);
+        f.changes = 0;
+        QSignalSpy changed(&c, &AnnotationEditorController::changed);
+        if (setter == "width")
+            c.setLineWidth(17);
+        else if (setter == "colour")
+            c.setStrokeColor(RGBAColor::Palette::blue);
+        else
+            c.setStrokeColorLive(RGBAColor::Palette::blue);
+        QCOMPARE(f.changes, 1);
+        QCOMPARE(changed.size(), 1);
+        if (setter == "width")
+            QCOMPARE(c.lineWidth(), 17.0);
+        else
+            QCOMPARE(c.strokeColor(), RGBAColor::Palette::blue);
+        // The box changes only when it is selected.
+        const auto& style = c.document().elements.first().style;
+        const bool boxChanged =
+            setter == "width" ? style.lineWidth == 17 : style.strokeColor == RGBAColor::Palette::blue;
+        QCOMPARE(boxChanged, selected);
     }
 
     void veilReachesUnselectedSpotlights() {

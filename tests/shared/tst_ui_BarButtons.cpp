@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 
 Q_DECLARE_METATYPE(BarButtonOptions)
@@ -76,6 +77,8 @@ private slots:
     void splitButtonDividerAndOutline();
     void splitButtonHalves();
     void disabledSplitButton();
+    void splitButtonDestroyedWhileHovered_data();
+    void splitButtonDestroyedWhileHovered();
     void menuButtonWithoutEntriesShowsNothing();
     void menuButtonBuildsItsMenu();
     void menuTargetIgnoresUnknownTags();
@@ -274,6 +277,42 @@ void TestBarButtons::disabledSplitButton() {
     click(split->primaryHalf());
     click(split->chevronHalf());
     QCOMPARE(runs, 0);
+}
+
+void TestBarButtons::splitButtonDestroyedWhileHovered_data() {
+    QTest::addColumn<bool>("chevron");
+    QTest::newRow("main half") << false;
+    QTest::newRow("chevron") << true;
+}
+
+// The widget teardown sends the hovered half a leave event after the split button's own
+// part is gone; under the sanitizers a call back into it fails the run.
+void TestBarButtons::splitButtonDestroyedWhileHovered() {
+    QFETCH(bool, chevron);
+    ScopedScreens screens;
+    screens->setCompositing(false);
+    BarSplitButtonOptions options;
+    options.symbol = QStringLiteral("video");
+    options.caption = QStringLiteral("Camera");
+    options.menuCaption = QStringLiteral("Camera options");
+    QWidget bar;
+    auto* split = new BarSplitButton(options, &bar);
+    split->move(40, 10);
+    bar.resize(200, 60);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QWidget* half = chevron ? split->chevronHalf() : split->primaryHalf();
+    // Real pointer movement, so that Qt itself holds the half as the widget under the pointer.
+    QTest::mouseMove(&bar, QPoint(1, 1));
+    QTest::mouseMove(half, half->rect().center());
+    QVERIFY(chevron ? split->isHoveringChevron() : split->isHoveringPrimary());
+    QVERIFY(AnnotationTooltip::shared().isShown());
+    QVERIFY(half->underMouse());
+    QPointer<QWidget> watched(half);
+    delete split;
+    QVERIFY(!watched);
+    // The pointer leaves the spot, so the next window shown there is not entered at once.
+    QTest::mouseMove(&bar, QPoint(1, 1));
 }
 
 void TestBarButtons::menuButtonWithoutEntriesShowsNothing() {

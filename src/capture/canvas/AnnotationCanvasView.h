@@ -191,7 +191,8 @@ private:
 
     // Keyboard. Plain keys go by key, then by character; a Ctrl key is offered to
     // performShortcut when Qt asks before the window's shortcuts, and the press that
-    // follows is not run again.
+    // follows is not run again. A plain key the canvas would act on is claimed then too,
+    // and acted on at its press.
     struct ShortcutVerdict {
         int key;
         Qt::KeyboardModifiers modifiers;
@@ -200,6 +201,9 @@ private:
     };
     bool takeShortcutOverride(QKeyEvent& event);
     void keyDown(QKeyEvent& event);
+    // The keys other than Ctrl shortcuts: acts on the key when `perform`, else only tells
+    // whether it would; true when the canvas takes it.
+    bool plainKey(QKeyEvent& event, bool perform);
     void keyUp(QKeyEvent& event);
     CanvasDropPaste::PasteView pasteView() const;
     std::optional<ShortcutVerdict> shortcutVerdict_;

@@ -1,8 +1,9 @@
 // The canvas's keyboard: nudging, deleting, Escape, tool letters, size keys, colour
 // cycling and the space-bar pan, dispatched on the key first and then on its character;
 // and the Ctrl shortcuts for undo, the clipboard, duplication, selection and z-order.
-// Ctrl shortcuts are claimed when Qt asks whether the canvas wants the key before the
-// window's shortcuts (ShortcutOverride), so a host's actions cannot take them away.
+// Ctrl shortcuts, and the plain keys the canvas has a use for at the moment, are claimed
+// when Qt asks whether the canvas wants the key before the window's shortcuts
+// (ShortcutOverride), so a host's actions cannot take them away.
 #include "capture/canvas/AnnotationCanvasView.h"
 
 #include "capture/canvas/CanvasDropPaste.h"
@@ -84,11 +85,14 @@ KeyInput readKey(const QKeyEvent& event) {
 } // namespace
 
 bool AnnotationCanvasView::takeShortcutOverride(QKeyEvent& event) {
-    if (!event.modifiers().testFlag(Qt::ControlModifier))
-        return false;
-    const bool taken = performShortcut(event);
-    shortcutVerdict_ = ShortcutVerdict{event.key(), event.modifiers(), event.timestamp(), taken};
-    return taken;
+    bool taken = false;
+    if (event.modifiers().testFlag(Qt::ControlModifier)) {
+        taken = performShortcut(event);
+        shortcutVerdict_ = ShortcutVerdict{event.key(), event.modifiers(), event.timestamp(), taken};
+    }
+    // Escape, Delete, the arrows and the tool letters are the canvas's while it has the
+    // focus, whatever the host window binds to them; the press does the work.
+    return taken || plainKey(event, false);
 }
 
 void AnnotationCanvasView::keyDown(QKeyEvent& event) {
@@ -104,44 +108,51 @@ void AnnotationCanvasView::keyDown(QKeyEvent& event) {
         event.accept();
         return;
     }
+    if (plainKey(event, true))
+        event.accept();
+    else
+        QWidget::keyPressEvent(&event);
+}
 
+bool AnnotationCanvasView::plainKey(QKeyEvent& event, bool perform) {
     const KeyInput input = readKey(event);
-    const auto passOn = [&] { QWidget::keyPressEvent(&event); };
-    event.accept();
     if (input.code) {
         switch (*input.code) {
         case Key::equal:
         case Key::minus:
             if (input.chorded)
                 break; // to the character rules
-            if (!adjustSize((*input.code == Key::equal ? 1 : -1) *
-                            (input.shift ? shiftedSizeStep : sizeStep)))
-                passOn();
-            return;
+            if (!perform)
+                return isEditingText() || controller_.selectedID() ||
+                       controller_.tool() != AnnotationTool::select;
+            return adjustSize((*input.code == Key::equal ? 1 : -1) *
+                              (input.shift ? shiftedSizeStep : sizeStep));
         case Key::tab:
-            controller_.cycleColor(input.shift);
-            return;
+            if (perform)
+                controller_.cycleColor(input.shift);
+            return true;
         case Key::space:
             if (isEditingText())
                 break;
             // Key repeat leaves the pan as it is.
-            if (!controller_.spacePanActive) {
+            if (perform && !controller_.spacePanActive) {
                 controller_.spacePanActive = true;
                 setCursor(Qt::OpenHandCursor);
             }
-            return;
+            return true;
         case Key::backspace:
         case Key::forwardDelete:
-            controller_.deleteSelected();
-            return;
+            if (perform)
+                controller_.deleteSelected();
+            return true;
         case Key::left:
         case Key::right:
         case Key::down:
         case Key::up: {
-            if (!controller_.selectedID()) {
-                passOn();
-                return;
-            }
+            if (!controller_.selectedID())
+                return false;
+            if (!perform)
+                return true;
             const double step = input.shift ? shiftedNudgeStep : nudgeStep;
             const quint32 code = *input.code;
             // Image y grows downward.
@@ -151,44 +162,49 @@ void AnnotationCanvasView::keyDown(QKeyEvent& event) {
                                       code == Key::up     ? -step
                                       : code == Key::down ? step
                                                           : 0);
-            return;
+            return true;
         }
         case Key::escape:
             if (isEditingText()) {
-                cancelTextEditing();
+                if (perform)
+                    cancelTextEditing();
             } else if (onEscape) {
-                onEscape();
+                if (perform)
+                    onEscape();
             } else if (controller_.selectedID() || !controller_.coSelectedIDs().isEmpty()) {
-                controller_.clearSelection();
-                update();
+                if (perform) {
+                    controller_.clearSelection();
+                    update();
+                }
             } else {
-                passOn();
+                return false;
             }
-            return;
+            return true;
         default:
             break;
         }
     }
 
-    if (input.chorded) {
-        passOn();
-        return;
-    }
+    if (input.chorded)
+        return false;
     if (input.characters == QLatin1String("t") && input.shift && controller_.supportsTranslation) {
-        controller_.toggleTranslate();
-        return;
+        if (perform)
+            controller_.toggleTranslate();
+        return true;
     }
     if (input.characters == QLatin1String("e") && !input.shift && controller_.supportsOCR) {
-        controller_.toggleOCRMode();
-        return;
+        if (perform)
+            controller_.toggleOCRMode();
+        return true;
     }
     const auto tool = input.characters.size() == 1 ? toolForKey(input.characters.at(0)) : std::nullopt;
-    if (!tool || (*tool == AnnotationTool::crop && !controller_.allowsCropTool)) {
-        passOn();
-        return;
+    if (!tool || (*tool == AnnotationTool::crop && !controller_.allowsCropTool))
+        return false;
+    if (perform) {
+        controller_.setTool(*tool);
+        update();
     }
-    controller_.setTool(*tool);
-    update();
+    return true;
 }
 
 void AnnotationCanvasView::keyUp(QKeyEvent& event) {

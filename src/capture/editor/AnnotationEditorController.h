@@ -204,7 +204,8 @@ public:
     void updateWatermarkText(const QString& text) { textEdit_->updateWatermarkText(text); }
     void finishWatermarkEdit(const QString& text) { textEdit_->finishWatermarkEdit(text); }
     void cancelWatermarkEdit() { textEdit_->cancelWatermarkEdit(); }
-    // The new size, 10 to 200.
+    // The new size, 10 to 200. A step badge's font size is its radius (drawn at least 12),
+    // so for a badge the answer is the radius before that floor.
     double adjustEditingFontSize(double steps) { return textEdit_->adjustEditingFontSize(steps); }
     void setTextFontSize(double size) { textEdit_->setTextFontSize(size); }
 

@@ -3,7 +3,6 @@
 #include "annotation/ToolDraft.h"
 #include "capture/editor/AnnotationImageImport.h"
 #include "platform/Clipboard.h"
-#include "platform/Clipboard.h"
 
 AnnotationElementClipboard& AnnotationElementClipboard::shared() {
     static AnnotationElementClipboard clipboard;
@@ -34,7 +33,8 @@ AnnotationElementClipboard::choice(qint64 changeCount,
 QList<AnnotationElement> AnnotationElementClipboard::take(const QSizeF& offset) {
     QList<AnnotationElement> taken;
     for (const auto& e : elements) {
-        auto copy = shifted(e, offset);
+        // A watermark covers the whole image and is placed by its own offset: it stays put.
+        auto copy = e.kind.is(AnnotationKind::Case::watermark) ? e : shifted(e, offset);
         copy.id = QUuid::createUuid();
         taken.append(copy);
     }

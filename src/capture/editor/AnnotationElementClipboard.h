@@ -31,7 +31,7 @@ public:
     // An empty list changes nothing.
     void copy(const QList<AnnotationElement>& copied, const Clipboard& clipboard);
     // Copies moved by the offset with fresh ids; they become the content, so every
-    // further take lands one offset further on.
+    // further take lands one offset further on. A watermark is not moved.
     QList<AnnotationElement> take(const QSizeF& offset);
     // The element moved by the offset: geometry, leader tip and the curve points bent with it.
     static AnnotationElement shifted(AnnotationElement element, const QSizeF& offset);

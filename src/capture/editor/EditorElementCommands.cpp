@@ -45,7 +45,8 @@ void EditorElementCommands::duplicateSelected() {
     if (!session_.selectedID())
         return;
     const auto source = session_.element(*session_.selectedID());
-    if (!source)
+    // A document holds at most one watermark.
+    if (!source || source->kind.is(Kind::watermark))
         return;
     const auto before = session_.document().snapshot();
     auto copy = AnnotationElementClipboard::shifted(*source, copyOffset);
@@ -87,8 +88,19 @@ bool EditorElementCommands::pasteElement() {
     if (items.isEmpty())
         return false;
     const auto before = session_.document().snapshot();
-    for (const auto& item : items)
+    for (auto item : items) {
+        if (item.kind.is(Kind::watermark)) {
+            // A document holds at most one watermark: the pasted one takes the place of any
+            // other, over this document's whole image.
+            session_.changeDocument([](AnnotationDocument& document) {
+                document.elements.removeIf(
+                    [](const AnnotationElement& e) { return e.kind.is(Kind::watermark); });
+            });
+            item.geometry = Geometry::rect(session_.document().imageBounds());
+            item.style.watermarkOffset = session_.clampWatermarkOffset(item.style.watermarkOffset);
+        }
         session_.insertRespectingZOrder(item);
+    }
     session_.setSelectedID(items.last().id);
     session_.recordStep(before);
     session_.changed();

@@ -54,15 +54,26 @@ EditorStyleAdjuster::EditorStyleAdjuster(EditorDocumentSession& session, EditorS
 
 void EditorStyleAdjuster::setStrokeColor(const RGBAColor& color) {
     style_.assignStrokeColor(color);
+    const bool reachesElements = !session_.selectionTargets().isEmpty();
     session_.applyStyleToSelection([color](AnnotationElement& e) { colourElement(e, color); });
+    reportToolOnlyChange(reachesElements);
     style_.persist();
 }
 
 void EditorStyleAdjuster::setStrokeColorLive(const RGBAColor& color) {
     session_.beginColorGesture();
     style_.assignStrokeColor(color);
+    const bool reachesElements = !session_.selectionTargets().isEmpty();
     session_.mutateSelection([color](AnnotationElement& e) { colourElement(e, color); });
+    reportToolOnlyChange(reachesElements);
     session_.armColorGestureCommit();
+}
+
+void EditorStyleAdjuster::reportToolOnlyChange(bool reachedElements) {
+    // The brush ring shows the tool's width and colour: with no element to change, the
+    // canvas still hears of it at once rather than at the next pointer move.
+    if (!reachedElements)
+        session_.changed();
 }
 
 // MARK: Switches
@@ -125,7 +136,9 @@ void EditorStyleAdjuster::setLineWidth(double width) {
     style_.assignLineWidth(width);
     if (style_.perTool().widths.contains(style_.tool()))
         style_.perTool().widths.insert(style_.tool(), width);
+    const bool reachesElements = !session_.selectionTargets().isEmpty();
     session_.mutateSelection([width](AnnotationElement& e) { e.style.lineWidth = width; });
+    reportToolOnlyChange(reachesElements);
     style_.persist();
 }
 

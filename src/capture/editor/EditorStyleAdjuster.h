@@ -67,6 +67,8 @@ private:
     std::optional<AnnotationElement> outlineTarget() const;
     double defaultDashLength(AnnotationTool tool) const;
     bool adjusterBlocked() const;
+    // Reports a change of the tool's width or colour that reached no element.
+    void reportToolOnlyChange(bool reachedElements);
     void finishAdjustment(const ElementChange& change);
     void setSwitch(void (EditorStyleMemory::*assign)(bool), QHash<AnnotationTool, bool>& memory, bool on,
                    const ElementChange& change);

@@ -16,7 +16,8 @@ constexpr double dividerWidth = 1;
 // One half: a click target that the split button paints; it only tracks the pointer.
 class SplitHalf final : public QWidget {
 public:
-    SplitHalf(QWidget* parent, std::function<void()> onClick) : QWidget(parent), onClick_(std::move(onClick)) {
+    SplitHalf(QWidget* parent, std::function<void()> onClick)
+        : QWidget(parent), onClick_(std::move(onClick)) {
         setFocusPolicy(Qt::NoFocus);
     }
     bool enabled = true;
@@ -46,9 +47,18 @@ BarSplitButton::BarSplitButton(BarSplitButtonOptions options, QWidget* parent)
     primary_ = new SplitHalf(this, [this] { halfClicked(true); });
     chevron_ = new SplitHalf(this, [this] { halfClicked(false); });
     chevronAnchor_.view = chevron_;
-    new HoverSensor(primary_, [this](bool inside, std::optional<QRectF> frame) { halfHovered(true, inside, frame); });
-    new HoverSensor(chevron_, [this](bool inside, std::optional<QRectF> frame) { halfHovered(false, inside, frame); });
+    primarySensor_ = new HoverSensor(
+        primary_, [this](bool inside, std::optional<QRectF> frame) { halfHovered(true, inside, frame); });
+    chevronSensor_ = new HoverSensor(
+        chevron_, [this](bool inside, std::optional<QRectF> frame) { halfHovered(false, inside, frame); });
     layoutHalves();
+}
+
+BarSplitButton::~BarSplitButton() {
+    // The halves are torn down after this class's part is gone, and a hovered half still
+    // gets its leave event then: their sensors report nothing more.
+    primarySensor_->setOnChange({});
+    chevronSensor_->setOnChange({});
 }
 
 void BarSplitButton::setOptions(BarSplitButtonOptions options) {
@@ -68,8 +78,8 @@ void BarSplitButton::layoutHalves() {
     setFixedSize(sizeHint());
     const int side = static_cast<int>(std::ceil(options_.size));
     primary_->setGeometry(0, 0, side, side);
-    chevron_->setGeometry(side + static_cast<int>(dividerWidth), 0, static_cast<int>(std::ceil(options_.chevronWidth)),
-                          side);
+    chevron_->setGeometry(side + static_cast<int>(dividerWidth), 0,
+                          static_cast<int>(std::ceil(options_.chevronWidth)), side);
     static_cast<SplitHalf*>(primary_)->enabled = options_.enabled;
     static_cast<SplitHalf*>(chevron_)->enabled = options_.enabled;
 }
@@ -83,7 +93,8 @@ double BarSplitButton::dividerOpacity(const BarSplitButtonOptions& options, bool
     return 0.35;
 }
 
-bool BarSplitButton::showsOutline(const BarSplitButtonOptions& options, bool hoveringPrimary, bool hoveringChevron) {
+bool BarSplitButton::showsOutline(const BarSplitButtonOptions& options, bool hoveringPrimary,
+                                  bool hoveringChevron) {
     return options.enabled && (hoveringPrimary || hoveringChevron || options.isActive);
 }
 
@@ -134,9 +145,10 @@ void BarSplitButton::paintEvent(QPaintEvent*) {
                        UiStyle::withOpacity(label, fade));
 
     const double dividerHeight = options_.size - 10;
-    const QRectF divider(primaryRect.right(), (whole.height() - dividerHeight) / 2, dividerWidth, dividerHeight);
-    painter.fillRect(divider,
-                     UiStyle::withOpacity(label, dividerOpacity(options_, hoveringPrimary_, hoveringChevron_)));
+    const QRectF divider(primaryRect.right(), (whole.height() - dividerHeight) / 2, dividerWidth,
+                         dividerHeight);
+    painter.fillRect(
+        divider, UiStyle::withOpacity(label, dividerOpacity(options_, hoveringPrimary_, hoveringChevron_)));
 
     if (showsOutline(options_, hoveringPrimary_, hoveringChevron_)) {
         // Clipped to the shape, only the inner half of the 1-point line shows.

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class HoverSensor;
+
 struct BarSplitButtonOptions {
     QString symbol;
     QString caption;
@@ -26,6 +28,7 @@ public:
     static constexpr double cornerRadius = 6;
 
     explicit BarSplitButton(BarSplitButtonOptions options, QWidget* parent = nullptr);
+    ~BarSplitButton() override;
 
     const BarSplitButtonOptions& options() const { return options_; }
     void setOptions(BarSplitButtonOptions options);
@@ -36,8 +39,10 @@ public:
     QWidget* chevronHalf() const { return chevron_; }
     const ScreenFrameHolder& chevronAnchor() const { return chevronAnchor_; }
 
-    static double dividerOpacity(const BarSplitButtonOptions& options, bool hoveringPrimary, bool hoveringChevron);
-    static bool showsOutline(const BarSplitButtonOptions& options, bool hoveringPrimary, bool hoveringChevron);
+    static double dividerOpacity(const BarSplitButtonOptions& options, bool hoveringPrimary,
+                                 bool hoveringChevron);
+    static bool showsOutline(const BarSplitButtonOptions& options, bool hoveringPrimary,
+                             bool hoveringChevron);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -53,6 +58,8 @@ private:
     BarSplitButtonOptions options_;
     QWidget* primary_;
     QWidget* chevron_;
+    HoverSensor* primarySensor_;
+    HoverSensor* chevronSensor_;
     ScreenFrameHolder chevronAnchor_;
     bool hoveringPrimary_ = false;
     bool hoveringChevron_ = false;
