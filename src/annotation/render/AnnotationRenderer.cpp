@@ -56,25 +56,42 @@ QByteArray renderPNG(const AnnotationDocument& document) {
     return image.isNull() ? QByteArray() : encodePNG(image);
 }
 
-QByteArray roundedPNG(const QImage& image, double cornerRadius) {
-    if (!(cornerRadius > 0.5))
-        return encodePNG(image);
-    if (image.isNull())
+QImage rounded(const QImage& image, double cornerRadius) {
+    if (!(cornerRadius > 0.5) || image.isNull())
+        return image;
+    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
         return {};
-    QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
-    if (rounded.isNull())
-        return {};
-    rounded.fill(Qt::transparent);
-    {
-        const double r = std::min(cornerRadius, std::min(image.width(), image.height()) / 2.0);
-        QPainter painter(&rounded);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rounded.rect()), r, r);
-        painter.setClipPath(clip);
-        painter.drawImage(QPointF(0, 0), image);
+    const double r = std::min(cornerRadius, std::min(image.width(), image.height()) / 2.0);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(out.rect()), r, r);
+    // Only the corner squares differ from the image: each is drawn through the clip on its
+    // own, so that a full-size image is neither cleared nor clipped pixel by pixel.
+    const int side = std::min(static_cast<int>(std::ceil(r)) + 1, std::min(out.width(), out.height()));
+    const QList<QPoint> corners{
+        {0, 0}, {out.width() - side, 0}, {0, out.height() - side}, {out.width() - side, out.height() - side}};
+    for (const QPoint& at : corners) {
+        QImage corner(side, side, QImage::Format_ARGB32_Premultiplied);
+        if (corner.isNull())
+            return {};
+        corner.fill(Qt::transparent);
+        {
+            QPainter painter(&corner);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(-at);
+            painter.setClipPath(clip);
+            painter.drawImage(QPointF(0, 0), image);
+        }
+        QPainter painter(&out);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(at, corner);
     }
-    return encodePNG(rounded);
+    return out;
+}
+
+QByteArray roundedPNG(const QImage& image, double cornerRadius) {
+    const QImage cut = rounded(image, cornerRadius);
+    return cut.isNull() ? QByteArray() : encodePNG(cut);
 }
 
 void draw(const AnnotationDocument& document, QPainter& painter, MosaicEngine& mosaic,
