@@ -156,9 +156,9 @@ Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const 
     StallWatch watch;
     watch.start();
     // What the overlay's finish does on Return.
-    const QImage rendered = AnnotationRenderer::render(document);
-    const QImage flat =
-        oldPath ? roundedWhole(rendered, cornerRadius) : AnnotationRenderer::rounded(rendered, cornerRadius);
+    QImage rendered = AnnotationRenderer::render(document);
+    const QImage flat = oldPath ? roundedWhole(rendered, cornerRadius)
+                                : AnnotationRenderer::rounded(std::move(rendered), cornerRadius);
     if (!oldPath) {
         coordinator.applyAnnotationResult(AnnotationResult::finished(flat, AnnotationAction::copy), region,
                                           true, std::nullopt);

@@ -134,6 +134,7 @@ private slots:
         QTest::addColumn<double>("radius");
         QTest::newRow("4K at 16") << QSize(3840, 2160) << 16.0;
         QTest::newRow("fraction") << QSize(300, 200) << 7.3;
+        QTest::newRow("small") << QSize(60, 40) << 12.0;
         QTest::newRow("corners meet") << QSize(30, 12) << 8.0;
         QTest::newRow("disc") << QSize(40, 40) << 100.0;
         QTest::newRow("one pixel high") << QSize(50, 1) << 3.0;
