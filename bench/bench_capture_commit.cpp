@@ -14,6 +14,7 @@
 #include "capture/output/CaptureRecents.h"
 #include "capture/output/FileCaptureSink.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
+#include "platform/Clipboard.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
