@@ -1,6 +1,6 @@
-// The drop shadow of a fresh 5120x2880 screenshot, decoded, decorated and encoded again,
-// against ImageMagick's -shadow composite of the same PNG; and the longest stall of the
-// main thread while the coordinator delivers one decorated copy.
+// The drop shadow of a fresh 5120x2880 screenshot, decorated and encoded, against
+// ImageMagick's -shadow composite of the same PNG; and the longest stall of the main
+// thread while the coordinator delivers one decorated copy.
 #include "annotation/render/DropShadowDecorator.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputSink.h"
@@ -72,6 +72,10 @@ class CountingSink final : public CaptureOutputSink {
 public:
     int delivered = 0;
     qsizetype bytes = 0;
+    void deliver(const CaptureResult& capture, bool, Encoded) override {
+        ++delivered;
+        bytes = capture.image.sizeInBytes();
+    }
     void deliver(const QByteArray& png, bool) override {
         ++delivered;
         bytes = png.size();
@@ -80,7 +84,8 @@ public:
 };
 
 void BM_DropShadow(benchmark::State& state) {
-    const QByteArray png = PngWriter::encode(screenshot());
+    const QImage picture = screenshot();
+    const QByteArray png = PngWriter::encode(picture);
     QTemporaryDir folder;
     const QString input = folder.filePath(QStringLiteral("in.png"));
     const QString output = folder.filePath(QStringLiteral("out.png"));
@@ -93,8 +98,9 @@ void BM_DropShadow(benchmark::State& state) {
     qsizetype oursBytes = 0;
     for (auto _ : state) {
         oursMs = medianMs(3, [&] {
-            const std::optional<QByteArray> decorated = ScreenshotDropShadow::decorate(png, 2.0);
-            oursBytes = decorated ? decorated->size() : 0;
+            // What a capture costs now: the shadow on its pixels, then its one encode.
+            const std::optional<QImage> decorated = ScreenshotDropShadow::decorate(picture, 2.0);
+            oursBytes = decorated ? PngWriter::encode(*decorated).size() : 0;
         });
         // The same composite by ImageMagick: a blurred, offset black copy behind the picture.
         theirsMs = medianMs(3, [&] {
@@ -138,8 +144,8 @@ void BM_DropShadow(benchmark::State& state) {
     });
     clock.start();
     tick.start();
-    coordinator.applyAnnotationResult(AnnotationResult::finished(png, AnnotationAction::copy), std::nullopt,
-                                      true, 2.0);
+    coordinator.applyAnnotationResult(AnnotationResult::finished(picture, AnnotationAction::copy),
+                                      std::nullopt, true, 2.0);
     longest = std::max(longest, double(clock.nsecsElapsed()) / 1e6 - last);
     last = double(clock.nsecsElapsed()) / 1e6;
     while (sink.delivered == 0)

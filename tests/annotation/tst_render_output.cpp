@@ -4,6 +4,7 @@
 #include "annotation/render/DropShadowDecorator.h"
 #include "annotation/render/LayerCompositor.h"
 #include "platform/PngWriter.h"
+#include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTest>
@@ -124,6 +125,45 @@ private slots:
         QCOMPARE(qAlpha(disc.pixel(4, 4)), 0);
         QCOMPARE(qAlpha(disc.pixel(20, 20)), 255);
         QCOMPARE(qAlpha(disc.pixel(1, 20)), 255);
+    }
+
+    // Corners cut square by square give the very pixels of the whole picture drawn
+    // through the rounded clip, whatever the radius and however small the picture.
+    void roundedCutsOnlyTheCorners_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("radius");
+        QTest::newRow("4K at 16") << QSize(3840, 2160) << 16.0;
+        QTest::newRow("fraction") << QSize(300, 200) << 7.3;
+        QTest::newRow("small") << QSize(60, 40) << 12.0;
+        QTest::newRow("corners meet") << QSize(30, 12) << 8.0;
+        QTest::newRow("disc") << QSize(40, 40) << 100.0;
+        QTest::newRow("one pixel high") << QSize(50, 1) << 3.0;
+    }
+    void roundedCutsOnlyTheCorners() {
+        QFETCH(QSize, size);
+        QFETCH(double, radius);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        QRandomGenerator random(5);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = qRgb(int(random.bounded(256)), int(random.bounded(256)), int(random.bounded(256)));
+        }
+        QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        {
+            const double r = std::min(radius, std::min(size.width(), size.height()) / 2.0);
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(whole.rect()), r, r);
+            painter.setClipPath(clip);
+            painter.drawImage(QPointF(0, 0), image);
+        }
+        const QImage cut = AnnotationRenderer::rounded(image, radius);
+        QCOMPARE(cut, whole);
+        // The picture given is left as it was.
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 255);
     }
 
     void hideContentForKeepsLeadersAndCircles() {

@@ -6,18 +6,25 @@
 #include "capture/output/CaptureOutputSink.h"
 #include "capture/stickers/PinnedImageManager.h"
 #include "capture/translate/TranslationAvailability.h"
+#include "platform/PngWriter.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QMutex>
+#include <QPainter>
 #include <QWindow>
 
 // What happened, in order, across the fakes.
 inline QStringList events;
 
-inline QByteArray pngOf(const QColor& color, QSize size = QSize(4, 3)) {
+inline QImage imageOf(const QColor& color, QSize size = QSize(4, 3)) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(color);
+    return image;
+}
+
+inline QByteArray pngOf(const QColor& color, QSize size = QSize(4, 3)) {
+    const QImage image = imageOf(color, size);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -25,15 +32,28 @@ inline QByteArray pngOf(const QColor& color, QSize size = QSize(4, 3)) {
     return png;
 }
 
+// Encodes a still capture at once, on the calling thread, and hands the bytes on.
 class FakeSink final : public CaptureOutputSink {
 public:
     struct Delivery {
         QByteArray png;
         bool copied = false;
+        // The pixels, for a capture that came as pixels.
+        QImage image;
     };
     QList<Delivery> deliveries;
+    int encodes = 0;
+    bool encodingFails = false;
+    void deliver(const CaptureResult& capture, bool copyToClipboard, Encoded encoded) override {
+        ++encodes;
+        const QByteArray png = encodingFails ? QByteArray() : PngWriter::encode(capture.image);
+        deliveries.append({png, copyToClipboard, capture.image});
+        events << (copyToClipboard ? "deliver copy" : "deliver");
+        if (encoded)
+            encoded(png);
+    }
     void deliver(const QByteArray& png, bool copyToClipboard) override {
-        deliveries.append({png, copyToClipboard});
+        deliveries.append({png, copyToClipboard, {}});
         events << (copyToClipboard ? "deliver copy" : "deliver");
     }
     QList<QUrl> media;
@@ -142,5 +162,13 @@ struct FakeDecoration {
     QMutex lock;
     QList<double> scales;
     bool fails = false;
-    static QByteArray decorated(const QByteArray& png) { return "shadowed:" + png; }
+    // One magenta pixel round the picture.
+    static QImage decorated(const QImage& image) {
+        QImage out(image.width() + 2, image.height() + 2, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::magenta);
+        QPainter painter(&out);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(1, 1, image);
+        return out;
+    }
 };

@@ -137,11 +137,10 @@ public:
             toasts << text;
         };
         // The shadow is one larger picture of another colour for every input.
-        services.decorate = [scales = shadowScales](const QByteArray&,
-                                                    double scale) -> std::optional<QByteArray> {
+        services.decorate = [scales = shadowScales](const QImage&, double scale) -> std::optional<QImage> {
             QMutexLocker locked(&scales->lock);
             scales->values << scale;
-            return pngOf(Qt::darkGray, QSize(20, 20));
+            return imageOf(Qt::darkGray, QSize(20, 20));
         };
         services.recorder = &recorder;
         services.audioRecorder = &audio;

@@ -1,6 +1,7 @@
 // The coordinator's capture cards over fakes and a real card stack: which deliveries get
 // a card and which actions, what each action does, and text recognised for screenshots.
 #include "RoutesTestSupport.h"
+#include "capture/card/CaptureCardPicture.h"
 #include "capture/card/CaptureDeletion.h"
 #include "platform/ClipboardTypes.h"
 #include "shared/localization/Localization.h"
@@ -27,9 +28,9 @@ QStringList actionsOf(const CaptureCardItem& item) {
 }
 
 CaptureDelivery shot(const QByteArray& png, std::optional<QUrl> file = std::nullopt,
-                     std::optional<QRectF> source = std::nullopt) {
+                     std::optional<QRectF> source = std::nullopt, QImage pixels = {}) {
     CaptureDelivery delivery;
-    delivery.content = CaptureDelivery::Content::image(png);
+    delivery.content = CaptureDelivery::Content::image(png, std::move(pixels));
     delivery.fileURL = std::move(file);
     delivery.sourceRect = source;
     return delivery;
@@ -152,6 +153,23 @@ private slots:
         QCOMPARE(f.cards.controller->visibleCount(), 0);
     }
 
+    // A delivery with its pixels: the card's picture is made from them, scaled to fill
+    // the card, without decoding the PNG; recognition still reads the PNG.
+    void pictureFromThePixels() {
+        RoutesFixture f;
+        const QImage pixels = imageOf(Qt::blue, QSize(1600, 1000));
+        const CaptureCardItem* item =
+            f.present(shot("bytes the card never decodes", std::nullopt, std::nullopt, pixels));
+        QVERIFY(item);
+        QCOMPARE(item->image.size(), CaptureCardPicture::fillSize(pixels.size(), 1));
+        QCOMPARE(item->image.pixelColor(10, 10), QColor(Qt::blue));
+        RoutesFixture::settle();
+        QCOMPARE(f.recognizer->calls, 1);
+        // Edit opens the pixels themselves.
+        f.newestItem()->onEdit();
+        QCOMPARE(f.stickers->edited.value(0).image.image.size(), pixels.size());
+    }
+
     // Recognition is judged by the pixels the header states.
     void recognitionSizeLimit_data() {
         QTest::addColumn<QSize>("size");
@@ -223,12 +241,12 @@ private slots:
     }
 
     // A shadowed capture edits and pins as its plain self, the newest memory of the same
-    // delivered bytes winning; the edit is fresh so that its result is shadowed again.
+    // delivered pixels winning; the edit is fresh so that its result is shadowed again.
     void shadowedCaptureEditsUndecorated() {
         RoutesFixture f;
         f.setShadow(true);
-        const QByteArray older = pngOf(Qt::red, QSize(4, 3));
-        const QByteArray newer = pngOf(Qt::blue, QSize(6, 5));
+        const QImage older = imageOf(Qt::red, QSize(4, 3));
+        const QImage newer = imageOf(Qt::blue, QSize(6, 5));
         f.coordinator->applyAnnotationResult(AnnotationResult::finished(older, AnnotationAction::copy),
                                              std::nullopt, true, 2.0);
         RoutesFixture::settle();
@@ -236,10 +254,11 @@ private slots:
                                              std::nullopt, true, 3.0);
         RoutesFixture::settle();
         QCOMPARE(f.sink.deliveries.size(), qsizetype(2));
-        const QByteArray decorated = f.sink.deliveries[0].png;
-        QCOMPARE(f.sink.deliveries[1].png, decorated);
+        const QImage decorated = f.sink.deliveries[0].image;
+        QCOMPARE(f.sink.deliveries[1].image, decorated);
 
-        const CaptureCardItem* item = f.present(shot(decorated));
+        const CaptureCardItem* item =
+            f.present(shot(f.sink.deliveries[1].png, std::nullopt, std::nullopt, f.sink.deliveries[1].image));
         QVERIFY(item);
         const CaptureCardItem edited = *item;
         edited.onEdit();
@@ -256,7 +275,9 @@ private slots:
         edited.onPin();
         QCOMPARE(f.stickers->pins.size(), qsizetype(1));
         const PinnedImagePayload& pinned = f.stickers->pins[0].payload.image;
-        QCOMPARE(pinned.data, newer);
+        QCOMPARE(pinned.image, newer);
+        QCOMPARE(QImage::fromData(pinned.data, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 newer);
         QCOMPARE(pinned.title, L(QStringLiteral("menu.screenshot")));
         QCOMPARE(pinned.source, PinnedImagePayload::Source::imageData());
     }
@@ -270,9 +291,10 @@ private slots:
         QVERIFY(item);
         item->onEdit();
         QCOMPARE(f.stickers->edited.value(0).image.image.size(), QSize(40, 30));
-        f.stickers->onResult(AnnotationResult::finished(png, AnnotationAction::copy));
+        const QImage edited = imageOf(Qt::red, QSize(40, 30));
+        f.stickers->onResult(AnnotationResult::finished(edited, AnnotationAction::copy));
         RoutesFixture::settle();
-        QCOMPARE(f.sink.deliveries.last().png, png);
+        QCOMPARE(f.sink.deliveries.last().image, edited);
         QVERIFY(f.shadowScales->values.isEmpty());
     }
 

@@ -4,6 +4,8 @@
 #include "CoordinatorTestSupport.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputSink.h"
+#include "capture/output/CaptureRecents.h"
+#include "capture/output/FileCaptureSink.h"
 #include "capture/recording/RecordingCountdown.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
@@ -16,12 +18,24 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QMutex>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <atomic>
 
 Q_DECLARE_METATYPE(QList<ScreenDescription>)
+
+namespace {
+
+class ListRecents final : public CaptureRecents {
+public:
+    void record(const QUrl&) override {}
+};
+
+} // namespace
 
 class TestCaptureCoordinator : public QObject {
     Q_OBJECT
@@ -37,7 +51,7 @@ class TestCaptureCoordinator : public QObject {
     QList<QByteArray> saved;
     AppSettings settings;
 
-    std::unique_ptr<CaptureCoordinator> make(CaptureHost* host) {
+    std::unique_ptr<CaptureCoordinator> make(CaptureHost* host, CaptureOutputSink* output = nullptr) {
         CaptureCoordinatorServices services;
         services.regions = &regions;
         services.translationCards = &cards;
@@ -52,17 +66,17 @@ class TestCaptureCoordinator : public QObject {
             saved << png;
         };
         services.showToast = [this](const QString& text, double seconds) { toasts.append({text, seconds}); };
-        services.decorate = [decoration = decoration](const QByteArray& png,
-                                                      double scale) -> std::optional<QByteArray> {
+        services.decorate = [decoration = decoration](const QImage& image,
+                                                      double scale) -> std::optional<QImage> {
             QMutexLocker locked(&decoration->lock);
             decoration->scales << scale;
             if (decoration->fails)
                 return std::nullopt;
-            return FakeDecoration::decorated(png);
+            return FakeDecoration::decorated(image);
         };
         services.writeTranslationLog = [this](const QString& line) { translationLog << line; };
         return std::make_unique<CaptureCoordinator>(
-            sink, host, [this] { return settings; }, services);
+            output ? *output : sink, host, [this] { return settings; }, services);
     }
 
     void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *platform->userDefaults); }
@@ -83,6 +97,8 @@ private slots:
                                        FakeScreens::display(QRectF(1440, 0, 1920, 1080), 30, 0, 1)});
         platform->install();
         sink.deliveries.clear();
+        sink.encodes = 0;
+        sink.encodingFails = false;
         regions = FakeRegions();
         cards.dismissals = 0;
         cards.presented.clear();
@@ -321,17 +337,18 @@ private slots:
         setShadow(true);
         auto coordinator = make(nullptr);
         coordinator->captureFullScreen(0);
-        const QByteArray png = pngOf(Qt::red);
-        regions.onResult(AnnotationResult::finished(png, AnnotationAction::copy),
+        const QImage image = imageOf(Qt::red);
+        regions.onResult(AnnotationResult::finished(image, AnnotationAction::copy),
                          QRectF(1440, 0, 1920, 1080));
         QTRY_COMPARE(sink.deliveries.size(), qsizetype(1));
         QCOMPARE(decoratedScales(), QList<double>{scale});
-        QCOMPARE(sink.deliveries.first().png, FakeDecoration::decorated(png));
+        QCOMPARE(sink.deliveries.first().image, FakeDecoration::decorated(image));
         QVERIFY(sink.deliveries.first().copied);
     }
 
-    // Every finished action leaves a file; the shadow only for fresh copies and saves;
-    // a save opens the panel after the file, a pin opens a sticker at the frame.
+    // Every finished action leaves a file, encoded once; the shadow only for fresh copies
+    // and saves; a save opens the panel with the file's bytes, a pin opens a sticker at the
+    // frame with them.
     void annotationResults_data() {
         QTest::addColumn<int>("action"); // -1: cancelled
         QTest::addColumn<bool>("fresh");
@@ -367,11 +384,11 @@ private slots:
         setShadow(shadow);
         decoration->fails = decorationFails;
         auto coordinator = make(nullptr);
-        const QByteArray png = pngOf(Qt::blue);
+        const QImage image = imageOf(Qt::blue);
         const QRectF frame(100, 200, 4, 3);
         coordinator->applyAnnotationResult(action < 0
                                                ? AnnotationResult::cancelled()
-                                               : AnnotationResult::finished(png, AnnotationAction(action)),
+                                               : AnnotationResult::finished(image, AnnotationAction(action)),
                                            frame, fresh, std::nullopt);
         if (!expected.isEmpty())
             QTRY_VERIFY(!events.isEmpty());
@@ -380,62 +397,142 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QCOMPARE(events, expected);
 
-        const QByteArray delivered = decoratedDelivery ? FakeDecoration::decorated(png) : png;
+        const QImage delivered = decoratedDelivery ? FakeDecoration::decorated(image) : image;
+        QCOMPARE(sink.encodes, expected.isEmpty() ? 0 : 1);
         if (!expected.isEmpty())
-            QCOMPARE(sink.deliveries.first().png, delivered);
+            QCOMPARE(sink.deliveries.first().image, delivered);
         if (expected.contains("save panel"))
-            QCOMPARE(saved, QList<QByteArray>{delivered});
+            QCOMPARE(saved, QList<QByteArray>{sink.deliveries.first().png});
         if (expected.contains("sticker")) {
             const FakeStickers::Pin& sticker = stickers->pins.first();
-            QCOMPARE(sticker.payload.image.data, png);
+            QCOMPARE(sticker.payload.image.data, sink.deliveries.first().png);
             QCOMPARE(sticker.payload.image.title, L("menu.screenshot"));
             QCOMPARE(sticker.payload.image.image.size(), QSize(4, 3));
             QCOMPARE(sticker.frame, std::optional(frame));
             QVERIFY(sticker.mayTakeKey);
             QCOMPARE(sticker.offset, 0.0);
         }
-        // Only a successful decoration is remembered, with the plain PNG and its scale.
+        // Only a successful decoration is remembered, with the plain image and its scale.
         if (decoratedDelivery)
             QCOMPARE(coordinator->undecoratedCaptures(),
-                     (QList<CaptureCoordinator::UndecoratedCapture>{{delivered, png, 2.0}}));
+                     (QList<CaptureCoordinator::UndecoratedCapture>{{delivered, image, 2.0}}));
         else
             QVERIFY(coordinator->undecoratedCaptures().isEmpty());
         if (decorationFails)
             QVERIFY(diagnosticsLog().contains(
-                QStringLiteral("dropShadow failed → undecorated in=%1B out=0B scale=2.0 ").arg(png.size())));
+                QStringLiteral("dropShadow failed → undecorated in=4x3 out=0x0 scale=2.0 ")));
     }
 
-    // A pin result that is not a picture makes no sticker, but its file still exists.
-    void undecodablePinMakesNoSticker() {
+    // A result without pixels is delivered nowhere; a pin whose capture could not be
+    // encoded makes no sticker, and a save opens no panel.
+    void unencodedResultsMakeNoStickerOrPanel() {
         auto coordinator = make(nullptr);
-        coordinator->applyAnnotationResult(AnnotationResult::finished("not a png", AnnotationAction::pin),
+        coordinator->applyAnnotationResult(AnnotationResult::finished(QImage(), AnnotationAction::pin),
                                            std::nullopt, true, std::nullopt);
-        QCOMPARE(events, QStringList{"deliver"});
+        QVERIFY(events.isEmpty());
+        sink.encodingFails = true;
+        coordinator->applyAnnotationResult(
+            AnnotationResult::finished(imageOf(Qt::red), AnnotationAction::pin), std::nullopt, true,
+            std::nullopt);
+        coordinator->applyAnnotationResult(
+            AnnotationResult::finished(imageOf(Qt::red), AnnotationAction::save), std::nullopt, false,
+            std::nullopt);
+        QCOMPARE(events, (QStringList{"deliver", "deliver"}));
+        QVERIFY(stickers->pins.isEmpty());
+        QVERIFY(saved.isEmpty());
+    }
+
+    // From a finished edit to the file through the real sink: one encode per capture
+    // whatever the route, and the clipboard, the save panel and the sticker get the very
+    // bytes of the file.
+    void oneEncodePerCapture_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("shadow");
+        QTest::newRow("copy") << int(AnnotationAction::copy) << false;
+        QTest::newRow("shadowed copy") << int(AnnotationAction::copy) << true;
+        QTest::newRow("shadowed save") << int(AnnotationAction::save) << true;
+        QTest::newRow("pin") << int(AnnotationAction::pin) << true;
+    }
+    void oneEncodePerCapture() {
+        QFETCH(int, action);
+        QFETCH(bool, shadow);
+        setShadow(shadow);
+        QTemporaryDir folder;
+        ListRecents recents;
+        std::atomic<int> encodes = 0;
+        FileCaptureSink files(
+            recents, [] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)); },
+            [&](const QByteArray& png, const QDateTime&) -> std::optional<QString> {
+                QFile file(folder.filePath(QStringLiteral("shot.png")));
+                if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
+                    return std::nullopt;
+                return file.fileName();
+            },
+            [&](const QImage& image) {
+                ++encodes;
+                return PngWriter::encode(image);
+            });
+        std::optional<CaptureDelivery> delivery;
+        files.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
+        auto coordinator = make(nullptr, &files);
+        const QImage image = imageOf(Qt::blue, QSize(40, 30));
+        coordinator->applyAnnotationResult(AnnotationResult::finished(image, AnnotationAction(action)),
+                                           QRectF(100, 200, 40, 30), true, 2.0);
+        QTRY_VERIFY(delivery);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(encodes.load(), 1);
+
+        QFile file(folder.filePath(QStringLiteral("shot.png")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(delivery->imageData(), bytes);
+        const bool shadowed = shadow && AnnotationAction(action) != AnnotationAction::pin;
+        const QImage expected = shadowed ? FakeDecoration::decorated(image) : image;
+        QCOMPARE(delivery->content.pixels, expected);
+        QImage decoded = QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        decoded.setColorSpace(QColorSpace());
+        QCOMPARE(decoded, expected);
+        switch (AnnotationAction(action)) {
+        case AnnotationAction::copy:
+            QCOMPARE(platform->clipboard->items().value(0).data(ClipboardTypes::png), bytes);
+            break;
+        case AnnotationAction::save:
+            QCOMPARE(saved, QList<QByteArray>{bytes});
+            break;
+        case AnnotationAction::pin:
+            QCOMPARE(stickers->pins.size(), qsizetype(1));
+            QCOMPARE(stickers->pins.first().payload.image.data, bytes);
+            QCOMPARE(stickers->pins.first().frame, std::optional(QRectF(100, 200, 40, 30)));
+            break;
+        }
     }
 
     void newestFourUndecoratedAreKept() {
         setShadow(true);
         auto coordinator = make(nullptr);
-        QList<QByteArray> pngs;
+        QList<QImage> images;
         for (int i = 0; i < 5; ++i) {
-            pngs << pngOf(QColor(i * 40, 0, 0));
+            images << imageOf(QColor(i * 40, 0, 0));
             coordinator->applyAnnotationResult(
-                AnnotationResult::finished(pngs.last(), AnnotationAction::copy), std::nullopt, true, 1.5);
+                AnnotationResult::finished(images.last(), AnnotationAction::copy), std::nullopt, true, 1.5);
             // One at a time: two results finishing together may land in either order.
             QTRY_COMPARE(sink.deliveries.size(), qsizetype(i + 1));
         }
         const auto kept = coordinator->undecoratedCaptures();
         QCOMPARE(kept.size(), qsizetype(4));
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(kept.at(i).png, pngs.at(i + 1));
+            QCOMPARE(kept.at(i).image, images.at(i + 1));
             QCOMPARE(kept.at(i).scale, 1.5);
         }
-        QCOMPARE(coordinator->undecoratedCapture(FakeDecoration::decorated(pngs.last()))->png, pngs.last());
-        QVERIFY(!coordinator->undecoratedCapture(FakeDecoration::decorated(pngs.first())));
+        // Found by the delivered pixels themselves, and by equal ones.
+        QCOMPARE(coordinator->undecoratedCapture(sink.deliveries.last().image)->image, images.last());
+        QCOMPARE(coordinator->undecoratedCapture(FakeDecoration::decorated(images.last()))->image,
+                 images.last());
+        QVERIFY(!coordinator->undecoratedCapture(FakeDecoration::decorated(images.first())));
+        QVERIFY(!coordinator->undecoratedCapture(QImage()));
         QVERIFY(diagnosticsLog().contains(
-            QRegularExpression(QStringLiteral("dropShadow ok in=%1B out=%2B scale=1.5 \\d+ms")
-                                   .arg(pngs.last().size())
-                                   .arg(FakeDecoration::decorated(pngs.last()).size()))));
+            QRegularExpression(QStringLiteral("dropShadow ok in=4x3 out=6x5 scale=1.5 \\d+ms"))));
     }
 
     // A result that arrives once the coordinator has gone is dropped.
@@ -443,10 +540,11 @@ private slots:
         setShadow(true);
         auto coordinator = make(nullptr);
         coordinator->captureRegion(0);
-        coordinator->applyAnnotationResult(AnnotationResult::finished(pngOf(Qt::red), AnnotationAction::copy),
-                                           std::nullopt, true, std::nullopt);
+        coordinator->applyAnnotationResult(
+            AnnotationResult::finished(imageOf(Qt::red), AnnotationAction::copy), std::nullopt, true,
+            std::nullopt);
         coordinator.reset();
-        regions.onResult(AnnotationResult::finished(pngOf(Qt::green), AnnotationAction::copy), QRectF());
+        regions.onResult(AnnotationResult::finished(imageOf(Qt::green), AnnotationAction::copy), QRectF());
         QThreadPool::globalInstance()->waitForDone();
         QTest::qWait(20);
         QVERIFY(sink.deliveries.isEmpty());
@@ -456,17 +554,19 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("line");
-        QTest::newRow("ok at 2") << true << 2.0 << "dropShadow ok in=1200B out=3400B scale=2.0 12ms";
-        QTest::newRow("fraction") << true << 1.25 << "dropShadow ok in=1200B out=3400B scale=1.25 12ms";
-        QTest::newRow("shortest form") << true << 0.1 << "dropShadow ok in=1200B out=3400B scale=0.1 12ms";
+        QTest::newRow("ok at 2") << true << 2.0 << "dropShadow ok in=1200x800 out=1320x960 scale=2.0 12ms";
+        QTest::newRow("fraction") << true << 1.25 << "dropShadow ok in=1200x800 out=1320x960 scale=1.25 12ms";
+        QTest::newRow("shortest form")
+            << true << 0.1 << "dropShadow ok in=1200x800 out=1320x960 scale=0.1 12ms";
         QTest::newRow("failed") << false << 1.0
-                                << "dropShadow failed → undecorated in=1200B out=0B scale=1.0 12ms";
+                                << "dropShadow failed → undecorated in=1200x800 out=0x0 scale=1.0 12ms";
     }
     void shadowLogLine() {
         QFETCH(bool, ok);
         QFETCH(double, scale);
         QFETCH(QString, line);
-        QCOMPARE(CaptureCoordinator::dropShadowLogLine(ok, 1200, 3400, scale, 12), line);
+        QCOMPARE(CaptureCoordinator::dropShadowLogLine(ok, QSize(1200, 800), QSize(1320, 960), scale, 12),
+                 line);
     }
 
     // Three stickers cascade 28 points apart; only the last may take the keyboard, and
@@ -524,7 +624,7 @@ private slots:
         QCOMPARE(picture.source, PinnedImagePayload::Source::imageData());
         QVERIFY(stickers->pins.isEmpty());
 
-        const QByteArray edited = pngOf(Qt::yellow);
+        const QImage edited = imageOf(Qt::yellow);
         stickers->onResult(AnnotationResult::finished(edited, AnnotationAction::copy));
         QTRY_COMPARE(sink.deliveries.size(), qsizetype(1));
         QCOMPARE(decoratedScales(), QList<double>{2.0});
@@ -533,7 +633,7 @@ private slots:
         coordinator->annotate(image, 1, false, false);
         stickers->onResult(AnnotationResult::finished(edited, AnnotationAction::copy));
         QCOMPARE(sink.deliveries.size(), qsizetype(2));
-        QCOMPARE(sink.deliveries.last().png, edited);
+        QCOMPARE(sink.deliveries.last().image, edited);
     }
 
     void nothingToEditBeeps() {
@@ -558,8 +658,8 @@ private slots:
         int presentations = 0;
         coordinator->onPresentationToggleRequested = [&] { ++presentations; };
         coordinator->start();
-        regions.reports.onAnnotationResult(AnnotationResult::finished(pngOf(Qt::red), AnnotationAction::save),
-                                           QRectF(0, 0, 4, 3));
+        regions.reports.onAnnotationResult(
+            AnnotationResult::finished(imageOf(Qt::red), AnnotationAction::save), QRectF(0, 0, 4, 3));
         QCOMPARE(events, (QStringList{"deliver", "save panel"}));
         regions.reports.onTranslationCardRequested(QImage(2, 2, QImage::Format_ARGB32), QRectF(5, 5, 2, 2));
         QCOMPARE(cards.presented.size(), qsizetype(1));

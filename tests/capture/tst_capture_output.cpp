@@ -6,6 +6,7 @@
 #include "clipboard/OwnClipboardLedger.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/Platform.h"
+#include "platform/PngWriter.h"
 #include "platform/StandardFolders.h"
 #include "platform/fake/FakeClipboard.h"
 #include "shared/build/BuildTarget.h"
@@ -133,6 +134,78 @@ private slots:
         const QList<OwnClipboardLedger::Entry> ledger = OwnClipboardLedger::shared().entries();
         QVERIFY(!ledger.isEmpty());
         QCOMPARE(ledger.last().kind, OwnClipboardWrite::alreadyRecorded);
+    }
+
+    // A capture that comes as pixels is encoded once, on the write queue; the clipboard,
+    // the caller's route and the file all get those very bytes, and the delivery keeps
+    // the pixels for the card.
+    void pixelsAreEncodedOnceForFileClipboardAndRoute() {
+        ListRecents recents;
+        std::atomic<int> encodes = 0;
+        std::atomic<bool> encodedOnMain = false;
+        FileCaptureSink sink(
+            recents, [] { return sevenMarch; },
+            [&](const QByteArray& png, const QDateTime& date) {
+                return CaptureOutputPolicy::writePNGToDisk(png, date, BuildTarget::brenzaDirect, store(),
+                                                           fileSystem());
+            },
+            [&](const QImage& image) {
+                ++encodes;
+                encodedOnMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+                return PngWriter::encode(image);
+            });
+        std::optional<CaptureDelivery> delivery;
+        sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
+        QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(20, 120, 220));
+        QList<QByteArray> routed;
+        const qint64 before = clipboard->changeCount();
+        sink.deliver(CaptureResult{image, 2, QRectF(10, 20, 32, 24), AnnotationAction::copy}, true,
+                     [&](const QByteArray& png) {
+                         // The clipboard has them already when the route gets them.
+                         QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::png), png);
+                         routed << png;
+                     });
+        // Nothing is encoded on the caller's turn.
+        QCOMPARE(clipboard->changeCount(), before);
+        QTRY_VERIFY(delivery);
+        QCOMPARE(encodes.load(), 1);
+        QVERIFY(!encodedOnMain);
+        QVERIFY(delivery->fileURL);
+        QFile file(delivery->fileURL->toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\x89PNG"));
+        QCOMPARE(routed, QList<QByteArray>{bytes});
+        QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::png), bytes);
+        QCOMPARE(delivery->imageData(), bytes);
+        QCOMPARE(delivery->content.pixels, image);
+        QVERIFY(delivery->copiedToClipboard);
+        QImage decoded = QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        decoded.setColorSpace(QColorSpace()); // the file says sRGB; the pixels said nothing
+        QCOMPARE(decoded, image);
+    }
+
+    // Pixels that cannot be encoded: the failure notice, an empty answer to the route,
+    // and no file, clipboard write or delivery.
+    void unencodablePixelsGiveTheFailureNotice() {
+        ListRecents recents;
+        FileCaptureSink sink(
+            recents, [] { return sevenMarch; }, {}, [](const QImage&) { return QByteArray(); });
+        bool delivered = false;
+        sink.onDelivered = [&](const CaptureDelivery&) { delivered = true; };
+        std::optional<QByteArray> routed;
+        const qint64 before = clipboard->changeCount();
+        sink.deliver(CaptureResult{QImage(4, 3, QImage::Format_ARGB32_Premultiplied), 1, std::nullopt,
+                                   AnnotationAction::save},
+                     false, [&](const QByteArray& png) { routed = png; });
+        QTRY_VERIFY(routed);
+        QVERIFY(routed->isEmpty());
+        QCOMPARE(ScreenshotToast::text(), L("brenza.toast.saveFailed"));
+        QTest::qWait(50);
+        QVERIFY(!delivered);
+        QCOMPARE(clipboard->changeCount(), before);
+        QVERIFY(recents.recorded.isEmpty());
     }
 
     void unwritableFoldersGiveTheFailureNoticeAndKeepTheCopy() {

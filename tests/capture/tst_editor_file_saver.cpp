@@ -78,11 +78,13 @@ void TestEditorFileSaver::actionsAndResults() {
         allCases<AnnotationAction>(),
         (QList<AnnotationAction>{AnnotationAction::copy, AnnotationAction::save, AnnotationAction::pin}));
     QCOMPARE(toRawValue(AnnotationAction::pin), QStringLiteral("pin"));
-    const auto finished = AnnotationResult::finished(newPng, AnnotationAction::save);
+    QImage picture(3, 2, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    const auto finished = AnnotationResult::finished(picture, AnnotationAction::save);
     QVERIFY(finished.isFinished());
-    QCOMPARE(finished.png, newPng);
+    QCOMPARE(finished.image, picture);
     QVERIFY(!AnnotationResult::cancelled().isFinished());
-    QVERIFY(finished != AnnotationResult::finished(newPng, AnnotationAction::pin));
+    QVERIFY(finished != AnnotationResult::finished(picture, AnnotationAction::pin));
 }
 
 void TestEditorFileSaver::proposedName_data() {

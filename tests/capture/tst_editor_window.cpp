@@ -98,8 +98,8 @@ void TestEditorWindow::finishingReportsThePng() {
     QCOMPARE(results.size(), 1);
     QCOMPARE(results[0].kind, AnnotationResult::Case::finished);
     QCOMPARE(results[0].action, action);
-    QCOMPARE(results[0].png, c.flattenPNG());
-    QCOMPARE(QImage::fromData(results[0].png).size(), QSize(800, 600));
+    QCOMPARE(results[0].image, c.flattenImage());
+    QCOMPARE(results[0].image.size(), QSize(800, 600));
 }
 
 void TestEditorWindow::renderFailureCancels() {

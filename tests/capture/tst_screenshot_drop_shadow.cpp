@@ -1,5 +1,6 @@
 // The drop-shadow setting of fresh screenshots: the stored switch, the deliveries it
 // applies to, the scale its shadow is drawn at, and the decoration of PNG data.
+#include "annotation/render/DropShadowDecorator.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "platform/fake/FakeScreens.h"
 #include "support/ScopedOverrides.h"
@@ -8,6 +9,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 using OptionalRect = std::optional<QRectF>;
 Q_DECLARE_METATYPE(AnnotationAction)
@@ -98,15 +101,34 @@ void TestScreenshotDropShadow::decorate() {
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(shot.save(&buffer, "PNG"));
 
-    const auto decorated = ScreenshotDropShadow::decorate(png, 2);
+    const auto decorated = ScreenshotDropShadow::decorate(shot, 2);
     QVERIFY(decorated);
-    const QImage result = QImage::fromData(*decorated, "PNG");
+    const QImage& result = *decorated;
     QVERIFY(result.width() > shot.width() && result.height() > shot.height());
     // Transparent margins round the picture, which is kept inside.
     QCOMPARE(qAlpha(result.pixel(0, 0)), 0);
     QVERIFY(result.hasAlphaChannel());
 
-    QVERIFY(!ScreenshotDropShadow::decorate(QByteArray("not a picture"), 2));
+    // The same picture as the decoration of the encoded capture, to the rounding of
+    // straight alpha.
+    const QImage viaPNG =
+        QImage::fromData(DropShadowDecorator::decoratePNG(png, 2, DropShadowDecorator::Style::screenshot()),
+                         "PNG")
+            .convertToFormat(QImage::Format_ARGB32);
+    const QImage straight = result.convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(straight.size(), viaPNG.size());
+    int largest = 0;
+    for (int y = 0; y < straight.height(); ++y)
+        for (int x = 0; x < straight.width(); ++x) {
+            const QRgb a = straight.pixel(x, y), b = viaPNG.pixel(x, y);
+            if (qAlpha(a) == 0 && qAlpha(b) == 0)
+                continue;
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    QVERIFY2(largest <= 1, qPrintable(QString::number(largest)));
+
+    QVERIFY(!ScreenshotDropShadow::decorate(QImage(), 2));
 }
 
 QTEST_MAIN(TestScreenshotDropShadow)

@@ -238,7 +238,7 @@ void TestOverlayCompletion::roundedCorners() {
     QCOMPARE(f.reports.finishes.size(), 1);
     const AnnotationResult result = f.reports.finishes.first().first;
     QVERIFY(result.isFinished());
-    const QImage png = QImage::fromData(result.png, "PNG");
+    const QImage png = result.image;
     QCOMPARE(png.size(), QSize(int(40 * scale), int(40 * scale)));
     if (clearPixel)
         QCOMPARE(qAlpha(png.pixel(*clearPixel)), 0);

@@ -224,7 +224,9 @@ private slots:
         QCOMPARE(s.capturer->heldCount(), 1);
         // The text report of the running session goes to the first caller's session,
         // which was begun for annotation: nobody asked for text.
-        s.view(1)->onFinish(AnnotationResult::finished("png", AnnotationAction::save), QRectF(1, 2, 3, 4));
+        s.view(1)->onFinish(AnnotationResult::finished(QImage(3, 2, QImage::Format_ARGB32_Premultiplied),
+                                                       AnnotationAction::save),
+                            QRectF(1, 2, 3, 4));
         QCOMPARE(s.outcomes.size(), 1);
         QVERIFY(texts.isEmpty());
     }
@@ -298,7 +300,9 @@ private slots:
         const auto fire = [&](ScreenshotOverlayView* view, Report kind) {
             switch (kind) {
             case Report::finish:
-                view->onFinish(AnnotationResult::finished("png", AnnotationAction::copy), rect);
+                view->onFinish(AnnotationResult::finished(QImage(3, 2, QImage::Format_ARGB32_Premultiplied),
+                                                          AnnotationAction::copy),
+                               rect);
                 break;
             case Report::text:
                 view->onTextCaptured(QStringLiteral("text"));
@@ -578,7 +582,8 @@ private slots:
         s.settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!left);
-        rightView->onFinish(AnnotationResult::finished("png", AnnotationAction::pin),
+        rightView->onFinish(AnnotationResult::finished(QImage(3, 2, QImage::Format_ARGB32_Premultiplied),
+                                                       AnnotationAction::pin),
                             QRectF(900, 200, 10, 10));
         QCOMPARE(s.outcomes.size(), 1);
         QVERIFY(s.outcomes.first().result.isFinished());
@@ -710,8 +715,8 @@ private slots:
         QVERIFY(s.outcomes.first().result.isFinished());
         QCOMPARE(s.outcomes.first().result.action, AnnotationAction::copy);
         QCOMPARE(s.outcomes.first().rect, std::optional<QRectF>(rightFrame));
-        QImage png;
-        QVERIFY(png.loadFromData(s.outcomes.first().result.png, "PNG"));
+        QImage png = s.outcomes.first().result.image;
+        QVERIFY(!png.isNull());
         QCOMPARE(png.size(), rightFrame.size().toSize());
         // The running session is untouched.
         QVERIFY(s.controller->isRunning());

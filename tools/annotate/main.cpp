@@ -5,6 +5,7 @@
 #include "capture/editorwindow/AnnotationWindowController.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
+#include "platform/PngWriter.h"
 #include "platform/RawEnum.h"
 #include "platform/loader/PlatformLoader.h"
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
                 std::printf("cancelled\n");
             } else {
                 QSaveFile file(output);
-                if (!file.open(QIODevice::WriteOnly) || file.write(result.png) != result.png.size() ||
+                if (!file.open(QIODevice::WriteOnly) || !PngWriter::write(result.image, &file) ||
                     !file.commit()) {
                     std::fprintf(stderr, "brenza-annotate: cannot write %s\n", qPrintable(output));
                     status = 1;

@@ -56,25 +56,60 @@ QByteArray renderPNG(const AnnotationDocument& document) {
     return image.isNull() ? QByteArray() : encodePNG(image);
 }
 
-QByteArray roundedPNG(const QImage& image, double cornerRadius) {
-    if (!(cornerRadius > 0.5))
-        return encodePNG(image);
-    if (image.isNull())
+QImage rounded(QImage image, double cornerRadius) {
+    if (!(cornerRadius > 0.5) || image.isNull())
+        return image;
+    // A picture handed over whole is cut in place, without a copy.
+    QImage out = image.format() == QImage::Format_ARGB32_Premultiplied
+                     ? std::move(image)
+                     : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
         return {};
-    QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
-    if (rounded.isNull())
-        return {};
-    rounded.fill(Qt::transparent);
-    {
-        const double r = std::min(cornerRadius, std::min(image.width(), image.height()) / 2.0);
-        QPainter painter(&rounded);
+    const double r = std::min(cornerRadius, std::min(out.width(), out.height()) / 2.0);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(out.rect()), r, r);
+    const int side = static_cast<int>(std::ceil(r)) + 1;
+    if (out.width() < 2 * side || out.height() < 2 * side) {
+        // Corners that meet: the whole picture through the clip.
+        QImage whole(out.size(), QImage::Format_ARGB32_Premultiplied);
+        if (whole.isNull())
+            return {};
+        whole.fill(Qt::transparent);
+        QPainter painter(&whole);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rounded.rect()), r, r);
         painter.setClipPath(clip);
-        painter.drawImage(QPointF(0, 0), image);
+        painter.drawImage(QPointF(0, 0), out);
+        return whole;
     }
-    return encodePNG(rounded);
+    // Only the corner squares differ from the picture: each is drawn through the clip on
+    // its own, so that a full-size picture is neither cleared nor clipped pixel by pixel.
+    const QList<QPoint> corners{
+        {0, 0}, {out.width() - side, 0}, {0, out.height() - side}, {out.width() - side, out.height() - side}};
+    QList<QImage> cut;
+    for (const QPoint& at : corners) {
+        const QImage source = out.copy(QRect(at, QSize(side, side)));
+        QImage corner(side, side, QImage::Format_ARGB32_Premultiplied);
+        if (source.isNull() || corner.isNull())
+            return {};
+        corner.fill(Qt::transparent);
+        QPainter painter(&corner);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-at);
+        painter.setClipPath(clip);
+        painter.drawImage(QPointF(at), source);
+        painter.end();
+        cut.append(corner);
+    }
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (qsizetype i = 0; i < corners.size(); ++i)
+        painter.drawImage(corners[i], cut[i]);
+    return out;
+}
+
+QByteArray roundedPNG(const QImage& image, double cornerRadius) {
+    const QImage cut = rounded(image, cornerRadius);
+    return cut.isNull() ? QByteArray() : encodePNG(cut);
 }
 
 void draw(const AnnotationDocument& document, QPainter& painter, MosaicEngine& mosaic,

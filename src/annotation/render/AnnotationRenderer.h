@@ -16,8 +16,10 @@ namespace AnnotationRenderer {
 QImage render(const AnnotationDocument& document);
 // Empty on failure.
 QByteArray renderPNG(const AnnotationDocument& document);
-// The image with its corners cut round (`cornerRadius` in its pixels); plain PNG at
-// 0.5 or less.
+// The image with its corners cut round (`cornerRadius` in its pixels); the image itself
+// at 0.5 or less. Premultiplied ARGB32 handed over without other references is cut in place.
+QImage rounded(QImage image, double cornerRadius);
+// The same as PNG; empty on failure.
 QByteArray roundedPNG(const QImage& image, double cornerRadius);
 void draw(const AnnotationDocument& document, QPainter& painter, MosaicEngine& mosaic,
           bool hideWatermarkCenterTile, const std::optional<QUuid>& hideContentFor);

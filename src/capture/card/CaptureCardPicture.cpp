@@ -52,15 +52,43 @@ std::optional<QImage> CaptureCardPicture::decode(const QByteArray& data, double 
     return ImageDownsampler::downsampledImage(data, std::max(target.width(), target.height()));
 }
 
-void CaptureCardPicture::make(const QByteArray& data, double devicePixelRatio,
-                              std::function<void(std::optional<QImage>)> done) {
+std::optional<QImage> CaptureCardPicture::scaled(const QImage& image, double devicePixelRatio) {
+    if (image.isNull())
+        return std::nullopt;
+    const QSize target = fillSize(image.size(), devicePixelRatio);
+    if (target == image.size())
+        return image;
+    // Qt's smooth scaling averages the source pixels behind each target pixel when it
+    // shrinks, as the row decoder does.
+    QImage picture = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (picture.isNull())
+        return std::nullopt;
+    return picture;
+}
+
+namespace {
+
+void makeOnWorker(std::function<std::optional<QImage>()> work,
+                  std::function<void(std::optional<QImage>)> done) {
     QPointer<QCoreApplication> app(QCoreApplication::instance());
-    QThreadPool::globalInstance()->start([data, devicePixelRatio, done = std::move(done), app]() mutable {
-        std::optional<QImage> image = decode(data, devicePixelRatio);
+    QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done), app]() mutable {
+        std::optional<QImage> image = work();
         if (!app)
             return;
         QMetaObject::invokeMethod(
             app.data(), [done = std::move(done), image = std::move(image)] { done(image); },
             Qt::QueuedConnection);
     });
+}
+
+} // namespace
+
+void CaptureCardPicture::make(const QByteArray& data, double devicePixelRatio,
+                              std::function<void(std::optional<QImage>)> done) {
+    makeOnWorker([data, devicePixelRatio] { return decode(data, devicePixelRatio); }, std::move(done));
+}
+
+void CaptureCardPicture::make(const QImage& image, double devicePixelRatio,
+                              std::function<void(std::optional<QImage>)> done) {
+    makeOnWorker([image, devicePixelRatio] { return scaled(image, devicePixelRatio); }, std::move(done));
 }

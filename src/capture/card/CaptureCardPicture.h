@@ -1,7 +1,8 @@
 #pragma once
 // The picture a capture card shows, made without decoding the capture at full size:
-// a PNG is decoded row by row straight to the size that fills the card, other images
-// are scaled by their decoder. Text recognition is judged by the header's size alone.
+// pixels at hand are averaged down to the size that fills the card, a PNG is decoded row
+// by row straight to that size, other images are scaled by their decoder. Text
+// recognition is judged by the header's size alone.
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -21,6 +22,9 @@ bool isWorthRecognizing(QSize pixels);
 QSize fillSize(QSize source, double devicePixelRatio);
 // The card's picture of encoded image data; none when it does not decode. Any thread.
 std::optional<QImage> decode(const QByteArray& data, double devicePixelRatio);
+// The card's picture of a capture's pixels; none for an image without pixels. Any thread.
+std::optional<QImage> scaled(const QImage& image, double devicePixelRatio);
 // The same on a worker thread; `done` runs on the main thread.
 void make(const QByteArray& data, double devicePixelRatio, std::function<void(std::optional<QImage>)> done);
+void make(const QImage& image, double devicePixelRatio, std::function<void(std::optional<QImage>)> done);
 } // namespace CaptureCardPicture

@@ -52,8 +52,8 @@ void fillDefaults(CaptureCoordinatorServices& services) {
             ScreenshotToast::show(text, seconds);
         };
     if (!services.decorate)
-        services.decorate = [](const QByteArray& png, double scale) {
-            return ScreenshotDropShadow::decorate(png, scale);
+        services.decorate = [](const QImage& image, double scale) {
+            return ScreenshotDropShadow::decorate(image, scale);
         };
     if (!services.writeTranslationLog)
         services.writeTranslationLog = [](const QString& line) { TranslationDiagnostics::write(line); };

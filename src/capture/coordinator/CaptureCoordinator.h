@@ -4,6 +4,7 @@
 #include "capture/coordinator/CaptureHost.h"
 #include "capture/coordinator/RegionCapturing.h"
 #include "capture/output/CaptureDelivery.h"
+#include "capture/output/CaptureResult.h"
 #include "capture/recording/RecordingController.h"
 #include "capture/translate/RegionTranslationController.h"
 
@@ -38,8 +39,8 @@ struct CaptureCoordinatorServices {
     // The save panel for a saved result; returns when it closes.
     std::function<void(const QByteArray& png)> saveFile;
     std::function<void(const QString& text, double seconds)> showToast;
-    // Runs on a worker thread: the PNG with the screenshot shadow, or none.
-    std::function<std::optional<QByteArray>(const QByteArray& png, double scale)> decorate;
+    // Runs on a worker thread: the image with the screenshot shadow, or none.
+    std::function<std::optional<QImage>(const QImage& image, double scale)> decorate;
     // A line of the translation timing log.
     std::function<void(const QString& line)> writeTranslationLog;
     RecordingController* recorder = nullptr;
@@ -61,10 +62,10 @@ class CaptureCoordinator final : public QObject, public CaptureCoordinating {
     Q_OBJECT
 public:
     using SettingsProvider = std::function<AppSettings()>;
-    // A delivered drop-shadowed PNG, the same capture before the shadow, and its scale.
+    // A delivered drop-shadowed capture, the same capture before the shadow, and its scale.
     struct UndecoratedCapture {
-        QByteArray decorated;
-        QByteArray png;
+        QImage decorated;
+        QImage image;
         double scale = 2;
         bool operator==(const UndecoratedCapture&) const = default;
     };
@@ -144,14 +145,13 @@ public:
     PinnedImageManager& pinnedImages() const { return *pinnedImages_; }
     // Oldest first, the newest four.
     const QList<UndecoratedCapture>& undecoratedCaptures() const { return undecoratedCaptures_; }
-    // The plain PNG of a delivered decorated one, when it is still remembered.
-    std::optional<UndecoratedCapture> undecoratedCapture(const QByteArray& decorated) const;
+    // The plain capture of a delivered decorated one, when it is still remembered.
+    std::optional<UndecoratedCapture> undecoratedCapture(const QImage& decorated) const;
     // What every translation card's copy and pin buttons do.
     RegionTranslationController::Actions translationCardActions();
 
-    // "dropShadow ok in=1200B out=3400B scale=2.0 12ms".
-    static QString dropShadowLogLine(bool succeeded, qsizetype inBytes, qsizetype outBytes, double scale,
-                                     qint64 milliseconds);
+    // "dropShadow ok in=1200x800 out=1320x960 scale=2.0 12ms" (pixels).
+    static QString dropShadowLogLine(bool succeeded, QSize in, QSize out, double scale, qint64 milliseconds);
     // The shortest decimal that reads back as the value, with at least one fraction digit.
     static QString shortestDecimal(double value);
 
@@ -160,16 +160,17 @@ private:
     void prepare(double extraDelay, std::function<void()> body);
     void announceCapturedText(const QString& text);
     void presentTranslationCard(const QImage& image, const QRectF& rect);
-    void deliver(const QByteArray& png, AnnotationAction action, std::optional<QRectF> pinFrame);
-    void rememberUndecorated(const QByteArray& png, double scale, const QByteArray& decorated);
-    void pinAnnotatedImage(const QByteArray& png, std::optional<QRectF> frame);
-    void decorateAndDeliver(const QByteArray& png, double scale, AnnotationAction action,
-                            std::optional<QRectF> pinFrame);
+    void deliver(const CaptureResult& capture);
+    void rememberUndecorated(const QImage& image, double scale, const QImage& decorated);
+    void pinAnnotatedImage(const QImage& image, const QByteArray& png, std::optional<QRectF> frame);
+    // The shadow is drawn on a worker. A scroll capture comes encoded: it is decoded there
+    // first, and delivered as it came when the shadow fails.
+    void decorateAndDeliver(const CaptureResult& capture, const QByteArray& encoded = {});
     void beginScrollSession(const QRectF& rect, std::optional<quint32> windowID);
     void deliverScrollCapture(const std::optional<QByteArray>& png, double scale, bool canceled);
     void showCard(const CaptureDelivery& delivery, const std::optional<QImage>& picture,
                   const AppSettings& settings);
-    void recognizeTextForCard(const QByteArray& png, const CaptureCardItem& item,
+    void recognizeTextForCard(const QByteArray& png, const QImage& pixels, const CaptureCardItem& item,
                               const CaptureCardHandle& handle, const AppSettings& settings);
     void wireRecorders();
 

@@ -50,9 +50,12 @@ std::optional<QByteArray> readFile(const QString& path) {
     return file.readAll();
 }
 
-// The capture at full size, decoded only when an action needs it.
-QImage fullImage(const std::optional<QByteArray>& png, const std::optional<QUrl>& fileURL,
-                 const QImage& picture) {
+// The capture at full size: its pixels when the delivery has them, else decoded, only
+// when an action needs it.
+QImage fullImage(const QImage& pixels, const std::optional<QByteArray>& png,
+                 const std::optional<QUrl>& fileURL, const QImage& picture) {
+    if (!pixels.isNull())
+        return pixels;
     QImage image;
     if (png)
         image = QImage::fromData(*png);
@@ -109,7 +112,10 @@ void CaptureCoordinator::presentCaptureCard(const CaptureDelivery& delivery) {
             self->showCard(delivery, picture, settings);
     };
     if (const std::optional<QByteArray> png = delivery.imageData()) {
-        CaptureCardPicture::make(*png, scale, show);
+        if (!delivery.content.pixels.isNull())
+            CaptureCardPicture::make(delivery.content.pixels, scale, show);
+        else
+            CaptureCardPicture::make(*png, scale, show);
         return;
     }
     const QUrl url = delivery.content.mediaURL;
@@ -151,9 +157,10 @@ void CaptureCoordinator::showCard(const CaptureDelivery& delivery, const std::op
     const std::optional<QByteArray> png = delivery.imageData();
     if (!png)
         return;
-    const std::optional<QSize> pixels = CaptureCardPicture::pixelSize(*png);
+    const QImage& image = delivery.content.pixels;
+    const std::optional<QSize> pixels = image.isNull() ? CaptureCardPicture::pixelSize(*png) : image.size();
     if (pixels && CaptureCardPicture::isWorthRecognizing(*pixels))
-        recognizeTextForCard(*png, *item, *box->handle, settings);
+        recognizeTextForCard(*png, image, *item, *box->handle, settings);
 }
 
 std::optional<CaptureCardItem> CaptureCoordinator::makeCardItem(const CaptureDelivery& delivery,
@@ -184,6 +191,7 @@ std::optional<CaptureCardItem> CaptureCoordinator::makeCardItem(const CaptureDel
     const std::optional<QRectF> sourceRect = delivery.sourceRect;
     const auto toast = services_.showToast;
     const QImage cardPicture = *picture;
+    const QImage pixels = delivery.content.pixels;
 
     item.onCopy = [self, png, fileURL, toast] {
         if (!self)
@@ -197,38 +205,31 @@ std::optional<CaptureCardItem> CaptureCoordinator::makeCardItem(const CaptureDel
             toast(L(QStringLiteral("card.toast.copied")), cardToastSeconds);
     };
     if (!isVideo)
-        item.onEdit = [self, png, fileURL, cardPicture, dismiss] {
+        item.onEdit = [self, png, pixels, fileURL, cardPicture, dismiss] {
             if (!self)
                 return;
-            if (png)
-                if (const std::optional<UndecoratedCapture> plain = self->undecoratedCapture(*png)) {
-                    const QImage image = QImage::fromData(plain->png, "PNG");
-                    if (!image.isNull()) {
-                        dismiss();
-                        // A fresh capture again, so that the result gets its shadow back.
-                        self->annotate(image, plain->scale, false, true);
-                        return;
-                    }
-                }
-            const QImage image = fullImage(png, fileURL, cardPicture);
+            if (const std::optional<UndecoratedCapture> plain = self->undecoratedCapture(pixels)) {
+                dismiss();
+                // A fresh capture again, so that the result gets its shadow back.
+                self->annotate(plain->image, plain->scale, false, true);
+                return;
+            }
+            const QImage image = fullImage(pixels, png, fileURL, cardPicture);
             if (image.isNull())
                 return;
             dismiss();
             self->annotate(image, 1, false, false);
         };
-    item.onPin = [self, png, fileURL, cardPicture, isVideo, sourceRect, dismiss] {
+    item.onPin = [self, png, pixels, fileURL, cardPicture, isVideo, sourceRect, dismiss] {
         if (!self)
             return;
         dismiss();
-        if (png)
-            if (const std::optional<UndecoratedCapture> plain = self->undecoratedCapture(*png)) {
-                const QImage image = QImage::fromData(plain->png, "PNG");
-                if (!image.isNull()) {
-                    self->pinFromCard(image, plain->png, std::nullopt, false, sourceRect);
-                    return;
-                }
-            }
-        const QImage image = isVideo ? cardPicture : fullImage(png, fileURL, cardPicture);
+        if (const std::optional<UndecoratedCapture> plain = self->undecoratedCapture(pixels)) {
+            // The plain capture was never encoded: its sticker's data is made now.
+            self->pinFromCard(plain->image, std::nullopt, std::nullopt, false, sourceRect);
+            return;
+        }
+        const QImage image = isVideo ? cardPicture : fullImage(pixels, png, fileURL, cardPicture);
         self->pinFromCard(image, png, fileURL, isVideo, sourceRect);
     };
     if (fileURL) {
@@ -284,14 +285,15 @@ CaptureCardItem CaptureCoordinator::makeAudioCardItem(const QUrl& url, std::func
 
 // The recognizer works off the main thread; its result comes back through the
 // application object, since the coordinator and the card may both be gone by then.
-void CaptureCoordinator::recognizeTextForCard(const QByteArray& png, const CaptureCardItem& item,
-                                              const CaptureCardHandle& handle, const AppSettings& settings) {
+void CaptureCoordinator::recognizeTextForCard(const QByteArray& png, const QImage& pixels,
+                                              const CaptureCardItem& item, const CaptureCardHandle& handle,
+                                              const AppSettings& settings) {
     const QPointer<CaptureCoordinator> self(this);
     const bool translatable = services_.translationAvailability->isAvailable() && bool(item.onEdit);
     const auto toast = services_.showToast;
     services_.textRecognizer->recognizeText(png).then(
         QCoreApplication::instance(),
-        [self, png, item, handle, settings, translatable, toast](const OCROutcome& outcome) {
+        [self, png, pixels, item, handle, settings, translatable, toast](const OCROutcome& outcome) {
             if (!outcome.recognizedText)
                 return;
             const QString text = outcome.recognizedText->trimmed();
@@ -299,8 +301,8 @@ void CaptureCoordinator::recognizeTextForCard(const QByteArray& png, const Captu
                 return;
             CaptureCardItem::Action translate;
             if (translatable) {
-                translate = [self, handle, png] {
-                    const QImage picture = QImage::fromData(png);
+                translate = [self, handle, png, pixels] {
+                    const QImage picture = pixels.isNull() ? QImage::fromData(png) : pixels;
                     if (!self || picture.isNull())
                         return;
                     handle.dismiss();

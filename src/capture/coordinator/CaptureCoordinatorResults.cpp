@@ -24,7 +24,8 @@
 namespace {
 
 struct Decoration {
-    std::optional<QByteArray> png;
+    QImage source;
+    std::optional<QImage> image;
     qint64 milliseconds = 0;
 };
 
@@ -50,87 +51,112 @@ QString CaptureCoordinator::shortestDecimal(double value) {
     return text;
 }
 
-QString CaptureCoordinator::dropShadowLogLine(bool succeeded, qsizetype inBytes, qsizetype outBytes,
-                                              double scale, qint64 milliseconds) {
-    return QStringLiteral("dropShadow %1 in=%2B out=%3B scale=%4 %5ms")
+QString CaptureCoordinator::dropShadowLogLine(bool succeeded, QSize in, QSize out, double scale,
+                                              qint64 milliseconds) {
+    const auto pixels = [](QSize size) {
+        return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    };
+    return QStringLiteral("dropShadow %1 in=%2 out=%3 scale=%4 %5ms")
         .arg(succeeded ? QStringLiteral("ok") : QStringLiteral("failed → undecorated"))
-        .arg(inBytes)
-        .arg(succeeded ? outBytes : 0)
+        .arg(pixels(in))
+        .arg(succeeded ? pixels(out) : QStringLiteral("0x0"))
         .arg(shortestDecimal(scale))
         .arg(milliseconds);
 }
 
 void CaptureCoordinator::applyAnnotationResult(const AnnotationResult& result, std::optional<QRectF> pinFrame,
                                                bool freshCapture, std::optional<double> captureScale) {
-    if (!result.isFinished())
+    if (!result.isFinished() || result.image.isNull())
         return;
+    const CaptureResult capture{
+        result.image, captureScale ? *captureScale : ScreenshotDropShadow::backingScaleForCaptureAt(pinFrame),
+        pinFrame, result.action};
     const bool enabled = ScreenshotDropShadow::isEnabled(Platform::standardUserDefaults());
-    if (!ScreenshotDropShadow::applies(result.action, enabled, freshCapture)) {
-        deliver(result.png, result.action, pinFrame);
-        return;
-    }
-    const double scale =
-        captureScale ? *captureScale : ScreenshotDropShadow::backingScaleForCaptureAt(pinFrame);
-    decorateAndDeliver(result.png, scale, result.action, pinFrame);
+    if (ScreenshotDropShadow::applies(result.action, enabled, freshCapture))
+        decorateAndDeliver(capture);
+    else
+        deliver(capture);
 }
 
-// Only data crosses to the worker; the delivery happens back on the main thread, through
+// Only values cross to the worker; the delivery happens back on the main thread, through
 // the application object: Qt requires a continuation's context to outlive the work, and
 // the coordinator may not.
-void CaptureCoordinator::decorateAndDeliver(const QByteArray& png, double scale, AnnotationAction action,
-                                            std::optional<QRectF> pinFrame) {
+void CaptureCoordinator::decorateAndDeliver(const CaptureResult& capture, const QByteArray& encoded) {
     const QPointer<CaptureCoordinator> self(this);
-    QtConcurrent::run([png, scale, decorate = services_.decorate] {
+    QtConcurrent::run([capture, encoded, decorate = services_.decorate] {
         QElapsedTimer timer;
         timer.start();
-        Decoration decoration{decorate(png, scale), 0};
+        Decoration decoration;
+        decoration.source = capture.image.isNull() ? QImage::fromData(encoded, "PNG") : capture.image;
+        if (!decoration.source.isNull())
+            decoration.image = decorate(decoration.source, capture.scale);
         decoration.milliseconds = timer.elapsed();
         return decoration;
-    }).then(QCoreApplication::instance(), [self, png, scale, action, pinFrame](const Decoration& decoration) {
+    }).then(QCoreApplication::instance(), [self, capture, encoded](const Decoration& decoration) {
         if (!self)
             return;
-        const bool succeeded = decoration.png.has_value();
-        ScreenshotDiagnostics::log(dropShadowLogLine(
-            succeeded, png.size(), succeeded ? decoration.png->size() : 0, scale, decoration.milliseconds));
-        if (succeeded)
-            self->rememberUndecorated(png, scale, *decoration.png);
-        self->deliver(succeeded ? *decoration.png : png, action, pinFrame);
+        const bool succeeded = decoration.image.has_value() && !decoration.image->isNull();
+        ScreenshotDiagnostics::log(dropShadowLogLine(succeeded, decoration.source.size(),
+                                                     succeeded ? decoration.image->size() : QSize(),
+                                                     capture.scale, decoration.milliseconds));
+        if (!succeeded) {
+            if (capture.image.isNull())
+                self->sink_.deliver(encoded, capture.action == AnnotationAction::copy);
+            else
+                self->deliver(capture);
+            return;
+        }
+        self->rememberUndecorated(decoration.source, capture.scale, *decoration.image);
+        CaptureResult decorated = capture;
+        decorated.image = *decoration.image;
+        self->deliver(decorated);
     });
 }
 
-void CaptureCoordinator::deliver(const QByteArray& png, AnnotationAction action,
-                                 std::optional<QRectF> pinFrame) {
-    // Every action leaves a capture file; only a copy touches the clipboard.
-    sink_.deliver(png, action == AnnotationAction::copy);
-    switch (action) {
+void CaptureCoordinator::deliver(const CaptureResult& capture) {
+    // Every action leaves a capture file; only a copy touches the clipboard. A save or a
+    // pin takes the very bytes the file gets, once they are encoded.
+    CaptureOutputSink::Encoded encoded;
+    switch (capture.action) {
     case AnnotationAction::save:
-        services_.saveFile(png);
+        encoded = [save = services_.saveFile](const QByteArray& png) {
+            if (!png.isEmpty() && save)
+                save(png);
+        };
         break;
-    case AnnotationAction::pin:
-        pinAnnotatedImage(png, pinFrame);
+    case AnnotationAction::pin: {
+        const QPointer<CaptureCoordinator> self(this);
+        encoded = [self, image = capture.image, frame = capture.screenRect](const QByteArray& png) {
+            if (self && !png.isEmpty())
+                self->pinAnnotatedImage(image, png, frame);
+        };
         break;
+    }
     case AnnotationAction::copy:
         break;
     }
+    sink_.deliver(capture, capture.action == AnnotationAction::copy, std::move(encoded));
 }
 
-void CaptureCoordinator::rememberUndecorated(const QByteArray& png, double scale,
-                                             const QByteArray& decorated) {
-    undecoratedCaptures_.append({decorated, png, scale});
+void CaptureCoordinator::rememberUndecorated(const QImage& image, double scale, const QImage& decorated) {
+    undecoratedCaptures_.append({decorated, image, scale});
     while (undecoratedCaptures_.size() > undecoratedLimit)
         undecoratedCaptures_.removeFirst();
 }
 
 std::optional<CaptureCoordinator::UndecoratedCapture>
-CaptureCoordinator::undecoratedCapture(const QByteArray& decorated) const {
+CaptureCoordinator::undecoratedCapture(const QImage& decorated) const {
+    if (decorated.isNull())
+        return std::nullopt;
+    // The delivered pixels share the remembered ones' data, so the match is cheap.
     for (auto it = undecoratedCaptures_.crbegin(); it != undecoratedCaptures_.crend(); ++it)
-        if (it->decorated == decorated)
+        if (it->decorated.cacheKey() == decorated.cacheKey() || it->decorated == decorated)
             return *it;
     return std::nullopt;
 }
 
-void CaptureCoordinator::pinAnnotatedImage(const QByteArray& png, std::optional<QRectF> frame) {
-    const QImage image = QImage::fromData(png, "PNG");
+void CaptureCoordinator::pinAnnotatedImage(const QImage& image, const QByteArray& png,
+                                           std::optional<QRectF> frame) {
     if (image.isNull())
         return;
     pinnedImages_->pin(screenshotPayload(image, png), nullptr, true, frame, 0);

@@ -196,7 +196,7 @@ void CaptureCoordinator::deliverScrollCapture(const std::optional<QByteArray>& p
         return;
     }
     if (ScreenshotDropShadow::isEnabled(Platform::standardUserDefaults()))
-        decorateAndDeliver(*png, scale, AnnotationAction::copy, std::nullopt);
+        decorateAndDeliver(CaptureResult{QImage(), scale, std::nullopt, AnnotationAction::copy}, *png);
     else
         sink_.deliver(*png, true);
     // The decorated image may still be on its way.

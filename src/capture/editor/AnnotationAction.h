@@ -3,7 +3,7 @@
 // and the host reports the flattened image with it, or that the edit was abandoned.
 #include "platform/RawEnum.h"
 
-#include <QByteArray>
+#include <QImage>
 #include <array>
 
 enum class AnnotationAction { copy, save, pin };
@@ -21,12 +21,13 @@ struct AnnotationResult {
     enum class Case { finished, cancelled };
 
     Case kind = Case::cancelled;
-    // The flattened image as PNG and the action; both only when finished.
-    QByteArray png;
+    // The flattened image and the action; both only when finished. Encoding it is the
+    // output's business, off the main thread.
+    QImage image;
     AnnotationAction action = AnnotationAction::copy;
 
-    static AnnotationResult finished(QByteArray png, AnnotationAction action) {
-        return {Case::finished, std::move(png), action};
+    static AnnotationResult finished(QImage image, AnnotationAction action) {
+        return {Case::finished, std::move(image), action};
     }
     static AnnotationResult cancelled() { return {}; }
     bool isFinished() const { return kind == Case::finished; }

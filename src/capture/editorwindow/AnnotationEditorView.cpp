@@ -44,12 +44,13 @@ AnnotationEditorView::~AnnotationEditorView() {
 }
 
 void AnnotationEditorView::finish(AnnotationAction action) {
-    const QByteArray png = controller_.flattenPNG();
+    // Pixels only: whoever takes the result encodes it, off the main thread.
+    const QImage image = controller_.flattenImage();
     const auto report = onResult_;
     if (!report)
         return;
-    if (png.isEmpty())
+    if (image.isNull())
         report(AnnotationResult::cancelled());
     else
-        report(AnnotationResult::finished(png, action));
+        report(AnnotationResult::finished(image, action));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QImage>
 #include <QRectF>
 #include <QUrl>
 #include <optional>
@@ -7,15 +8,20 @@
 
 // One delivered capture: what it was, the file it went to and whether it was copied.
 struct CaptureDelivery {
-    // The PNG data of a still capture, or the file of a movie, animation or audio recording.
+    // The PNG data of a still capture (with its pixels when the producer had them, so
+    // that nobody decodes the file again), or the file of a movie, animation or audio
+    // recording.
     struct Content {
         enum class Kind { image, media };
         Kind kind = Kind::image;
         QByteArray png;
         QUrl mediaURL;
+        QImage pixels;
 
-        static Content image(QByteArray data) { return {Kind::image, std::move(data), {}}; }
-        static Content media(QUrl url) { return {Kind::media, {}, std::move(url)}; }
+        static Content image(QByteArray data, QImage pixels = {}) {
+            return {Kind::image, std::move(data), {}, std::move(pixels)};
+        }
+        static Content media(QUrl url) { return {Kind::media, {}, std::move(url), {}}; }
         bool operator==(const Content&) const = default;
     };
 

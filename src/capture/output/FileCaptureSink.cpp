@@ -2,6 +2,7 @@
 
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/CaptureRecents.h"
+#include "platform/PngWriter.h"
 #include "platform/SerialQueue.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
@@ -10,8 +11,10 @@
 #include <QObject>
 #include <QWidget>
 
-FileCaptureSink::FileCaptureSink(CaptureRecents& recents, Clock now, Writer write)
+FileCaptureSink::FileCaptureSink(CaptureRecents& recents, Clock now, Writer write, Encoder encode)
     : recents_(recents), now_(std::move(now)), write_(write ? std::move(write) : Writer(writeToSaveFolder)),
+      encode_(encode ? std::move(encode)
+                     : Encoder([](const QImage& image) { return PngWriter::encode(image); })),
       context_(std::make_unique<QObject>()),
       writes_(std::make_unique<SerialQueue>(QString::fromLatin1(writeQueueLabel))) {}
 
@@ -23,6 +26,36 @@ std::optional<QString> FileCaptureSink::writeToSaveFolder(const QByteArray& png,
     return CaptureOutputPolicy::writePNGToDisk(png, date, BuildTarget::current());
 }
 
+void FileCaptureSink::deliver(const CaptureResult& capture, bool copyToClipboard, Encoded encoded) {
+    const QDateTime date = now_();
+    QObject* context = context_.get();
+    writes_->async([this, context, encode = encode_, write = write_, image = capture.image, copyToClipboard,
+                    encoded = std::move(encoded), date] {
+        const QByteArray png = encode(image);
+        // The clipboard and the routes need not wait for the disk.
+        QMetaObject::invokeMethod(
+            context,
+            [png, copyToClipboard, encoded] {
+                if (png.isEmpty())
+                    ScreenshotToast::show(L(QStringLiteral("brenza.toast.saveFailed")), failureToastSeconds);
+                else if (copyToClipboard)
+                    writePNGToClipboard(png);
+                if (encoded)
+                    encoded(png);
+            },
+            Qt::QueuedConnection);
+        if (png.isEmpty())
+            return;
+        const std::optional<QString> path = write(png, date);
+        QMetaObject::invokeMethod(
+            context,
+            [this, content = CaptureDelivery::Content::image(png, image), copyToClipboard, path] {
+                finish(content, copyToClipboard, path);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void FileCaptureSink::deliver(const QByteArray& png, bool copyToClipboard) {
     if (copyToClipboard)
         writePNGToClipboard(png);
@@ -32,25 +65,26 @@ void FileCaptureSink::deliver(const QByteArray& png, bool copyToClipboard) {
         const std::optional<QString> path = write(png, date);
         // Dropped when the sink is gone by then; the file stays written.
         QMetaObject::invokeMethod(
-            context, [this, png, copyToClipboard, path] { finish(png, copyToClipboard, path); },
+            context,
+            [this, png, copyToClipboard, path] {
+                finish(CaptureDelivery::Content::image(png), copyToClipboard, path);
+            },
             Qt::QueuedConnection);
     });
 }
 
-void FileCaptureSink::finish(const QByteArray& png, bool copyToClipboard,
+void FileCaptureSink::finish(const CaptureDelivery::Content& content, bool copyToClipboard,
                              const std::optional<QString>& path) {
     if (path) {
         const QUrl url = QUrl::fromLocalFile(*path);
         recents_.record(url);
         if (onDelivered)
-            onDelivered(
-                CaptureDelivery{CaptureDelivery::Content::image(png), url, copyToClipboard, std::nullopt});
+            onDelivered(CaptureDelivery{content, url, copyToClipboard, std::nullopt});
         return;
     }
     ScreenshotToast::show(L(QStringLiteral("brenza.toast.saveFailed")), failureToastSeconds);
     if (onDelivered)
-        onDelivered(CaptureDelivery{CaptureDelivery::Content::image(png), std::nullopt, copyToClipboard,
-                                    std::nullopt});
+        onDelivered(CaptureDelivery{content, std::nullopt, copyToClipboard, std::nullopt});
 }
 
 void FileCaptureSink::deliver(const QUrl& mediaFile) {

@@ -19,11 +19,14 @@ public:
     // Puts the PNG of a capture taken at the date into the save folder, whole or not
     // at all; the path written, or none. Runs on the sink's write queue.
     using Writer = std::function<std::optional<QString>(const QByteArray& png, const QDateTime& date)>;
+    // Encodes a capture's pixels to PNG; empty on failure. Runs on the sink's write queue.
+    using Encoder = std::function<QByteArray(const QImage& image)>;
 
     static constexpr const char* writeQueueLabel = "app.tovra.capture.files";
 
     explicit FileCaptureSink(
-        CaptureRecents& recents, Clock now = [] { return QDateTime::currentDateTime(); }, Writer write = {});
+        CaptureRecents& recents, Clock now = [] { return QDateTime::currentDateTime(); }, Writer write = {},
+        Encoder encode = {});
     // The writer used when none is given: CaptureOutputPolicy::writePNGToDisk into the
     // configured folder of the current build target.
     static std::optional<QString> writeToSaveFolder(const QByteArray& png, const QDateTime& date);
@@ -31,6 +34,11 @@ public:
     // longer reported.
     ~FileCaptureSink() override;
 
+    // Encoded on the sink's own queue (PngWriter unless told otherwise); the clipboard
+    // and `encoded` get the bytes on the main thread as soon as they exist, then the file
+    // is written and synced on the queue; onDelivered follows on the main thread once it
+    // is in place. A failed encode shows the failure notice and delivers nothing.
+    void deliver(const CaptureResult& capture, bool copyToClipboard, Encoded encoded) override;
     // Clipboard first (at once), then the file, written and synced on the sink's own
     // queue; onDelivered follows on the main thread once the file is in place. A failed
     // write shows a notice and still delivers, without a file.
@@ -42,11 +50,13 @@ public:
     static constexpr double failureToastSeconds = 1.6;
 
 private:
-    void finish(const QByteArray& png, bool copyToClipboard, const std::optional<QString>& path);
+    void finish(const CaptureDelivery::Content& content, bool copyToClipboard,
+                const std::optional<QString>& path);
 
     CaptureRecents& recents_;
     Clock now_;
     Writer write_;
+    Encoder encode_;
     // Results come back through this main-thread object; declared before the queue so
     // that the queue drains first when the sink goes.
     std::unique_ptr<QObject> context_;

@@ -382,22 +382,18 @@ void ScreenshotOverlayView::drawRegionChrome(QPainter& painter) {
 void ScreenshotOverlayView::finish(AnnotationAction action) {
     if (committedSelection)
         saveLastRegion(*committedSelection);
-    QByteArray png;
-    if (editor && regionCornerRadius > 0.5) {
-        const QImage flat = editor->flattenImage();
-        png = flat.isNull() ? editor->flattenPNG()
-                            : AnnotationRenderer::roundedPNG(flat, regionCornerRadius * scale);
-    } else if (editor) {
-        png = editor->flattenPNG();
-    }
-    if (png.isEmpty()) {
+    // Pixels only: the PNG is encoded once, off the main thread, where the result goes.
+    QImage flat;
+    if (editor)
+        flat = AnnotationRenderer::rounded(editor->flattenImage(), regionCornerRadius * scale);
+    if (flat.isNull()) {
         onFinish(AnnotationResult::cancelled(), std::nullopt);
         return;
     }
     std::optional<QRectF> global;
     if (committedSelection && windowFrame())
         global = globalRect(*committedSelection);
-    onFinish(AnnotationResult::finished(png, action), global);
+    onFinish(AnnotationResult::finished(flat, action), global);
 }
 
 void ScreenshotOverlayView::finishTranslateRegion(const QRectF& rect, const QImage& image) {

@@ -178,10 +178,11 @@ void RegionScreenshotController::captureFullScreen(ResultHandler onResult) {
     capturer_->captureScreenUnderCursor().then(
         QCoreApplication::instance(), [onResult](std::optional<CapturedDisplay> captured) {
             if (captured) {
-                const QByteArray png =
-                    AnnotationRenderer::renderPNG(AnnotationDocument(captured->image, captured->scale));
-                if (!png.isEmpty()) {
-                    onResult(AnnotationResult::finished(png, AnnotationAction::copy), captured->screen.frame);
+                const QImage image =
+                    AnnotationRenderer::render(AnnotationDocument(captured->image, captured->scale));
+                if (!image.isNull()) {
+                    onResult(AnnotationResult::finished(image, AnnotationAction::copy),
+                             captured->screen.frame);
                     return;
                 }
             }

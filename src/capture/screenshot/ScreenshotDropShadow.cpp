@@ -30,10 +30,9 @@ double ScreenshotDropShadow::backingScaleForCaptureAt(const std::optional<QRectF
     return backingScaleForCaptureAt(rect, Platform::screens());
 }
 
-std::optional<QByteArray> ScreenshotDropShadow::decorate(const QByteArray& png, double scale) {
-    QByteArray decorated =
-        DropShadowDecorator::decoratePNG(png, scale, DropShadowDecorator::Style::screenshot());
-    if (decorated.isEmpty())
+std::optional<QImage> ScreenshotDropShadow::decorate(const QImage& image, double scale) {
+    QImage decorated = DropShadowDecorator::decorate(image, scale, DropShadowDecorator::Style::screenshot());
+    if (decorated.isNull())
         return std::nullopt;
     return decorated;
 }

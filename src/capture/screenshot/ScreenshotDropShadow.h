@@ -1,7 +1,7 @@
 #pragma once
 #include "capture/editor/AnnotationAction.h"
 
-#include <QByteArray>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <optional>
@@ -27,7 +27,7 @@ bool applies(AnnotationAction action, bool enabled, bool freshCapture);
 // any screen.
 double backingScaleForCaptureAt(const std::optional<QRectF>& rect, const Screens& screens);
 double backingScaleForCaptureAt(const std::optional<QRectF>& rect);
-// The PNG with the screenshot shadow style round it; none when decoration fails.
-std::optional<QByteArray> decorate(const QByteArray& png, double scale);
+// The image with the screenshot shadow style round it; none when decoration fails.
+std::optional<QImage> decorate(const QImage& image, double scale);
 
 } // namespace ScreenshotDropShadow

@@ -1,6 +1,7 @@
 // The real program on a desktop of its own (DesktopSession: Xvfb 1280x800, openbox, a private
 // bus): its tray menu as a StatusNotifierItem host reads and clicks it over dbusmenu, its
 // XEmbed icon in trayer, and captures started by hot key and from the menu.
+#include "annotation/render/DropShadowDecorator.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <xcb/xcb.h>
 
@@ -265,15 +267,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(session->xembedIconGeometry().has_value(), 10000);
     }
 
-    // Ctrl+Shift+2, a drag over a window and Return: the region as a PNG in the captures
-    // folder and on the clipboard.
-    void hotKeyRegionCapture() {
-        STEP(startCaptureDesktop());
-        const std::optional<QRect> window =
-            session->showImageWindow(patternImage(QSize(400, 300)), QPoint(300, 200));
-        QVERIFY(window);
-        const QRect dragged(window->topLeft() + QPoint(40, 30), QSize(220, 150));
-        const QImage expected = session->grabScreen(dragged);
+    // Ctrl+Shift+2, a drag over the rectangle and Return; the new capture file's name.
+    void captureRegionByHotKey(const QRect& dragged, QString* file) {
         const QStringList before = captureFiles(*session);
         session->input().chord({XTestInput::control, XTestInput::shift}, '2');
         // The overlay covers the screen once it is up.
@@ -284,8 +279,21 @@ private slots:
                               dragged.topLeft() + QPoint(dragged.width(), dragged.height()));
         QTest::qWait(300);
         session->input().tap(XTestInput::returnKey);
-        const QString file = waitForNewCapture(before);
-        QVERIFY2(!file.isEmpty(), "no capture file");
+        *file = waitForNewCapture(before);
+        QVERIFY2(!file->isEmpty(), "no capture file");
+    }
+
+    // Ctrl+Shift+2, a drag over a window and Return: the region as a PNG in the captures
+    // folder and on the clipboard.
+    void hotKeyRegionCapture() {
+        STEP(startCaptureDesktop());
+        const std::optional<QRect> window =
+            session->showImageWindow(patternImage(QSize(400, 300)), QPoint(300, 200));
+        QVERIFY(window);
+        const QRect dragged(window->topLeft() + QPoint(40, 30), QSize(220, 150));
+        const QImage expected = session->grabScreen(dragged);
+        QString file;
+        STEP(captureRegionByHotKey(dragged, &file));
         QImage png(QDir(session->capturesFolder()).filePath(file));
         png = png.convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(png.size(), dragged.size());
@@ -303,6 +311,32 @@ private slots:
                                          .arg(png.pixel(x, y), 8, 16)
                                          .arg(expected.pixel(x, y), 8, 16)));
             }
+        STEP(expectOnClipboard(file));
+    }
+
+    // With the drop shadow on, the file is the region inside its shadow, and the clipboard
+    // holds the very bytes of the file.
+    void hotKeyRegionCaptureWithShadow() {
+        STEP(startDesktop(DesktopSession::Tray::statusNotifierHost,
+                          {{ScreenshotDropShadow::settingKey, true}}));
+        STEP(startProgram());
+        const std::optional<QRect> window =
+            session->showImageWindow(patternImage(QSize(400, 300)), QPoint(300, 200));
+        QVERIFY(window);
+        const QRect dragged(window->topLeft() + QPoint(40, 30), QSize(220, 150));
+        const QImage expected = session->grabScreen(dragged);
+        QString file;
+        STEP(captureRegionByHotKey(dragged, &file));
+        QImage png(QDir(session->capturesFolder()).filePath(file));
+        png = png.convertToFormat(QImage::Format_ARGB32);
+        const DropShadowDecorator::Insets insets = DropShadowDecorator::Style::screenshot().insets();
+        const int left = int(std::ceil(insets.left)), top = int(std::ceil(insets.top));
+        QCOMPARE(png.size(), dragged.size() + QSize(left + int(std::ceil(insets.right)),
+                                                    top + int(std::ceil(insets.bottom))));
+        QCOMPARE(qAlpha(png.pixel(0, 0)), 0);
+        // The region's middle, away from its rounded corners, as the screen showed it.
+        for (const QPoint p : {QPoint(110, 75), QPoint(20, 75), QPoint(200, 20)})
+            QCOMPARE(png.pixel(p + QPoint(left, top)) | 0xff000000, expected.pixel(p) | 0xff000000);
         STEP(expectOnClipboard(file));
     }
 

@@ -14,6 +14,7 @@
 #include "platform/Clipboard.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/Platform.h"
+#include "platform/PngWriter.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/AdjustableGlyphButton.h"
 #include "shared/ui/BarButton.h"
@@ -424,7 +425,7 @@ private slots:
         QCOMPARE(results.size(), qsizetype(1));
         QVERIFY(results.first().isFinished());
         QCOMPARE(results.first().action, action);
-        const QImage image = QImage::fromData(results.first().png, "PNG");
+        const QImage image = results.first().image;
         QCOMPARE(image.size(), QSize(600, 400));
         // The drawn rectangle is in the picture; the inside is untouched.
         const QColor edge = image.pixelColor(200, 100);
@@ -477,7 +478,7 @@ private slots:
         STEP(drawRectangle());
         input->chord({XTestInput::control}, 's');
         QTRY_COMPARE(results.size(), qsizetype(1));
-        const QByteArray png = results.first().png;
+        const QByteArray png = PngWriter::encode(results.first().image);
         QVERIFY(!png.isEmpty());
 
         QTemporaryDir folder;

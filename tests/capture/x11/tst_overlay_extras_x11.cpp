@@ -230,7 +230,7 @@ class TestOverlayExtrasX11 : public QObject {
             return {};
         }
         QImage png;
-        png.loadFromData(report.result.png, "PNG");
+        png = report.result.image;
         png = png.convertToFormat(QImage::Format_ARGB32);
         if (png.size() != size)
             QTest::qFail(qPrintable(QStringLiteral("PNG of %1x%2").arg(png.width()).arg(png.height())),

@@ -257,8 +257,8 @@ class TestRegionCaptureX11 : public QObject {
     void checkCopiedPattern(const Report& report, QSize size, QPoint origin) {
         QVERIFY(report.result.isFinished());
         QCOMPARE(report.result.action, AnnotationAction::copy);
-        QImage png;
-        QVERIFY(png.loadFromData(report.result.png, "PNG"));
+        QImage png = report.result.image;
+        QVERIFY(!png.isNull());
         png = png.convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(png.size(), size);
         const int w = size.width(), h = size.height();
@@ -510,7 +510,7 @@ private slots:
         QVERIFY(report.result.isFinished());
         QCOMPARE(report.result.action, AnnotationAction::copy);
         QCOMPARE(report.rect, std::optional<QRectF>(QRectF(QGuiApplication::primaryScreen()->geometry())));
-        QImage png = QImage::fromData(report.result.png).convertToFormat(QImage::Format_RGB32);
+        QImage png = report.result.image.convertToFormat(QImage::Format_RGB32);
         QCOMPARE(png.size(), before.size());
         // The PNG says it is sRGB; the grab says nothing: compare the pixels alone.
         png.setColorSpace(QColorSpace());
@@ -569,8 +569,8 @@ private slots:
         if (compositing) {
             STEP(checkCopiedPattern(report, helperRect.size(), QPoint(0, 0)));
         } else {
-            QImage png;
-            QVERIFY(png.loadFromData(report.result.png, "PNG"));
+            QImage png = report.result.image;
+            QVERIFY(!png.isNull());
             QCOMPARE(png.size(), helperRect.size());
             QCOMPARE(png.pixel(260, 180) | 0xff000000, coverColour);
             QCOMPARE(png.pixel(60, 60) & 0xffffff, patternPixel(60, 60) & 0xffffff);

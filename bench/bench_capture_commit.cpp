@@ -1,0 +1,238 @@
+// A region capture committed at 3840x2160 with 20 annotations: from the overlay's
+// completion (Return: the flatten and its rounded corners) to the PNG written in the
+// captures folder and on the clipboard, through the real coordinator and file sink; and
+// the longest stall of the main thread in that span. Each way is run with and without the
+// drop shadow, against the way captures went before they travelled as pixels: the corners
+// cut over the whole picture and the PNG encoded on the main thread where the overlay
+// finished, the shadow decoding and encoding it again on a worker, and the sink taking
+// the bytes.
+#include "RenderBenchImages.h"
+#include "annotation/render/AnnotationRenderer.h"
+#include "annotation/render/DropShadowDecorator.h"
+#include "capture/coordinator/CaptureCoordinator.h"
+#include "capture/output/CaptureOutputPolicy.h"
+#include "capture/output/CaptureRecents.h"
+#include "capture/output/FileCaptureSink.h"
+#include "capture/screenshot/ScreenshotDropShadow.h"
+#include "platform/Clipboard.h"
+#include "platform/ClipboardTypes.h"
+#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
+#include "platform/PngWriter.h"
+#include "platform/UserDefaults.h"
+#include "platform/loader/PlatformLoader.h"
+#include "shared/settings/AppSettings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QSize pixels(3840, 2160);
+// The overlay's default corner radius, in points at scale 1.
+constexpr double cornerRadius = 8;
+
+AnnotationElement element(AnnotationKind kind, Geometry geometry, AnnotationStyle style = {}) {
+    return AnnotationElement{QUuid::createUuid(), std::move(kind), std::move(geometry), std::move(style)};
+}
+
+// Twenty elements of the everyday kinds, with shadows, as a person marks up a screenshot.
+AnnotationDocument annotated() {
+    QList<AnnotationElement> elements;
+    for (int i = 0; i < 20; ++i) {
+        AnnotationStyle style;
+        style.shadow = true;
+        style.lineWidth = 6;
+        const double x = 150 + (i % 5) * 720, y = 150 + (i / 5) * 480;
+        switch (i % 5) {
+        case 0:
+            elements.append(
+                element(AnnotationKind::arrow(), Geometry::segment({x, y}, {x + 400, y + 200}), style));
+            break;
+        case 1:
+            elements.append(element(AnnotationKind::rectangle(), Geometry::rect({x, y, 400, 250}), style));
+            break;
+        case 2:
+            style.fontSize = 48;
+            elements.append(element(AnnotationKind::text(QStringLiteral("Look here\nand here")),
+                                    Geometry::point({x, y}), style));
+            break;
+        case 3:
+            style.fontSize = 30;
+            elements.append(element(AnnotationKind::stepBadge(QString::number(i)),
+                                    Geometry::point({x + 60, y + 60}), style));
+            break;
+        default:
+            elements.append(element(
+                AnnotationKind::freehand(),
+                Geometry::path({{x, y}, {x + 100, y + 150}, {x + 250, y + 60}, {x + 400, y + 220}}), style));
+        }
+    }
+    return AnnotationDocument(desktopLikeImage(pixels.width(), pixels.height()), 1, std::nullopt, elements);
+}
+
+// How the overlay cut its corners before: the whole picture drawn through the clip.
+QImage roundedWhole(const QImage& image, double cornerRadius) {
+    QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
+    rounded.fill(Qt::transparent);
+    const double r = std::min(cornerRadius, std::min(image.width(), image.height()) / 2.0);
+    QPainter painter(&rounded);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rounded.rect()), r, r);
+    painter.setClipPath(clip);
+    painter.drawImage(QPointF(0, 0), image);
+    return rounded;
+}
+
+class NoRecents final : public CaptureRecents {
+public:
+    void record(const QUrl&) override {}
+};
+
+// The longest gap between turns of the main loop, the work that blocks it included.
+class StallWatch {
+public:
+    StallWatch() {
+        tick_.setInterval(1);
+        QObject::connect(&tick_, &QTimer::timeout, [this] { mark(); });
+    }
+    void start() {
+        clock_.start();
+        last_ = 0;
+        longest_ = 0;
+        tick_.start();
+    }
+    void mark() {
+        const double now = double(clock_.nsecsElapsed()) / 1e6;
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    double stop() {
+        mark();
+        tick_.stop();
+        return longest_;
+    }
+    double elapsed() const { return double(clock_.nsecsElapsed()) / 1e6; }
+
+private:
+    QTimer tick_;
+    QElapsedTimer clock_;
+    double last_ = 0;
+    double longest_ = 0;
+};
+
+struct Run {
+    double spanMs = 0;
+    double stallMs = 0;
+    bool same = false; // the clipboard holds the file's bytes
+};
+
+Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const QString& folder) {
+    ScreenshotDropShadow::setEnabled(shadow, Platform::standardUserDefaults());
+    NoRecents recents;
+    int written = 0;
+    FileCaptureSink sink(
+        recents, [] { return QDateTime::currentDateTime(); },
+        [&folder, &written](const QByteArray& png, const QDateTime&) {
+            return CaptureOutputPolicy::writeExclusively(png, folder,
+                                                         QStringLiteral("shot %1.png").arg(++written));
+        });
+    std::optional<CaptureDelivery> delivery;
+    sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
+    CaptureCoordinator coordinator(sink, nullptr, [] { return AppSettings::defaultSettings(); });
+    const QRectF region(0, 0, pixels.width(), pixels.height());
+
+    StallWatch watch;
+    watch.start();
+    // What the overlay's finish does on Return.
+    QImage rendered = AnnotationRenderer::render(document);
+    const QImage flat = oldPath ? roundedWhole(rendered, cornerRadius)
+                                : AnnotationRenderer::rounded(std::move(rendered), cornerRadius);
+    if (!oldPath) {
+        coordinator.applyAnnotationResult(AnnotationResult::finished(flat, AnnotationAction::copy), region,
+                                          true, std::nullopt);
+    } else {
+        // Before: the overlay encoded, the shadow decoded and encoded again on a worker,
+        // and the sink wrote the clipboard and queued the file.
+        const QByteArray png = PngWriter::encode(flat);
+        if (shadow) {
+            QtConcurrent::run([png] {
+                return DropShadowDecorator::decoratePNG(png, 1, DropShadowDecorator::Style::screenshot());
+            }).then(QCoreApplication::instance(), [&sink](const QByteArray& decorated) {
+                sink.deliver(decorated, true);
+            });
+        } else {
+            sink.deliver(png, true);
+        }
+    }
+    watch.mark();
+    while (!delivery)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    Run run;
+    run.spanMs = watch.elapsed();
+    run.stallMs = watch.stop();
+    QFile file(delivery->fileURL ? delivery->fileURL->toLocalFile() : QString());
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const auto items = Platform::generalClipboard().items();
+    run.same = !bytes.isEmpty() && !items.isEmpty() && items.first().data(ClipboardTypes::png) == bytes;
+    return run;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_CaptureCommit(benchmark::State& state) {
+    const int runs = 5;
+    const AnnotationDocument document = annotated();
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        for (const bool shadow : {false, true}) {
+            std::vector<double> span[2], stall[2];
+            bool same = true;
+            for (int i = 0; i < runs; ++i)
+                for (const bool oldPath : {true, false}) {
+                    const Run run = commit(document, oldPath, shadow, folder.path());
+                    span[oldPath].push_back(run.spanMs);
+                    stall[oldPath].push_back(run.stallMs);
+                    same = same && run.same;
+                }
+            const char* name = shadow ? "capture-commit-3840x2160-shadow" : "capture-commit-3840x2160";
+            const double ours = median(span[0]), before = median(span[1]);
+            std::printf("bench %s: ours %.0f ms, old-path %.0f ms, speed-up %.2fx\n", name, ours, before,
+                        before / ours);
+            std::printf("bench %s-main-thread-stall: ours %.1f ms, old-path %.1f ms%s\n", name,
+                        median(stall[0]), median(stall[1]), same ? "" : " (clipboard and file DIFFER)");
+        }
+    }
+}
+BENCHMARK(BM_CaptureCommit)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The defaults and logs of this run stay in a folder of its own.
+    QTemporaryDir home;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
