@@ -301,13 +301,15 @@ void TestClipboardReading::stalledOwnerLeavesTheMainThreadFree() {
 // Asking which types another program offers reads no data, and a read of its offer
 // fetches only the types the reader names, from the reader's thread.
 void TestClipboardReading::typesAndOffersAskOnlyForWhatIsChosen() {
-    const qint64 before = source_->changeCount();
+    // The recording source reads everything on each change; here nothing else reads.
+    source_.reset();
+    const qint64 before = clipboard_->changeCount();
     auto* process = new QProcess;
     owners_.append(process);
     process->start(QCoreApplication::applicationFilePath(), {"--serve-clipboard", "many"});
     QVERIFY(process->waitForReadyRead(10000));
     QCOMPARE(process->readLine().trimmed(), QByteArray("ready"));
-    QTRY_VERIFY_WITH_TIMEOUT(source_->changeCount() > before, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(clipboard_->changeCount() > before, 10000);
     const QStringList types = clipboard_->types();
     QVERIFY2(types.contains(ClipboardTypes::png) && types.contains(ClipboardTypes::html) &&
                  types.contains(QStringLiteral("application/x-example-six")),
@@ -334,7 +336,13 @@ void TestClipboardReading::typesAndOffersAskOnlyForWhatIsChosen() {
                              }()),
                              10000);
     QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
-    QCOMPARE(offered, types);
+    // The toolkit adds its own image pseudo-format to the types; the offer lists only
+    // what the owner offers.
+    for (const QString& type : offered)
+        QVERIFY2(types.contains(type), qPrintable(type));
+    QVERIFY2(offered.contains(ClipboardTypes::png) && offered.size() >= 10 &&
+                 offered.size() + 1 >= types.size(),
+             qPrintable(offered.join(' ') + " / " + types.join(' ')));
     QCOMPARE(fetched.size(), 1);
     QCOMPARE(fetched.first().types(), QStringList{ClipboardTypes::png});
     QVERIFY(!QImage::fromData(*fetched.first().data(ClipboardTypes::png), "PNG").isNull());
