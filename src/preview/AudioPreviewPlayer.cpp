@@ -36,10 +36,8 @@ void AudioPreviewPlayer::play(const QUrl& url) {
     };
     connect(raw, &PreviewPlayer::reachedEnd, this, ended);
     connect(raw, &PreviewPlayer::failed, this, ended);
-    if (!raw->play()) {
-        access.stop();
+    if (!raw->play())
         return;
-    }
     player_ = std::move(player);
     setPlayingURL(url);
 }
