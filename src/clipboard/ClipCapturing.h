@@ -1,7 +1,8 @@
 #pragma once
 #include "core/clips/CaptureConfig.h"
 
-// Control of a clipboard recorder. Every call returns once its work is done.
+// Control of a clipboard recorder. No call waits for the recorder's reading of the
+// clipboard: each takes effect in the order made, a poll is done later.
 class ClipCapturing {
 public:
     virtual ~ClipCapturing() = default;

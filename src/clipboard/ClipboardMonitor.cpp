@@ -5,6 +5,7 @@
 
 #include <QThreadPool>
 #include <atomic>
+#include <mutex>
 
 struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::Core> {
     enum class Outcome { captured, unchanged, filtered };
@@ -20,38 +21,46 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
         publish();
     }
 
+    // Under `mutex`.
     void publish() {
         publishedInterval.store(currentInterval);
         publishedTimer.store(timer);
         publishedSuspended.store(isSuspended);
     }
 
-    std::function<void()> onCaptured;
     std::shared_ptr<ClipboardSource> source;
     ClipboardReader reader;
     std::shared_ptr<ClipStore> store;
     std::shared_ptr<Clock> clock;
     OwnClipboardLedger& ownWrites;
-    CaptureConfig config;
 
+    // The control state: changed at once by the calls of any thread, read by the queue.
+    // Nothing slow happens under it, so no caller waits for a read of the clipboard.
+    std::mutex mutex;
+    std::function<void()> onCaptured;
+    CaptureConfig config;
     // The timer: present or not, suspended or not; each arming gets a new generation so
     // that a firing of an earlier arming does nothing.
     bool timer = false;
     bool isSuspended = true;
     quint64 generation = 0;
+    // Grows with each shutdown: a read under way then stores nothing.
+    quint64 shutdowns = 0;
     Cancellable pending;
-
-    qint64 lastChangeCount = 0;
-    double lastChangeAt = 0;
     double currentInterval = 0;
-    // The timer's state as the queue last left it, for readers on other threads.
+
+    // The timer's state for readers on other threads.
     std::atomic<double> publishedInterval = 0;
     std::atomic<bool> publishedTimer = false;
     std::atomic<bool> publishedSuspended = true;
+
+    // On the queue only.
+    qint64 lastChangeCount = 0;
+    double lastChangeAt = 0;
     // Last, so that it stops before the state its tasks use goes away.
     SerialQueue queue;
 
-    // On the queue from here on.
+    // Under `mutex`.
     void arm() {
         pending.cancel();
         ++generation;
@@ -61,6 +70,9 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
         scheduleFiring(generation);
     }
 
+    // Under `mutex`. A firing runs the tick on the queue and waits for it on the clock's
+    // thread (a worker of the system clock, never the main thread), so that each tick
+    // sees the clock at its own time and ticks never pile up.
     void scheduleFiring(quint64 armed) {
         std::weak_ptr<Core> weak = weak_from_this();
         pending = clock->schedule(currentInterval, [weak, armed] {
@@ -69,13 +81,18 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
         });
     }
 
+    // On the queue.
     void fire(quint64 armed) {
-        if (armed != generation || !timer || isSuspended)
-            return;
-        scheduleFiring(armed);
+        {
+            std::lock_guard lock(mutex);
+            if (armed != generation || !timer || isSuspended)
+                return;
+            scheduleFiring(armed);
+        }
         tick();
     }
 
+    // Under `mutex`.
     void setInterval(double interval) {
         currentInterval = interval;
         publish();
@@ -83,12 +100,16 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
             arm();
     }
 
+    // On the queue.
     void tick() {
         std::optional<CapturedClip> clip;
-        switch (readOnce(clip)) {
+        const Outcome outcome = readOnce(clip);
+        std::unique_lock lock(mutex);
+        switch (outcome) {
         case Outcome::captured:
             if (currentInterval != config.activeInterval)
                 setInterval(config.activeInterval);
+            lock.unlock();
             storeClip(std::move(*clip));
             break;
         case Outcome::unchanged:
@@ -103,6 +124,7 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
         }
     }
 
+    // On the queue.
     Outcome readOnce(std::optional<CapturedClip>& clip) {
         const qint64 count = source->changeCount();
         if (count == lastChangeCount)
@@ -112,8 +134,14 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
         const auto own = ownWrites.kindForChangeCount(count);
         if (own == OwnClipboardWrite::transient || own == OwnClipboardWrite::alreadyRecorded)
             return Outcome::filtered;
+        CaptureConfig reading;
+        quint64 shutdownsBefore;
+        {
+            std::lock_guard lock(mutex);
+            reading = config;
+            shutdownsBefore = shutdowns;
+        }
         RawClipboard raw = source->snapshot();
-        CaptureConfig reading = config;
         if (own == OwnClipboardWrite::derived && raw.changeCount == count) {
             // Our own derived content is recorded whatever the application lists say,
             // but not while paused and not when it carries a do-not-record marker.
@@ -122,24 +150,35 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
             raw.frontmostBundleID.reset();
         }
         clip = reader.makeClip(raw, reading, clock->now());
+        {
+            std::lock_guard lock(mutex);
+            if (shutdowns != shutdownsBefore)
+                clip.reset();
+        }
         return clip ? Outcome::captured : Outcome::filtered;
     }
 
     void storeClip(CapturedClip clip) {
-        QThreadPool::globalInstance()->start(
-            [store = store, clip = std::move(clip), policy = config.retentionPolicy, callback = onCaptured] {
-                try {
-                    store->insert(clip);
-                } catch (...) {
-                    return;
-                }
-                try {
-                    store->enforceRetention(policy);
-                } catch (...) {
-                }
-                if (callback)
-                    callback();
-            });
+        RetentionPolicy policy;
+        std::function<void()> callback;
+        {
+            std::lock_guard lock(mutex);
+            policy = config.retentionPolicy;
+            callback = onCaptured;
+        }
+        QThreadPool::globalInstance()->start([store = store, clip = std::move(clip), policy, callback] {
+            try {
+                store->insert(clip);
+            } catch (...) {
+                return;
+            }
+            try {
+                store->enforceRetention(policy);
+            } catch (...) {
+            }
+            if (callback)
+                callback();
+        });
     }
 };
 
@@ -154,59 +193,64 @@ ClipboardMonitor::~ClipboardMonitor() {
 }
 
 void ClipboardMonitor::setOnCaptured(std::function<void()> onCaptured) {
-    core_->queue.sync([&] { core_->onCaptured = std::move(onCaptured); });
+    std::lock_guard lock(core_->mutex);
+    core_->onCaptured = std::move(onCaptured);
 }
 
 void ClipboardMonitor::start() {
-    core_->queue.sync([&] {
-        Core& c = *core_;
-        if (c.timer && !c.isSuspended)
-            return;
-        c.timer = true;
-        c.isSuspended = false;
-        c.arm();
-    });
+    Core& c = *core_;
+    std::lock_guard lock(c.mutex);
+    if (c.timer && !c.isSuspended)
+        return;
+    c.timer = true;
+    c.isSuspended = false;
+    c.arm();
 }
 
 void ClipboardMonitor::pause() {
-    core_->queue.sync([&] {
-        Core& c = *core_;
-        if (!c.timer || c.isSuspended)
-            return;
-        c.isSuspended = true;
-        c.arm();
-    });
+    Core& c = *core_;
+    std::lock_guard lock(c.mutex);
+    if (!c.timer || c.isSuspended)
+        return;
+    c.isSuspended = true;
+    c.arm();
 }
 
 void ClipboardMonitor::resume() {
-    core_->queue.sync([&] {
-        Core& c = *core_;
-        if (!c.timer || !c.isSuspended)
-            return;
-        c.isSuspended = false;
-        c.arm();
-    });
+    Core& c = *core_;
+    std::lock_guard lock(c.mutex);
+    if (!c.timer || !c.isSuspended)
+        return;
+    c.isSuspended = false;
+    c.arm();
 }
 
 void ClipboardMonitor::shutdown() {
-    core_->queue.sync([&] {
-        Core& c = *core_;
-        c.timer = false;
-        c.isSuspended = true;
-        c.arm();
-    });
+    Core& c = *core_;
+    std::lock_guard lock(c.mutex);
+    c.timer = false;
+    c.isSuspended = true;
+    ++c.shutdowns;
+    c.arm();
 }
 
 void ClipboardMonitor::pollNow() {
-    core_->queue.sync([&] {
+    // The queue outlives every task on it, and the core outlives the queue.
+    Core* core = core_.get();
+    core->queue.async([core] {
         std::optional<CapturedClip> clip;
-        if (core_->readOnce(clip) == Core::Outcome::captured)
-            core_->storeClip(std::move(*clip));
+        if (core->readOnce(clip) == Core::Outcome::captured)
+            core->storeClip(std::move(*clip));
     });
 }
 
+void ClipboardMonitor::waitUntilIdle() {
+    core_->queue.sync([] {});
+}
+
 void ClipboardMonitor::apply(const CaptureConfig& config) {
-    core_->queue.sync([&] { core_->config = config; });
+    std::lock_guard lock(core_->mutex);
+    core_->config = config;
 }
 
 double ClipboardMonitor::currentInterval() const {

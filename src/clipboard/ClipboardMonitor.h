@@ -29,18 +29,22 @@ public:
     // Called on a worker thread after a clip was stored; set before start().
     void setOnCaptured(std::function<void()> onCaptured);
 
-    // Each runs on the monitor's queue and must not be called from it (asserted in debug
-    // builds): the source, reader and store never call back into the monitor.
+    // Each takes effect at once and none waits for the monitor's queue (a tick may be
+    // reading a large clip), so the main thread may call them. A change of the timer
+    // shows in the getters below when the call returns. pollNow() queues a read after
+    // the work already queued; a read under way when shutdown() is called stores nothing.
     void start() override;
     void pause() override;
     void resume() override;
     void pollNow() override;
     void shutdown() override;
     void apply(const CaptureConfig& config) override;
+    // Waits until the reads queued so far have run (their clips then sit with the thread
+    // pool). For tests and tools: it waits for the clipboard, so never on the main thread.
+    void waitUntilIdle();
 
-    // The timer's state as the monitor's queue last left it: every call above has been
-    // taken into account when it returns. These never wait for the queue (a tick may be
-    // reading a large clip), so any thread, the main one included, may ask.
+    // The timer's state as the last call or tick left it. These never wait either, so any
+    // thread, the main one included, may ask.
     double currentInterval() const;
     bool hasTimer() const;
     bool isSuspended() const;

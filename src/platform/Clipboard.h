@@ -33,8 +33,19 @@ public:
     // another program: done runs later, on the main thread, never before this returns.
     // The default answers items() through the event loop.
     virtual void readItems(ItemsDone done) const;
-    // Every type now on the clipboard, in order, without repeats.
+    // Every type now on the clipboard, in order, without repeats. The default reads
+    // items(); backends that can list the types without their data do so.
     virtual QStringList types() const;
+    // The items as items() gives them, holding only the data of these types: the data
+    // of other types is not asked for. The default filters items().
+    virtual QList<ClipboardItem> itemsOfTypes(const QStringList& types) const;
+    using OfferWork = std::function<void(const Clipboard& offer)>;
+    // Works on what the clipboard offers now without the calling thread waiting for
+    // another program: work runs later, on a worker thread, with a read-only clipboard
+    // over the offer that lives for the call. Its types() asks for no data and its
+    // itemsOfTypes() asks only for the types named, so a reader fetches only what it
+    // chose. The default takes items() now and hands them over.
+    virtual void readOffer(OfferWork work) const;
     // Adds representations to the present content (to its first item); types already
     // present keep their data. Content of another owner is taken over first, which
     // counts as a change.

@@ -1,23 +1,20 @@
 #include "platform/MimeDataClipboard.h"
 
 #include "platform/ClipboardTypes.h"
+#include "platform/OfferedClipboard.h"
 
 #include <QMimeData>
-
-namespace Types = ClipboardTypes;
 
 MimeDataClipboard::MimeDataClipboard(const QMimeData& data) : data_(data) {}
 
 QStringList MimeDataClipboard::types() const {
-    QStringList result;
-    for (const QString& format : data_.formats()) {
-        if (!Types::isDataFormat(format))
-            continue;
-        const QString type = Types::typeForMimeType(format);
-        if (!result.contains(type))
-            result.append(type);
-    }
-    return result;
+    return OfferedClipboard::typesOfFormats(data_.formats());
+}
+
+QList<ClipboardItem> MimeDataClipboard::itemsOfTypes(const QStringList& types) const {
+    return OfferedClipboard::fromFormats(data_.formats(),
+                                         [this](const QString& format) { return data_.data(format); })
+        ->itemsOfTypes(types);
 }
 
 QList<ClipboardItem> MimeDataClipboard::items() const {

@@ -23,6 +23,8 @@ public:
     QList<ClipboardItem> items() const override;
     // From the offered formats alone: no data is asked of the source.
     QStringList types() const override;
+    // Asks the source for the formats of these types only.
+    QList<ClipboardItem> itemsOfTypes(const QStringList& types) const override;
 
 private:
     const QMimeData& data_;

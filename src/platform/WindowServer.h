@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <functional>
 #include <optional>
 
 // Stacking levels of windows, ordered like the window server's levels: menus and
@@ -48,4 +49,7 @@ public:
     // Returns once windows uncovered by hiding ours have repainted, or after the
     // timeout, whichever comes first.
     virtual void waitForRepaint(double timeoutSeconds) = 0;
+    // The same wait without the calling thread waiting: done runs on the main thread
+    // once the repaint is over or the timeout has passed, never before this returns.
+    virtual void whenRepainted(double timeoutSeconds, std::function<void()> done) = 0;
 };

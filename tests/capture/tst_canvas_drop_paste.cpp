@@ -33,6 +33,39 @@ ClipboardItem textItem() {
     return item;
 }
 
+// Drops and pastes finish on the main thread after a read and a decode elsewhere.
+struct Finish {
+    bool finished = false;
+    bool inserted = false;
+    CanvasDropPaste::Done done() {
+        return [this](bool result) {
+            finished = true;
+            inserted = result;
+        };
+    }
+    // Whether anything went in, once finished.
+    bool wait() {
+        if (!QTest::qWaitFor([&] { return finished; }, 10000))
+            qWarning("the drop or paste never finished");
+        return finished && inserted;
+    }
+};
+
+bool dropAndWait(AnnotationEditorController& c, const QMimeData& data, const QPointF& at) {
+    Finish finish;
+    if (!CanvasDropPaste::drop(c, data, at, finish.done()))
+        return false;
+    return finish.wait();
+}
+
+bool pasteAndWait(AnnotationEditorController& c, const CanvasDropPaste::PasteView& view,
+                  const Clipboard& clipboard) {
+    Finish finish;
+    if (!CanvasDropPaste::paste(c, view, clipboard, finish.done()))
+        return false;
+    return finish.wait();
+}
+
 std::optional<QRectF> frameOf(const AnnotationElement& element) {
     if (const auto* rect = element.geometry.asRect())
         return *rect;
@@ -130,7 +163,7 @@ private slots:
         QFETCH(QRectF, expected);
         EditorFixture f;
         auto& c = f.make();
-        const bool dropped = CanvasDropPaste::drop(c, *dragOf(offer), at);
+        const bool dropped = dropAndWait(c, *dragOf(offer), at);
         QCOMPARE(dropped, !expected.isNull());
         if (!dropped) {
             QVERIFY(c.document().elements.isEmpty());
@@ -163,14 +196,29 @@ private slots:
                            Qt::NoModifier);
         QCoreApplication::sendEvent(&canvas, &dropped);
         QVERIFY(dropped.isAccepted());
-        QCOMPARE(f.controller->document().elements.size(), 1);
+        QTRY_COMPARE(f.controller->document().elements.size(), 1);
         QCOMPARE(frameOf(f.controller->document().elements.first()), std::optional(QRectF(68, 76, 64, 48)));
 
         QVERIFY(CanvasTestAccess::openTextField(canvas, QPointF(10, 10)));
         QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&canvas, &refused);
         QVERIFY(!refused.isAccepted());
+        // The drag is decided as it entered: a field that closes meanwhile (as when the
+        // drag's source takes the focus) lets neither its moves nor its drop in.
         CanvasTestAccess::closeField(canvas);
+        QVERIFY(!canvas.isEditingText());
+        QDragMoveEvent moved(QPoint(120, 120), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &moved);
+        QVERIFY(!moved.isAccepted());
+        QDropEvent late(QPointF(120, 120), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &late);
+        QVERIFY(!late.isAccepted());
+        QTest::qWait(100);
+        QCOMPARE(f.controller->document().elements.size(), 1);
+        // The next drag, entering with no field open, is taken.
+        QDragEnterEvent next(QPoint(100, 100), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &next);
+        QVERIFY(next.isAccepted());
     }
 
     void pastePlacement_data() {
@@ -203,7 +251,7 @@ private slots:
             view.visibleImageRect = visible;
         if (pointer != QPointF(-1, -1))
             view.pointerImagePoint = pointer;
-        QVERIFY(CanvasDropPaste::paste(c, view, **clipboard));
+        QVERIFY(pasteAndWait(c, view, **clipboard));
         QCOMPARE(c.document().elements.size(), 1);
         QCOMPARE(frameOf(c.document().elements.first()), std::optional(expected));
         QCOMPARE(c.document().elements.first().kind.imagePayload()->data, small);
@@ -214,7 +262,7 @@ private slots:
         auto& c = f.make();
         (*clipboard)->simulateForeignWrite({pngItem(small)});
         for (int n = 1; n <= 2; ++n) {
-            QVERIFY(CanvasDropPaste::paste(c, {}, **clipboard));
+            QVERIFY(pasteAndWait(c, {}, **clipboard));
             QCOMPARE(c.document().elements.size(), n);
             QCOMPARE(c.selectedID(), std::optional(c.document().elements.last().id));
         }
@@ -259,7 +307,7 @@ private slots:
             general.simulateForeignWrite({textItem()});
         QCOMPARE(int(AnnotationElementClipboard::shared().choice(general)), expected);
 
-        const bool pasted = CanvasDropPaste::paste(c, {}, general);
+        const bool pasted = pasteAndWait(c, {}, general);
         QCOMPARE(pasted, expected != int(Choice::nothing));
         if (!pasted) {
             QCOMPARE(c.document().elements, QList<AnnotationElement>{arrow});
@@ -289,7 +337,7 @@ private slots:
         c.setCoSelectedIDs({a.id});
         QVERIFY(c.cutSelected());
         QCOMPARE(c.document().elements, QList<AnnotationElement>{keep});
-        QVERIFY(CanvasDropPaste::paste(c, {}, **clipboard));
+        QVERIFY(pasteAndWait(c, {}, **clipboard));
         const auto& elements = c.document().elements;
         QCOMPARE(elements.size(), 3);
         QVERIFY(elements[1].kind.is(Kind::rectangle));
@@ -304,7 +352,7 @@ private slots:
         ClipboardItem broken;
         broken.setData(small.left(small.size() / 2), ClipboardTypes::png);
         (*clipboard)->simulateForeignWrite({broken});
-        QVERIFY(!CanvasDropPaste::paste(c, {}, **clipboard));
+        QVERIFY(!pasteAndWait(c, {}, **clipboard));
         QVERIFY(c.document().elements.isEmpty());
         QVERIFY(!c.canUndo());
         QCOMPARE(f.changes, 0);

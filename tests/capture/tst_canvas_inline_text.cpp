@@ -5,6 +5,7 @@
 #include "annotation/render/StepBadgeLabel.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QGraphicsScene>
 #include <QInputMethodEvent>
 #include <QPainter>
@@ -192,6 +193,11 @@ void TestCanvasInlineText::returnCommitsOnceAndFocusLossCommits() {
     field = Access::openTextField(*f.canvas, request->anchor, request->text);
     QTest::keyClicks(field, QStringLiteral("Bye")); // replaces the selected text
     f.editor.clock->advance(2);
+    // Another program becoming active leaves the field open, to have the keys again
+    // when this window comes back.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(field, &away);
+    QVERIFY(f.canvas->isEditingText());
     // A press on the canvas leaves the field to the canvas's own press handling.
     f.canvas->setFocus(Qt::MouseFocusReason);
     QVERIFY(f.canvas->isEditingText());

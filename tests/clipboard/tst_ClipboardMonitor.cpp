@@ -96,7 +96,10 @@ struct Fixture {
         monitor.shutdown();
         QThreadPool::globalInstance()->waitForDone();
     }
-    void settle() { QThreadPool::globalInstance()->waitForDone(); }
+    void settle() {
+        monitor.waitUntilIdle();
+        QThreadPool::globalInstance()->waitForDone();
+    }
 
     OwnClipboardLedger ledger;
     std::shared_ptr<ScriptedSource> source;
@@ -121,6 +124,7 @@ private slots:
     void pauseResumeShutdown();
     void pollNow();
     void gettersDoNotWaitForABusyQueue();
+    void controlsDoNotWaitForABusyQueue();
     void applyTakesEffectAtTheNextTick();
     void failingInsertStopsTheClip();
 };
@@ -267,6 +271,41 @@ void TestClipboardMonitor::gettersDoNotWaitForABusyQueue() {
     QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
     f.source->releaseSnapshots();
     ticking.join();
+    f.settle();
+    QCOMPARE(f.store->texts(), QStringList{"hello"});
+}
+
+// While a tick reads a large clip, the main thread's calls return at once, take effect
+// at once, and a read under way when the monitor shuts down stores nothing.
+void TestClipboardMonitor::controlsDoNotWaitForABusyQueue() {
+    Fixture f;
+    f.monitor.start();
+    f.source->copy(hello);
+    f.source->holdSnapshots();
+    std::thread ticking([&] { f.clock->advance(0.2); });
+    QTRY_VERIFY(f.source->inSnapshot.load());
+    QElapsedTimer asking;
+    asking.start();
+    f.monitor.pause();
+    QVERIFY(f.monitor.isSuspended());
+    f.monitor.resume();
+    QVERIFY(!f.monitor.isSuspended());
+    CaptureConfig config;
+    config.idleInterval = 3.0;
+    f.monitor.apply(config);
+    f.monitor.pollNow(); // queued behind the tick
+    f.monitor.shutdown();
+    QVERIFY(!f.monitor.hasTimer());
+    QVERIFY2(asking.elapsed() < 20, qPrintable(QString::number(asking.elapsed())));
+    QVERIFY(f.source->inSnapshot.load());
+    f.source->releaseSnapshots();
+    ticking.join();
+    f.settle();
+    QVERIFY(f.store->clips.isEmpty());
+    QCOMPARE(f.source->snapshots.load(), 1); // the poll found the change already seen
+    // A poll after the shutdown still reads.
+    f.source->copy(hello);
+    f.monitor.pollNow();
     f.settle();
     QCOMPARE(f.store->texts(), QStringList{"hello"});
 }

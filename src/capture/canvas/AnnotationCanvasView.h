@@ -108,6 +108,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     // The wheel adjusts or zooms; it never scrolls.
     void wheelEvent(QWheelEvent* event) override;
@@ -263,6 +264,9 @@ private:
 
     AnnotationEditorController& controller_;
     QPointer<InlineEditorField> textField_;
+    // A drag that entered while an inline field was open is refused to its end, also
+    // when the field closes meanwhile.
+    bool dragEnteredWithField_ = false;
     // The open field's text while it paints outline and shadow (not for step badges).
     QPointer<TextEditorInteraction> inlineEffects_;
     std::optional<AnnotationStyle> inlineStyle_;

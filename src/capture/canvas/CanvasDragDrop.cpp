@@ -4,15 +4,20 @@
 #include "capture/canvas/CanvasDropPaste.h"
 
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QPointer>
+#include <utility>
 
 void AnnotationCanvasView::dragEnterEvent(QDragEnterEvent* event) {
+    dragEnteredWithField_ = isEditingText();
     dragMoveEvent(event);
 }
 
 void AnnotationCanvasView::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData() && CanvasDropPaste::acceptsDrag(controller_, isEditingText(), *event->mimeData())) {
+    const bool fieldOpen = dragEnteredWithField_ || isEditingText();
+    if (event->mimeData() && CanvasDropPaste::acceptsDrag(controller_, fieldOpen, *event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -20,13 +25,24 @@ void AnnotationCanvasView::dragMoveEvent(QDragMoveEvent* event) {
     }
 }
 
+void AnnotationCanvasView::dragLeaveEvent(QDragLeaveEvent* event) {
+    dragEnteredWithField_ = false;
+    QWidget::dragLeaveEvent(event);
+}
+
 void AnnotationCanvasView::dropEvent(QDropEvent* event) {
-    if (!event->mimeData() ||
-        !CanvasDropPaste::drop(controller_, *event->mimeData(), imagePoint(event->position()))) {
+    // Only a drop the drag test took arrives here, unless the field state moved since.
+    const bool refused = std::exchange(dragEnteredWithField_, false) || isEditingText();
+    QPointer<AnnotationCanvasView> self(this);
+    if (refused || !event->mimeData() ||
+        !CanvasDropPaste::drop(controller_, *event->mimeData(), imagePoint(event->position()),
+                               [self](bool inserted) {
+                                   if (self && inserted)
+                                       self->update();
+                               })) {
         event->ignore();
         return;
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    update();
 }

@@ -7,7 +7,17 @@
 #include "platform/MimeDataClipboard.h"
 #include "platform/Platform.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
 namespace {
+
+// Hands the work to the main thread from any thread.
+void onMainThread(std::function<void()> work) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
 
 int maxPixelFor(const AnnotationEditorController& controller) {
     return AnnotationImageImport::maxPixelForCanvas(controller.document().pixelSize());
@@ -28,45 +38,77 @@ bool CanvasDropPaste::acceptsDrag(const AnnotationEditorController& controller, 
 }
 
 bool CanvasDropPaste::drop(AnnotationEditorController& controller, const QMimeData& data,
-                           const QPointF& imagePoint) {
-    return drop(controller, MimeDataClipboard(data), imagePoint);
+                           const QPointF& imagePoint, Done done) {
+    return drop(controller, MimeDataClipboard(data), imagePoint, std::move(done));
 }
 
 bool CanvasDropPaste::drop(AnnotationEditorController& controller, const Clipboard& clipboard,
-                           const QPointF& imagePoint) {
-    const auto image = AnnotationImageImport::payload(clipboard, maxPixelFor(controller));
-    if (!image)
+                           const QPointF& imagePoint, Done done) {
+    auto encoded = AnnotationImageImport::encodedPicture(clipboard);
+    if (!encoded)
         return false;
-    controller.insertImage(*image, imagePoint);
+    QThreadPool::globalInstance()->start([controller = QPointer(&controller), encoded = std::move(*encoded),
+                                          maxPixel = maxPixelFor(controller), imagePoint,
+                                          done = std::move(done)] {
+        auto image = AnnotationImageImport::payloadFromEncoded(encoded, maxPixel);
+        onMainThread([controller, image = std::move(image), imagePoint, done] {
+            const bool inserted = controller && image;
+            if (inserted)
+                controller->insertImage(*image, imagePoint);
+            if (done)
+                done(inserted);
+        });
+    });
     return true;
 }
 
-bool CanvasDropPaste::paste(AnnotationEditorController& controller, const PasteView& view) {
-    return paste(controller, view, Platform::generalClipboard());
+bool CanvasDropPaste::paste(AnnotationEditorController& controller, const PasteView& view, Done done) {
+    return paste(controller, view, Platform::generalClipboard(), std::move(done));
 }
 
 bool CanvasDropPaste::paste(AnnotationEditorController& controller, const PasteView& view,
-                            const Clipboard& clipboard) {
-    // Another program's clipboard content is read once, and only when the choice needs it.
-    std::optional<QList<ClipboardItem>> items;
-    const auto choice = AnnotationElementClipboard::shared().choice(clipboard.changeCount(), [&] {
-        items = clipboard.items();
-        return AnnotationImageImport::canImport(*items);
+                            const Clipboard& clipboard, Done done) {
+    const qint64 changeCount = clipboard.changeCount();
+    using Choice = AnnotationElementClipboard::Choice;
+    // Elements copied since the clipboard last changed win without a look at it.
+    const AnnotationElementClipboard& elements = AnnotationElementClipboard::shared();
+    if (!elements.elements.isEmpty() && elements.copiedAtChangeCount == changeCount) {
+        const bool pasted = controller.pasteElement();
+        if (done)
+            onMainThread([done, pasted] { done(pasted); });
+        return pasted;
+    }
+    const int maxPixel = maxPixelFor(controller);
+    const auto anchor = pasteAnchor(view, controller.document().pixelSize());
+    clipboard.readOffer([controller = QPointer(&controller), maxPixel, anchor, changeCount,
+                         done = std::move(done)](const Clipboard& offer) {
+        const bool importable = AnnotationImageImport::canImport(offer);
+        std::optional<AnnotationImage> image;
+        if (importable)
+            image = AnnotationImageImport::payload(offer, maxPixel);
+        onMainThread([controller, importable, image = std::move(image), anchor, changeCount, done] {
+            bool inserted = false;
+            if (controller) {
+                switch (
+                    AnnotationElementClipboard::shared().choice(changeCount, [&] { return importable; })) {
+                case Choice::elements:
+                    inserted = controller->pasteElement();
+                    break;
+                case Choice::systemImage:
+                    if (image) {
+                        controller->insertImage(*image, anchor);
+                        inserted = true;
+                    }
+                    break;
+                case Choice::nothing:
+                    break;
+                }
+            }
+            if (done)
+                done(inserted);
+        });
     });
-    switch (choice) {
-    case AnnotationElementClipboard::Choice::elements:
-        return controller.pasteElement();
-    case AnnotationElementClipboard::Choice::systemImage: {
-        const auto image = AnnotationImageImport::payload(*items, maxPixelFor(controller));
-        if (!image)
-            return false;
-        controller.insertImage(*image, pasteAnchor(view, controller.document().pixelSize()));
-        return true;
-    }
-    case AnnotationElementClipboard::Choice::nothing:
-        break;
-    }
-    return false;
+    return true;
 }
 
 std::optional<QPointF> CanvasDropPaste::pasteAnchor(const PasteView& view, const QSizeF& imageSize) {

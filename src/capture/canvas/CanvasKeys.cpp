@@ -274,7 +274,10 @@ bool AnnotationCanvasView::performShortcut(QKeyEvent& event) {
         return controller_.cutSelected();
     }
     if (c == QLatin1String("v"))
-        return CanvasDropPaste::paste(controller_, pasteView());
+        return CanvasDropPaste::paste(controller_, pasteView(), [self = QPointer(this)](bool inserted) {
+            if (self && inserted)
+                self->update();
+        });
     const bool forward = c == QLatin1String("]") || c == QLatin1String("}");
     if (forward || c == QLatin1String("[") || c == QLatin1String("{")) {
         if (input.shift)

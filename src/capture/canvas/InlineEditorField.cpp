@@ -180,7 +180,9 @@ void InlineEditorField::relayout() {
 
 void InlineEditorField::focusOutEvent(QFocusEvent* event) {
     QGraphicsView::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
+    // A popup, or another window becoming active, leaves the field open: it has the focus
+    // again when this window comes back, and a drag begun in another program meets it open.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     // A press on the canvas commits or drops the field itself.
     if (event->reason() == Qt::MouseFocusReason && QApplication::focusWidget() == parentWidget())

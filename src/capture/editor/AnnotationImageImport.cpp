@@ -208,6 +208,20 @@ QStringList typesOf(const QList<ClipboardItem>& items) {
     return types;
 }
 
+// The readable picture types of an offer in the order they are tried: PNG, TIFF, then
+// the others in offered order.
+QStringList imageTypeOrder(const QStringList& offered) {
+    const QStringList readable = AnnotationImageImport::imageTypes();
+    QStringList order;
+    for (const QString& type : {Types::png, tiffType})
+        if (offered.contains(type))
+            order.append(type);
+    for (const QString& type : offered)
+        if (!order.contains(type) && readable.contains(type))
+            order.append(type);
+    return order;
+}
+
 } // namespace
 
 QStringList AnnotationImageImport::imageTypes() {
@@ -228,7 +242,8 @@ bool AnnotationImageImport::canImport(const Clipboard& clipboard) {
     const QStringList types = clipboard.types();
     if (offersImageType(types))
         return true;
-    return types.contains(Types::fileURL) && imageFilePath(clipboard.items()).has_value();
+    return types.contains(Types::fileURL) &&
+           imageFilePath(clipboard.itemsOfTypes({Types::fileURL})).has_value();
 }
 
 bool AnnotationImageImport::canImport(const QList<ClipboardItem>& items) {
@@ -243,7 +258,18 @@ int AnnotationImageImport::maxPixelForCanvas(const QSizeF& size) {
 }
 
 std::optional<AnnotationImage> AnnotationImageImport::payload(const Clipboard& clipboard, int maxPixel) {
-    return payload(clipboard.items(), maxPixel);
+    // The same order as for items, each type's data asked for only when it is tried.
+    const QStringList offered = clipboard.types();
+    if (offered.contains(Types::fileURL))
+        if (const auto path = imageFilePath(clipboard.itemsOfTypes({Types::fileURL})))
+            if (const auto bytes = readWhole(*path))
+                if (auto image = payloadFromEncoded(*bytes, maxPixel))
+                    return image;
+    for (const QString& type : imageTypeOrder(offered))
+        for (const QByteArray& data : imageData(clipboard.itemsOfTypes({type})))
+            if (auto image = payloadFromEncoded(data, maxPixel))
+                return image;
+    return std::nullopt;
 }
 
 std::optional<AnnotationImage> AnnotationImageImport::payload(const QList<ClipboardItem>& items,
@@ -259,14 +285,28 @@ std::optional<AnnotationImage> AnnotationImageImport::payload(const QList<Clipbo
     return std::nullopt;
 }
 
+std::optional<QByteArray> AnnotationImageImport::encodedPicture(const Clipboard& clipboard) {
+    const QStringList offered = clipboard.types();
+    if (offered.contains(Types::fileURL))
+        if (const auto path = imageFilePath(clipboard.itemsOfTypes({Types::fileURL})))
+            if (auto bytes = readWhole(*path))
+                return bytes;
+    for (const QString& type : imageTypeOrder(offered))
+        for (const QByteArray& data : imageData(clipboard.itemsOfTypes({type}))) {
+            QByteArray bytes = data;
+            QBuffer buffer(&bytes);
+            if (!buffer.open(QIODevice::ReadOnly))
+                continue;
+            QImageReader reader(&buffer);
+            if (readHeader(reader))
+                return data;
+        }
+    return std::nullopt;
+}
+
 QList<QByteArray> AnnotationImageImport::imageData(const QList<ClipboardItem>& items) {
-    const QStringList readable = imageTypes();
-    QStringList order{Types::png, tiffType};
-    for (const QString& type : typesOf(items))
-        if (!order.contains(type) && readable.contains(type))
-            order.append(type);
     QList<QByteArray> result;
-    for (const QString& type : order)
+    for (const QString& type : imageTypeOrder(typesOf(items)))
         if (const auto data = dataOf(items, type))
             result.append(*data);
     return result;

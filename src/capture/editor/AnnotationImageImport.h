@@ -18,7 +18,8 @@ class ClipboardItem;
 // elements small enough for the canvas. What it reads comes from other programs: files
 // are checked by their content before they are read, files too large and remote URLs
 // are skipped unread, and a picture too large to decode safely gives nothing. Every
-// failure is an absent result. Main thread.
+// failure is an absent result. Any thread: the main one decides, a worker may read and
+// decode.
 namespace AnnotationImageImport {
 
 // Files larger than this are never read.
@@ -41,8 +42,13 @@ int maxPixelForCanvas(const QSizeF& size);
 
 // The first of: the image file named on the clipboard, its PNG data, its TIFF data,
 // its data of any other image type; bounded by maxPixel on the longer side.
+// Each type's data is asked of the clipboard only when it is tried.
 std::optional<AnnotationImage> payload(const Clipboard& clipboard, int maxPixel);
 std::optional<AnnotationImage> payload(const QList<ClipboardItem>& items, int maxPixel);
+// The encoded picture payload() would start from, read but not decoded: the image file
+// named on the clipboard, else the data of the first picture type whose header reads.
+// Each type's data is asked for only when it is tried.
+std::optional<QByteArray> encodedPicture(const Clipboard& clipboard);
 // The picture data the items offer, in the order they are tried: PNG, TIFF, then the
 // other readable types in offered order.
 QList<QByteArray> imageData(const QList<ClipboardItem>& items);

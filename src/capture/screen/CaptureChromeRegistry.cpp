@@ -2,8 +2,6 @@
 
 #include "platform/WindowServer.h"
 
-#include <QCoreApplication>
-
 CaptureChromeRegistry& CaptureChromeRegistry::shared() {
     static CaptureChromeRegistry registry;
     return registry;
@@ -38,10 +36,10 @@ void CaptureChromeRegistry::withChromeHidden(WindowServer& server, const std::fu
         restore.append(window);
         window->hide();
     }
-    if (!hidden.isEmpty()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // This path grabs on the calling thread (an open menu closes once anything else takes
+    // the input), so it waits for the repaint there too, within the bound.
+    if (!hidden.isEmpty())
         server.waitForRepaint(repaintTimeoutSeconds);
-    }
     grab();
     for (const QPointer<QWidget>& window : restore)
         if (window)

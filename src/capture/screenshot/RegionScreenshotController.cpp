@@ -198,7 +198,7 @@ void RegionScreenshotController::presentPermissionGuidance() {
 // --- Starting a session ---
 
 void RegionScreenshotController::begin(Mode mode, Handlers handlers) {
-    if (!windows_.isEmpty())
+    if (!windows_.isEmpty() || waitingForRepaint_)
         return;
     if (!ScreenRecordingPermission::isGranted()) {
         ScreenRecordingPermission::request();
@@ -257,6 +257,26 @@ void RegionScreenshotController::beginOpenMenuPath(Mode mode, const Handlers& ha
 
 void RegionScreenshotController::beginNormalPath(Mode mode, const Handlers& handlers,
                                                  const QList<WindowListEntry>& list) {
+    // Our chrome that must not show in captures goes before anything is grabbed. X11
+    // cannot leave a window out of a grab, so the grab waits until the windows beneath
+    // have repainted (bounded); the wait is watched off the main thread, which turns on.
+    if (!hideChromeForCapture()) {
+        grabAndPresent(mode, handlers, list);
+        return;
+    }
+    waitingForRepaint_ = true;
+    QPointer<RegionScreenshotController> self(this);
+    Platform::windowServer().whenRepainted(CaptureChromeRegistry::repaintTimeoutSeconds,
+                                           [self, mode, handlers, list] {
+                                               if (!self)
+                                                   return;
+                                               self->waitingForRepaint_ = false;
+                                               self->grabAndPresent(mode, handlers, list);
+                                           });
+}
+
+void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handlers,
+                                                const QList<WindowListEntry>& list) {
     Scheduler& scheduler = Platform::scheduler();
     const double tStart = scheduler.now();
     RunLoopStallProbe::arm(tStart, wakeupSeconds);
@@ -280,9 +300,6 @@ void RegionScreenshotController::beginNormalPath(Mode mode, const Handlers& hand
     if (const auto front = ScreenshotWindowList::frontmostWindowID(list, pid);
         front && !earlyIDs.contains(*front))
         earlyIDs.append(*front);
-
-    // Our chrome that must not show in captures goes before anything is grabbed.
-    hideChromeForCapture();
 
     const auto server = Platform::services().backend<WindowServer>();
     using ScreenshotWindowList::WindowImageSource;
@@ -890,16 +907,13 @@ PreCapturedWindows RegionScreenshotController::preGrabWindows(WindowServer& serv
 
 // --- Our chrome ---
 
-void RegionScreenshotController::hideChromeForCapture() {
+bool RegionScreenshotController::hideChromeForCapture() {
     const QList<QWidget*> visible = CaptureChromeRegistry::shared().visibleHiddenFromCapture();
-    if (visible.isEmpty())
-        return;
     for (QWidget* window : visible) {
         hiddenChrome_.append(window);
         window->hide();
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    Platform::windowServer().waitForRepaint(CaptureChromeRegistry::repaintTimeoutSeconds);
+    return !visible.isEmpty();
 }
 
 void RegionScreenshotController::restoreChrome() {

@@ -140,6 +140,8 @@ private:
     void begin(Mode mode, Handlers handlers);
     void beginOpenMenuPath(Mode mode, const Handlers& handlers, const QList<WindowListEntry>& list);
     void beginNormalPath(Mode mode, const Handlers& handlers, const QList<WindowListEntry>& list);
+    // The normal path once our chrome is out of the way.
+    void grabAndPresent(Mode mode, const Handlers& handlers, const QList<WindowListEntry>& list);
     void presentOverlays(Mode mode, const QHash<quint32, CapturedDisplay>& preFrozen, bool menuPath,
                          const QHash<quint32, QImage>& preCapturedWindows,
                          const QHash<quint32, TrimmedWindowImage>& preCapturedTrims,
@@ -159,7 +161,8 @@ private:
     void grabsFailed();
     void installCursorRouting();
     void removeCursorRouting();
-    void hideChromeForCapture();
+    // Hides our chrome that stays out of captures; whether there was any.
+    bool hideChromeForCapture();
     void restoreChrome();
 
     Slot* slotOf(const QWidget* window);
@@ -179,4 +182,6 @@ private:
     ScheduledWork grabRetry_;
     std::optional<double> grabRetryDeadline_;
     QList<QPointer<QWidget>> hiddenChrome_;
+    // Between hiding the chrome and the grab: no other session begins.
+    bool waitingForRepaint_ = false;
 };

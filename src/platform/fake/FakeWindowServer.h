@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/WindowServer.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QThread>
@@ -36,6 +37,12 @@ public:
         repaintWaits_.append(timeoutSeconds);
         if (onRepaintWait)
             onRepaintWait();
+    }
+
+    // Records the wait like waitForRepaint and answers through the event loop.
+    void whenRepainted(double timeoutSeconds, std::function<void()> done) override {
+        waitForRepaint(timeoutSeconds);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(done), Qt::QueuedConnection);
     }
 
     void setWindowList(QList<WindowListEntry> list) {

@@ -1,6 +1,7 @@
 #include "platform/linux/QtClipboard.h"
 
 #include "platform/ClipboardTypes.h"
+#include "platform/OfferedClipboard.h"
 #include "platform/linux/XcbSelectionReader.h"
 
 #include <QGuiApplication>
@@ -182,10 +183,51 @@ QList<ClipboardItem> QtClipboard::foreignItems() const {
                                       [mime](const QString& format) { return mime->data(format); });
 }
 
+QStringList QtClipboard::types() const {
+    if (!clipboard_)
+        return {};
+    if (holdsOwnContent())
+        return Clipboard::types();
+    const QMimeData* mime = clipboard_->mimeData(QClipboard::Clipboard);
+    return mime ? OfferedClipboard::typesOfFormats(mime->formats()) : QStringList();
+}
+
+QList<ClipboardItem> QtClipboard::itemsOfTypes(const QStringList& types) const {
+    if (!clipboard_)
+        return {};
+    if (holdsOwnContent())
+        return Clipboard::itemsOfTypes(types);
+    const QMimeData* mime = clipboard_->mimeData(QClipboard::Clipboard);
+    if (!mime)
+        return {};
+    return OfferedClipboard::fromFormats(mime->formats(),
+                                         [mime](const QString& format) { return mime->data(format); })
+        ->itemsOfTypes(types);
+}
+
+// Content of this object, and any content without an X server, is at hand.
+bool QtClipboard::readsOverX() const {
+    return clipboard_ && !holdsOwnContent() && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+void QtClipboard::readOffer(OfferWork work) const {
+    if (!readsOverX()) {
+        Clipboard::readOffer(std::move(work));
+        return;
+    }
+    if (!selectionReader_)
+        selectionReader_ = std::make_unique<XcbSelectionReader>();
+    selectionReader_->read(
+        [work = std::move(work)](const QStringList& formats, const XcbSelectionReader::Fetch& fetch) {
+            const auto offer = OfferedClipboard::fromFormats(
+                formats, [&fetch](const QString& format) { return fetch(format).value_or(QByteArray()); });
+            work(*offer);
+        });
+}
+
 void QtClipboard::readItems(ItemsDone done) const {
     auto* self = const_cast<QtClipboard*>(this);
-    // Content of this object, and any content without an X server, is at hand.
-    if (!clipboard_ || holdsOwnContent() || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    if (!readsOverX()) {
         QMetaObject::invokeMethod(
             self, [done = std::move(done), items = items()] { done(items); }, Qt::QueuedConnection);
         return;

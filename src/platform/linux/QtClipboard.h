@@ -29,6 +29,13 @@ public:
     bool writeObjects(const QList<std::shared_ptr<ClipboardWriting>>& objects) override;
     QList<ClipboardItem> items() const override;
     void readItems(ItemsDone done) const override;
+    // Another program's types come from the formats it offers (under X its TARGETS
+    // alone), its data only for the types asked for.
+    QStringList types() const override;
+    QList<ClipboardItem> itemsOfTypes(const QStringList& types) const override;
+    // Another program's offer is read over X from the reader's thread, each type's data
+    // only when the work asks for it.
+    void readOffer(OfferWork work) const override;
     void addRepresentations(const QList<ClipboardItem::Representation>& representations) override;
 
 private:
@@ -37,6 +44,7 @@ private:
     void install();
     QList<ClipboardItem> ownItems() const;
     QList<ClipboardItem> foreignItems() const;
+    bool readsOverX() const;
 
     QPointer<QClipboard> clipboard_;
     qint64 changeCount_ = 0;

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSet>
+#include <QThreadPool>
 #include <poll.h>
 #include <unistd.h>
 #include <xcb/composite.h>
@@ -293,22 +294,18 @@ QImage XcbWindowServer::clientWindowImage(quint32 windowNumber) {
     return XcbPixels::getImage(c, windowNumber, visible);
 }
 
-void XcbWindowServer::waitForRepaint(double timeoutSeconds) {
-    syncQtConnection();
-    if (!isAvailable())
-        return;
-    xcb_connection_t* c = layout_.connection();
+namespace {
+
+// Returns once Damage on the root has been quiet for a frame's time, or at the deadline.
+// Damage reports every change of the screen's pixels, so the repaint of what our hidden
+// windows uncovered is over when the reports stop. Uses the connection's events: the
+// connection must be one nobody else reads events from meanwhile.
+void waitForQuietScreen(xcb_connection_t* c, xcb_window_t root, double timeoutSeconds) {
     QElapsedTimer clock;
     clock.start();
     const qint64 deadline = qint64(timeoutSeconds * 1000);
-    if (!damage_) {
-        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        return;
-    }
-    // Damage on the root reports every change of the screen's pixels; the repaint is
-    // over when the reports stop for a frame's time.
     const xcb_damage_damage_t damage = xcb_generate_id(c);
-    xcb_damage_create(c, damage, layout_.root(), XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    xcb_damage_create(c, damage, root, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_damage_id);
     const uint8_t notify = extension ? uint8_t(extension->first_event + XCB_DAMAGE_NOTIFY) : 0;
@@ -323,6 +320,8 @@ void XcbWindowServer::waitForRepaint(double timeoutSeconds) {
             }
             free(event);
         }
+        if (xcb_connection_has_error(c))
+            return;
         pollfd descriptor{xcb_get_file_descriptor(c), POLLIN, 0};
         const qint64 left = std::min(deadline - clock.elapsed(), quietMs - (clock.elapsed() - lastDamage));
         if (left > 0)
@@ -330,4 +329,49 @@ void XcbWindowServer::waitForRepaint(double timeoutSeconds) {
     }
     xcb_damage_destroy(c, damage);
     xcb_flush(c);
+}
+
+} // namespace
+
+void XcbWindowServer::waitForRepaint(double timeoutSeconds) {
+    syncQtConnection();
+    if (!isAvailable())
+        return;
+    xcb_connection_t* c = layout_.connection();
+    if (!damage_) {
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        return;
+    }
+    waitForQuietScreen(c, layout_.root(), timeoutSeconds);
+}
+
+void XcbWindowServer::whenRepainted(double timeoutSeconds, std::function<void()> done) {
+    // Our unmaps reach the server before the watch begins: a round trip with the server,
+    // not with another program.
+    syncQtConnection();
+    const auto post = [done = std::move(done)] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, done, Qt::QueuedConnection);
+    };
+    if (!isAvailable() || !damage_) {
+        post();
+        return;
+    }
+    // A connection of its own, whose events nobody else reads.
+    QThreadPool::globalInstance()->start([post, timeoutSeconds] {
+        int screenNumber = 0;
+        xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+        if (c && !xcb_connection_has_error(c)) {
+            auto version =
+                xcbReply(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+            xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+            for (int i = 0; i < screenNumber && screens.rem; ++i)
+                xcb_screen_next(&screens);
+            if (version && screens.rem)
+                waitForQuietScreen(c, screens.data->root, timeoutSeconds);
+        }
+        if (c)
+            xcb_disconnect(c);
+        post();
+    });
 }

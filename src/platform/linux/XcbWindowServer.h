@@ -16,6 +16,8 @@ public:
     QImage windowImage(quint32 windowNumber) override;
     QImage clientWindowImage(quint32 windowNumber) override;
     void waitForRepaint(double timeoutSeconds) override;
+    // Watches the repaint from a thread and a connection of its own.
+    void whenRepainted(double timeoutSeconds, std::function<void()> done) override;
 
 private:
     xcb_atom_t atom(const char* name);

@@ -28,10 +28,14 @@
 #include <QBuffer>
 #include <QColorDialog>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -40,6 +44,8 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 #include <xcb/xcb.h>
 
@@ -123,6 +129,57 @@ private:
 };
 
 } // namespace
+
+// The helper client: another program's window that drags a picture out when pressed
+// and moved. "focus" takes the focus when pressed, as most programs do; "nofocus"
+// never accepts it. Says "ready <x> <y>" (its centre) and, after each drag, "dragged <action>".
+int serveDragSource(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const bool takesFocus = qstrcmp(argv[2], "focus") == 0;
+    class Source final : public QWidget {
+    public:
+        bool takesFocus = true;
+
+    protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(20, 120, 220)); }
+        void mousePressEvent(QMouseEvent* event) override {
+            pressedAt_ = event->position().toPoint();
+            if (takesFocus)
+                activateWindow();
+        }
+        void mouseMoveEvent(QMouseEvent* event) override {
+            if (!pressedAt_ || (event->position().toPoint() - *pressedAt_).manhattanLength() <
+                                   QApplication::startDragDistance())
+                return;
+            pressedAt_.reset();
+            QImage picture(40, 30, QImage::Format_RGB32);
+            picture.fill(QColor(20, 120, 220));
+            auto* data = new QMimeData;
+            data->setData("image/png", pngOf(picture));
+            auto* drag = new QDrag(this);
+            drag->setMimeData(data);
+            const Qt::DropAction action = drag->exec(Qt::CopyAction);
+            std::printf("dragged %d\n", int(action));
+            std::fflush(stdout);
+        }
+        void mouseReleaseEvent(QMouseEvent*) override { pressedAt_.reset(); }
+
+    private:
+        std::optional<QPoint> pressedAt_;
+    };
+    Source source;
+    source.takesFocus = takesFocus;
+    source.setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takesFocus);
+    source.setGeometry(1060, 60, 180, 140);
+    source.show();
+    if (!QTest::qWaitForWindowExposed(&source))
+        return 1;
+    QTest::qWait(200);
+    const QPoint centre = source.mapToGlobal(source.rect().center());
+    std::printf("ready %d %d\n", centre.x(), centre.y());
+    std::fflush(stdout);
+    return app.exec();
+}
 
 class TestEditorWindowX11 : public QObject {
     Q_OBJECT
@@ -471,6 +528,71 @@ private slots:
         QVERIFY(elements().last().id != elements().first().id);
     }
 
+    // A picture dragged from another program while an inline text field is open is
+    // refused, whether that program takes the focus when pressed or not: the field stays
+    // open and nothing goes in. With the field closed, the same drag inserts the picture.
+    void dropWhileATextFieldIsOpen_data() {
+        QTest::addColumn<bool>("takesFocus");
+        QTest::newRow("source takes the focus") << true;
+        QTest::newRow("source leaves the focus") << false;
+    }
+    void dropWhileATextFieldIsOpen() {
+        QFETCH(bool, takesFocus);
+        STEP(present());
+        QWidget* window = windows().window();
+        QProcess source;
+        source.start(QCoreApplication::applicationFilePath(),
+                     {"--drag-source", takesFocus ? "focus" : "nofocus"});
+        QVERIFY(source.waitForReadyRead(10000));
+        const QList<QByteArray> ready = source.readLine().trimmed().split(' ');
+        QCOMPARE(ready.size(), qsizetype(3));
+        const QPoint from(ready[1].toInt(), ready[2].toInt());
+        QVERIFY2(!window->frameGeometry().contains(from), "the source lies under the editor");
+        const auto dragOnce = [&](QPointF imagePoint) -> QByteArray {
+            input->moveTo(from);
+            settle(100);
+            input->button(1, true);
+            input->moveInSteps(from, at(imagePoint), 24);
+            settle(300);
+            input->moveInSteps(at(imagePoint), at(imagePoint) + QPoint(4, 4), 4);
+            settle(300);
+            input->button(1, false);
+            if (!QTest::qWaitFor([&] { return source.canReadLine(); }, 5000))
+                return "no answer";
+            return source.readLine().trimmed();
+        };
+
+        BarButton* text = toolbar().toolButton(AnnotationTool::text);
+        QVERIFY(text && text->isVisible());
+        input->click(centreOf(text));
+        QTRY_COMPARE(controller().tool(), AnnotationTool::text);
+        input->click(at({100, 100}));
+        QTRY_VERIFY(canvas().isEditingText());
+        input->type(QStringLiteral("Hi"));
+        settle();
+        const auto before = elements();
+
+        QCOMPARE(dragOnce({300, 200}), QByteArray("dragged 0"));
+        settle(300);
+        QVERIFY(canvas().isEditingText());
+        QCOMPARE(elements(), before);
+        if (takesFocus)
+            QVERIFY(QApplication::activeWindow() != window);
+        else
+            QCOMPARE(QApplication::activeWindow(), window);
+
+        // Back in the editor, a press on the canvas commits the field; then the drag goes in.
+        input->click(at({500, 350}));
+        QTRY_VERIFY(!canvas().isEditingText());
+        settle();
+        const qsizetype count = elements().size();
+        QCOMPARE(dragOnce({300, 200}), QByteArray("dragged 1"));
+        QTRY_COMPARE(elements().size(), count + 1);
+        QVERIFY(elements().last().kind.is(AnnotationKind::Case::image));
+        source.kill();
+        source.waitForFinished(5000);
+    }
+
     // The saved image through the real save dialog: a typed name is written; a write
     // that fails leaves the old file whole and says so.
     void saveThroughTheDialog() {
@@ -515,6 +637,8 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && qstrcmp(argv[1], "--drag-source") == 0)
+        return serveDragSource(argc, argv);
     PrivateXServer server("1280x1024x24");
     if (!server.isRunning()) {
         std::fputs("tst_editor_window_x11: could not start Xvfb\n", stderr);

@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
+#include "support/MainLoopWatch.h"
 #include "support/PrivateXServer.h"
 #include "support/ScopedOverrides.h"
 
@@ -257,6 +258,21 @@ void TestScreenX11::checkGrabs(const char* label) {
     QCOMPARE(grabbed.size(), 1);
     QCOMPARE(grabbed.first().image.pixelColor(370, 330), QColor(0, 160, 0));
     QVERIFY(panel.isVisible());
+
+    // The same wait without the main thread waiting: the loop turns while the screen
+    // repaints, and once told, the grab shows what lay beneath the panel.
+    settle();
+    MainLoopWatch watch;
+    panel.hide();
+    bool repainted = false;
+    Platform::windowServer().whenRepainted(CaptureChromeRegistry::repaintTimeoutSeconds,
+                                           [&] { repainted = true; });
+    QVERIFY(!repainted);
+    QTRY_VERIFY_WITH_TIMEOUT(repainted, 2000);
+    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+    QCOMPARE(capturer.captureAllScreensSynchronously().first().image.pixelColor(370, 330), QColor(0, 160, 0));
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
 }
 
 void TestScreenX11::withoutCompositor() {

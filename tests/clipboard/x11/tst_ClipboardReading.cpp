@@ -38,7 +38,35 @@ int serveClipboard(int argc, char** argv) {
         QThread::msleep(QString::fromLocal8Bit(argv[3]).toULong());
         return app.exec();
     }
-    if (mode == "secret") {
+    if (mode == "many") {
+        // Ten formats; each request for data is told on standard output.
+        class TellingMimeData final : public QMimeData {
+        protected:
+            QVariant retrieveData(const QString& format, QMetaType type) const override {
+                std::printf("asked %s\n", qPrintable(format));
+                std::fflush(stdout);
+                return QMimeData::retrieveData(format, type);
+            }
+        };
+        delete mime;
+        mime = new TellingMimeData;
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        mime->setData("image/png", png);
+        mime->setData("text/plain;charset=utf-8", "words");
+        mime->setData("text/html", "<b>words</b>");
+        mime->setData("text/rtf", "{\\rtf1 words}");
+        mime->setData("application/x-example-one", QByteArray(1000, 'a'));
+        mime->setData("application/x-example-two", QByteArray(1000, 'b'));
+        mime->setData("application/x-example-three", QByteArray(1000, 'c'));
+        mime->setData("application/x-example-four", QByteArray(1000, 'd'));
+        mime->setData("application/x-example-five", QByteArray(1000, 'e'));
+        mime->setData("application/x-example-six", QByteArray(1000, 'f'));
+    } else if (mode == "secret") {
         mime->setData("text/plain;charset=utf-8", "hunter2");
         mime->setData("x-kde-passwordManagerHint", "secret");
     } else {
@@ -84,6 +112,7 @@ private slots:
     void passwordManagerSecretIsRefused();
     void monitorRecordsAnotherProgramsCopy();
     void stalledOwnerLeavesTheMainThreadFree();
+    void typesAndOffersAskOnlyForWhatIsChosen();
 
 private:
     // Another program takes the clipboard; returns once our clipboard saw the change.
@@ -241,9 +270,10 @@ void TestClipboardReading::monitorRecordsAnotherProgramsCopy() {
     QCOMPARE(store->clips.first().plainText, QString("from xclip"));
     copyWithHelper("secret");
     // The source has the secret's look (copyWithHelper waited for it); a poll on the
-    // monitor's queue has dealt with that change once it returns, and the pool then
-    // holds any store it started.
+    // monitor's queue has dealt with that change once the queue is idle, and the pool
+    // then holds any store it started.
     monitor.pollNow();
+    monitor.waitUntilIdle();
     QThreadPool::globalInstance()->waitForDone();
     QCOMPARE(store->count(), 1);
     monitor.shutdown();
@@ -266,6 +296,58 @@ void TestClipboardReading::stalledOwnerLeavesTheMainThreadFree() {
     const auto clip = read();
     QVERIFY(clip);
     QCOMPARE(clip->plainText, QString("late answer"));
+}
+
+// Asking which types another program offers reads no data, and a read of its offer
+// fetches only the types the reader names, from the reader's thread.
+void TestClipboardReading::typesAndOffersAskOnlyForWhatIsChosen() {
+    // The recording source reads everything on each change; here nothing else reads.
+    source_.reset();
+    const qint64 before = clipboard_->changeCount();
+    auto* process = new QProcess;
+    owners_.append(process);
+    process->start(QCoreApplication::applicationFilePath(), {"--serve-clipboard", "many"});
+    QVERIFY(process->waitForReadyRead(10000));
+    QCOMPARE(process->readLine().trimmed(), QByteArray("ready"));
+    QTRY_VERIFY_WITH_TIMEOUT(clipboard_->changeCount() > before, 10000);
+    const QStringList types = clipboard_->types();
+    QVERIFY2(types.contains(ClipboardTypes::png) && types.contains(ClipboardTypes::html) &&
+                 types.contains(QStringLiteral("application/x-example-six")),
+             qPrintable(types.join(' ')));
+    QTest::qWait(100);
+    QCOMPARE(process->readAllStandardOutput(), QByteArray());
+
+    MainLoopWatch watch;
+    std::mutex mutex;
+    QStringList offered;
+    QList<ClipboardItem> fetched;
+    bool done = false;
+    clipboard_->readOffer([&](const Clipboard& offer) {
+        const QStringList offerTypes = offer.types();
+        const QList<ClipboardItem> items = offer.itemsOfTypes({ClipboardTypes::png});
+        std::lock_guard lock(mutex);
+        offered = offerTypes;
+        fetched = items;
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                 std::lock_guard lock(mutex);
+                                 return done;
+                             }()),
+                             10000);
+    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+    // The toolkit adds its own image pseudo-format to the types; the offer lists only
+    // what the owner offers.
+    for (const QString& type : offered)
+        QVERIFY2(types.contains(type), qPrintable(type));
+    QVERIFY2(offered.contains(ClipboardTypes::png) && offered.size() >= 10 &&
+                 offered.size() + 1 >= types.size(),
+             qPrintable(offered.join(' ') + " / " + types.join(' ')));
+    QCOMPARE(fetched.size(), 1);
+    QCOMPARE(fetched.first().types(), QStringList{ClipboardTypes::png});
+    QVERIFY(!QImage::fromData(*fetched.first().data(ClipboardTypes::png), "PNG").isNull());
+    QTest::qWait(100);
+    QCOMPARE(process->readAllStandardOutput(), QByteArray("asked image/png\n"));
 }
 
 int main(int argc, char** argv) {

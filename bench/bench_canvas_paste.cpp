@@ -1,0 +1,208 @@
+// Ctrl+V in the editor canvas of a 3840x2160 PNG that another program offers beside nine
+// other formats (a bitmap and a JPEG of the same picture, text, HTML, RTF and four small
+// private formats), on a private Xvfb: the longest stall of the main thread from the key
+// to the inserted picture, and the whole span. "before" is the earlier paste, which asked
+// for every format and decoded on the main thread, kept here as the comparison; "after"
+// is the canvas's paste, which asks for the offered types, fetches the PNG alone and
+// decodes it off the main thread. Stalls are the median and the worst of the runs'
+// longest gaps between turns of the main loop. The owner is a helper process of this program: xclip
+// offers one target per process.
+#include "BenchXServer.h"
+#include "CanvasBenchSupport.h"
+#include "capture/canvas/CanvasDropPaste.h"
+#include "capture/editor/AnnotationElementClipboard.h"
+#include "capture/editor/AnnotationImageImport.h"
+#include "platform/Clipboard.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QMimeData>
+#include <QPainter>
+#include <QProcess>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Something like a screenshot: a gradient with light windows of text.
+QImage screenshotLike(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, QColor(30, 60, 120));
+    sky.setColorAt(1, QColor(200, 120, 60));
+    painter.fillRect(image.rect(), sky);
+    for (int i = 0; i < 4; ++i) {
+        const QRect window(size.width() / 8 * (i + 1), size.height() / 10 * (i + 1), size.width() / 3,
+                           size.height() / 3);
+        painter.fillRect(window, QColor(245, 245, 245));
+        painter.setPen(Qt::black);
+        for (int line = 0; line < window.height() / 18 - 2; ++line)
+            painter.drawText(window.left() + 10, window.top() + 30 + line * 18,
+                             QStringLiteral("The quick brown fox jumps over the lazy dog %1").arg(line));
+    }
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The helper: owns the clipboard with the ten formats until killed.
+int serve(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QImage picture = screenshotLike(QSize(3840, 2160));
+    auto* mime = new QMimeData;
+    mime->setData("image/png", encoded(picture, "PNG"));
+    mime->setData("image/bmp", encoded(picture, "BMP"));
+    mime->setData("image/jpeg", encoded(picture, "JPEG"));
+    mime->setData("text/plain;charset=utf-8", "A picture of the desktop");
+    mime->setData("text/html", "<img alt=\"A picture of the desktop\">");
+    mime->setData("text/rtf", "{\\rtf1 A picture of the desktop}");
+    for (const char* name : {"application/x-example-one", "application/x-example-two",
+                             "application/x-example-three", "application/x-example-four"})
+        mime->setData(name, QByteArray(2048, 'x'));
+    std::printf("png %lld bytes\n", qint64(mime->data("image/png").size()));
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+// The longest gap between turns of the main loop while it is watched.
+class StallWatch {
+public:
+    StallWatch() {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { turn(); });
+        since_.start();
+        timer_.start();
+    }
+    void turn() {
+        longest_ = std::max(longest_, since_.nsecsElapsed());
+        since_.restart();
+    }
+    double longestMs() {
+        turn();
+        return double(longest_) / 1e6;
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
+};
+
+// The earlier paste: every format asked for and the picture decoded, on the main thread.
+bool earlierPaste(AnnotationEditorController& controller, const Clipboard& clipboard) {
+    std::optional<QList<ClipboardItem>> items;
+    const auto choice = AnnotationElementClipboard::shared().choice(clipboard.changeCount(), [&] {
+        items = clipboard.items();
+        return AnnotationImageImport::canImport(*items);
+    });
+    if (choice != AnnotationElementClipboard::Choice::systemImage)
+        return false;
+    const auto image = AnnotationImageImport::payload(
+        *items, AnnotationImageImport::maxPixelForCanvas(controller.document().pixelSize()));
+    if (!image)
+        return false;
+    controller.insertImage(*image, std::nullopt);
+    return true;
+}
+
+struct Figures {
+    double stallMs = 0;
+    double spanMs = 0;
+};
+
+Figures pasteOnce(BenchCanvas& bench, bool earlier) {
+    const qsizetype before = bench.controller->document().elements.size();
+    StallWatch watch;
+    QCoreApplication::processEvents();
+    QElapsedTimer span;
+    span.start();
+    if (earlier) {
+        if (!earlierPaste(*bench.controller, Platform::generalClipboard()))
+            std::fprintf(stderr, "bench_canvas_paste: the earlier paste inserted nothing\n");
+    } else {
+        CanvasDropPaste::paste(*bench.controller, {}, Platform::generalClipboard());
+    }
+    while (bench.controller->document().elements.size() == before && span.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    Figures figures{watch.longestMs(), double(span.nsecsElapsed()) / 1e6};
+    if (bench.controller->document().elements.size() == before)
+        std::fprintf(stderr, "bench_canvas_paste: nothing was pasted within 30 s\n");
+    return figures;
+}
+
+void canvasPaste(benchmark::State& state) {
+    const int runs = int(state.range(0));
+    for (auto _ : state) {
+        QProcess owner;
+        owner.start(QCoreApplication::applicationFilePath(), {"--serve"});
+        Clipboard& clipboard = Platform::generalClipboard();
+        const qint64 changeCount = clipboard.changeCount();
+        QByteArray said;
+        while (!said.contains("ready") && owner.waitForReadyRead(60000))
+            said += owner.readAllStandardOutput();
+        QElapsedTimer waiting;
+        waiting.start();
+        while (clipboard.changeCount() == changeCount && waiting.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        if (!said.contains("ready") || clipboard.changeCount() == changeCount) {
+            state.SkipWithError("the helper did not take the clipboard");
+            return;
+        }
+        std::vector<double> stalls[2], spans[2];
+        BenchCanvas bench(AnnotationDocument(screenshotLike(QSize(1920, 1080)), 1.0), QSize(1280, 720));
+        for (int i = 0; i < runs; ++i)
+            for (const bool earlier : {true, false}) {
+                const Figures figures = pasteOnce(bench, earlier);
+                stalls[earlier].push_back(figures.stallMs);
+                spans[earlier].push_back(figures.spanMs);
+            }
+        owner.kill();
+        owner.waitForFinished(5000);
+        const double stallBefore = medianOf(stalls[1]), stallAfter = medianOf(stalls[0]);
+        std::printf("bench canvas-paste-3840x2160-stall: ours %.1f ms, before %.1f ms, speed-up %.2fx\n",
+                    stallAfter, stallBefore, stallBefore / stallAfter);
+        const double worstBefore = *std::max_element(stalls[1].begin(), stalls[1].end());
+        const double worstAfter = *std::max_element(stalls[0].begin(), stalls[0].end());
+        std::printf(
+            "bench canvas-paste-3840x2160-worst-stall: ours %.1f ms, before %.1f ms, speed-up %.2fx\n",
+            worstAfter, worstBefore, worstBefore / worstAfter);
+        std::printf("bench canvas-paste-3840x2160-span: ours %.1f ms, before %.1f ms, speed-up %.2fx\n",
+                    medianOf(spans[0]), medianOf(spans[1]), medianOf(spans[1]) / medianOf(spans[0]));
+        std::fflush(stdout);
+        state.counters["stall_ms"] = stallAfter;
+        state.counters["stall_before_ms"] = stallBefore;
+    }
+}
+BENCHMARK(canvasPaste)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--serve") == 0)
+        return serve(argc, argv);
+    const BenchXServer server("1920x1080x24");
+    const QTemporaryDir home;
+    isolateFolders(home.path());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    PlatformLoader::Options options;
+    options.logChoices = false;
+    const Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet, options));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
