@@ -3,7 +3,7 @@
 // loupe squares and, when the hovered window changes, the old and new window grown by 56
 // points), against repainting the whole overlay for each move.
 #include "CanvasBenchSupport.h"
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayParts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,13 +51,13 @@ void overlayHover(benchmark::State& state) {
     view.setGeometry(QRect(QPoint(0, 0), displaySize));
     view.show();
     QCoreApplication::processEvents();
-    view.cachedWindows = windows();
+    view.windows().setCachedWindowsForTesting(windows());
     // A diagonal sweep in steps of about 8 points, over windows and desktop alike.
     QList<QPointF> path;
     for (int i = 0; i < 400; ++i)
         path.append(QPointF(300 + i * 8.0, 300 + i * 3.0));
     for (int i = 0; i < 10; ++i) {
-        view.performDrawingHover(path[i]);
+        view.windows().performDrawingHover(path[i]);
         flushRepaint(view);
     }
     // Each way over the same path, several rounds: the machine is shared, so the medians
@@ -66,7 +66,7 @@ void overlayHover(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         for (const QPointF& at : path) {
-            view.performDrawingHover(at);
+            view.windows().performDrawingHover(at);
             if (whole)
                 view.update();
             flushRepaint(view);

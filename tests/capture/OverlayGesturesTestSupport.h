@@ -5,7 +5,7 @@
 // overlay) or to the overlay itself.
 #include "EditorTestSupport.h"
 #include "capture/canvas/AnnotationCanvasView.h"
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "shared/build/BuildTarget.h"
 #include "support/FakePlatform.h"
 
@@ -44,25 +44,25 @@ class GestureFixture {
 public:
     explicit GestureFixture(QImage frozen = rampDisplay(), double scale = 1,
                             ScreenshotOverlayMode mode = ScreenshotOverlayMode::annotate) {
-        ScreenshotOverlayView::modifierQuery = [this] { return modifiers; };
+        ScreenshotOverlayView::setModifierQueryForTesting([this] { return modifiers; });
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
         platform.screens->setScreens({FakeScreens::display(QRectF(0, 0, overlayW, overlayH))});
         platform.install();
         view = std::make_unique<ScreenshotOverlayView>(std::move(frozen), scale, mode);
-        view->editorServices = [this] {
+        view->handOffForTesting().editorServices = [this] {
             return EditorServices{*platform.scheduler, AnnotationStyleStorage::userDefaults(),
                                   EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
         };
-        view->onFinish = [this](const AnnotationResult& r, std::optional<QRectF> rect) {
+        view->handOffForTesting().onFinish = [this](const AnnotationResult& r, std::optional<QRectF> rect) {
             reports.finishes.append({r, rect});
         };
-        view->onScrollRegion = [this](const QRectF& r, std::optional<quint32> id) {
+        view->handOffForTesting().onScrollRegion = [this](const QRectF& r, std::optional<quint32> id) {
             reports.scrollRegions.append({r, id});
         };
-        view->onRegionTranslate = [this](const QImage& image, const QRectF& r) {
+        view->handOffForTesting().onRegionTranslate = [this](const QImage& image, const QRectF& r) {
             reports.translations.append({image, r});
         };
-        view->onBeganAnnotation = [this] { ++reports.beganAnnotation; };
+        view->handOffForTesting().onBeganAnnotation = [this] { ++reports.beganAnnotation; };
         view->setWindowFlags(Qt::FramelessWindowHint);
         view->setGeometry(0, 0, overlayW, overlayH);
         view->show();
@@ -72,7 +72,7 @@ public:
     ~GestureFixture() {
         view.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ScreenshotOverlayView::modifierQuery = nullptr;
+        ScreenshotOverlayView::setModifierQueryForTesting(nullptr);
         BuildTarget::overrideCurrentForTesting(std::nullopt);
     }
 

@@ -2,7 +2,7 @@
 // A selection overlay over a 1440 × 900 display on fake platform services, shown on the
 // offscreen platform so that it has a window; the held modifiers are the fixture's.
 #include "EditorTestSupport.h"
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "shared/build/BuildTarget.h"
 #include "support/FakePlatform.h"
 
@@ -50,7 +50,7 @@ public:
                             ScreenshotOverlayMode mode = ScreenshotOverlayMode::annotate,
                             Qt::KeyboardModifiers heldAtCreation = Qt::NoModifier) {
         modifiers = heldAtCreation;
-        ScreenshotOverlayView::modifierQuery = [this] { return modifiers; };
+        ScreenshotOverlayView::setModifierQueryForTesting([this] { return modifiers; });
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
         platform.captureDisplays->addScreen(
             {std::nullopt, QRectF(0, 0, overlayWidth, overlayHeight), scale, QStringLiteral("main")});
@@ -65,13 +65,13 @@ public:
     }
     ~OverlayFixture() {
         view.reset();
-        ScreenshotOverlayView::modifierQuery = nullptr;
+        ScreenshotOverlayView::setModifierQueryForTesting(nullptr);
         BuildTarget::overrideCurrentForTesting(std::nullopt);
     }
 
     void setWindows(const QList<WindowListEntry>& list) {
         platform.windowServer->setWindowList(list);
-        view->cachedWindows.reset();
+        view->windows().setCachedWindowsForTesting({});
     }
 
     EditorServices editorServices() {
@@ -83,14 +83,14 @@ public:
     // document of the region's size when asked.
     AnnotationEditorController* annotate(const QRectF& region, bool withEditor = true,
                                          QList<AnnotationElement> elements = {}) {
-        view->phase = ScreenshotOverlayView::Phase::annotating;
-        view->committedSelection = region;
+        view->selectionForTesting().phase = ScreenshotOverlayView::Phase::annotating;
+        view->selectionForTesting().committedSelection = region;
         if (!withEditor)
             return nullptr;
-        view->editor = std::make_unique<AnnotationEditorController>(
-            blankDocument(std::move(elements), region.size().toSize()), editorServices());
-        view->editor->setTool(AnnotationTool::select);
-        return view->editor.get();
+        view->completion().setEditorForTesting(std::make_unique<AnnotationEditorController>(
+            blankDocument(std::move(elements), region.size().toSize()), editorServices()));
+        view->completion().editor()->setTool(AnnotationTool::select);
+        return view->completion().editor();
     }
 
     // What the view repaints for an action, once the paints it asks for have run.
@@ -113,7 +113,7 @@ public:
         QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        view->draw(painter, QRectF(view->rect()));
+        view->drawing().draw(painter, QRectF(view->rect()));
         return image;
     }
 

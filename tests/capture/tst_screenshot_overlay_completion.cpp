@@ -90,30 +90,30 @@ void TestOverlayCompletion::windowImages() {
     GestureFixture f;
     const QImage image = windowImage();
     // The trim is known either way: only the very image it was made from is trimmed.
-    f.view->preCapturedTrims.insert(
+    f.view->windows().addPreCapturedTrim(
         9, TrimmedWindowImage{image.copy(20, 10, 400, 300), QRect(20, 10, 400, 300)});
     if (preCaptured)
-        f.view->preCapturedWindowImages.insert(9, image);
+        f.view->windows().addPreCapturedImage(9, image);
     int grabs = 0;
-    f.view->captureWindowImage = [&](quint32 id, std::function<void(QImage)> reply) {
+    f.view->handOffForTesting().captureWindowImage = [&](quint32 id, std::function<void(QImage)> reply) {
         ++grabs;
         QCOMPARE(id, 9u);
         reply(grabAnswers ? windowImage() : QImage());
     };
-    f.view->completeSelection(picked, 9);
+    f.view->completion().completeSelection(picked, 9);
     f.settle();
     QCOMPARE(grabs, preCaptured ? 0 : 1);
-    QCOMPARE(f.view->phase, Phase::annotating);
-    QCOMPARE(f.view->committedSelection, OptRect(frame));
-    QCOMPARE(f.view->composition.layers().size(), 1);
-    QCOMPARE(f.view->composition.layers().first().id, OptID(9));
-    QCOMPARE(f.view->composition.layers().first().frame, frame);
-    const QImage& base = f.view->editor->document().base;
+    QCOMPARE(f.view->selection().phase, Phase::annotating);
+    QCOMPARE(f.view->selection().committedSelection, OptRect(frame));
+    QCOMPARE(f.view->composites().composition().layers().size(), 1);
+    QCOMPARE(f.view->composites().composition().layers().first().id, OptID(9));
+    QCOMPARE(f.view->composites().composition().layers().first().frame, frame);
+    const QImage& base = f.view->completion().editor()->document().base;
     QCOMPARE(base.size(), frame.size().toSize());
     QCOMPARE(base.pixelColor(0, 0), corner);
     if (preCaptured) {
         // Another image of the same window (a grab made later) is not the trimmed one.
-        const auto [other, otherFrame] = f.view->trimmedWindowDelivery(picked, 9, windowImage());
+        const auto [other, otherFrame] = f.view->completion().trimmedWindowDelivery(picked, 9, windowImage());
         QCOMPARE(other.size(), QSize(440, 340));
         QCOMPARE(otherFrame, QRectF(picked.topLeft(), QSizeF(440, 340)));
         QFile log(ScreenshotDiagnostics::logFilePath());
@@ -124,65 +124,65 @@ void TestOverlayCompletion::windowImages() {
 
 void TestOverlayCompletion::commitWaitsForTheFrozenImage() {
     GestureFixture f(QImage(), 1);
-    f.view->commitSelection(small);
-    QCOMPARE(f.view->pendingCaptureRect, OptRect(small));
-    QCOMPARE(f.view->phase, Phase::drawing);
-    QVERIFY(!f.view->editor);
+    f.view->completion().commitSelection(small);
+    QCOMPARE(f.view->selection().pendingCaptureRect, OptRect(small));
+    QCOMPARE(f.view->selection().phase, Phase::drawing);
+    QVERIFY(!f.view->completion().editor());
     f.view->attachFrozen(rampDisplay());
-    QCOMPARE(f.view->phase, Phase::annotating);
-    QCOMPARE(f.view->committedSelection, OptRect(small));
-    QVERIFY(!f.view->pendingCaptureRect && !f.view->pendingCommit);
+    QCOMPARE(f.view->selection().phase, Phase::annotating);
+    QCOMPARE(f.view->selection().committedSelection, OptRect(small));
+    QVERIFY(!f.view->selection().pendingCaptureRect && !f.view->completion().hasPendingCommit());
     QCOMPARE(f.reports.beganAnnotation, 1);
     // The crop is the display's pixels under the region: (100, 600 - 140) at the top left.
-    QCOMPARE(QColor(f.view->editor->document().base.pixel(0, 0)), QColor(100, 460 % 256, 90));
+    QCOMPARE(QColor(f.view->completion().editor()->document().base.pixel(0, 0)), QColor(100, 460 % 256, 90));
 
     // Recording needs no pixels: it is armed at once.
     GestureFixture record(QImage(), 1, Mode::record);
-    record.view->commitSelection(small);
-    QCOMPARE(record.view->phase, Phase::annotating);
-    QVERIFY(!record.view->pendingCommit);
+    record.view->completion().commitSelection(small);
+    QCOMPARE(record.view->selection().phase, Phase::annotating);
+    QVERIFY(!record.view->completion().hasPendingCommit());
 }
 
 void TestOverlayCompletion::editorOpensInPlace() {
     GestureFixture f;
-    f.view->commitSelection(QRectF(200, 150, 300, 200));
+    f.view->completion().commitSelection(QRectF(200, 150, 300, 200));
     ScreenshotOverlayView& v = *f.view;
     QCOMPARE(f.reports.beganAnnotation, 1);
-    QCOMPARE(v.editor->tool(), AnnotationTool::select);
-    QVERIFY(!v.editor->allowsCropTool);
-    QVERIFY(v.editor->supportsTranslation);
-    QCOMPARE(v.editor->document().scale, 1.0);
-    QCOMPARE(v.composition.layers().size(), 1);
-    QCOMPARE(v.composition.layers().first().id, OptID());
-    QCOMPARE(v.canvas->geometry(), QRect(200, 250, 300, 200));
-    QVERIFY(qobject_cast<RegionChromeView*>(v.chrome));
-    QCOMPARE(v.chrome->geometry(), v.rect());
-    QVERIFY(v.chrome->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(v.completion().editor()->tool(), AnnotationTool::select);
+    QVERIFY(!v.completion().editor()->allowsCropTool);
+    QVERIFY(v.completion().editor()->supportsTranslation);
+    QCOMPARE(v.completion().editor()->document().scale, 1.0);
+    QCOMPARE(v.composites().composition().layers().size(), 1);
+    QCOMPARE(v.composites().composition().layers().first().id, OptID());
+    QCOMPARE(v.completion().canvas()->geometry(), QRect(200, 250, 300, 200));
+    QVERIFY(qobject_cast<RegionChromeView*>(v.regionChrome().chrome()));
+    QCOMPARE(v.regionChrome().chrome()->geometry(), v.rect());
+    QVERIFY(v.regionChrome().chrome()->testAttribute(Qt::WA_TransparentForMouseEvents));
     // Stacking: canvas, then chrome, then badge.
     const QObjectList children = v.children();
-    QVERIFY(children.indexOf(v.canvas) < children.indexOf(v.chrome));
-    QVERIFY(children.indexOf(v.chrome) < children.indexOf(v.regionBadge));
-    QCOMPARE(v.regionBadge->toggleLabel, std::optional<QString>(QStringLiteral("Shadow")));
-    QCOMPARE(v.regionBadge->sizeText, QStringLiteral("300 × 200"));
+    QVERIFY(children.indexOf(v.completion().canvas()) < children.indexOf(v.regionChrome().chrome()));
+    QVERIFY(children.indexOf(v.regionChrome().chrome()) < children.indexOf(v.regionChrome().regionBadge()));
+    QCOMPARE(v.regionChrome().regionBadge()->toggleLabel, std::optional<QString>(QStringLiteral("Shadow")));
+    QCOMPARE(v.regionChrome().regionBadge()->sizeText, QStringLiteral("300 × 200"));
 
     // The canvas leaves the cursor to the overlay over handles and the radius grip.
     const auto claims = [&](QPointF viewPoint) {
-        return v.canvas->hostChromeClaimsPoint(v.mapTo(v.window(), v.toWidget(viewPoint)));
+        return v.completion().canvas()->hostChromeClaimsPoint(v.mapTo(v.window(), v.toWidget(viewPoint)));
     };
     QVERIFY(claims(QPointF(500, 250)));  // right handle
     QVERIFY(claims(QPointF(214, 336)));  // radius grip
     QVERIFY(!claims(QPointF(350, 250))); // middle
-    QVERIFY(claims(v.fromWidget(QRectF(v.regionBadge->geometry()).center())));
+    QVERIFY(claims(v.fromWidget(QRectF(v.regionChrome().regionBadge()->geometry()).center())));
 
     // A change of the editor refreshes the hint panel on the next turn, once.
     QSignalSpy hints(&v, &ScreenshotOverlayView::hintRefreshed);
     // The toolbar's own repaints redraw the overlay under it on a later turn; hidden, it
     // leaves the editor's changes alone to count.
-    v.toolbarContainer->hide();
+    v.toolbar().toolbarContainer()->hide();
     f.settle();
     hints.clear();
-    v.editor->setTool(AnnotationTool::arrow);
-    v.editor->setTool(AnnotationTool::rectangle);
+    v.completion().editor()->setTool(AnnotationTool::arrow);
+    v.completion().editor()->setTool(AnnotationTool::rectangle);
     // The next turn only: the refreshed panel's own repaints come after it.
     QCoreApplication::sendPostedEvents(&v, QEvent::MetaCall);
     QCOMPARE(hints.size(), 1);
@@ -191,24 +191,24 @@ void TestOverlayCompletion::editorOpensInPlace() {
 void TestOverlayCompletion::badgePlacementAndDrag() {
     GestureFixture f;
     const QRectF region(200, 150, 300, 200);
-    f.view->commitSelection(region);
-    RegionInfoBadgeView* badge = f.view->regionBadge;
+    f.view->completion().commitSelection(region);
+    RegionInfoBadgeView* badge = f.view->regionChrome().regionBadge();
     const QRectF placed = f.view->fromWidget(QRectF(badge->geometry()));
     // Top-left corner: 4 points above the region, flush with its left edge.
     QCOMPARE(placed.left(), region.left());
     QCOMPARE(placed.top(), region.bottom() + 4);
 
     // The toolbar, moved to the display's top, leaves the places below the region free.
-    f.view->dragToolbar(QSizeF(0, 0), true);
-    f.view->dragToolbar(QSizeF(0, -overlayH), false);
+    f.view->toolbar().dragToolbar(QSizeF(0, 0), true);
+    f.view->toolbar().dragToolbar(QSizeF(0, -overlayH), false);
     // Dragged, it stays 4 points inside the view...
     badge->onDragMoved(QRectF(-50, -50, badge->width(), badge->height()));
-    QVERIFY(f.view->badgeDragging);
+    QVERIFY(f.view->regionChrome().badgeDragging());
     QCOMPARE(badge->geometry().topLeft(), QPoint(4, 4));
     // ... and released near the region's lower-right corner it glides there in 0.15 s.
     badge->onDragEnded(f.view->toWidget(QPointF(495, 160)));
-    QVERIFY(!f.view->badgeDragging);
-    QCOMPARE(f.view->badgeCorner, RegionBadgeLayout::Corner::bottomRight);
+    QVERIFY(!f.view->regionChrome().badgeDragging());
+    QCOMPARE(f.view->regionChrome().badgeCorner(), RegionBadgeLayout::Corner::bottomRight);
     f.settle(0.2);
     const QRectF moved = f.view->fromWidget(QRectF(badge->geometry()));
     QCOMPARE(moved.right(), region.right());
@@ -232,9 +232,9 @@ void TestOverlayCompletion::roundedCorners() {
     QFETCH(OptPoint, clearPixel);
     QFETCH(QPoint, opaquePixel);
     GestureFixture f(rampDisplay(scale), scale);
-    f.view->commitSelection(small);
-    f.view->regionCornerRadius = radius;
-    f.view->finish(AnnotationAction::save);
+    f.view->completion().commitSelection(small);
+    f.view->selectionForTesting().regionCornerRadius = radius;
+    f.view->completion().finish(AnnotationAction::save);
     QCOMPARE(f.reports.finishes.size(), 1);
     const AnnotationResult result = f.reports.finishes.first().first;
     QVERIFY(result.isFinished());
@@ -262,11 +262,11 @@ void TestOverlayCompletion::finishingRemembersTheRegion() {
     QFETCH(OptAction, action);
     GestureFixture f;
     const QRectF region(100.5, 100, 240, 120);
-    f.view->commitSelection(region);
+    f.view->completion().commitSelection(region);
     if (action) {
-        f.view->finish(*action);
+        f.view->completion().finish(*action);
     } else {
-        QTest::keyClick(f.view->canvas, Qt::Key_Escape);
+        QTest::keyClick(f.view->completion().canvas(), Qt::Key_Escape);
     }
     QCOMPARE(f.reports.finishes.size(), 1);
     const auto& [result, rect] = f.reports.finishes.first();
@@ -284,7 +284,7 @@ void TestOverlayCompletion::finishingRemembersTheRegion() {
                                                          .arg(global.y())
                                                          .arg(global.width())
                                                          .arg(global.height())));
-    QCOMPARE(f.view->lastRegionLocal(), OptRect(region));
+    QCOMPARE(f.view->completion().lastRegionLocal(), OptRect(region));
 }
 
 void TestOverlayCompletion::rememberedRegionReading_data() {
@@ -311,37 +311,37 @@ void TestOverlayCompletion::rememberedRegionReading() {
     GestureFixture f;
     if (stored.isValid())
         f.platform.userDefaults->setObject(lastRegionKey, stored);
-    QCOMPARE(f.view->lastRegionLocal(), expected);
+    QCOMPARE(f.view->completion().lastRegionLocal(), expected);
 }
 
 void TestOverlayCompletion::scrollHandOff() {
     GestureFixture f(rampDisplay(), 1, Mode::scrollCapture);
-    f.view->completeSelection(small, 42);
-    f.view->commitSelection(QRectF(10, 10, 50, 50));
+    f.view->completion().completeSelection(small, 42);
+    f.view->completion().commitSelection(QRectF(10, 10, 50, 50));
     QCOMPARE(f.reports.scrollRegions.size(), 2);
     QCOMPARE(f.reports.scrollRegions[0].first, f.view->globalRect(small));
     QCOMPARE(f.reports.scrollRegions[0].second, OptID(42));
     QCOMPARE(f.reports.scrollRegions[1].second, OptID());
-    QCOMPARE(f.view->phase, Phase::drawing);
+    QCOMPARE(f.view->selection().phase, Phase::drawing);
 
     // Without a window there are no screen coordinates: the capture is cancelled.
     ScreenshotOverlayView windowless(rampDisplay(), 1, Mode::scrollCapture);
     int cancels = 0;
-    windowless.onFinish = [&](const AnnotationResult& r, std::optional<QRectF>) {
+    windowless.handOffForTesting().onFinish = [&](const AnnotationResult& r, std::optional<QRectF>) {
         cancels += !r.isFinished();
     };
-    windowless.completeSelection(small, 42);
+    windowless.completion().completeSelection(small, 42);
     QCOMPARE(cancels, 1);
 }
 
 void TestOverlayCompletion::translateHandOffHappensOnce() {
     GestureFixture f(rampDisplay(2), 2, Mode::translate);
-    f.view->commitSelection(small);
+    f.view->completion().commitSelection(small);
     QCOMPARE(f.reports.translations.size(), 1);
     QCOMPARE(f.reports.translations.first().first.size(), QSize(80, 80));
     QCOMPARE(f.reports.translations.first().second, f.view->globalRect(small));
-    QVERIFY(f.view->textCaptureInFlight);
-    f.view->completeSelection(QRectF(300, 300, 50, 50), std::nullopt);
+    QVERIFY(f.view->textCapture().textCaptureInFlight());
+    f.view->completion().completeSelection(QRectF(300, 300, 50, 50), std::nullopt);
     QCOMPARE(f.reports.translations.size(), 1);
     QCOMPARE(f.reports.finishes.size(), 1);
     QCOMPARE(f.reports.finishes.first().first, AnnotationResult::cancelled());
@@ -349,22 +349,23 @@ void TestOverlayCompletion::translateHandOffHappensOnce() {
 
 void TestOverlayCompletion::startingOverDiscardsTheEditor() {
     GestureFixture f;
-    f.view->commitSelection(small);
-    f.view->regionCornerRadius = 5;
-    f.view->badgeCorner = RegionBadgeLayout::Corner::bottomLeft;
-    f.view->abandonCommittedRegion();
-    QCOMPARE(f.view->phase, Phase::drawing);
-    QVERIFY(!f.view->editor && !f.view->canvas && !f.view->chrome && !f.view->regionBadge);
-    QVERIFY(!f.view->committedSelection && !f.view->pendingCaptureRect);
-    QVERIFY(f.view->composition.isEmpty());
-    QCOMPARE(f.view->badgeCorner, RegionBadgeLayout::Corner::topLeft);
-    QCOMPARE(f.view->regionCornerRadius, 5.0);
+    f.view->completion().commitSelection(small);
+    f.view->selectionForTesting().regionCornerRadius = 5;
+    f.view->regionChrome().setBadgeCornerForTesting(RegionBadgeLayout::Corner::bottomLeft);
+    f.view->completion().abandonCommittedRegion();
+    QCOMPARE(f.view->selection().phase, Phase::drawing);
+    QVERIFY(!f.view->completion().editor() && !f.view->completion().canvas() &&
+            !f.view->regionChrome().chrome() && !f.view->regionChrome().regionBadge());
+    QVERIFY(!f.view->selection().committedSelection && !f.view->selection().pendingCaptureRect);
+    QVERIFY(f.view->composites().composition().isEmpty());
+    QCOMPARE(f.view->regionChrome().badgeCorner(), RegionBadgeLayout::Corner::topLeft);
+    QCOMPARE(f.view->selection().regionCornerRadius, 5.0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(f.view->findChildren<AnnotationCanvasView*>().size(), 0);
     QCOMPARE(f.view->findChildren<AnnotationEditorController*>().size(), 0);
     // A new selection opens a new editor.
     f.select(QRectF(300, 300, 100, 100));
-    QVERIFY(f.view->editor && f.view->canvas);
+    QVERIFY(f.view->completion().editor() && f.view->completion().canvas());
 }
 
 QTEST_MAIN(TestOverlayCompletion)

@@ -27,29 +27,29 @@ void offerWindow(GestureFixture& f, const QRectF& viewFrame, quint32 id = window
     // The window list is read against the displays' layout.
     if (f.platform.captureDisplays->screens().isEmpty())
         f.platform.captureDisplays->addScreen(
-            {std::nullopt, QRectF(0, 0, overlayW, overlayH), f.view->scale, QStringLiteral("main")});
+            {std::nullopt, QRectF(0, 0, overlayW, overlayH), f.view->scale(), QStringLiteral("main")});
     WindowListEntry e;
     e.number = id;
     e.layer = 0;
     e.ownerPID = 300;
     e.bounds = QRectF(viewFrame.x(), overlayH - viewFrame.bottom(), viewFrame.width(), viewFrame.height());
     f.platform.windowServer->setWindowList({e});
-    f.view->cachedWindows.reset();
+    f.view->windows().setCachedWindowsForTesting({});
 }
 
 // A Ctrl-click on the hovered window, as the gestures deliver it.
 void ctrlClickWindow(GestureFixture& f, const QRectF& viewFrame, quint32 id = windowID) {
     const QPointF at = viewFrame.center();
     f.press(at, Qt::ControlModifier);
-    f.view->reselectHoverRect = viewFrame;
-    f.view->reselectHoverWindowID = id;
+    f.view->selectionForTesting().reselectHoverRect = viewFrame;
+    f.view->selectionForTesting().reselectHoverWindowID = id;
     f.release(at, Qt::ControlModifier);
 }
 
 // The colour of the editor's base image under a view point.
 QColor baseColourAt(const GestureFixture& f, const QPointF& viewPoint) {
-    const QRectF r = *f.view->committedSelection;
-    const QImage& base = f.view->editor->document().base;
+    const QRectF r = *f.view->selection().committedSelection;
+    const QImage& base = f.view->completion().editor()->document().base;
     const double s = base.width() / r.width();
     return base.pixelColor(int((viewPoint.x() - r.left()) * s), int((r.bottom() - viewPoint.y()) * s));
 }
@@ -63,42 +63,43 @@ private slots:
     // badge press takes the window out and the region is the backdrop alone again.
     void addedWindowAndRemovedAgain() {
         GestureFixture f;
-        f.view->commitSelection(region);
+        f.view->completion().commitSelection(region);
         offerWindow(f, windowFrame);
-        f.view->preCapturedWindowImages.insert(windowID, solid(QSize(200, 150), windowColour));
+        f.view->windows().addPreCapturedImage(windowID, solid(QSize(200, 150), windowColour));
         ctrlClickWindow(f, windowFrame);
 
         const QRectF united(100, 100, 600, 450);
-        QCOMPARE(f.view->committedSelection, OptRect(united));
-        QCOMPARE(f.view->composition.layers().size(), 2);
-        QCOMPARE(f.view->composition.layers().first().id, OptID());
-        QCOMPARE(f.view->composition.layers().last().id, OptID(windowID));
-        QVERIFY(f.view->compositeBase && f.view->compositeBase->frame == united);
-        QCOMPARE(f.view->editor->document().base.size(), QSize(600, 450));
-        QCOMPARE(f.view->canvas->geometry(), f.view->toWidget(united).toRect());
-        QCOMPARE(baseColourAt(f, {150, 150}), f.view->frozen.pixelColor(150, overlayH - 150));
+        QCOMPARE(f.view->selection().committedSelection, OptRect(united));
+        QCOMPARE(f.view->composites().composition().layers().size(), 2);
+        QCOMPARE(f.view->composites().composition().layers().first().id, OptID());
+        QCOMPARE(f.view->composites().composition().layers().last().id, OptID(windowID));
+        QVERIFY(f.view->composites().compositeBase() &&
+                f.view->composites().compositeBase()->frame == united);
+        QCOMPARE(f.view->completion().editor()->document().base.size(), QSize(600, 450));
+        QCOMPARE(f.view->completion().canvas()->geometry(), f.view->toWidget(united).toRect());
+        QCOMPARE(baseColourAt(f, {150, 150}), f.view->frozen().pixelColor(150, overlayH - 150));
         QCOMPARE(baseColourAt(f, {600, 470}), windowColour);
         QCOMPARE(baseColourAt(f, {400, 320}).alpha(), 0);
         // A crop of the composite (a later move of the region) keeps the transparency.
-        QCOMPARE(f.view->croppedImage(QRectF(350, 300, 10, 10)).pixelColor(5, 5).alpha(), 0);
+        QCOMPARE(f.view->completion().croppedImage(QRectF(350, 300, 10, 10)).pixelColor(5, 5).alpha(), 0);
         // The same window again adds nothing.
         ctrlClickWindow(f, windowFrame);
-        QCOMPARE(f.view->composition.layers().size(), 2);
+        QCOMPARE(f.view->composites().composition().layers().size(), 2);
 
         // The badges show only while Ctrl is held.
         const QPointF badge(512, 538);
-        f.view->commandHeldWhileAnnotating = false;
-        QCOMPARE(f.view->removeBadgeHit(badge), OptID());
-        f.view->commandHeldWhileAnnotating = true;
-        QCOMPARE(f.view->removeBadgeHit(badge), OptID(windowID));
+        f.view->keyboard().setCommandHeldWhileAnnotatingForTesting(false);
+        QCOMPARE(f.view->composites().removeBadgeHit(badge), OptID());
+        f.view->keyboard().setCommandHeldWhileAnnotatingForTesting(true);
+        QCOMPARE(f.view->composites().removeBadgeHit(badge), OptID(windowID));
         QCOMPARE(f.view->hitTest(badge), ScreenshotOverlayView::HitTarget::overlay);
         f.click(badge, Qt::ControlModifier);
-        QCOMPARE(f.view->composition.layers().size(), 1);
-        QCOMPARE(f.view->committedSelection, OptRect(region));
-        QVERIFY(!f.view->compositeBase);
-        QCOMPARE(f.view->editor->document().base.size(), QSize(200, 150));
+        QCOMPARE(f.view->composites().composition().layers().size(), 1);
+        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+        QVERIFY(!f.view->composites().compositeBase());
+        QCOMPARE(f.view->completion().editor()->document().base.size(), QSize(200, 150));
         // The last layer stays.
-        QCOMPARE(f.view->removeBadgeHit(badge), OptID());
+        QCOMPARE(f.view->composites().removeBadgeHit(badge), OptID());
     }
 
     // Without an image from the session's start the window is grabbed now; without a
@@ -123,24 +124,26 @@ private slots:
         QFETCH(bool, added);
         QFETCH(QColor, colour);
         GestureFixture f;
-        f.view->commitSelection(region);
-        const QImage frozen = f.view->frozen;
+        f.view->completion().commitSelection(region);
+        const QImage frozen = f.view->frozen();
         if (!hasFrozen)
-            f.view->frozen = QImage();
+            f.view->setFrozenForTesting(QImage());
         offerWindow(f, windowFrame);
         int grabs = 0;
         if (hasGrab)
-            f.view->captureWindowImage = [&](quint32 id, std::function<void(QImage)> reply) {
+            f.view->handOffForTesting().captureWindowImage = [&](quint32 id,
+                                                                 std::function<void(QImage)> reply) {
                 ++grabs;
                 QCOMPARE(id, windowID);
                 reply(grabAnswers ? solid(QSize(200, 150), windowColour) : QImage());
             };
         ctrlClickWindow(f, windowFrame);
         QCOMPARE(grabs, hasGrab ? 1 : 0);
-        QCOMPARE(f.view->composition.layers().size(), added ? 2 : 1);
-        QCOMPARE(f.view->committedSelection, OptRect(added ? QRectF(100, 100, 600, 450) : region));
+        QCOMPARE(f.view->composites().composition().layers().size(), added ? 2 : 1);
+        QCOMPARE(f.view->selection().committedSelection,
+                 OptRect(added ? QRectF(100, 100, 600, 450) : region));
         if (added) {
-            QCOMPARE(f.view->composition.layers().last().frame, windowFrame);
+            QCOMPARE(f.view->composites().composition().layers().last().frame, windowFrame);
             QCOMPARE(baseColourAt(f, {600, 470}), colour);
         }
     }
@@ -167,39 +170,39 @@ private slots:
         QFETCH(QPointF, offset);
         QFETCH(bool, hit);
         GestureFixture f;
-        f.view->commitSelection(region);
+        f.view->completion().commitSelection(region);
         offerWindow(f, frame);
-        f.view->preCapturedWindowImages.insert(windowID, solid(frame.size().toSize(), windowColour));
+        f.view->windows().addPreCapturedImage(windowID, solid(frame.size().toSize(), windowColour));
         ctrlClickWindow(f, frame.intersected(QRectF(0, 0, overlayW, overlayH)));
-        QCOMPARE(f.view->composition.layers().size(), 2);
-        f.view->commandHeldWhileAnnotating = true;
-        QCOMPARE(f.view->removeBadgeHit(centre + offset), hit ? OptID(windowID) : OptID());
+        QCOMPARE(f.view->composites().composition().layers().size(), 2);
+        f.view->keyboard().setCommandHeldWhileAnnotatingForTesting(true);
+        QCOMPARE(f.view->composites().removeBadgeHit(centre + offset), hit ? OptID(windowID) : OptID());
         // Only in annotate mode.
-        f.view->mode = Mode::record;
-        QCOMPARE(f.view->removeBadgeHit(centre), OptID());
+        f.view->setMode(Mode::record);
+        QCOMPARE(f.view->composites().removeBadgeHit(centre), OptID());
     }
 
     // Below scale 1 the composite is rendered at one pixel per point.
     void scaleBelowOneRendersAtOne() {
         GestureFixture f(rampDisplay(0.5), 0.5);
-        f.view->commitSelection(region);
+        f.view->completion().commitSelection(region);
         offerWindow(f, windowFrame);
-        f.view->preCapturedWindowImages.insert(windowID, solid(QSize(100, 75), windowColour));
+        f.view->windows().addPreCapturedImage(windowID, solid(QSize(100, 75), windowColour));
         ctrlClickWindow(f, windowFrame);
-        QCOMPARE(f.view->editor->document().base.size(), QSize(600, 450));
+        QCOMPARE(f.view->completion().editor()->document().base.size(), QSize(600, 450));
     }
 
     // A composite that cannot be rendered leaves the editor and the composition alone.
     void unrenderableLeavesEverything() {
         GestureFixture f;
-        f.view->commitSelection(region);
-        const CaptureComposition before = f.view->composition;
+        f.view->completion().commitSelection(region);
+        const CaptureComposition before = f.view->composites().composition();
         CaptureComposition empty;
-        f.view->applyComposition(empty, region);
-        QCOMPARE(f.view->composition, before);
-        f.view->applyComposition(before, QRectF(100, 100, 3, 200));
-        QCOMPARE(f.view->committedSelection, OptRect(region));
-        QCOMPARE(f.view->editor->document().base.size(), QSize(200, 150));
+        f.view->composites().applyComposition(empty, region);
+        QCOMPARE(f.view->composites().composition(), before);
+        f.view->composites().applyComposition(before, QRectF(100, 100, 3, 200));
+        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+        QCOMPARE(f.view->completion().editor()->document().base.size(), QSize(200, 150));
     }
 };
 

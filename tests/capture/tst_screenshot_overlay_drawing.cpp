@@ -65,27 +65,27 @@ private slots:
 void TestScreenshotOverlayDrawing::dimmingAndPunchedAreas() {
     OverlayFixture f(frozenDisplay(2), 2);
     View& v = *f.view;
-    v.hoveredWindowRect = QRectF(100, 100, 300, 200);
+    v.selectionForTesting().hoveredWindowRect = QRectF(100, 100, 300, 200);
     QImage image = f.render();
     // Dimmed by black at 0.45; the offered window shows through under black at 0.18.
     QVERIFY(near(at(image, {1000, 800}).red(), 180 * 0.55));
     QVERIFY(near(at(image, {250, 150}).red(), 180 * 0.82));
     // A dragged selection is fully clear, brighter than an offered window.
-    v.start = QPointF(500, 500);
-    v.current = QPointF(800, 700);
+    v.selectionForTesting().start = QPointF(500, 500);
+    v.selectionForTesting().current = QPointF(800, 700);
     image = f.render();
     QCOMPARE(at(image, {650, 550}).red(), 180);
     QVERIFY(near(at(image, {250, 150}).red(), 180 * 0.55));
     // The dimmed copy is made once per frozen image.
-    const qint64 dimmedKey = v.dimmedFrozen().cacheKey();
+    const qint64 dimmedKey = v.drawing().dimmedFrozen().cacheKey();
     f.render();
-    QCOMPARE(v.dimmedFrozen().cacheKey(), dimmedKey);
+    QCOMPARE(v.drawing().dimmedFrozen().cacheKey(), dimmedKey);
 }
 
 void TestScreenshotOverlayDrawing::punchedAreasClearWithoutFrozenImage() {
     OverlayFixture f;
     View& v = *f.view;
-    v.hoveredWindowRect = QRectF(100, 100, 300, 200);
+    v.selectionForTesting().hoveredWindowRect = QRectF(100, 100, 300, 200);
     const QImage image = f.render();
     QVERIFY(near(at(image, {1000, 800}).alpha(), 255 * 0.45));
     // Cleared, then the offered area's own light shade.
@@ -129,13 +129,13 @@ void TestScreenshotOverlayDrawing::labelPlacement() {
     QFETCH(QRectF, label);
     OverlayFixture f;
     View& v = *f.view;
-    v.badgeCorner = corner;
+    v.regionChrome().setBadgeCornerForTesting(corner);
     if (!toolbar.isEmpty()) {
-        v.toolbarContainer = new QWidget(&v);
-        v.toolbarContainer->setGeometry(v.toWidget(toolbar).toRect());
-        v.toolbarContainer->show();
+        v.toolbar().setToolbarContainerForTesting(new QWidget(&v));
+        v.toolbar().toolbarContainer()->setGeometry(v.toWidget(toolbar).toRect());
+        v.toolbar().toolbarContainer()->show();
     }
-    QCOMPARE(v.dimensionLabelRect(region, QSizeF(80, 20)), label);
+    QCOMPARE(v.drawing().dimensionLabelRect(region, QSizeF(80, 20)), label);
 }
 
 void TestScreenshotOverlayDrawing::guidesFollowTheDraggedHandle_data() {
@@ -157,16 +157,16 @@ void TestScreenshotOverlayDrawing::guidesFollowTheDraggedHandle() {
     OverlayFixture f(frozenDisplay());
     View& v = *f.view;
     f.annotate(QRectF(400, 300, 400, 300), false);
-    v.pendingRegion = QRectF(400, 300, 400, 300);
-    v.activeHandle = handle;
-    v.loupePoint = QPointF(700, 500);
-    v.resizeGuidePoint = QPointF(1000, 700);
+    v.selectionForTesting().pendingRegion = QRectF(400, 300, 400, 300);
+    v.selectionForTesting().activeHandle = handle;
+    v.selectionForTesting().loupePoint = QPointF(700, 500);
+    v.selectionForTesting().resizeGuidePoint = QPointF(1000, 700);
     const QImage image = f.render();
     // Far from the region: the horizontal guide at widget y 200, the vertical at x 1000.
     QCOMPARE(hasGuide(image, QRect(40, 199, 200, 3)), horizontal);
     QCOMPARE(hasGuide(image, QRect(999, 600, 3, 200)), vertical);
     // No guides without the loupe point or the frozen image.
-    v.loupePoint.reset();
+    v.selectionForTesting().loupePoint.reset();
     QVERIFY(!hasGuide(f.render(), QRect(40, 199, 200, 3)));
 }
 
@@ -179,7 +179,7 @@ void TestScreenshotOverlayDrawing::annotationsStayPutDuringARegionDrag() {
     // Document pixels 10...110 across: view x 410...510 while the region starts at 400.
     f.annotate(QRectF(400, 300, 400, 300), true,
                {editorElement(AnnotationKind::rectangle(), Geometry::rect(QRectF(10, 10, 100, 50)), style)});
-    v.pendingRegion = QRectF(480, 300, 400, 300);
+    v.selectionForTesting().pendingRegion = QRectF(480, 300, 400, 300);
     const QImage image = f.render();
     // Inside the moved outline the element shows where it was on the display...
     const QColor inside = at(image, {495, 560});
@@ -192,15 +192,15 @@ void TestScreenshotOverlayDrawing::canvasCornerMask() {
     OverlayFixture f(frozenDisplay());
     View& v = *f.view;
     AnnotationEditorController* editor = f.annotate(QRectF(400, 300, 400, 300));
-    v.canvas = new AnnotationCanvasView(*editor, &v);
-    v.canvas->setGeometry(400, 300, 400, 300);
-    v.applyCanvasCornerRadius();
-    QVERIFY(!v.canvas->mask().isEmpty());
-    QVERIFY(!v.canvas->mask().contains(QPoint(0, 0)));
-    QVERIFY(v.canvas->mask().contains(QPoint(200, 150)));
-    v.regionCornerRadius = 0;
-    v.applyCanvasCornerRadius();
-    QVERIFY(v.canvas->mask().isEmpty());
+    v.completion().setCanvasForTesting(new AnnotationCanvasView(*editor, &v));
+    v.completion().canvas()->setGeometry(400, 300, 400, 300);
+    v.drawing().applyCanvasCornerRadius();
+    QVERIFY(!v.completion().canvas()->mask().isEmpty());
+    QVERIFY(!v.completion().canvas()->mask().contains(QPoint(0, 0)));
+    QVERIFY(v.completion().canvas()->mask().contains(QPoint(200, 150)));
+    v.selectionForTesting().regionCornerRadius = 0;
+    v.drawing().applyCanvasCornerRadius();
+    QVERIFY(v.completion().canvas()->mask().isEmpty());
 }
 
 void TestScreenshotOverlayDrawing::permissionNotice() {
@@ -208,9 +208,9 @@ void TestScreenshotOverlayDrawing::permissionNotice() {
     QVERIFY(notice != QStringLiteral("element.detect.permission"));
     OverlayFixture f(frozenDisplay());
     View& v = *f.view;
-    v.elementModeActive = true;
+    v.elements().setElementModeActiveForTesting(true);
     const QImage plain = f.render();
-    v.elementNeedsPermission = true;
+    v.elements().setElementNeedsPermissionForTesting(true);
     const QImage withNotice = f.render();
     // A dark box in the middle of the display, behind white text.
     int darkest = 255;
@@ -219,7 +219,7 @@ void TestScreenshotOverlayDrawing::permissionNotice() {
     QVERIFY(darkest < at(plain, {720, 450}).red() - 40);
     QCOMPARE(at(withNotice, {100, 100}), at(plain, {100, 100}));
     // A chosen element takes its place.
-    v.elementChain = {{nullptr, QRectF(100, 100, 50, 50)}};
+    v.elements().setElementChainForTesting({{nullptr, QRectF(100, 100, 50, 50)}});
     QCOMPARE(at(f.render(), {720, 450}), at(plain, {720, 450}));
 }
 
@@ -227,16 +227,16 @@ void TestScreenshotOverlayDrawing::slowRedrawsLoggedAtMostThreeTimes() {
     OverlayFixture f;
     View& v = *f.view;
     const int before = int(logLines().size());
-    v.noteDrawDuration(0.1, QRectF(1, 2, 3, 4));
+    v.drawing().noteDrawDuration(0.1, QRectF(1, 2, 3, 4));
     for (int i = 0; i < 4; ++i)
-        v.noteDrawDuration(0.15, QRectF(1, 2, 3, 4.5));
+        v.drawing().noteDrawDuration(0.15, QRectF(1, 2, 3, 4.5));
     const QStringList lines = logLines().mid(before);
     QCOMPARE(lines.size(), 3);
     for (const QString& line : lines)
         QVERIFY2(line.endsWith(
                      QStringLiteral(" slow overlay draw: 150ms (frozen=no, dirty=(1.0, 2.0, 3.0, 4.5))")),
                  qPrintable(line));
-    QCOMPARE(v.slowDrawLogsRemaining, 0);
+    QCOMPARE(v.drawing().slowDrawLogsRemaining(), 0);
 }
 
 QTEST_MAIN(TestScreenshotOverlayDrawing)

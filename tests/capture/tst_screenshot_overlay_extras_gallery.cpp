@@ -71,23 +71,24 @@ private slots:
 
     void states_data() {
         QTest::addColumn<Setup>("setup");
-        QTest::newRow("toolbar-below")
-            << Setup([](OverlayFixture& f) { f.view->commitSelection(QRectF(400, 350, 640, 380)); });
-        QTest::newRow("toolbar-above")
-            << Setup([](OverlayFixture& f) { f.view->commitSelection(QRectF(400, 0, 640, 500)); });
-        QTest::newRow("toolbar-inside") << Setup(
-            [](OverlayFixture& f) { f.view->commitSelection(QRectF(0, 0, overlayWidth, overlayHeight)); });
+        QTest::newRow("toolbar-below") << Setup(
+            [](OverlayFixture& f) { f.view->completion().commitSelection(QRectF(400, 350, 640, 380)); });
+        QTest::newRow("toolbar-above") << Setup(
+            [](OverlayFixture& f) { f.view->completion().commitSelection(QRectF(400, 0, 640, 500)); });
+        QTest::newRow("toolbar-inside") << Setup([](OverlayFixture& f) {
+            f.view->completion().commitSelection(QRectF(0, 0, overlayWidth, overlayHeight));
+        });
         QTest::newRow("composite-badges") << Setup([](OverlayFixture& f) {
             // The first desktop window joins a region drawn over the second one (Ctrl held).
-            f.view->commitSelection(QRectF(700, 250, 400, 300));
+            f.view->completion().commitSelection(QRectF(700, 250, 400, 300));
             f.setWindows({listWindow(5, QRectF(100, 100, 400, 300))});
-            f.view->preCapturedWindowImages.insert(5, desktop().copy(100, 100, 400, 300));
-            f.view->reselectHoverWindowID = 5;
-            f.view->reselectHoverRect = QRectF(100, 500, 400, 300);
-            f.view->appendHoveredWindow();
-            QCOMPARE(f.view->composition.layers().size(), 2);
-            f.view->commandHeldWhileAnnotating = true;
-            f.view->chrome->update();
+            f.view->windows().addPreCapturedImage(5, desktop().copy(100, 100, 400, 300));
+            f.view->selectionForTesting().reselectHoverWindowID = 5;
+            f.view->selectionForTesting().reselectHoverRect = QRectF(100, 500, 400, 300);
+            f.view->composites().appendHoveredWindow();
+            QCOMPARE(f.view->composites().composition().layers().size(), 2);
+            f.view->keyboard().setCommandHeldWhileAnnotatingForTesting(true);
+            f.view->regionChrome().chrome()->update();
         });
         QTest::newRow("qr-badges-idle-hovered-confirmed") << Setup([](OverlayFixture& f) {
             // Three codes along the region's top: the middle badge hovered, the right one clicked.
@@ -98,15 +99,15 @@ private slots:
             f.platform.imageAnalyzerEngine = std::make_shared<ScriptedImageAnalyzerEngine>(
                 [found](const QImage&) { return std::optional<ImageAnalysis>(found); });
             f.platform.install();
-            f.view->commitSelection(QRectF(300, 300, 700, 300));
-            f.view->editor->toggleOCRMode();
+            f.view->completion().commitSelection(QRectF(300, 300, 700, 300));
+            f.view->completion().editor()->toggleOCRMode();
             settleWork(f);
-            QCOMPARE(f.view->qrBadges.size(), 3);
-            QWidget* hovered = f.view->qrBadges[1];
+            QCOMPARE(f.view->textCapture().qrBadges().size(), 3);
+            QWidget* hovered = f.view->textCapture().qrBadges()[1];
             QEnterEvent enter(QPointF(12, 12), hovered->mapToGlobal(QPointF(12, 12)),
                               hovered->mapToGlobal(QPointF(12, 12)));
             QCoreApplication::sendEvent(hovered, &enter);
-            QWidget* clicked = f.view->qrBadges[2];
+            QWidget* clicked = f.view->textCapture().qrBadges()[2];
             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(12, 12),
                                 clicked->mapToGlobal(QPointF(12, 12)), Qt::LeftButton, Qt::NoButton,
                                 Qt::NoModifier);
@@ -116,9 +117,9 @@ private slots:
         QTest::newRow("armed-region") << Setup([](OverlayFixture& f) {
             RecordingArmedBar::setFactory(
                 [](RecordingArmedModel&, RecordingArmedBar::Actions) { return armedBarStandIn(); });
-            f.view->mode = ScreenshotOverlayMode::record;
-            f.view->regionCornerRadius = 8;
-            f.view->commitSelection(QRectF(400, 300, 640, 400));
+            f.view->setMode(ScreenshotOverlayMode::record);
+            f.view->selectionForTesting().regionCornerRadius = 8;
+            f.view->completion().commitSelection(QRectF(400, 300, 640, 400));
             RecordingArmedBar::setFactory({});
         });
     }
@@ -126,7 +127,7 @@ private slots:
     void states() {
         QFETCH(Setup, setup);
         OverlayFixture f(desktop());
-        f.view->editorServices = [&f] { return f.editorServices(); };
+        f.view->handOffForTesting().editorServices = [&f] { return f.editorServices(); };
         const QImage before = f.view->grab().toImage();
         setup(f);
         OverlayFixture::settle();

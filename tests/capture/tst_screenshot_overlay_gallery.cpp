@@ -46,31 +46,31 @@ private slots:
         QTest::addColumn<Setup>("setup");
         QTest::newRow("window-hover") << Setup([](OverlayFixture& f) {
             f.setWindows(twoWindowList());
-            f.view->performDrawingHover({700, 400});
+            f.view->windows().performDrawingHover({700, 400});
         });
         QTest::newRow("selection-drag-with-guides") << Setup([](OverlayFixture& f) {
-            f.view->start = QPointF(600, 250);
-            f.view->current = QPointF(1100, 620);
+            f.view->selectionForTesting().start = QPointF(600, 250);
+            f.view->selectionForTesting().current = QPointF(1100, 620);
         });
         QTest::newRow("element-chosen") << Setup([](OverlayFixture& f) {
-            f.view->elementModeActive = true;
-            f.view->elementChain = {{nullptr, QRectF(130, 640, 170, 60)}};
+            f.view->elements().setElementModeActiveForTesting(true);
+            f.view->elements().setElementChainForTesting({{nullptr, QRectF(130, 640, 170, 60)}});
         });
         QTest::newRow("element-permission-notice") << Setup([](OverlayFixture& f) {
-            f.view->elementModeActive = true;
-            f.view->elementNeedsPermission = true;
+            f.view->elements().setElementModeActiveForTesting(true);
+            f.view->elements().setElementNeedsPermissionForTesting(true);
         });
         QTest::newRow("region-resize-with-guides") << Setup([](OverlayFixture& f) {
             f.annotate(QRectF(400, 250, 500, 300), false);
-            f.view->pendingRegion = QRectF(360, 250, 540, 330);
-            f.view->activeHandle = RectHandle::topLeft;
-            f.view->hoveredRegionHandle = RectHandle::topLeft;
-            f.view->loupePoint = QPointF(360, 250);
-            f.view->resizeGuidePoint = QPointF(360, 250);
+            f.view->selectionForTesting().pendingRegion = QRectF(360, 250, 540, 330);
+            f.view->selectionForTesting().activeHandle = RectHandle::topLeft;
+            f.view->selectionForTesting().hoveredRegionHandle = RectHandle::topLeft;
+            f.view->selectionForTesting().loupePoint = QPointF(360, 250);
+            f.view->selectionForTesting().resizeGuidePoint = QPointF(360, 250);
         });
         QTest::newRow("reselect-offer") << Setup([](OverlayFixture& f) {
             f.annotate(QRectF(1000, 100, 300, 200), false);
-            f.view->reselectHoverRect = QRectF(100, 500, 400, 300);
+            f.view->selectionForTesting().reselectHoverRect = QRectF(100, 500, 400, 300);
         });
     }
 

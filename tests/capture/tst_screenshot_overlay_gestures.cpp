@@ -21,7 +21,7 @@ const QRectF region(200, 150, 300, 200);
 
 // The first element the editor holds, as an offset from where it began.
 QRectF firstElementRect(const ScreenshotOverlayView& view) {
-    return *view.editor->document().elements.first().geometry.asRect();
+    return *view.completion().editor()->document().elements.first().geometry.asRect();
 }
 
 } // namespace
@@ -78,14 +78,15 @@ void TestOverlayGestures::clickPicksWindowOrDisplay() {
     // Scroll capture hands the selection on at once, with its window.
     GestureFixture f(rampDisplay(), 1, Mode::scrollCapture);
     f.press(QPointF(150, 150));
-    f.view->hoveredWindowRect = hovered;
-    f.view->hoveredWindowID = hovered ? OptID(42) : OptID();
+    f.view->selectionForTesting().hoveredWindowRect = hovered;
+    f.view->selectionForTesting().hoveredWindowID = hovered ? OptID(42) : OptID();
     f.drag(to);
     f.release(to);
     QCOMPARE(f.reports.scrollRegions.size(), 1);
     QCOMPARE(f.reports.scrollRegions.first().first, f.view->globalRect(captured));
     QCOMPARE(f.reports.scrollRegions.first().second, windowID);
-    QVERIFY(!f.view->start && !f.view->current && !f.view->hoveredWindowRect && !f.view->loupePoint);
+    QVERIFY(!f.view->selection().start && !f.view->selection().current &&
+            !f.view->selection().hoveredWindowRect && !f.view->selection().loupePoint);
 }
 
 void TestOverlayGestures::dragWithModifiers_data() {
@@ -120,19 +121,19 @@ void TestOverlayGestures::dragWithModifiers() {
     GestureFixture f;
     f.press(QPointF(300, 300), atPress);
     f.drag(to, atDrag);
-    QCOMPARE(f.view->liveSelection(), live);
+    QCOMPARE(f.view->gestures().liveSelection(), live);
     // The drag goes on from the point where it stopped.
     f.release(to, atDrag);
-    QCOMPARE(f.view->phase, Phase::annotating);
-    QCOMPARE(f.view->committedSelection, live);
+    QCOMPARE(f.view->selection().phase, Phase::annotating);
+    QCOMPARE(f.view->selection().committedSelection, live);
 }
 
 void TestOverlayGestures::elementAndKeyboardProposal() {
     GestureFixture f(rampDisplay(), 2, Mode::scrollCapture);
     // A press in element mode commits the chosen element at once, snapped to pixels.
     f.drag(QPointF(50, 40), Qt::ControlModifier);
-    f.view->elementModeActive = true;
-    f.view->elementChain = {{AccessibleElementRef(), QRectF(10.2, 20.7, 100.1, 50)}};
+    f.view->elements().setElementModeActiveForTesting(true);
+    f.view->elements().setElementChainForTesting({{AccessibleElementRef(), QRectF(10.2, 20.7, 100.1, 50)}});
     f.press(QPointF(50, 40), Qt::ControlModifier);
     QCOMPARE(f.reports.scrollRegions.size(), 1);
     QCOMPARE(f.reports.scrollRegions.first().first, QRectF(10, 20.5, 100.5, 50));
@@ -140,70 +141,70 @@ void TestOverlayGestures::elementAndKeyboardProposal() {
     // Its release begins nothing more.
     f.release(QPointF(50, 40), Qt::ControlModifier);
     QCOMPARE(f.reports.scrollRegions.size(), 1);
-    f.view->elementModeActive = false;
+    f.view->elements().setElementModeActiveForTesting(false);
 
     // A keyboard proposal: a press outside dismisses it and starts a drag there...
-    f.view->keyboardCandidate = QRectF(400, 300, 100, 100);
-    f.view->keyboardCandidateAnchor = QPointF(450, 350);
+    f.view->selectionForTesting().keyboardCandidate = QRectF(400, 300, 100, 100);
+    f.view->selectionForTesting().keyboardCandidateAnchor = QPointF(450, 350);
     f.press(QPointF(100, 100));
-    QVERIFY(!f.view->keyboardCandidate && !f.view->keyboardCandidateAnchor);
-    QCOMPARE(f.view->start, QPointF(100, 100));
+    QVERIFY(!f.view->selection().keyboardCandidate && !f.view->selection().keyboardCandidateAnchor);
+    QCOMPARE(f.view->selection().start, QPointF(100, 100));
     f.release(QPointF(100, 100));
     QCOMPARE(f.reports.scrollRegions.size(), 2);
     QCOMPARE(f.reports.scrollRegions.last().first, QRectF(0, 0, 800, 600));
     // ... and a press inside it takes it (the hand-off above would have ended the session).
-    f.view->pendingCaptureRect.reset();
-    f.view->keyboardCandidate = QRectF(400, 300, 100, 100);
-    f.view->keyboardCandidateAnchor = QPointF(450, 350);
+    f.view->selectionForTesting().pendingCaptureRect.reset();
+    f.view->selectionForTesting().keyboardCandidate = QRectF(400, 300, 100, 100);
+    f.view->selectionForTesting().keyboardCandidateAnchor = QPointF(450, 350);
     f.press(QPointF(450, 350));
     QCOMPARE(f.reports.scrollRegions.size(), 3);
     QCOMPARE(f.reports.scrollRegions.last().first, QRectF(400, 300, 100, 100));
-    QVERIFY(!f.view->keyboardCandidate);
+    QVERIFY(!f.view->selection().keyboardCandidate);
 }
 
 void TestOverlayGestures::pressesWaitForAPendingCapture() {
     // No frozen image yet: the first selection waits for it; later presses change nothing.
     GestureFixture f(QImage(), 1);
     f.select(QRectF(100, 100, 200, 100));
-    QCOMPARE(f.view->pendingCaptureRect, OptRect(QRectF(100, 100, 200, 100)));
-    QVERIFY(f.view->pendingCommit);
+    QCOMPARE(f.view->selection().pendingCaptureRect, OptRect(QRectF(100, 100, 200, 100)));
+    QVERIFY(f.view->completion().hasPendingCommit());
     f.select(QRectF(400, 300, 50, 50));
     f.click(QPointF(10, 10));
-    QCOMPARE(f.view->pendingCaptureRect, OptRect(QRectF(100, 100, 200, 100)));
-    QVERIFY(!f.view->start);
+    QCOMPARE(f.view->selection().pendingCaptureRect, OptRect(QRectF(100, 100, 200, 100)));
+    QVERIFY(!f.view->selection().start);
     f.view->attachFrozen(rampDisplay());
-    QCOMPARE(f.view->phase, Phase::annotating);
-    QCOMPARE(f.view->committedSelection, OptRect(QRectF(100, 100, 200, 100)));
-    QVERIFY(!f.view->pendingCaptureRect);
+    QCOMPARE(f.view->selection().phase, Phase::annotating);
+    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(100, 100, 200, 100)));
+    QVERIFY(!f.view->selection().pendingCaptureRect);
     QCOMPARE(f.reports.beganAnnotation, 1);
 }
 
 void TestOverlayGestures::movingTheRegionKeepsTheAnnotations() {
     GestureFixture f;
     f.select(region);
-    QVERIFY(f.view->editor && f.view->canvas);
-    f.view->editor->setTool(AnnotationTool::rectangle);
+    QVERIFY(f.view->completion().editor() && f.view->completion().canvas());
+    f.view->completion().editor()->setTool(AnnotationTool::rectangle);
     // A rectangle drawn at document pixels (20, 30) through the canvas.
     const QPointF topLeftOnScreen(region.left() + 20, region.bottom() - 30);
     f.press(topLeftOnScreen);
     f.drag(topLeftOnScreen + QPointF(60, -40));
     f.release(topLeftOnScreen + QPointF(60, -40));
-    QCOMPARE(f.view->editor->document().elements.size(), 1);
+    QCOMPARE(f.view->completion().editor()->document().elements.size(), 1);
     const QRectF drawn = firstElementRect(*f.view);
-    f.view->editor->setTool(AnnotationTool::select);
-    f.view->editor->setSelectedID(std::nullopt);
+    f.view->completion().editor()->setTool(AnnotationTool::select);
+    f.view->completion().editor()->setSelectedID(std::nullopt);
 
     // A press on empty area inside the region moves it (the canvas hands it over).
     f.press(QPointF(450, 200));
-    QCOMPARE(f.view->pendingRegion, OptRect(region));
+    QCOMPARE(f.view->selection().pendingRegion, OptRect(region));
     f.drag(QPointF(480, 220));
-    QCOMPARE(f.view->pendingRegion, OptRect(region.translated(30, 20)));
+    QCOMPARE(f.view->selection().pendingRegion, OptRect(region.translated(30, 20)));
     f.release(QPointF(480, 220));
-    QCOMPARE(f.view->committedSelection, OptRect(region.translated(30, 20)));
-    QVERIFY(!f.view->pendingRegion && !f.view->moveBase);
-    QCOMPARE(f.view->canvas->geometry(), f.view->toWidget(region.translated(30, 20)).toRect());
+    QCOMPARE(f.view->selection().committedSelection, OptRect(region.translated(30, 20)));
+    QVERIFY(!f.view->selection().pendingRegion && !f.view->selection().moveBase);
+    QCOMPARE(f.view->completion().canvas()->geometry(), f.view->toWidget(region.translated(30, 20)).toRect());
     // The new base is the display under the new region (red = x, green = y from the top).
-    const QImage& base = f.view->editor->document().base;
+    const QImage& base = f.view->completion().editor()->document().base;
     QCOMPARE(base.size(), QSize(300, 200));
     QCOMPARE(QColor(base.pixel(0, 0)), QColor(230, 600 - 370 - 0, 90));
     // The rectangle stays over the same screen content: 30 px left, 20 px down in the new image.
@@ -213,7 +214,7 @@ void TestOverlayGestures::movingTheRegionKeepsTheAnnotations() {
     f.press(QPointF(450, 250));
     f.drag(QPointF(1450, 250));
     f.release(QPointF(1450, 250));
-    QCOMPARE(f.view->committedSelection, OptRect(QRectF(500, 170, 300, 200)));
+    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(500, 170, 300, 200)));
 }
 
 void TestOverlayGestures::resizingByHandles_data() {
@@ -252,14 +253,15 @@ void TestOverlayGestures::resizingByHandles() {
     GestureFixture f;
     f.select(region);
     f.press(grab, modifiers);
-    QVERIFY(f.view->activeHandle);
+    QVERIFY(f.view->selection().activeHandle);
     f.drag(to, modifiers);
-    QCOMPARE(f.view->hoveredRegionHandle, std::optional<RectHandle>(cursorHandle));
-    QCOMPARE(f.view->resizeGuidePoint, std::optional<QPointF>(to));
+    QCOMPARE(f.view->selection().hoveredRegionHandle, std::optional<RectHandle>(cursorHandle));
+    QCOMPARE(f.view->selection().resizeGuidePoint, std::optional<QPointF>(to));
     f.release(to, modifiers);
-    QCOMPARE(f.view->committedSelection, OptRect(expected));
-    QCOMPARE(f.view->editor->document().base.size(), expected.size().toSize());
-    QVERIFY(!f.view->activeHandle && !f.view->resizeBase && !f.view->pendingRegion);
+    QCOMPARE(f.view->selection().committedSelection, OptRect(expected));
+    QCOMPARE(f.view->completion().editor()->document().base.size(), expected.size().toSize());
+    QVERIFY(!f.view->selection().activeHandle && !f.view->selection().resizeBase &&
+            !f.view->selection().pendingRegion);
 }
 
 void TestOverlayGestures::cornerRadiusGrip_data() {
@@ -278,17 +280,17 @@ void TestOverlayGestures::cornerRadiusGrip() {
     GestureFixture f;
     f.select(region);
     f.press(QPointF(214, 336));
-    QVERIFY(f.view->adjustingRadius);
-    QVERIFY(f.view->radiusGripHovered);
+    QVERIFY(f.view->selection().adjustingRadius);
+    QVERIFY(f.view->selection().radiusGripHovered);
     f.drag(to);
-    QCOMPARE(f.view->regionCornerRadius, radius);
+    QCOMPARE(f.view->selection().regionCornerRadius, radius);
     f.release(to);
-    QVERIFY(!f.view->adjustingRadius && !f.view->radiusDragBase);
-    QCOMPARE(f.view->committedSelection, OptRect(region));
+    QVERIFY(!f.view->selection().adjustingRadius && !f.view->selection().radiusDragBase);
+    QCOMPARE(f.view->selection().committedSelection, OptRect(region));
 
     // Never offered while a recording is armed.
-    f.view->mode = Mode::record;
-    QVERIFY(!f.view->radiusGripHit(region, QPointF(214, 336)));
+    f.view->setMode(Mode::record);
+    QVERIFY(!f.view->gestures().radiusGripHit(region, QPointF(214, 336)));
 }
 
 void TestOverlayGestures::chromeHidesDuringARegionDrag() {
@@ -297,29 +299,31 @@ void TestOverlayGestures::chromeHidesDuringARegionDrag() {
     // Hidden 0.2 s after a press on the region...
     f.press(QPointF(450, 200));
     f.settle(0.19);
-    QVERIFY(ScreenshotOverlayView::layerShown(f.view->canvas));
+    QVERIFY(OverlayRegionChrome::layerShown(f.view->completion().canvas()));
     f.settle(0.02);
-    QVERIFY(!ScreenshotOverlayView::layerShown(f.view->canvas) && !f.view->chrome->isVisible() &&
-            !f.view->regionBadge->isVisible());
-    QVERIFY(!f.view->chromeHideWork);
+    QVERIFY(!OverlayRegionChrome::layerShown(f.view->completion().canvas()) &&
+            !f.view->regionChrome().chrome()->isVisible() &&
+            !f.view->regionChrome().regionBadge()->isVisible());
+    QVERIFY(!f.view->regionChrome().hideScheduled());
     // ... the drag still reaches the overlay, and the release shows everything again.
     f.drag(QPointF(460, 200));
-    QCOMPARE(f.view->pendingRegion, OptRect(region.translated(10, 0)));
+    QCOMPARE(f.view->selection().pendingRegion, OptRect(region.translated(10, 0)));
     f.release(QPointF(460, 200));
-    QVERIFY(ScreenshotOverlayView::layerShown(f.view->canvas) && f.view->chrome->isVisible() &&
-            f.view->regionBadge->isVisible());
-    QCOMPARE(f.view->committedSelection, OptRect(region.translated(10, 0)));
+    QVERIFY(OverlayRegionChrome::layerShown(f.view->completion().canvas()) &&
+            f.view->regionChrome().chrome()->isVisible() &&
+            f.view->regionChrome().regionBadge()->isVisible());
+    QCOMPARE(f.view->selection().committedSelection, OptRect(region.translated(10, 0)));
 
     // ... or at once when the pointer has moved more than 2 points.
     f.press(QPointF(450, 200));
     f.drag(QPointF(452, 200));
-    QVERIFY(ScreenshotOverlayView::layerShown(f.view->canvas));
+    QVERIFY(OverlayRegionChrome::layerShown(f.view->completion().canvas()));
     f.drag(QPointF(451, 201));
-    QVERIFY(ScreenshotOverlayView::layerShown(f.view->canvas));
+    QVERIFY(OverlayRegionChrome::layerShown(f.view->completion().canvas()));
     f.drag(QPointF(453, 201));
-    QVERIFY(!ScreenshotOverlayView::layerShown(f.view->canvas));
+    QVERIFY(!OverlayRegionChrome::layerShown(f.view->completion().canvas()));
     f.release(QPointF(453, 201));
-    QVERIFY(ScreenshotOverlayView::layerShown(f.view->canvas));
+    QVERIFY(OverlayRegionChrome::layerShown(f.view->completion().canvas()));
     QCOMPARE(f.platform.scheduler->pendingCount(), 0);
 }
 
@@ -352,77 +356,78 @@ void TestOverlayGestures::wheelZoomsTheRegion() {
     f.select(start);
     const QPointF at = overCanvas ? start.center() : QPointF(start.left() - 20, start.center().y());
     f.wheel(at, amount, precise);
-    QCOMPARE(f.view->committedSelection, OptRect(expected));
+    QCOMPARE(f.view->selection().committedSelection, OptRect(expected));
     // Only with the select tool and nothing selected.
-    f.view->editor->setTool(AnnotationTool::arrow);
+    f.view->completion().editor()->setTool(AnnotationTool::arrow);
     f.wheel(QPointF(10, 10), amount, precise);
-    QCOMPARE(f.view->committedSelection, OptRect(expected));
+    QCOMPARE(f.view->selection().committedSelection, OptRect(expected));
 }
 
 void TestOverlayGestures::wheelGoesToElementLevelAndLoupeFirst() {
     GestureFixture f;
-    f.view->elementModeActive = true;
-    f.view->elementChain = {{AccessibleElementRef(), QRectF(10, 10, 20, 20)},
-                            {AccessibleElementRef(), QRectF(5, 5, 40, 40)}};
+    f.view->elements().setElementModeActiveForTesting(true);
+    f.view->elements().setElementChainForTesting(
+        {{AccessibleElementRef(), QRectF(10, 10, 20, 20)}, {AccessibleElementRef(), QRectF(5, 5, 40, 40)}});
     f.wheel(QPointF(15, 15), 1, false);
-    QCOMPARE(f.view->elementIndex, 1);
-    f.view->elementModeActive = false;
-    f.view->elementChain.clear();
+    QCOMPARE(f.view->elements().elementIndex(), 1);
+    f.view->elements().setElementModeActiveForTesting(false);
+    f.view->elements().setElementChainForTesting({});
 
     f.select(region);
     // A shown loupe takes the wheel (it has no drawing of its own yet) instead of the region.
-    f.view->loupePoint = QPointF(10, 10);
+    f.view->selectionForTesting().loupePoint = QPointF(10, 10);
     f.wheel(QPointF(10, 10), 3, false);
-    QCOMPARE(f.view->committedSelection, OptRect(region));
-    f.view->loupePoint.reset();
+    QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+    f.view->selectionForTesting().loupePoint.reset();
     // A region move in progress keeps the wheel off the region.
-    f.view->pendingRegion = region;
+    f.view->selectionForTesting().pendingRegion = region;
     f.wheel(QPointF(10, 10), 3, false);
-    QCOMPARE(f.view->committedSelection, OptRect(region));
+    QCOMPARE(f.view->selection().committedSelection, OptRect(region));
 }
 
 void TestOverlayGestures::ctrlPressReselects() {
     GestureFixture f;
     f.select(region);
     // The toolbar, moved to the display's top, leaves the press point free.
-    f.view->dragToolbar(QSizeF(0, 0), true);
-    f.view->dragToolbar(QSizeF(0, -overlayH), false);
-    const auto radius = f.view->regionCornerRadius = 12;
+    f.view->toolbar().dragToolbar(QSizeF(0, 0), true);
+    f.view->toolbar().dragToolbar(QSizeF(0, -overlayH), false);
+    const auto radius = f.view->selectionForTesting().regionCornerRadius = 12;
     // Within 3 points nothing happens.
     f.press(QPointF(100, 100), Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(f.view->reselectAnchor);
+    QVERIFY(f.view->selection().reselectAnchor);
     f.drag(QPointF(102, 102), Qt::ControlModifier);
-    QCOMPARE(f.view->phase, Phase::annotating);
+    QCOMPARE(f.view->selection().phase, Phase::annotating);
     // Beyond them the region is given up and a square selection grows from the press point.
     f.drag(QPointF(140, 110), Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(f.view->phase, Phase::drawing);
-    QVERIFY(!f.view->editor && !f.view->canvas && !f.view->committedSelection);
-    QCOMPARE(f.view->start, QPointF(100, 100));
-    QCOMPARE(f.view->liveSelection(), OptRect(QRectF(100, 100, 40, 40)));
+    QCOMPARE(f.view->selection().phase, Phase::drawing);
+    QVERIFY(!f.view->completion().editor() && !f.view->completion().canvas() &&
+            !f.view->selection().committedSelection);
+    QCOMPARE(f.view->selection().start, QPointF(100, 100));
+    QCOMPARE(f.view->gestures().liveSelection(), OptRect(QRectF(100, 100, 40, 40)));
     f.drag(QPointF(150, 130), Qt::ShiftModifier);
     f.release(QPointF(150, 130), Qt::ShiftModifier);
-    QCOMPARE(f.view->phase, Phase::annotating);
-    QCOMPARE(f.view->committedSelection, OptRect(QRectF(100, 100, 50, 50)));
-    QCOMPARE(f.view->regionCornerRadius, radius);
+    QCOMPARE(f.view->selection().phase, Phase::annotating);
+    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(100, 100, 50, 50)));
+    QCOMPARE(f.view->selection().regionCornerRadius, radius);
 }
 
 void TestOverlayGestures::ctrlClickPicksTheHoveredWindowInRecordMode() {
     GestureFixture f(rampDisplay(), 1, Mode::record);
     f.select(region);
-    QCOMPARE(f.view->phase, Phase::annotating);
+    QCOMPARE(f.view->selection().phase, Phase::annotating);
     f.press(QPointF(100, 100), Qt::ControlModifier);
-    f.view->reselectHoverRect = QRectF(50.2, 60, 100, 80);
-    f.view->reselectHoverWindowID = 7;
+    f.view->selectionForTesting().reselectHoverRect = QRectF(50.2, 60, 100, 80);
+    f.view->selectionForTesting().reselectHoverWindowID = 7;
     f.release(QPointF(100, 100), Qt::ControlModifier);
-    QCOMPARE(f.view->committedSelection, OptRect(QRectF(50, 60, 100, 80)));
-    QCOMPARE(f.view->recordWindowID, OptID(7));
-    QVERIFY(!f.view->reselectAnchor);
+    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(50, 60, 100, 80)));
+    QCOMPARE(f.view->selection().recordWindowID, OptID(7));
+    QVERIFY(!f.view->selection().reselectAnchor);
 
     // Without a window under the pointer the release changes nothing.
     f.press(QPointF(700, 500), Qt::ControlModifier);
-    f.view->reselectHoverRect.reset();
+    f.view->selectionForTesting().reselectHoverRect.reset();
     f.release(QPointF(700, 500), Qt::ControlModifier);
-    QCOMPARE(f.view->committedSelection, OptRect(QRectF(50, 60, 100, 80)));
+    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(50, 60, 100, 80)));
 }
 
 void TestOverlayGestures::doubleClickCopies() {

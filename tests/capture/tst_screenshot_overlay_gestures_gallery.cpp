@@ -48,30 +48,30 @@ void TestOverlayGesturesGallery::chromeAndMove() {
     GestureFixture f(desktop());
     const QRectF region(140, 200, 360, 240);
     f.select(region);
-    QVERIFY(f.view->editor);
+    QVERIFY(f.view->completion().editor());
     // An arrow drawn through the canvas, and the pointer over the right-hand handle.
-    f.view->editor->setTool(AnnotationTool::arrow);
+    f.view->completion().editor()->setTool(AnnotationTool::arrow);
     f.press(QPointF(200, 400));
     f.drag(QPointF(330, 330));
     f.release(QPointF(330, 330));
-    f.view->editor->setTool(AnnotationTool::select);
-    f.view->editor->setSelectedID(std::nullopt);
-    f.view->regionCornerRadius = 12;
-    f.view->applyCanvasCornerRadius();
-    f.view->hoveredRegionHandle = RectHandle::right;
+    f.view->completion().editor()->setTool(AnnotationTool::select);
+    f.view->completion().editor()->setSelectedID(std::nullopt);
+    f.view->selectionForTesting().regionCornerRadius = 12;
+    f.view->drawing().applyCanvasCornerRadius();
+    f.view->selectionForTesting().hoveredRegionHandle = RectHandle::right;
     f.settle();
     const QImage chrome = f.view->grab().toImage();
     QVERIFY(chrome.save(folder_.filePath(QStringLiteral("chrome-and-badge.png"))));
     // The badge shows above the region's upper-left corner.
-    const QRect badge = f.view->regionBadge->geometry();
+    const QRect badge = f.view->regionChrome().regionBadge()->geometry();
     QVERIFY(badge.bottom() < f.view->toWidget(region).top());
 
     // A move in progress: the chrome is hidden, the overlay draws the region and its arrow.
-    f.view->hoveredRegionHandle.reset();
+    f.view->selectionForTesting().hoveredRegionHandle.reset();
     f.press(QPointF(450, 260));
     f.drag(QPointF(520, 230));
     f.settle();
-    QVERIFY(!f.view->regionBadge->isVisible());
+    QVERIFY(!f.view->regionChrome().regionBadge()->isVisible());
     const QImage moving = f.view->grab().toImage();
     QVERIFY(moving.save(folder_.filePath(QStringLiteral("region-move.png"))));
     QVERIFY(moving != chrome);
@@ -79,7 +79,7 @@ void TestOverlayGesturesGallery::chromeAndMove() {
     f.settle();
     const QImage moved = f.view->grab().toImage();
     QVERIFY(moved.save(folder_.filePath(QStringLiteral("region-moved.png"))));
-    QCOMPARE(f.view->committedSelection, std::optional<QRectF>(region.translated(70, -30)));
+    QCOMPARE(f.view->selection().committedSelection, std::optional<QRectF>(region.translated(70, -30)));
 }
 
 QTEST_MAIN(TestOverlayGesturesGallery)

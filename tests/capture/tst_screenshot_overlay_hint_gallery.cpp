@@ -52,28 +52,28 @@ void TestOverlayHintGallery::overlay() {
     QFETCH(double, scale);
     GestureFixture f(rampDisplay(scale), scale, mode);
     if (setup == QLatin1String("hover")) {
-        f.view->performDrawingHover(QPointF(200, 330));
+        f.view->windows().performDrawingHover(QPointF(200, 330));
     } else if (setup == QLatin1String("hover top right")) {
-        f.view->performDrawingHover(QPointF(780, 590));
+        f.view->windows().performDrawingHover(QPointF(780, 590));
     } else if (setup == QLatin1String("drag")) {
         f.press(QPointF(120, 90));
         f.drag(QPointF(380, 260));
     } else if (setup == QLatin1String("element")) {
-        f.view->elementModeActive = true;
-        f.view->elementChain = {{AccessibleElementRef(), QRectF(300, 300, 160, 40)}};
+        f.view->elements().setElementModeActiveForTesting(true);
+        f.view->elements().setElementChainForTesting({{AccessibleElementRef(), QRectF(300, 300, 160, 40)}});
     } else if (setup == QLatin1String("select") || setup == QLatin1String("arrow")) {
         f.select(QRectF(120, 90, 300, 200));
         if (setup == QLatin1String("arrow"))
-            f.view->editor->setTool(AnnotationTool::arrow);
+            f.view->completion().editor()->setTool(AnnotationTool::arrow);
     } else if (setup == QLatin1String("armed")) {
-        f.view->phase = ScreenshotOverlayView::Phase::annotating;
-        f.view->committedSelection = QRectF(120, 90, 300, 200);
-        f.view->regionCornerRadius = 0;
+        f.view->selectionForTesting().phase = ScreenshotOverlayView::Phase::annotating;
+        f.view->selectionForTesting().committedSelection = QRectF(120, 90, 300, 200);
+        f.view->selectionForTesting().regionCornerRadius = 0;
     }
-    f.view->updateHintPanel();
+    f.view->hints().updateHintPanel();
     f.settle(0.3);
-    QVERIFY(f.view->hintPanel);
-    QCOMPARE(f.view->hintPanel->opacity(), 1.0);
+    QVERIFY(f.view->hints().hintPanel());
+    QCOMPARE(f.view->hints().hintPanel()->opacity(), 1.0);
 
     const QImage picture = f.view->grab().toImage();
     const QString path =
@@ -81,9 +81,9 @@ void TestOverlayHintGallery::overlay() {
     QVERIFY(picture.save(path));
     // The panel darkens the display under it.
     // A point of its margin, clear of any text.
-    const QRect frame = f.view->hintPanel->geometry();
+    const QRect frame = f.view->hints().hintPanel()->geometry();
     const QPoint centre(frame.left() + 5, frame.center().y());
-    f.view->hintPanel->hide();
+    f.view->hints().hintPanel()->hide();
     const QImage without = f.view->grab().toImage();
     QVERIFY2(picture.pixelColor(centre).lightness() < without.pixelColor(centre).lightness(),
              qPrintable(path));

@@ -20,12 +20,12 @@ const QString hiddenKey = QStringLiteral("screenshot.hintPanelHidden");
 // An editor over the region without a canvas: the hints read only the editor.
 AnnotationEditorController* annotateWithoutCanvas(GestureFixture& f, const QRectF& region,
                                                   QList<AnnotationElement> elements = {}) {
-    f.view->phase = View::Phase::annotating;
-    f.view->committedSelection = region;
-    f.view->editor = std::make_unique<AnnotationEditorController>(
-        blankDocument(std::move(elements), region.size().toSize()), f.view->editorServices());
-    f.view->editor->setTool(AnnotationTool::select);
-    return f.view->editor.get();
+    f.view->selectionForTesting().phase = View::Phase::annotating;
+    f.view->selectionForTesting().committedSelection = region;
+    f.view->completion().setEditorForTesting(std::make_unique<AnnotationEditorController>(
+        blankDocument(std::move(elements), region.size().toSize()), f.view->handOff().editorServices()));
+    f.view->completion().editor()->setTool(AnnotationTool::select);
+    return f.view->completion().editor();
 }
 
 } // namespace
@@ -72,66 +72,66 @@ void TestOverlayHints::stateFollowsTheOverlay() {
         f.press(QPointF(100, 100));
         f.drag(QPointF(300, 250));
     } else if (setup == QLatin1String("element")) {
-        f.view->elementModeActive = true;
+        f.view->elements().setElementModeActiveForTesting(true);
     } else if (setup == QLatin1String("pending")) {
-        f.view->pendingCaptureRect = QRectF(10, 10, 100, 100);
+        f.view->selectionForTesting().pendingCaptureRect = QRectF(10, 10, 100, 100);
     } else if (setup == QLatin1String("hidden")) {
         f.platform.userDefaults->setBool(hiddenKey, true);
     } else if (setup == QLatin1String("editing")) {
         f.select(QRectF(100, 100, 200, 150));
     } else if (setup == QLatin1String("arrow")) {
         f.select(QRectF(100, 100, 200, 150));
-        f.view->editor->setTool(AnnotationTool::arrow);
+        f.view->completion().editor()->setTool(AnnotationTool::arrow);
     } else if (setup == QLatin1String("armed")) {
-        f.view->mode = Mode::record;
-        f.view->phase = View::Phase::annotating;
-        f.view->committedSelection = QRectF(100, 100, 200, 150);
+        f.view->setMode(Mode::record);
+        f.view->selectionForTesting().phase = View::Phase::annotating;
+        f.view->selectionForTesting().committedSelection = QRectF(100, 100, 200, 150);
     }
-    QCOMPARE(f.view->desiredHintState(), expected);
-    f.view->updateHintPanel();
+    QCOMPARE(f.view->hints().desiredHintState(), expected);
+    f.view->hints().updateHintPanel();
     if (!expected) {
-        QVERIFY(!f.view->hintCorner());
-        QVERIFY(!f.view->hintPanel || f.view->hintPanel->targetOpacity() == 0);
+        QVERIFY(!f.view->hints().hintCorner());
+        QVERIFY(!f.view->hints().hintPanel() || f.view->hints().hintPanel()->targetOpacity() == 0);
         return;
     }
-    QCOMPARE(f.view->hintState(), expected);
-    QVERIFY(f.view->hintCorner());
-    QCOMPARE(f.view->hintPanel->targetOpacity(), 1.0);
+    QCOMPARE(f.view->hints().hintState(), expected);
+    QVERIFY(f.view->hints().hintCorner());
+    QCOMPARE(f.view->hints().hintPanel()->targetOpacity(), 1.0);
     // Clicks pass through it to the overlay.
-    QVERIFY(f.view->hintPanel->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(f.view->hints().hintPanel()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 void TestOverlayHints::onlyTheKeyWindowShowsHintsWhileChoosing() {
     GestureFixture f;
-    QVERIFY(f.view->desiredHintState());
+    QVERIFY(f.view->hints().desiredHintState());
     QWidget other;
     other.setGeometry(900, 0, 100, 100);
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    QCOMPARE(f.view->desiredHintState(), OptState());
+    QCOMPARE(f.view->hints().desiredHintState(), OptState());
     // Marking up shows hints whichever window is key.
-    f.view->mode = Mode::record;
-    f.view->phase = View::Phase::annotating;
-    QCOMPARE(f.view->desiredHintState(), OptState(HintPanelState::plain(Case::recordArmed)));
+    f.view->setMode(Mode::record);
+    f.view->selectionForTesting().phase = View::Phase::annotating;
+    QCOMPARE(f.view->hints().desiredHintState(), OptState(HintPanelState::plain(Case::recordArmed)));
 }
 
 void TestOverlayHints::cornerMovesOutOfTheWayAndSticks() {
     GestureFixture f;
-    f.view->updateHintPanel();
-    QCOMPARE(f.view->hintCorner(), OptCorner(Corner::bottomLeft));
+    f.view->hints().updateHintPanel();
+    QCOMPARE(f.view->hints().hintCorner(), OptCorner(Corner::bottomLeft));
 
     // A drag over the bottom-left corner (with the loupe at its end) sends the panel right.
     f.press(QPointF(500, 300));
     f.drag(QPointF(150, 80));
-    f.view->updateHintPanel();
-    QCOMPARE(f.view->hintState(), OptState(HintPanelState::plain(Case::dragging)));
-    QCOMPARE(f.view->hintCorner(), OptCorner(Corner::bottomRight));
+    f.view->hints().updateHintPanel();
+    QCOMPARE(f.view->hints().hintState(), OptState(HintPanelState::plain(Case::dragging)));
+    QCOMPARE(f.view->hints().hintCorner(), OptCorner(Corner::bottomRight));
 
     // The bottom-left corner is free again, but the panel stays where it went.
     f.drag(QPointF(700, 500));
-    f.view->updateHintPanel();
-    QCOMPARE(f.view->hintCorner(), OptCorner(Corner::bottomRight));
+    f.view->hints().updateHintPanel();
+    QCOMPARE(f.view->hints().hintCorner(), OptCorner(Corner::bottomRight));
 }
 
 void TestOverlayHints::hiddenWhenBlockedOrTooBig_data() {
@@ -147,17 +147,17 @@ void TestOverlayHints::hiddenWhenBlockedOrTooBig() {
     GestureFixture f;
     f.view->resize(display);
     annotateWithoutCanvas(f, region);
-    f.view->updateHintPanel();
-    QCOMPARE(f.view->hintState(), OptState(HintPanelState::pointer(false)));
-    QVERIFY(!f.view->hintCorner());
-    QCOMPARE(f.view->hintPanel->targetOpacity(), 0.0);
+    f.view->hints().updateHintPanel();
+    QCOMPARE(f.view->hints().hintState(), OptState(HintPanelState::pointer(false)));
+    QVERIFY(!f.view->hints().hintCorner());
+    QCOMPARE(f.view->hints().hintPanel()->targetOpacity(), 0.0);
 
     // Room again: the panel comes back.
     f.view->resize(overlayW, overlayH);
-    f.view->committedSelection = QRectF(300, 250, 100, 80);
-    f.view->updateHintPanel();
-    QCOMPARE(f.view->hintCorner(), OptCorner(Corner::bottomLeft));
-    QCOMPARE(f.view->hintPanel->targetOpacity(), 1.0);
+    f.view->selectionForTesting().committedSelection = QRectF(300, 250, 100, 80);
+    f.view->hints().updateHintPanel();
+    QCOMPARE(f.view->hints().hintCorner(), OptCorner(Corner::bottomLeft));
+    QCOMPARE(f.view->hints().hintPanel()->targetOpacity(), 1.0);
 }
 
 void TestOverlayHints::equalStateIsNotLaidOutAgain() {
@@ -168,33 +168,33 @@ void TestOverlayHints::equalStateIsNotLaidOutAgain() {
     AnnotationEditorController* editor =
         annotateWithoutCanvas(f, QRectF(300, 250, 200, 150), {first, second, oval});
     editor->setSelectedID(first.id);
-    f.view->updateHintPanel();
-    const int passes = f.view->hintPanel->layoutPasses();
+    f.view->hints().updateHintPanel();
+    const int passes = f.view->hints().hintPanel()->layoutPasses();
     editor->setSelectedID(second.id);
-    f.view->updateHintPanel();
-    QCOMPARE(f.view->hintPanel->layoutPasses(), passes);
+    f.view->hints().updateHintPanel();
+    QCOMPARE(f.view->hints().hintPanel()->layoutPasses(), passes);
     editor->setSelectedID(oval.id);
-    f.view->updateHintPanel();
-    QCOMPARE(f.view->hintPanel->layoutPasses(), passes + 1);
+    f.view->hints().updateHintPanel();
+    QCOMPARE(f.view->hints().hintPanel()->layoutPasses(), passes + 1);
 }
 
 void TestOverlayHints::toggleKeyHidesAndBringsBack() {
     GestureFixture f;
-    f.view->updateHintPanel();
-    QCOMPARE(f.view->hintCorner(), OptCorner(Corner::bottomLeft));
+    f.view->hints().updateHintPanel();
+    QCOMPARE(f.view->hints().hintCorner(), OptCorner(Corner::bottomLeft));
     QKeyEvent toggle(QEvent::KeyPress, Qt::Key_Slash, Qt::ControlModifier, QStringLiteral("/"));
     QApplication::sendEvent(f.view.get(), &toggle);
     QCoreApplication::sendPostedEvents(f.view.get(), QEvent::MetaCall);
-    QVERIFY(!f.view->hintCorner());
-    QCOMPARE(f.view->hintPanel->targetOpacity(), 0.0);
+    QVERIFY(!f.view->hints().hintCorner());
+    QCOMPARE(f.view->hints().hintPanel()->targetOpacity(), 0.0);
     // The state shown is kept while hidden.
-    QCOMPARE(f.view->hintState(), OptState(HintPanelState::idle(Mode::annotate)));
+    QCOMPARE(f.view->hints().hintState(), OptState(HintPanelState::idle(Mode::annotate)));
 
     QKeyEvent again(QEvent::KeyPress, Qt::Key_Slash, Qt::ControlModifier, QStringLiteral("/"));
     QApplication::sendEvent(f.view.get(), &again);
     QCoreApplication::sendPostedEvents(f.view.get(), QEvent::MetaCall);
-    QCOMPARE(f.view->hintCorner(), OptCorner(Corner::bottomLeft));
-    QCOMPARE(f.view->hintPanel->targetOpacity(), 1.0);
+    QCOMPARE(f.view->hints().hintCorner(), OptCorner(Corner::bottomLeft));
+    QCOMPARE(f.view->hints().hintPanel()->targetOpacity(), 1.0);
 }
 
 QTEST_MAIN(TestOverlayHints)

@@ -111,14 +111,14 @@ void TestOverlayKeys::modeLetters() {
     QFETCH(bool, consumed);
     GestureFixture f;
     QString left;
-    f.view->onSwitchToAudio = [&] { left = QStringLiteral("audio"); };
-    f.view->onSwitchToPresentation = [&] { left = QStringLiteral("presentation"); };
+    f.view->handOffForTesting().onSwitchToAudio = [&] { left = QStringLiteral("audio"); };
+    f.view->handOffForTesting().onSwitchToPresentation = [&] { left = QStringLiteral("presentation"); };
     if (annotating) {
-        f.view->phase = View::Phase::annotating;
-        f.view->committedSelection = QRectF(100, 100, 200, 150);
+        f.view->selectionForTesting().phase = View::Phase::annotating;
+        f.view->selectionForTesting().committedSelection = QRectF(100, 100, 200, 150);
     }
     f.settle();
-    QVERIFY(!f.view->hintRefreshScheduled);
+    QVERIFY(!f.view->hintRefreshScheduled());
 
     QCOMPARE(press(f.view.get(), Qt::Key(key), Qt::KeyboardModifiers(mods), capsLock), consumed);
     const bool leaves = outcome == QLatin1String("audio") || outcome == QLatin1String("presentation");
@@ -129,9 +129,9 @@ void TestOverlayKeys::modeLetters() {
                                      {QStringLiteral("translate"), Mode::translate},
                                      {QStringLiteral("captureText"), Mode::captureText}};
     const Mode expected = leaves ? Mode::annotate : modes.value(outcome);
-    QCOMPARE(f.view->mode, expected);
+    QCOMPARE(f.view->mode(), expected);
     // A new mode refreshes the hints; the current one changes nothing.
-    QCOMPARE(f.view->hintRefreshScheduled, expected != Mode::annotate);
+    QCOMPARE(f.view->hintRefreshScheduled(), expected != Mode::annotate);
 }
 
 // --- Return and Escape ---
@@ -162,30 +162,30 @@ void TestOverlayKeys::returnAndEscape() {
     QFETCH(int, finished);
     GestureFixture f;
     if (setup == QLatin1String("candidate")) {
-        f.view->summonCandidate(QRectF(40, 50, 300, 200));
-        QVERIFY(f.view->keyboardCandidate);
+        f.view->keyboard().summonCandidate(QRectF(40, 50, 300, 200));
+        QVERIFY(f.view->selection().keyboardCandidate);
     } else if (setup == QLatin1String("window")) {
         // A hover a little off the pixel grid: the commit is snapped.
-        f.view->hoveredWindowRect = QRectF(10.2, 20.4, 249.7, 159.8);
-        f.view->hoveredWindowID = 77;
-        f.view->loupePoint = QPointF(50, 50);
+        f.view->selectionForTesting().hoveredWindowRect = QRectF(10.2, 20.4, 249.7, 159.8);
+        f.view->selectionForTesting().hoveredWindowID = 77;
+        f.view->selectionForTesting().loupePoint = QPointF(50, 50);
     } else if (setup == QLatin1String("element")) {
-        f.view->elementModeActive = true;
-        f.view->elementChain = {{AccessibleElementRef(), QRectF(30, 30, 120, 40)},
-                                {AccessibleElementRef(), QRectF(0, 0, 400, 300)}};
+        f.view->elements().setElementModeActiveForTesting(true);
+        f.view->elements().setElementChainForTesting({{AccessibleElementRef(), QRectF(30, 30, 120, 40)},
+                                                      {AccessibleElementRef(), QRectF(0, 0, 400, 300)}});
     } else if (setup == QLatin1String("annotating")) {
         f.select(QRectF(100, 100, 200, 150));
     }
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f.view.get();
     QVERIFY(press(target, Qt::Key(key)));
 
-    QCOMPARE(f.view->committedSelection, committed);
-    QVERIFY(!f.view->keyboardCandidate);
+    QCOMPARE(f.view->selection().committedSelection, committed);
+    QVERIFY(!f.view->selection().keyboardCandidate);
     if (setup == QLatin1String("window"))
-        QVERIFY(!f.view->hoveredWindowRect && !f.view->loupePoint);
+        QVERIFY(!f.view->selection().hoveredWindowRect && !f.view->selection().loupePoint);
     if (finished < 0) {
         QVERIFY(f.reports.finishes.isEmpty());
-        QCOMPARE(f.view->phase, View::Phase::annotating);
+        QCOMPARE(f.view->selection().phase, View::Phase::annotating);
         return;
     }
     QCOMPARE(f.reports.finishes.size(), 1);
@@ -196,18 +196,18 @@ void TestOverlayKeys::returnAndEscape() {
 
 void TestOverlayKeys::returnOnWindowWaitsForFrozenImage() {
     GestureFixture f{QImage()};
-    f.view->hoveredWindowRect = QRectF(10, 20, 250, 160);
-    f.view->hoveredWindowID = 77;
+    f.view->selectionForTesting().hoveredWindowRect = QRectF(10, 20, 250, 160);
+    f.view->selectionForTesting().hoveredWindowID = 77;
     QVERIFY(press(f.view.get(), Qt::Key_Return));
-    QVERIFY(!f.view->committedSelection);
+    QVERIFY(!f.view->selection().committedSelection);
     QCOMPARE(f.reports.beganAnnotation, 0);
     // Return again while the commit waits changes nothing.
     QVERIFY(press(f.view.get(), Qt::Key_Return));
     f.view->attachFrozen(rampDisplay());
     f.settle();
-    QCOMPARE(f.view->committedSelection, OptRect(QRectF(10, 20, 250, 160)));
+    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(10, 20, 250, 160)));
     QCOMPARE(f.reports.beganAnnotation, 1);
-    QVERIFY(!f.view->pendingCommit);
+    QVERIFY(!f.view->completion().hasPendingCommit());
 }
 
 // --- Proposals from the keyboard ---
@@ -236,14 +236,14 @@ void TestOverlayKeys::proposalKeys() {
     QFETCH(int, beeps);
     GestureFixture f;
     if (remembered)
-        f.view->saveLastRegion(QRectF(60, 70, 320, 180));
-    f.view->hoveredWindowRect = QRectF(0, 0, 50, 50);
+        f.view->completion().saveLastRegion(QRectF(60, 70, 320, 180));
+    f.view->selectionForTesting().hoveredWindowRect = QRectF(0, 0, 50, 50);
     QVERIFY(press(f.view.get(), Qt::Key(key)));
-    QCOMPARE(f.view->keyboardCandidate, candidate);
-    QCOMPARE(f.view->committedSelection, committed);
+    QCOMPARE(f.view->selection().keyboardCandidate, candidate);
+    QCOMPARE(f.view->selection().committedSelection, committed);
     QCOMPARE(f.platform.systemSound->beeps, beeps);
     if (candidate)
-        QVERIFY(!f.view->hoveredWindowRect);
+        QVERIFY(!f.view->selection().hoveredWindowRect);
 }
 
 // --- Nudges ---
@@ -279,24 +279,24 @@ void TestOverlayKeys::arrowNudgesDragPointAndPointer() {
     GestureFixture f(rampDisplay(scale), scale);
     f.press(QPointF(100, 100));
     f.drag(from);
-    QCOMPARE(f.view->current, std::optional<QPointF>(from));
+    QCOMPARE(f.view->selection().current, std::optional<QPointF>(from));
     const QPoint pointerBefore = f.view->mapToGlobal(f.widget(from)).toPoint();
     QCursor::setPos(pointerBefore);
     f.settle();
 
     QVERIFY(press(f.view.get(), Qt::Key(key), Qt::KeyboardModifiers(mods)));
-    QCOMPARE(f.view->current, std::optional<QPointF>(to));
-    QCOMPARE(f.view->loupePoint, std::optional<QPointF>(to));
-    QVERIFY(f.view->dragSnapSuppressed);
+    QCOMPARE(f.view->selection().current, std::optional<QPointF>(to));
+    QCOMPARE(f.view->selection().loupePoint, std::optional<QPointF>(to));
+    QVERIFY(f.view->selection().dragSnapSuppressed);
     // The pointer went along, to the whole point nearest.
     QCOMPARE(QCursor::pos(), f.view->mapToGlobal(f.widget(to)).toPoint());
     // The move the warp makes does not undo a half-point nudge.
     f.settle();
     QCoreApplication::processEvents();
-    QCOMPARE(f.view->current, std::optional<QPointF>(to));
+    QCOMPARE(f.view->selection().current, std::optional<QPointF>(to));
     // Snapping stays off for the rest of this drag.
     f.drag(to + QPointF(-20, -20));
-    QVERIFY(f.view->dragSnapSuppressed);
+    QVERIFY(f.view->selection().dragSnapSuppressed);
 }
 
 void TestOverlayKeys::arrowMovesRegionOrHandle_data() {
@@ -316,24 +316,24 @@ void TestOverlayKeys::arrowMovesRegionOrHandle() {
     GestureFixture f(rampDisplay(scale), scale);
     const QRectF region(100, 100, 200, 150);
     f.select(region);
-    QCOMPARE(f.view->committedSelection, OptRect(region));
+    QCOMPARE(f.view->selection().committedSelection, OptRect(region));
     QWidget* target = QApplication::focusWidget();
     QVERIFY(target);
     if (handle) {
         // The right side's handle, grabbed at its middle; the pointer is there.
         f.platform.screens->setPointer(f.view->windowFrame()->topLeft() + QPointF(300, 175));
         f.press(QPointF(300, 175));
-        QCOMPARE(f.view->activeHandle, std::optional<RectHandle>(RectHandle::right));
+        QCOMPARE(f.view->selection().activeHandle, std::optional<RectHandle>(RectHandle::right));
         target = f.view.get();
     }
     QVERIFY(press(target, Qt::Key_Right));
     if (handle) {
-        QCOMPARE(f.view->pendingRegion, OptRect(expected));
-        QCOMPARE(f.view->resizeGuidePoint, std::optional<QPointF>(QPointF(301, 175)));
-        QVERIFY(f.view->dragSnapSuppressed);
-        QCOMPARE(f.view->committedSelection, OptRect(region));
+        QCOMPARE(f.view->selection().pendingRegion, OptRect(expected));
+        QCOMPARE(f.view->selection().resizeGuidePoint, std::optional<QPointF>(QPointF(301, 175)));
+        QVERIFY(f.view->selection().dragSnapSuppressed);
+        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
     } else {
-        QCOMPARE(f.view->committedSelection, OptRect(expected));
+        QCOMPARE(f.view->selection().committedSelection, OptRect(expected));
     }
 }
 
@@ -369,17 +369,17 @@ void TestOverlayKeys::zoomAndLevelKeys() {
     QFETCH(double, zoom);
     QFETCH(int, level);
     GestureFixture f;
-    QCOMPARE(f.view->loupeZoom, 8.0);
+    QCOMPARE(f.view->loupe().loupeZoom(), 8.0);
     if (loupe)
-        f.view->loupePoint = QPointF(400, 300);
+        f.view->selectionForTesting().loupePoint = QPointF(400, 300);
     if (elementMode) {
-        f.view->elementModeActive = true;
-        f.view->elementChain = {{AccessibleElementRef(), QRectF(10, 10, 20, 20)},
-                                {AccessibleElementRef(), QRectF(5, 5, 40, 40)}};
+        f.view->elements().setElementModeActiveForTesting(true);
+        f.view->elements().setElementChainForTesting({{AccessibleElementRef(), QRectF(10, 10, 20, 20)},
+                                                      {AccessibleElementRef(), QRectF(5, 5, 40, 40)}});
     }
     QCOMPARE(press(f.view.get(), Qt::Key(key)), consumed);
-    QCOMPARE(f.view->loupeZoom, zoom);
-    QCOMPARE(f.view->elementIndex, level);
+    QCOMPARE(f.view->loupe().loupeZoom(), zoom);
+    QCOMPARE(f.view->elements().elementIndex(), level);
     const auto stored = f.platform.userDefaults->objectForKey(LoupeZoom::settingsKey);
     QCOMPARE(stored.has_value(), zoom != 8.0);
     if (stored)
@@ -404,30 +404,30 @@ void TestOverlayKeys::loupeZoomAtCreation() {
         platform.userDefaults->setObject(LoupeZoom::settingsKey, stored);
     platform.install();
     const View view(rampDisplay(), 1, Mode::annotate);
-    QCOMPARE(view.loupeZoom, zoom);
+    QCOMPARE(view.loupe().loupeZoom(), zoom);
 }
 
 void TestOverlayKeys::quarterStepsMakeOneLevelAndOneWrite() {
     GestureFixture f;
     UserDefaults& store = *f.platform.userDefaults;
     // Without the loupe shown the zoom stays.
-    f.view->adjustLoupeZoom(1);
-    QCOMPARE(f.view->loupeZoom, 8.0);
-    f.view->loupePoint = QPointF(400, 300);
+    f.view->loupe().adjustLoupeZoom(1);
+    QCOMPARE(f.view->loupe().loupeZoom(), 8.0);
+    f.view->selectionForTesting().loupePoint = QPointF(400, 300);
     for (int i = 0; i < 3; ++i) {
-        f.view->adjustLoupeZoom(0.25);
-        QCOMPARE(f.view->loupeZoom, 8.0);
+        f.view->loupe().adjustLoupeZoom(0.25);
+        QCOMPARE(f.view->loupe().loupeZoom(), 8.0);
     }
     QVERIFY(!store.objectForKey(LoupeZoom::settingsKey));
-    f.view->adjustLoupeZoom(0.25);
-    QCOMPARE(f.view->loupeZoom, 16.0);
-    QCOMPARE(f.view->loupeZoomAccumulator, 0.0);
+    f.view->loupe().adjustLoupeZoom(0.25);
+    QCOMPARE(f.view->loupe().loupeZoom(), 16.0);
+    QCOMPARE(f.view->loupe().loupeZoomAccumulator(), 0.0);
     QCOMPARE(store.doubleForKey(LoupeZoom::settingsKey), 16.0);
     // At the top level a further step writes nothing.
     store.removeObject(LoupeZoom::settingsKey);
-    f.view->loupeZoom = 32;
-    f.view->adjustLoupeZoom(1);
-    QCOMPARE(f.view->loupeZoom, 32.0);
+    f.view->loupe().setLoupeZoom(32);
+    f.view->loupe().adjustLoupeZoom(1);
+    QCOMPARE(f.view->loupe().loupeZoom(), 32.0);
     QVERIFY(!store.objectForKey(LoupeZoom::settingsKey));
 }
 
@@ -462,17 +462,17 @@ void TestOverlayKeys::copyKeys() {
                      setup == QLatin1String("captureText") ? Mode::captureText : Mode::annotate);
     OwnClipboard::writeString(OwnClipboardWrite::transient, QStringLiteral("kept"));
     if (setup != QLatin1String(""))
-        f.view->loupePoint = QPointF(100, 500);
+        f.view->selectionForTesting().loupePoint = QPointF(100, 500);
     if (setup == QLatin1String("drag"))
-        f.view->start = QPointF(90, 490);
+        f.view->selectionForTesting().start = QPointF(90, 490);
     if (setup == QLatin1String("element") || setup == QLatin1String("password")) {
         auto node =
             FakeAccessibilityTree::node(QRectF(0, 0, 60, 20), nullptr,
                                         setup == QLatin1String("password") ? QStringLiteral("password text")
                                                                            : QStringLiteral("push button"));
         node->texts.insert(int(AccessibilityTree::TextAttribute::title), QStringLiteral("Send"));
-        f.view->elementModeActive = true;
-        f.view->elementChain = {{node, QRectF(90, 490, 60, 20)}};
+        f.view->elements().setElementModeActiveForTesting(true);
+        f.view->elements().setElementChainForTesting({{node, QRectF(90, 490, 60, 20)}});
     }
     QCOMPARE(press(f.view.get(), Qt::Key_C, Qt::KeyboardModifiers(mods)), consumed);
     QCOMPARE(clipboardText(*f.platform.clipboard), copied.isEmpty() ? QStringLiteral("kept") : copied);
@@ -503,12 +503,12 @@ void TestOverlayKeys::cameraCornerKeys() {
     QFETCH(int, mods);
     QFETCH(bool, consumed);
     GestureFixture f;
-    f.view->mode = mode;
-    f.view->phase = View::Phase::annotating;
-    f.view->committedSelection = QRectF(100, 100, 200, 150);
+    f.view->setMode(mode);
+    f.view->selectionForTesting().phase = View::Phase::annotating;
+    f.view->selectionForTesting().committedSelection = QRectF(100, 100, 200, 150);
     QCOMPARE(press(f.view.get(), Qt::Key(key), Qt::KeyboardModifiers(mods)), consumed);
-    QCOMPARE(f.view->mode, mode);
-    QCOMPARE(f.view->committedSelection, OptRect(QRectF(100, 100, 200, 150)));
+    QCOMPARE(f.view->mode(), mode);
+    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(100, 100, 200, 150)));
 }
 
 // --- Modifier keys ---
@@ -518,25 +518,25 @@ void TestOverlayKeys::modifierKeys() {
     f.platform.accessibilityTree->hit =
         FakeAccessibilityTree::node(QRectF(0, 0, 100, 40), nullptr, QStringLiteral("push button"));
     // Created with Ctrl held: element mode waits for a release.
-    f.view->elementModeArmed = false;
+    f.view->elements().setElementModeArmed(false);
     QVERIFY(!press(f.view.get(), Qt::Key_Control, Qt::ControlModifier));
-    QVERIFY(!f.view->elementModeActive);
+    QVERIFY(!f.view->elements().elementModeActive());
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     QApplication::sendEvent(f.view.get(), &release);
-    QVERIFY(f.view->elementModeArmed);
+    QVERIFY(f.view->elements().elementModeArmed());
     press(f.view.get(), Qt::Key_Control, Qt::ControlModifier);
-    QVERIFY(f.view->elementModeActive);
+    QVERIFY(f.view->elements().elementModeActive());
     QApplication::sendEvent(f.view.get(), &release);
-    QVERIFY(!f.view->elementModeActive);
+    QVERIFY(!f.view->elements().elementModeActive());
 
     f.select(QRectF(100, 100, 200, 150));
     QWidget* canvas = QApplication::focusWidget();
     QVERIFY(canvas && canvas != f.view.get());
     // The canvas passes modifier keys on to the overlay.
     press(canvas, Qt::Key_Control, Qt::ControlModifier);
-    QVERIFY(f.view->commandHeldWhileAnnotating);
+    QVERIFY(f.view->keyboard().commandHeldWhileAnnotating());
     QApplication::sendEvent(canvas, &release);
-    QVERIFY(!f.view->commandHeldWhileAnnotating);
+    QVERIFY(!f.view->keyboard().commandHeldWhileAnnotating());
 }
 
 // --- Key equivalents ---
@@ -591,33 +591,33 @@ void TestOverlayKeys::keyEquivalents() {
     if (setup == QLatin1String("annotate")) {
         f.select(region);
     } else if (setup == QLatin1String("armed")) {
-        f.view->mode = Mode::record;
-        f.view->phase = View::Phase::annotating;
-        f.view->committedSelection = region;
+        f.view->setMode(Mode::record);
+        f.view->selectionForTesting().phase = View::Phase::annotating;
+        f.view->selectionForTesting().committedSelection = region;
     }
     f.settle();
     // Asked directly: Qt's own ShortcutOverride for a press sent in a test drops the
     // window system's state, and with it Caps Lock.
     const QKeyEvent event = keyEvent(Qt::Key(key), Qt::KeyboardModifiers(mods), capsLock);
-    QCOMPARE(f.view->performKeyEquivalent(event), consumed);
+    QCOMPARE(f.view->keyboard().performKeyEquivalent(event), consumed);
     QCOMPARE(f.platform.userDefaults->boolForKey(hiddenKey), hidden);
     if (key == Qt::Key_Slash || key == Qt::Key_Question)
-        QCOMPARE(f.view->hintRefreshScheduled, hidden);
+        QCOMPARE(f.view->hintRefreshScheduled(), hidden);
     // Ctrl+R while armed hands over to the switch back to the editor, whose outcome is
     // the arming's to test.
     const bool handedBack = setup == QLatin1String("armed") && key == Qt::Key_R && consumed;
     if (!handedBack)
-        QCOMPARE(f.view->mode, mode);
+        QCOMPARE(f.view->mode(), mode);
     QCOMPARE(f.reports.scrollRegions.size(), scrollRegions);
     if (scrollRegions)
         QCOMPARE(f.reports.scrollRegions.first().first, f.view->globalRect(region));
     if (setup != QLatin1String("drawing")) {
         // The armed region is exactly the edited one.
-        QCOMPARE(f.view->committedSelection, OptRect(region));
-        QCOMPARE(f.view->phase, View::Phase::annotating);
+        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+        QCOMPARE(f.view->selection().phase, View::Phase::annotating);
     }
     if (mode == Mode::record && setup == QLatin1String("annotate"))
-        QCOMPARE(f.view->regionCornerRadius, 0.0);
+        QCOMPARE(f.view->selection().regionCornerRadius, 0.0);
 }
 
 void TestOverlayKeys::keyEquivalentsGoAheadOfTheCanvasButNotItsTextField() {
@@ -630,12 +630,12 @@ void TestOverlayKeys::keyEquivalentsGoAheadOfTheCanvasButNotItsTextField() {
     QVERIFY(f.platform.userDefaults->boolForKey(hiddenKey));
 
     // With a text being typed, Ctrl+R stays the text field's.
-    f.view->editor->setTool(AnnotationTool::text);
+    f.view->completion().editor()->setTool(AnnotationTool::text);
     f.click(QPointF(200, 170));
-    QVERIFY(f.view->canvas->isEditingText());
+    QVERIFY(f.view->completion().canvas()->isEditingText());
     press(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
-    QCOMPARE(f.view->mode, Mode::annotate);
-    QVERIFY(f.view->canvas);
+    QCOMPARE(f.view->mode(), Mode::annotate);
+    QVERIFY(f.view->completion().canvas());
 }
 
 QTEST_MAIN(TestOverlayKeys)

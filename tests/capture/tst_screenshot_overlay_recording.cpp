@@ -48,7 +48,8 @@ struct ArmingFixture : GestureFixture {
             bar = new FakeArmedBar(model, std::move(actions));
             return bar;
         });
-        view->onRecordStart = [this](const QRectF& r, OptID w, RecordingFormat f, bool pin) {
+        view->handOffForTesting().onRecordStart = [this](const QRectF& r, OptID w, RecordingFormat f,
+                                                         bool pin) {
             starts.append({r, w, f, pin});
         };
     }
@@ -77,26 +78,29 @@ private slots:
     // An armed window records its number; moving the region makes it a plain region.
     void armedWindowMovedBecomesARegion() {
         ArmingFixture f;
-        f.view->regionCornerRadius = 8;
-        f.view->completeSelection(region, 9);
-        QCOMPARE(f.view->phase, Phase::annotating);
-        QCOMPARE(f.view->committedSelection, OptRect(region));
-        QCOMPARE(f.view->recordWindowID, OptID(9));
-        QCOMPARE(f.view->regionCornerRadius, 0.0);
-        QVERIFY(f.view->chrome && !f.view->regionBadge && !f.view->editor);
+        f.view->selectionForTesting().regionCornerRadius = 8;
+        f.view->completion().completeSelection(region, 9);
+        QCOMPARE(f.view->selection().phase, Phase::annotating);
+        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+        QCOMPARE(f.view->selection().recordWindowID, OptID(9));
+        QCOMPARE(f.view->selection().regionCornerRadius, 0.0);
+        QVERIFY(f.view->regionChrome().chrome() && !f.view->regionChrome().regionBadge() &&
+                !f.view->completion().editor());
         QCOMPARE(f.reports.beganAnnotation, 1);
         // The bar floats below the region, at least 240 points wide inside its panel.
-        QVERIFY(f.bar && f.view->toolbarContainer);
-        QCOMPARE(static_cast<FloatingBarContainer*>(f.view->toolbarContainer)->content(), f.bar);
-        QVERIFY(f.view->toolbarFittingSize().width() >= ScreenshotOverlayView::armedBarMinWidth + 10);
-        const QRectF bar = f.view->fromWidget(QRectF(f.view->toolbarContainer->geometry()));
+        QVERIFY(f.bar && f.view->toolbar().toolbarContainer());
+        QCOMPARE(static_cast<FloatingBarContainer*>(f.view->toolbar().toolbarContainer())->content(), f.bar);
+        QVERIFY(f.view->toolbar().toolbarFittingSize().width() >=
+                OverlayToolbarPlacement::armedBarMinWidth + 10);
+        const QRectF bar = f.view->fromWidget(QRectF(f.view->toolbar().toolbarContainer()->geometry()));
         QCOMPARE(bar.bottom(), region.top() - 10);
 
         const QRectF moved = region.translated(30, -20);
-        f.view->commitRegionResize(moved);
-        QCOMPARE(f.view->committedSelection, OptRect(moved));
-        QCOMPARE(f.view->recordWindowID, OptID());
-        QCOMPARE(f.view->fromWidget(QRectF(f.view->toolbarContainer->geometry())).bottom(), moved.top() - 10);
+        f.view->gestures().commitRegionResize(moved);
+        QCOMPARE(f.view->selection().committedSelection, OptRect(moved));
+        QCOMPARE(f.view->selection().recordWindowID, OptID());
+        QCOMPARE(f.view->fromWidget(QRectF(f.view->toolbar().toolbarContainer()->geometry())).bottom(),
+                 moved.top() - 10);
     }
 
     void startHandsTheRegionOn_data() {
@@ -114,7 +118,7 @@ private slots:
         QFETCH(bool, pin);
         QFETCH(QByteArray, line);
         ArmingFixture f;
-        f.view->completeSelection(region, 9);
+        f.view->completion().completeSelection(region, 9);
         f.bar->model.setFormat(format);
         f.bar->model.setPinAfterGIF(pin);
         f.bar->actions.onStart();
@@ -132,28 +136,30 @@ private slots:
     void startNoOps_data() {
         QTest::addColumn<Setup>("setup");
         QTest::newRow("outside record mode")
-            << Setup([](ScreenshotOverlayView& v) { v.mode = Mode::annotate; });
+            << Setup([](ScreenshotOverlayView& v) { v.setMode(Mode::annotate); });
         QTest::newRow("no committed region")
-            << Setup([](ScreenshotOverlayView& v) { v.committedSelection.reset(); });
+            << Setup([](ScreenshotOverlayView& v) { v.selectionForTesting().committedSelection.reset(); });
         QTest::newRow("no window") << Setup([](ScreenshotOverlayView& v) { v.setParent(nullptr); });
     }
 
     void startNoOps() {
         QFETCH(Setup, setup);
         ArmingFixture f;
-        f.view->completeSelection(region, std::nullopt);
+        f.view->completion().completeSelection(region, std::nullopt);
         if (QTest::currentDataTag() == QByteArray("no window")) {
             // An overlay never shown has no window to place the region on screen.
             ScreenshotOverlayView hidden(rampDisplay(), 1, Mode::record);
             int started = 0;
-            hidden.onRecordStart = [&](const QRectF&, OptID, RecordingFormat, bool) { ++started; };
-            hidden.committedSelection = region;
-            hidden.startRecordingFromArmed();
+            hidden.handOffForTesting().onRecordStart = [&](const QRectF&, OptID, RecordingFormat, bool) {
+                ++started;
+            };
+            hidden.selectionForTesting().committedSelection = region;
+            hidden.arming().startRecordingFromArmed();
             QCOMPARE(started, 0);
             return;
         }
         setup(*f.view);
-        f.view->startRecordingFromArmed();
+        f.view->arming().startRecordingFromArmed();
         QVERIFY(f.starts.isEmpty());
     }
 
@@ -161,39 +167,39 @@ private slots:
     // bar's choices made before survive, as the overlay keeps one model.
     void switchFromTheEditorKeepsTheChoices() {
         ArmingFixture f(Mode::annotate);
-        f.view->commitSelection(region);
-        QCOMPARE(f.view->regionCornerRadius, 8.0);
-        RecordingArmedModel& model = f.view->armedModel();
+        f.view->completion().commitSelection(region);
+        QCOMPARE(f.view->selection().regionCornerRadius, 8.0);
+        RecordingArmedModel& model = f.view->arming().armedModel();
         model.setFormat(RecordingFormat::gif);
         model.setPinAfterGIF(true);
         BarButton* record = nullptr;
-        for (BarButton* button : f.view->toolbarContainer->findChildren<BarButton*>())
+        for (BarButton* button : f.view->toolbar().toolbarContainer()->findChildren<BarButton*>())
             if (button->options().symbol == QStringLiteral("video"))
                 record = button;
         QVERIFY(record);
         record->options().action();
-        QCOMPARE(f.view->mode, Mode::record);
-        QCOMPARE(f.view->phase, Phase::annotating);
-        QCOMPARE(f.view->regionCornerRadius, 0.0);
-        QCOMPARE(f.view->committedSelection, OptRect(region));
-        QVERIFY(!f.view->editor && !f.view->regionBadge);
+        QCOMPARE(f.view->mode(), Mode::record);
+        QCOMPARE(f.view->selection().phase, Phase::annotating);
+        QCOMPARE(f.view->selection().regionCornerRadius, 0.0);
+        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+        QVERIFY(!f.view->completion().editor() && !f.view->regionChrome().regionBadge());
         QVERIFY(f.bar);
         QCOMPARE(&f.bar->model, &model);
         QCOMPARE(f.bar->model.format(), RecordingFormat::gif);
         QVERIFY(f.bar->model.pinAfterGIF());
         f.settle();
-        QCOMPARE(f.view->toolbarContainer->findChildren<BarButton*>().size(), 0);
+        QCOMPARE(f.view->toolbar().toolbarContainer()->findChildren<BarButton*>().size(), 0);
 
         // The bar's screenshot action edits the same region again, rounded by 8.
         const auto toScreenshot = f.bar->actions.onSwitchToScreenshot;
         toScreenshot();
-        QCOMPARE(f.view->mode, Mode::annotate);
-        QCOMPARE(f.view->phase, Phase::annotating);
-        QCOMPARE(f.view->regionCornerRadius, 8.0);
-        QCOMPARE(f.view->committedSelection, OptRect(region));
-        QVERIFY(f.view->editor);
-        QVERIFY(!f.view->recordWindowID);
-        QCOMPARE(f.view->composition.layers().size(), 1);
+        QCOMPARE(f.view->mode(), Mode::annotate);
+        QCOMPARE(f.view->selection().phase, Phase::annotating);
+        QCOMPARE(f.view->selection().regionCornerRadius, 8.0);
+        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+        QVERIFY(f.view->completion().editor());
+        QVERIFY(!f.view->selection().recordWindowID);
+        QCOMPARE(f.view->composites().composition().layers().size(), 1);
     }
 
     // With the camera off the menu turns it on and waits for the bubble; refused, the
@@ -221,7 +227,7 @@ private slots:
         int alerted = 0;
         RecordingArmedModel::alertSound = [&] { ++alerted; };
         f.platform.privacyAccess->camera = answers;
-        f.view->completeSelection(region, std::nullopt);
+        f.view->completion().completeSelection(region, std::nullopt);
         if (initiallyOn) {
             f.bar->model.setCamera(true);
             f.settleWork();
@@ -230,19 +236,19 @@ private slots:
         f.settleWork();
         RecordingArmedModel::alertSound = nullptr;
         QCOMPARE(f.bar->model.camera(), cameraAfter);
-        QCOMPARE(f.view->pendingCameraMenu, waiting);
+        QCOMPARE(f.view->arming().pendingCameraMenu(), waiting);
         QCOMPARE(alerted, alerts);
         QCOMPARE(f.platform.systemSound->beeps, beeps);
     }
 
     void barActions() {
         ArmingFixture f;
-        f.view->completeSelection(region, std::nullopt);
-        const QRectF before = f.view->fromWidget(QRectF(f.view->toolbarContainer->geometry()));
+        f.view->completion().completeSelection(region, std::nullopt);
+        const QRectF before = f.view->fromWidget(QRectF(f.view->toolbar().toolbarContainer()->geometry()));
         f.bar->actions.onDrag(QSizeF(0, 0), true);
         f.bar->actions.onDrag(QSizeF(40, 30), false);
         f.bar->actions.onDragEnded();
-        QCOMPARE(f.view->fromWidget(QRectF(f.view->toolbarContainer->geometry())),
+        QCOMPARE(f.view->fromWidget(QRectF(f.view->toolbar().toolbarContainer()->geometry())),
                  before.translated(40, -30));
         f.bar->actions.onCancel();
         QCOMPARE(f.reports.finishes.size(), 1);
@@ -252,9 +258,9 @@ private slots:
     // Without an installed maker an armed region shows no bar.
     void noMakerNoBar() {
         GestureFixture f(rampDisplay(), 1, Mode::record);
-        f.view->commitSelection(region);
-        QCOMPARE(f.view->phase, Phase::annotating);
-        QVERIFY(!f.view->toolbarContainer && f.view->chrome);
+        f.view->completion().commitSelection(region);
+        QCOMPARE(f.view->selection().phase, Phase::annotating);
+        QVERIFY(!f.view->toolbar().toolbarContainer() && f.view->regionChrome().chrome());
     }
 };
 

@@ -44,7 +44,7 @@ struct TextFixture : GestureFixture {
         platform.imageAnalyzerEngine = std::make_shared<ScriptedImageAnalyzerEngine>(
             [found](const QImage&) { return found ? std::optional(analysisOf(*found)) : std::nullopt; });
         platform.install();
-        view->onTextCaptured = [this](const QString& text) { reported.append(text); };
+        view->handOffForTesting().onTextCaptured = [this](const QString& text) { reported.append(text); };
     }
     // Lets deferred work, the thread pool and its deliveries run until nothing is left.
     void settleWork() {
@@ -91,16 +91,16 @@ private slots:
         QFETCH(QString, text);
         TextFixture f(found, Mode::captureText);
         const qint64 before = f.platform.clipboard->changeCount();
-        f.view->commitSelection(region);
-        f.view->commitSelection(region);
+        f.view->completion().commitSelection(region);
+        f.view->completion().commitSelection(region);
         f.settleWork();
-        f.view->captureTextAndFinish(f.view->croppedImage(region));
+        f.view->textCapture().captureTextAndFinish(f.view->completion().croppedImage(region));
         f.settleWork();
         QCOMPARE(f.reported, QStringList{text});
         QCOMPARE(f.platform.clipboard->changeCount() - before, text.isEmpty() ? 0 : 1);
         if (!text.isEmpty())
             QCOMPARE(f.clipboardText(), std::optional<QString>(text));
-        QCOMPARE(f.view->phase, ScreenshotOverlayView::Phase::drawing);
+        QCOMPARE(f.view->selection().phase, ScreenshotOverlayView::Phase::drawing);
     }
 
     // On: the text view lies over the canvas, the editor shows running then ready, the
@@ -120,14 +120,14 @@ private slots:
         QFETCH(std::optional<Found>, found);
         QFETCH(QList<QRectF>, badges);
         TextFixture f(found);
-        f.view->commitSelection(region);
-        AnnotationEditorController& editor = *f.view->editor;
+        f.view->completion().commitSelection(region);
+        AnnotationEditorController& editor = *f.view->completion().editor();
         QVERIFY(editor.supportsOCR);
         f.platform.imageAnalyzerEngine->holdsAnalyses = true;
         editor.toggleOCRMode();
         f.settle();
-        QVERIFY(f.view->ocrOverlay);
-        QCOMPARE(f.view->ocrOverlay->geometry(), f.view->canvas->geometry());
+        QVERIFY(f.view->textCapture().ocrOverlay());
+        QCOMPARE(f.view->textCapture().ocrOverlay()->geometry(), f.view->completion().canvas()->geometry());
         QCOMPARE(editor.ocrState().state, OCRCase::running);
         f.platform.imageAnalyzerEngine->releaseOne();
         f.settleWork();
@@ -135,12 +135,12 @@ private slots:
         const bool any = found.has_value();
         QCOMPARE(editor.ocrState().state, OCRCase::ready);
         QCOMPARE(editor.ocrState().hasText, any);
-        QCOMPARE(f.view->ocrPlainText.has_value(), any);
-        auto* view = static_cast<ImageAnalysisOverlayView*>(f.view->ocrOverlay);
+        QCOMPARE(f.view->textCapture().ocrPlainText().has_value(), any);
+        auto* view = static_cast<ImageAnalysisOverlayView*>(f.view->textCapture().ocrOverlay());
         QCOMPARE(view->analysis().has_value(), any);
         QCOMPARE(view->selectableItemsHighlighted(), true);
         QList<QRectF> placed;
-        for (QWidget* badge : std::as_const(f.view->qrBadges))
+        for (QWidget* badge : std::as_const(f.view->textCapture().qrBadges()))
             placed.append(f.view->fromWidget(QRectF(badge->geometry())));
         QCOMPARE(placed, badges);
 
@@ -152,51 +152,52 @@ private slots:
 
         editor.toggleOCRMode();
         f.settle();
-        QVERIFY(!f.view->ocrOverlay && f.view->qrBadges.isEmpty() && !f.view->ocrPlainText);
+        QVERIFY(!f.view->textCapture().ocrOverlay() && f.view->textCapture().qrBadges().isEmpty() &&
+                !f.view->textCapture().ocrPlainText());
         QCOMPARE(editor.ocrState().state, OCRCase::idle);
         // Off twice: nothing happens the second time.
         editor.setOCRState({OCRCase::ready, true});
-        f.view->exitOCRMode();
+        f.view->textCapture().exitOCRMode();
         QCOMPARE(editor.ocrState().state, OCRCase::ready);
         QCOMPARE(editor.onCopyAllRecognizedText(), false);
     }
 
     void noCanvasNoOCR() {
         TextFixture f(Found{{{"x"}}, {}});
-        f.view->enterOCRMode();
-        QVERIFY(!f.view->ocrOverlay);
+        f.view->textCapture().enterOCRMode();
+        QVERIFY(!f.view->textCapture().ocrOverlay());
     }
 
     // A region change while on analyses the new image; the old task's result is dropped.
     void regionChangeAnalysesAgain() {
         TextFixture f(Found{{{"x"}}, {qr("code", {0.5, 0.5, 0.1, 0.1})}});
-        f.view->commitSelection(region);
+        f.view->completion().commitSelection(region);
         f.platform.imageAnalyzerEngine->holdsAnalyses = true;
-        f.view->editor->toggleOCRMode();
+        f.view->completion().editor()->toggleOCRMode();
         f.settle();
-        QVERIFY(f.view->ocrTask);
+        QVERIFY(f.view->textCapture().ocrTask());
         const QRectF moved = region.translated(40, 20);
-        f.view->commitRegionResize(moved);
-        QCOMPARE(f.view->ocrOverlay->geometry(), f.view->canvas->geometry());
-        QCOMPARE(f.view->editor->ocrState().state, OCRCase::running);
-        QVERIFY(f.view->qrBadges.isEmpty());
+        f.view->gestures().commitRegionResize(moved);
+        QCOMPARE(f.view->textCapture().ocrOverlay()->geometry(), f.view->completion().canvas()->geometry());
+        QCOMPARE(f.view->completion().editor()->ocrState().state, OCRCase::running);
+        QVERIFY(f.view->textCapture().qrBadges().isEmpty());
         f.platform.imageAnalyzerEngine->releaseOne();
         f.platform.imageAnalyzerEngine->releaseOne();
         f.settleWork();
         QCOMPARE(f.platform.imageAnalyzerEngine->started(), 2);
-        QCOMPARE(f.view->qrBadges.size(), 1);
-        QCOMPARE(f.view->fromWidget(QRectF(f.view->qrBadges.first()->geometry())).topLeft(),
+        QCOMPARE(f.view->textCapture().qrBadges().size(), 1);
+        QCOMPARE(f.view->fromWidget(QRectF(f.view->textCapture().qrBadges().first()->geometry())).topLeft(),
                  QPointF(moved.left() + 0.6 * moved.width() - 12, moved.top() + 0.6 * moved.height() - 12));
     }
 
     // Each click copies and schedules its own reset: the mark goes 1.2 s after the first.
     void badgeClickedTwiceWithinTheConfirmation() {
         TextFixture f(Found{{}, {qr("ABC-123", {0.5, 0.5, 0.1, 0.1})}});
-        f.view->commitSelection(region);
-        f.view->editor->toggleOCRMode();
+        f.view->completion().commitSelection(region);
+        f.view->completion().editor()->toggleOCRMode();
         f.settleWork();
-        QCOMPARE(f.view->qrBadges.size(), 1);
-        auto* badge = static_cast<QRBadgeView*>(f.view->qrBadges.first());
+        QCOMPARE(f.view->textCapture().qrBadges().size(), 1);
+        auto* badge = static_cast<QRBadgeView*>(f.view->textCapture().qrBadges().first());
         const qint64 before = f.platform.clipboard->changeCount();
         f.click(f.view->fromWidget(QRectF(badge->geometry()).center()));
         QVERIFY(badge->confirmed());

@@ -14,7 +14,7 @@ namespace {
 
 // The bar's frame in the overlay's points (y up).
 QRectF barFrame(const GestureFixture& f) {
-    return f.view->fromWidget(QRectF(f.view->toolbarContainer->geometry()));
+    return f.view->fromWidget(QRectF(f.view->toolbar().toolbarContainer()->geometry()));
 }
 
 bool near(double a, double b) {
@@ -51,17 +51,18 @@ private slots:
         QFETCH(RegionFor, regionFor);
         QFETCH(QString, place);
         GestureFixture f;
-        f.view->commitSelection(QRectF(300, 0, 200, 200));
-        QVERIFY(f.view->toolbarContainer && f.view->toolbarContainer->isVisible());
+        f.view->completion().commitSelection(QRectF(300, 0, 200, 200));
+        QVERIFY(f.view->toolbar().toolbarContainer() && f.view->toolbar().toolbarContainer()->isVisible());
         f.settle();
-        QVERIFY(f.view->editor->toolbarPlacedAbove());
-        const double h = f.view->toolbarFittingSize().height();
+        QVERIFY(f.view->completion().editor()->toolbarPlacedAbove());
+        const double h = f.view->toolbar().toolbarFittingSize().height();
         QVERIFY(h >= 34 + 8);
-        QVERIFY(f.view->toolbarFittingSize().width() >= View::annotationToolbarMinWidth + 10);
+        QVERIFY(f.view->toolbar().toolbarFittingSize().width() >=
+                OverlayToolbarPlacement::annotationToolbarMinWidth + 10);
 
         const QRectF region = regionFor(h);
-        f.view->commitRegionResize(region);
-        QCOMPARE(f.view->committedSelection, std::optional<QRectF>(region));
+        f.view->gestures().commitRegionResize(region);
+        QCOMPARE(f.view->selection().committedSelection, std::optional<QRectF>(region));
         const QRectF bar = barFrame(f);
         QVERIFY(near(bar.height(), h));
         QVERIFY2(near(bar.center().x(), region.center().x()), qPrintable(QString::number(bar.center().x())));
@@ -71,11 +72,11 @@ private slots:
             QVERIFY(near(bar.top(), region.bottom() + 10));
         else
             QVERIFY(near(bar.top(), region.top() + 16));
-        QCOMPARE(f.view->toolbarConstraints->aboveActive, place != "below");
+        QCOMPARE(f.view->toolbar().toolbarConstraints()->aboveActive, place != "below");
         // The editor learns it on the next turn.
-        QVERIFY(f.view->editor->toolbarPlacedAbove());
+        QVERIFY(f.view->completion().editor()->toolbarPlacedAbove());
         f.settle();
-        QCOMPARE(f.view->editor->toolbarPlacedAbove(), place == "above");
+        QCOMPARE(f.view->completion().editor()->toolbarPlacedAbove(), place == "above");
     }
 
     void centreStaysInside_data() {
@@ -89,9 +90,9 @@ private slots:
         QFETCH(QRectF, region);
         QFETCH(bool, left);
         GestureFixture f;
-        f.view->commitSelection(region);
+        f.view->completion().commitSelection(region);
         const QRectF bar = barFrame(f);
-        const double half = f.view->toolbarFittingSize().width() / 2;
+        const double half = f.view->toolbar().toolbarFittingSize().width() / 2;
         const double expected = left ? half + 8 : overlayW - 8 - half;
         QVERIFY2(near(bar.center().x(), expected), qPrintable(QString::number(bar.center().x())));
         QVERIFY(bar.left() >= 8 - 1 && bar.right() <= overlayW - 8 + 1);
@@ -101,51 +102,52 @@ private slots:
     // leave it clear; a region change that would lie under it sends it back.
     void manualAnchorHoldsUntilTheRegionOverlaps() {
         GestureFixture f;
-        f.view->commitSelection(middle);
+        f.view->completion().commitSelection(middle);
         const QRectF before = barFrame(f);
         QVERIFY(near(before.bottom(), middle.top() - 10));
 
         // The bar follows the drag's whole translation from the press on, the first report
         // (already some way from the press) included.
-        f.view->dragToolbar(QSizeF(-5, 5), true);
+        f.view->toolbar().dragToolbar(QSizeF(-5, 5), true);
         QCOMPARE(barFrame(f), before.translated(-5, -5));
-        f.view->dragToolbar(QSizeF(-20, 55), false);
-        f.view->endToolbarDrag();
-        QVERIFY(!f.view->toolbarDragAnchor);
+        f.view->toolbar().dragToolbar(QSizeF(-20, 55), false);
+        f.view->toolbar().endToolbarDrag();
+        QVERIFY(!f.view->toolbar().toolbarDragAnchor());
         const QRectF dragged = barFrame(f);
         QVERIFY(near(dragged.center().x(), before.center().x() - 20));
         QVERIFY(near(dragged.bottom(), before.bottom() - 55));
-        QCOMPARE(f.view->manualToolbarFrame(*f.view->toolbarManualAnchor)->toRect(), dragged.toRect());
+        QCOMPARE(f.view->toolbar().manualToolbarFrame(*f.view->toolbar().toolbarManualAnchor())->toRect(),
+                 dragged.toRect());
 
         // The rectangle tool adds the style row: the bar grows downwards from its top.
         const auto topCentre = [&f] {
             const QRectF bar = barFrame(f);
             return QPointF(bar.center().x(), bar.bottom());
         };
-        f.view->editor->setTool(AnnotationTool::rectangle);
+        f.view->completion().editor()->setTool(AnnotationTool::rectangle);
         f.settle();
         QVERIFY(barFrame(f).height() > dragged.height());
         QCOMPARE(topCentre(), QPointF(dragged.center().x(), dragged.bottom()));
-        f.view->commitRegionResize(QRectF(250, 320, 300, 200));
-        QVERIFY(f.view->toolbarManualAnchor);
+        f.view->gestures().commitRegionResize(QRectF(250, 320, 300, 200));
+        QVERIFY(f.view->toolbar().toolbarManualAnchor());
         QCOMPARE(topCentre(), QPointF(dragged.center().x(), dragged.bottom()));
 
         const QRectF underneath(250, 150, 300, 300);
-        f.view->commitRegionResize(underneath);
-        QVERIFY(!f.view->toolbarManualAnchor);
+        f.view->gestures().commitRegionResize(underneath);
+        QVERIFY(!f.view->toolbar().toolbarManualAnchor());
         QVERIFY(near(barFrame(f).bottom(), underneath.top() - 10));
     }
 
     void draggedFarOffStaysInside() {
         GestureFixture f;
-        f.view->commitSelection(middle);
-        f.view->dragToolbar(QSizeF(0, 0), true);
-        f.view->dragToolbar(QSizeF(-2000, 2000), false);
+        f.view->completion().commitSelection(middle);
+        f.view->toolbar().dragToolbar(QSizeF(0, 0), true);
+        f.view->toolbar().dragToolbar(QSizeF(-2000, 2000), false);
         const QRectF bar = barFrame(f);
         QVERIFY(near(bar.left(), 8));
         QVERIFY(near(bar.top(), 8));
-        QVERIFY(!f.view->toolbarConstraints->aboveActive);
-        f.view->dragToolbar(QSizeF(3000, -3000), false);
+        QVERIFY(!f.view->toolbar().toolbarConstraints()->aboveActive);
+        f.view->toolbar().dragToolbar(QSizeF(3000, -3000), false);
         QVERIFY(near(barFrame(f).right(), overlayW - 8));
         QVERIFY(near(barFrame(f).bottom(), overlayH - 8));
     }
@@ -153,25 +155,25 @@ private slots:
     // Moving the region hides the bar with the rest of the chrome until the release.
     void hiddenWhileTheRegionIsDragged() {
         GestureFixture f;
-        f.view->commitSelection(middle);
-        QVERIFY(f.view->toolbarContainer->isVisible());
+        f.view->completion().commitSelection(middle);
+        QVERIFY(f.view->toolbar().toolbarContainer()->isVisible());
         f.press({300, 400});
         f.drag({340, 420});
         f.settle(0.3);
-        QVERIFY(f.view->toolbarContainer->isHidden());
+        QVERIFY(f.view->toolbar().toolbarContainer()->isHidden());
         f.release({340, 420});
         f.settle();
-        QVERIFY(f.view->toolbarContainer->isVisible());
-        QVERIFY(near(barFrame(f).bottom(), f.view->committedSelection->top() - 10));
+        QVERIFY(f.view->toolbar().toolbarContainer()->isVisible());
+        QVERIFY(near(barFrame(f).bottom(), f.view->selection().committedSelection->top() - 10));
     }
 
     // A tool that brings a second row grows the bar; it is placed again, so its top stays
     // 10 points under the region.
     void growingBarIsPlacedAgain() {
         GestureFixture f;
-        f.view->commitSelection(middle);
+        f.view->completion().commitSelection(middle);
         const double h = barFrame(f).height();
-        f.view->editor->setTool(AnnotationTool::rectangle);
+        f.view->completion().editor()->setTool(AnnotationTool::rectangle);
         f.settle(1);
         QCoreApplication::processEvents();
         f.settle();
@@ -184,8 +186,8 @@ private slots:
     // session; the copy button finishes with the flattened region.
     void barActionsReachTheSession() {
         GestureFixture f;
-        f.view->commitSelection(middle);
-        auto* toolbar = f.view->toolbarContainer->findChild<AnnotationToolbar*>();
+        f.view->completion().commitSelection(middle);
+        auto* toolbar = f.view->toolbar().toolbarContainer()->findChild<AnnotationToolbar*>();
         QVERIFY(toolbar);
         BarButton* scroll = nullptr;
         for (BarButton* button : toolbar->findChildren<BarButton*>())
@@ -206,11 +208,11 @@ private slots:
 
     void teardownDropsTheBar() {
         GestureFixture f;
-        f.view->commitSelection(middle);
-        f.view->dragToolbar(QSizeF(10, 10), true);
-        f.view->abandonCommittedRegion();
-        QVERIFY(!f.view->toolbarContainer && !f.view->toolbarConstraints);
-        QVERIFY(!f.view->toolbarManualAnchor && !f.view->toolbarDragAnchor);
+        f.view->completion().commitSelection(middle);
+        f.view->toolbar().dragToolbar(QSizeF(10, 10), true);
+        f.view->completion().abandonCommittedRegion();
+        QVERIFY(!f.view->toolbar().toolbarContainer() && !f.view->toolbar().toolbarConstraints());
+        QVERIFY(!f.view->toolbar().toolbarManualAnchor() && !f.view->toolbar().toolbarDragAnchor());
     }
 };
 

@@ -81,30 +81,30 @@ private slots:
 void TestScreenshotOverlayView::initialState() {
     OverlayFixture f;
     View& v = *f.view;
-    QCOMPARE(v.phase, View::Phase::drawing);
-    QCOMPARE(v.mode, ScreenshotOverlayMode::annotate);
-    QCOMPARE(v.regionCornerRadius, 8.0);
-    QCOMPARE(v.badgeCorner, RegionBadgeLayout::Corner::topLeft);
-    QCOMPARE(v.slowDrawLogsRemaining, 3);
-    QCOMPARE(v.loupeZoom, 8.0);
-    QVERIFY(v.elementModeArmed);
+    QCOMPARE(v.selection().phase, View::Phase::drawing);
+    QCOMPARE(v.mode(), ScreenshotOverlayMode::annotate);
+    QCOMPARE(v.selection().regionCornerRadius, 8.0);
+    QCOMPARE(v.regionChrome().badgeCorner(), RegionBadgeLayout::Corner::topLeft);
+    QCOMPARE(v.drawing().slowDrawLogsRemaining(), 3);
+    QCOMPARE(v.loupe().loupeZoom(), 8.0);
+    QVERIFY(v.elements().elementModeArmed());
     QVERIFY(!v.hasFrozenBitmap());
-    QVERIFY(!v.cachedWindows);
-    QVERIFY(!v.captureWindowImage);
-    QVERIFY(!v.pendingCommit);
-    QVERIFY(v.composition.isEmpty());
+    QVERIFY(!v.windows().cachedWindows());
+    QVERIFY(!v.handOffForTesting().captureWindowImage);
+    QVERIFY(!v.completion().hasPendingCommit());
+    QVERIFY(v.composites().composition().isEmpty());
     // A session learns afresh which application serves which process.
     QCOMPARE(f.platform.accessibilityTree->forgetApplicationsCalls, 1);
     // The callbacks are set to do nothing: calling them before the controller sets its
     // own is harmless.
-    v.onFinish(AnnotationResult::cancelled(), std::nullopt);
-    v.onTextCaptured(QString());
-    v.onRecordStart(QRectF(), std::nullopt, RecordingFormat::mp4, false);
-    v.onScrollRegion(QRectF(), std::nullopt);
-    v.onRegionTranslate(QImage(), QRectF());
-    v.onSwitchToAudio();
-    v.onSwitchToPresentation();
-    v.onBeganAnnotation();
+    v.handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
+    v.handOffForTesting().onTextCaptured(QString());
+    v.handOffForTesting().onRecordStart(QRectF(), std::nullopt, RecordingFormat::mp4, false);
+    v.handOffForTesting().onScrollRegion(QRectF(), std::nullopt);
+    v.handOffForTesting().onRegionTranslate(QImage(), QRectF());
+    v.handOffForTesting().onSwitchToAudio();
+    v.handOffForTesting().onSwitchToPresentation();
+    v.handOffForTesting().onBeganAnnotation();
 }
 
 void TestScreenshotOverlayView::loupeZoomFromDefaults_data() {
@@ -128,46 +128,46 @@ void TestScreenshotOverlayView::loupeZoomFromDefaults() {
         platform.userDefaults->setObject(QStringLiteral("screenshot.loupeZoom"), *stored);
     platform.install();
     View view(QImage(), 1, ScreenshotOverlayMode::annotate);
-    QCOMPARE(view.loupeZoom, zoom);
+    QCOMPARE(view.loupe().loupeZoom(), zoom);
 }
 
 void TestScreenshotOverlayView::commandAtCreationLeavesElementModeUnarmed() {
     OverlayFixture f(frozenDisplay(), 1, ScreenshotOverlayMode::annotate, Qt::ControlModifier);
     f.setWindows(twoWindows());
     View& v = *f.view;
-    QVERIFY(!v.elementModeArmed);
+    QVERIFY(!v.elements().elementModeArmed());
     f.platform.accessibilityTree->hit =
         FakeAccessibilityTree::node(QRectF(120, 120, 50, 20), nullptr, QStringLiteral("push button"));
     // Ctrl still held from the hot key: no element mode.
     f.modifiers = Qt::ControlModifier;
-    v.mouseMoved({150, 750}, Qt::ControlModifier);
-    QVERIFY(!v.elementModeActive);
-    QVERIFY(!v.elementModeArmed);
+    v.windows().mouseMoved({150, 750}, Qt::ControlModifier);
+    QVERIFY(!v.elements().elementModeActive());
+    QVERIFY(!v.elements().elementModeArmed());
     f.modifiers = Qt::NoModifier;
     // Released once, then held again: element mode.
-    v.mouseMoved({151, 750}, Qt::NoModifier);
-    QVERIFY(v.elementModeArmed);
+    v.windows().mouseMoved({151, 750}, Qt::NoModifier);
+    QVERIFY(v.elements().elementModeArmed());
     f.modifiers = Qt::ControlModifier;
-    v.mouseMoved({152, 750}, Qt::ControlModifier);
-    QVERIFY(v.elementModeActive);
+    v.windows().mouseMoved({152, 750}, Qt::ControlModifier);
+    QVERIFY(v.elements().elementModeActive());
 }
 
 void TestScreenshotOverlayView::attachFrozenRunsAWaitingCommitOnce() {
     OverlayFixture f;
     View& v = *f.view;
     int runs = 0;
-    v.pendingCommit = [&] { ++runs; };
+    v.completion().setPendingCommit([&] { ++runs; });
     const QImage first = frozenDisplay(1, Qt::red);
     v.attachFrozen(first);
     QCOMPARE(runs, 1);
-    QVERIFY(!v.pendingCommit);
-    QCOMPARE(v.frozen, first);
+    QVERIFY(!v.completion().hasPendingCommit());
+    QCOMPARE(v.frozen(), first);
     // An overlay that has its image keeps it and leaves a waiting commit alone.
-    v.pendingCommit = [&] { ++runs; };
+    v.completion().setPendingCommit([&] { ++runs; });
     v.attachFrozen(frozenDisplay(1, Qt::blue));
     QCOMPARE(runs, 1);
-    QVERIFY(bool(v.pendingCommit));
-    QCOMPARE(v.frozen, first);
+    QVERIFY(v.completion().hasPendingCommit());
+    QCOMPARE(v.frozen(), first);
 }
 
 namespace {
@@ -226,7 +226,7 @@ void TestScreenshotOverlayView::hitTest() {
     AnnotationEditorController* editor = f.annotate(region, !(setup & noEditor), {element});
     View& v = *f.view;
     if (setup & drawingPhase)
-        v.phase = View::Phase::drawing;
+        v.selectionForTesting().phase = View::Phase::drawing;
     if (setup & otherTool)
         editor->setTool(AnnotationTool::rectangle);
     if (setup & elementSelected)
@@ -241,14 +241,15 @@ void TestScreenshotOverlayView::hitTest() {
     if (setup & ctrlHeld)
         f.modifiers = Qt::ControlModifier;
     if (setup & withToolbar) {
-        v.toolbarContainer = new QWidget(&v);
-        v.toolbarContainer->setGeometry(QRectF(600, 500, 200, 100).toRect()); // covers view (700, 350)
-        v.toolbarContainer->show();
+        v.toolbar().setToolbarContainerForTesting(new QWidget(&v));
+        v.toolbar().toolbarContainer()->setGeometry(
+            QRectF(600, 500, 200, 100).toRect()); // covers view (700, 350)
+        v.toolbar().toolbarContainer()->show();
     }
     if (setup & withBadge) {
-        v.regionBadge = new RegionInfoBadgeView(std::nullopt, &v);
-        v.regionBadge->setGeometry(400, 260, 100, 30); // view y 610 to 640
-        v.regionBadge->show();
+        v.regionChrome().setRegionBadgeForTesting(new RegionInfoBadgeView(std::nullopt, &v));
+        v.regionChrome().regionBadge()->setGeometry(400, 260, 100, 30); // view y 610 to 640
+        v.regionChrome().regionBadge()->show();
     }
     QCOMPARE(v.hitTest(point), target);
 }
@@ -259,7 +260,7 @@ void TestScreenshotOverlayView::childPressesTheOverlayClaimsReachIt() {
         f.annotate(region, true, {editorRect(AnnotationKind::rectangle(), QRectF(10, 10, 100, 50))});
     View& v = *f.view;
     auto* canvas = new AnnotationCanvasView(*editor, &v);
-    v.canvas = canvas;
+    v.completion().setCanvasForTesting(canvas);
     canvas->setGeometry(v.toWidget(region).toRect());
     canvas->show();
     QObject* filter = &v;
@@ -290,10 +291,10 @@ void TestScreenshotOverlayView::hintRefreshesCoalescePerTurn() {
     QEvent activation(QEvent::ActivationChange);
     QCoreApplication::sendEvent(&v, &activation);
     v.scheduleHintRefresh();
-    QVERIFY(v.hintRefreshScheduled);
+    QVERIFY(v.hintRefreshScheduled());
     QCoreApplication::processEvents();
     QCOMPARE(refreshes.count(), 1);
-    QVERIFY(!v.hintRefreshScheduled);
+    QVERIFY(!v.hintRefreshScheduled());
     v.scheduleHintRefresh();
     QCoreApplication::processEvents();
     QCOMPARE(refreshes.count(), 2);
@@ -309,28 +310,28 @@ void TestScreenshotOverlayView::snapshotOffersAndTightensWindows() {
     // Window 5's image is 4 pixels (2 points) wider than its rectangle: still tightened,
     // to the trimmed box 20 pixels in from its left and 40 from its top.
     const QImage image(804, 600, QImage::Format_ARGB32_Premultiplied);
-    v.preCapturedWindowImages = {{5, image}};
-    v.preCapturedTrims = {{5, TrimmedWindowImage{QImage(), QRect(20, 40, 700, 500)}}};
-    v.snapshotOnScreenWindows(list);
+    v.windows().setPreCapturedWindowImagesForTesting({{5, image}});
+    v.windows().setPreCapturedTrimsForTesting({{5, TrimmedWindowImage{QImage(), QRect(20, 40, 700, 500)}}});
+    v.windows().snapshotOnScreenWindows(list);
     // The transparent window and the one cut to 11 points by the display edge are left out.
-    QVERIFY(v.cachedWindows);
-    QCOMPARE(v.cachedWindows->size(), 1);
-    const PickableWindow w = v.cachedWindows->first();
+    QVERIFY(v.windows().cachedWindows());
+    QCOMPARE(v.windows().cachedWindows()->size(), 1);
+    const PickableWindow w = v.windows().cachedWindows()->first();
     QCOMPARE(w.fullRect, QRectF(200, 500, 400, 300));
     QCOMPARE(w.rect, QRectF(210, 530, 350, 250));
     QCOMPARE(f.platform.windowServer->listReads(), 0);
-    QCOMPARE(v.pick(5), (WindowPick{5, w.rect, w.fullRect, 0}));
-    QVERIFY(!v.pick(std::nullopt));
-    QVERIFY(!v.pick(6));
+    QCOMPARE(v.windows().pick(5), (WindowPick{5, w.rect, w.fullRect, 0}));
+    QVERIFY(!v.windows().pick(std::nullopt));
+    QVERIFY(!v.windows().pick(6));
 
     // A grab that lands later tightens the hovered window's highlight with it.
-    v.preCapturedTrims.clear();
-    v.snapshotOnScreenWindows(list);
-    v.performDrawingHover({300, 600});
-    QCOMPARE(v.hoveredWindowRect, QRectF(200, 500, 400, 300));
-    v.preCapturedTrims = {{5, TrimmedWindowImage{QImage(), QRect(20, 40, 700, 500)}}};
-    v.tightenPickableWindows();
-    QCOMPARE(v.hoveredWindowRect, QRectF(210, 530, 350, 250));
+    v.windows().setPreCapturedTrimsForTesting({});
+    v.windows().snapshotOnScreenWindows(list);
+    v.windows().performDrawingHover({300, 600});
+    QCOMPARE(v.selection().hoveredWindowRect, QRectF(200, 500, 400, 300));
+    v.windows().setPreCapturedTrimsForTesting({{5, TrimmedWindowImage{QImage(), QRect(20, 40, 700, 500)}}});
+    v.windows().tightenPickableWindows();
+    QCOMPARE(v.selection().hoveredWindowRect, QRectF(210, 530, 350, 250));
 }
 
 void TestScreenshotOverlayView::hoverPicksTheFrontWindowAndRepaintsOnlyChangedAreas() {
@@ -338,20 +339,20 @@ void TestScreenshotOverlayView::hoverPicksTheFrontWindowAndRepaintsOnlyChangedAr
     f.setWindows(twoWindows());
     View& v = *f.view;
     // Where A and B overlap, A (in front) is picked; the list is read once.
-    v.performDrawingHover({400, 600});
-    QCOMPARE(v.hoveredWindowRect, windowA);
-    QCOMPARE(v.hoveredWindowID, 11u);
-    QCOMPARE(v.loupePoint, QPointF(400, 600));
+    v.windows().performDrawingHover({400, 600});
+    QCOMPARE(v.selection().hoveredWindowRect, windowA);
+    QCOMPARE(v.selection().hoveredWindowID, 11u);
+    QCOMPARE(v.selection().loupePoint, QPointF(400, 600));
     QCOMPARE(f.platform.windowServer->listReads(), 1);
 
     // Within the same window only the loupe squares repaint, as one rectangle when they
     // overlap.
-    QRegion painted = f.repaintedBy([&] { v.performDrawingHover({410, 600}); });
+    QRegion painted = f.repaintedBy([&] { v.windows().performDrawingHover({410, 600}); });
     QCOMPARE(painted, QRegion((squareAround({400, 600}) + squareAround({410, 600})).boundingRect()));
 
     // Onto B: the two window highlights grown by 56 points repaint too.
-    painted = f.repaintedBy([&] { v.performDrawingHover({800, 300}); });
-    QCOMPARE(v.hoveredWindowID, 22u);
+    painted = f.repaintedBy([&] { v.windows().performDrawingHover({800, 300}); });
+    QCOMPARE(v.selection().hoveredWindowID, 22u);
     const QRegion expected =
         (squareAround({410, 600}) + squareAround({800, 300}) + grownWidget(windowA) + grownWidget(windowB)) &
         QRegion(v.rect());
@@ -359,9 +360,9 @@ void TestScreenshotOverlayView::hoverPicksTheFrontWindowAndRepaintsOnlyChangedAr
     QCOMPARE(f.platform.windowServer->listReads(), 1);
 
     // Over the desktop nothing is hovered.
-    v.performDrawingHover({1300, 50});
-    QVERIFY(!v.hoveredWindowRect);
-    QVERIFY(!v.hoveredWindowID);
+    v.windows().performDrawingHover({1300, 50});
+    QVERIFY(!v.selection().hoveredWindowRect);
+    QVERIFY(!v.selection().hoveredWindowID);
 }
 
 void TestScreenshotOverlayView::keyboardCandidateSurvivesJitter_data() {
@@ -378,29 +379,30 @@ void TestScreenshotOverlayView::keyboardCandidateSurvivesJitter() {
     OverlayFixture f(frozenDisplay());
     f.setWindows(twoWindows());
     View& v = *f.view;
-    v.keyboardCandidate = QRectF(100, 100, 300, 200);
-    v.keyboardCandidateAnchor = QPointF(500, 300);
-    v.performDrawingHover(to);
-    QCOMPARE(bool(v.keyboardCandidate), kept);
-    QCOMPARE(bool(v.keyboardCandidateAnchor), kept);
+    v.selectionForTesting().keyboardCandidate = QRectF(100, 100, 300, 200);
+    v.selectionForTesting().keyboardCandidateAnchor = QPointF(500, 300);
+    v.windows().performDrawingHover(to);
+    QCOMPARE(bool(v.selection().keyboardCandidate), kept);
+    QCOMPARE(bool(v.selection().keyboardCandidateAnchor), kept);
     // The hover follows from the next move, not this one.
-    QVERIFY(!v.loupePoint);
+    QVERIFY(!v.selection().loupePoint);
 }
 
 void TestScreenshotOverlayView::clearingAndLeavingDropTheHover() {
     OverlayFixture f(frozenDisplay());
     f.setWindows(twoWindows());
     View& v = *f.view;
-    v.performDrawingHover({400, 600});
-    v.keyboardCandidate = QRectF(0, 0, 10, 10);
-    v.mouseExited();
-    QVERIFY(!v.hoveredWindowRect && !v.hoveredWindowID && !v.loupePoint && !v.keyboardCandidate);
+    v.windows().performDrawingHover({400, 600});
+    v.selectionForTesting().keyboardCandidate = QRectF(0, 0, 10, 10);
+    v.windows().mouseExited();
+    QVERIFY(!v.selection().hoveredWindowRect && !v.selection().hoveredWindowID && !v.selection().loupePoint &&
+            !v.selection().keyboardCandidate);
 
     // A drag keeps its hover state until it ends.
-    v.performDrawingHover({400, 600});
-    v.start = QPointF(400, 600);
-    v.clearDrawingHover();
-    QVERIFY(v.loupePoint);
+    v.windows().performDrawingHover({400, 600});
+    v.selectionForTesting().start = QPointF(400, 600);
+    v.windows().clearDrawingHover();
+    QVERIFY(v.selection().loupePoint);
 }
 
 void TestScreenshotOverlayView::annotatingCursorsAndHandleHover() {
@@ -411,26 +413,26 @@ void TestScreenshotOverlayView::annotatingCursorsAndHandleHover() {
     const auto cursorKey = [](const QCursor& c) { return c.pixmap().cacheKey(); };
     // The region's top-left handle (least x and y) lies at the display's lower left: its
     // cursor is the one the canvas shows for a bottom-left handle.
-    v.mouseMoved({597, 303}, Qt::NoModifier);
-    QCOMPARE(v.hoveredRegionHandle, RectHandle::topLeft);
+    v.windows().mouseMoved({597, 303}, Qt::NoModifier);
+    QCOMPARE(v.selection().hoveredRegionHandle, RectHandle::topLeft);
     QCOMPARE(cursorKey(v.cursor()),
              cursorKey(*CanvasCursors::resizeCursor(Handle::rect(RectHandle::bottomLeft), 0, ratio)));
     // The corner-radius grip near the display's upper-left corner of the region.
-    v.mouseMoved({614, 486}, Qt::NoModifier);
-    QVERIFY(v.radiusGripHovered);
-    QVERIFY(!v.hoveredRegionHandle);
+    v.windows().mouseMoved({614, 486}, Qt::NoModifier);
+    QVERIFY(v.selection().radiusGripHovered);
+    QVERIFY(!v.selection().hoveredRegionHandle);
     QCOMPARE(cursorKey(v.cursor()), cursorKey(CanvasCursors::cornerRadiusCursor(ratio)));
     // Outside the region: the arrow.
-    v.mouseMoved({300, 100}, Qt::NoModifier);
+    v.windows().mouseMoved({300, 100}, Qt::NoModifier);
     QCOMPARE(v.cursor().shape(), Qt::ArrowCursor);
     // Over the toolbar, which lies over the handle: no handle stays highlighted.
-    v.mouseMoved({597, 303}, Qt::NoModifier);
-    v.toolbarContainer = new QWidget(&v);
-    v.toolbarContainer->setGeometry(580, 580, 60, 40); // view (580, 280) to (640, 320)
-    v.toolbarContainer->show();
-    v.mouseMoved({597, 303}, Qt::NoModifier);
-    QVERIFY(!v.hoveredRegionHandle);
-    QCOMPARE(v.toolbarContainer->cursor().shape(), Qt::ArrowCursor);
+    v.windows().mouseMoved({597, 303}, Qt::NoModifier);
+    v.toolbar().setToolbarContainerForTesting(new QWidget(&v));
+    v.toolbar().toolbarContainer()->setGeometry(580, 580, 60, 40); // view (580, 280) to (640, 320)
+    v.toolbar().toolbarContainer()->show();
+    v.windows().mouseMoved({597, 303}, Qt::NoModifier);
+    QVERIFY(!v.selection().hoveredRegionHandle);
+    QCOMPARE(v.toolbar().toolbarContainer()->cursor().shape(), Qt::ArrowCursor);
 }
 
 void TestScreenshotOverlayView::reselectHoverOffersOtherWindowsWithCtrl_data() {
@@ -454,16 +456,16 @@ void TestScreenshotOverlayView::reselectHoverOffersOtherWindowsWithCtrl() {
     f.setWindows(twoWindows());
     View& v = *f.view;
     f.annotate(QRectF(600, 300, 200, 200));
-    v.toolbarContainer = new QWidget(&v);
-    v.toolbarContainer->setGeometry(120, 360, 60, 40); // view (120, 500) to (180, 540)
-    v.toolbarContainer->show();
-    v.mouseMoved(point, ctrl ? Qt::ControlModifier : Qt::NoModifier);
-    QCOMPARE(v.reselectHoverWindowID, offered);
-    QCOMPARE(v.reselectHoverRect.has_value(), offered.has_value());
-    QCOMPARE(v.commandHeldWhileAnnotating, ctrl && point != QPointF(150, 520));
+    v.toolbar().setToolbarContainerForTesting(new QWidget(&v));
+    v.toolbar().toolbarContainer()->setGeometry(120, 360, 60, 40); // view (120, 500) to (180, 540)
+    v.toolbar().toolbarContainer()->show();
+    v.windows().mouseMoved(point, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(v.selection().reselectHoverWindowID, offered);
+    QCOMPARE(v.selection().reselectHoverRect.has_value(), offered.has_value());
+    QCOMPARE(v.keyboard().commandHeldWhileAnnotating(), ctrl && point != QPointF(150, 520));
     // Leaving the overlay drops the offer.
-    v.mouseExited();
-    QVERIFY(!v.reselectHoverRect && !v.reselectHoverWindowID);
+    v.windows().mouseExited();
+    QVERIFY(!v.selection().reselectHoverRect && !v.selection().reselectHoverWindowID);
 }
 
 void TestScreenshotOverlayView::elementModeOffersTheInnermostElementAndSteps() {
@@ -477,29 +479,29 @@ void TestScreenshotOverlayView::elementModeOffersTheInnermostElementAndSteps() {
     tree.hit = FakeAccessibilityTree::node(QRectF(130, 160, 150, 24), group, QStringLiteral("text"));
     View& v = *f.view;
     f.modifiers = Qt::ControlModifier;
-    v.mouseMoved({200, 730}, Qt::ControlModifier);
-    QVERIFY(v.elementModeActive);
-    QVERIFY(!v.hoveredWindowRect);
-    QCOMPARE(v.chosenElementRect(), QRectF(130, 716, 150, 24));
-    QCOMPARE(v.elementChain.size(), 3);
-    v.stepElementLevel(1);
-    QCOMPARE(v.chosenElementRect(), QRectF(120, 650, 200, 100));
-    v.stepElementLevel(5);
-    QCOMPARE(v.chosenElementRect(), QRectF(100, 500, 400, 270));
-    v.stepElementLevel(-10);
-    QCOMPARE(v.elementIndex, 0);
+    v.windows().mouseMoved({200, 730}, Qt::ControlModifier);
+    QVERIFY(v.elements().elementModeActive());
+    QVERIFY(!v.selection().hoveredWindowRect);
+    QCOMPARE(v.elements().chosenElementRect(), QRectF(130, 716, 150, 24));
+    QCOMPARE(v.elements().elementChain().size(), 3);
+    v.elements().stepElementLevel(1);
+    QCOMPARE(v.elements().chosenElementRect(), QRectF(120, 650, 200, 100));
+    v.elements().stepElementLevel(5);
+    QCOMPARE(v.elements().chosenElementRect(), QRectF(100, 500, 400, 270));
+    v.elements().stepElementLevel(-10);
+    QCOMPARE(v.elements().elementIndex(), 0);
 
     // Elements under 8 points on a side are dropped.
     tree.hit = tiny;
-    v.mouseMoved({260, 700}, Qt::ControlModifier);
-    QCOMPARE(v.chosenElementRect(), QRectF(120, 650, 200, 100));
+    v.windows().mouseMoved({260, 700}, Qt::ControlModifier);
+    QCOMPARE(v.elements().chosenElementRect(), QRectF(120, 650, 200, 100));
 
     // Releasing Ctrl leaves the mode and hovers the window under the pointer.
     f.modifiers = Qt::NoModifier;
-    v.mouseMoved({262, 700}, Qt::NoModifier);
-    QVERIFY(!v.elementModeActive);
-    QVERIFY(v.elementChain.isEmpty());
-    QCOMPARE(v.hoveredWindowID, 11u);
+    v.windows().mouseMoved({262, 700}, Qt::NoModifier);
+    QVERIFY(!v.elements().elementModeActive());
+    QVERIFY(v.elements().elementChain().isEmpty());
+    QCOMPARE(v.selection().hoveredWindowID, 11u);
 }
 
 void TestScreenshotOverlayView::elementModeRequeriesOnlyAfterFourPoints() {
@@ -509,14 +511,14 @@ void TestScreenshotOverlayView::elementModeRequeriesOnlyAfterFourPoints() {
     tree.hit = FakeAccessibilityTree::node(QRectF(130, 160, 150, 24), nullptr, QStringLiteral("text"));
     View& v = *f.view;
     f.modifiers = Qt::ControlModifier;
-    v.mouseMoved({200, 730}, Qt::ControlModifier);
+    v.windows().mouseMoved({200, 730}, Qt::ControlModifier);
     QCOMPARE(queries(tree), 1);
     // 3 points: a repaint, no query; the loupe point still follows.
-    const QRegion painted = f.repaintedBy([&] { v.mouseMoved({203, 730}, Qt::ControlModifier); });
+    const QRegion painted = f.repaintedBy([&] { v.windows().mouseMoved({203, 730}, Qt::ControlModifier); });
     QVERIFY(!painted.isEmpty());
     QCOMPARE(queries(tree), 1);
-    QCOMPARE(v.loupePoint, QPointF(203, 730));
-    v.mouseMoved({204, 730}, Qt::ControlModifier);
+    QCOMPARE(v.selection().loupePoint, QPointF(203, 730));
+    v.windows().mouseMoved({204, 730}, Qt::ControlModifier);
     QCOMPARE(queries(tree), 2);
 }
 
@@ -529,11 +531,11 @@ void TestScreenshotOverlayView::coarseAnswersAreRedetectedOnSchedule() {
         FakeAccessibilityTree::node(QRectF(100, 100, 400, 300), nullptr, QStringLiteral("document web"));
     View& v = *f.view;
     f.modifiers = Qt::ControlModifier;
-    v.mouseMoved({200, 730}, Qt::ControlModifier);
+    v.windows().mouseMoved({200, 730}, Qt::ControlModifier);
     QThreadPool::globalInstance()->waitForDone();
-    QVERIFY(v.elementDetectCoarse);
+    QVERIFY(v.elements().elementDetectCoarse());
     QCOMPARE(tree.enabledPids, QList<qint64>{301});
-    QCOMPARE(v.wokenPIDs, QSet<qint32>{301});
+    QCOMPARE(v.elements().wokenPIDs(), QSet<qint32>{301});
 
     // Attempts after 0.2, 0.6, 1.2, 2.0 and 3.0 seconds while the answer stays coarse.
     auto& clock = *f.platform.scheduler;
@@ -552,14 +554,14 @@ void TestScreenshotOverlayView::coarseAnswersAreRedetectedOnSchedule() {
     auto& gtree = *g.platform.accessibilityTree;
     gtree.hit = tree.hit;
     g.modifiers = Qt::ControlModifier;
-    g.view->mouseMoved({200, 730}, Qt::ControlModifier);
+    g.view->windows().mouseMoved({200, 730}, Qt::ControlModifier);
     QThreadPool::globalInstance()->waitForDone();
     auto& gclock = *g.platform.scheduler;
     gclock.advance(0.21);
     gtree.hit = FakeAccessibilityTree::node(QRectF(130, 160, 150, 24), nullptr, QStringLiteral("text"));
     gclock.advance(0.4);
-    QVERIFY(!g.view->elementDetectCoarse);
-    QCOMPARE(g.view->chosenElementRect(), QRectF(130, 716, 150, 24));
+    QVERIFY(!g.view->elements().elementDetectCoarse());
+    QCOMPARE(g.view->elements().chosenElementRect(), QRectF(130, 716, 150, 24));
     const int afterFine = queries(gtree);
     gclock.advance(5);
     QCOMPARE(queries(gtree), afterFine);
@@ -571,19 +573,19 @@ void TestScreenshotOverlayView::elementModeFallsBackToTheWindow() {
     View& v = *f.view;
     // A program that exposes nothing: the window is highlighted while the mode is on.
     f.modifiers = Qt::ControlModifier;
-    v.mouseMoved({200, 730}, Qt::ControlModifier);
+    v.windows().mouseMoved({200, 730}, Qt::ControlModifier);
     QThreadPool::globalInstance()->waitForDone();
-    QVERIFY(v.elementModeActive);
-    QVERIFY(v.elementChain.isEmpty());
-    QCOMPARE(v.hoveredWindowRect, windowA);
-    QVERIFY(!v.elementNeedsPermission);
+    QVERIFY(v.elements().elementModeActive());
+    QVERIFY(v.elements().elementChain().isEmpty());
+    QCOMPARE(v.selection().hoveredWindowRect, windowA);
+    QVERIFY(!v.elements().elementNeedsPermission());
 
     // The accessibility bus goes away: the permission notice's state.
     f.platform.accessibilityTree->reachable = false;
-    v.mouseMoved({260, 730}, Qt::ControlModifier);
-    QVERIFY(v.elementNeedsPermission);
-    QVERIFY(v.elementChain.isEmpty());
-    QCOMPARE(v.hoveredWindowRect, windowA);
+    v.windows().mouseMoved({260, 730}, Qt::ControlModifier);
+    QVERIFY(v.elements().elementNeedsPermission());
+    QVERIFY(v.elements().elementChain().isEmpty());
+    QCOMPARE(v.selection().hoveredWindowRect, windowA);
 }
 
 void TestScreenshotOverlayView::snapping_data() {
@@ -603,8 +605,9 @@ void TestScreenshotOverlayView::snapping() {
     QFETCH(QPointF, snapped);
     OverlayFixture f(frozenDisplay());
     View& v = *f.view;
-    v.snapCandidates = {QRectF(200, 200, 100, 50), QRectF(100, 100, 400, 300), QRectF(0, 108, 1440, 10)};
-    QCOMPARE(v.snappedDragPoint(point), snapped);
+    v.elements().setSnapCandidatesForTesting(
+        {QRectF(200, 200, 100, 50), QRectF(100, 100, 400, 300), QRectF(0, 108, 1440, 10)});
+    QCOMPARE(v.elements().snappedDragPoint(point), snapped);
 }
 
 void TestScreenshotOverlayView::snapSetting_data() {
@@ -628,9 +631,9 @@ void TestScreenshotOverlayView::snapSetting() {
     if (!direct)
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaAppStore);
     View& v = *f.view;
-    QCOMPARE(v.elementSnapEnabled(), enabled);
-    v.snapCandidates = {QRectF(200, 200, 100, 50)};
-    QCOMPARE(v.snappedDragPoint({203, 230}), enabled ? QPointF(200, 230) : QPointF(203, 230));
+    QCOMPARE(v.elements().elementSnapEnabled(), enabled);
+    v.elements().setSnapCandidatesForTesting({QRectF(200, 200, 100, 50)});
+    QCOMPARE(v.elements().snappedDragPoint({203, 230}), enabled ? QPointF(200, 230) : QPointF(203, 230));
 }
 
 void TestScreenshotOverlayView::snapCandidatesFollowTheWindowUnderThePoint() {
@@ -640,21 +643,21 @@ void TestScreenshotOverlayView::snapCandidatesFollowTheWindowUnderThePoint() {
     Node group = FakeAccessibilityTree::node(QRectF(120, 150, 200, 100), nullptr, QStringLiteral("panel"));
     tree.hit = FakeAccessibilityTree::node(QRectF(130, 160, 150, 24), group, QStringLiteral("text"));
     View& v = *f.view;
-    v.refreshSnapCandidates({200, 730});
-    QCOMPARE(v.snapCandidates,
+    v.elements().refreshSnapCandidates({200, 730});
+    QCOMPARE(v.elements().snapCandidates(),
              (QList<QRectF>{QRectF(130, 716, 150, 24), QRectF(120, 650, 200, 100), windowA}));
     // Within 6 points the last answer stands.
     tree.hit = nullptr;
-    v.refreshSnapCandidates({205, 730});
-    QCOMPARE(v.snapCandidates.size(), 3);
+    v.elements().refreshSnapCandidates({205, 730});
+    QCOMPARE(v.elements().snapCandidates().size(), 3);
     // Nothing answers: the window alone, and its program is asked to build its tree.
-    v.refreshSnapCandidates({220, 730});
+    v.elements().refreshSnapCandidates({220, 730});
     QThreadPool::globalInstance()->waitForDone();
-    QCOMPARE(v.snapCandidates, QList<QRectF>{windowA});
+    QCOMPARE(v.elements().snapCandidates(), QList<QRectF>{windowA});
     QCOMPARE(tree.enabledPids, QList<qint64>{301});
     // Over the desktop: no candidates.
-    v.refreshSnapCandidates({1300, 50});
-    QVERIFY(v.snapCandidates.isEmpty());
+    v.elements().refreshSnapCandidates({1300, 50});
+    QVERIFY(v.elements().snapCandidates().isEmpty());
 }
 
 QTEST_MAIN(TestScreenshotOverlayView)

@@ -3,10 +3,10 @@
 // focus only on frozen overlays, the pointer routed across screens, keeping the
 // annotated overlay, and dropped displays.
 #include "capture/screen/SystemDisplayCapturer.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/OverlayWindow.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/ScreenRecordingPermission.h"
-#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/CaptureProcessVisibility.h"
 #include "shared/ui/ScreenshotToast.h"
@@ -104,13 +104,13 @@ public:
         auto made = std::make_unique<HeldCapturer>(*platform.captureDisplays, *platform.windowServer);
         capturer = made.get();
         controller = std::make_unique<RegionScreenshotController>(std::move(made));
-        ScreenshotOverlayView::modifierQuery = [this] { return modifiers; };
+        ScreenshotOverlayView::setModifierQueryForTesting([this] { return modifiers; });
     }
     ~Session() {
         // Grabs in flight read the fake displays and the capturer.
         QThreadPool::globalInstance()->waitForDone();
         controller.reset();
-        ScreenshotOverlayView::modifierQuery = nullptr;
+        ScreenshotOverlayView::setModifierQueryForTesting(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -206,7 +206,7 @@ private slots:
         s.capture();
         QTRY_VERIFY(s.view(2) && s.view(2)->hasFrozenBitmap());
         QCOMPARE(s.window(2)->overlayScreen()->name(), QStringLiteral("Right"));
-        QCOMPARE(s.view(2)->frozen.pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(s.view(2)->frozen().pixelColor(0, 0), QColor(Qt::blue));
     }
 
     void aSecondBeginIsIgnored() {
@@ -224,9 +224,10 @@ private slots:
         QCOMPARE(s.capturer->heldCount(), 1);
         // The text report of the running session goes to the first caller's session,
         // which was begun for annotation: nobody asked for text.
-        s.view(1)->onFinish(AnnotationResult::finished(QImage(3, 2, QImage::Format_ARGB32_Premultiplied),
-                                                       AnnotationAction::save),
-                            QRectF(1, 2, 3, 4));
+        s.view(1)->handOffForTesting().onFinish(
+            AnnotationResult::finished(QImage(3, 2, QImage::Format_ARGB32_Premultiplied),
+                                       AnnotationAction::save),
+            QRectF(1, 2, 3, 4));
         QCOMPARE(s.outcomes.size(), 1);
         QVERIFY(texts.isEmpty());
     }
@@ -300,27 +301,28 @@ private slots:
         const auto fire = [&](ScreenshotOverlayView* view, Report kind) {
             switch (kind) {
             case Report::finish:
-                view->onFinish(AnnotationResult::finished(QImage(3, 2, QImage::Format_ARGB32_Premultiplied),
-                                                          AnnotationAction::copy),
-                               rect);
+                view->handOffForTesting().onFinish(
+                    AnnotationResult::finished(QImage(3, 2, QImage::Format_ARGB32_Premultiplied),
+                                               AnnotationAction::copy),
+                    rect);
                 break;
             case Report::text:
-                view->onTextCaptured(QStringLiteral("text"));
+                view->handOffForTesting().onTextCaptured(QStringLiteral("text"));
                 break;
             case Report::record:
-                view->onRecordStart(rect, 7, RecordingFormat::gif, true);
+                view->handOffForTesting().onRecordStart(rect, 7, RecordingFormat::gif, true);
                 break;
             case Report::scroll:
-                view->onScrollRegion(rect, std::nullopt);
+                view->handOffForTesting().onScrollRegion(rect, std::nullopt);
                 break;
             case Report::translate:
-                view->onRegionTranslate(solid(Qt::green), rect);
+                view->handOffForTesting().onRegionTranslate(solid(Qt::green), rect);
                 break;
             case Report::audio:
-                view->onSwitchToAudio();
+                view->handOffForTesting().onSwitchToAudio();
                 break;
             case Report::presentation:
-                view->onSwitchToPresentation();
+                view->handOffForTesting().onSwitchToPresentation();
                 break;
             }
         };
@@ -345,7 +347,7 @@ private slots:
             s.capture();
         });
         const int first = s.controller->sessionGeneration();
-        s.view(1)->onFinish(AnnotationResult::cancelled(), std::nullopt);
+        s.view(1)->handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
         QCOMPARE(starts, 1);
         QVERIFY(s.controller->isRunning());
         QCOMPARE(s.controller->sessionGeneration(), first + 1);
@@ -371,7 +373,7 @@ private slots:
         QCOMPARE(s.window(1)->isVisible(), frozenAtOnce);
         QVERIFY(!s.window(2)->isVisible());
         QTRY_VERIFY(left->hasFrozenBitmap());
-        QCOMPARE(left->frozen.pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(left->frozen().pixelColor(0, 0), QColor(Qt::red));
         QVERIFY(s.window(1)->isVisible());
         QVERIFY(!s.view(2)->hasFrozenBitmap());
         // Nothing is key before the displays land or the fallback fires.
@@ -386,7 +388,7 @@ private slots:
         s.capture();
         QTRY_COMPARE(s.capturer->heldCount(), 1);
         s.settle();
-        s.view(1)->onFinish(AnnotationResult::cancelled(), std::nullopt);
+        s.view(1)->handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
         // Long enough that the second session's grab is still out when the first one's lands.
         s.platform.captureDisplays->setGrabDelay(1, 2500);
         s.capture();
@@ -441,7 +443,7 @@ private slots:
         QCOMPARE(s.platform.keyWindowFocus->takes,
                  (QList<quint32>{right->windowNumber(), left->windowNumber()}));
         // Ending the session gives the grabs back.
-        s.view(1)->onFinish(AnnotationResult::cancelled(), std::nullopt);
+        s.view(1)->handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
         QVERIFY(!s.platform.keyWindowFocus->holder());
         QCOMPARE(s.platform.keyWindowFocus->releases, 1);
     }
@@ -538,28 +540,28 @@ private slots:
         QTRY_VERIFY(s.view(2) && s.view(2)->hasFrozenBitmap());
         ScreenshotOverlayView* left = s.view(1);
         ScreenshotOverlayView* right = s.view(2);
-        left->elementModeArmed = false;
-        right->elementModeArmed = false;
+        left->elements().setElementModeArmed(false);
+        right->elements().setElementModeArmed(false);
         s.moveTo(onLeft, left);
         // Moves without Ctrl arm element mode everywhere.
-        QVERIFY(left->elementModeArmed && right->elementModeArmed);
+        QVERIFY(left->elements().elementModeArmed() && right->elements().elementModeArmed());
         s.control(true, left);
-        QVERIFY(left->elementModeActive);
-        QVERIFY(!right->elementModeActive);
+        QVERIFY(left->elements().elementModeActive());
+        QVERIFY(!right->elements().elementModeActive());
         s.control(false, left);
-        QVERIFY(!left->elementModeActive);
+        QVERIFY(!left->elements().elementModeActive());
 
         // An overlay whose drag has begun is left alone.
-        left->start = QPointF(10, 10);
+        left->selectionForTesting().start = QPointF(10, 10);
         s.control(true, left);
-        QVERIFY(!left->elementModeActive);
+        QVERIFY(!left->elements().elementModeActive());
         s.control(false, left);
-        left->start.reset();
+        left->selectionForTesting().start.reset();
 
         // Ctrl held while moving onto the other screen switches it there.
         s.control(true, left);
         s.moveTo(onRight, left);
-        QVERIFY(right->elementModeActive);
+        QVERIFY(right->elements().elementModeActive());
         QCOMPARE(s.controller->keyWindow(), s.window(2));
     }
 
@@ -570,7 +572,7 @@ private slots:
         QPointer<OverlayWindow> left = s.window(1);
         QPointer<OverlayWindow> right = s.window(2);
         ScreenshotOverlayView* rightView = s.view(2);
-        rightView->onBeganAnnotation();
+        rightView->handOffForTesting().onBeganAnnotation();
         QCOMPARE(s.controller->windows(), QList<OverlayWindow*>{right.data()});
         QVERIFY(!left->isVisible());
         QCOMPARE(s.controller->keyWindow(), right.data());
@@ -578,13 +580,14 @@ private slots:
         // on the other.
         s.platform.captureDisplays->setPointer(onRight);
         s.control(true, left);
-        QVERIFY(!rightView->elementModeActive);
+        QVERIFY(!rightView->elements().elementModeActive());
         s.settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!left);
-        rightView->onFinish(AnnotationResult::finished(QImage(3, 2, QImage::Format_ARGB32_Premultiplied),
-                                                       AnnotationAction::pin),
-                            QRectF(900, 200, 10, 10));
+        rightView->handOffForTesting().onFinish(
+            AnnotationResult::finished(QImage(3, 2, QImage::Format_ARGB32_Premultiplied),
+                                       AnnotationAction::pin),
+            QRectF(900, 200, 10, 10));
         QCOMPARE(s.outcomes.size(), 1);
         QVERIFY(s.outcomes.first().result.isFinished());
         QVERIFY(!s.controller->isRunning());
@@ -603,18 +606,19 @@ private slots:
         s.platform.windowServer->setClientWindowImage(61, solid(Qt::black));
         s.capture();
         ScreenshotOverlayView* left = s.view(1);
-        QTRY_VERIFY(left->preCapturedWindowImages.contains(50) && left->preCapturedWindowImages.contains(60));
-        QCOMPARE(left->preCapturedWindowImages.value(50).pixelColor(0, 0), QColor(Qt::yellow));
+        QTRY_VERIFY(left->windows().preCapturedWindowImages().contains(50) &&
+                    left->windows().preCapturedWindowImages().contains(60));
+        QCOMPARE(left->windows().preCapturedWindowImages().value(50).pixelColor(0, 0), QColor(Qt::yellow));
 
         // The pre-grab fills only what is missing; its trims replace.
-        const QImage early = left->preCapturedWindowImages.value(50);
+        const QImage early = left->windows().preCapturedWindowImages().value(50);
         PreCapturedWindows late;
         late.images = {{50, solid(Qt::magenta)}, {70, solid(Qt::gray)}};
         late.trims = {{70, TrimmedWindowImage{solid(Qt::gray, QSize(10, 10)), QRect(1, 1, 10, 10)}}};
         s.controller->applyPreCaptured(late);
-        QCOMPARE(left->preCapturedWindowImages.value(50), early);
-        QVERIFY(left->preCapturedWindowImages.contains(70));
-        QCOMPARE(left->preCapturedTrims.value(70).box, QRect(1, 1, 10, 10));
+        QCOMPARE(left->windows().preCapturedWindowImages().value(50), early);
+        QVERIFY(left->windows().preCapturedWindowImages().contains(70));
+        QCOMPARE(left->windows().preCapturedTrims().value(70).box, QRect(1, 1, 10, 10));
     }
 
     void windowImagesOnDemandComeOnlyFromTheWindowsOwnPixmap() {
@@ -623,10 +627,10 @@ private slots:
         s.platform.windowServer->setClientWindowImage(81, solid(Qt::black));
         s.capture();
         ScreenshotOverlayView* left = s.view(1);
-        QVERIFY(left->captureWindowImage);
+        QVERIFY(left->handOffForTesting().captureWindowImage);
         std::optional<QImage> own, shown;
-        left->captureWindowImage(80, [&own](QImage image) { own = image; });
-        left->captureWindowImage(81, [&shown](QImage image) { shown = image; });
+        left->handOffForTesting().captureWindowImage(80, [&own](QImage image) { own = image; });
+        left->handOffForTesting().captureWindowImage(81, [&shown](QImage image) { shown = image; });
         QTRY_VERIFY(own && shown);
         QCOMPARE(own->pixelColor(0, 0), QColor(Qt::yellow));
         QVERIFY(shown->isNull());
@@ -666,7 +670,7 @@ private slots:
         s.moveTo(onRight, s.view(1));
         s.control(true, s.view(1));
         s.control(false, s.view(1));
-        s.view(1)->onFinish(AnnotationResult::cancelled(), std::nullopt);
+        s.view(1)->handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
         QCOMPARE(s.outcomes.size(), 1);
         QVERIFY(s.controller->windows().isEmpty());
     }
@@ -683,8 +687,8 @@ private slots:
         s.capture();
         QCOMPARE(s.controller->windows().size(), 2);
         QVERIFY(s.view(1)->hasFrozenBitmap() && s.view(2)->hasFrozenBitmap());
-        QVERIFY(s.view(2)->preCapturedWindowImages.contains(90));
-        QVERIFY(s.view(2)->preCapturedWindowImages.contains(50));
+        QVERIFY(s.view(2)->windows().preCapturedWindowImages().contains(90));
+        QVERIFY(s.view(2)->windows().preCapturedWindowImages().contains(50));
         QCOMPARE(s.controller->keyWindow(), s.window(1));
         QCOMPARE(s.window(1)->sharingType(), WindowSharingType::none);
     }

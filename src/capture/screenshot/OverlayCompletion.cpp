@@ -1,7 +1,7 @@
 // What a finished selection becomes: the editor in place (annotate), text recognition,
 // a translation, a recording armed or a scroll capture; which image stands for it; the
 // flattened result; the remembered region; and the teardown when the user starts over.
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayCompletion.h"
 
 #include "annotation/AnnotationDocument.h"
 #include "annotation/render/AnnotationRenderer.h"
@@ -14,6 +14,7 @@
 #include "capture/screen/RegionSelectionChrome.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/ArmedRecordingPreviews.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/RegionChromeView.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
 #include "clipboard/OwnClipboard.h"
@@ -44,8 +45,8 @@ bool imageAnalysisSupported() {
 
 // Runs the work on a later turn of the main loop while the view still exists, as the
 // hand-offs that start background work do.
-void onNextTurn(ScreenshotOverlayView* view, std::function<void(ScreenshotOverlayView&)> work) {
-    QPointer<ScreenshotOverlayView> self(view);
+void onNextTurn(ScreenshotOverlayView& view, std::function<void(ScreenshotOverlayView&)> work) {
+    QPointer<ScreenshotOverlayView> self(&view);
     Platform::scheduler().schedule(0, [self, work = std::move(work)] {
         if (self)
             work(*self);
@@ -63,46 +64,47 @@ template <typename T> void dropWidget(T*& widget) {
 
 } // namespace
 
-// --- Commit ---
+OverlayCompletion::OverlayCompletion(ScreenshotOverlayView& view) : OverlayPart(view) {}
 
-void ScreenshotOverlayView::commitSelection(const QRectF& rect) {
-    if (phase != Phase::drawing)
+void OverlayCompletion::commitSelection(const QRectF& rect) {
+    if (selection().phase != Phase::drawing)
         return;
-    if (!hasFrozenBitmap() && mode != Mode::record && mode != Mode::scrollCapture) {
-        pendingCaptureRect = rect;
-        QPointer<ScreenshotOverlayView> self(this);
-        pendingCommit = [self, rect] {
+    if (!view_.hasFrozenBitmap() && view_.mode() != Mode::record && view_.mode() != Mode::scrollCapture) {
+        selection().pendingCaptureRect = rect;
+        QPointer<ScreenshotOverlayView> self(&view_);
+        pendingCommit_ = [self, this, rect] {
             if (self)
-                self->commitSelection(rect);
+                commitSelection(rect);
         };
-        redrawGrown(rect);
+        view_.redrawGrown(rect);
         return;
     }
-    switch (mode) {
+    switch (view_.mode()) {
     case Mode::annotate: {
         const QImage image = croppedImage(rect);
         if (image.isNull())
             return;
-        composition = CaptureComposition(CaptureComposition::Layer::backdrop(image, rect));
+        composites().startWith(CaptureComposition::Layer::backdrop(image, rect));
         beginAnnotation(rect, image);
         return;
     }
     case Mode::captureText: {
         const QImage image = croppedImage(rect);
-        if (image.isNull() || textCaptureInFlight)
+        if (image.isNull() || textCapture().textCaptureInFlight())
             return;
-        textCaptureInFlight = true;
-        onNextTurn(this, [image](ScreenshotOverlayView& view) { view.captureTextAndFinish(image); });
+        textCapture().setTextCaptureInFlight(true);
+        onNextTurn(view_,
+                   [image](ScreenshotOverlayView& view) { view.textCapture().captureTextAndFinish(image); });
         return;
     }
     case Mode::record:
-        beginRecordArming(rect, std::nullopt);
+        arming().beginRecordArming(rect, std::nullopt);
         return;
     case Mode::scrollCapture:
-        if (windowFrame())
-            onScrollRegion(globalRect(rect), std::nullopt);
+        if (view_.windowFrame())
+            view_.handOff().onScrollRegion(view_.globalRect(rect), std::nullopt);
         else
-            onFinish(AnnotationResult::cancelled(), std::nullopt);
+            view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         return;
     case Mode::translate: {
         const QImage image = croppedImage(rect);
@@ -114,78 +116,79 @@ void ScreenshotOverlayView::commitSelection(const QRectF& rect) {
     }
 }
 
-void ScreenshotOverlayView::completeSelection(const QRectF& rect, std::optional<quint32> windowID) {
-    switch (mode) {
+void OverlayCompletion::completeSelection(const QRectF& rect, std::optional<quint32> windowID) {
+    switch (view_.mode()) {
     case Mode::record:
-        beginRecordArming(rect, windowID);
+        arming().beginRecordArming(rect, windowID);
         return;
     case Mode::scrollCapture:
-        if (windowFrame())
-            onScrollRegion(globalRect(rect), windowID);
+        if (view_.windowFrame())
+            view_.handOff().onScrollRegion(view_.globalRect(rect), windowID);
         else
-            onFinish(AnnotationResult::cancelled(), std::nullopt);
+            view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         return;
     case Mode::annotate:
     case Mode::captureText:
     case Mode::translate:
         break;
     }
-    QPointer<ScreenshotOverlayView> self(this);
-    resolveCaptureImage(rect, windowID, [self](const QImage& image, const CaptureComposition::Layer& layer) {
-        if (!self)
-            return;
-        switch (self->mode) {
-        case Mode::annotate:
-            self->composition = CaptureComposition(layer);
-            self->beginAnnotation(layer.frame, image);
-            return;
-        case Mode::captureText:
-            if (self->textCaptureInFlight)
-                return;
-            self->textCaptureInFlight = true;
-            onNextTurn(self, [image](ScreenshotOverlayView& view) { view.captureTextAndFinish(image); });
-            return;
-        case Mode::translate:
-            self->finishTranslateRegion(layer.frame, image);
-            return;
-        case Mode::record:
-        case Mode::scrollCapture:
-            return;
-        }
-    });
+    QPointer<ScreenshotOverlayView> self(&view_);
+    resolveCaptureImage(rect, windowID,
+                        [self, this](const QImage& image, const CaptureComposition::Layer& layer) {
+                            if (!self)
+                                return;
+                            switch (view_.mode()) {
+                            case Mode::annotate:
+                                composites().startWith(layer);
+                                beginAnnotation(layer.frame, image);
+                                return;
+                            case Mode::captureText:
+                                if (textCapture().textCaptureInFlight())
+                                    return;
+                                textCapture().setTextCaptureInFlight(true);
+                                onNextTurn(view_, [image](ScreenshotOverlayView& view) {
+                                    view.textCapture().captureTextAndFinish(image);
+                                });
+                                return;
+                            case Mode::translate:
+                                finishTranslateRegion(layer.frame, image);
+                                return;
+                            case Mode::record:
+                            case Mode::scrollCapture:
+                                return;
+                            }
+                        });
 }
 
-// --- Choosing the image ---
-
-void ScreenshotOverlayView::resolveCaptureImage(
+void OverlayCompletion::resolveCaptureImage(
     const QRectF& rect, std::optional<quint32> windowID,
     std::function<void(const QImage&, const CaptureComposition::Layer&)> deliver) {
-    const auto picked = pick(windowID);
+    const auto picked = windows().pick(windowID);
     const int z = picked ? picked->z : 0;
     if (windowID) {
         const quint32 w = *windowID;
-        const auto preCaptured = preCapturedWindowImages.constFind(w);
-        if (preCaptured != preCapturedWindowImages.constEnd()) {
+        const auto preCaptured = windows().preCapturedWindowImages().constFind(w);
+        if (preCaptured != windows().preCapturedWindowImages().constEnd()) {
             const auto [image, frame] = trimmedWindowDelivery(rect, w, *preCaptured);
             deliver(image, CaptureComposition::Layer{w, image, frame, z});
             return;
         }
-        if (captureWindowImage) {
-            QPointer<ScreenshotOverlayView> self(this);
-            const auto grab = captureWindowImage;
-            onNextTurn(this, [self, grab, rect, w, z, deliver](ScreenshotOverlayView&) {
-                grab(w, [self, rect, w, z, deliver](QImage grabbed) {
+        if (view_.handOff().captureWindowImage) {
+            QPointer<ScreenshotOverlayView> self(&view_);
+            const auto grab = view_.handOff().captureWindowImage;
+            onNextTurn(view_, [self, this, grab, rect, w, z, deliver](ScreenshotOverlayView&) {
+                grab(w, [self, this, rect, w, z, deliver](QImage grabbed) {
                     if (!self)
                         return;
                     if (!grabbed.isNull()) {
-                        const auto [image, frame] = self->trimmedWindowDelivery(rect, w, grabbed);
+                        const auto [image, frame] = trimmedWindowDelivery(rect, w, grabbed);
                         deliver(image, CaptureComposition::Layer{w, image, frame, z});
                         return;
                     }
                     // No grab: the display's pixels, still named after the window.
-                    const QImage crop = self->croppedImage(rect);
+                    const QImage crop = croppedImage(rect);
                     if (crop.isNull()) {
-                        self->dropPendingCapture();
+                        dropPendingCapture();
                         return;
                     }
                     deliver(crop, CaptureComposition::Layer{w, crop, rect, z});
@@ -202,20 +205,19 @@ void ScreenshotOverlayView::resolveCaptureImage(
     deliver(crop, CaptureComposition::Layer::backdrop(crop, rect));
 }
 
-void ScreenshotOverlayView::dropPendingCapture() {
+void OverlayCompletion::dropPendingCapture() {
     // Nothing can stand for the selection: the overlay takes presses again.
-    redrawGrown(pendingCaptureRect);
-    pendingCaptureRect.reset();
+    view_.redrawGrown(selection().pendingCaptureRect);
+    selection().pendingCaptureRect.reset();
 }
 
-std::pair<QImage, QRectF> ScreenshotOverlayView::trimmedWindowDelivery(const QRectF& pickedRect,
-                                                                       quint32 windowID,
-                                                                       const QImage& image) {
-    const auto trim = preCapturedTrims.constFind(windowID);
-    const auto stored = preCapturedWindowImages.constFind(windowID);
+std::pair<QImage, QRectF> OverlayCompletion::trimmedWindowDelivery(const QRectF& pickedRect, quint32 windowID,
+                                                                   const QImage& image) {
+    const auto trim = windows().preCapturedTrims().constFind(windowID);
+    const auto stored = windows().preCapturedWindowImages().constFind(windowID);
     // Only the image grabbed at session start was trimmed; a later grab is used whole.
-    if (trim != preCapturedTrims.constEnd() && stored != preCapturedWindowImages.constEnd() &&
-        stored->cacheKey() == image.cacheKey()) {
+    if (trim != windows().preCapturedTrims().constEnd() &&
+        stored != windows().preCapturedWindowImages().constEnd() && stored->cacheKey() == image.cacheKey()) {
         const QRect box = trim->box;
         ScreenshotDiagnostics::log(
             QStringLiteral("windowGrab trimmed transparent margin %1x%2 → %3x%4 at %5,%6")
@@ -225,26 +227,26 @@ std::pair<QImage, QRectF> ScreenshotOverlayView::trimmedWindowDelivery(const QRe
                 .arg(box.height())
                 .arg(box.x())
                 .arg(box.y()));
-        return {trim->image, G::trimmedWindowFrame(pickedRect, image.size(), box, trim->image.size(), scale)};
+        return {trim->image,
+                G::trimmedWindowFrame(pickedRect, image.size(), box, trim->image.size(), view_.scale())};
     }
-    return {image, G::imageFrame(pickedRect.topLeft(), image.size(), scale)};
+    return {image, G::imageFrame(pickedRect.topLeft(), image.size(), view_.scale())};
 }
 
-QImage ScreenshotOverlayView::croppedImage(const QRectF& rect) const {
-    if (compositeBase)
-        return compositeCrop(*compositeBase, rect);
-    if (frozen.isNull())
+QImage OverlayCompletion::croppedImage(const QRectF& rect) const {
+    if (composites().compositeBase())
+        return compositeCrop(*composites().compositeBase(), rect);
+    if (view_.frozen().isNull())
         return {};
     // Cut to the image first: a copy beyond its edge would be padded with black.
-    const QRect pixels = G::pixelRect(rect, height(), scale).intersected(frozen.rect());
+    const QRect pixels = G::pixelRect(rect, view_.height(), view_.scale()).intersected(view_.frozen().rect());
     if (pixels.isEmpty())
         return {};
-    return frozen.copy(pixels);
+    return view_.frozen().copy(pixels);
 }
 
-QImage ScreenshotOverlayView::compositeCrop(const CaptureComposition::Layer& layer,
-                                            const QRectF& rect) const {
-    const double s = std::max(scale, 1.0);
+QImage OverlayCompletion::compositeCrop(const CaptureComposition::Layer& layer, const QRectF& rect) const {
+    const double s = std::max(view_.scale(), 1.0);
     const int w = static_cast<int>(std::round(s * rect.width()));
     const int h = static_cast<int>(std::round(s * rect.height()));
     if (w < 1 || h < 1 || layer.image.isNull())
@@ -262,243 +264,155 @@ QImage ScreenshotOverlayView::compositeCrop(const CaptureComposition::Layer& lay
     return out;
 }
 
-// --- The editor in place ---
+void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image) {
+    selection().pendingCaptureRect.reset();
+    selection().committedSelection = rect;
 
-void ScreenshotOverlayView::beginAnnotation(const QRectF& rect, const QImage& image) {
-    pendingCaptureRect.reset();
-    committedSelection = rect;
+    editor_ = std::make_unique<AnnotationEditorController>(
+        AnnotationDocument(image, view_.scale(), std::nullopt, {}),
+        view_.handOff().editorServices ? view_.handOff().editorServices() : systemEditorServices(),
+        std::nullopt, true);
+    editor_->setTool(AnnotationTool::select);
+    editor_->allowsCropTool = false;
 
-    editor = std::make_unique<AnnotationEditorController>(
-        AnnotationDocument(image, scale, std::nullopt, {}),
-        editorServices ? editorServices() : systemEditorServices(), std::nullopt, true);
-    editor->setTool(AnnotationTool::select);
-    editor->allowsCropTool = false;
-
-    canvas = new AnnotationCanvasView(*editor, this);
-    canvas->setGeometry(toWidget(rect).toRect());
-    QPointer<ScreenshotOverlayView> self(this);
-    editor->onChange = [self] {
+    canvas_ = new AnnotationCanvasView(*editor_, &view_);
+    canvas_->setGeometry(view_.toWidget(rect).toRect());
+    QPointer<ScreenshotOverlayView> self(&view_);
+    editor_->onChange = [self, this] {
         if (!self)
             return;
-        if (self->canvas)
-            self->canvas->controllerDidChange();
-        self->scheduleHintRefresh();
+        if (canvas_)
+            canvas_->controllerDidChange();
+        view_.scheduleHintRefresh();
     };
-    hintEditorConnection = connect(editor.get(), &AnnotationEditorController::aboutToChange, this,
-                                   [this] { scheduleHintRefresh(); });
-    canvas->onEscape = [self] {
+    hints().followEditor(*editor_);
+    canvas_->onEscape = [self, this] {
         if (self)
-            self->onFinish(AnnotationResult::cancelled(), std::nullopt);
+            view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
     };
-    canvas->onRegionZoom = [self](double delta) {
+    canvas_->onRegionZoom = [self, this](double delta) {
         // The canvas still takes the wheel while a drag of the region runs.
-        if (self && !self->pendingRegion)
-            self->zoomRegion(delta);
+        if (self && !selection().pendingRegion)
+            gestures().zoomRegion(delta);
     };
-    canvas->hostChromeClaimsPoint = [self](const QPointF& windowPoint) {
-        return self && self->chromeClaims(windowPoint);
+    canvas_->hostChromeClaimsPoint = [self, this](const QPointF& windowPoint) {
+        return self && regionChrome().chromeClaims(windowPoint);
     };
-    canvas->show();
-    applyCanvasCornerRadius();
+    canvas_->show();
+    drawing().applyCanvasCornerRadius();
 
-    auto* chromeView = new RegionChromeView(this);
-    chromeView->render = [self](QPainter& painter) {
-        if (self)
-            self->drawRegionChrome(painter);
-    };
-    chromeView->show();
-    chromeView->raise();
-    chrome = chromeView;
+    regionChrome().installChromeView();
+    regionChrome().installRegionBadge();
 
-    regionBadge = new RegionInfoBadgeView(L(QStringLiteral("capture.badge.shadow")), this);
-    wireBadgeDragging(regionBadge);
-    regionBadge->show();
-    regionBadge->raise();
-    layoutRegionBadge(false);
+    editor_->supportsOCR = imageAnalysisSupported();
+    editor_->supportsTranslation = true;
+    toolbar().addToolbar(rect);
 
-    editor->supportsOCR = imageAnalysisSupported();
-    editor->supportsTranslation = true;
-    addToolbar(rect);
-
-    editor->onCopyAllRecognizedText = [self] {
-        if (!self || !self->ocrPlainText || self->ocrPlainText->isEmpty())
+    editor_->onCopyAllRecognizedText = [self, this] {
+        if (!self || !textCapture().ocrPlainText() || textCapture().ocrPlainText()->isEmpty())
             return false;
-        OwnClipboard::writeString(OwnClipboardWrite::derived, *self->ocrPlainText);
+        OwnClipboard::writeString(OwnClipboardWrite::derived, *textCapture().ocrPlainText());
         return true;
     };
-    // Only changes of the switch count, applied on the next turn of the main loop.
-    ocrConnection = connect(editor.get(), &AnnotationEditorController::ocrModeChanged, this,
-                            [this, last = editor->ocrMode()](bool on) mutable {
-                                if (on == last)
-                                    return;
-                                last = on;
-                                onNextTurn(this, [on](ScreenshotOverlayView& view) {
-                                    if (on)
-                                        view.enterOCRMode();
-                                    else
-                                        view.exitOCRMode();
-                                });
-                            });
+    textCapture().followEditor(*editor_);
 
-    phase = Phase::annotating;
-    refreshCursorRects();
-    canvas->setFocus(Qt::OtherFocusReason);
-    update();
-    onBeganAnnotation();
+    selection().phase = Phase::annotating;
+    view_.refreshCursorRects();
+    canvas_->setFocus(Qt::OtherFocusReason);
+    view_.update();
+    view_.handOff().onBeganAnnotation();
 }
 
-bool ScreenshotOverlayView::chromeClaims(const QPointF& windowPoint) const {
-    if (!committedSelection)
-        return false;
-    const QPointF widgetPoint = window() ? mapFrom(window(), windowPoint) : windowPoint;
-    const QPointF p = fromWidget(widgetPoint);
-    const auto on = [&](const QWidget* widget) {
-        return widget && !widget->isHidden() && QRectF(widget->geometry()).contains(widgetPoint);
-    };
-    const QRectF& region = *committedSelection;
-    return on(toolbarContainer) || on(regionBadge) || removeBadgeHit(p) || radiusGripHit(region, p) ||
-           RegionSelectionChrome::handleHit(region, p, handleTolerance, handleLeg, handleInnerTolerance);
-}
-
-void ScreenshotOverlayView::drawRegionChrome(QPainter& painter) {
-    if (phase != Phase::annotating || !committedSelection)
-        return;
-    const QRectF region = *committedSelection;
-    const QRectF frame = toWidget(region);
-    RegionSelectionChrome::strokeBorder(painter, frame, regionCornerRadius);
-    // The chrome names handles y-down, as the painter runs; the view's are y-up.
-    RegionSelectionChrome::drawHandles(
-        painter, frame,
-        hoveredRegionHandle
-            ? std::optional<RectHandle>(RegionSelectionChrome::cursorHandle(*hoveredRegionHandle))
-            : std::nullopt);
-    drawCompositionOutlines(painter);
-    if (mode != Mode::record)
-        drawRadiusGrip(painter, region, radiusGripHovered);
-}
-
-// --- Finishing ---
-
-void ScreenshotOverlayView::finish(AnnotationAction action) {
-    if (committedSelection)
-        saveLastRegion(*committedSelection);
+void OverlayCompletion::finish(AnnotationAction action) {
+    if (selection().committedSelection)
+        saveLastRegion(*selection().committedSelection);
     // Pixels only: the PNG is encoded once, off the main thread, where the result goes.
     QImage flat;
-    if (editor)
-        flat = AnnotationRenderer::rounded(editor->flattenImage(), regionCornerRadius * scale);
+    if (editor_)
+        flat = AnnotationRenderer::rounded(editor_->flattenImage(),
+                                           selection().regionCornerRadius * view_.scale());
     if (flat.isNull()) {
-        onFinish(AnnotationResult::cancelled(), std::nullopt);
+        view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         return;
     }
     std::optional<QRectF> global;
-    if (committedSelection && windowFrame())
-        global = globalRect(*committedSelection);
-    onFinish(AnnotationResult::finished(flat, action), global);
+    if (selection().committedSelection && view_.windowFrame())
+        global = view_.globalRect(*selection().committedSelection);
+    view_.handOff().onFinish(AnnotationResult::finished(flat, action), global);
 }
 
-void ScreenshotOverlayView::finishTranslateRegion(const QRectF& rect, const QImage& image) {
-    if (textCaptureInFlight || !windowFrame()) {
-        onFinish(AnnotationResult::cancelled(), std::nullopt);
+void OverlayCompletion::finishTranslateRegion(const QRectF& rect, const QImage& image) {
+    if (textCapture().textCaptureInFlight() || !view_.windowFrame()) {
+        view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         return;
     }
-    textCaptureInFlight = true;
-    onRegionTranslate(image, globalRect(rect));
+    textCapture().setTextCaptureInFlight(true);
+    view_.handOff().onRegionTranslate(image, view_.globalRect(rect));
 }
 
-// --- The remembered region ---
-
-void ScreenshotOverlayView::saveLastRegion(const QRectF& rect) {
-    if (!windowFrame())
+void OverlayCompletion::saveLastRegion(const QRectF& rect) {
+    if (!view_.windowFrame())
         return;
-    Platform::standardUserDefaults().setString(lastRegionKey, G::regionString(globalRect(rect)));
+    Platform::standardUserDefaults().setString(lastRegionKey, G::regionString(view_.globalRect(rect)));
 }
 
-std::optional<QRectF> ScreenshotOverlayView::lastRegionLocal() const {
-    const auto frame = windowFrame();
+std::optional<QRectF> OverlayCompletion::lastRegionLocal() const {
+    const auto frame = view_.windowFrame();
     const auto text = Platform::standardUserDefaults().stringForKey(lastRegionKey);
     if (!frame || !text)
         return std::nullopt;
     const auto stored = G::regionFromString(*text);
     if (!stored)
         return std::nullopt;
-    return G::lastRegionLocal(*stored, QRectF(frame->topLeft(), QSizeF(size())));
+    return G::lastRegionLocal(*stored, QRectF(frame->topLeft(), QSizeF(view_.size())));
 }
 
-// --- Tearing down and starting over ---
-
-void ScreenshotOverlayView::tearDownSessionUI() {
+void OverlayCompletion::tearDownSessionUI() {
     ArmedRecordingPreviews::endCameraPreview(false);
     ArmedRecordingPreviews::endEffectsPreview();
-    disconnect(ocrConnection);
-    exitOCRMode();
-    for (const auto& connection : std::as_const(toolbarConnections))
-        disconnect(connection);
-    toolbarConnections.clear();
-    dropWidget(toolbarContainer);
-    toolbarConstraints.reset();
-    toolbarManualAnchor.reset();
-    toolbarDragAnchor.reset();
-    disconnect(hintEditorConnection);
-    dropWidget(canvas);
-    if (editor) {
+    textCapture().stopFollowingEditor();
+    textCapture().exitOCRMode();
+    toolbar().dropToolbar();
+    hints().stopFollowingEditor();
+    dropWidget(canvas_);
+    if (editor_) {
         // The canvas goes first (its deletion is queued first); the editor follows it.
-        editor->onChange = [] {};
-        AnnotationEditorController* released = editor.release();
-        released->setParent(this);
+        editor_->onChange = [] {};
+        AnnotationEditorController* released = editor_.release();
+        released->setParent(&view_);
         released->deleteLater();
     }
-    dropWidget(chrome);
-    dropWidget(regionBadge);
-    badgeDragging = false;
-    badgeCorner = RegionBadgeLayout::Corner::topLeft;
+    regionChrome().dropChromeAndBadge();
 }
 
-void ScreenshotOverlayView::abandonCommittedRegion() {
-    reselectAnchor.reset();
-    setReselectHover(std::nullopt, std::nullopt);
+void OverlayCompletion::abandonCommittedRegion() {
+    selection().reselectAnchor.reset();
+    windows().setReselectHover(std::nullopt, std::nullopt);
     tearDownSessionUI();
-    const auto previous = committedSelection;
-    committedSelection.reset();
-    recordWindowID.reset();
-    hoveredRegionHandle.reset();
-    pendingCaptureRect.reset();
-    compositeBase.reset();
-    radiusGripHovered = false;
-    commandHeldWhileAnnotating = false;
-    composition = CaptureComposition();
-    phase = Phase::drawing;
-    start.reset();
-    current.reset();
-    loupePoint.reset();
-    lastSnapQueryPoint.reset();
-    snapCandidates.clear();
-    dragSnapSuppressed = false;
-    refreshCursorRects();
-    setFocus(Qt::OtherFocusReason);
-    setCursor(Qt::CrossCursor);
-    redrawGrown(previous);
+    const auto previous = selection().committedSelection;
+    selection().committedSelection.reset();
+    selection().recordWindowID.reset();
+    selection().hoveredRegionHandle.reset();
+    selection().pendingCaptureRect.reset();
+    selection().radiusGripHovered = false;
+    keyboard().forgetCommandHeld();
+    composites().reset();
+    selection().phase = Phase::drawing;
+    selection().start.reset();
+    selection().current.reset();
+    selection().loupePoint.reset();
+    elements().forgetSnapCandidates();
+    selection().dragSnapSuppressed = false;
+    view_.refreshCursorRects();
+    view_.setFocus(Qt::OtherFocusReason);
+    view_.setCursor(Qt::CrossCursor);
+    view_.redrawGrown(previous);
 }
 
-// --- Re-basing the editor on a changed region ---
+void OverlayCompletion::releaseEditor() {
+    editor_.reset();
+}
 
-void ScreenshotOverlayView::applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase) {
-    if (!editor || !canvas)
-        return;
-    const QSizeF offset = G::regionChangeOffset(from, to, height(), scale);
-    committedSelection = to;
-    canvas->setGeometry(toWidget(to).toRect());
-    regionCornerRadius = std::min(regionCornerRadius, std::min(to.width(), to.height()) / 2);
-    applyCanvasCornerRadius();
-    editor->adjustRegion(newBase, offset);
-    layoutToolbar();
-    layoutRegionBadge(false);
-    if (ocrOverlay) {
-        ocrOverlay->setGeometry(toWidget(to).toRect());
-        restartOCRAnalysis();
-    }
-    canvas->setFocus(Qt::OtherFocusReason);
-    if (chrome)
-        chrome->update();
-    redrawGrown(from);
-    redrawGrown(to);
+void OverlayCompletion::setEditorForTesting(std::unique_ptr<AnnotationEditorController> editor) {
+    editor_ = std::move(editor);
 }

@@ -1,112 +1,165 @@
 // Several windows in one capture: a Ctrl-click adds the window under the pointer to the
 // region being annotated, the remove badges shown while Ctrl is held take one out again,
 // and each change renders the composite anew and moves the editor onto it.
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayComposites.h"
 
+#include "annotation/AnnotationDocument.h"
+#include "annotation/render/AnnotationRenderer.h"
+#include "capture/canvas/AnnotationCanvasView.h"
+#include "capture/editor/AnnotationEditorController.h"
+#include "capture/editor/AnnotationStyleStore.h"
+#include "capture/editor/EditorLanguageServices.h"
+#include "capture/editor/EditorTranslationPipeline.h"
+#include "capture/screen/RegionInfoBadgeView.h"
+#include "capture/screen/RegionSelectionChrome.h"
+#include "capture/screen/ScreenshotDiagnostics.h"
+#include "capture/screenshot/ArmedRecordingPreviews.h"
+#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/RegionChromeView.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
 #include "capture/screenshot/WindowComposite.h"
+#include "clipboard/OwnClipboard.h"
+#include "platform/ImageAnalyzerEngine.h"
+#include "platform/Platform.h"
+#include "platform/UserDefaults.h"
+#include "shared/localization/Localization.h"
 
 #include <QPainter>
 #include <QPointer>
+#include <cmath>
 
 namespace G = ScreenshotSelectionGeometry;
 
-void ScreenshotOverlayView::appendHoveredWindow() {
-    const auto picked = pick(reselectHoverWindowID);
+OverlayComposites::OverlayComposites(ScreenshotOverlayView& view) : OverlayPart(view) {}
+
+void OverlayComposites::applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase) {
+    if (!completion().editor() || !completion().canvas())
+        return;
+    const QSizeF offset = G::regionChangeOffset(from, to, view_.height(), view_.scale());
+    selection().committedSelection = to;
+    completion().canvas()->setGeometry(view_.toWidget(to).toRect());
+    selection().regionCornerRadius =
+        std::min(selection().regionCornerRadius, std::min(to.width(), to.height()) / 2);
+    drawing().applyCanvasCornerRadius();
+    completion().editor()->adjustRegion(newBase, offset);
+    toolbar().layoutToolbar();
+    regionChrome().layoutRegionBadge(false);
+    if (textCapture().ocrOverlay()) {
+        textCapture().ocrOverlay()->setGeometry(view_.toWidget(to).toRect());
+        textCapture().restartOCRAnalysis();
+    }
+    completion().canvas()->setFocus(Qt::OtherFocusReason);
+    if (regionChrome().chrome())
+        regionChrome().chrome()->update();
+    view_.redrawGrown(from);
+    view_.redrawGrown(to);
+}
+
+void OverlayComposites::appendHoveredWindow() {
+    const auto picked = windows().pick(selection().reselectHoverWindowID);
     if (!picked)
         return;
-    reselectHoverWindowID.reset();
-    if (reselectHoverRect) {
-        redrawGrown(reselectHoverRect);
-        reselectHoverRect.reset();
+    selection().reselectHoverWindowID.reset();
+    if (selection().reselectHoverRect) {
+        view_.redrawGrown(selection().reselectHoverRect);
+        selection().reselectHoverRect.reset();
     }
-    if (composition.contains(picked->id))
+    if (composition_.contains(picked->id))
         return;
-    QPointer<ScreenshotOverlayView> self(this);
-    grabLayer(*picked, [self](std::optional<CaptureComposition::Layer> layer) {
+    QPointer<ScreenshotOverlayView> self(&view_);
+    grabLayer(*picked, [self, this](std::optional<CaptureComposition::Layer> layer) {
         if (!self || !layer)
             return;
         // Read afresh: the composition may have changed while the grab ran.
-        CaptureComposition next = self->composition;
-        if (!next.insert(*layer) || !self->committedSelection)
+        CaptureComposition next = composition_;
+        if (!next.insert(*layer) || !selection().committedSelection)
             return;
-        self->applyComposition(next, self->committedSelection->united(layer->frame));
+        applyComposition(next, selection().committedSelection->united(layer->frame));
     });
 }
 
-void ScreenshotOverlayView::grabLayer(const WindowPick& p,
-                                      std::function<void(std::optional<CaptureComposition::Layer>)> done) {
-    const auto preCaptured = preCapturedWindowImages.constFind(p.id);
-    if (preCaptured != preCapturedWindowImages.constEnd()) {
-        const auto [image, frame] = trimmedWindowDelivery(p.fullRect, p.id, *preCaptured);
+void OverlayComposites::grabLayer(const WindowPick& p,
+                                  std::function<void(std::optional<CaptureComposition::Layer>)> done) {
+    const auto preCaptured = windows().preCapturedWindowImages().constFind(p.id);
+    if (preCaptured != windows().preCapturedWindowImages().constEnd()) {
+        const auto [image, frame] = completion().trimmedWindowDelivery(p.fullRect, p.id, *preCaptured);
         done(CaptureComposition::Layer{p.id, image, frame, p.z});
         return;
     }
     // The display's own pixels under the window, when nothing better can be had.
     const auto fromFrozen = [](ScreenshotOverlayView& view, const WindowPick& p) {
-        const QImage pixels = view.frozenCrop(p.rect);
+        const QImage pixels = view.composites().frozenCrop(p.rect);
         return pixels.isNull() ? std::nullopt
                                : std::optional<CaptureComposition::Layer>(
                                      CaptureComposition::Layer{p.id, pixels, p.rect, p.z});
     };
-    if (!captureWindowImage) {
-        done(fromFrozen(*this, p));
+    if (!view_.handOff().captureWindowImage) {
+        done(fromFrozen(view_, p));
         return;
     }
-    QPointer<ScreenshotOverlayView> self(this);
-    captureWindowImage(p.id, [self, p, done, fromFrozen](QImage grabbed) {
+    QPointer<ScreenshotOverlayView> self(&view_);
+    view_.handOff().captureWindowImage(p.id, [self, this, p, done, fromFrozen](QImage grabbed) {
         if (!self)
             return;
         if (grabbed.isNull()) {
             done(fromFrozen(*self, p));
             return;
         }
-        const auto [image, frame] = self->trimmedWindowDelivery(p.fullRect, p.id, grabbed);
+        const auto [image, frame] = completion().trimmedWindowDelivery(p.fullRect, p.id, grabbed);
         done(CaptureComposition::Layer{p.id, image, frame, p.z});
     });
 }
 
-QImage ScreenshotOverlayView::frozenCrop(const QRectF& rect) const {
-    if (frozen.isNull())
+QImage OverlayComposites::frozenCrop(const QRectF& rect) const {
+    if (view_.frozen().isNull())
         return {};
-    const QRect pixels = G::pixelRect(rect, height(), scale).intersected(frozen.rect());
-    return pixels.isEmpty() ? QImage() : frozen.copy(pixels);
+    const QRect pixels = G::pixelRect(rect, view_.height(), view_.scale()).intersected(view_.frozen().rect());
+    return pixels.isEmpty() ? QImage() : view_.frozen().copy(pixels);
 }
 
-void ScreenshotOverlayView::applyComposition(const CaptureComposition& next, const QRectF& region) {
-    if (!committedSelection)
+void OverlayComposites::applyComposition(const CaptureComposition& next, const QRectF& region) {
+    if (!selection().committedSelection)
         return;
-    const QRectF r = snapToPixels(clampToBounds(region));
+    const QRectF r = gestures().snapToPixels(gestures().clampToBounds(region));
     if (r.width() < CaptureComposition::minimumRegionSide ||
         r.height() < CaptureComposition::minimumRegionSide)
         return;
-    const QImage image = WindowComposite::render(next.renderLayers(), r, scale);
+    const QImage image = WindowComposite::render(next.renderLayers(), r, view_.scale());
     if (image.isNull())
         return;
-    composition = next;
+    composition_ = next;
     if (next.layers().size() >= 2)
-        compositeBase = CaptureComposition::Layer::backdrop(image, r);
+        compositeBase_ = CaptureComposition::Layer::backdrop(image, r);
     else
-        compositeBase.reset();
-    applyRegionChange(*committedSelection, r, image);
+        compositeBase_.reset();
+    applyRegionChange(*selection().committedSelection, r, image);
 }
 
-void ScreenshotOverlayView::removeWindowFromComposite(quint32 windowID) {
-    CaptureComposition next = composition;
+void OverlayComposites::removeWindowFromComposite(quint32 windowID) {
+    CaptureComposition next = composition_;
     if (!next.remove(windowID))
         return;
     if (const auto united = next.unionRect())
         applyComposition(next, *united);
 }
 
-std::optional<quint32> ScreenshotOverlayView::removeBadgeHit(const QPointF& viewPoint) const {
-    if (!commandHeldWhileAnnotating || mode != Mode::annotate)
+std::optional<quint32> OverlayComposites::removeBadgeHit(const QPointF& viewPoint) const {
+    if (!keyboard().commandHeldWhileAnnotating() || view_.mode() != Mode::annotate)
         return std::nullopt;
-    return composition.removeBadgeHit(viewPoint, QSizeF(size()));
+    return composition_.removeBadgeHit(viewPoint, QSizeF(view_.size()));
 }
 
-void ScreenshotOverlayView::drawCompositionOutlines(QPainter& painter) {
-    if (!commandHeldWhileAnnotating || mode != Mode::annotate)
+void OverlayComposites::drawCompositionOutlines(QPainter& painter) {
+    if (!keyboard().commandHeldWhileAnnotating() || view_.mode() != Mode::annotate)
         return;
-    composition.drawOutlines(painter, QSizeF(size()));
+    composition_.drawOutlines(painter, QSizeF(view_.size()));
+}
+
+void OverlayComposites::startWith(const CaptureComposition::Layer& layer) {
+    composition_ = CaptureComposition(layer);
+}
+
+void OverlayComposites::reset() {
+    compositeBase_.reset();
+    composition_ = CaptureComposition();
 }

@@ -4,7 +4,7 @@
 //
 // Painting is in widget coordinates (y down); the overlay's rectangles are y-up and go
 // through toWidget on their way to the painter.
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayDrawing.h"
 
 #include "annotation/render/AnnotationRenderer.h"
 #include "capture/canvas/AnnotationCanvasView.h"
@@ -13,6 +13,7 @@
 #include "capture/screen/RegionInfoBadgePainter.h"
 #include "capture/screen/RegionSelectionChrome.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/ScreenshotHintPanelView.h"
 #include "platform/Platform.h"
 #include "shared/localization/Localization.h"
@@ -68,22 +69,6 @@ bool movesHorizontalEdge(RectHandle handle) {
 
 } // namespace
 
-const QImage& ScreenshotOverlayView::dimmedFrozen() {
-    if (frozen.isNull()) {
-        dimmedFrozen_ = QImage();
-        dimmedFrozenKey_ = 0;
-        return dimmedFrozen_;
-    }
-    if (dimmedFrozenKey_ != frozen.cacheKey() || dimmedFrozen_.isNull()) {
-        // Dimming once spares every repaint a full-display blend.
-        dimmedFrozen_ = frozen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&dimmedFrozen_);
-        painter.fillRect(dimmedFrozen_.rect(), black(dimAlpha));
-        dimmedFrozenKey_ = frozen.cacheKey();
-    }
-    return dimmedFrozen_;
-}
-
 namespace {
 
 // The image pixels behind a widget rectangle, for an image stretched over the widget.
@@ -97,101 +82,126 @@ QRectF sourceRect(const QImage& image, const QSize& widgetSize, const QRectF& wi
 
 } // namespace
 
-void ScreenshotOverlayView::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
+OverlayDrawing::OverlayDrawing(ScreenshotOverlayView& view) : OverlayPart(view) {}
+
+const QImage& OverlayDrawing::dimmedFrozen() {
+    if (view_.frozen().isNull()) {
+        dimmedFrozen_ = QImage();
+        dimmedFrozenKey_ = 0;
+        return dimmedFrozen_;
+    }
+    if (dimmedFrozenKey_ != view_.frozen().cacheKey() || dimmedFrozen_.isNull()) {
+        // Dimming once spares every repaint a full-display blend.
+        dimmedFrozen_ = view_.frozen().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&dimmedFrozen_);
+        painter.fillRect(dimmedFrozen_.rect(), black(OverlayMetrics::dimAlpha));
+        dimmedFrozenKey_ = view_.frozen().cacheKey();
+    }
+    return dimmedFrozen_;
+}
+
+void OverlayDrawing::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
     const double started = Platform::scheduler().now();
-    const QRectF dirty = dirtyWidgetRect.intersected(QRectF(rect()));
+    const QRectF dirty = dirtyWidgetRect.intersected(QRectF(view_.rect()));
     paintClip_ = dirty;
-    if (hasFrozenBitmap()) {
+    if (view_.hasFrozenBitmap()) {
         const QImage& dimmed = dimmedFrozen();
-        painter.drawImage(dirty, dimmed, sourceRect(dimmed, size(), dirty));
+        painter.drawImage(dirty, dimmed, sourceRect(dimmed, view_.size(), dirty));
     } else {
         // Clear window: the live screen shows through, dimmed.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(dirty, black(dimAlpha));
+        painter.fillRect(dirty, black(OverlayMetrics::dimAlpha));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 
-    if (phase == Phase::drawing) {
-        const auto live = liveSelection();
+    if (selection().phase == Phase::drawing) {
+        const auto live = gestures().liveSelection();
         if (live) {
             punchThrough(painter, *live, 0);
             strokeBorder(painter, *live, 0);
             drawDimensions(painter, *live);
-            if (current)
-                drawDragGuides(painter, true, true, *current);
+            if (selection().current)
+                drawDragGuides(painter, true, true, *selection().current);
         } else {
-            std::optional<QRectF> offered = pendingCaptureRect;
+            std::optional<QRectF> offered = selection().pendingCaptureRect;
             if (!offered)
-                offered = chosenElementRect();
+                offered = elements().chosenElementRect();
             if (!offered)
-                offered = keyboardCandidate;
+                offered = selection().keyboardCandidate;
             if (!offered)
-                offered = hoveredWindowRect;
+                offered = selection().hoveredWindowRect;
             if (offered) {
                 // Offered areas stay a little darker than a real selection.
                 punchThrough(painter, *offered, 0);
-                painter.fillRect(toWidget(*offered).intersected(dirty), black(offeredAlpha));
+                painter.fillRect(view_.toWidget(*offered).intersected(dirty),
+                                 black(OverlayMetrics::offeredAlpha));
                 strokeBorder(painter, *offered, 0);
                 drawDimensions(painter, *offered);
             }
         }
-        if (loupePoint && !elementModeActive && hasFrozenBitmap())
-            drawLoupe(painter, *loupePoint, live, mode == Mode::annotate && !start);
-        if (elementModeActive && elementNeedsPermission && !chosenElementRect())
+        if (selection().loupePoint && !elements().elementModeActive() && view_.hasFrozenBitmap())
+            loupe().drawLoupe(painter, *selection().loupePoint, live,
+                              view_.mode() == Mode::annotate && !selection().start);
+        if (elements().elementModeActive() && elements().elementNeedsPermission() &&
+            !elements().chosenElementRect())
             drawCenteredNotice(painter, L(QStringLiteral("element.detect.permission")));
-    } else if (pendingRegion) {
-        const QRectF region = *pendingRegion;
-        punchThrough(painter, region, regionCornerRadius);
+    } else if (selection().pendingRegion) {
+        const QRectF region = *selection().pendingRegion;
+        punchThrough(painter, region, selection().regionCornerRadius);
         drawElementsDuringRegionDrag(painter, region);
-        strokeBorder(painter, region, regionCornerRadius);
+        strokeBorder(painter, region, selection().regionCornerRadius);
         drawDimensions(painter, region);
         // The chrome names handles y-down, as the painter runs.
-        const auto highlight = hoveredRegionHandle ? hoveredRegionHandle : activeHandle;
-        if (needsPaint(toWidget(region).adjusted(-8, -8, 8, 8)))
+        const auto highlight =
+            selection().hoveredRegionHandle ? selection().hoveredRegionHandle : selection().activeHandle;
+        if (needsPaint(view_.toWidget(region).adjusted(-8, -8, 8, 8)))
             RegionSelectionChrome::drawHandles(
-                painter, toWidget(region),
+                painter, view_.toWidget(region),
                 highlight ? std::optional<RectHandle>(RegionSelectionChrome::cursorHandle(*highlight))
                           : std::nullopt);
-        if (mode != Mode::record)
-            drawRadiusGrip(painter, region, adjustingRadius);
-        if (activeHandle && loupePoint && hasFrozenBitmap()) {
-            const QPointF guide = resizeGuidePoint ? *resizeGuidePoint : *loupePoint;
-            drawDragGuides(painter, movesVerticalEdge(*activeHandle), movesHorizontalEdge(*activeHandle),
-                           guide);
-            drawLoupe(painter, guide, region, false);
+        if (view_.mode() != Mode::record)
+            drawRadiusGrip(painter, region, selection().adjustingRadius);
+        if (selection().activeHandle && selection().loupePoint && view_.hasFrozenBitmap()) {
+            const QPointF guide =
+                selection().resizeGuidePoint ? *selection().resizeGuidePoint : *selection().loupePoint;
+            drawDragGuides(painter, movesVerticalEdge(*selection().activeHandle),
+                           movesHorizontalEdge(*selection().activeHandle), guide);
+            loupe().drawLoupe(painter, guide, region, false);
         }
     } else {
-        if (mode == Mode::record && committedSelection) {
-            punchThrough(painter, *committedSelection, 0);
-            drawDimensions(painter, *committedSelection);
+        if (view_.mode() == Mode::record && selection().committedSelection) {
+            punchThrough(painter, *selection().committedSelection, 0);
+            drawDimensions(painter, *selection().committedSelection);
         }
-        if (reselectHoverRect) {
-            punchThrough(painter, *reselectHoverRect, 0);
-            painter.fillRect(toWidget(*reselectHoverRect).intersected(dirty), black(offeredAlpha));
-            strokeBorder(painter, *reselectHoverRect, 0);
-            drawDimensions(painter, *reselectHoverRect);
+        if (selection().reselectHoverRect) {
+            punchThrough(painter, *selection().reselectHoverRect, 0);
+            painter.fillRect(view_.toWidget(*selection().reselectHoverRect).intersected(dirty),
+                             black(OverlayMetrics::offeredAlpha));
+            strokeBorder(painter, *selection().reselectHoverRect, 0);
+            drawDimensions(painter, *selection().reselectHoverRect);
         }
     }
     // The chrome view repaints in the same pass wherever it covers the dirty area. A pass
     // only under the hint panel is the panel's own (a fade or a new layout) and changes
     // nothing the hints depend on: refreshing then would only lead to another pass.
-    if (!hintPanel || !QRectF(hintPanel->geometry()).contains(dirty))
-        scheduleHintRefresh();
-    noteDrawDuration(Platform::scheduler().now() - started, fromWidget(dirty));
+    if (!hints().hintPanel() || !QRectF(hints().hintPanel()->geometry()).contains(dirty))
+        view_.scheduleHintRefresh();
+    noteDrawDuration(Platform::scheduler().now() - started, view_.fromWidget(dirty));
 }
 
-void ScreenshotOverlayView::noteDrawDuration(double elapsedSeconds, const QRectF& dirtyViewRect) {
-    if (slowDrawLogsRemaining < 1 || !(elapsedSeconds > slowDrawSeconds))
+void OverlayDrawing::noteDrawDuration(double elapsedSeconds, const QRectF& dirtyViewRect) {
+    if (slowDrawLogsRemaining_ < 1 || !(elapsedSeconds > OverlayMetrics::slowDrawSeconds))
         return;
-    --slowDrawLogsRemaining;
-    ScreenshotDiagnostics::log(QStringLiteral("slow overlay draw: %1ms (frozen=%2, dirty=%3)")
-                                   .arg(elapsedSeconds * 1000, 0, 'f', 0)
-                                   .arg(hasFrozenBitmap() ? QStringLiteral("yes") : QStringLiteral("no"),
-                                        ElementDetector::describe(dirtyViewRect)));
+    --slowDrawLogsRemaining_;
+    ScreenshotDiagnostics::log(
+        QStringLiteral("slow overlay draw: %1ms (frozen=%2, dirty=%3)")
+            .arg(elapsedSeconds * 1000, 0, 'f', 0)
+            .arg(view_.hasFrozenBitmap() ? QStringLiteral("yes") : QStringLiteral("no"),
+                 ElementDetector::describe(dirtyViewRect)));
 }
 
-void ScreenshotOverlayView::strokeBorder(QPainter& painter, const QRectF& rect, double cornerRadius) {
-    const QRectF target = toWidget(rect);
+void OverlayDrawing::strokeBorder(QPainter& painter, const QRectF& rect, double cornerRadius) {
+    const QRectF target = view_.toWidget(rect);
     const double reach = RegionSelectionChrome::borderWidth;
     const double inset = reach + std::max(cornerRadius, 0.0);
     // Only the outline is drawn: a dirty area clear of the line needs none of it.
@@ -201,8 +211,8 @@ void ScreenshotOverlayView::strokeBorder(QPainter& painter, const QRectF& rect, 
     RegionSelectionChrome::strokeBorder(painter, target, cornerRadius);
 }
 
-void ScreenshotOverlayView::punchThrough(QPainter& painter, const QRectF& rect, double cornerRadius) {
-    const QRectF target = toWidget(rect);
+void OverlayDrawing::punchThrough(QPainter& painter, const QRectF& rect, double cornerRadius) {
+    const QRectF target = view_.toWidget(rect);
     if (!needsPaint(target))
         return;
     painter.save();
@@ -210,10 +220,10 @@ void ScreenshotOverlayView::punchThrough(QPainter& painter, const QRectF& rect, 
         painter.setClipPath(roundedPath(target, cornerRadius), Qt::IntersectClip);
     else
         painter.setClipRect(target, Qt::IntersectClip);
-    if (hasFrozenBitmap()) {
+    if (view_.hasFrozenBitmap()) {
         // Only the part being painted: the same pixels as drawing the whole image.
         const QRectF part = target.intersected(paintClip_);
-        painter.drawImage(part, frozen, sourceRect(frozen, size(), part));
+        painter.drawImage(part, view_.frozen(), sourceRect(view_.frozen(), view_.size(), part));
     } else {
         painter.setCompositionMode(QPainter::CompositionMode_Clear);
         painter.fillRect(target, Qt::transparent);
@@ -221,16 +231,18 @@ void ScreenshotOverlayView::punchThrough(QPainter& painter, const QRectF& rect, 
     painter.restore();
 }
 
-QRectF ScreenshotOverlayView::dimensionLabelRect(const QRectF& r, const QSizeF& labelSize) const {
+QRectF OverlayDrawing::dimensionLabelRect(const QRectF& r, const QSizeF& labelSize) const {
     using Corner = RegionBadgeLayout::Corner;
     const double w = labelSize.width();
     const double h = labelSize.height();
-    const QRectF area = QRectF(0, 0, width(), height()).adjusted(4, 4, -4, -4);
+    const QRectF area = QRectF(0, 0, view_.width(), view_.height()).adjusted(4, 4, -4, -4);
     std::optional<QRectF> obstacle;
-    if (toolbarContainer && !toolbarContainer->isHidden())
-        obstacle = fromWidget(QRectF(toolbarContainer->geometry()));
-    const bool right = badgeCorner == Corner::topRight || badgeCorner == Corner::bottomRight;
-    const bool bottom = badgeCorner == Corner::bottomLeft || badgeCorner == Corner::bottomRight;
+    if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden())
+        obstacle = view_.fromWidget(QRectF(toolbar().toolbarContainer()->geometry()));
+    const bool right = regionChrome().badgeCorner() == Corner::topRight ||
+                       regionChrome().badgeCorner() == Corner::bottomRight;
+    const bool bottom = regionChrome().badgeCorner() == Corner::bottomLeft ||
+                        regionChrome().badgeCorner() == Corner::bottomRight;
     const auto clampX = [&](double x) {
         return std::clamp(x, area.left(), std::max(area.left(), area.right() - w));
     };
@@ -247,8 +259,8 @@ QRectF ScreenshotOverlayView::dimensionLabelRect(const QRectF& r, const QSizeF& 
     return {insideX, insideY, w, h};
 }
 
-void ScreenshotOverlayView::drawDimensions(QPainter& painter, const QRectF& rect) {
-    const QString text = RegionInfoBadgePainter::sizeText(rect, scale);
+void OverlayDrawing::drawDimensions(QPainter& painter, const QRectF& rect) {
+    const QString text = RegionInfoBadgePainter::sizeText(rect, view_.scale());
     const QFont font = RegionInfoBadgePainter::sizeFont();
     // Moves within one window repaint the same label: measure its text once.
     if (text != dimensionTextMeasured_.first) {
@@ -258,26 +270,26 @@ void ScreenshotOverlayView::drawDimensions(QPainter& painter, const QRectF& rect
     const double tw = dimensionTextMeasured_.second.width();
     const double th = dimensionTextMeasured_.second.height();
     const QRectF label = dimensionLabelRect(rect, QSizeF(std::ceil(tw + 12), std::ceil(th + 6)));
-    const QRectF labelWidget = toWidget(label);
+    const QRectF labelWidget = view_.toWidget(label);
     if (!needsPaint(labelWidget))
         return;
-    drawTextPill(painter, labelWidget, 4, 0.75, toWidget(QRectF(label.left() + 6, label.top() + 3, tw, th)),
-                 font, text);
+    drawTextPill(painter, labelWidget, 4, 0.75,
+                 view_.toWidget(QRectF(label.left() + 6, label.top() + 3, tw, th)), font, text);
 }
 
-void ScreenshotOverlayView::drawDragGuides(QPainter& painter, bool vertical, bool horizontal,
-                                           const QPointF& at) {
-    const QPointF p = toWidget(at);
-    if (!needsPaint(QRectF(p.x() - 1, 0, 2, height())) && !needsPaint(QRectF(0, p.y() - 1, width(), 2)))
+void OverlayDrawing::drawDragGuides(QPainter& painter, bool vertical, bool horizontal, const QPointF& at) {
+    const QPointF p = view_.toWidget(at);
+    if (!needsPaint(QRectF(p.x() - 1, 0, 2, view_.height())) &&
+        !needsPaint(QRectF(0, p.y() - 1, view_.width(), 2)))
         return;
     QPainterPath path;
     if (vertical) {
         path.moveTo(p.x(), 0);
-        path.lineTo(p.x(), height());
+        path.lineTo(p.x(), view_.height());
     }
     if (horizontal) {
         path.moveTo(0, p.y());
-        path.lineTo(width(), p.y());
+        path.lineTo(view_.width(), p.y());
     }
     QPen pen(QColor::fromRgbF(0.3f, 0.75f, 1.0f, 1.0f), 1);
     pen.setDashPattern({4, 3});
@@ -289,13 +301,14 @@ void ScreenshotOverlayView::drawDragGuides(QPainter& painter, bool vertical, boo
     painter.restore();
 }
 
-QPointF ScreenshotOverlayView::radiusGripCenter(const QRectF& r) const {
-    const double inset = std::min(std::max(regionCornerRadius, 14.0), std::min(r.width(), r.height()) / 2);
+QPointF OverlayDrawing::radiusGripCenter(const QRectF& r) const {
+    const double inset =
+        std::min(std::max(selection().regionCornerRadius, 14.0), std::min(r.width(), r.height()) / 2);
     return {r.left() + inset, r.bottom() - inset};
 }
 
-void ScreenshotOverlayView::drawRadiusGrip(QPainter& painter, const QRectF& rect, bool highlighted) {
-    const QPointF centre = toWidget(radiusGripCenter(rect));
+void OverlayDrawing::drawRadiusGrip(QPainter& painter, const QRectF& rect, bool highlighted) {
+    const QPointF centre = view_.toWidget(radiusGripCenter(rect));
     const double radius = highlighted ? 5.5 : 4;
     if (!needsPaint(QRectF(centre.x() - 7, centre.y() - 7, 14, 14)))
         return;
@@ -307,7 +320,7 @@ void ScreenshotOverlayView::drawRadiusGrip(QPainter& painter, const QRectF& rect
     painter.restore();
 }
 
-void ScreenshotOverlayView::drawCenteredNotice(QPainter& painter, const QString& text) {
+void OverlayDrawing::drawCenteredNotice(QPainter& painter, const QString& text) {
     QFont font = QApplication::font();
     font.setPixelSize(13);
     font.setWeight(QFont::Medium);
@@ -315,31 +328,35 @@ void ScreenshotOverlayView::drawCenteredNotice(QPainter& painter, const QString&
     const double tw = metrics.horizontalAdvance(text);
     const double th = metrics.height();
     // Symmetric about the middle, so the same in either orientation.
-    const QRectF box(width() / 2.0 - tw / 2 - 10, height() / 2.0 - th / 2 - 5, tw + 20, th + 10);
+    const QRectF box(view_.width() / 2.0 - tw / 2 - 10, view_.height() / 2.0 - th / 2 - 5, tw + 20, th + 10);
     if (!needsPaint(box))
         return;
     drawTextPill(painter, box, 6, 0.8, QRectF(box.left() + 10, box.top() + 5, tw, th), font, text);
 }
 
-void ScreenshotOverlayView::drawElementsDuringRegionDrag(QPainter& painter, const QRectF& region) {
-    if (!editor || !committedSelection || !(scale > 0) || !needsPaint(toWidget(region)))
+void OverlayDrawing::drawElementsDuringRegionDrag(QPainter& painter, const QRectF& region) {
+    if (!completion().editor() || !selection().committedSelection || !(view_.scale() > 0) ||
+        !needsPaint(view_.toWidget(region)))
         return;
     painter.save();
-    painter.setClipPath(roundedPath(toWidget(region), regionCornerRadius), Qt::IntersectClip);
+    painter.setClipPath(roundedPath(view_.toWidget(region), selection().regionCornerRadius),
+                        Qt::IntersectClip);
     // The elements stay where they are on the display; only the outline moves.
-    painter.translate(toWidget(*committedSelection).topLeft());
-    painter.scale(1 / scale, 1 / scale);
-    AnnotationRenderer::drawElements(editor->document(), painter, editor->mosaic(), false, std::nullopt);
+    painter.translate(view_.toWidget(*selection().committedSelection).topLeft());
+    painter.scale(1 / view_.scale(), 1 / view_.scale());
+    AnnotationRenderer::drawElements(completion().editor()->document(), painter,
+                                     completion().editor()->mosaic(), false, std::nullopt);
     painter.restore();
 }
 
-void ScreenshotOverlayView::applyCanvasCornerRadius() {
-    if (!canvas)
+void OverlayDrawing::applyCanvasCornerRadius() {
+    if (!completion().canvas())
         return;
-    if (regionCornerRadius > 0) {
-        const QRectF bounds(QPointF(0, 0), QSizeF(canvas->size()));
-        canvas->setMask(QRegion(roundedPath(bounds, regionCornerRadius).toFillPolygon().toPolygon()));
+    if (selection().regionCornerRadius > 0) {
+        const QRectF bounds(QPointF(0, 0), QSizeF(completion().canvas()->size()));
+        completion().canvas()->setMask(
+            QRegion(roundedPath(bounds, selection().regionCornerRadius).toFillPolygon().toPolygon()));
     } else {
-        canvas->clearMask();
+        completion().canvas()->clearMask();
     }
 }

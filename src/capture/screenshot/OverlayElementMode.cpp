@@ -1,9 +1,10 @@
 // Element mode: with Ctrl held the overlay offers the accessibility element under the
 // pointer instead of the whole window, and the same element frames serve as snap
 // targets while a selection is dragged.
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayElementMode.h"
 
 #include "capture/screen/ElementDetector.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
 
@@ -20,101 +21,106 @@ bool isWebArea(const std::optional<QString>& role) {
 }
 
 bool usable(const QRectF& rect) {
-    return !rect.isNull() && rect.width() >= ScreenshotOverlayView::elementMinimumSide &&
-           rect.height() >= ScreenshotOverlayView::elementMinimumSide;
+    return !rect.isNull() && rect.width() >= OverlayMetrics::elementMinimumSide &&
+           rect.height() >= OverlayMetrics::elementMinimumSide;
 }
 
 } // namespace
 
-bool ScreenshotOverlayView::elementDetectionAvailable() {
+OverlayElementMode::OverlayElementMode(ScreenshotOverlayView& view) : OverlayPart(view) {}
+
+bool OverlayElementMode::elementDetectionAvailable() {
     return ElementDetector::isAvailable(Platform::accessibilityTree());
 }
 
-std::optional<QRectF> ScreenshotOverlayView::chosenElementRect() const {
-    if (!elementModeActive || elementIndex < 0 || elementIndex >= elementChain.size())
+std::optional<QRectF> OverlayElementMode::chosenElementRect() const {
+    if (!elementModeActive_ || elementIndex_ < 0 || elementIndex_ >= elementChain_.size())
         return std::nullopt;
-    return elementChain[elementIndex].rect;
+    return elementChain_[elementIndex_].rect;
 }
 
-std::optional<QPointF> ScreenshotOverlayView::axGlobalPoint(const QPointF& p) const {
-    const auto frame = windowFrame();
+std::optional<QPointF> OverlayElementMode::axGlobalPoint(const QPointF& p) const {
+    const auto frame = view_.windowFrame();
     if (!frame)
         return std::nullopt;
-    const double H = cgMainDisplayHeight();
+    const double H = OverlayWindowPicking::cgMainDisplayHeight();
     return QPointF(p.x() + frame->x(), H - (p.y() + frame->y()));
 }
 
-QRectF ScreenshotOverlayView::localRect(const QRectF& r) const {
-    const auto frame = windowFrame();
+QRectF OverlayElementMode::localRect(const QRectF& r) const {
+    const auto frame = view_.windowFrame();
     if (!frame)
         return {};
-    const double H = cgMainDisplayHeight();
+    const double H = OverlayWindowPicking::cgMainDisplayHeight();
     const QRectF local(r.x() - frame->x(), (H - r.bottom()) - frame->y(), r.width(), r.height());
-    return local.intersected(QRectF(0, 0, width(), height()));
+    return local.intersected(QRectF(0, 0, view_.width(), view_.height()));
 }
 
-void ScreenshotOverlayView::enterElementMode() {
-    if (!elementDetectionAvailable() || phase != Phase::drawing || start || elementModeActive ||
-        !elementModeArmed)
+void OverlayElementMode::enterElementMode() {
+    if (!elementDetectionAvailable() || selection().phase != Phase::drawing || selection().start ||
+        elementModeActive_ || !elementModeArmed_)
         return;
-    elementModeActive = true;
-    if (keyboardCandidate) {
-        keyboardCandidate.reset();
-        keyboardCandidateAnchor.reset();
-        update();
+    elementModeActive_ = true;
+    if (selection().keyboardCandidate) {
+        selection().keyboardCandidate.reset();
+        selection().keyboardCandidateAnchor.reset();
+        view_.update();
     }
-    hoveredWindowRect.reset();
-    hoveredWindowID.reset();
-    const QPointF query = loupePoint ? *loupePoint : pointerInView().value_or(QPointF(0, 0));
-    lastElementQueryPoint.reset();
+    selection().hoveredWindowRect.reset();
+    selection().hoveredWindowID.reset();
+    const QPointF query =
+        selection().loupePoint ? *selection().loupePoint : view_.pointerInView().value_or(QPointF(0, 0));
+    lastElementQueryPoint_.reset();
     updateElementDetection(query);
 }
 
-void ScreenshotOverlayView::exitElementMode() {
-    if (!elementModeActive)
+void OverlayElementMode::exitElementMode() {
+    if (!elementModeActive_)
         return;
-    elementModeActive = false;
-    elementChain.clear();
-    elementIndex = 0;
-    elementNeedsPermission = false;
-    lastElementQueryPoint.reset();
-    if (loupePoint) {
+    elementModeActive_ = false;
+    elementChain_.clear();
+    elementIndex_ = 0;
+    elementNeedsPermission_ = false;
+    lastElementQueryPoint_.reset();
+    if (selection().loupePoint) {
         // Back to the window under the pointer; with none the hover stays as it was.
-        if (const auto window = frontWindowContaining(*loupePoint)) {
-            hoveredWindowRect = window->rect;
-            hoveredWindowID = window->id;
+        if (const auto window = windows().frontWindowContaining(*selection().loupePoint)) {
+            selection().hoveredWindowRect = window->rect;
+            selection().hoveredWindowID = window->id;
         }
     }
-    update();
+    view_.update();
 }
 
-void ScreenshotOverlayView::wakeProcess(qint32 pid, bool redetect) {
-    if (wokenPIDs.contains(pid))
+void OverlayElementMode::wakeProcess(qint32 pid, bool redetect) {
+    if (wokenPIDs_.contains(pid))
         return;
-    wokenPIDs.insert(pid);
+    wokenPIDs_.insert(pid);
     ElementDetector::enableAccessibility(Platform::accessibilityTree(), pid);
     if (redetect)
         scheduleElementRedetect(0);
 }
 
-void ScreenshotOverlayView::updateElementDetection(const QPointF& p) {
-    if (!elementModeActive || start)
+void OverlayElementMode::updateElementDetection(const QPointF& p) {
+    if (!elementModeActive_ || selection().start)
         return;
-    loupePoint = p;
-    if (lastElementQueryPoint && QLineF(p, *lastElementQueryPoint).length() < elementQueryDistance) {
-        update();
+    selection().loupePoint = p;
+    if (lastElementQueryPoint_ &&
+        QLineF(p, *lastElementQueryPoint_).length() < OverlayMetrics::elementQueryDistance) {
+        view_.update();
         return;
     }
-    lastElementQueryPoint = p;
+    lastElementQueryPoint_ = p;
     const bool available = elementDetectionAvailable();
-    elementNeedsPermission = !available;
-    const auto window = frontWindowContaining(p);
+    elementNeedsPermission_ = !available;
+    const auto window = windows().frontWindowContaining(p);
     const auto global = axGlobalPoint(p);
     QList<ChainElement> kept;
     bool coarse = false;
     if (available && global && window) {
         AccessibilityTree& tree = Platform::accessibilityTree();
-        const auto detected = ElementDetector::elementChain(tree, *global, window->pid, elementMaxDepth);
+        const auto detected =
+            ElementDetector::elementChain(tree, *global, window->pid, OverlayMetrics::elementMaxDepth);
         if (detected.isEmpty()) {
             wakeProcess(window->pid, true);
             coarse = true;
@@ -128,57 +134,57 @@ void ScreenshotOverlayView::updateElementDetection(const QPointF& p) {
             // program shows before its full tree is switched on.
             const QRectF innermost = localRect(detected.first().frame);
             coarse = isWebArea(ElementDetector::role(tree, detected.first().element)) ||
-                     (innermost.width() >= coarseElementShare * window->rect.width() &&
-                      innermost.height() >= coarseElementShare * window->rect.height());
+                     (innermost.width() >= OverlayMetrics::coarseElementShare * window->rect.width() &&
+                      innermost.height() >= OverlayMetrics::coarseElementShare * window->rect.height());
             if (coarse)
                 wakeProcess(window->pid, true);
         }
     }
-    elementDetectCoarse = coarse;
+    elementDetectCoarse_ = coarse;
     ElementDetector::axLog([&] {
         return QStringLiteral("detect at %1 avail=%2 win.pid=%3 chain=%4")
             .arg(ElementDetector::describe(p), available ? QStringLiteral("true") : QStringLiteral("false"))
             .arg(window ? window->pid : -1)
             .arg(kept.size());
     });
-    elementChain = kept;
-    elementIndex = 0;
+    elementChain_ = kept;
+    elementIndex_ = 0;
     if (kept.isEmpty() && window) {
-        hoveredWindowRect = window->rect;
-        hoveredWindowID = window->id;
+        selection().hoveredWindowRect = window->rect;
+        selection().hoveredWindowID = window->id;
     } else {
-        hoveredWindowRect.reset();
-        hoveredWindowID.reset();
+        selection().hoveredWindowRect.reset();
+        selection().hoveredWindowID.reset();
     }
-    update();
+    view_.update();
 }
 
-void ScreenshotOverlayView::scheduleElementRedetect(int attempt) {
-    if (attempt >= elementRedetectAttempts)
+void OverlayElementMode::scheduleElementRedetect(int attempt) {
+    if (attempt >= OverlayMetrics::elementRedetectAttempts)
         return;
-    const QPointer<ScreenshotOverlayView> self(this);
-    redetectWork_ =
-        Platform::scheduler().schedule((attempt + 1) * elementRedetectStepSeconds, [self, attempt] {
-            if (!self || !self->elementModeActive || !self->elementDetectCoarse || !self->loupePoint)
+    const QPointer<ScreenshotOverlayView> self(&view_);
+    redetectWork_ = Platform::scheduler().schedule(
+        (attempt + 1) * OverlayMetrics::elementRedetectStepSeconds, [self, this, attempt] {
+            if (!self || !elementModeActive_ || !elementDetectCoarse_ || !selection().loupePoint)
                 return;
-            self->lastElementQueryPoint.reset();
-            self->updateElementDetection(*self->loupePoint);
-            if (self->elementDetectCoarse)
-                self->scheduleElementRedetect(attempt + 1);
+            lastElementQueryPoint_.reset();
+            updateElementDetection(*selection().loupePoint);
+            if (elementDetectCoarse_)
+                scheduleElementRedetect(attempt + 1);
         });
 }
 
-void ScreenshotOverlayView::stepElementLevel(int step) {
-    if (!elementModeActive || elementChain.isEmpty())
+void OverlayElementMode::stepElementLevel(int step) {
+    if (!elementModeActive_ || elementChain_.isEmpty())
         return;
-    const int index = std::clamp(elementIndex + step, 0, int(elementChain.size()) - 1);
-    if (index == elementIndex)
+    const int index = std::clamp(elementIndex_ + step, 0, int(elementChain_.size()) - 1);
+    if (index == elementIndex_)
         return;
-    elementIndex = index;
-    update();
+    elementIndex_ = index;
+    view_.update();
 }
 
-bool ScreenshotOverlayView::elementSnapEnabled() const {
+bool OverlayElementMode::elementSnapEnabled() const {
     if (!elementDetectionAvailable())
         return false;
     const auto stored =
@@ -188,23 +194,23 @@ bool ScreenshotOverlayView::elementSnapEnabled() const {
     return true;
 }
 
-void ScreenshotOverlayView::refreshSnapCandidates(const QPointF& p) {
+void OverlayElementMode::refreshSnapCandidates(const QPointF& p) {
     if (!elementSnapEnabled()) {
-        snapCandidates.clear();
+        snapCandidates_.clear();
         return;
     }
-    if (lastSnapQueryPoint && QLineF(p, *lastSnapQueryPoint).length() < snapQueryDistance)
+    if (lastSnapQueryPoint_ && QLineF(p, *lastSnapQueryPoint_).length() < OverlayMetrics::snapQueryDistance)
         return;
-    lastSnapQueryPoint = p;
+    lastSnapQueryPoint_ = p;
     const auto global = axGlobalPoint(p);
-    const auto window = global ? frontWindowContaining(p) : std::nullopt;
+    const auto window = global ? windows().frontWindowContaining(p) : std::nullopt;
     if (!window) {
-        snapCandidates.clear();
+        snapCandidates_.clear();
         return;
     }
     QList<QRectF> candidates;
     for (const auto& element : ElementDetector::elementChain(Platform::accessibilityTree(), *global,
-                                                             window->pid, elementMaxDepth)) {
+                                                             window->pid, OverlayMetrics::elementMaxDepth)) {
         const QRectF local = localRect(element.frame);
         if (usable(local))
             candidates.append(local);
@@ -212,23 +218,23 @@ void ScreenshotOverlayView::refreshSnapCandidates(const QPointF& p) {
     if (candidates.isEmpty())
         wakeProcess(window->pid, false);
     candidates.append(window->rect);
-    snapCandidates = candidates;
+    snapCandidates_ = candidates;
     ElementDetector::axLog([&] {
         return QStringLiteral("snap refresh at %1 win.pid=%2 candidates=%3")
             .arg(ElementDetector::describe(p))
             .arg(window->pid)
-            .arg(snapCandidates.size());
+            .arg(snapCandidates_.size());
     });
 }
 
-QPointF ScreenshotOverlayView::snappedDragPoint(const QPointF& p) const {
-    if (!elementSnapEnabled() || snapCandidates.isEmpty())
+QPointF OverlayElementMode::snappedDragPoint(const QPointF& p) const {
+    if (!elementSnapEnabled() || snapCandidates_.isEmpty())
         return p;
     double x = p.x();
     double y = p.y();
-    double bestX = snapDistance;
-    double bestY = snapDistance;
-    for (const QRectF& c : snapCandidates) {
+    double bestX = OverlayMetrics::snapDistance;
+    double bestY = OverlayMetrics::snapDistance;
+    for (const QRectF& c : snapCandidates_) {
         // QRectF's top() is the smaller y: here the bottom edge.
         for (double edge : {c.left(), c.right()}) {
             const double distance = std::abs(p.x() - edge);

@@ -2,7 +2,7 @@
 // the keyboard's proposal while drawing; moving, resizing, rounding, re-selecting and
 // finishing the committed region while annotating; the secondary click that cancels;
 // the wheel and the pinch.
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayGestures.h"
 
 #include "annotation/AnnotationTool.h"
 #include "annotation/HandleLayout.h"
@@ -13,6 +13,7 @@
 #include "capture/screen/RegionInfoBadgeView.h"
 #include "capture/screen/RegionSelectionChrome.h"
 #include "capture/screenshot/ArmedRecordingPreviews.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
 #include "platform/Platform.h"
@@ -45,43 +46,37 @@ bool altHeld(Qt::KeyboardModifiers m) {
     return m.testFlag(Qt::AltModifier);
 }
 
-// The direct child of the overlay under a widget point, else the overlay: whose cursor shows there.
-QWidget* cursorOwner(QWidget* overlay, const QPointF& widgetPoint) {
-    QWidget* child = overlay->childAt(widgetPoint.toPoint());
-    while (child && child->parentWidget() != overlay)
-        child = child->parentWidget();
-    return child ? child : overlay;
-}
-
 } // namespace
 
-// --- Press ---
+OverlayGestures::OverlayGestures(ScreenshotOverlayView& view) : OverlayPart(view) {}
 
-void ScreenshotOverlayView::mousePress(QMouseEvent* event) {
-    if (hasFrozenBitmap()) {
-        QWidget* top = window();
+void OverlayGestures::mousePress(QMouseEvent* event) {
+    if (view_.hasFrozenBitmap()) {
+        QWidget* top = view_.window();
         if (top && !top->isActiveWindow()) {
             top->raise();
             top->activateWindow();
         }
     }
-    const QPointF p = fromWidget(event->position());
+    const QPointF p = view_.fromWidget(event->position());
     const Qt::KeyboardModifiers modifiers = event->modifiers();
 
-    if (phase == Phase::drawing) {
-        if (pendingCaptureRect)
+    if (selection().phase == Phase::drawing) {
+        if (selection().pendingCaptureRect)
             return;
-        if (elementModeActive && elementIndex >= 0 && elementIndex < elementChain.size()) {
-            commitSelection(snapToPixels(elementChain[elementIndex].rect));
+        if (elements().elementModeActive() && elements().elementIndex() >= 0 &&
+            elements().elementIndex() < elements().elementChain().size()) {
+            completion().commitSelection(
+                snapToPixels(elements().elementChain()[elements().elementIndex()].rect));
             return;
         }
-        if (keyboardCandidate) {
-            const QRectF candidate = *keyboardCandidate;
-            keyboardCandidate.reset();
-            keyboardCandidateAnchor.reset();
-            redrawGrown(candidate);
+        if (selection().keyboardCandidate) {
+            const QRectF candidate = *selection().keyboardCandidate;
+            selection().keyboardCandidate.reset();
+            selection().keyboardCandidateAnchor.reset();
+            view_.redrawGrown(candidate);
             if (candidate.contains(p)) {
-                commitSelection(candidate);
+                completion().commitSelection(candidate);
                 return;
             }
         }
@@ -89,167 +84,168 @@ void ScreenshotOverlayView::mousePress(QMouseEvent* event) {
         return;
     }
 
-    if (!committedSelection)
+    if (!selection().committedSelection)
         return;
-    const QRectF r = *committedSelection;
+    const QRectF r = *selection().committedSelection;
     const int clickCount = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
-    if (const auto windowID = removeBadgeHit(p)) {
-        removeWindowFromComposite(*windowID);
+    if (const auto windowID = composites().removeBadgeHit(p)) {
+        composites().removeWindowFromComposite(*windowID);
         return;
     }
-    if (editor && editor->spacePanActive && editor->allSelectedIDs().isEmpty()) {
-        moveBase = MoveBase{r, p};
-        setCursor(Qt::ClosedHandCursor);
+    if (completion().editor() && completion().editor()->spacePanActive &&
+        completion().editor()->allSelectedIDs().isEmpty()) {
+        selection().moveBase = MoveBase{r, p};
+        view_.setCursor(Qt::ClosedHandCursor);
     } else if (radiusGripHit(r, p)) {
-        adjustingRadius = true;
-        radiusDragBase = RadiusDragBase{regionCornerRadius, G::radiusGripCenter(r, regionCornerRadius)};
-        radiusGripHovered = true;
-    } else if (const auto handle =
-                   RegionSelectionChrome::handleHit(r, p, handleTolerance, handleLeg, handleInnerTolerance)) {
-        activeHandle = handle;
-        hoveredRegionHandle = handle;
-        resizeBase = r;
-        if (!hasFocus())
-            setFocus(Qt::MouseFocusReason);
-        snapCandidates.clear();
-        lastSnapQueryPoint.reset();
-        resizeGuidePoint.reset();
-        dragSnapSuppressed = false;
+        selection().adjustingRadius = true;
+        selection().radiusDragBase = RadiusDragBase{selection().regionCornerRadius,
+                                                    G::radiusGripCenter(r, selection().regionCornerRadius)};
+        selection().radiusGripHovered = true;
+    } else if (const auto handle = RegionSelectionChrome::handleHit(r, p, OverlayMetrics::handleTolerance,
+                                                                    OverlayMetrics::handleLeg,
+                                                                    OverlayMetrics::handleInnerTolerance)) {
+        selection().activeHandle = handle;
+        selection().hoveredRegionHandle = handle;
+        selection().resizeBase = r;
+        if (!view_.hasFocus())
+            view_.setFocus(Qt::MouseFocusReason);
+        elements().forgetSnapCandidates();
+        selection().resizeGuidePoint.reset();
+        selection().dragSnapSuppressed = false;
     } else if (clickCount >= 2) {
-        if (mode == Mode::record)
-            startRecordingFromArmed();
+        if (view_.mode() == Mode::record)
+            arming().startRecordingFromArmed();
         else
-            finish(AnnotationAction::copy);
+            completion().finish(AnnotationAction::copy);
         return;
     } else if (r.contains(p)) {
-        moveBase = MoveBase{r, p};
+        selection().moveBase = MoveBase{r, p};
     } else {
-        if (commandHeld(modifiers))
-            reselectAnchor = ReselectAnchor{p, shiftHeld(modifiers), altHeld(modifiers)};
+        if (ScreenshotOverlayView::commandHeld(modifiers))
+            selection().reselectAnchor = ReselectAnchor{p, shiftHeld(modifiers), altHeld(modifiers)};
         return;
     }
 
-    pendingRegion = r;
-    regionDragOrigin = p;
+    selection().pendingRegion = r;
+    selection().regionDragOrigin = p;
     // A later press replaces the item without cancelling it; it finds the chrome hidden already.
-    QPointer<ScreenshotOverlayView> self(this);
-    chromeHideWork = Platform::scheduler().schedule(G::chromeHideDelaySeconds, [self] {
-        if (self)
-            self->hideRegionChrome();
-    });
-    update();
+    regionChrome().scheduleHide(G::chromeHideDelaySeconds);
+    view_.update();
 }
 
-void ScreenshotOverlayView::beginSelectionDrag(const QPointF& p, Qt::KeyboardModifiers modifiers) {
-    start = p;
-    current = p;
-    loupePoint = p;
-    snapCandidates.clear();
-    lastSnapQueryPoint.reset();
-    dragSnapSuppressed = false;
-    selectionConstrained = shiftHeld(modifiers);
-    selectionFromCenter = altHeld(modifiers);
-    update();
+void OverlayGestures::beginSelectionDrag(const QPointF& p, Qt::KeyboardModifiers modifiers) {
+    selection().start = p;
+    selection().current = p;
+    selection().loupePoint = p;
+    elements().forgetSnapCandidates();
+    selection().dragSnapSuppressed = false;
+    selection().selectionConstrained = shiftHeld(modifiers);
+    selection().selectionFromCenter = altHeld(modifiers);
+    view_.update();
 }
 
-// --- Drag ---
-
-void ScreenshotOverlayView::mouseMove(QMouseEvent* event) {
-    const QPointF raw = fromWidget(event->position());
-    const QPointF p(std::clamp(raw.x(), 0.0, double(width())), std::clamp(raw.y(), 0.0, double(height())));
+void OverlayGestures::mouseMove(QMouseEvent* event) {
+    const QPointF raw = view_.fromWidget(event->position());
+    const QPointF p(std::clamp(raw.x(), 0.0, double(view_.width())),
+                    std::clamp(raw.y(), 0.0, double(view_.height())));
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool shift = shiftHeld(modifiers);
     const bool alt = altHeld(modifiers);
-    const bool snapping = elementSnapEnabled() && !dragSnapSuppressed && !elementModeActive && !shift && !alt;
+    const bool snapping = elements().elementSnapEnabled() && !selection().dragSnapSuppressed &&
+                          !elements().elementModeActive() && !shift && !alt;
 
-    if (phase == Phase::annotating) {
-        if (reselectAnchor) {
-            if (QLineF(p, reselectAnchor->point).length() <= G::reselectDistance)
+    if (selection().phase == Phase::annotating) {
+        if (selection().reselectAnchor) {
+            if (QLineF(p, selection().reselectAnchor->point).length() <= G::reselectDistance)
                 return;
-            const ReselectAnchor anchor = *reselectAnchor;
-            abandonCommittedRegion();
-            start = anchor.point;
-            current = anchor.point;
-            loupePoint = anchor.point;
-            selectionConstrained = anchor.constrained;
-            selectionFromCenter = anchor.fromCenter;
-            update();
-            current = p;
-            update();
+            const ReselectAnchor anchor = *selection().reselectAnchor;
+            completion().abandonCommittedRegion();
+            selection().start = anchor.point;
+            selection().current = anchor.point;
+            selection().loupePoint = anchor.point;
+            selection().selectionConstrained = anchor.constrained;
+            selection().selectionFromCenter = anchor.fromCenter;
+            view_.update();
+            selection().current = p;
+            view_.update();
             return;
         }
-        if (chromeHideWork && regionDragOrigin &&
-            QLineF(p, *regionDragOrigin).length() > G::chromeHideDistance)
-            hideRegionChrome();
+        if (regionChrome().hideScheduled() && selection().regionDragOrigin &&
+            QLineF(p, *selection().regionDragOrigin).length() > G::chromeHideDistance)
+            regionChrome().hideRegionChrome();
 
-        if (adjustingRadius && committedSelection && radiusDragBase) {
-            regionCornerRadius =
-                G::draggedCornerRadius(radiusDragBase->radius, radiusDragBase->grip, p, *committedSelection);
-            update();
+        if (selection().adjustingRadius && selection().committedSelection && selection().radiusDragBase) {
+            selection().regionCornerRadius =
+                G::draggedCornerRadius(selection().radiusDragBase->radius, selection().radiusDragBase->grip,
+                                       p, *selection().committedSelection);
+            view_.update();
             return;
         }
-        if (activeHandle && resizeBase) {
+        if (selection().activeHandle && selection().resizeBase) {
             QPointF target = p;
             if (snapping) {
-                refreshSnapCandidates(p);
-                target = snappedDragPoint(p);
+                elements().refreshSnapCandidates(p);
+                target = elements().snappedDragPoint(p);
             }
-            const Geometry resized = HandleLayout::resize(Geometry::rect(*resizeBase),
-                                                          Handle::rect(*activeHandle), target, shift, alt);
+            const Geometry resized =
+                HandleLayout::resize(Geometry::rect(*selection().resizeBase),
+                                     Handle::rect(*selection().activeHandle), target, shift, alt);
             const QRectF* rect = resized.asRect();
             if (!rect)
                 return;
-            const auto previousRegion = pendingRegion;
-            const auto previousLoupe = loupePoint;
-            const auto previousGuide = resizeGuidePoint;
-            if (const auto inside =
-                    G::intersection(clampToBounds(rect->normalized()), QRectF(0, 0, width(), height())))
-                pendingRegion = *inside;
-            loupePoint = p;
-            resizeGuidePoint = target;
-            const RectHandle effective = HandleLayout::effectiveHandle(*activeHandle, *resizeBase, p);
-            if (effective != hoveredRegionHandle) {
-                hoveredRegionHandle = effective;
-                setRegionHandleCursor(this, effective);
+            const auto previousRegion = selection().pendingRegion;
+            const auto previousLoupe = selection().loupePoint;
+            const auto previousGuide = selection().resizeGuidePoint;
+            if (const auto inside = G::intersection(clampToBounds(rect->normalized()),
+                                                    QRectF(0, 0, view_.width(), view_.height())))
+                selection().pendingRegion = *inside;
+            selection().loupePoint = p;
+            selection().resizeGuidePoint = target;
+            const RectHandle effective =
+                HandleLayout::effectiveHandle(*selection().activeHandle, *selection().resizeBase, p);
+            if (effective != selection().hoveredRegionHandle) {
+                selection().hoveredRegionHandle = effective;
+                regionChrome().setRegionHandleCursor(&view_, effective);
             }
             redrawRegionDrag(previousRegion, previousLoupe);
             redrawGuides(previousGuide);
-            redrawGuides(resizeGuidePoint);
+            redrawGuides(selection().resizeGuidePoint);
             return;
         }
-        if (moveBase) {
-            const auto previousRegion = pendingRegion;
-            const auto previousLoupe = loupePoint;
-            pendingRegion = clampToBounds(moveBase->rect.translated(p - moveBase->mouse));
-            loupePoint.reset();
+        if (selection().moveBase) {
+            const auto previousRegion = selection().pendingRegion;
+            const auto previousLoupe = selection().loupePoint;
+            selection().pendingRegion =
+                clampToBounds(selection().moveBase->rect.translated(p - selection().moveBase->mouse));
+            selection().loupePoint.reset();
             redrawRegionDrag(previousRegion, previousLoupe);
         }
         return;
     }
 
     // Only a drag this overlay began (a press that committed at once began none).
-    if (!start)
+    if (!selection().start)
         return;
     const auto previousSelection = liveSelection();
-    const auto previousLoupe = loupePoint;
-    const auto previousCurrent = current;
-    selectionConstrained = shift;
-    selectionFromCenter = alt;
-    loupePoint = p;
+    const auto previousLoupe = selection().loupePoint;
+    const auto previousCurrent = selection().current;
+    selection().selectionConstrained = shift;
+    selection().selectionFromCenter = alt;
+    selection().loupePoint = p;
     if (snapping) {
-        refreshSnapCandidates(p);
-        current = snappedDragPoint(p);
+        elements().refreshSnapCandidates(p);
+        selection().current = elements().snappedDragPoint(p);
     } else {
-        current = p;
+        selection().current = p;
     }
-    const auto selection = liveSelection();
-    if (selection && hoveredWindowRect) {
-        redrawGrown(hoveredWindowRect);
-        hoveredWindowRect.reset();
-        hoveredWindowID.reset();
+    const auto live = liveSelection();
+    if (live && selection().hoveredWindowRect) {
+        view_.redrawGrown(selection().hoveredWindowRect);
+        selection().hoveredWindowRect.reset();
+        selection().hoveredWindowID.reset();
     }
-    if (snapping && *current != p) {
-        const QPointF snapped = *current;
+    if (snapping && *selection().current != p) {
+        const QPointF snapped = *selection().current;
         ElementDetector::axLog([&] {
             return QStringLiteral("snapped %1 -> %2")
                 .arg(ElementDetector::describe(p), ElementDetector::describe(snapped));
@@ -257,133 +253,126 @@ void ScreenshotOverlayView::mouseMove(QMouseEvent* event) {
     } else if (!snapping) {
         ElementDetector::axLog([&] {
             return QStringLiteral("drag no-snap enabled=%1 elementMode=%2")
-                .arg(elementSnapEnabled() ? QStringLiteral("true") : QStringLiteral("false"),
-                     elementModeActive ? QStringLiteral("true") : QStringLiteral("false"));
+                .arg(elements().elementSnapEnabled() ? QStringLiteral("true") : QStringLiteral("false"),
+                     elements().elementModeActive() ? QStringLiteral("true") : QStringLiteral("false"));
         });
     }
-    redrawGrown(previousSelection);
-    redrawGrown(selection);
+    view_.redrawGrown(previousSelection);
+    view_.redrawGrown(live);
     redrawLoupe(previousLoupe);
-    redrawLoupe(loupePoint);
+    redrawLoupe(selection().loupePoint);
     redrawGuides(previousCurrent);
-    redrawGuides(current);
+    redrawGuides(selection().current);
 }
 
-std::optional<QRectF> ScreenshotOverlayView::liveSelection() const {
-    if (!start || !current)
+std::optional<QRectF> OverlayGestures::liveSelection() const {
+    if (!selection().start || !selection().current)
         return std::nullopt;
-    return G::live(*start, *current, QRectF(0, 0, width(), height()), selectionConstrained,
-                   selectionFromCenter);
+    return G::live(*selection().start, *selection().current, QRectF(0, 0, view_.width(), view_.height()),
+                   selection().selectionConstrained, selection().selectionFromCenter);
 }
 
-// --- Release ---
-
-void ScreenshotOverlayView::mouseRelease(QMouseEvent* event) {
-    const QPointF p = fromWidget(event->position());
-    if (phase == Phase::drawing) {
+void OverlayGestures::mouseRelease(QMouseEvent* event) {
+    const QPointF p = view_.fromWidget(event->position());
+    if (selection().phase == Phase::drawing) {
         // Only the drag this overlay began ends here: a press that committed an element or
         // a proposal at once, or one ignored while a capture was pending, leaves nothing.
-        if (!start)
+        if (!selection().start)
             return;
         QRectF rect;
         std::optional<quint32> windowID;
-        if (const auto selection = liveSelection()) {
-            rect = snapToPixels(*selection);
-        } else if (hoveredWindowRect) {
-            rect = snapToPixels(*hoveredWindowRect);
-            windowID = hoveredWindowID;
+        if (const auto live = liveSelection()) {
+            rect = snapToPixels(*live);
+        } else if (selection().hoveredWindowRect) {
+            rect = snapToPixels(*selection().hoveredWindowRect);
+            windowID = selection().hoveredWindowID;
         } else {
-            rect = snapToPixels(QRectF(0, 0, width(), height()));
+            rect = snapToPixels(QRectF(0, 0, view_.width(), view_.height()));
         }
-        pendingCaptureRect = rect;
-        if (hasFrozenBitmap()) {
-            completeSelection(rect, windowID);
+        selection().pendingCaptureRect = rect;
+        if (view_.hasFrozenBitmap()) {
+            completion().completeSelection(rect, windowID);
         } else {
-            QPointer<ScreenshotOverlayView> self(this);
-            pendingCommit = [self, rect, windowID] {
+            QPointer<ScreenshotOverlayView> self(&view_);
+            completion().setPendingCommit([self, this, rect, windowID] {
                 if (self)
-                    self->completeSelection(rect, windowID);
-            };
+                    completion().completeSelection(rect, windowID);
+            });
         }
-        start.reset();
-        current.reset();
-        loupePoint.reset();
-        hoveredWindowRect.reset();
-        hoveredWindowID.reset();
-        snapCandidates.clear();
-        lastSnapQueryPoint.reset();
-        update();
+        selection().start.reset();
+        selection().current.reset();
+        selection().loupePoint.reset();
+        selection().hoveredWindowRect.reset();
+        selection().hoveredWindowID.reset();
+        elements().forgetSnapCandidates();
+        view_.update();
         return;
     }
 
-    if (reselectAnchor) {
-        reselectAnchor.reset();
-        if (!reselectHoverRect)
+    if (selection().reselectAnchor) {
+        selection().reselectAnchor.reset();
+        if (!selection().reselectHoverRect)
             return;
-        if (mode == Mode::annotate) {
-            appendHoveredWindow();
+        if (view_.mode() == Mode::annotate) {
+            composites().appendHoveredWindow();
             return;
         }
-        const QRectF rect = snapToPixels(*reselectHoverRect);
-        const auto windowID = reselectHoverWindowID;
-        abandonCommittedRegion();
-        pendingCaptureRect = rect;
-        completeSelection(rect, windowID);
-        update();
+        const QRectF rect = snapToPixels(*selection().reselectHoverRect);
+        const auto windowID = selection().reselectHoverWindowID;
+        completion().abandonCommittedRegion();
+        selection().pendingCaptureRect = rect;
+        completion().completeSelection(rect, windowID);
+        view_.update();
         return;
     }
 
-    if (chromeHideWork)
-        chromeHideWork->cancel();
-    chromeHideWork.reset();
-    regionDragOrigin.reset();
-    const bool handleDrag = activeHandle.has_value();
-    if ((handleDrag || moveBase) && pendingRegion &&
-        (!committedSelection || *pendingRegion != *committedSelection))
-        commitRegionResize(*pendingRegion);
-    if (handleDrag && canvas && window() && window()->focusWidget() == this)
-        canvas->setFocus(Qt::MouseFocusReason);
-    showRegionChrome();
-    if (mode == Mode::record && committedSelection && windowFrame()) {
-        const QRectF global = globalRect(*committedSelection);
+    regionChrome().cancelScheduledHide();
+    selection().regionDragOrigin.reset();
+    const bool handleDrag = selection().activeHandle.has_value();
+    if ((handleDrag || selection().moveBase) && selection().pendingRegion &&
+        (!selection().committedSelection || *selection().pendingRegion != *selection().committedSelection))
+        commitRegionResize(*selection().pendingRegion);
+    if (handleDrag && completion().canvas() && view_.window() && view_.window()->focusWidget() == &view_)
+        completion().canvas()->setFocus(Qt::MouseFocusReason);
+    regionChrome().showRegionChrome();
+    if (view_.mode() == Mode::record && selection().committedSelection && view_.windowFrame()) {
+        const QRectF global = view_.globalRect(*selection().committedSelection);
         ArmedRecordingPreviews::resumeCameraPreview(global);
         ArmedRecordingPreviews::resumeEffectsPreview(global);
     }
-    refreshCursorRects();
-    applyCanvasCornerRadius();
-    adjustingRadius = false;
-    radiusDragBase.reset();
-    activeHandle.reset();
-    resizeBase.reset();
-    resizeGuidePoint.reset();
-    moveBase.reset();
-    pendingRegion.reset();
-    loupePoint.reset();
-    if (committedSelection)
-        refreshRegionCursor(p);
-    update();
+    view_.refreshCursorRects();
+    drawing().applyCanvasCornerRadius();
+    selection().adjustingRadius = false;
+    selection().radiusDragBase.reset();
+    selection().activeHandle.reset();
+    selection().resizeBase.reset();
+    selection().resizeGuidePoint.reset();
+    selection().moveBase.reset();
+    selection().pendingRegion.reset();
+    selection().loupePoint.reset();
+    if (selection().committedSelection)
+        regionChrome().refreshRegionCursor(p);
+    view_.update();
 }
 
-void ScreenshotOverlayView::rightMouseDown(QMouseEvent*) {
-    onFinish(AnnotationResult::cancelled(), std::nullopt);
+void OverlayGestures::rightMouseDown(QMouseEvent*) {
+    view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
 }
 
-// --- Wheel and pinch ---
-
-bool ScreenshotOverlayView::scrollWheel(QWheelEvent* event) {
+bool OverlayGestures::scrollWheel(QWheelEvent* event) {
     const WheelReading reading = WheelReading::from(*event);
     const double dy = reading.delta.y();
-    if (elementModeActive && !elementChain.isEmpty()) {
+    if (elements().elementModeActive() && !elements().elementChain().isEmpty()) {
         if (dy != 0)
-            stepElementLevel(dy > 0 ? 1 : -1);
+            elements().stepElementLevel(dy > 0 ? 1 : -1);
         return true;
     }
-    if (loupePoint) {
+    if (selection().loupePoint) {
         if (dy != 0)
-            adjustLoupeZoom(reading.precise ? dy * loupePreciseWheelFactor : dy / loupeLinesPerLevel);
+            loupe().adjustLoupeZoom(reading.precise ? dy * loupePreciseWheelFactor : dy / loupeLinesPerLevel);
         return true;
     }
-    if (phase == Phase::annotating && !pendingRegion && scrollAdjustsRegion()) {
+    if (selection().phase == Phase::annotating && !selection().pendingRegion && scrollAdjustsRegion()) {
         if (dy != 0)
             zoomRegion(reading.precise ? dy * regionPreciseWheelFactor : dy);
         return true;
@@ -391,144 +380,89 @@ bool ScreenshotOverlayView::scrollWheel(QWheelEvent* event) {
     return false;
 }
 
-bool ScreenshotOverlayView::magnify(QNativeGestureEvent* event) {
-    if (!loupePoint || event->gestureType() != Qt::ZoomNativeGesture)
+bool OverlayGestures::magnify(QNativeGestureEvent* event) {
+    if (!selection().loupePoint || event->gestureType() != Qt::ZoomNativeGesture)
         return false;
-    adjustLoupeZoom(event->value() * loupePinchFactor);
+    loupe().adjustLoupeZoom(event->value() * loupePinchFactor);
     return true;
 }
 
-bool ScreenshotOverlayView::scrollAdjustsRegion() const {
+bool OverlayGestures::scrollAdjustsRegion() const {
     // Scrolls over the armed camera bubble belong to the bubble.
-    if (ArmedRecordingPreviews::isCameraMenuOpen() || pointerOverArmedCameraPreview())
+    if (ArmedRecordingPreviews::isCameraMenuOpen() || arming().pointerOverArmedCameraPreview())
         return false;
-    if (mode == Mode::record)
+    if (view_.mode() == Mode::record)
         return true;
-    return editor && editor->tool() == AnnotationTool::select && !editor->selectedID() &&
-           !(canvas && canvas->isEditingText());
+    return completion().editor() && completion().editor()->tool() == AnnotationTool::select &&
+           !completion().editor()->selectedID() &&
+           !(completion().canvas() && completion().canvas()->isEditingText());
 }
 
-void ScreenshotOverlayView::zoomRegion(double delta) {
-    if (!committedSelection)
+void OverlayGestures::zoomRegion(double delta) {
+    if (!selection().committedSelection)
         return;
-    if (const auto zoomed = G::zoomedRegion(*committedSelection, QSizeF(size()), delta))
+    if (const auto zoomed = G::zoomedRegion(*selection().committedSelection, QSizeF(view_.size()), delta))
         commitRegionResize(clampToBounds(*zoomed));
 }
 
-// --- Rectangle rules ---
-
-QRectF ScreenshotOverlayView::snapToPixels(const QRectF& rect) const {
-    return G::snapToPixels(rect, scale);
+QRectF OverlayGestures::snapToPixels(const QRectF& rect) const {
+    return G::snapToPixels(rect, view_.scale());
 }
 
-QRectF ScreenshotOverlayView::clampToBounds(const QRectF& rect) const {
-    return G::clampToBounds(rect, QSizeF(size()));
+QRectF OverlayGestures::clampToBounds(const QRectF& rect) const {
+    return G::clampToBounds(rect, QSizeF(view_.size()));
 }
 
-bool ScreenshotOverlayView::radiusGripHit(const QRectF& rect, const QPointF& p) const {
-    return mode != Mode::record && G::radiusGripHit(rect, p, regionCornerRadius);
+bool OverlayGestures::radiusGripHit(const QRectF& rect, const QPointF& p) const {
+    return view_.mode() != Mode::record && G::radiusGripHit(rect, p, selection().regionCornerRadius);
 }
 
-// --- Committing a region change ---
-
-void ScreenshotOverlayView::commitRegionResize(const QRectF& rect) {
+void OverlayGestures::commitRegionResize(const QRectF& rect) {
     const QRectF r = snapToPixels(rect);
     if (r.width() < G::minimumRegionSide || r.height() < G::minimumRegionSide)
         return;
-    if (toolbarManualAnchor) {
-        // A bar the user put where the new region lies goes back to its automatic place.
-        const auto frame = manualToolbarFrame(*toolbarManualAnchor);
-        if (!frame || frame->intersects(r))
-            toolbarManualAnchor.reset();
-    }
-    if (mode == Mode::record) {
-        const auto previous = committedSelection;
-        committedSelection = r;
-        recordWindowID.reset();
-        layoutToolbar();
-        if (windowFrame()) {
-            const QRectF global = globalRect(r);
+    toolbar().dropManualAnchorOver(r);
+    if (view_.mode() == Mode::record) {
+        const auto previous = selection().committedSelection;
+        selection().committedSelection = r;
+        selection().recordWindowID.reset();
+        toolbar().layoutToolbar();
+        if (view_.windowFrame()) {
+            const QRectF global = view_.globalRect(r);
             ArmedRecordingPreviews::updateCameraPreview(global);
             ArmedRecordingPreviews::updateEffectsPreview(global);
         }
-        redrawGrown(previous);
-        redrawGrown(r);
+        view_.redrawGrown(previous);
+        view_.redrawGrown(r);
         return;
     }
-    if (!committedSelection)
+    if (!selection().committedSelection)
         return;
-    const QImage image = croppedImage(r);
+    const QImage image = completion().croppedImage(r);
     if (image.isNull())
         return;
-    applyRegionChange(*committedSelection, r, image);
+    composites().applyRegionChange(*selection().committedSelection, r, image);
 }
 
-// --- Helpers of the gestures ---
-
-void ScreenshotOverlayView::showRegionChrome() {
-    for (QWidget* widget : {chrome, static_cast<QWidget*>(regionBadge), toolbarContainer})
-        if (widget)
-            widget->show();
-    setLayerShown(canvas, true);
-    setLayerShown(ocrOverlay, true);
-    for (QWidget* badge : std::as_const(qrBadges))
-        setLayerShown(badge, true);
-    if (regionBadge) {
-        const bool shadowOn = ScreenshotDropShadow::isEnabled(Platform::standardUserDefaults());
-        if (regionBadge->shadowOn != shadowOn) {
-            regionBadge->shadowOn = shadowOn;
-            regionBadge->update();
-        }
-    }
-}
-
-void ScreenshotOverlayView::setRegionHandleCursor(QWidget* owner, RectHandle handle) {
-    // The chrome names the sides y-down; this view is y-up, so the cursor is mirrored.
-    const auto cursor = CanvasCursors::resizeCursor(Handle::rect(RegionSelectionChrome::cursorHandle(handle)),
-                                                    0, devicePixelRatioF());
-    owner->setCursor(cursor.value_or(QCursor(Qt::ArrowCursor)));
-}
-
-void ScreenshotOverlayView::refreshRegionCursor(const QPointF& p) {
-    QWidget* owner = cursorOwner(this, toWidget(p));
-    if (editor && editor->spacePanActive) {
-        owner->setCursor(Qt::OpenHandCursor);
-        return;
-    }
-    const QRectF region = *committedSelection;
-    radiusGripHovered = radiusGripHit(region, p);
-    hoveredRegionHandle =
-        radiusGripHovered
-            ? std::nullopt
-            : RegionSelectionChrome::handleHit(region, p, handleTolerance, handleLeg, handleInnerTolerance);
-    if (hoveredRegionHandle)
-        setRegionHandleCursor(owner, *hoveredRegionHandle);
-    else if (radiusGripHovered)
-        owner->setCursor(CanvasCursors::cornerRadiusCursor(devicePixelRatioF()));
-    else if (!(mode != Mode::record && region.contains(p)))
-        owner->setCursor(Qt::ArrowCursor);
-    if (chrome)
-        chrome->update();
-}
-
-void ScreenshotOverlayView::redrawLoupe(const std::optional<QPointF>& at) {
+void OverlayGestures::redrawLoupe(const std::optional<QPointF>& at) {
     if (!at)
         return;
-    const double half = loupeRedrawSide / 2;
-    redrawViewRect(QRectF(at->x() - half, at->y() - half, loupeRedrawSide, loupeRedrawSide));
+    const double half = OverlayMetrics::loupeRedrawSide / 2;
+    view_.redrawViewRect(QRectF(at->x() - half, at->y() - half, OverlayMetrics::loupeRedrawSide,
+                                OverlayMetrics::loupeRedrawSide));
 }
 
-void ScreenshotOverlayView::redrawGuides(const std::optional<QPointF>& at) {
+void OverlayGestures::redrawGuides(const std::optional<QPointF>& at) {
     if (!at)
         return;
-    redrawViewRect(QRectF(at->x() - guideStrip / 2, 0, guideStrip, height()));
-    redrawViewRect(QRectF(0, at->y() - guideStrip / 2, width(), guideStrip));
+    view_.redrawViewRect(QRectF(at->x() - guideStrip / 2, 0, guideStrip, view_.height()));
+    view_.redrawViewRect(QRectF(0, at->y() - guideStrip / 2, view_.width(), guideStrip));
 }
 
-void ScreenshotOverlayView::redrawRegionDrag(const std::optional<QRectF>& previousRegion,
-                                             const std::optional<QPointF>& previousLoupe) {
-    redrawGrown(previousRegion);
-    redrawGrown(pendingRegion);
+void OverlayGestures::redrawRegionDrag(const std::optional<QRectF>& previousRegion,
+                                       const std::optional<QPointF>& previousLoupe) {
+    view_.redrawGrown(previousRegion);
+    view_.redrawGrown(selection().pendingRegion);
     redrawLoupe(previousLoupe);
-    redrawLoupe(loupePoint);
+    redrawLoupe(selection().loupePoint);
 }

@@ -1,7 +1,9 @@
 // The hint panel: which keys to show for what the overlay is doing now, and keeping the
 // panel in a free corner of the display.
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayHintPanel.h"
 
+#include "capture/editor/AnnotationEditorController.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/ScreenshotHintPanelView.h"
 #include "platform/KeyWindowFocus.h"
 #include "platform/Platform.h"
@@ -26,51 +28,62 @@ bool isKeyWindow(const QWidget& view) {
 
 } // namespace
 
-std::optional<HintPanelState> ScreenshotOverlayView::desiredHintState() const {
+OverlayHintPanel::OverlayHintPanel(ScreenshotOverlayView& view) : OverlayPart(view) {}
+
+std::optional<HintPanelState> OverlayHintPanel::desiredHintState() const {
     HintPanelInputs in;
     in.panelHidden = HintPanelState::isHidden(Platform::standardUserDefaults());
-    in.annotating = phase == Phase::annotating;
-    in.mode = mode;
-    if (editor)
-        in.editor = HintEditorFacts::of(*editor);
-    in.hasRemovableWindows = composition.hasRemovableWindows();
-    in.windowIsKey = isKeyWindow(*this);
-    in.elementModeActive = elementModeActive;
+    in.annotating = selection().phase == Phase::annotating;
+    in.mode = view_.mode();
+    if (completion().editor())
+        in.editor = HintEditorFacts::of(*completion().editor());
+    in.hasRemovableWindows = composites().composition().hasRemovableWindows();
+    in.windowIsKey = isKeyWindow(view_);
+    in.elementModeActive = elements().elementModeActive();
     // The drag counts once its rectangle is at least 2 × 2 points.
-    const auto live = liveSelection();
+    const auto live = gestures().liveSelection();
     in.liveSelection = live && live->width() >= 2 && live->height() >= 2;
-    in.pendingCapture = pendingCaptureRect.has_value();
+    in.pendingCapture = selection().pendingCaptureRect.has_value();
     return HintPanelState::desired(in);
 }
 
-QList<QRectF> ScreenshotOverlayView::hintObstacles() const {
+QList<QRectF> OverlayHintPanel::hintObstacles() const {
     HintPanelPlacement::ObstacleInputs in;
-    in.annotating = phase == Phase::annotating;
-    if (start)
-        in.liveSelection = liveSelection();
-    in.keyboardCandidate = keyboardCandidate;
-    in.pendingCaptureRect = pendingCaptureRect;
-    in.pendingRegion = pendingRegion;
-    in.committedSelection = committedSelection;
-    if (toolbarContainer && !toolbarContainer->isHidden())
-        in.toolbarFrame = fromWidget(QRectF(toolbarContainer->geometry()));
-    in.loupePoint = loupePoint;
+    in.annotating = selection().phase == Phase::annotating;
+    if (selection().start)
+        in.liveSelection = gestures().liveSelection();
+    in.keyboardCandidate = selection().keyboardCandidate;
+    in.pendingCaptureRect = selection().pendingCaptureRect;
+    in.pendingRegion = selection().pendingRegion;
+    in.committedSelection = selection().committedSelection;
+    if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden())
+        in.toolbarFrame = view_.fromWidget(QRectF(toolbar().toolbarContainer()->geometry()));
+    in.loupePoint = selection().loupePoint;
     return HintPanelPlacement::obstacles(in);
 }
 
-void ScreenshotOverlayView::updateHintPanel() {
-    hintPanel = ScreenshotHintPanelView::refresh(this, hintPanel, desiredHintState(), hintObstacles());
+void OverlayHintPanel::updateHintPanel() {
+    hintPanel_ = ScreenshotHintPanelView::refresh(&view_, hintPanel_, desiredHintState(), hintObstacles());
 }
 
-void ScreenshotOverlayView::setHintPanelVisible(bool visible) {
-    if (!visible && hintPanel)
-        hintPanel->fadeOut();
+void OverlayHintPanel::setHintPanelVisible(bool visible) {
+    if (!visible && hintPanel_)
+        hintPanel_->fadeOut();
 }
 
-std::optional<HintPanelState> ScreenshotOverlayView::hintState() const {
-    return hintPanel ? hintPanel->state() : std::nullopt;
+std::optional<HintPanelState> OverlayHintPanel::hintState() const {
+    return hintPanel_ ? hintPanel_->state() : std::nullopt;
 }
 
-std::optional<HintPanelCorner> ScreenshotOverlayView::hintCorner() const {
-    return hintPanel ? hintPanel->corner() : std::nullopt;
+std::optional<HintPanelCorner> OverlayHintPanel::hintCorner() const {
+    return hintPanel_ ? hintPanel_->corner() : std::nullopt;
+}
+
+void OverlayHintPanel::followEditor(AnnotationEditorController& editor) {
+    hintEditorConnection_ = QObject::connect(&editor, &AnnotationEditorController::aboutToChange, &view_,
+                                             [this] { view_.scheduleHintRefresh(); });
+}
+
+void OverlayHintPanel::stopFollowingEditor() {
+    QObject::disconnect(hintEditorConnection_);
 }

@@ -3,7 +3,7 @@
 // and colour copy, the armed camera bubble's corners, the modifier keys, and the Ctrl
 // key equivalents (hints, recording, scroll capture). Keys are told apart by their
 // position (virtual key codes of the key table), the key equivalents by their character.
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayKeyboard.h"
 
 #include "annotation/Geometry.h"
 #include "annotation/Handle.h"
@@ -13,6 +13,7 @@
 #include "capture/screen/ElementDetector.h"
 #include "capture/screenshot/ArmedRecordingPreviews.h"
 #include "capture/screenshot/LoupeColor.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "clipboard/OwnClipboard.h"
 #include "platform/KeyTable.h"
 #include "platform/Platform.h"
@@ -94,7 +95,9 @@ void beep() {
 
 } // namespace
 
-ModifierFlags ScreenshotOverlayView::modifierFlagsOf(const QKeyEvent& event) {
+OverlayKeyboard::OverlayKeyboard(ScreenshotOverlayView& view) : OverlayPart(view) {}
+
+ModifierFlags OverlayKeyboard::modifierFlagsOf(const QKeyEvent& event) {
     ModifierFlags flags = KeyTable::modifierFlagsFromQt(event.modifiers());
     // Qt does not report Caps Lock; the window system's own state, which the platform
     // plugin passes along, does.
@@ -103,38 +106,7 @@ ModifierFlags ScreenshotOverlayView::modifierFlagsOf(const QKeyEvent& event) {
     return flags;
 }
 
-// --- Key events ---
-
-void ScreenshotOverlayView::keyPressEvent(QKeyEvent* event) {
-    if (wasTakenAsKeyEquivalent(*event)) {
-        event->accept();
-        return;
-    }
-    // A press that came without its ShortcutOverride (sent straight to the view).
-    if (performKeyEquivalent(*event)) {
-        event->accept();
-        return;
-    }
-    const auto key = KeyTable::keyboardEvent(*event);
-    if (key && key->type == KeyboardEvent::Type::flagsChanged) {
-        flagsChanged(key->modifierFlags);
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (keyDown(*event))
-        event->accept();
-    else
-        QWidget::keyPressEvent(event);
-}
-
-void ScreenshotOverlayView::keyReleaseEvent(QKeyEvent* event) {
-    const auto key = KeyTable::keyboardEvent(*event);
-    if (key && key->type == KeyboardEvent::Type::flagsChanged && !event->isAutoRepeat())
-        flagsChanged(key->modifierFlags);
-    QWidget::keyReleaseEvent(event);
-}
-
-bool ScreenshotOverlayView::takeShortcutOverride(QKeyEvent& event) {
+bool OverlayKeyboard::takeShortcutOverride(QKeyEvent& event) {
     if (!performKeyEquivalent(event))
         return false;
     takenKeyEquivalent_ = KeyVerdict{event.key(), event.modifiers(), event.timestamp()};
@@ -142,21 +114,19 @@ bool ScreenshotOverlayView::takeShortcutOverride(QKeyEvent& event) {
     return true;
 }
 
-bool ScreenshotOverlayView::wasTakenAsKeyEquivalent(const QKeyEvent& event) {
+bool OverlayKeyboard::wasTakenAsKeyEquivalent(const QKeyEvent& event) {
     const auto verdict = std::exchange(takenKeyEquivalent_, std::nullopt);
     return verdict && verdict->key == event.key() && verdict->modifiers == event.modifiers() &&
            verdict->timestamp == event.timestamp();
 }
 
-// --- Keys ---
-
-bool ScreenshotOverlayView::keyDown(const QKeyEvent& event) {
+bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
     const auto code = keyCodeOf(event);
     if (!code)
         return false;
     const ModifierFlags flags = modifierFlagsOf(event);
 
-    if (phase == Phase::drawing && CaptureModeShortcuts::modifiersAllowLookup(flags.rawValue))
+    if (selection().phase == Phase::drawing && CaptureModeShortcuts::modifiersAllowLookup(flags.rawValue))
         if (const auto shortcut = CaptureModeShortcuts::shortcutForKeyCode(quint16(*code))) {
             apply(*shortcut);
             return true;
@@ -164,123 +134,125 @@ bool ScreenshotOverlayView::keyDown(const QKeyEvent& event) {
 
     const bool shift = flags.contains(ModifierFlags::shift());
     const bool option = flags.contains(ModifierFlags::option());
-    const bool drawingWithoutDrag = phase == Phase::drawing && !start;
+    const bool drawingWithoutDrag = selection().phase == Phase::drawing && !selection().start;
     switch (*code) {
     case Key::escape:
-        onFinish(AnnotationResult::cancelled(), std::nullopt);
+        view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         return true;
     case Key::returnKey:
     case Key::keypadEnter:
-        if (phase == Phase::annotating) {
-            if (mode == Mode::record)
-                startRecordingFromArmed();
+        if (selection().phase == Phase::annotating) {
+            if (view_.mode() == Mode::record)
+                arming().startRecordingFromArmed();
             else
-                finish(AnnotationAction::copy);
+                completion().finish(AnnotationAction::copy);
             return true;
         }
         // A commit is under way already.
-        if (pendingCaptureRect)
+        if (selection().pendingCaptureRect)
             return true;
-        if (const auto element = chosenElementRect()) {
-            commitSelection(snapToPixels(*element));
-            return true;
-        }
-        if (keyboardCandidate) {
-            const QRectF candidate = *keyboardCandidate;
-            keyboardCandidate.reset();
-            keyboardCandidateAnchor.reset();
-            update();
-            commitSelection(candidate);
+        if (const auto element = elements().chosenElementRect()) {
+            completion().commitSelection(gestures().snapToPixels(*element));
             return true;
         }
-        if (hoveredWindowRect) {
-            const QRectF rect = snapToPixels(*hoveredWindowRect);
-            const auto windowID = hoveredWindowID;
-            hoveredWindowRect.reset();
-            hoveredWindowID.reset();
-            loupePoint.reset();
-            pendingCaptureRect = rect;
-            update();
-            if (hasFrozenBitmap()) {
-                completeSelection(rect, windowID);
+        if (selection().keyboardCandidate) {
+            const QRectF candidate = *selection().keyboardCandidate;
+            selection().keyboardCandidate.reset();
+            selection().keyboardCandidateAnchor.reset();
+            view_.update();
+            completion().commitSelection(candidate);
+            return true;
+        }
+        if (selection().hoveredWindowRect) {
+            const QRectF rect = gestures().snapToPixels(*selection().hoveredWindowRect);
+            const auto windowID = selection().hoveredWindowID;
+            selection().hoveredWindowRect.reset();
+            selection().hoveredWindowID.reset();
+            selection().loupePoint.reset();
+            selection().pendingCaptureRect = rect;
+            view_.update();
+            if (view_.hasFrozenBitmap()) {
+                completion().completeSelection(rect, windowID);
             } else {
-                QPointer<ScreenshotOverlayView> self(this);
-                pendingCommit = [self, rect, windowID] {
+                QPointer<ScreenshotOverlayView> self(&view_);
+                completion().setPendingCommit([self, this, rect, windowID] {
                     if (self)
-                        self->completeSelection(rect, windowID);
-                };
+                        completion().completeSelection(rect, windowID);
+                });
             }
             return true;
         }
-        commitSelection(QRectF(0, 0, width(), height()));
+        completion().commitSelection(QRectF(0, 0, view_.width(), view_.height()));
         return true;
     case Key::digit1:
     case Key::digit2:
     case Key::digit3:
     case Key::digit4:
-        if (phase != Phase::annotating || mode != Mode::record || !option)
+        if (selection().phase != Phase::annotating || view_.mode() != Mode::record || !option)
             return false;
         ArmedRecordingPreviews::moveCameraToCorner(int(*code - cameraCornerKeyBase));
         return true;
     case Key::equal:
     case Key::minus:
-        if (!loupePoint)
+        if (!selection().loupePoint)
             return false;
-        adjustLoupeZoom(*code == Key::equal ? 1 : -1);
+        loupe().adjustLoupeZoom(*code == Key::equal ? 1 : -1);
         return true;
     case Key::f:
         if (!drawingWithoutDrag)
             return false;
-        summonCandidate(QRectF(0, 0, width(), height()));
+        summonCandidate(QRectF(0, 0, view_.width(), view_.height()));
         return true;
     case Key::d:
         if (!drawingWithoutDrag)
             return false;
-        summonCandidate(lastRegionLocal());
+        summonCandidate(completion().lastRegionLocal());
         return true;
     case Key::tab: {
-        if (phase != Phase::drawing)
+        if (selection().phase != Phase::drawing)
             return false;
-        if (keyboardCandidate) {
-            keyboardCandidate.reset();
-            keyboardCandidateAnchor.reset();
-            update();
+        if (selection().keyboardCandidate) {
+            selection().keyboardCandidate.reset();
+            selection().keyboardCandidateAnchor.reset();
+            view_.update();
         }
-        if (const auto last = lastRegionLocal())
-            commitSelection(*last);
+        if (const auto last = completion().lastRegionLocal())
+            completion().commitSelection(*last);
         else
             beep();
         return true;
     }
     case Key::c:
-        if (elementModeActive && elementIndex >= 0 && elementIndex < elementChain.size()) {
-            const auto text =
-                ElementDetector::text(Platform::accessibilityTree(), elementChain[elementIndex].ref);
+        if (elements().elementModeActive() && elements().elementIndex() >= 0 &&
+            elements().elementIndex() < elements().elementChain().size()) {
+            const auto text = ElementDetector::text(Platform::accessibilityTree(),
+                                                    elements().elementChain()[elements().elementIndex()].ref);
             if (!text) {
                 beep();
                 return true;
             }
             OwnClipboard::writeString(OwnClipboardWrite::derived, *text);
-            onFinish(AnnotationResult::cancelled(), std::nullopt);
+            view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
             return true;
         }
-        if (elementModeActive || !drawingWithoutDrag || mode != Mode::annotate || !loupePoint)
+        if (elements().elementModeActive() || !drawingWithoutDrag || view_.mode() != Mode::annotate ||
+            !selection().loupePoint)
             return false;
         // Alt wins over Shift.
-        copyColorUnderCursor(option  ? LoupeColor::ColorFormat::hsl
-                             : shift ? LoupeColor::ColorFormat::rgb
-                                     : LoupeColor::ColorFormat::hex);
+        loupe().copyColorUnderCursor(option  ? LoupeColor::ColorFormat::hsl
+                                     : shift ? LoupeColor::ColorFormat::rgb
+                                             : LoupeColor::ColorFormat::hex);
         return true;
     case Key::rightBracket:
     case Key::leftBracket:
-        if (!elementModeActive)
+        if (!elements().elementModeActive())
             return false;
-        stepElementLevel(*code == Key::rightBracket ? 1 : -1);
+        elements().stepElementLevel(*code == Key::rightBracket ? 1 : -1);
         return true;
     case Key::up:
     case Key::down:
-        if (elementModeActive) {
-            stepElementLevel(*code == Key::up ? 1 : -1);
+        if (elements().elementModeActive()) {
+            elements().stepElementLevel(*code == Key::up ? 1 : -1);
             return true;
         }
         return handleArrowKey(*code, shift);
@@ -292,7 +264,7 @@ bool ScreenshotOverlayView::keyDown(const QKeyEvent& event) {
     }
 }
 
-bool ScreenshotOverlayView::performKeyEquivalent(const QKeyEvent& event) {
+bool OverlayKeyboard::performKeyEquivalent(const QKeyEvent& event) {
     const ModifierFlags flags = modifierFlagsOf(event);
     if (!flags.contains(ModifierFlags::command()))
         return false;
@@ -300,224 +272,203 @@ bool ScreenshotOverlayView::performKeyEquivalent(const QKeyEvent& event) {
     if (exactlyCommand(flags, true) &&
         (characters == QLatin1String("/") || characters == QLatin1String("?"))) {
         HintPanelState::toggleHidden(Platform::standardUserDefaults());
-        scheduleHintRefresh();
+        view_.scheduleHintRefresh();
         return true;
     }
-    if (!exactlyCommand(flags, false) || phase != Phase::annotating)
+    if (!exactlyCommand(flags, false) || selection().phase != Phase::annotating)
         return false;
     // An open text field keeps its own Ctrl keys.
-    const bool typing = canvas && canvas->isEditingText();
+    const bool typing = completion().canvas() && completion().canvas()->isEditingText();
     if (characters == QLatin1String("r") && !typing) {
-        if (mode == Mode::annotate) {
-            if (committedSelection) {
-                const QRectF region = *committedSelection;
-                tearDownSessionUI();
-                mode = Mode::record;
-                beginRecordArming(region, std::nullopt);
-                refreshCursorRects();
-                update();
+        if (view_.mode() == Mode::annotate) {
+            if (selection().committedSelection) {
+                const QRectF region = *selection().committedSelection;
+                completion().tearDownSessionUI();
+                view_.setMode(Mode::record);
+                arming().beginRecordArming(region, std::nullopt);
+                view_.refreshCursorRects();
+                view_.update();
             }
             return true;
         }
-        if (mode == Mode::record) {
-            switchToScreenshotMode();
+        if (view_.mode() == Mode::record) {
+            arming().switchToScreenshotMode();
             return true;
         }
         return false;
     }
-    if (characters == QLatin1String("l") && mode == Mode::annotate && !typing) {
+    if (characters == QLatin1String("l") && view_.mode() == Mode::annotate && !typing) {
         switchToScrollCaptureMode();
         return true;
     }
     return false;
 }
 
-void ScreenshotOverlayView::flagsChanged(ModifierFlags flags) {
+void OverlayKeyboard::flagsChanged(ModifierFlags flags) {
     const bool command = flags.contains(ModifierFlags::command());
     if (!command)
-        elementModeArmed = true;
-    if (phase == Phase::annotating) {
+        elements().setElementModeArmed(true);
+    if (selection().phase == Phase::annotating) {
         setCommandHeldWhileAnnotating(command);
-        if (const auto p = pointerInView())
-            updateReselectHover(*p, command);
+        if (const auto p = view_.pointerInView())
+            windows().updateReselectHover(*p, command);
         return;
     }
-    if (command && !start && !elementModeActive)
-        enterElementMode();
-    else if (!command && elementModeActive)
-        exitElementMode();
+    if (command && !selection().start && !elements().elementModeActive())
+        elements().enterElementMode();
+    else if (!command && elements().elementModeActive())
+        elements().exitElementMode();
 }
 
-void ScreenshotOverlayView::setCommandHeldWhileAnnotating(bool held) {
-    if (held == commandHeldWhileAnnotating)
+void OverlayKeyboard::setCommandHeldWhileAnnotating(bool held) {
+    if (held == commandHeldWhileAnnotating_)
         return;
-    commandHeldWhileAnnotating = held;
+    commandHeldWhileAnnotating_ = held;
     // The remove badges of composite windows come and go with Ctrl.
-    if (mode == Mode::annotate && composition.hasRemovableWindows()) {
-        if (chrome)
-            chrome->update();
-        refreshCursorRects();
+    if (view_.mode() == Mode::annotate && composites().composition().hasRemovableWindows()) {
+        if (regionChrome().chrome())
+            regionChrome().chrome()->update();
+        view_.refreshCursorRects();
     }
 }
 
-// --- Modes ---
-
-void ScreenshotOverlayView::apply(const CaptureModeShortcut& shortcut) {
+void OverlayKeyboard::apply(const CaptureModeShortcut& shortcut) {
     switch (shortcut.target.kind) {
     case CaptureModeTarget::Kind::audio:
-        onSwitchToAudio();
+        view_.handOff().onSwitchToAudio();
         return;
     case CaptureModeTarget::Kind::presentation:
-        onSwitchToPresentation();
+        view_.handOff().onSwitchToPresentation();
         return;
     case CaptureModeTarget::Kind::overlay:
         break;
     }
-    if (phase != Phase::drawing || shortcut.target.mode == mode)
+    if (selection().phase != Phase::drawing || shortcut.target.mode == view_.mode())
         return;
-    if (elementModeActive)
-        exitElementMode();
-    mode = shortcut.target.mode;
-    refreshCursorRects();
-    scheduleHintRefresh();
-    update();
+    if (elements().elementModeActive())
+        elements().exitElementMode();
+    view_.setMode(shortcut.target.mode);
+    view_.refreshCursorRects();
+    view_.scheduleHintRefresh();
+    view_.update();
 }
 
-void ScreenshotOverlayView::summonCandidate(const std::optional<QRectF>& rect) {
-    if (phase != Phase::drawing || start)
+void OverlayKeyboard::summonCandidate(const std::optional<QRectF>& rect) {
+    if (selection().phase != Phase::drawing || selection().start)
         return;
     if (!rect) {
         beep();
         return;
     }
-    keyboardCandidate = *rect;
+    selection().keyboardCandidate = *rect;
     // Moving the pointer away from here drops the proposal.
-    keyboardCandidateAnchor = pointerInView();
-    hoveredWindowRect.reset();
-    hoveredWindowID.reset();
-    update();
+    selection().keyboardCandidateAnchor = view_.pointerInView();
+    selection().hoveredWindowRect.reset();
+    selection().hoveredWindowID.reset();
+    view_.update();
 }
 
-void ScreenshotOverlayView::switchToScrollCaptureMode() {
-    if (mode != Mode::annotate || !committedSelection)
+void OverlayKeyboard::switchToScrollCaptureMode() {
+    if (view_.mode() != Mode::annotate || !selection().committedSelection)
         return;
-    if (windowFrame())
-        onScrollRegion(globalRect(*committedSelection), std::nullopt);
+    if (view_.windowFrame())
+        view_.handOff().onScrollRegion(view_.globalRect(*selection().committedSelection), std::nullopt);
     else
-        onFinish(AnnotationResult::cancelled(), std::nullopt);
+        view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
 }
 
-// --- Nudges ---
-
-bool ScreenshotOverlayView::handleArrowKey(quint32 keyCode, bool shift) {
+bool OverlayKeyboard::handleArrowKey(quint32 keyCode, bool shift) {
     // One device pixel a press, ten with Shift.
-    const double step = (shift ? 10.0 : 1.0) / std::max(scale, 1.0);
+    const double step = (shift ? 10.0 : 1.0) / std::max(view_.scale(), 1.0);
     const double dx = keyCode == Key::left ? -step : keyCode == Key::right ? step : 0;
     // The view's y grows upwards.
     const double dy = keyCode == Key::down ? -step : keyCode == Key::up ? step : 0;
     const bool vertical = keyCode == Key::up || keyCode == Key::down;
     const auto zoomLoupe = [&] {
-        if (!vertical || !loupePoint || elementModeActive)
+        if (!vertical || !selection().loupePoint || elements().elementModeActive())
             return false;
-        adjustLoupeZoom(keyCode == Key::up ? 1 : -1);
+        loupe().adjustLoupeZoom(keyCode == Key::up ? 1 : -1);
         return true;
     };
-    if (phase == Phase::annotating) {
-        if (activeHandle) {
+    if (selection().phase == Phase::annotating) {
+        if (selection().activeHandle) {
             nudgeHandleDrag(dx, dy);
             return true;
         }
         if (zoomLoupe())
             return true;
-        if (!committedSelection)
+        if (!selection().committedSelection)
             return false;
-        commitRegionResize(clampToBounds(committedSelection->translated(dx, dy)));
+        gestures().commitRegionResize(
+            gestures().clampToBounds(selection().committedSelection->translated(dx, dy)));
         return true;
     }
-    if (start) {
+    if (selection().start) {
         nudgeDrawingDrag(dx, dy);
         return true;
     }
     return zoomLoupe();
 }
 
-void ScreenshotOverlayView::nudgeDrawingDrag(double dx, double dy) {
-    if (!current)
+void OverlayKeyboard::nudgeDrawingDrag(double dx, double dy) {
+    if (!selection().current)
         return;
-    const auto previousSelection = liveSelection();
-    const auto previousLoupe = loupePoint;
-    const auto previousPoint = current;
-    const QPointF p(std::clamp(current->x() + dx, 0.0, double(width())),
-                    std::clamp(current->y() + dy, 0.0, double(height())));
-    current = p;
-    loupePoint = p;
+    const auto previousSelection = gestures().liveSelection();
+    const auto previousLoupe = selection().loupePoint;
+    const auto previousPoint = selection().current;
+    const QPointF p(std::clamp(selection().current->x() + dx, 0.0, double(view_.width())),
+                    std::clamp(selection().current->y() + dy, 0.0, double(view_.height())));
+    selection().current = p;
+    selection().loupePoint = p;
     // The point was placed by hand: no snapping for the rest of this drag.
-    snapCandidates.clear();
-    lastSnapQueryPoint.reset();
-    dragSnapSuppressed = true;
-    redrawGrown(previousSelection);
-    redrawGrown(liveSelection());
-    redrawLoupe(previousLoupe);
-    redrawLoupe(loupePoint);
-    redrawGuides(previousPoint);
-    redrawGuides(current);
+    elements().forgetSnapCandidates();
+    selection().dragSnapSuppressed = true;
+    view_.redrawGrown(previousSelection);
+    view_.redrawGrown(gestures().liveSelection());
+    gestures().redrawLoupe(previousLoupe);
+    gestures().redrawLoupe(selection().loupePoint);
+    gestures().redrawGuides(previousPoint);
+    gestures().redrawGuides(selection().current);
     warpCursor(p);
 }
 
-void ScreenshotOverlayView::nudgeHandleDrag(double dx, double dy) {
-    if (!activeHandle || !resizeBase)
+void OverlayKeyboard::nudgeHandleDrag(double dx, double dy) {
+    if (!selection().activeHandle || !selection().resizeBase)
         return;
-    const QPointF base = resizeGuidePoint ? *resizeGuidePoint
-                         : loupePoint     ? *loupePoint
-                                          : pointerInView().value_or(QPointF(0, 0));
-    const QPointF p(std::clamp(base.x() + dx, 0.0, double(width())),
-                    std::clamp(base.y() + dy, 0.0, double(height())));
-    const Geometry resized =
-        HandleLayout::resize(Geometry::rect(*resizeBase), Handle::rect(*activeHandle), p, false, false);
+    const QPointF base = selection().resizeGuidePoint ? *selection().resizeGuidePoint
+                         : selection().loupePoint     ? *selection().loupePoint
+                                                      : view_.pointerInView().value_or(QPointF(0, 0));
+    const QPointF p(std::clamp(base.x() + dx, 0.0, double(view_.width())),
+                    std::clamp(base.y() + dy, 0.0, double(view_.height())));
+    const Geometry resized = HandleLayout::resize(Geometry::rect(*selection().resizeBase),
+                                                  Handle::rect(*selection().activeHandle), p, false, false);
     const QRectF* rect = resized.asRect();
     if (!rect)
         return;
-    hideRegionChrome();
-    const auto previousRegion = pendingRegion;
-    const auto previousLoupe = loupePoint;
-    const auto previousGuide = resizeGuidePoint;
-    pendingRegion = clampToBounds(rect->normalized());
-    loupePoint = p;
-    resizeGuidePoint = p;
-    snapCandidates.clear();
-    lastSnapQueryPoint.reset();
-    dragSnapSuppressed = true;
+    regionChrome().hideRegionChrome();
+    const auto previousRegion = selection().pendingRegion;
+    const auto previousLoupe = selection().loupePoint;
+    const auto previousGuide = selection().resizeGuidePoint;
+    selection().pendingRegion = gestures().clampToBounds(rect->normalized());
+    selection().loupePoint = p;
+    selection().resizeGuidePoint = p;
+    elements().forgetSnapCandidates();
+    selection().dragSnapSuppressed = true;
     // A handle pushed across the opposite edge becomes its mirror.
-    hoveredRegionHandle = HandleLayout::effectiveHandle(*activeHandle, *resizeBase, p);
-    redrawRegionDrag(previousRegion, previousLoupe);
-    redrawGuides(previousGuide);
-    redrawGuides(resizeGuidePoint);
+    selection().hoveredRegionHandle =
+        HandleLayout::effectiveHandle(*selection().activeHandle, *selection().resizeBase, p);
+    gestures().redrawRegionDrag(previousRegion, previousLoupe);
+    gestures().redrawGuides(previousGuide);
+    gestures().redrawGuides(selection().resizeGuidePoint);
     warpCursor(p);
 }
 
-void ScreenshotOverlayView::warpCursor(const QPointF& viewPoint) {
-    const QWidget* top = window();
+void OverlayKeyboard::warpCursor(const QPointF& viewPoint) {
+    const QWidget* top = view_.window();
     if (!top || !top->windowHandle())
         return;
-    const QPoint target = mapToGlobal(toWidget(viewPoint)).toPoint();
+    const QPoint target = view_.mapToGlobal(view_.toWidget(viewPoint)).toPoint();
     // The move the warp makes arrives at a whole point: it must not undo a finer nudge.
     pendingWarp_ = target;
     QCursor::setPos(target);
-}
-
-void ScreenshotOverlayView::switchToScreenshotMode() {
-    if (mode != Mode::record || !committedSelection)
-        return;
-    const QRectF rect = *committedSelection;
-    const QImage image = croppedImage(rect);
-    if (image.isNull())
-        return;
-    tearDownSessionUI();
-    mode = Mode::annotate;
-    recordWindowID.reset();
-    // Arming made the corners square; a screenshot has the default rounding again.
-    regionCornerRadius = 8;
-    composition = CaptureComposition(CaptureComposition::Layer::backdrop(image, rect));
-    beginAnnotation(rect, image);
-    update();
 }

@@ -1,24 +1,28 @@
 // The loupe: the magnified pixels round the pointer, its zoom and the colour copy.
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayLoupe.h"
 
 #include "capture/screenshot/LoupeColor.h"
 #include "capture/screenshot/LoupePainter.h"
 #include "capture/screenshot/LoupeZoom.h"
+#include "capture/screenshot/OverlayParts.h"
 
-void ScreenshotOverlayView::drawLoupe(QPainter& painter, const QPointF& at, std::optional<QRectF> avoiding,
-                                      bool showColor) {
-    LoupePainter::drawLoupe(painter, frozen, scale, QRectF(0, 0, width(), height()), at, loupeZoom, avoiding,
-                            showColor);
+OverlayLoupe::OverlayLoupe(ScreenshotOverlayView& view) : OverlayPart(view) {}
+
+void OverlayLoupe::drawLoupe(QPainter& painter, const QPointF& at, std::optional<QRectF> avoiding,
+                             bool showColor) {
+    LoupePainter::drawLoupe(painter, view_.frozen(), view_.scale(),
+                            QRectF(0, 0, view_.width(), view_.height()), at, loupeZoom_, avoiding, showColor);
 }
 
-void ScreenshotOverlayView::adjustLoupeZoom(double levels) {
-    if (!loupePoint)
+void OverlayLoupe::adjustLoupeZoom(double levels) {
+    if (!selection().loupePoint)
         return;
-    if (LoupeZoom::adjust(loupeZoom, loupeZoomAccumulator, levels))
-        update();
+    if (LoupeZoom::adjust(loupeZoom_, loupeZoomAccumulator_, levels))
+        view_.update();
 }
 
-void ScreenshotOverlayView::copyColorUnderCursor(LoupeColor::ColorFormat format) {
-    if (LoupeColor::copyColorUnderCursor(format, frozen, scale, height(), loupePoint))
-        onFinish(AnnotationResult::cancelled(), std::nullopt);
+void OverlayLoupe::copyColorUnderCursor(LoupeColor::ColorFormat format) {
+    if (LoupeColor::copyColorUnderCursor(format, view_.frozen(), view_.scale(), view_.height(),
+                                         selection().loupePoint))
+        view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
 }

@@ -1,126 +1,155 @@
 // A region or window armed for recording: the frame stays on the frozen screen, the armed
 // bar (when the recording interface provides one) offers the recording choices, the camera
 // and effect previews follow the region, and the start hands the region on.
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayRecordArming.h"
 
+#include "annotation/Geometry.h"
+#include "annotation/Handle.h"
+#include "annotation/HandleLayout.h"
+#include "capture/canvas/AnnotationCanvasView.h"
+#include "capture/screen/CaptureModeShortcuts.h"
+#include "capture/screen/ElementDetector.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/ArmedRecordingPreviews.h"
+#include "capture/screenshot/LoupeColor.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/RecordingArmedBar.h"
 #include "capture/screenshot/RegionChromeView.h"
+#include "clipboard/OwnClipboard.h"
+#include "platform/KeyTable.h"
 #include "platform/Platform.h"
 #include "platform/SystemSound.h"
+#include "platform/UserDefaults.h"
 #include "shared/recording/RecordingArmedModel.h"
 
+#include <QCursor>
+#include <QKeyEvent>
 #include <QPointer>
+#include <algorithm>
 
-RecordingArmedModel& ScreenshotOverlayView::armedModel() {
-    // One per overlay: switching between screenshot and recording keeps the bar's choices.
-    if (!recordFormatModel)
-        recordFormatModel = new RecordingArmedModel(Platform::standardUserDefaults(), this);
-    return *recordFormatModel;
+OverlayRecordArming::OverlayRecordArming(ScreenshotOverlayView& view) : OverlayPart(view) {}
+
+bool OverlayRecordArming::pointerOverArmedCameraPreview() const {
+    return false;
 }
 
-void ScreenshotOverlayView::beginRecordArming(const QRectF& rect, std::optional<quint32> windowID) {
-    committedSelection = rect;
-    recordWindowID = windowID;
-    // A recording is always rectangular.
-    regionCornerRadius = 0;
+void OverlayRecordArming::switchToScreenshotMode() {
+    if (view_.mode() != Mode::record || !selection().committedSelection)
+        return;
+    const QRectF rect = *selection().committedSelection;
+    const QImage image = completion().croppedImage(rect);
+    if (image.isNull())
+        return;
+    completion().tearDownSessionUI();
+    view_.setMode(Mode::annotate);
+    selection().recordWindowID.reset();
+    // Arming made the corners square; a screenshot has the default rounding again.
+    selection().regionCornerRadius = 8;
+    composites().startWith(CaptureComposition::Layer::backdrop(image, rect));
+    completion().beginAnnotation(rect, image);
+    view_.update();
+}
 
-    QPointer<ScreenshotOverlayView> self(this);
-    if (!chrome) {
-        auto* chromeView = new RegionChromeView(this);
-        chromeView->render = [self](QPainter& painter) {
-            if (self)
-                self->drawRegionChrome(painter);
-        };
-        chromeView->show();
-        chromeView->raise();
-        chrome = chromeView;
-    }
+RecordingArmedModel& OverlayRecordArming::armedModel() {
+    // One per overlay: switching between screenshot and recording keeps the bar's choices.
+    if (!recordFormatModel_)
+        recordFormatModel_ = new RecordingArmedModel(Platform::standardUserDefaults(), &view_);
+    return *recordFormatModel_;
+}
+
+void OverlayRecordArming::beginRecordArming(const QRectF& rect, std::optional<quint32> windowID) {
+    selection().committedSelection = rect;
+    selection().recordWindowID = windowID;
+    // A recording is always rectangular.
+    selection().regionCornerRadius = 0;
+
+    QPointer<ScreenshotOverlayView> self(&view_);
+    regionChrome().installChromeView();
 
     RecordingArmedModel& model = armedModel();
-    if (const auto& make = RecordingArmedBar::installedFactory(); make && !toolbarContainer) {
+    if (const auto& make = RecordingArmedBar::installedFactory(); make && !toolbar().toolbarContainer()) {
         RecordingArmedBar::Actions actions;
-        actions.onStart = [self] {
+        actions.onStart = [self, this] {
             if (self)
-                self->startRecordingFromArmed();
+                startRecordingFromArmed();
         };
-        actions.onCancel = [self] {
+        actions.onCancel = [self, this] {
             if (self)
-                self->onFinish(AnnotationResult::cancelled(), std::nullopt);
+                view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         };
-        actions.onSwitchToScreenshot = [self] {
+        actions.onSwitchToScreenshot = [self, this] {
             if (self)
-                self->switchToScreenshotMode();
+                switchToScreenshotMode();
         };
-        actions.onCameraMenu = [self] {
+        actions.onCameraMenu = [self, this] {
             if (self)
-                self->presentCameraMenu();
+                presentCameraMenu();
         };
-        actions.onDrag = [self](QSizeF translation, bool isFirst) {
+        actions.onDrag = [self, this](QSizeF translation, bool isFirst) {
             if (self)
-                self->dragToolbar(translation, isFirst);
+                toolbar().dragToolbar(translation, isFirst);
         };
-        actions.onDragEnded = [self] {
+        actions.onDragEnded = [self, this] {
             if (self)
-                self->endToolbarDrag();
+                toolbar().endToolbarDrag();
         };
         if (QWidget* bar = make(model, std::move(actions)))
-            installFloatingBar(bar, armedBarMinWidth);
+            toolbar().installFloatingBar(bar, OverlayToolbarPlacement::armedBarMinWidth);
     }
 
-    model.onCameraChanged = [self](bool on) {
+    model.onCameraChanged = [self, this](bool on) {
         if (self)
-            self->updateCameraPreview(on);
+            updateCameraPreview(on);
     };
     updateCameraPreview(model.camera());
     refreshEffectsPreview();
 
-    phase = Phase::annotating;
-    refreshCursorRects();
+    selection().phase = Phase::annotating;
+    view_.refreshCursorRects();
     // Return, Escape, the arrows and Alt+1…4 reach the overlay.
-    setFocus(Qt::OtherFocusReason);
-    update();
-    onBeganAnnotation();
+    view_.setFocus(Qt::OtherFocusReason);
+    view_.update();
+    view_.handOff().onBeganAnnotation();
 }
 
-void ScreenshotOverlayView::startRecordingFromArmed() {
-    if (mode != Mode::record || !committedSelection || !windowFrame())
+void OverlayRecordArming::startRecordingFromArmed() {
+    if (view_.mode() != Mode::record || !selection().committedSelection || !view_.windowFrame())
         return;
-    saveLastRegion(*committedSelection);
-    const QRectF screenRect = globalRect(*committedSelection);
+    completion().saveLastRegion(*selection().committedSelection);
+    const QRectF screenRect = view_.globalRect(*selection().committedSelection);
     RecordingArmedModel& model = armedModel();
     ScreenshotDiagnostics::log(model.armedStartLogLine());
-    onRecordStart(screenRect, recordWindowID, model.format(), model.pinAfterGIF());
+    view_.handOff().onRecordStart(screenRect, selection().recordWindowID, model.format(),
+                                  model.pinAfterGIF());
 }
 
-void ScreenshotOverlayView::updateCameraPreview(bool enabled) {
-    if (enabled && mode == Mode::record && committedSelection && windowFrame()) {
-        ArmedRecordingPreviews::showCameraPreview(globalRect(*committedSelection));
-        if (pendingCameraMenu && ArmedRecordingPreviews::hasCameraPreview()) {
-            pendingCameraMenu = false;
+void OverlayRecordArming::updateCameraPreview(bool enabled) {
+    if (enabled && view_.mode() == Mode::record && selection().committedSelection && view_.windowFrame()) {
+        ArmedRecordingPreviews::showCameraPreview(view_.globalRect(*selection().committedSelection));
+        if (pendingCameraMenu_ && ArmedRecordingPreviews::hasCameraPreview()) {
+            pendingCameraMenu_ = false;
             ArmedRecordingPreviews::presentCameraMenu();
         }
         return;
     }
     ArmedRecordingPreviews::endCameraPreview(false);
-    pendingCameraMenu = false;
+    pendingCameraMenu_ = false;
 }
 
-void ScreenshotOverlayView::refreshEffectsPreview() {
-    if (mode == Mode::record && committedSelection && windowFrame())
-        ArmedRecordingPreviews::refreshEffectsPreview(globalRect(*committedSelection));
+void OverlayRecordArming::refreshEffectsPreview() {
+    if (view_.mode() == Mode::record && selection().committedSelection && view_.windowFrame())
+        ArmedRecordingPreviews::refreshEffectsPreview(view_.globalRect(*selection().committedSelection));
     else
         ArmedRecordingPreviews::endEffectsPreview();
 }
 
-void ScreenshotOverlayView::presentCameraMenu() {
+void OverlayRecordArming::presentCameraMenu() {
     if (ArmedRecordingPreviews::hasCameraPreview()) {
         ArmedRecordingPreviews::presentCameraMenu();
         return;
     }
     // The menu opens once the bubble is shown.
-    pendingCameraMenu = true;
+    pendingCameraMenu_ = true;
     RecordingArmedModel& model = armedModel();
     if (!model.camera()) {
         // Saved, asked of the camera, and reported back through onCameraChanged.
@@ -128,9 +157,9 @@ void ScreenshotOverlayView::presentCameraMenu() {
         return;
     }
     updateCameraPreview(true);
-    if (pendingCameraMenu) {
+    if (pendingCameraMenu_) {
         // No bubble could be shown.
-        pendingCameraMenu = false;
+        pendingCameraMenu_ = false;
         Platform::systemSound().beep();
     }
 }

@@ -1,16 +1,44 @@
 // The chrome round a committed region: the size badge's place and its drag to another
 // corner, and the hiding of everything over the region while it is moved or resized.
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayRegionChrome.h"
 
+#include "annotation/AnnotationDocument.h"
+#include "annotation/AnnotationTool.h"
+#include "annotation/HandleLayout.h"
+#include "annotation/render/AnnotationRenderer.h"
 #include "capture/canvas/AnnotationCanvasView.h"
+#include "capture/canvas/CanvasCursors.h"
+#include "capture/editor/AnnotationEditorController.h"
+#include "capture/editor/AnnotationStyleStore.h"
+#include "capture/editor/EditorLanguageServices.h"
+#include "capture/editor/EditorTranslationPipeline.h"
+#include "capture/screen/ElementDetector.h"
 #include "capture/screen/RegionInfoBadgePainter.h"
 #include "capture/screen/RegionInfoBadgeView.h"
+#include "capture/screen/RegionSelectionChrome.h"
+#include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/ArmedRecordingPreviews.h"
+#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/RegionChromeView.h"
+#include "capture/screenshot/ScreenshotDropShadow.h"
+#include "capture/screenshot/ScreenshotSelectionGeometry.h"
+#include "clipboard/OwnClipboard.h"
+#include "platform/ImageAnalyzerEngine.h"
+#include "platform/Platform.h"
+#include "platform/UserDefaults.h"
+#include "shared/localization/Localization.h"
+#include "shared/ui/WheelReading.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
+#include <QLineF>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QWheelEvent>
+#include <cmath>
 
 namespace {
 
@@ -29,7 +57,110 @@ QRectF keptInside(const QRectF& frame, const QRectF& bounds) {
 
 } // namespace
 
-void ScreenshotOverlayView::setLayerShown(QWidget* layer, bool shown) {
+namespace {
+
+template <typename T> void dropWidget(T*& widget) {
+    if (!widget)
+        return;
+    // Deferred: the teardown may run inside a handler of the widget itself (a chrome button).
+    widget->hide();
+    widget->deleteLater();
+    widget = nullptr;
+}
+
+// The direct child of the overlay under a widget point, else the overlay: whose cursor shows there.
+QWidget* cursorOwner(QWidget* overlay, const QPointF& widgetPoint) {
+    QWidget* child = overlay->childAt(widgetPoint.toPoint());
+    while (child && child->parentWidget() != overlay)
+        child = child->parentWidget();
+    return child ? child : overlay;
+}
+
+} // namespace
+
+OverlayRegionChrome::OverlayRegionChrome(ScreenshotOverlayView& view) : OverlayPart(view) {}
+
+bool OverlayRegionChrome::chromeClaims(const QPointF& windowPoint) const {
+    if (!selection().committedSelection)
+        return false;
+    const QPointF widgetPoint = view_.window() ? view_.mapFrom(view_.window(), windowPoint) : windowPoint;
+    const QPointF p = view_.fromWidget(widgetPoint);
+    const auto on = [&](const QWidget* widget) {
+        return widget && !widget->isHidden() && QRectF(widget->geometry()).contains(widgetPoint);
+    };
+    const QRectF& region = *selection().committedSelection;
+    return on(toolbar().toolbarContainer()) || on(regionBadge_) || composites().removeBadgeHit(p) ||
+           gestures().radiusGripHit(region, p) ||
+           RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
+                                            OverlayMetrics::handleLeg, OverlayMetrics::handleInnerTolerance);
+}
+
+void OverlayRegionChrome::drawRegionChrome(QPainter& painter) {
+    if (selection().phase != Phase::annotating || !selection().committedSelection)
+        return;
+    const QRectF region = *selection().committedSelection;
+    const QRectF frame = view_.toWidget(region);
+    RegionSelectionChrome::strokeBorder(painter, frame, selection().regionCornerRadius);
+    // The chrome names handles y-down, as the painter runs; the view's are y-up.
+    RegionSelectionChrome::drawHandles(
+        painter, frame,
+        selection().hoveredRegionHandle
+            ? std::optional<RectHandle>(RegionSelectionChrome::cursorHandle(*selection().hoveredRegionHandle))
+            : std::nullopt);
+    composites().drawCompositionOutlines(painter);
+    if (view_.mode() != Mode::record)
+        drawing().drawRadiusGrip(painter, region, selection().radiusGripHovered);
+}
+
+void OverlayRegionChrome::showRegionChrome() {
+    for (QWidget* widget : {chrome_, static_cast<QWidget*>(regionBadge_), toolbar().toolbarContainer()})
+        if (widget)
+            widget->show();
+    setLayerShown(completion().canvas(), true);
+    setLayerShown(textCapture().ocrOverlay(), true);
+    for (QWidget* badge : std::as_const(textCapture().qrBadges()))
+        setLayerShown(badge, true);
+    if (regionBadge_) {
+        const bool shadowOn = ScreenshotDropShadow::isEnabled(Platform::standardUserDefaults());
+        if (regionBadge_->shadowOn != shadowOn) {
+            regionBadge_->shadowOn = shadowOn;
+            regionBadge_->update();
+        }
+    }
+}
+
+void OverlayRegionChrome::setRegionHandleCursor(QWidget* owner, RectHandle handle) {
+    // The chrome names the sides y-down; this view is y-up, so the cursor is mirrored.
+    const auto cursor = CanvasCursors::resizeCursor(Handle::rect(RegionSelectionChrome::cursorHandle(handle)),
+                                                    0, view_.devicePixelRatioF());
+    owner->setCursor(cursor.value_or(QCursor(Qt::ArrowCursor)));
+}
+
+void OverlayRegionChrome::refreshRegionCursor(const QPointF& p) {
+    QWidget* owner = cursorOwner(&view_, view_.toWidget(p));
+    if (completion().editor() && completion().editor()->spacePanActive) {
+        owner->setCursor(Qt::OpenHandCursor);
+        return;
+    }
+    const QRectF region = *selection().committedSelection;
+    selection().radiusGripHovered = gestures().radiusGripHit(region, p);
+    selection().hoveredRegionHandle =
+        selection().radiusGripHovered
+            ? std::nullopt
+            : RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
+                                               OverlayMetrics::handleLeg,
+                                               OverlayMetrics::handleInnerTolerance);
+    if (selection().hoveredRegionHandle)
+        setRegionHandleCursor(owner, *selection().hoveredRegionHandle);
+    else if (selection().radiusGripHovered)
+        owner->setCursor(CanvasCursors::cornerRadiusCursor(view_.devicePixelRatioF()));
+    else if (!(view_.mode() != Mode::record && region.contains(p)))
+        owner->setCursor(Qt::ArrowCursor);
+    if (chrome_)
+        chrome_->update();
+}
+
+void OverlayRegionChrome::setLayerShown(QWidget* layer, bool shown) {
     if (!layer)
         return;
     if (shown) {
@@ -47,78 +178,122 @@ void ScreenshotOverlayView::setLayerShown(QWidget* layer, bool shown) {
     }
 }
 
-bool ScreenshotOverlayView::layerShown(const QWidget* layer) {
+bool OverlayRegionChrome::layerShown(const QWidget* layer) {
     return layer && layer->isVisible() && !layer->graphicsEffect();
 }
 
-void ScreenshotOverlayView::layoutRegionBadge(bool animated) {
-    if (!regionBadge || !committedSelection || badgeDragging)
+void OverlayRegionChrome::layoutRegionBadge(bool animated) {
+    if (!regionBadge_ || !selection().committedSelection || badgeDragging_)
         return;
-    const QRectF region = *committedSelection;
-    const QString text = RegionInfoBadgePainter::sizeText(region, scale);
-    if (text != regionBadge->sizeText) {
-        regionBadge->sizeText = text;
-        regionBadge->update();
+    const QRectF region = *selection().committedSelection;
+    const QString text = RegionInfoBadgePainter::sizeText(region, view_.scale());
+    if (text != regionBadge_->sizeText) {
+        regionBadge_->sizeText = text;
+        regionBadge_->update();
     }
     QList<QRectF> obstacles;
-    if (toolbarContainer && !toolbarContainer->isHidden())
-        obstacles.append(fromWidget(QRectF(toolbarContainer->geometry())));
-    const QSizeF size = RegionInfoBadgePainter::measure(text, regionBadge->toggleLabel);
-    const QRectF frame =
-        RegionBadgeLayout::frame(size, region, QRectF(0, 0, width(), height()), badgeCorner, obstacles);
-    const QRect target = toWidget(frame).toAlignedRect();
-    if (target != regionBadge->geometry()) {
+    if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden())
+        obstacles.append(view_.fromWidget(QRectF(toolbar().toolbarContainer()->geometry())));
+    const QSizeF size = RegionInfoBadgePainter::measure(text, regionBadge_->toggleLabel);
+    const QRectF frame = RegionBadgeLayout::frame(size, region, QRectF(0, 0, view_.width(), view_.height()),
+                                                  badgeCorner_, obstacles);
+    const QRect target = view_.toWidget(frame).toAlignedRect();
+    if (target != regionBadge_->geometry()) {
         if (animated) {
-            auto* glide = new QPropertyAnimation(regionBadge, "geometry", regionBadge);
+            auto* glide = new QPropertyAnimation(regionBadge_, "geometry", regionBadge_);
             glide->setDuration(badgeGlideMilliseconds);
             glide->setEasingCurve(QEasingCurve::OutCubic);
-            glide->setStartValue(regionBadge->geometry());
+            glide->setStartValue(regionBadge_->geometry());
             glide->setEndValue(target);
             glide->start(QAbstractAnimation::DeleteWhenStopped);
         } else {
-            regionBadge->setGeometry(target);
+            regionBadge_->setGeometry(target);
         }
     }
-    refreshCursorRects();
+    view_.refreshCursorRects();
 }
 
-void ScreenshotOverlayView::wireBadgeDragging(RegionInfoBadgeView* badge) {
+void OverlayRegionChrome::wireBadgeDragging(RegionInfoBadgeView* badge) {
     if (!badge)
         return;
-    QPointer<ScreenshotOverlayView> self(this);
+    QPointer<ScreenshotOverlayView> self(&view_);
     QPointer<RegionInfoBadgeView> weakBadge(badge);
     // The badge reports in this view's widget coordinates (y down).
-    badge->onDragMoved = [self, weakBadge](const QRectF& proposed) {
+    badge->onDragMoved = [self, this, weakBadge](const QRectF& proposed) {
         if (!self || !weakBadge)
             return;
-        self->badgeDragging = true;
-        const QRectF bounds(0, 0, self->width(), self->height());
+        badgeDragging_ = true;
+        const QRectF bounds(0, 0, view_.width(), view_.height());
         weakBadge->setGeometry(keptInside(proposed, bounds).toAlignedRect());
     };
-    badge->onDragEnded = [self, weakBadge](const QPointF& point) {
+    badge->onDragEnded = [self, this, weakBadge](const QPointF& point) {
         if (!self || !weakBadge)
             return;
-        self->badgeDragging = false;
-        if (self->committedSelection)
-            self->badgeCorner =
-                RegionBadgeLayout::nearestCorner(self->fromWidget(point), *self->committedSelection);
-        self->layoutRegionBadge(true);
+        badgeDragging_ = false;
+        if (selection().committedSelection)
+            badgeCorner_ =
+                RegionBadgeLayout::nearestCorner(view_.fromWidget(point), *selection().committedSelection);
+        layoutRegionBadge(true);
     };
 }
 
-void ScreenshotOverlayView::hideRegionChrome() {
-    if (chromeHideWork)
-        chromeHideWork->cancel();
-    chromeHideWork.reset();
+void OverlayRegionChrome::hideRegionChrome() {
+    if (chromeHideWork_)
+        chromeHideWork_->cancel();
+    chromeHideWork_.reset();
     ArmedRecordingPreviews::suspendCameraPreview();
     ArmedRecordingPreviews::suspendEffectsPreview();
-    for (QWidget* widget : {chrome, static_cast<QWidget*>(regionBadge), toolbarContainer})
+    for (QWidget* widget : {chrome_, static_cast<QWidget*>(regionBadge_), toolbar().toolbarContainer()})
         if (widget)
             widget->hide();
-    setLayerShown(canvas, false);
-    setLayerShown(ocrOverlay, false);
-    for (QWidget* badge : std::as_const(qrBadges))
+    setLayerShown(completion().canvas(), false);
+    setLayerShown(textCapture().ocrOverlay(), false);
+    for (QWidget* badge : std::as_const(textCapture().qrBadges()))
         setLayerShown(badge, false);
-    refreshCursorRects();
-    update();
+    view_.refreshCursorRects();
+    view_.update();
+}
+
+void OverlayRegionChrome::scheduleHide(double delaySeconds) {
+    // A later press replaces the item without cancelling it; it finds the chrome hidden already.
+    QPointer<ScreenshotOverlayView> self(&view_);
+    chromeHideWork_ = Platform::scheduler().schedule(delaySeconds, [self, this] {
+        if (self)
+            hideRegionChrome();
+    });
+}
+
+void OverlayRegionChrome::cancelScheduledHide() {
+    if (chromeHideWork_)
+        chromeHideWork_->cancel();
+    chromeHideWork_.reset();
+}
+
+void OverlayRegionChrome::installChromeView() {
+    if (chrome_)
+        return;
+    QPointer<ScreenshotOverlayView> self(&view_);
+    auto* chromeView = new RegionChromeView(&view_);
+    chromeView->render = [self, this](QPainter& painter) {
+        if (self)
+            drawRegionChrome(painter);
+    };
+    chromeView->show();
+    chromeView->raise();
+    chrome_ = chromeView;
+}
+
+void OverlayRegionChrome::installRegionBadge() {
+    regionBadge_ = new RegionInfoBadgeView(L(QStringLiteral("capture.badge.shadow")), &view_);
+    wireBadgeDragging(regionBadge_);
+    regionBadge_->show();
+    regionBadge_->raise();
+    layoutRegionBadge(false);
+}
+
+void OverlayRegionChrome::dropChromeAndBadge() {
+    dropWidget(chrome_);
+    dropWidget(regionBadge_);
+    badgeDragging_ = false;
+    badgeCorner_ = RegionBadgeLayout::Corner::topLeft;
 }

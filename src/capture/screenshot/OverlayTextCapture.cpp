@@ -1,113 +1,143 @@
 // Reading text in the overlay: a region chosen in text mode is recognised, copied and
 // reported; OCR mode of the in-place editor lays a text-selection view over the canvas,
 // keeps the merged text for copy-all and puts a badge on every QR code found.
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayTextCapture.h"
 
 #include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/editor/AnnotationEditorController.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/QRBadgeView.h"
 #include "capture/screenshot/ScreenshotTextRecognition.h"
+#include "platform/Platform.h"
+#include "platform/Scheduler.h"
 #include "recognition/ImageAnalysisOverlayView.h"
 
 #include <QPointer>
 
 namespace STR = ScreenshotTextRecognition;
 
-void ScreenshotOverlayView::captureTextAndFinish(const QImage& image) {
+OverlayTextCapture::OverlayTextCapture(ScreenshotOverlayView& view) : OverlayPart(view) {}
+
+void OverlayTextCapture::captureTextAndFinish(const QImage& image) {
     // The completion marks the hand-off in flight before it calls here; the text itself
     // is read and reported once, however often this is reached.
-    if (textCaptureStarted)
+    if (textCaptureStarted_)
         return;
-    textCaptureStarted = true;
-    textCaptureInFlight = true;
-    QPointer<ScreenshotOverlayView> self(this);
-    STR::captureText(image, this, [self](const QString& text) {
+    textCaptureStarted_ = true;
+    textCaptureInFlight_ = true;
+    QPointer<ScreenshotOverlayView> self(&view_);
+    STR::captureText(image, &view_, [self, this](const QString& text) {
         if (self)
-            self->onTextCaptured(text);
+            view_.handOff().onTextCaptured(text);
     });
 }
 
-void ScreenshotOverlayView::enterOCRMode() {
-    if (ocrOverlay || !canvas)
+void OverlayTextCapture::enterOCRMode() {
+    AnnotationCanvasView* canvas = completion().canvas();
+    if (ocrOverlay_ || !canvas)
         return;
     canvas->setFocus(Qt::OtherFocusReason);
-    auto* view = new ImageAnalysisOverlayView(this);
+    auto* view = new ImageAnalysisOverlayView(&view_);
     view->setGeometry(canvas->geometry());
     // Directly above the canvas, under the region's frame and the rest of the chrome.
     view->stackUnder(canvas);
     canvas->stackUnder(view);
     view->show();
-    ocrOverlay = view;
+    ocrOverlay_ = view;
     runOCRAnalysis();
 }
 
-void ScreenshotOverlayView::runOCRAnalysis() {
-    if (!editor || !ocrOverlay)
+void OverlayTextCapture::runOCRAnalysis() {
+    if (!completion().editor() || !ocrOverlay_)
         return;
-    editor->setOCRState({AnnotationEditorController::OCRState::Case::running, false});
-    ocrPlainText.reset();
+    completion().editor()->setOCRState({AnnotationEditorController::OCRState::Case::running, false});
+    ocrPlainText_.reset();
     clearQRBadges();
-    delete ocrTask;
-    ocrTask = nullptr;
-    const QImage image = editor->document().base;
-    QPointer<ScreenshotOverlayView> self(this);
-    QPointer<ImageAnalysisOverlayView> view(static_cast<ImageAnalysisOverlayView*>(ocrOverlay));
-    ocrTask = STR::deliver(STR::ocrAnalysis(image), this, [self, view](const STR::OCRResult& result) {
-        if (!self || !view)
-            return;
-        self->ocrTask = nullptr;
-        view->setAnalysis(result.analysis);
-        self->ocrPlainText = result.plainText();
-        if (self->editor)
-            self->editor->setOCRState(
-                {AnnotationEditorController::OCRState::Case::ready, !result.mergedText.isEmpty()});
-        self->installQRBadges(result.codes);
-        view->setSelectableItemsHighlighted(true);
-    });
+    delete ocrTask_;
+    ocrTask_ = nullptr;
+    const QImage image = completion().editor()->document().base;
+    QPointer<ScreenshotOverlayView> self(&view_);
+    QPointer<ImageAnalysisOverlayView> view(static_cast<ImageAnalysisOverlayView*>(ocrOverlay_));
+    ocrTask_ =
+        STR::deliver(STR::ocrAnalysis(image), &view_, [self, this, view](const STR::OCRResult& result) {
+            if (!self || !view)
+                return;
+            ocrTask_ = nullptr;
+            view->setAnalysis(result.analysis);
+            ocrPlainText_ = result.plainText();
+            if (completion().editor())
+                completion().editor()->setOCRState(
+                    {AnnotationEditorController::OCRState::Case::ready, !result.mergedText.isEmpty()});
+            installQRBadges(result.codes);
+            view->setSelectableItemsHighlighted(true);
+        });
 }
 
-void ScreenshotOverlayView::restartOCRAnalysis() {
+void OverlayTextCapture::restartOCRAnalysis() {
     runOCRAnalysis();
 }
 
-void ScreenshotOverlayView::exitOCRMode() {
-    if (!ocrOverlay)
+void OverlayTextCapture::exitOCRMode() {
+    if (!ocrOverlay_)
         return;
-    delete ocrTask;
-    ocrTask = nullptr;
-    ocrOverlay->hide();
-    ocrOverlay->deleteLater();
-    ocrOverlay = nullptr;
-    ocrPlainText.reset();
+    delete ocrTask_;
+    ocrTask_ = nullptr;
+    ocrOverlay_->hide();
+    ocrOverlay_->deleteLater();
+    ocrOverlay_ = nullptr;
+    ocrPlainText_.reset();
     clearQRBadges();
-    if (editor)
-        editor->setOCRState({AnnotationEditorController::OCRState::Case::idle, false});
-    if (canvas)
-        canvas->setFocus(Qt::OtherFocusReason);
+    if (completion().editor())
+        completion().editor()->setOCRState({AnnotationEditorController::OCRState::Case::idle, false});
+    if (completion().canvas())
+        completion().canvas()->setFocus(Qt::OtherFocusReason);
 }
 
-void ScreenshotOverlayView::installQRBadges(const QList<STR::RecognizedQRCode>& codes) {
+void OverlayTextCapture::installQRBadges(const QList<STR::RecognizedQRCode>& codes) {
     clearQRBadges();
-    if (!committedSelection || !ocrOverlay || codes.isEmpty())
+    if (!selection().committedSelection || !ocrOverlay_ || codes.isEmpty())
         return;
-    const QRectF selection = *committedSelection;
-    QWidget* below = ocrOverlay;
+    const QRectF region = *selection().committedSelection;
+    QWidget* below = ocrOverlay_;
     for (const STR::RecognizedQRCode& code : codes) {
-        auto* badge = new QRBadgeView(code.payload, this);
-        badge->setGeometry(toWidget(QRBadgeView::badgeFrame(code.normalizedBox, selection)).toRect());
+        auto* badge = new QRBadgeView(code.payload, &view_);
+        badge->setGeometry(view_.toWidget(QRBadgeView::badgeFrame(code.normalizedBox, region)).toRect());
         // Directly above the text view (and the badges before it), under the frame's chrome.
         badge->stackUnder(below);
         below->stackUnder(badge);
         badge->show();
         below = badge;
-        qrBadges.append(badge);
+        qrBadges_.append(badge);
     }
 }
 
-void ScreenshotOverlayView::clearQRBadges() {
-    for (QWidget* badge : std::as_const(qrBadges)) {
+void OverlayTextCapture::clearQRBadges() {
+    for (QWidget* badge : std::as_const(qrBadges_)) {
         badge->hide();
         badge->deleteLater();
     }
-    qrBadges.clear();
+    qrBadges_.clear();
+}
+
+void OverlayTextCapture::followEditor(AnnotationEditorController& editor) {
+    // Only changes of the switch count, applied on the next turn of the main loop.
+    QPointer<ScreenshotOverlayView> self(&view_);
+    ocrConnection_ = QObject::connect(&editor, &AnnotationEditorController::ocrModeChanged, &view_,
+                                      [self, this, last = editor.ocrMode()](bool on) mutable {
+                                          if (on == last)
+                                              return;
+                                          last = on;
+                                          Platform::scheduler().schedule(0, [self, this, on] {
+                                              if (!self)
+                                                  return;
+                                              if (on)
+                                                  enterOCRMode();
+                                              else
+                                                  exitOCRMode();
+                                          });
+                                      });
+}
+
+void OverlayTextCapture::stopFollowingEditor() {
+    QObject::disconnect(ocrConnection_);
 }

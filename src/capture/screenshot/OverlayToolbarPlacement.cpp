@@ -1,10 +1,11 @@
 // The floating bar next to a committed region: the annotation toolbar built over the
 // in-place editor, the container it floats in, where it goes (below, above or inside the
 // region, or where the user dragged it) and the drag that moves it.
-#include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/OverlayToolbarPlacement.h"
 
 #include "capture/editor/AnnotationEditorController.h"
 #include "capture/screenshot/FloatingBarContainer.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "capture/toolbar/AnnotationToolbar.h"
 
 #include <QPointer>
@@ -20,100 +21,103 @@ void nextTurn(ScreenshotOverlayView* view, std::function<void(ScreenshotOverlayV
 
 } // namespace
 
-void ScreenshotOverlayView::addToolbar(const QRectF&) {
-    if (!editor)
+OverlayToolbarPlacement::OverlayToolbarPlacement(ScreenshotOverlayView& view) : OverlayPart(view) {}
+
+void OverlayToolbarPlacement::addToolbar(const QRectF&) {
+    if (!completion().editor())
         return;
-    QPointer<ScreenshotOverlayView> self(this);
+    QPointer<ScreenshotOverlayView> self(&view_);
     auto* toolbar = new AnnotationToolbar(
-        *editor,
-        [self](AnnotationAction action) {
+        *completion().editor(),
+        [self, this](AnnotationAction action) {
             if (self)
-                self->finish(action);
+                completion().finish(action);
         },
-        [self] {
+        [self, this] {
             if (self)
-                self->onFinish(AnnotationResult::cancelled(), std::nullopt);
+                view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         },
         true,
-        [self] {
-            if (!self || self->mode != Mode::annotate || !self->committedSelection)
+        [self, this] {
+            if (!self || view_.mode() != Mode::annotate || !selection().committedSelection)
                 return;
-            const QRectF region = *self->committedSelection;
-            self->tearDownSessionUI();
-            self->mode = Mode::record;
-            self->beginRecordArming(region, std::nullopt);
-            self->refreshCursorRects();
-            self->update();
+            const QRectF region = *selection().committedSelection;
+            completion().tearDownSessionUI();
+            view_.setMode(Mode::record);
+            arming().beginRecordArming(region, std::nullopt);
+            view_.refreshCursorRects();
+            view_.update();
         },
-        [self] {
-            if (!self || self->mode != Mode::annotate || !self->committedSelection)
+        [self, this] {
+            if (!self || view_.mode() != Mode::annotate || !selection().committedSelection)
                 return;
-            if (self->windowFrame())
-                self->onScrollRegion(self->globalRect(*self->committedSelection), std::nullopt);
+            if (view_.windowFrame())
+                view_.handOff().onScrollRegion(view_.globalRect(*selection().committedSelection),
+                                               std::nullopt);
             else
-                self->onFinish(AnnotationResult::cancelled(), std::nullopt);
+                view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         },
-        [self](QSizeF translation, bool isFirst) {
+        [self, this](QSizeF translation, bool isFirst) {
             if (self)
-                self->dragToolbar(translation, isFirst);
+                dragToolbar(translation, isFirst);
         },
-        [self] {
+        [self, this] {
             if (self)
-                self->endToolbarDrag();
+                endToolbarDrag();
         });
     installFloatingBar(toolbar, annotationToolbarMinWidth);
 
     // A new tool or selection may change the bar's rows: it is placed again, once the
     // change has settled.
     const auto relayout = [this] {
-        nextTurn(this, [](ScreenshotOverlayView& view) { view.layoutToolbar(); });
+        nextTurn(&view_, [](ScreenshotOverlayView& view) { view.toolbar().layoutToolbar(); });
     };
-    toolbarConnections.append(
-        connect(editor.get(), &AnnotationEditorController::toolChanged, this, relayout));
-    toolbarConnections.append(
-        connect(editor.get(), &AnnotationEditorController::selectedIDChanged, this, relayout));
+    toolbarConnections_.append(
+        QObject::connect(completion().editor(), &AnnotationEditorController::toolChanged, &view_, relayout));
+    toolbarConnections_.append(QObject::connect(
+        completion().editor(), &AnnotationEditorController::selectedIDChanged, &view_, relayout));
 }
 
-void ScreenshotOverlayView::installFloatingBar(QWidget* host, double minWidth) {
-    auto* container = new FloatingBarContainer(host, minWidth, this);
-    QPointer<ScreenshotOverlayView> self(this);
-    container->onFittingSizeChanged = [self] {
+void OverlayToolbarPlacement::installFloatingBar(QWidget* host, double minWidth) {
+    auto* container = new FloatingBarContainer(host, minWidth, &view_);
+    QPointer<ScreenshotOverlayView> self(&view_);
+    container->onFittingSizeChanged = [self, this] {
         // The content grew or shrank (a second row came or went): keep the placement rule.
         if (self)
-            self->layoutToolbar();
+            layoutToolbar();
     };
-    toolbarContainer = container;
-    toolbarConstraints = ToolbarConstraints{};
+    toolbarContainer_ = container;
+    toolbarConstraints_ = ToolbarConstraints{};
     container->show();
     container->raise();
     layoutToolbar();
 }
 
-QSizeF ScreenshotOverlayView::toolbarFittingSize() const {
-    if (auto* container = qobject_cast<FloatingBarContainer*>(toolbarContainer))
+QSizeF OverlayToolbarPlacement::toolbarFittingSize() const {
+    if (auto* container = qobject_cast<FloatingBarContainer*>(toolbarContainer_))
         return QSizeF(container->fittingSize());
-    return toolbarContainer ? QSizeF(toolbarContainer->sizeHint()) : QSizeF();
+    return toolbarContainer_ ? QSizeF(toolbarContainer_->sizeHint()) : QSizeF();
 }
 
-void ScreenshotOverlayView::layoutToolbar() {
-    if (!toolbarContainer || !committedSelection || !toolbarConstraints)
+void OverlayToolbarPlacement::layoutToolbar() {
+    if (!toolbarContainer_ || !selection().committedSelection || !toolbarConstraints_)
         return;
     // The cursor areas follow the bar once it has moved.
-    nextTurn(this, [](ScreenshotOverlayView& view) { view.refreshCursorRects(); });
+    nextTurn(&view_, [](ScreenshotOverlayView& view) { view.refreshCursorRects(); });
 
     const QSizeF fitting = toolbarFittingSize();
     const double w = fitting.width();
     const double h = fitting.height();
     const double half = w / 2;
-    const double W = width();
-    const double H = height();
-    const QRectF sel = *committedSelection; // y up: top() is the lower edge, bottom() the upper
+    const double W = view_.width();
+    const double H = view_.height();
+    const QRectF sel = *selection().committedSelection; // y up: top() is the lower edge, bottom() the upper
     const auto clampedCentre = [&](double x) {
         return std::min(std::max(x, half + toolbarViewInset), W - toolbarViewInset - half);
     };
-    ToolbarConstraints& c = *toolbarConstraints;
+    ToolbarConstraints& c = *toolbarConstraints_;
     bool placedAbove = false;
-    if (!toolbarManualAnchor) {
+    if (!toolbarManualAnchor_) {
         c.centerX = clampedCentre(sel.center().x());
         if (sel.top() - toolbarRegionGap - h >= toolbarViewInset) {
             c.below = H - sel.top() + toolbarRegionGap;
@@ -127,7 +131,7 @@ void ScreenshotOverlayView::layoutToolbar() {
             c.aboveActive = true;
         }
     } else {
-        const QPointF anchor = *toolbarManualAnchor;
+        const QPointF anchor = *toolbarManualAnchor_;
         c.centerX = clampedCentre(anchor.x());
         const double top = std::min(std::max(anchor.y(), h + toolbarViewInset), H - toolbarViewInset);
         c.below = H - top;
@@ -136,59 +140,82 @@ void ScreenshotOverlayView::layoutToolbar() {
     applyToolbarGeometry();
     setToolbarPlacedAbove(placedAbove);
     // The size badge keeps clear of the bar's new place.
-    layoutRegionBadge(false);
+    regionChrome().layoutRegionBadge(false);
 }
 
-void ScreenshotOverlayView::applyToolbarGeometry() {
-    if (!toolbarContainer || !toolbarConstraints)
+void OverlayToolbarPlacement::applyToolbarGeometry() {
+    if (!toolbarContainer_ || !toolbarConstraints_)
         return;
     const QSizeF size = toolbarFittingSize();
-    const ToolbarConstraints& c = *toolbarConstraints;
+    const ToolbarConstraints& c = *toolbarConstraints_;
     // Widget coordinates (y down): the distances are measured from the view's top.
     double x = c.centerX - size.width() / 2;
     double y = c.aboveActive ? c.above - size.height() : c.below;
     // Whatever the distances ask, the bar stays 8 points inside the view.
-    x = std::max(toolbarViewInset, std::min(x, width() - toolbarViewInset - size.width()));
-    y = std::max(toolbarViewInset, std::min(y, height() - toolbarViewInset - size.height()));
-    toolbarContainer->setGeometry(QRectF(QPointF(x, y), size).toRect());
+    x = std::max(toolbarViewInset, std::min(x, view_.width() - toolbarViewInset - size.width()));
+    y = std::max(toolbarViewInset, std::min(y, view_.height() - toolbarViewInset - size.height()));
+    toolbarContainer_->setGeometry(QRectF(QPointF(x, y), size).toRect());
 }
 
-void ScreenshotOverlayView::setToolbarPlacedAbove(bool above) {
-    if (!editor || editor->toolbarPlacedAbove() == above)
+void OverlayToolbarPlacement::setToolbarPlacedAbove(bool above) {
+    if (!completion().editor() || completion().editor()->toolbarPlacedAbove() == above)
         return;
-    AnnotationEditorController* target = editor.get();
+    AnnotationEditorController* target = completion().editor();
     QMetaObject::invokeMethod(
         target, [target, above] { target->setToolbarPlacedAbove(above); }, Qt::QueuedConnection);
 }
 
-std::optional<QRectF> ScreenshotOverlayView::manualToolbarFrame(const QPointF& anchor) const {
-    if (!toolbarContainer)
+std::optional<QRectF> OverlayToolbarPlacement::manualToolbarFrame(const QPointF& anchor) const {
+    if (!toolbarContainer_)
         return std::nullopt;
     const QSizeF size = toolbarFittingSize();
     const double half = size.width() / 2;
     const double x =
-        std::min(std::max(anchor.x(), half + toolbarViewInset), width() - toolbarViewInset - half);
+        std::min(std::max(anchor.x(), half + toolbarViewInset), view_.width() - toolbarViewInset - half);
     const double y =
-        std::min(std::max(anchor.y(), size.height() + toolbarViewInset), height() - toolbarViewInset);
+        std::min(std::max(anchor.y(), size.height() + toolbarViewInset), view_.height() - toolbarViewInset);
     return QRectF(QPointF(x - half, y - size.height()), size);
 }
 
-void ScreenshotOverlayView::dragToolbar(const QSizeF& t, bool isFirst) {
-    if (!toolbarContainer)
+void OverlayToolbarPlacement::dragToolbar(const QSizeF& t, bool isFirst) {
+    if (!toolbarContainer_)
         return;
-    if (isFirst || !toolbarDragAnchor) {
+    if (isFirst || !toolbarDragAnchor_) {
         // The bar's top centre when the drag began (view space, y up). The bar has not
         // moved yet when the first report comes, already some way from the press: taking
         // that way off the anchor would leave the bar behind the pointer by it for the
         // whole drag, and a drag reported once would not move it at all.
-        const QRectF frame = fromWidget(QRectF(toolbarContainer->geometry()));
-        toolbarDragAnchor = QPointF(frame.center().x(), frame.bottom());
+        const QRectF frame = view_.fromWidget(QRectF(toolbarContainer_->geometry()));
+        toolbarDragAnchor_ = QPointF(frame.center().x(), frame.bottom());
     }
-    toolbarManualAnchor = QPointF(toolbarDragAnchor->x() + t.width(), toolbarDragAnchor->y() - t.height());
+    toolbarManualAnchor_ = QPointF(toolbarDragAnchor_->x() + t.width(), toolbarDragAnchor_->y() - t.height());
     layoutToolbar();
 }
 
-void ScreenshotOverlayView::endToolbarDrag() {
+void OverlayToolbarPlacement::endToolbarDrag() {
     // The anchor stays: the bar keeps its place until the region comes to lie under it.
-    toolbarDragAnchor.reset();
+    toolbarDragAnchor_.reset();
+}
+
+void OverlayToolbarPlacement::dropManualAnchorOver(const QRectF& region) {
+    if (!toolbarManualAnchor_)
+        return;
+    const auto frame = manualToolbarFrame(*toolbarManualAnchor_);
+    if (!frame || frame->intersects(region))
+        toolbarManualAnchor_.reset();
+}
+
+void OverlayToolbarPlacement::dropToolbar() {
+    for (const auto& connection : std::as_const(toolbarConnections_))
+        QObject::disconnect(connection);
+    toolbarConnections_.clear();
+    if (toolbarContainer_) {
+        // Deferred: the teardown may run inside a handler of the bar itself (a toolbar button).
+        toolbarContainer_->hide();
+        toolbarContainer_->deleteLater();
+        toolbarContainer_ = nullptr;
+    }
+    toolbarConstraints_.reset();
+    toolbarManualAnchor_.reset();
+    toolbarDragAnchor_.reset();
 }

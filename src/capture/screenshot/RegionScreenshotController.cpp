@@ -10,7 +10,9 @@
 #include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/ArmedRecordingPreviews.h"
 #include "capture/screenshot/MainRunLoopWakeupPump.h"
+#include "capture/screenshot/OverlayElementMode.h"
 #include "capture/screenshot/OverlayWindow.h"
+#include "capture/screenshot/OverlayWindowPicking.h"
 #include "capture/screenshot/RecordingPicker.h"
 #include "capture/screenshot/RunLoopStallProbe.h"
 #include "capture/screenshot/ScreenRecordingPermission.h"
@@ -359,7 +361,7 @@ void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handl
             for (const auto& view : std::as_const(self->overlaysByDisplay_))
                 if (view)
                     for (auto it = images.cbegin(); it != images.cend(); ++it)
-                        view->preCapturedWindowImages.insert(it.key(), it.value());
+                        view->windows().addPreCapturedImage(it.key(), it.value());
         });
     if (pendingFreeze)
         pendingFreeze->onCompletion([self, gen](std::optional<CapturedDisplay> captured) {
@@ -485,10 +487,10 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
         }
 
         auto* view = new ScreenshotOverlayView(image, scale, mode);
-        view->preCapturedWindowImages = preCapturedWindows;
-        view->preCapturedTrims = preCapturedTrims;
+        view->windows().setPreCaptured(preCapturedWindows, preCapturedTrims);
         QPointer<ScreenshotOverlayView> weakView(view);
-        view->captureWindowImage = [weakView](quint32 windowID, std::function<void(QImage)> reply) {
+        OverlayHandOff handOff;
+        handOff.captureWindowImage = [weakView](quint32 windowID, std::function<void(QImage)> reply) {
             // Only the window's own pixmap: the screen shows our overlay now. None leaves
             // the view to crop its frozen image.
             const auto server = Platform::services().backend<WindowServer>();
@@ -499,6 +501,7 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
                     reply(image);
             });
         };
+        view->setHandOff(std::move(handOff));
         auto* window = new OverlayWindow(screen, view);
         if (!image.isNull() && menuPath)
             window->setSharingType(CaptureProcessVisibility::settledChromeSharingType());
@@ -513,12 +516,12 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
 
     for (const auto& view : std::as_const(overlaysByDisplay_))
         if (view)
-            view->snapshotOnScreenWindows(list);
+            view->windows().snapshotOnScreenWindows(list);
 
     const QPointF mouse = pointer();
     const Slot* pointerSlot = slotContaining(mouse);
     if (pointerSlot && pointerSlot->view)
-        pointerSlot->view->seedInitialHover();
+        pointerSlot->view->windows().seedInitialHover();
 
     for (Slot& slot : windows_)
         showIfFrozen(slot);
@@ -554,12 +557,13 @@ void RegionScreenshotController::wireReports(ScreenshotOverlayView* view, Overla
         self->dismiss();
         handler();
     };
+    OverlayHandOff handOff = view->handOff();
     const ResultHandler onResult = handlers.onResult;
-    view->onFinish = [report, onResult](const AnnotationResult& result, std::optional<QRectF> rect) {
+    handOff.onFinish = [report, onResult](const AnnotationResult& result, std::optional<QRectF> rect) {
         report([&] { onResult(result, rect); });
     };
     const TextHandler onText = handlers.onText;
-    view->onTextCaptured = [report, self, onText](const QString& text) {
+    handOff.onTextCaptured = [report, self, onText](const QString& text) {
         report([&] {
             if (onText)
                 onText(text);
@@ -568,8 +572,8 @@ void RegionScreenshotController::wireReports(ScreenshotOverlayView* view, Overla
         });
     };
     const RecordStartHandler onRecordStart = handlers.onRecordStart;
-    view->onRecordStart = [report, onRecordStart](const QRectF& rect, std::optional<quint32> windowID,
-                                                  RecordingFormat format, bool pinAfterGIF) {
+    handOff.onRecordStart = [report, onRecordStart](const QRectF& rect, std::optional<quint32> windowID,
+                                                    RecordingFormat format, bool pinAfterGIF) {
         report(
             [&] {
                 if (onRecordStart)
@@ -581,8 +585,8 @@ void RegionScreenshotController::wireReports(ScreenshotOverlayView* view, Overla
             [] { ArmedRecordingPreviews::handOffCameraPreview(); });
     };
     const RegionHandler onScrollRegion = handlers.onScrollRegion;
-    view->onScrollRegion = [report, self, onScrollRegion](const QRectF& rect,
-                                                          std::optional<quint32> windowID) {
+    handOff.onScrollRegion = [report, self, onScrollRegion](const QRectF& rect,
+                                                            std::optional<quint32> windowID) {
         report([&] {
             if (onScrollRegion)
                 onScrollRegion(rect, windowID);
@@ -591,7 +595,7 @@ void RegionScreenshotController::wireReports(ScreenshotOverlayView* view, Overla
         });
     };
     const TranslateHandler onTranslate = handlers.onTranslateRegion;
-    view->onRegionTranslate = [report, self, onTranslate](const QImage& image, const QRectF& rect) {
+    handOff.onRegionTranslate = [report, self, onTranslate](const QImage& image, const QRectF& rect) {
         report([&] {
             if (onTranslate)
                 onTranslate(image, rect);
@@ -599,23 +603,24 @@ void RegionScreenshotController::wireReports(ScreenshotOverlayView* view, Overla
                 self->onTranslationCardRequested(image, rect);
         });
     };
-    view->onSwitchToAudio = [report, self] {
+    handOff.onSwitchToAudio = [report, self] {
         report([&] {
             if (self && self->onAudioRecordRequested)
                 self->onAudioRecordRequested();
         });
     };
-    view->onSwitchToPresentation = [report, self] {
+    handOff.onSwitchToPresentation = [report, self] {
         report([&] {
             if (self && self->onPresentationRequested)
                 self->onPresentationRequested();
         });
     };
     QPointer<OverlayWindow> weakWindow(window);
-    view->onBeganAnnotation = [self, weakWindow] {
+    handOff.onBeganAnnotation = [self, weakWindow] {
         if (self)
             self->keepOnly(weakWindow);
     };
+    view->setHandOff(std::move(handOff));
 }
 
 void RegionScreenshotController::showIfFrozen(Slot& slot) {
@@ -749,18 +754,18 @@ void RegionScreenshotController::routeCursorAcrossScreens(Qt::KeyboardModifiers 
         if (!view || !slot.window)
             continue;
         if (!command)
-            view->elementModeArmed = true;
-        if (view->phase != ScreenshotOverlayView::Phase::drawing || view->start)
+            view->elements().setElementModeArmed(true);
+        if (view->selection().phase != ScreenshotOverlayView::Phase::drawing || view->selection().start)
             continue;
         if (frameContains(slot.frame, mouse)) {
             const QPointF local = mouse - slot.frame.topLeft();
-            if (command && !view->elementModeActive)
-                view->enterElementMode();
-            else if (!command && view->elementModeActive)
-                view->exitElementMode();
-            view->performDrawingHover(local);
+            if (command && !view->elements().elementModeActive())
+                view->elements().enterElementMode();
+            else if (!command && view->elements().elementModeActive())
+                view->elements().exitElementMode();
+            view->windows().performDrawingHover(local);
         } else {
-            view->clearDrawingHover();
+            view->windows().clearDrawingHover();
         }
     }
 }
@@ -869,11 +874,11 @@ void RegionScreenshotController::applyPreCaptured(const PreCapturedWindows& wind
         if (!view)
             continue;
         for (auto it = windows.images.cbegin(); it != windows.images.cend(); ++it)
-            if (!view->preCapturedWindowImages.contains(it.key()))
-                view->preCapturedWindowImages.insert(it.key(), it.value());
+            if (!view->windows().preCapturedWindowImages().contains(it.key()))
+                view->windows().addPreCapturedImage(it.key(), it.value());
         for (auto it = windows.trims.cbegin(); it != windows.trims.cend(); ++it)
-            view->preCapturedTrims.insert(it.key(), it.value());
-        view->tightenPickableWindows();
+            view->windows().addPreCapturedTrim(it.key(), it.value());
+        view->windows().tightenPickableWindows();
     }
     ScreenshotDiagnostics::log(
         QStringLiteral("pre-grabbed %1 window(s) off-thread: grab %2ms + trim %3ms (trimmed %4)")

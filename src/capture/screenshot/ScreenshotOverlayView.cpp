@@ -7,10 +7,11 @@
 #include "capture/screen/RegionInfoBadgeView.h"
 #include "capture/screen/RegionSelectionChrome.h"
 #include "capture/screenshot/LoupeZoom.h"
-#include "capture/screenshot/ScreenshotHintPanelView.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "platform/AccessibilityTree.h"
+#include "platform/KeyTable.h"
+#include "platform/Platform.h"
 #include "platform/Screens.h"
-#include "platform/UserDefaults.h"
 
 #include <QChildEvent>
 #include <QGuiApplication>
@@ -19,7 +20,6 @@
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QWheelEvent>
 
 namespace {
@@ -30,18 +30,38 @@ bool contains(const QWidget* widget, const QPointF& widgetPoint) {
 
 } // namespace
 
+std::function<Qt::KeyboardModifiers()>& ScreenshotOverlayView::modifierQuery() {
+    static std::function<Qt::KeyboardModifiers()> query;
+    return query;
+}
+
+void ScreenshotOverlayView::setModifierQueryForTesting(std::function<Qt::KeyboardModifiers()> query) {
+    modifierQuery() = std::move(query);
+}
+
 Qt::KeyboardModifiers ScreenshotOverlayView::heldModifiers() {
-    if (modifierQuery)
-        return modifierQuery();
+    if (const auto& query = modifierQuery())
+        return query();
     return QGuiApplication::queryKeyboardModifiers();
 }
 
 ScreenshotOverlayView::ScreenshotOverlayView(QImage frozenImage, double scale, Mode mode, QWidget* parent)
-    : QWidget(parent), frozen(std::move(frozenImage)), scale(scale), mode(mode) {
-    loupeZoom = LoupeZoom::load();
+    : QWidget(parent), frozen_(std::move(frozenImage)), scale_(scale), mode_(mode),
+      windows_(std::make_unique<OverlayWindowPicking>(*this)),
+      elements_(std::make_unique<OverlayElementMode>(*this)),
+      gestures_(std::make_unique<OverlayGestures>(*this)), loupe_(std::make_unique<OverlayLoupe>(*this)),
+      toolbar_(std::make_unique<OverlayToolbarPlacement>(*this)),
+      composites_(std::make_unique<OverlayComposites>(*this)),
+      arming_(std::make_unique<OverlayRecordArming>(*this)),
+      textCapture_(std::make_unique<OverlayTextCapture>(*this)),
+      hints_(std::make_unique<OverlayHintPanel>(*this)), keyboard_(std::make_unique<OverlayKeyboard>(*this)),
+      regionChrome_(std::make_unique<OverlayRegionChrome>(*this)),
+      drawing_(std::make_unique<OverlayDrawing>(*this)),
+      completion_(std::make_unique<OverlayCompletion>(*this)) {
+    loupe().setLoupeZoom(LoupeZoom::load());
     // The hot key that opened the session usually still holds Ctrl: element mode waits
     // until it has been released once.
-    elementModeArmed = !commandHeld(heldModifiers());
+    elements().setElementModeArmed(!commandHeld(heldModifiers()));
     // Each session learns afresh which application serves which process (once: a hung
     // program is not asked again on every move).
     Platform::accessibilityTree().forgetApplications();
@@ -55,89 +75,85 @@ ScreenshotOverlayView::ScreenshotOverlayView(QImage frozenImage, double scale, M
 }
 
 ScreenshotOverlayView::~ScreenshotOverlayView() {
-    redetectWork_.cancel();
-    if (chromeHideWork)
-        chromeHideWork->cancel();
+    elements().cancelRedetect();
+    regionChrome().cancelScheduledHide();
     // The canvas, the toolbar and the chrome refer to the editor: they leave before it.
     const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    canvas = nullptr;
-    chrome = nullptr;
-    regionBadge = nullptr;
-    toolbarContainer = nullptr;
-    ocrOverlay = nullptr;
-    hintPanel = nullptr;
-    qrBadges.clear();
+    completion().setCanvas(nullptr);
+    regionChrome().forgetWidgets();
+    toolbar().forgetWidgets();
+    textCapture().forgetWidgets();
+    hints().forgetWidgets();
     qDeleteAll(children);
-    editor.reset();
+    completion().releaseEditor();
 }
 
 void ScreenshotOverlayView::attachFrozen(const QImage& image) {
     if (hasFrozenBitmap() || image.isNull())
         return;
-    frozen = image;
+    frozen_ = image;
     // The picture now covers the whole display: nothing of the live screen shows through.
     setAttribute(Qt::WA_OpaquePaintEvent);
     update();
-    if (pendingCommit) {
-        const auto commit = std::exchange(pendingCommit, nullptr);
+    if (auto commit = completion().takePendingCommit())
         commit();
-    }
 }
 
 ScreenshotOverlayView::HitTarget ScreenshotOverlayView::hitTest(const QPointF& p) const {
-    if (phase != Phase::annotating || !committedSelection)
+    if (selection_.phase != Phase::annotating || !selection_.committedSelection)
         return HitTarget::ordinary;
     const QPointF widgetPoint = toWidget(p);
-    if (contains(toolbarContainer, widgetPoint))
+    if (contains(toolbar().toolbarContainer(), widgetPoint))
         return HitTarget::ordinary;
-    if (contains(regionBadge, widgetPoint))
+    if (contains(regionChrome().regionBadge(), widgetPoint))
         return HitTarget::badge;
-    if (editor && editor->spacePanActive)
-        return editor->allSelectedIDs().isEmpty() ? HitTarget::overlay : HitTarget::ordinary;
-    const QRectF& selection = *committedSelection;
-    if (radiusGripHit(selection, p) ||
-        RegionSelectionChrome::handleHit(selection, p, handleTolerance, handleLeg, handleInnerTolerance) ||
-        removeBadgeHit(p))
+    if (completion().editor() && completion().editor()->spacePanActive)
+        return completion().editor()->allSelectedIDs().isEmpty() ? HitTarget::overlay : HitTarget::ordinary;
+    const QRectF& selection = *selection_.committedSelection;
+    if (gestures().radiusGripHit(selection, p) ||
+        RegionSelectionChrome::handleHit(selection, p, OverlayMetrics::handleTolerance,
+                                         OverlayMetrics::handleLeg, OverlayMetrics::handleInnerTolerance) ||
+        composites().removeBadgeHit(p))
         return HitTarget::overlay;
-    if (!editor)
+    if (!completion().editor())
         return HitTarget::ordinary;
-    if (editor->tool() != AnnotationTool::select || editor->selectedID() || editor->ocrMode())
+    if (completion().editor()->tool() != AnnotationTool::select || completion().editor()->selectedID() ||
+        completion().editor()->ocrMode())
         return HitTarget::ordinary;
     if (!commandHeld(heldModifiers()) && selection.contains(p)) {
-        const QPointF documentPoint((p.x() - selection.left()) * scale, (selection.bottom() - p.y()) * scale);
-        const auto hit =
-            HitTesting::topmost(editor->document().elements, documentPoint, hitTestElementTolerance);
+        const QPointF documentPoint((p.x() - selection.left()) * scale_,
+                                    (selection.bottom() - p.y()) * scale_);
+        const auto hit = HitTesting::topmost(completion().editor()->document().elements, documentPoint,
+                                             OverlayMetrics::hitTestElementTolerance);
         return hit ? HitTarget::ordinary : HitTarget::overlay;
     }
     return HitTarget::ordinary;
 }
 
 void ScreenshotOverlayView::scheduleHintRefresh() {
-    if (hintRefreshScheduled)
+    if (hintRefreshScheduled_)
         return;
-    hintRefreshScheduled = true;
+    hintRefreshScheduled_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            hintRefreshScheduled = false;
-            updateHintPanel();
+            hintRefreshScheduled_ = false;
+            hints().updateHintPanel();
             emit hintRefreshed();
         },
         Qt::QueuedConnection);
 }
 
 void ScreenshotOverlayView::refreshCursorRects() {
-    if (phase == Phase::drawing)
+    if (selection_.phase == Phase::drawing)
         setCursor(Qt::CrossCursor);
     else
         unsetCursor();
-    if (toolbarContainer && !toolbarContainer->isHidden())
-        toolbarContainer->setCursor(Qt::ArrowCursor);
-    if (regionBadge && !regionBadge->isHidden())
-        regionBadge->setCursor(Qt::ArrowCursor);
+    if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden())
+        toolbar().toolbarContainer()->setCursor(Qt::ArrowCursor);
+    if (regionChrome().regionBadge() && !regionChrome().regionBadge()->isHidden())
+        regionChrome().regionBadge()->setCursor(Qt::ArrowCursor);
 }
-
-// --- Coordinates ---
 
 QPointF ScreenshotOverlayView::toWidget(const QPointF& p) const {
     return {p.x(), height() - p.y()};
@@ -187,17 +203,17 @@ void ScreenshotOverlayView::redrawViewRect(const QRectF& viewRect) {
 
 void ScreenshotOverlayView::redrawGrown(const std::optional<QRectF>& viewRect) {
     if (viewRect)
-        redrawViewRect(viewRect->adjusted(-redrawMargin, -redrawMargin, redrawMargin, redrawMargin));
+        redrawViewRect(viewRect->adjusted(-OverlayMetrics::redrawMargin, -OverlayMetrics::redrawMargin,
+                                          OverlayMetrics::redrawMargin, OverlayMetrics::redrawMargin));
 }
 
-// --- Qt events ---
-
 bool ScreenshotOverlayView::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride && takeShortcutOverride(*static_cast<QKeyEvent*>(event)))
+    if (event->type() == QEvent::ShortcutOverride &&
+        keyboard().takeShortcutOverride(*static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
-        if (gesture->gestureType() == Qt::ZoomNativeGesture && magnify(gesture))
+        if (gesture->gestureType() == Qt::ZoomNativeGesture && gestures().magnify(gesture))
             return true;
     }
     return QWidget::event(event);
@@ -216,10 +232,10 @@ bool ScreenshotOverlayView::eventFilter(QObject* watched, QEvent* event) {
     // The overlay's key equivalents come before the canvas's own Ctrl keys; the press of
     // one it took goes no further.
     if (type == QEvent::ShortcutOverride && watched->parent() == this &&
-        takeShortcutOverride(*static_cast<QKeyEvent*>(event)))
+        keyboard().takeShortcutOverride(*static_cast<QKeyEvent*>(event)))
         return true;
     if (type == QEvent::KeyPress && watched->parent() == this &&
-        wasTakenAsKeyEquivalent(*static_cast<QKeyEvent*>(event)))
+        keyboard().wasTakenAsKeyEquivalent(*static_cast<QKeyEvent*>(event)))
         return true;
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     const bool follow = type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
@@ -232,7 +248,7 @@ bool ScreenshotOverlayView::eventFilter(QObject* watched, QEvent* event) {
         // The overlay follows the pointer over its children too (handles, reselect
         // offers, the badge's toggle); the child still gets the move.
         if (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton)
-            mouseMoved(fromWidget(local), mouse->modifiers());
+            windows().mouseMoved(fromWidget(local), mouse->modifiers());
         return QWidget::eventFilter(watched, event);
     }
     if (press) {
@@ -262,12 +278,12 @@ bool ScreenshotOverlayView::eventFilter(QObject* watched, QEvent* event) {
 
 void ScreenshotOverlayView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    draw(painter, QRectF(event->rect()));
+    drawing().draw(painter, QRectF(event->rect()));
 }
 
 void ScreenshotOverlayView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    layoutRegionBadge(false);
+    regionChrome().layoutRegionBadge(false);
     scheduleHintRefresh();
 }
 
@@ -279,9 +295,9 @@ void ScreenshotOverlayView::changeEvent(QEvent* event) {
 
 void ScreenshotOverlayView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton)
-        rightMouseDown(event);
+        gestures().rightMouseDown(event);
     else if (event->button() == Qt::LeftButton)
-        mousePress(event);
+        gestures().mousePress(event);
     else
         QWidget::mousePressEvent(event);
 }
@@ -294,28 +310,57 @@ void ScreenshotOverlayView::mouseDoubleClickEvent(QMouseEvent* event) {
 void ScreenshotOverlayView::mouseMoveEvent(QMouseEvent* event) {
     // The move a keyboard nudge's warp makes lands on a whole point; the nudged point,
     // finer on a scaled display, stays.
-    if (const auto warp = std::exchange(pendingWarp_, std::nullopt))
+    if (const auto warp = keyboard().takePendingWarp())
         if (event->globalPosition().toPoint() == *warp)
             return;
     if (event->buttons().testFlag(Qt::LeftButton))
-        mouseMove(event);
+        gestures().mouseMove(event);
     else
-        mouseMoved(fromWidget(event->position()), event->modifiers());
+        windows().mouseMoved(fromWidget(event->position()), event->modifiers());
 }
 
 void ScreenshotOverlayView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        mouseRelease(event);
+        gestures().mouseRelease(event);
     else
         QWidget::mouseReleaseEvent(event);
 }
 
 void ScreenshotOverlayView::wheelEvent(QWheelEvent* event) {
-    if (!scrollWheel(event))
+    if (!gestures().scrollWheel(event))
         QWidget::wheelEvent(event);
 }
 
 void ScreenshotOverlayView::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    mouseExited();
+    windows().mouseExited();
+}
+
+void ScreenshotOverlayView::keyPressEvent(QKeyEvent* event) {
+    if (keyboard().wasTakenAsKeyEquivalent(*event)) {
+        event->accept();
+        return;
+    }
+    // A press that came without its ShortcutOverride (sent straight to the view).
+    if (keyboard().performKeyEquivalent(*event)) {
+        event->accept();
+        return;
+    }
+    const auto key = KeyTable::keyboardEvent(*event);
+    if (key && key->type == KeyboardEvent::Type::flagsChanged) {
+        keyboard().flagsChanged(key->modifierFlags);
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (keyboard().keyDown(*event))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void ScreenshotOverlayView::keyReleaseEvent(QKeyEvent* event) {
+    const auto key = KeyTable::keyboardEvent(*event);
+    if (key && key->type == KeyboardEvent::Type::flagsChanged && !event->isAutoRepeat())
+        keyboard().flagsChanged(key->modifierFlags);
+    QWidget::keyReleaseEvent(event);
 }

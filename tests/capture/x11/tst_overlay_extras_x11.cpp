@@ -8,9 +8,9 @@
 #include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/FloatingBarContainer.h"
 #include "capture/screenshot/HintPanelState.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/OverlayWindow.h"
 #include "capture/screenshot/RegionScreenshotController.h"
-#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
 #include "shared/hotkeys/GlobalHotKey.h"
@@ -207,8 +207,9 @@ class TestOverlayExtrasX11 : public QObject {
     // Drags a region and waits for the editor over it.
     void selectRegion(const QRect& region) {
         input->drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
-        QTRY_VERIFY_WITH_TIMEOUT(view() && view()->phase == ScreenshotOverlayView::Phase::annotating, 5000);
-        QCOMPARE(view()->toWidget(*view()->committedSelection), QRectF(region));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            view() && view()->selection().phase == ScreenshotOverlayView::Phase::annotating, 5000);
+        QCOMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(region));
         settle(300);
     }
 
@@ -289,7 +290,7 @@ class TestOverlayExtrasX11 : public QObject {
     // widgets (toolbar, size badge) over it; null when there is none.
     QPoint freePointIn(const QRect& window) const {
         ScreenshotOverlayView* overlay = view();
-        const QRectF region = overlay->toWidget(*overlay->committedSelection);
+        const QRectF region = overlay->toWidget(*overlay->selection().committedSelection);
         for (int y = window.top() + 20; y < window.bottom() - 20; y += 10)
             for (int x = window.left() + 20; x < window.right() - 20; x += 10) {
                 const QPoint candidate(x, y);
@@ -301,7 +302,7 @@ class TestOverlayExtrasX11 : public QObject {
     }
 
     QRect toolbarRect() const {
-        QWidget* bar = view() ? view()->toolbarContainer : nullptr;
+        QWidget* bar = view() ? view()->toolbar().toolbarContainer() : nullptr;
         return bar && bar->isVisible() ? QRect(bar->mapToGlobal(QPoint()), bar->size()) : QRect();
     }
 
@@ -397,12 +398,13 @@ private slots:
         const QPoint onWindow = freePointIn(patternRect);
         QVERIFY(!onWindow.isNull());
         input->moveInSteps(region.center(), onWindow, 8);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->reselectHoverWindowID.has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().reselectHoverWindowID.has_value(), 5000);
         input->click(onWindow);
         input->key(XTestInput::control, false);
-        QTRY_COMPARE_WITH_TIMEOUT(view()->composition.windowLayers().size(), qsizetype(1), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(view()->composites().composition().windowLayers().size(), qsizetype(1),
+                                  5000);
         const QRect united = region.united(patternRect);
-        QTRY_COMPARE(view()->toWidget(*view()->committedSelection), QRectF(united));
+        QTRY_COMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(united));
         settle(300);
         input->tap(XTestInput::returnKey);
         QImage png;
@@ -421,18 +423,19 @@ private slots:
         STEP(selectRegion(region));
         input->key(XTestInput::control, true);
         for (const QRect& window : {patternRect, secretRect}) {
-            const qsizetype before = view()->composition.windowLayers().size();
+            const qsizetype before = view()->composites().composition().windowLayers().size();
             const QPoint onWindow = freePointIn(window);
             QVERIFY(!onWindow.isNull());
             input->moveInSteps(region.center(), onWindow, 8);
-            QTRY_VERIFY_WITH_TIMEOUT(view()->reselectHoverWindowID.has_value(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(view()->selection().reselectHoverWindowID.has_value(), 5000);
             input->click(onWindow);
-            QTRY_COMPARE_WITH_TIMEOUT(view()->composition.windowLayers().size(), before + 1, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(view()->composites().composition().windowLayers().size(), before + 1,
+                                      5000);
             // Back inside the region, where nothing is offered.
             input->moveInSteps(onWindow, region.center(), 8);
         }
         const QRect united = region.united(patternRect).united(secretRect);
-        QTRY_COMPARE(view()->toWidget(*view()->committedSelection), QRectF(united));
+        QTRY_COMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(united));
 
         // Each badge sits 12 points inside its window's upper-left corner: a dark disc
         // (its middle has the white cross) over what the window shows there.
@@ -445,21 +448,24 @@ private slots:
         for (const QRect& window : {patternRect, secretRect}) {
             const QPoint badge = window.topLeft() + QPoint(12, 12);
             QTRY_VERIFY_WITH_TIMEOUT(qGray(screenPixel(badge + QPoint(0, 6))) < 60, 5000);
-            QCOMPARE(view()->removeBadgeHit(view()->fromWidget(QPointF(badge))).has_value(), true);
+            QCOMPARE(view()->composites().removeBadgeHit(view()->fromWidget(QPointF(badge))).has_value(),
+                     true);
         }
         // Without Ctrl, no badge.
         input->key(XTestInput::control, false);
         QTRY_VERIFY_WITH_TIMEOUT(qGray(screenPixel(secretRect.topLeft() + QPoint(12, 18))) > 150, 5000);
-        QVERIFY(!view()->removeBadgeHit(view()->fromWidget(QPointF(secretRect.topLeft() + QPoint(12, 12)))));
+        QVERIFY(!view()->composites().removeBadgeHit(
+            view()->fromWidget(QPointF(secretRect.topLeft() + QPoint(12, 12)))));
 
         // Ctrl and a click on the pattern window's badge take it out.
         input->key(XTestInput::control, true);
         settle(300);
         input->click(patternRect.topLeft() + QPoint(12, 12));
-        QTRY_COMPARE_WITH_TIMEOUT(view()->composition.windowLayers().size(), qsizetype(1), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(view()->composites().composition().windowLayers().size(), qsizetype(1),
+                                  5000);
         input->key(XTestInput::control, false);
         const QRect remaining = region.united(secretRect);
-        QTRY_COMPARE(view()->toWidget(*view()->committedSelection), QRectF(remaining));
+        QTRY_COMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(remaining));
         settle(300);
         input->tap(XTestInput::returnKey);
         QImage png;
@@ -475,8 +481,8 @@ private slots:
         STEP(pressHotKey());
         const QPoint onBand = proseRect.topLeft() + QPoint(300, 20);
         input->moveInSteps(QPoint(5, 5), onBand, 8);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->loupePoint.has_value(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(view()->toWidget(*view()->loupePoint).toPoint(), onBand, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().loupePoint.has_value(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(view()->toWidget(*view()->selection().loupePoint).toPoint(), onBand, 5000);
         input->chord({XTestInput::alt}, 'c');
         STEP(expectOneReport());
         QCOMPARE(reports.first().result, AnnotationResult::cancelled());
@@ -500,17 +506,18 @@ private slots:
             // F proposes the display, Return takes it.
             input->moveTo(QPoint(1000, 300));
             input->tap('f');
-            QTRY_VERIFY_WITH_TIMEOUT(view()->keyboardCandidate.has_value(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(view()->selection().keyboardCandidate.has_value(), 5000);
             input->tap(XTestInput::returnKey);
-            QTRY_VERIFY_WITH_TIMEOUT(view()->phase == ScreenshotOverlayView::Phase::annotating, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(view()->selection().phase == ScreenshotOverlayView::Phase::annotating,
+                                     5000);
             region = QRect(QPoint(), QGuiApplication::primaryScreen()->geometry().size());
-            QCOMPARE(view()->toWidget(*view()->committedSelection), QRectF(region));
+            QCOMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(region));
         } else {
             STEP(selectRegion(region));
         }
         QTRY_VERIFY_WITH_TIMEOUT(!toolbarRect().isEmpty(), 5000);
         const QRect bar = toolbarRect();
-        QVERIFY(bar.width() >= ScreenshotOverlayView::annotationToolbarMinWidth);
+        QVERIFY(bar.width() >= OverlayToolbarPlacement::annotationToolbarMinWidth);
         QVERIFY2(qAbs(QRectF(bar).center().x() - QRectF(region).center().x()) <= 1,
                  qPrintable(QString::number(bar.x())));
         if (placement == "below") {
@@ -523,7 +530,7 @@ private slots:
         }
 
         // Dragged from its edge, past the controls, it moves with the pointer and stays.
-        auto* container = static_cast<FloatingBarContainer*>(view()->toolbarContainer);
+        auto* container = static_cast<FloatingBarContainer*>(view()->toolbar().toolbarContainer());
         QWidget* content = container->content();
         const QPoint grip = content->mapToGlobal(QPoint(2, content->height() / 2));
         const QPoint by(-250, placement == "below" ? 150 : -300);
@@ -543,7 +550,7 @@ private slots:
         input->moveInSteps(grip + by, QPoint(5, 5), 6);
         settle(600);
         QCOMPARE(toolbarRect(), bar.translated(by));
-        QCOMPARE(view()->phase, ScreenshotOverlayView::Phase::annotating);
+        QCOMPARE(view()->selection().phase, ScreenshotOverlayView::Phase::annotating);
     }
 
     // The mode letters switch the mode and the hint panel's chip follows; A and P hand
@@ -551,8 +558,8 @@ private slots:
     void modeLetters() {
         STEP(pressHotKey());
         using M = ScreenshotOverlayMode;
-        QTRY_VERIFY_WITH_TIMEOUT(view()->hintState().has_value(), 5000);
-        QCOMPARE(view()->hintState()->kind, HintPanelState::Case::idle);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->hints().hintState().has_value(), 5000);
+        QCOMPARE(view()->hints().hintState()->kind, HintPanelState::Case::idle);
         const QList<std::pair<char, M>> letters = {{'r', M::record},
                                                    {'l', M::scrollCapture},
                                                    {'t', M::translate},
@@ -560,8 +567,9 @@ private slots:
                                                    {'s', M::annotate}};
         for (const auto& [letter, mode] : letters) {
             input->tap(xcb_keysym_t(letter));
-            QTRY_COMPARE_WITH_TIMEOUT(view()->mode, mode, 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(view()->hintState(), std::optional(HintPanelState::idle(mode)), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(view()->mode(), mode, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(view()->hints().hintState(), std::optional(HintPanelState::idle(mode)),
+                                      5000);
         }
         input->tap('a');
         QTRY_COMPARE_WITH_TIMEOUT(audioRequests, 1, 5000);
@@ -582,18 +590,18 @@ private slots:
         const QRect region(800, 400, 200, 160);
         STEP(selectRegion(region));
         input->chord({XTestInput::control}, 'r');
-        QTRY_COMPARE_WITH_TIMEOUT(view()->mode, ScreenshotOverlayMode::record, 5000);
-        QCOMPARE(view()->toWidget(*view()->committedSelection), QRectF(region));
-        QCOMPARE(view()->regionCornerRadius, 0.0);
-        QTRY_COMPARE_WITH_TIMEOUT(view()->hintState(),
+        QTRY_COMPARE_WITH_TIMEOUT(view()->mode(), ScreenshotOverlayMode::record, 5000);
+        QCOMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(region));
+        QCOMPARE(view()->selection().regionCornerRadius, 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(view()->hints().hintState(),
                                   std::optional(HintPanelState::plain(HintPanelState::Case::recordArmed)),
                                   5000);
         settle(300);
         input->chord({XTestInput::control}, 'r');
-        QTRY_COMPARE_WITH_TIMEOUT(view()->mode, ScreenshotOverlayMode::annotate, 5000);
-        QCOMPARE(view()->toWidget(*view()->committedSelection), QRectF(region));
-        QCOMPARE(view()->regionCornerRadius, 8.0);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->editor && !toolbarRect().isEmpty(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(view()->mode(), ScreenshotOverlayMode::annotate, 5000);
+        QCOMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(region));
+        QCOMPARE(view()->selection().regionCornerRadius, 8.0);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->completion().editor() && !toolbarRect().isEmpty(), 5000);
         settle(300);
         input->tap(XTestInput::returnKey);
         QImage png;
@@ -607,12 +615,12 @@ private slots:
     // Ctrl+/ hides the hint panel and shows it again; the choice is stored.
     void ctrlSlashTogglesHints() {
         STEP(pressHotKey());
-        QTRY_VERIFY_WITH_TIMEOUT(view()->hintCorner().has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->hints().hintCorner().has_value(), 5000);
         input->chord({XTestInput::control}, '/');
-        QTRY_VERIFY_WITH_TIMEOUT(!view()->hintCorner().has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!view()->hints().hintCorner().has_value(), 5000);
         QVERIFY(HintPanelState::isHidden(Platform::standardUserDefaults()));
         input->chord({XTestInput::control}, '/');
-        QTRY_VERIFY_WITH_TIMEOUT(view()->hintCorner().has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->hints().hintCorner().has_value(), 5000);
         QVERIFY(!HintPanelState::isHidden(Platform::standardUserDefaults()));
     }
 
@@ -624,17 +632,19 @@ private slots:
         input->moveTo(from);
         input->button(1, true);
         input->moveInSteps(from, to, 12);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->current && view()->toWidget(*view()->current).toPoint() == to, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().current &&
+                                     view()->toWidget(*view()->selection().current).toPoint() == to,
+                                 5000);
         input->tap(XTestInput::right);
         QTRY_COMPARE_WITH_TIMEOUT(probe->pointer(), to + QPoint(1, 0), 5000);
-        QCOMPARE(view()->toWidget(*view()->current), QPointF(to + QPoint(1, 0)));
+        QCOMPARE(view()->toWidget(*view()->selection().current), QPointF(to + QPoint(1, 0)));
         input->tap(XTestInput::down);
         QTRY_COMPARE_WITH_TIMEOUT(probe->pointer(), to + QPoint(1, 1), 5000);
-        QCOMPARE(view()->toWidget(*view()->current), QPointF(to + QPoint(1, 1)));
+        QCOMPARE(view()->toWidget(*view()->selection().current), QPointF(to + QPoint(1, 1)));
         settle(200);
         input->button(1, false);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->phase == ScreenshotOverlayView::Phase::annotating, 5000);
-        QCOMPARE(view()->toWidget(*view()->committedSelection), QRectF(from, QSizeF(201, 161)));
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().phase == ScreenshotOverlayView::Phase::annotating, 5000);
+        QCOMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(from, QSizeF(201, 161)));
     }
 
     // Text mode over the prose and the QR code: the clipboard gets the prose, then the
@@ -643,7 +653,7 @@ private slots:
         STEP(setClipboardText(QStringLiteral("before")));
         STEP(pressHotKey());
         input->tap('e');
-        QTRY_COMPARE_WITH_TIMEOUT(view()->mode, ScreenshotOverlayMode::captureText, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(view()->mode(), ScreenshotOverlayMode::captureText, 5000);
         const QRect region = proseRect.adjusted(5, 45, -5, -5);
         input->drag(region.topLeft(), region.bottomRight());
         QTRY_COMPARE_WITH_TIMEOUT(texts.size(), qsizetype(1), 30000);
@@ -668,12 +678,12 @@ private slots:
         input->moveInSteps(QPoint(5, 5), onField, 8);
         settle(300);
         input->key(XTestInput::control, true);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->elementModeActive, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(view()->chosenElementRect().has_value() &&
-                                      view()->toWidget(*view()->chosenElementRect()) ==
+        QTRY_VERIFY_WITH_TIMEOUT(view()->elements().elementModeActive(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(view()->elements().chosenElementRect().has_value() &&
+                                      view()->toWidget(*view()->elements().chosenElementRect()) ==
                                           QRectF(fieldInWindow.translated(secretRect.topLeft())),
                                   true, 20000);
-        const auto& element = view()->elementChain[view()->elementIndex];
+        const auto& element = view()->elements().elementChain()[view()->elements().elementIndex()];
         QCOMPARE(ElementDetector::role(Platform::accessibilityTree(), element.ref),
                  std::optional<QString>(QStringLiteral("password text")));
         const int rung = bells->count();

@@ -3,9 +3,9 @@
 // openbox managing a helper program that paints a known pattern and reports the keys it
 // gets. Everything checked is what the X server and the session's one report show.
 #include "capture/screen/SystemDisplayCapturer.h"
+#include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/OverlayWindow.h"
 #include "capture/screenshot/RegionScreenshotController.h"
-#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
@@ -215,8 +215,8 @@ class TestRegionCaptureX11 : public QObject {
     // A point of the overlay with nothing of the session's own on it and away from the region.
     QPoint emptyPoint() const {
         ScreenshotOverlayView* overlay = view();
-        const QRect region = overlay->committedSelection
-                                 ? overlay->toWidget(*overlay->committedSelection).toAlignedRect()
+        const QRect region = overlay->selection().committedSelection
+                                 ? overlay->toWidget(*overlay->selection().committedSelection).toAlignedRect()
                                  : QRect();
         const QSize size = overlay->size();
         for (int y = size.height() / 8; y < size.height(); y += size.height() / 8)
@@ -230,7 +230,8 @@ class TestRegionCaptureX11 : public QObject {
 
     // A double click away from the region copies it.
     void finishWithDoubleClick() {
-        QTRY_VERIFY_WITH_TIMEOUT(view() && view()->phase == ScreenshotOverlayView::Phase::annotating, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            view() && view()->selection().phase == ScreenshotOverlayView::Phase::annotating, 5000);
         // Apart from the gesture before it, so the two cannot make one double click.
         settle(500);
         const QPoint outside = emptyPoint();
@@ -368,7 +369,7 @@ private slots:
             QCOMPARE(f.geometry, inPixels(window->overlayScreen()->geometry()));
             QVERIFY(covering.contains(xcb_window_t(window->winId())));
         }
-        const QImage frozen = view()->frozen.convertToFormat(QImage::Format_RGB32);
+        const QImage frozen = view()->frozen().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(frozen.size(), before.size());
         QVERIFY(frozen == before.convertToFormat(QImage::Format_RGB32));
         // The helper's pattern at its place.
@@ -451,7 +452,7 @@ private slots:
         settle(300);
         STEP(pressHotKey());
         input->moveInSteps(QPoint(5, 5), helperRect.center(), 6);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->hoveredWindowRect.has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().hoveredWindowRect.has_value(), 5000);
         const QRect selected(helperRect.topLeft() + QPoint(20, 20), QSize(120, 90));
         input->drag(selected.topLeft(), selected.bottomRight() + QPoint(1, 1));
         STEP(finishWithDoubleClick());
@@ -473,10 +474,10 @@ private slots:
         });
         QVERIFY(controller->isRunning());
         QVERIFY(view()->hasFrozenBitmap());
-        QVERIFY(view()->frozen.convertToFormat(QImage::Format_RGB32) ==
+        QVERIFY(view()->frozen().convertToFormat(QImage::Format_RGB32) ==
                 before.convertToFormat(QImage::Format_RGB32));
         // The menu's own pixels are in the frozen image, not the pattern under it.
-        QVERIFY(view()->frozen.pixel(menuAt + QPoint(30, 10)) != patternPixel(90, 60));
+        QVERIFY(view()->frozen().pixel(menuAt + QPoint(30, 10)) != patternPixel(90, 60));
 
         // Escape goes to the menu, which holds the keyboard; then the overlay takes it.
         input->tap(XTestInput::escape);
@@ -560,7 +561,7 @@ private slots:
         // Hovering offers the window where it shows; the click takes it.
         const QPoint onHelper = helperRect.topLeft() + QPoint(60, 60);
         input->moveInSteps(QPoint(5, 5), onHelper, 6);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->hoveredWindowRect.has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().hoveredWindowRect.has_value(), 5000);
         input->click(onHelper);
         STEP(finishWithDoubleClick());
         STEP(expectOneReport());
@@ -595,9 +596,9 @@ private slots:
         }
         input->moveTo(helperRect.center());
         input->tap('f');
-        QTRY_VERIFY_WITH_TIMEOUT(view()->keyboardCandidate.has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().keyboardCandidate.has_value(), 5000);
         input->tap(XTestInput::returnKey);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->phase == ScreenshotOverlayView::Phase::annotating, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().phase == ScreenshotOverlayView::Phase::annotating, 5000);
         settle(200);
         input->tap(XTestInput::returnKey);
         STEP(expectOneReport());

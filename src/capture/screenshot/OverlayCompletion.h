@@ -1,0 +1,57 @@
+#pragma once
+#include "capture/screenshot/CaptureComposition.h"
+#include "capture/screenshot/OverlayPart.h"
+
+#include <memory>
+#include <utility>
+
+class AnnotationCanvasView;
+class AnnotationEditorController;
+
+// What a finished selection becomes: the editor in place, text recognition, a translation,
+// a recording armed or a scroll capture; which image stands for it; the flattened result;
+// the remembered region; and the teardown when the user starts over. Main thread only.
+class OverlayCompletion : public OverlayPart {
+public:
+    explicit OverlayCompletion(ScreenshotOverlayView& view);
+
+    void commitSelection(const QRectF& rect);
+    void completeSelection(const QRectF& rect, std::optional<quint32> windowID);
+    void resolveCaptureImage(const QRectF& rect, std::optional<quint32> windowID,
+                             std::function<void(const QImage&, const CaptureComposition::Layer&)> deliver);
+    // Nothing can stand for the pending selection: presses are taken again.
+    void dropPendingCapture();
+    std::pair<QImage, QRectF> trimmedWindowDelivery(const QRectF& pickedRect, quint32 windowID,
+                                                    const QImage& image);
+    // The frozen pixels under a view rectangle; null when none.
+    QImage croppedImage(const QRectF& rect) const;
+    // A composite's pixels under a view rectangle, transparent outside its windows.
+    QImage compositeCrop(const CaptureComposition::Layer& layer, const QRectF& rect) const;
+    void beginAnnotation(const QRectF& rect, const QImage& image);
+    void finish(AnnotationAction action);
+    void finishTranslateRegion(const QRectF& rect, const QImage& image);
+    void saveLastRegion(const QRectF& rect);
+    std::optional<QRectF> lastRegionLocal() const;
+    void tearDownSessionUI();
+    void abandonCommittedRegion();
+
+    AnnotationEditorController* editor() const { return editor_.get(); }
+    AnnotationCanvasView* canvas() const { return canvas_; }
+    bool hasPendingCommit() const { return bool(pendingCommit_); }
+    // A commit that waits for the frozen image; the view runs it once the image comes.
+    void setPendingCommit(std::function<void()> commit) { pendingCommit_ = std::move(commit); }
+    std::function<void()> takePendingCommit() { return std::exchange(pendingCommit_, nullptr); }
+    // The view's children are going: the canvas pointer is forgotten and the editor goes after them.
+    void setCanvas(AnnotationCanvasView* canvas) { canvas_ = canvas; }
+    void releaseEditor();
+    // Test seam: an editor put in place as beginAnnotation would.
+    void setEditorForTesting(std::unique_ptr<AnnotationEditorController> editor);
+    void setCanvasForTesting(AnnotationCanvasView* canvas) { canvas_ = canvas; }
+
+private:
+    std::unique_ptr<AnnotationEditorController> editor_;
+    // Child widgets, owned through Qt's parent chain; null while absent.
+    AnnotationCanvasView* canvas_ = nullptr;
+    // A commit that waits for the frozen image; empty while none waits.
+    std::function<void()> pendingCommit_;
+};

@@ -1,0 +1,47 @@
+#pragma once
+#include "capture/screenshot/OverlayPart.h"
+
+#include <QString>
+#include <utility>
+
+class QPainter;
+
+// The overlay's own layer: the frozen display dimmed, the chosen or offered area clear, the
+// selection border, the size label, drag guides and the loupe. Main thread only.
+class OverlayDrawing : public OverlayPart {
+public:
+    explicit OverlayDrawing(ScreenshotOverlayView& view);
+
+    // The frozen image dimmed, made once per frozen image.
+    const QImage& dimmedFrozen();
+    // Paints the overlay's own layer into a painter in widget coordinates.
+    void draw(QPainter& painter, const QRectF& dirtyWidgetRect);
+    // Logs a slow redraw, at most slowDrawLogsRemaining times.
+    void noteDrawDuration(double elapsedSeconds, const QRectF& dirtyViewRect);
+    // The selection border (accent, 1.5 wide) of a view rectangle.
+    void strokeBorder(QPainter& painter, const QRectF& rect, double cornerRadius);
+    void punchThrough(QPainter& painter, const QRectF& rect, double cornerRadius);
+    // Where the size label of a rectangle goes, for a label of that size.
+    QRectF dimensionLabelRect(const QRectF& rect, const QSizeF& labelSize) const;
+    void drawDimensions(QPainter& painter, const QRectF& rect);
+    void drawDragGuides(QPainter& painter, bool vertical, bool horizontal, const QPointF& at);
+    // The centre of a region's corner-radius grip, near its upper-left corner on screen.
+    QPointF radiusGripCenter(const QRectF& rect) const;
+    void drawRadiusGrip(QPainter& painter, const QRectF& rect, bool highlighted);
+    void drawCenteredNotice(QPainter& painter, const QString& text);
+    void drawElementsDuringRegionDrag(QPainter& painter, const QRectF& region);
+    void applyCanvasCornerRadius();
+    bool needsPaint(const QRectF& widgetRect) const { return paintClip_.intersects(widgetRect); }
+
+    int slowDrawLogsRemaining() const { return slowDrawLogsRemaining_; }
+
+private:
+    int slowDrawLogsRemaining_ = 3;
+    QImage dimmedFrozen_;
+    qint64 dimmedFrozenKey_ = 0;
+    // The area being painted (widget coordinates): drawing steps wholly outside it are
+    // skipped, as their pixels would be clipped away anyway.
+    QRectF paintClip_;
+    // The last size label's text and its measured size.
+    std::pair<QString, QSizeF> dimensionTextMeasured_;
+};

@@ -1,0 +1,35 @@
+#pragma once
+#include "capture/screenshot/OverlayPart.h"
+
+class QMouseEvent;
+class QNativeGestureEvent;
+class QWheelEvent;
+
+// The selection gestures: a selection drag, a click on a window or element, and moving,
+// resizing, rounding and re-selecting the committed region; the secondary click, the wheel
+// and the pinch. Main thread only.
+class OverlayGestures : public OverlayPart {
+public:
+    explicit OverlayGestures(ScreenshotOverlayView& view);
+
+    // Events carry widget coordinates of this view.
+    void mousePress(QMouseEvent* event);
+    void beginSelectionDrag(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers);
+    void mouseMove(QMouseEvent* event);
+    std::optional<QRectF> liveSelection() const;
+    void mouseRelease(QMouseEvent* event);
+    void rightMouseDown(QMouseEvent* event);
+    // False when no rule took the event.
+    bool scrollWheel(QWheelEvent* event);
+    bool magnify(QNativeGestureEvent* event);
+    bool scrollAdjustsRegion() const;
+    void zoomRegion(double delta);
+    QRectF snapToPixels(const QRectF& rect) const;
+    QRectF clampToBounds(const QRectF& rect) const;
+    bool radiusGripHit(const QRectF& rect, const QPointF& viewPoint) const;
+    void commitRegionResize(const QRectF& rect);
+    void redrawLoupe(const std::optional<QPointF>& at);
+    void redrawGuides(const std::optional<QPointF>& at);
+    void redrawRegionDrag(const std::optional<QRectF>& previousRegion,
+                          const std::optional<QPointF>& previousLoupe);
+};

@@ -1,0 +1,65 @@
+#pragma once
+#include "capture/editor/AnnotationAction.h"
+#include "capture/screen/ScreenshotOverlayMode.h"
+#include "capture/screenshot/OverlayMetrics.h"
+#include "capture/screenshot/SelectionSession.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <functional>
+#include <optional>
+
+class OverlayCompletion;
+class OverlayComposites;
+class OverlayDrawing;
+class OverlayElementMode;
+class OverlayGestures;
+class OverlayHintPanel;
+class OverlayKeyboard;
+class OverlayLoupe;
+class OverlayRecordArming;
+class OverlayRegionChrome;
+class OverlayTextCapture;
+class OverlayToolbarPlacement;
+class OverlayWindowPicking;
+class ScreenshotOverlayView;
+
+// One part of the selection overlay. It owns its own state and reaches the overlay's
+// selection, its sibling parts and the view (coordinates, redraws, the hand-off) through
+// the overlay it belongs to; the overlay makes its parts and outlives them.
+class OverlayPart {
+public:
+    OverlayPart(const OverlayPart&) = delete;
+    OverlayPart& operator=(const OverlayPart&) = delete;
+
+protected:
+    using Phase = SelectionSession::Phase;
+    using Mode = ScreenshotOverlayMode;
+    using MoveBase = SelectionSession::MoveBase;
+    using RadiusDragBase = SelectionSession::RadiusDragBase;
+    using ReselectAnchor = SelectionSession::ReselectAnchor;
+
+    explicit OverlayPart(ScreenshotOverlayView& view) : view_(view) {}
+    ~OverlayPart() = default;
+
+    SelectionSession& selection();
+    const SelectionSession& selection() const;
+    OverlayWindowPicking& windows() const;
+    OverlayElementMode& elements() const;
+    OverlayGestures& gestures() const;
+    OverlayLoupe& loupe() const;
+    OverlayToolbarPlacement& toolbar() const;
+    OverlayComposites& composites() const;
+    OverlayRecordArming& arming() const;
+    OverlayTextCapture& textCapture() const;
+    OverlayHintPanel& hints() const;
+    OverlayKeyboard& keyboard() const;
+    OverlayRegionChrome& regionChrome() const;
+    OverlayDrawing& drawing() const;
+    OverlayCompletion& completion() const;
+
+    ScreenshotOverlayView& view_;
+};

@@ -1,0 +1,346 @@
+// Window picking and the pointer's hover over the overlay: the window list of this
+// display, the window under the pointer while drawing, the reselect offer while
+// annotating, and the cursor.
+#include "capture/screenshot/OverlayWindowPicking.h"
+
+#include "capture/canvas/CanvasCursors.h"
+#include "capture/editor/AnnotationEditorController.h"
+#include "capture/screen/RegionInfoBadgePainter.h"
+#include "capture/screen/RegionInfoBadgeView.h"
+#include "capture/screen/RegionSelectionChrome.h"
+#include "capture/screen/ScreenshotDiagnostics.h"
+#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/WindowPicking.h"
+#include "platform/CaptureDisplays.h"
+#include "platform/Platform.h"
+
+#include <QLineF>
+#include <QLocale>
+
+namespace {
+
+// Shortest decimal text with at least one digit after the point, as the log writes numbers.
+QString decimal(double value) {
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QRectF loupeSquare(const QPointF& at) {
+    const double half = OverlayMetrics::loupeRedrawSide / 2;
+    return {at.x() - half, at.y() - half, OverlayMetrics::loupeRedrawSide, OverlayMetrics::loupeRedrawSide};
+}
+
+// The direct child of `overlay` under a widget point, else the overlay itself: the one
+// whose cursor shows there.
+QWidget* cursorOwner(QWidget* overlay, const QPointF& widgetPoint) {
+    QWidget* child = overlay->childAt(widgetPoint.toPoint());
+    while (child && child->parentWidget() != overlay)
+        child = child->parentWidget();
+    return child ? child : overlay;
+}
+
+} // namespace
+
+OverlayWindowPicking::OverlayWindowPicking(ScreenshotOverlayView& view) : OverlayPart(view) {}
+
+double OverlayWindowPicking::cgMainDisplayHeight() {
+    return WindowPicking::cgMainDisplayHeight();
+}
+
+void OverlayWindowPicking::snapshotOnScreenWindows(const QList<WindowListEntry>& list) {
+    const auto frame = view_.windowFrame();
+    if (!frame)
+        return;
+    cachedWindows_ = WindowPicking::onScreenWindowRects(*frame, list);
+    tightenPickableWindows();
+    const QList<CaptureScreen> screens = Platform::captureDisplays().screens();
+    ScreenshotDiagnostics::log(
+        QStringLiteral("overlay frame=(%1, %2, %3, %4) windows=%5 mainHeight=%6 "
+                       "primaryHeight=%7")
+            .arg(decimal(frame->x()), decimal(frame->y()), decimal(frame->width()), decimal(frame->height()))
+            .arg(cachedWindows_->size())
+            .arg(decimal(WindowPicking::cgMainDisplayHeight(screens)),
+                 decimal(WindowPicking::primaryScreenHeight(screens))));
+}
+
+void OverlayWindowPicking::tightenPickableWindows() {
+    if (!cachedWindows_ || preCapturedTrims_.isEmpty())
+        return;
+    QHash<quint32, QSize> sizes;
+    for (auto it = preCapturedWindowImages_.constBegin(); it != preCapturedWindowImages_.constEnd(); ++it)
+        sizes.insert(it.key(), it.value().size());
+    const QList<quint32> changed =
+        WindowPicking::tightenPickableWindows(*cachedWindows_, sizes, preCapturedTrims_, view_.scale());
+    if (!selection().hoveredWindowRect || !selection().hoveredWindowID ||
+        !changed.contains(*selection().hoveredWindowID))
+        return;
+    for (const PickableWindow& w : std::as_const(*cachedWindows_)) {
+        if (w.id == *selection().hoveredWindowID) {
+            selection().hoveredWindowRect = w.rect;
+            view_.update();
+            return;
+        }
+    }
+}
+
+QList<PickableWindow> OverlayWindowPicking::windowList() {
+    if (cachedWindows_)
+        return *cachedWindows_;
+    const auto frame = view_.windowFrame();
+    if (!frame)
+        return {};
+    cachedWindows_ = WindowPicking::onScreenWindowRects(*frame, Platform::windowServer().windowList());
+    return *cachedWindows_;
+}
+
+std::optional<PickableWindow> OverlayWindowPicking::frontWindowContaining(const QPointF& p) {
+    for (const PickableWindow& w : windowList())
+        if (w.rect.contains(p))
+            return w;
+    return std::nullopt;
+}
+
+std::optional<WindowPick> OverlayWindowPicking::pick(std::optional<quint32> windowNumber) {
+    if (!windowNumber)
+        return std::nullopt;
+    return WindowPicking::pick(windowList(), windowNumber);
+}
+
+void OverlayWindowPicking::seedInitialHover() {
+    if (selection().phase != Phase::drawing || selection().start || elements().elementModeActive())
+        return;
+    const auto p = view_.pointerInView();
+    if (p && QRectF(0, 0, view_.width(), view_.height()).contains(*p))
+        performDrawingHover(*p);
+}
+
+void OverlayWindowPicking::performDrawingHover(const QPointF& p) {
+    // Asking the system for the modifiers costs a round trip: only while still unarmed.
+    if (!elements().elementModeArmed() &&
+        !ScreenshotOverlayView::commandHeld(ScreenshotOverlayView::heldModifiers()))
+        elements().setElementModeArmed(true);
+    if (!view_.testAttribute(Qt::WA_SetCursor) || view_.cursor().shape() != Qt::CrossCursor)
+        view_.setCursor(Qt::CrossCursor);
+    if (elements().elementModeActive()) {
+        if (!selection().start)
+            elements().updateElementDetection(p);
+        return;
+    }
+    if (selection().keyboardCandidate) {
+        // Jitter keeps a proposal from the keyboard; a real move drops it, and the hover
+        // follows from the next move.
+        if (!selection().keyboardCandidateAnchor || QLineF(p, *selection().keyboardCandidateAnchor).length() >
+                                                        OverlayMetrics::keyboardCandidateJitter) {
+            selection().keyboardCandidate.reset();
+            selection().keyboardCandidateAnchor.reset();
+            view_.update();
+        }
+        return;
+    }
+    const auto previousLoupe = selection().loupePoint;
+    const auto previousHover = selection().hoveredWindowRect;
+    selection().loupePoint = p;
+    if (!selection().start) {
+        const auto window = frontWindowContaining(p);
+        selection().hoveredWindowRect = window ? std::optional<QRectF>(window->rect) : std::nullopt;
+        selection().hoveredWindowID = window ? std::optional<quint32>(window->id) : std::nullopt;
+    } else {
+        selection().hoveredWindowRect.reset();
+        selection().hoveredWindowID.reset();
+    }
+    if (previousHover != selection().hoveredWindowRect) {
+        view_.redrawGrown(previousHover);
+        view_.redrawGrown(selection().hoveredWindowRect);
+    }
+    // Overlapping squares go as one rectangle: a dirty area of several rectangles makes
+    // every clip of the repaint a complex one, which costs more than the few extra pixels.
+    const QRectF square = loupeSquare(p);
+    if (previousLoupe && loupeSquare(*previousLoupe).intersects(square)) {
+        view_.redrawViewRect(square.united(loupeSquare(*previousLoupe)));
+    } else {
+        if (previousLoupe)
+            view_.redrawViewRect(loupeSquare(*previousLoupe));
+        view_.redrawViewRect(square);
+    }
+}
+
+void OverlayWindowPicking::clearDrawingHover() {
+    if (selection().phase != Phase::drawing || selection().start)
+        return;
+    if (selection().keyboardCandidate) {
+        selection().keyboardCandidate.reset();
+        selection().keyboardCandidateAnchor.reset();
+        view_.update();
+    }
+    if (!selection().hoveredWindowRect && !selection().loupePoint && elements().elementChain().isEmpty())
+        return;
+    selection().hoveredWindowRect.reset();
+    selection().hoveredWindowID.reset();
+    selection().loupePoint.reset();
+    elements().clearChain();
+    view_.update();
+}
+
+void OverlayWindowPicking::routeDrawingCursor(const QPointF& globalPoint, bool commandIsHeld) {
+    if (!commandIsHeld)
+        elements().setElementModeArmed(true);
+    if (selection().phase != Phase::drawing || selection().start)
+        return;
+    const auto frame = view_.windowFrame();
+    if (!frame)
+        return;
+    if (!frame->contains(globalPoint)) {
+        clearDrawingHover();
+        return;
+    }
+    const QPointF p = globalPoint - frame->topLeft();
+    if (commandIsHeld && !elements().elementModeActive())
+        elements().enterElementMode();
+    else if (!commandIsHeld && elements().elementModeActive())
+        elements().exitElementMode();
+    performDrawingHover(p);
+}
+
+void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers modifiers) {
+    const QPointF widgetPoint = view_.toWidget(p);
+    if (regionChrome().regionBadge() && !regionChrome().regionBadge()->isHidden()) {
+        const QRectF badgeFrame(regionChrome().regionBadge()->geometry());
+        const auto toggle = RegionInfoBadgePainter::toggleRect(
+            badgeFrame, regionChrome().regionBadge()->sizeText, regionChrome().regionBadge()->toggleLabel);
+        const bool hovered = toggle && toggle->contains(widgetPoint);
+        if (hovered != regionChrome().regionBadge()->toggleHovered) {
+            regionChrome().regionBadge()->toggleHovered = hovered;
+            regionChrome().regionBadge()->update();
+        }
+        if (badgeFrame.contains(widgetPoint)) {
+            regionChrome().regionBadge()->setCursor(Qt::ArrowCursor);
+            return;
+        }
+    }
+    if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden() &&
+        QRectF(toolbar().toolbarContainer()->geometry()).contains(widgetPoint)) {
+        if (selection().hoveredRegionHandle || selection().radiusGripHovered) {
+            selection().hoveredRegionHandle.reset();
+            selection().radiusGripHovered = false;
+            if (regionChrome().chrome())
+                regionChrome().chrome()->update();
+        }
+        setReselectHover(std::nullopt, std::nullopt);
+        toolbar().toolbarContainer()->setCursor(Qt::ArrowCursor);
+        return;
+    }
+    const bool command = ScreenshotOverlayView::commandHeld(modifiers);
+    if (selection().phase == Phase::annotating) {
+        QWidget* owner = cursorOwner(&view_, widgetPoint);
+        if (completion().editor() && completion().editor()->spacePanActive) {
+            owner->setCursor(Qt::OpenHandCursor);
+            return;
+        }
+        if (selection().pendingRegion || !selection().committedSelection)
+            return;
+        const QRectF region = *selection().committedSelection;
+        const auto handle =
+            RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
+                                             OverlayMetrics::handleLeg, OverlayMetrics::handleInnerTolerance);
+        const bool grip = gestures().radiusGripHit(region, p);
+        if (handle != selection().hoveredRegionHandle || grip != selection().radiusGripHovered) {
+            selection().hoveredRegionHandle = handle;
+            selection().radiusGripHovered = grip;
+            if (regionChrome().chrome())
+                regionChrome().chrome()->update();
+        }
+        keyboard().setCommandHeldWhileAnnotating(command);
+        updateReselectHover(p, command);
+        const qreal ratio = view_.devicePixelRatioF();
+        if (handle) {
+            // The chrome's handles name the sides y-down; this view is y-up.
+            const auto cursor = CanvasCursors::resizeCursor(
+                Handle::rect(RegionSelectionChrome::cursorHandle(*handle)), 0, ratio);
+            owner->setCursor(cursor.value_or(QCursor(Qt::ArrowCursor)));
+        } else if (grip) {
+            owner->setCursor(CanvasCursors::cornerRadiusCursor(ratio));
+        } else if (composites().removeBadgeHit(p)) {
+            owner->setCursor(Qt::ArrowCursor);
+        } else if (selection().reselectHoverRect) {
+            owner->setCursor(Qt::CrossCursor);
+        } else if (view_.mode() != Mode::record && region.contains(p)) {
+            // The canvas chose the cursor there.
+        } else {
+            owner->setCursor(Qt::ArrowCursor);
+        }
+        return;
+    }
+    if (command && !selection().start && !elements().elementModeActive() && elements().elementModeArmed())
+        elements().enterElementMode();
+    else if (!command && elements().elementModeActive())
+        elements().exitElementMode();
+    performDrawingHover(p);
+}
+
+void OverlayWindowPicking::mouseExited() {
+    clearDrawingHover();
+    selection().reselectHoverWindowID.reset();
+    if (selection().reselectHoverRect) {
+        view_.redrawGrown(selection().reselectHoverRect);
+        selection().reselectHoverRect.reset();
+    }
+}
+
+void OverlayWindowPicking::updateReselectHover(const QPointF& p) {
+    updateReselectHover(p, ScreenshotOverlayView::commandHeld(ScreenshotOverlayView::heldModifiers()));
+}
+
+void OverlayWindowPicking::updateReselectHover(const QPointF& p, bool commandIsHeld) {
+    const auto offered = [&]() -> bool {
+        if (selection().phase != Phase::annotating || selection().pendingRegion ||
+            selection().reselectAnchor || !selection().committedSelection || !commandIsHeld)
+            return false;
+        if (completion().editor() && completion().editor()->spacePanActive)
+            return false;
+        const QRectF region = *selection().committedSelection;
+        if (region.contains(p))
+            return false;
+        if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden() &&
+            QRectF(toolbar().toolbarContainer()->geometry()).contains(view_.toWidget(p)))
+            return false;
+        if (RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
+                                             OverlayMetrics::handleLeg,
+                                             OverlayMetrics::handleInnerTolerance) ||
+            gestures().radiusGripHit(region, p))
+            return false;
+        return true;
+    };
+    if (!offered()) {
+        setReselectHover(std::nullopt, std::nullopt);
+        return;
+    }
+    if (const auto window = frontWindowContaining(p))
+        setReselectHover(window->rect, window->id);
+    else
+        setReselectHover(std::nullopt, std::nullopt);
+}
+
+void OverlayWindowPicking::setReselectHover(std::optional<QRectF> rect, std::optional<quint32> id) {
+    selection().reselectHoverWindowID = id;
+    if (rect == selection().reselectHoverRect)
+        return;
+    view_.redrawGrown(selection().reselectHoverRect);
+    view_.redrawGrown(rect);
+    selection().reselectHoverRect = rect;
+}
+
+void OverlayWindowPicking::setPreCaptured(QHash<quint32, QImage> images,
+                                          QHash<quint32, TrimmedWindowImage> trims) {
+    preCapturedWindowImages_ = std::move(images);
+    preCapturedTrims_ = std::move(trims);
+}
+
+void OverlayWindowPicking::addPreCapturedImage(quint32 windowID, const QImage& image) {
+    preCapturedWindowImages_.insert(windowID, image);
+}
+
+void OverlayWindowPicking::addPreCapturedTrim(quint32 windowID, const TrimmedWindowImage& trim) {
+    preCapturedTrims_.insert(windowID, trim);
+}

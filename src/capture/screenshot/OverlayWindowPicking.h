@@ -1,0 +1,56 @@
+#pragma once
+#include "capture/screen/WindowImageTrimmer.h"
+#include "capture/screenshot/OverlayPart.h"
+#include "capture/screenshot/PickableWindow.h"
+#include "platform/WindowServer.h"
+
+#include <QHash>
+
+// Window picking and the pointer's hover: the window list of the display, the window under
+// the pointer while drawing, the reselect offer while annotating, and the cursor. Main thread only.
+class OverlayWindowPicking : public OverlayPart {
+public:
+    explicit OverlayWindowPicking(ScreenshotOverlayView& view);
+
+    void snapshotOnScreenWindows(const QList<WindowListEntry>& list);
+    void tightenPickableWindows();
+    // The pickable windows, read from the window server when not yet taken.
+    QList<PickableWindow> windowList();
+    std::optional<PickableWindow> frontWindowContaining(const QPointF& viewPoint);
+    std::optional<WindowPick> pick(std::optional<quint32> windowNumber);
+    void seedInitialHover();
+    void performDrawingHover(const QPointF& viewPoint);
+    void clearDrawingHover();
+    void routeDrawingCursor(const QPointF& globalPoint, bool commandHeld);
+    void mouseMoved(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers);
+    void mouseExited();
+    void updateReselectHover(const QPointF& viewPoint);
+    void updateReselectHover(const QPointF& viewPoint, bool commandHeld);
+    void setReselectHover(std::optional<QRectF> rect, std::optional<quint32> id);
+    static double cgMainDisplayHeight();
+
+    const std::optional<QList<PickableWindow>>& cachedWindows() const { return cachedWindows_; }
+    const QHash<quint32, QImage>& preCapturedWindowImages() const { return preCapturedWindowImages_; }
+    const QHash<quint32, TrimmedWindowImage>& preCapturedTrims() const { return preCapturedTrims_; }
+    // The windows' images grabbed off the main thread at session start, and their trims.
+    void setPreCaptured(QHash<quint32, QImage> images, QHash<quint32, TrimmedWindowImage> trims);
+    void addPreCapturedImage(quint32 windowID, const QImage& image);
+    void addPreCapturedTrim(quint32 windowID, const TrimmedWindowImage& trim);
+    // The window list is read again from the window server when next asked.
+    void forgetWindows() { cachedWindows_.reset(); }
+    // Test seams.
+    void setCachedWindowsForTesting(std::optional<QList<PickableWindow>> windows) {
+        cachedWindows_ = std::move(windows);
+    }
+    void setPreCapturedWindowImagesForTesting(QHash<quint32, QImage> images) {
+        preCapturedWindowImages_ = std::move(images);
+    }
+    void setPreCapturedTrimsForTesting(QHash<quint32, TrimmedWindowImage> trims) {
+        preCapturedTrims_ = std::move(trims);
+    }
+
+private:
+    std::optional<QList<PickableWindow>> cachedWindows_;
+    QHash<quint32, QImage> preCapturedWindowImages_;
+    QHash<quint32, TrimmedWindowImage> preCapturedTrims_;
+};
