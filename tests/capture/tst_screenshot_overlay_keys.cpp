@@ -67,6 +67,7 @@ private slots:
     void cameraCornerKeys_data();
     void cameraCornerKeys();
     void modifierKeys();
+    void ctrlEntersElementModeOnlyUnderThePointer();
     void keyEquivalents_data();
     void keyEquivalents();
     void keyEquivalentsGoAheadOfTheCanvasButNotItsTextField();
@@ -537,6 +538,29 @@ void TestOverlayKeys::modifierKeys() {
     QVERIFY(f.view->keyboard().commandHeldWhileAnnotating());
     QApplication::sendEvent(canvas, &release);
     QVERIFY(!f.view->keyboard().commandHeldWhileAnnotating());
+}
+
+// With two displays Ctrl reaches the overlay that has the keyboard wherever the pointer
+// is; the overlay under the pointer decides, so this one enters element mode only while
+// the pointer is on its display.
+void TestOverlayKeys::ctrlEntersElementModeOnlyUnderThePointer() {
+    GestureFixture f;
+    f.platform.accessibilityTree->hit =
+        FakeAccessibilityTree::node(QRectF(0, 0, 100, 40), nullptr, QStringLiteral("push button"));
+    const QRectF frame = *f.view->windowFrame();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    // On a second display to the right.
+    f.platform.screens->setPointer(frame.topLeft() + QPointF(frame.width() + 300, 200));
+    press(f.view.get(), Qt::Key_Control, Qt::ControlModifier);
+    QVERIFY(!f.view->elements().elementModeActive());
+    QVERIFY(f.view->elements().elementChain().isEmpty());
+    QApplication::sendEvent(f.view.get(), &release);
+    // Back on this one.
+    f.platform.screens->setPointer(frame.topLeft() + QPointF(300, 200));
+    press(f.view.get(), Qt::Key_Control, Qt::ControlModifier);
+    QVERIFY(f.view->elements().elementModeActive());
+    QApplication::sendEvent(f.view.get(), &release);
+    QVERIFY(!f.view->elements().elementModeActive());
 }
 
 // --- Key equivalents ---

@@ -314,10 +314,18 @@ void OverlayKeyboard::flagsChanged(ModifierFlags flags) {
             windows().updateReselectHover(*p, command);
         return;
     }
-    if (command && !selection().start && !elements().elementModeActive())
+    if (command && !selection().start && !elements().elementModeActive() && pointerOnThisDisplay())
         elements().enterElementMode();
     else if (!command && elements().elementModeActive())
         elements().exitElementMode();
+}
+
+bool OverlayKeyboard::pointerOnThisDisplay() const {
+    // The keys come to the overlay that has the keyboard; with several displays the
+    // pointer may be on another one, whose overlay follows Ctrl itself. Unknown (no
+    // window yet): this one.
+    const auto p = view_.pointerInView();
+    return !p || QRectF(0, 0, view_.width(), view_.height()).contains(*p);
 }
 
 void OverlayKeyboard::setCommandHeldWhileAnnotating(bool held) {

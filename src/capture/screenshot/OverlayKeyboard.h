@@ -50,6 +50,8 @@ public:
     std::optional<QPoint> takePendingWarp() { return std::exchange(pendingWarp_, std::nullopt); }
 
 private:
+    // Whether the pointer lies on this overlay's display.
+    bool pointerOnThisDisplay() const;
     // A key equivalent taken when Qt asked (ShortcutOverride): its press is not run again.
     struct KeyVerdict {
         int key = 0;
