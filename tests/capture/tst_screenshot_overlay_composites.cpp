@@ -3,6 +3,8 @@
 // composite each time.
 #include "OverlayGesturesTestSupport.h"
 #include "capture/editor/AnnotationEditorController.h"
+#include "capture/screenshot/ScreenshotSelectionGeometry.h"
+#include "capture/screenshot/WindowComposite.h"
 
 using Mode = ScreenshotOverlayMode;
 using OptID = std::optional<quint32>;
@@ -149,7 +151,9 @@ private slots:
     }
 
     // Each badge sits 12 points inside its window's upper-left corner and 12 inside the
-    // view; a press within 11 points takes it, one 11.5 points away does not.
+    // view; a press within 11 points takes it, one 11.5 points away does not. The window
+    // past the view's corner shares the region's upper-left corner: its badge moves right
+    // of the corner-radius grip (centred at (14, 586), 8 points each way).
     void removeBadgeHits_data() {
         QTest::addColumn<QRectF>("frame");
         QTest::addColumn<QPointF>("centre");
@@ -159,9 +163,9 @@ private slots:
         QTest::newRow("11 points left") << windowFrame << QPointF(512, 538) << QPointF(-11, 0) << true;
         QTest::newRow("11.5 points down") << windowFrame << QPointF(512, 538) << QPointF(0, -11.5) << false;
         QTest::newRow("window past the top-left edge")
-            << QRectF(-20, 460, 200, 150) << QPointF(12, overlayH - 12) << QPointF() << true;
+            << QRectF(-20, 460, 200, 150) << QPointF(34, overlayH - 12) << QPointF() << true;
         QTest::newRow("past the edge, 11.5 right")
-            << QRectF(-20, 460, 200, 150) << QPointF(12, overlayH - 12) << QPointF(11.5, 0) << false;
+            << QRectF(-20, 460, 200, 150) << QPointF(34, overlayH - 12) << QPointF(11.5, 0) << false;
     }
 
     void removeBadgeHits() {
@@ -180,6 +184,41 @@ private slots:
         // Only in annotate mode.
         f.view->setMode(Mode::record);
         QCOMPARE(f.view->composites().removeBadgeHit(centre), OptID());
+    }
+
+    // A window whose upper-left corner is the region's: its remove badge moves right, clear
+    // of the corner-radius grip, so a press on the grip rounds the corners and a press on
+    // the badge takes the window out.
+    void badgeMovesOffTheRadiusGrip() {
+        GestureFixture f;
+        // Room below for the toolbar and above for the size badge: only the grip is at the corner.
+        f.view->completion().commitSelection(QRectF(100, 200, 200, 150));
+        // Upper-left corner (100, 350) as the region's; the window reaches further right and down.
+        const QRectF frame(100, 150, 500, 200);
+        offerWindow(f, frame);
+        f.view->windows().addPreCapturedImage(windowID, solid(frame.size().toSize(), windowColour));
+        ctrlClickWindow(f, frame);
+        QCOMPARE(f.view->selection().committedSelection, OptRect(frame));
+        f.view->keyboard().setCommandHeldWhileAnnotatingForTesting(true);
+        const QRectF united = *f.view->selection().committedSelection;
+        const QPointF grip =
+            ScreenshotSelectionGeometry::radiusGripCenter(united, f.view->selection().regionCornerRadius);
+        QCOMPARE(f.view->composites().removeBadgeHit(grip), OptID());
+        // The badge's whole hit circle lies right of the grip, on the window's top edge.
+        const QPointF badge(grip.x() + ScreenshotSelectionGeometry::radiusGripHalfWidth +
+                                WindowComposite::removeBadgeHitRadius + 1,
+                            united.bottom() - WindowComposite::removeBadgeInset);
+        QCOMPARE(f.view->composites().removeBadgeHit(badge), OptID(windowID));
+        QCOMPARE(f.view->composites().removeBadgeHit(
+                     QPointF(grip.x() + ScreenshotSelectionGeometry::radiusGripHalfWidth, grip.y())),
+                 OptID());
+        // A press on the grip begins a radius drag and keeps the window.
+        f.press(grip, Qt::ControlModifier);
+        QVERIFY(f.view->selection().adjustingRadius);
+        f.release(grip, Qt::ControlModifier);
+        QCOMPARE(f.view->composites().composition().layers().size(), 2);
+        f.click(badge, Qt::ControlModifier);
+        QCOMPARE(f.view->composites().composition().layers().size(), 1);
     }
 
     // Below scale 1 the composite is rendered at one pixel per point.

@@ -55,18 +55,19 @@ bool CaptureComposition::hasRemovableWindows() const {
                                               [](const Layer& layer) { return layer.id.has_value(); });
 }
 
-std::optional<quint32> CaptureComposition::removeBadgeHit(const QPointF& point,
-                                                          const QSizeF& viewSize) const {
+std::optional<quint32> CaptureComposition::removeBadgeHit(const QPointF& point, const QSizeF& viewSize,
+                                                          const std::optional<QRectF>& keepClear) const {
     if (!hasRemovableWindows())
         return std::nullopt;
     for (const Layer& layer : layers_)
         if (layer.id && WindowComposite::removeBadgeContains(
-                            WindowComposite::removeBadgeCentre(layer.frame, viewSize), point))
+                            WindowComposite::removeBadgeCentre(layer.frame, viewSize, keepClear), point))
             return layer.id;
     return std::nullopt;
 }
 
-void CaptureComposition::drawOutlines(QPainter& painter, const QSizeF& viewSize) const {
+void CaptureComposition::drawOutlines(QPainter& painter, const QSizeF& viewSize,
+                                      const std::optional<QRectF>& keepClear) const {
     if (!hasRemovableWindows())
         return;
     const double height = viewSize.height();
@@ -75,7 +76,7 @@ void CaptureComposition::drawOutlines(QPainter& painter, const QSizeF& viewSize)
             continue;
         const QRectF& f = layer.frame;
         WindowComposite::drawOutline(painter, QRectF(f.left(), height - f.bottom(), f.width(), f.height()));
-        const QPointF centre = WindowComposite::removeBadgeCentre(f, viewSize);
+        const QPointF centre = WindowComposite::removeBadgeCentre(f, viewSize, keepClear);
         WindowComposite::drawRemoveBadge(painter, QPointF(centre.x(), height - centre.y()));
     }
 }

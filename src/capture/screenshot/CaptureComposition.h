@@ -58,11 +58,14 @@ public:
     // The window whose remove badge lies under the point of a view of that size, or none;
     // none unless the composition has removable windows. The overlay's removeBadgeHit(at:)
     // adds its own conditions (command held, annotate mode) and calls this.
-    std::optional<quint32> removeBadgeHit(const QPointF& point, const QSizeF& viewSize) const;
+    // A badge touching `keepClear` (the region's corner-radius grip) moves clear of it.
+    std::optional<quint32> removeBadgeHit(const QPointF& point, const QSizeF& viewSize,
+                                          const std::optional<QRectF>& keepClear = std::nullopt) const;
     // Every window's dashed outline and remove badge, into a painter in the view's widget
     // coordinates (y downwards); nothing unless the composition has removable windows. The
     // overlay's drawCompositionOutlines() calls it under its own conditions.
-    void drawOutlines(QPainter& painter, const QSizeF& viewSize) const;
+    void drawOutlines(QPainter& painter, const QSizeF& viewSize,
+                      const std::optional<QRectF>& keepClear = std::nullopt) const;
 
     bool operator==(const CaptureComposition&) const = default;
 

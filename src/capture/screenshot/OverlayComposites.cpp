@@ -146,13 +146,23 @@ void OverlayComposites::removeWindowFromComposite(quint32 windowID) {
 std::optional<quint32> OverlayComposites::removeBadgeHit(const QPointF& viewPoint) const {
     if (!keyboard().commandHeldWhileAnnotating() || view_.mode() != Mode::annotate)
         return std::nullopt;
-    return composition_.removeBadgeHit(viewPoint, QSizeF(view_.size()));
+    return composition_.removeBadgeHit(viewPoint, QSizeF(view_.size()), radiusGripArea());
 }
 
 void OverlayComposites::drawCompositionOutlines(QPainter& painter) {
     if (!keyboard().commandHeldWhileAnnotating() || view_.mode() != Mode::annotate)
         return;
-    composition_.drawOutlines(painter, QSizeF(view_.size()));
+    composition_.drawOutlines(painter, QSizeF(view_.size()), radiusGripArea());
+}
+
+std::optional<QRectF> OverlayComposites::radiusGripArea() const {
+    // The grip shows on a committed region outside recording (the badges only in annotate mode).
+    if (!selection().committedSelection || view_.mode() == Mode::record)
+        return std::nullopt;
+    const QPointF centre =
+        G::radiusGripCenter(*selection().committedSelection, selection().regionCornerRadius);
+    const double half = G::radiusGripHalfWidth;
+    return QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half);
 }
 
 void OverlayComposites::startWith(const CaptureComposition::Layer& layer) {

@@ -38,6 +38,8 @@ public:
     void reset();
 
 private:
+    // Where the region's corner-radius grip takes presses; the remove badges keep clear of it.
+    std::optional<QRectF> radiusGripArea() const;
     CaptureComposition composition_;
     // The flattened composite the capture is cropped from. Filled by the composites.
     std::optional<CaptureComposition::Layer> compositeBase_;

@@ -84,12 +84,20 @@ QPoint elementOffsetPixels(const QRectF& from, const QRectF& to, double viewHeig
     return {a.left() - b.left(), a.top() - b.top()};
 }
 
-QPointF removeBadgeCentre(const QRectF& frame, const QSizeF& viewSize) {
+QPointF removeBadgeCentre(const QRectF& frame, const QSizeF& viewSize,
+                          const std::optional<QRectF>& keepClear) {
     // y upwards: the frame's top() is its minimum y, bottom() its maximum.
-    const double x = std::min(std::max(frame.left() + removeBadgeInset, removeBadgeInset),
-                              viewSize.width() - removeBadgeInset);
+    double x = std::min(std::max(frame.left() + removeBadgeInset, removeBadgeInset),
+                        viewSize.width() - removeBadgeInset);
     const double y = std::min(std::max(frame.bottom() - removeBadgeInset, removeBadgeInset),
                               viewSize.height() - removeBadgeInset);
+    if (keepClear) {
+        // The nearest point of the area to the centre, within the hit radius: the two overlap.
+        const double nearX = std::clamp(x, keepClear->left(), keepClear->right());
+        const double nearY = std::clamp(y, keepClear->top(), keepClear->bottom());
+        if (std::hypot(x - nearX, y - nearY) <= removeBadgeHitRadius)
+            x = std::min(keepClear->right() + removeBadgeHitRadius + 1, viewSize.width() - removeBadgeInset);
+    }
     return {x, y};
 }
 

@@ -58,8 +58,10 @@ inline constexpr double removeBadgeHitRadius = 11;
 inline constexpr double removeBadgeDiameter = 18;
 
 // The badge centre of a window: 12 points inside its upper-left corner, kept 12 points
-// inside the view (all y upwards).
-QPointF removeBadgeCentre(const QRectF& windowFrame, const QSizeF& viewSize);
+// inside the view (all y upwards). A badge whose hit circle would touch `keepClear` (the
+// region's corner-radius grip) moves right along the window's top edge, clear of it.
+QPointF removeBadgeCentre(const QRectF& windowFrame, const QSizeF& viewSize,
+                          const std::optional<QRectF>& keepClear = std::nullopt);
 // Whether a point lies within the hit radius of a badge centre.
 bool removeBadgeContains(const QPointF& centre, const QPointF& point);
 // The badge drawn centred on a point of the painter's coordinates: a dark disc with a
