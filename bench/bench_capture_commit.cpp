@@ -9,6 +9,7 @@
 #include "RenderBenchImages.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "annotation/render/DropShadowDecorator.h"
+#include "app/delegate/FeatureControllers.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/CaptureRecents.h"
@@ -151,7 +152,11 @@ Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const 
         });
     std::optional<CaptureDelivery> delivery;
     sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
-    CaptureCoordinator coordinator(sink, nullptr, [] { return AppSettings::defaultSettings(); });
+    // The program's collaborators, made as the composition root makes them.
+    FeatureControllers controllers(Platform::services());
+    CaptureCoordinator coordinator(
+        controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
+        controllers.coordinatorServices());
     const QRectF region(0, 0, pixels.width(), pixels.height());
 
     StallWatch watch;

@@ -2,9 +2,11 @@
 // ImageMagick's -shadow composite of the same PNG; and the longest stall of the main
 // thread while the coordinator delivers one decorated copy.
 #include "annotation/render/DropShadowDecorator.h"
+#include "app/delegate/FeatureControllers.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputSink.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
+#include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/PngWriter.h"
 #include "platform/UserDefaults.h"
@@ -131,7 +133,11 @@ void BM_DropShadow(benchmark::State& state) {
 
     // The longest gap between turns of the main loop from the result to its delivery.
     CountingSink sink;
-    CaptureCoordinator coordinator(sink, nullptr, [] { return AppSettings::defaultSettings(); });
+    // The program's collaborators, made as the composition root makes them.
+    FeatureControllers controllers(Platform::services());
+    CaptureCoordinator coordinator(
+        controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
+        controllers.coordinatorServices());
     ScreenshotDropShadow::setEnabled(true, Platform::standardUserDefaults());
     QElapsedTimer clock;
     double last = 0, longest = 0;

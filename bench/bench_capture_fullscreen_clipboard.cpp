@@ -3,9 +3,11 @@
 // screen of a private Xvfb on the clipboard, at 1920x1080 and 3840x2160. Each size runs in
 // a child process of its own: the application connects to that size's server.
 #include "../tests/support/PrivateXServer.h"
+#include "app/delegate/FeatureControllers.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureRecents.h"
 #include "capture/output/FileCaptureSink.h"
+#include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
 #include "shared/settings/AppSettings.h"
@@ -95,7 +97,11 @@ int measure(const QSize& size, int runs) {
         ++delivered;
         bytes = delivery.content.png.size();
     };
-    CaptureCoordinator coordinator(sink, nullptr, [] { return AppSettings::defaultSettings(); });
+    // The program's collaborators, made as the composition root makes them.
+    FeatureControllers controllers(Platform::services());
+    CaptureCoordinator coordinator(
+        controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
+        controllers.coordinatorServices());
 
     std::vector<double> ours, theirs;
     for (int i = 0; i < runs; ++i) {

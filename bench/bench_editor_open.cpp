@@ -53,18 +53,19 @@ int main(int argc, char** argv) {
         options.logChoices = false;
         const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet(), options));
         const QImage image = capture();
+        AnnotationWindowController editor(AnnotationWindowController::systemServices(Platform::scheduler()));
         constexpr int rounds = 9;
         std::vector<double> ours, label;
         for (int round = 0; round < rounds + 1; ++round) {
             QElapsedTimer clock;
             clock.start();
-            AnnotationWindowController::shared().present(image, 2.0, [](AnnotationResult) {});
-            const PaintWatch canvasPaint(AnnotationWindowController::shared().view()->canvas());
+            editor.present(image, 2.0, [](AnnotationResult) {});
+            const PaintWatch canvasPaint(editor.view()->canvas());
             const double t = untilPainted(clock, canvasPaint, "bench_editor_open");
             // The first round warms caches (fonts, icons) for both sides.
             if (round > 0)
                 ours.push_back(t);
-            AnnotationWindowController::shared().window()->close();
+            editor.window()->close();
             QCoreApplication::processEvents();
 
             clock.restart();

@@ -3,6 +3,7 @@
 // default way in the same process: QScreen::grabWindow on the hot key, then a bypass
 // window that paints the grab dimmed. A second client watches the root's pixels.
 #include "../tests/support/PrivateXServer.h"
+#include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "platform/HotkeyRegistrar.h"
 #include "platform/Platform.h"
@@ -170,14 +171,15 @@ int main(int argc, char** argv) {
     quiet.logChoices = false;
     Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet, quiet));
 
+    RegionScreenshotController regions(
+        std::make_unique<SystemDisplayCapturer>(Platform::captureDisplays(), Platform::windowServer()));
     enum class Way { ours, qt };
     Way way = Way::ours;
     std::unique_ptr<DimmedShot> shot;
     HotkeyRegistrar& hotkeys = Platform::hotkeyRegistrar();
     hotkeys.installPressHandler([&](const HotkeyIdentifier&) {
         if (way == Way::ours) {
-            RegionScreenshotController::shared().capture(
-                [](const AnnotationResult&, std::optional<QRectF>) {});
+            regions.capture([](const AnnotationResult&, std::optional<QRectF>) {});
         } else {
             shot = std::make_unique<DimmedShot>(QGuiApplication::primaryScreen()->grabWindow(0));
             shot->show();
@@ -198,7 +200,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds + 1; ++round) {
         way = Way::ours;
         const double a = timeUntil(presser, dimmed);
-        RegionScreenshotController::shared().dismiss();
+        regions.dismiss();
         waitUntilClear();
         way = Way::qt;
         const double b = timeUntil(presser, dimmed);

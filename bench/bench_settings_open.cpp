@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet(), options));
     SettingsStore store(Platform::standardUserDefaults());
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standard(Platform::services()).makePresentation();
+        LaunchFeatures::standardPresentation(Platform::standardUserDefaults());
 
     // Wall-clock milliseconds and the main thread's processor milliseconds of each kind.
     struct Samples {

@@ -1,6 +1,7 @@
 // The application delegate with fake features: the launch order, settings changes
 // and the hot-key registration with its conflicts.
 #include "app/delegate/BrenzaAppDelegate.h"
+#include "app/delegate/FeatureControllers.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/CaptureSaveFolder.h"
@@ -143,6 +144,12 @@ public:
 FakePresentation* presentation = nullptr;
 FakeCoordinator* coordinator = nullptr;
 
+// The live settings the composition root would hand the delegate.
+LiveAppSettings& liveSettings() {
+    static LiveAppSettings live{AppSettings::defaultSettings()};
+    return live;
+}
+
 LaunchFeatures fakeFeatures() {
     LaunchFeatures features;
     features.makeRecents = [] { return std::make_unique<FakeRecents>(); };
@@ -158,7 +165,7 @@ LaunchFeatures fakeFeatures() {
         return std::make_unique<FakeLibrary>();
     };
     features.makeSettingsWindow = [](std::function<void()>, PresentationControlling& presentation) {
-        return LaunchFeatures::standard(Platform::services()).makeSettingsWindow({}, presentation);
+        return LaunchFeatures::standardSettingsWindow({}, presentation);
     };
     features.makePresentation = [] {
         auto made = std::make_unique<FakePresentation>();
@@ -166,6 +173,7 @@ LaunchFeatures fakeFeatures() {
         return made;
     };
     features.startCaptureWarmer = [] { calls << "warmer.start"; };
+    features.liveSettings = &liveSettings();
     return features;
 }
 
@@ -256,7 +264,7 @@ private slots:
     }
 
     void launchRunsItsStepsInOrder() {
-        BrenzaAppDelegate delegate(fakeFeatures());
+        BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
         QVERIFY(!delegate.coordinator());
         QVERIFY(!delegate.hasLibrary());
         delegate.applicationDidFinishLaunching();
@@ -281,7 +289,7 @@ private slots:
 
     void completedOnboardingIsNotShownAgain() {
         (*defaults)->setBool(BrenzaAppDelegate::onboardingCompletedKey, true);
-        BrenzaAppDelegate delegate(fakeFeatures());
+        BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
         delegate.applicationDidFinishLaunching();
         QVERIFY(!calls.contains("onboarding.show"));
         delegate.showOnboarding();
@@ -289,10 +297,10 @@ private slots:
     }
 
     void settingsChangeAppliesInOrder() {
-        BrenzaAppDelegate delegate(fakeFeatures());
+        BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
         delegate.applicationDidFinishLaunching();
         calls.clear();
-        auto token = LiveAppSettings::shared().observe([](const AppSettings&) { calls << "live"; });
+        auto token = liveSettings().observe([](const AppSettings&) { calls << "live"; });
         QObject context;
         connect(&LocalizationManager::shared(), &LocalizationManager::languageChanged, &context,
                 [] { calls << "language"; });
@@ -317,7 +325,7 @@ private slots:
         settings.scrollCaptureHotkey = GlobalHotkeyBinding{1, 0x200};
         // The same combination twice: the later action in registration order loses.
         settings.presentationHotkey = GlobalHotkeyBinding{19, 0xA00};
-        BrenzaAppDelegate delegate(fakeFeatures());
+        BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
         delegate.registerHotKeys(settings);
         QCOMPARE(delegate.hotkeyConflicts(),
                  (QSet<HotkeyAction>{HotkeyAction::screenshot, HotkeyAction::captureText,
@@ -340,7 +348,7 @@ private slots:
         AppSettings settings = AppSettings::defaultSettings();
         settings.delayedScreenshotHotkey = GlobalHotkeyBinding{20, 0x300};
         settings.presentationHotkey = GlobalHotkeyBinding{35, 0x1000};
-        BrenzaAppDelegate delegate(fakeFeatures());
+        BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
         delegate.applicationDidFinishLaunching();
         calls.clear();
         QVERIFY(registrar->inner.press(19, 0x300));
@@ -359,14 +367,14 @@ private slots:
 
     void storeBuildsHaveNoDrawModifier() {
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaAppStore);
-        BrenzaAppDelegate delegate(fakeFeatures());
+        BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
         presentation->drawModifier = ModifierFlags::command();
         delegate.registerHotKeys(AppSettings::defaultSettings());
         QCOMPARE(presentation->drawModifier, std::nullopt);
     }
 
     void prepareForCaptureWaitsOnlyWhenAsked() {
-        BrenzaAppDelegate delegate(fakeFeatures());
+        BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
         bool ran = false;
         delegate.prepareForCapture(0, [&] { ran = true; });
         QVERIFY(ran);
@@ -382,7 +390,7 @@ private slots:
         // callbacks decide what still happens.
         ran = false;
         {
-            BrenzaAppDelegate gone(fakeFeatures());
+            BrenzaAppDelegate gone(Platform::services(), fakeFeatures());
             gone.prepareForCapture(0.2, [&] { ran = true; });
         }
         QCOMPARE(scheduler->pendingCount(), 1);
@@ -393,18 +401,18 @@ private slots:
 
     // The program's own features make the real coordinator, holding the delegate as host.
     void standardFeaturesMakeTheRealCoordinator() {
-        BrenzaAppDelegate delegate(fakeFeatures());
-        auto made =
-            LaunchFeatures::standard(Platform::services()).makeCoordinator(delegate.sink(), delegate, [] {
-                return AppSettings::defaultSettings();
-            });
+        BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
+        FeatureControllers controllers(Platform::services());
+        auto made = LaunchFeatures::standard(controllers).makeCoordinator(delegate.sink(), delegate, [] {
+            return AppSettings::defaultSettings();
+        });
         QVERIFY(dynamic_cast<CaptureCoordinator*>(made.get()));
     }
 
     // Until presentation mode exists, the settings' scope and backdrop are only stored.
     void standardPresentationStoresScopeAndBackdrop() {
         UserDefaults& defaults = Platform::standardUserDefaults();
-        auto presentation = LaunchFeatures::standard(Platform::services()).makePresentation();
+        auto presentation = LaunchFeatures::standardPresentation(defaults);
         presentation->setScope(PresentationScope::allScreens);
         presentation->setBackdrop(LiveAnnotationBackdrop::whiteboard);
         QCOMPARE(defaults.stringForKey("presentation.scope"), QStringLiteral("allScreens"));
@@ -419,7 +427,7 @@ private slots:
     void libraryFiles() {
         ScopedBackend<SystemSound, FakeSystemSound> sound;
         QTemporaryDir folder;
-        BrenzaAppDelegate delegate(fakeFeatures());
+        BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
         delegate.applicationDidFinishLaunching();
         calls.clear();
         const QString picture = folder.filePath("picture.png");
@@ -445,7 +453,7 @@ private slots:
     void pinFromClipboard() {
         ScopedBackend<SystemSound, FakeSystemSound> sound;
         ScopedBackend<Clipboard, FakeClipboard> clipboard;
-        BrenzaAppDelegate delegate(fakeFeatures());
+        BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
         delegate.applicationDidFinishLaunching();
         calls.clear();
         StatusMenuEntry pin;
@@ -464,7 +472,7 @@ private slots:
         ScopedBackend<DesktopFiles, RecordingDesktopFiles> files;
         QTemporaryDir custom;
         QVERIFY(CaptureSaveFolder::captures().setFolder(custom.path(), **defaults));
-        BrenzaAppDelegate delegate(fakeFeatures());
+        BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
         StatusMenuEntry reveal;
         reveal.command = StatusMenuCommand::revealCaptureFolder;
         delegate.performMenuCommand(reveal);

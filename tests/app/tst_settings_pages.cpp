@@ -43,7 +43,7 @@ public:
 void TestSettingsPages::entriesListCaptureThenPresentation() {
     FakePlatform fakes;
     fakes.install();
-    const auto presentation = LaunchFeatures::standard(Platform::services()).makePresentation();
+    const auto presentation = LaunchFeatures::standardPresentation(Platform::standardUserDefaults());
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     QList<SettingsTarget> expected;
     for (const auto& rows : {CaptureSettingsSearchEntries::rows(), PresentationSettingsSearchEntries::rows()})
@@ -59,7 +59,7 @@ void TestSettingsPages::entriesListCaptureThenPresentation() {
 void TestSettingsPages::presentationPageOverTheApplicationsController() {
     FakePlatform fakes;
     fakes.install();
-    const auto presentation = LaunchFeatures::standard(Platform::services()).makePresentation();
+    const auto presentation = LaunchFeatures::standardPresentation(Platform::standardUserDefaults());
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     AppSettings settings;
     SettingsBinding binding(

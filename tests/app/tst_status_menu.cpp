@@ -1,6 +1,7 @@
 // The tray menu: the value built from the program's state, its drawing into the menu
 // widget, the tray item over a fake tray, and what the delegate does with each item.
 #include "app/delegate/BrenzaAppDelegate.h"
+#include "app/delegate/FeatureControllers.h"
 #include "app/delegate/StatusMenu.h"
 #include "app/delegate/StatusMenuWidget.h"
 #include "app/delegate/TrayStatusItem.h"
@@ -132,8 +133,8 @@ FakeCoordinator* coordinator = nullptr;
 FakeRecents* recents = nullptr;
 FakePresentation* presentation = nullptr;
 
-LaunchFeatures features() {
-    LaunchFeatures f = LaunchFeatures::standard(Platform::services());
+LaunchFeatures features(FeatureControllers& controllers) {
+    LaunchFeatures f = LaunchFeatures::standard(controllers);
     f.makeRecents = [] {
         auto made = std::make_unique<FakeRecents>();
         recents = made.get();
@@ -380,7 +381,8 @@ private slots:
     void delegateRunsTheItems() {
         QFETCH(int, command);
         QFETCH(QString, call);
-        BrenzaAppDelegate delegate(features());
+        FeatureControllers controllers(Platform::services());
+        BrenzaAppDelegate delegate(Platform::services(), features(controllers));
         delegate.applicationDidFinishLaunching();
         calls.clear();
         StatusMenuEntry entry;
@@ -431,7 +433,8 @@ private slots:
     void delegateOpensFiles() {
         ScopedBackend<DesktopFiles, RecordingDesktopFiles> files;
         QTemporaryDir folder;
-        BrenzaAppDelegate delegate(features());
+        FeatureControllers controllers(Platform::services());
+        BrenzaAppDelegate delegate(Platform::services(), features(controllers));
         delegate.applicationDidFinishLaunching();
         const QUrl kept = QUrl::fromLocalFile(folder.filePath("kept.png"));
         QFile(kept.toLocalFile()).open(QIODevice::WriteOnly);

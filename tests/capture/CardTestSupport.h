@@ -4,6 +4,7 @@
 #include "capture/card/CaptureCardController.h"
 #include "capture/card/CaptureCardPanel.h"
 #include "capture/card/CaptureCardView.h"
+#include "platform/PlatformServices.h"
 #include "support/FakePlatform.h"
 
 #include <QCoreApplication>
@@ -36,8 +37,9 @@ public:
     explicit CardStackFixture(bool compositing = true) {
         platform.screens->setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900))});
         platform.screens->setCompositing(compositing);
-        platform.install();
-        controller = std::make_unique<CaptureCardController>(live);
+        PlatformServices& services = platform.install();
+        context.emplace(CaptureContext{services, live, services.scheduler()});
+        controller = std::make_unique<CaptureCardController>(*context);
     }
     ~CardStackFixture() {
         controller.reset();
@@ -96,5 +98,6 @@ public:
 
     FakePlatform platform;
     LiveAppSettings live{AppSettings{}};
+    std::optional<CaptureContext> context;
     std::unique_ptr<CaptureCardController> controller;
 };

@@ -2,11 +2,20 @@
 // Fakes around the capture coordinator: a sink, region sessions, a host, stickers,
 // translation cards and their availability, and a scripted drop shadow. `events` keeps
 // what happened across them, in order.
+#include "capture/audio/AudioRecordingHUD.h"
+#include "capture/card/CaptureCardController.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputSink.h"
+#include "capture/recording/RecordingCountdown.h"
+#include "capture/scroll/ScrollCaptureController.h"
 #include "capture/stickers/PinnedImageManager.h"
 #include "capture/translate/TranslationAvailability.h"
+#include "clipboard/ThumbnailMaker.h"
+#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/PngWriter.h"
+#include "recognition/TextRecognizer.h"
+#include "shared/settings/LiveAppSettings.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -95,6 +104,7 @@ public:
 
 class FakeHost final : public CaptureHost {
 public:
+    FakeHost() : CaptureHost(Platform::scheduler()) {}
     QList<double> prepared;
     QWindow* anchor = nullptr;
     QList<bool> pins;
@@ -171,4 +181,50 @@ struct FakeDecoration {
         painter.drawImage(1, 1, image);
         return out;
     }
+};
+
+// What a coordinator test leaves unscripted, made over the installed services as the
+// composition root makes it: the stand-in recorders, audio panel and scroll session, a
+// real card stack and recogniser, the real countdown, save panel and movie frames. `fill`
+// gives a coordinator's services each of these it lacks.
+class UnscriptedCollaborators {
+public:
+    UnscriptedCollaborators()
+        : context{Platform::services(), live, Platform::services().scheduler()}, cards(context) {}
+
+    void fill(CaptureCoordinatorServices& services) {
+        if (!services.makeCountdown)
+            services.makeCountdown = [](int seconds) {
+                return std::make_unique<RecordingCountdown>(Platform::scheduler(), seconds);
+            };
+        if (!services.saveFile)
+            services.saveFile = [](const QByteArray&) { events << "save panel"; };
+        if (!services.writeTranslationLog)
+            services.writeTranslationLog = [](const QString&) {};
+        if (!services.recorder)
+            services.recorder = recorder.get();
+        if (!services.audioRecorder)
+            services.audioRecorder = audioRecorder.get();
+        if (!services.audioHUD)
+            services.audioHUD = audioHUD.get();
+        if (!services.scrollCapture)
+            services.scrollCapture = scrollCapture.get();
+        if (!services.captureCards)
+            services.captureCards = &cards;
+        if (!services.textRecognizer)
+            services.textRecognizer = recognizer;
+        if (!services.movieFirstFrame)
+            services.movieFirstFrame = [](const QString& path, int maxPixel) {
+                return VideoThumbnailMaker::firstFramePNG(path, maxPixel);
+            };
+    }
+
+    LiveAppSettings live{AppSettings::defaultSettings()};
+    CaptureContext context;
+    std::unique_ptr<RecordingController> recorder = RecordingController::makeIdle();
+    std::unique_ptr<AudioRecordingController> audioRecorder = AudioRecordingController::makeIdle();
+    std::unique_ptr<AudioRecordingHUD> audioHUD = AudioRecordingHUD::makeModelOnly();
+    std::unique_ptr<ScrollCaptureController> scrollCapture = ScrollCaptureController::makeLogging();
+    CaptureCardController cards;
+    std::shared_ptr<TextRecognizing> recognizer = std::make_shared<TextRecognizer>();
 };

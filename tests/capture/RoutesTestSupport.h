@@ -154,8 +154,9 @@ public:
                 return std::nullopt;
             return *movieFrame;
         };
+        unscripted.fill(services);
         return std::make_unique<CaptureCoordinator>(
-            sink, nullptr, [this] { return settings; }, services);
+            *cards.context, sink, nullptr, [this] { return settings; }, services);
     }
 
     void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *cards.platform.userDefaults); }
@@ -183,6 +184,8 @@ public:
     }
 
     CardStackFixture cards;
+    // After the card stack, which installs the fake services.
+    UnscriptedCollaborators unscripted;
     FakeSink sink;
     FakeRegions regions;
     FakeCards translationCards;

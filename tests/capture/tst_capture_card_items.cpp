@@ -378,7 +378,9 @@ private slots:
         QFETCH(std::optional<QRectF>, source);
         QFETCH(bool, found);
         RoutesFixture f;
-        QCOMPARE(CaptureCoordinator::screenForCard(shot("x", std::nullopt, source)).has_value(), found);
+        QCOMPARE(CaptureCoordinator::screenForCard(Platform::screens(), shot("x", std::nullopt, source))
+                     .has_value(),
+                 found);
     }
 };
 

@@ -40,6 +40,7 @@ public:
 class TestCaptureCoordinator : public QObject {
     Q_OBJECT
     std::unique_ptr<FakePlatform> platform;
+    std::unique_ptr<UnscriptedCollaborators> unscripted;
     FakeSink sink;
     FakeRegions regions;
     FakeCards cards;
@@ -75,8 +76,9 @@ class TestCaptureCoordinator : public QObject {
             return FakeDecoration::decorated(image);
         };
         services.writeTranslationLog = [this](const QString& line) { translationLog << line; };
+        unscripted->fill(services);
         return std::make_unique<CaptureCoordinator>(
-            output ? *output : sink, host, [this] { return settings; }, services);
+            unscripted->context, output ? *output : sink, host, [this] { return settings; }, services);
     }
 
     void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *platform->userDefaults); }
@@ -96,6 +98,7 @@ private slots:
         platform->screens->setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 70, 2),
                                        FakeScreens::display(QRectF(1440, 0, 1920, 1080), 30, 0, 1)});
         platform->install();
+        unscripted = std::make_unique<UnscriptedCollaborators>();
         sink.deliveries.clear();
         sink.encodes = 0;
         sink.encodingFails = false;
@@ -113,6 +116,7 @@ private slots:
         // Workers still decorating finish before the next test's fakes exist.
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::sendPostedEvents();
+        unscripted.reset();
         platform.reset();
     }
 
@@ -676,7 +680,7 @@ private slots:
     void standInStickers() {
         QImage edited;
         auto manager = PinnedImageManager::make(
-            [&](const QImage& image, std::function<void(const AnnotationResult&)> done) {
+            Platform::screens(), [&](const QImage& image, std::function<void(const AnnotationResult&)> done) {
                 edited = image;
                 done(AnnotationResult::cancelled());
             });
@@ -731,7 +735,7 @@ private slots:
     // The stand-in countdown: once a second, completing once; cancelled or destroyed, never.
     void countdownCompletesOnce() {
         int completions = 0;
-        RecordingCountdown countdown(2);
+        RecordingCountdown countdown(Platform::scheduler(), 2);
         countdown.run(QRectF(0, 0, 10, 10), [&] { ++completions; });
         platform->scheduler->advance(1);
         QCOMPARE(countdown.remaining(), 1);
@@ -741,12 +745,12 @@ private slots:
         countdown.run(QRectF(), [&] { ++completions; });
         countdown.cancel();
         {
-            RecordingCountdown dropped(1);
+            RecordingCountdown dropped(Platform::scheduler(), 1);
             dropped.run(QRectF(), [&] { ++completions; });
         }
         platform->scheduler->advance(5);
         QCOMPARE(completions, 1);
-        QCOMPARE(RecordingCountdown(0).seconds(), 1);
+        QCOMPARE(RecordingCountdown(Platform::scheduler(), 0).seconds(), 1);
     }
 };
 

@@ -32,22 +32,22 @@ int main(int argc, char** argv) {
     const double scale = argc > 3 ? QString::fromLocal8Bit(argv[3]).toDouble() : 1.0;
 
     int status = 0;
-    AnnotationWindowController::shared().present(
-        image, scale > 0 ? scale : 1.0, [&](AnnotationResult result) {
-            if (result.kind == AnnotationResult::Case::cancelled) {
-                std::printf("cancelled\n");
-            } else {
-                QSaveFile file(output);
-                if (!file.open(QIODevice::WriteOnly) || !PngWriter::write(result.image, &file) ||
-                    !file.commit()) {
-                    std::fprintf(stderr, "brenza-annotate: cannot write %s\n", qPrintable(output));
-                    status = 1;
-                }
-                std::printf("%s\n", qPrintable(toRawValue(result.action)));
+    AnnotationWindowController editor(AnnotationWindowController::systemServices(Platform::scheduler()));
+    editor.present(image, scale > 0 ? scale : 1.0, [&](AnnotationResult result) {
+        if (result.kind == AnnotationResult::Case::cancelled) {
+            std::printf("cancelled\n");
+        } else {
+            QSaveFile file(output);
+            if (!file.open(QIODevice::WriteOnly) || !PngWriter::write(result.image, &file) ||
+                !file.commit()) {
+                std::fprintf(stderr, "brenza-annotate: cannot write %s\n", qPrintable(output));
+                status = 1;
             }
-            std::fflush(stdout);
-            QMetaObject::invokeMethod(
-                &app, [&app, &status] { app.exit(status); }, Qt::QueuedConnection);
-        });
+            std::printf("%s\n", qPrintable(toRawValue(result.action)));
+        }
+        std::fflush(stdout);
+        QMetaObject::invokeMethod(
+            &app, [&app, &status] { app.exit(status); }, Qt::QueuedConnection);
+    });
     return app.exec();
 }

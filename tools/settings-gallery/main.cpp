@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     SettingsStore store(Platform::standardUserDefaults());
     // The application's own controller, as the presentation page is registered with it.
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standard(Platform::services()).makePresentation();
+        LaunchFeatures::standardPresentation(Platform::standardUserDefaults());
     bool ok = true;
     for (bool dark : {false, true}) {
         AppSettings settings = store.load();
@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
             about->sheet()->accept();
         }
         {
-            BrenzaOnboarding onboarding;
+            BrenzaOnboarding onboarding(Platform::standardUserDefaults());
             onboarding.show({});
             onboarding.window()->setPalette(presenter.window()->palette());
             ok &= save(onboarding.window(), QStringLiteral("%1/%2-onboarding.png").arg(folder, theme));

@@ -1,6 +1,7 @@
 #include "app/delegate/AppRuntime.h"
 
 #include "app/delegate/BrenzaAppDelegate.h"
+#include "app/delegate/FeatureControllers.h"
 #include "diagnostics/ApplicationInfo.h"
 #include "diagnostics/LaunchDiagnostics.h"
 #include "platform/ActivationPolicy.h"
@@ -65,8 +66,13 @@ int AppRuntime::run(int argc, char** argv) {
     if (const std::optional<QString> identifier = ApplicationInfo::current().identifier)
         services->runningApplications().announce(*identifier);
 
+    // The composition root: every feature controller, made in order over the services and
+    // ended in reverse before them (and before the application object), then the delegate
+    // that wires them, which ends first.
+    LaunchDiagnostics::stage(QStringLiteral("FeatureControllers.init"));
+    FeatureControllers controllers(*services);
     LaunchDiagnostics::stage(QStringLiteral("BrenzaAppDelegate.init"));
-    BrenzaAppDelegate delegate(LaunchFeatures::standard(*services));
+    BrenzaAppDelegate delegate(*services, LaunchFeatures::standard(controllers));
     LaunchDiagnostics::stage(QStringLiteral("QApplication.exec"));
     // Launching finishes once the event loop runs, as the delegate expects.
     services->scheduler().schedule(0, [delegate = QPointer<BrenzaAppDelegate>(&delegate), target] {

@@ -25,15 +25,19 @@
 #include <QImageReader>
 #include <QPointer>
 
-BrenzaAppDelegate::BrenzaAppDelegate(LaunchFeatures features, QObject* parent)
-    : QObject(parent), features_(std::move(features)), recents_(features_.makeRecents()),
+BrenzaAppDelegate::BrenzaAppDelegate(PlatformServices& services, LaunchFeatures features, QObject* parent)
+    : QObject(parent), CaptureHost(services.scheduler()), services_(services), features_(std::move(features)),
+      settingsStore_(services.standardUserDefaults()), recents_(features_.makeRecents()),
       onboarding_(features_.makeOnboarding()), presentation_(features_.makePresentation()),
       hotkeys_(
           [self = QPointer<BrenzaAppDelegate>(this)](HotkeyAction action) {
               if (self)
                   self->performHotkeyAction(action);
           },
-          presentation_.get()) {}
+          presentation_.get()) {
+    if (!features_.liveSettings)
+        qFatal("BrenzaAppDelegate: the launch features carry no live settings");
+}
 
 BrenzaAppDelegate::~BrenzaAppDelegate() = default;
 
@@ -52,11 +56,12 @@ CaptureLibraryPresenting& BrenzaAppDelegate::library() {
 void BrenzaAppDelegate::applicationDidFinishLaunching() {
     LaunchDiagnostics::stage(QStringLiteral("brenza: applicationDidFinishLaunching"));
     const AppSettings settings = settingsStore_.load();
-    LiveAppSettings::shared().update(settings);
+    features_.liveSettings->update(settings);
     LocalizationManager::shared().apply(settings.appLanguage);
 
     const QPointer<BrenzaAppDelegate> self(this);
-    auto coordinator = features_.makeCoordinator(sink(), *this, [] { return SettingsStore().load(); });
+    auto coordinator =
+        features_.makeCoordinator(sink(), *this, [store = &settingsStore_] { return store->load(); });
     coordinator->onRecordingStateChange = [self] {
         if (!self)
             return;
@@ -95,12 +100,12 @@ void BrenzaAppDelegate::applicationDidFinishLaunching() {
     // shows on its item from the start.
     if (!hotkeyConflicts().isEmpty())
         rebuildStatusMenu();
-    connect(&Platform::runningApplications(), &RunningApplications::changed, this,
+    connect(&services_.runningApplications(), &RunningApplications::changed, this,
             &BrenzaAppDelegate::siblingsChanged);
     recents_->loadFromDisk(BuildTarget::current());
     LaunchAtLoginController::apply(settings.launchAtLogin);
     updaterController_ = UpdaterController::makeIfSupported(ApplicationInfo::executableFolder());
-    Platform::scheduler().schedule(captureWarmerDelayMilliseconds / 1000.0, [self] {
+    services_.scheduler().schedule(captureWarmerDelayMilliseconds / 1000.0, [self] {
         if (self && self->features_.startCaptureWarmer)
             self->features_.startCaptureWarmer();
         // What the settings window's first opening would otherwise load while the user waits.
@@ -130,7 +135,7 @@ void BrenzaAppDelegate::registerHotKeys(const AppSettings& settings) {
 }
 
 void BrenzaAppDelegate::settingsDidChange(const AppSettings& newSettings) {
-    LiveAppSettings::shared().update(newSettings);
+    features_.liveSettings->update(newSettings);
     CaptureLibraryPresenting& owner = library();
     if (owner.hasWindow())
         owner.applyAppearance(newSettings.appearanceMode);
@@ -202,7 +207,7 @@ void BrenzaAppDelegate::annotateFileAt(const QUrl& fileURL) {
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
-        Platform::systemSound().beep();
+        services_.systemSound().beep();
         return;
     }
     if (coordinator_)
@@ -213,7 +218,7 @@ void BrenzaAppDelegate::pinFileAt(const QUrl& fileURL) {
     const std::optional<PinnedContentPayload> payload =
         PinnedContentPayloadResolver::payloadForSingleFilePath(fileURL.toLocalFile());
     if (!payload) {
-        Platform::systemSound().beep();
+        services_.systemSound().beep();
         return;
     }
     if (coordinator_)
@@ -222,9 +227,9 @@ void BrenzaAppDelegate::pinFileAt(const QUrl& fileURL) {
 
 void BrenzaAppDelegate::pinFromClipboard() {
     const std::optional<PinnedContentPayload> payload =
-        PinnedContentPayloadResolver::payload(Platform::generalClipboard());
+        PinnedContentPayloadResolver::payload(services_.generalClipboard());
     if (!payload) {
-        Platform::systemSound().beep();
+        services_.systemSound().beep();
         return;
     }
     if (coordinator_)
@@ -345,7 +350,7 @@ void BrenzaAppDelegate::performMenuCommand(const StatusMenuEntry& entry) {
         return;
     case C::openRecent:
         if (entry.url.isLocalFile())
-            Platform::desktopFiles().openURL(entry.url);
+            services_.desktopFiles().openURL(entry.url);
         return;
     case C::pinFromClipboard:
         pinFromClipboard();
@@ -353,7 +358,7 @@ void BrenzaAppDelegate::performMenuCommand(const StatusMenuEntry& entry) {
     case C::revealCaptureFolder:
         // The product folder under Pictures, whatever save folder is chosen.
         try {
-            Platform::desktopFiles().openURL(
+            services_.desktopFiles().openURL(
                 QUrl::fromLocalFile(CaptureOutputPolicy::picturesFolder(BuildTarget::current())));
         } catch (const CaptureFolderError&) {
         }

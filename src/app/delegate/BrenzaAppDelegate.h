@@ -8,6 +8,7 @@
 #include <memory>
 
 class FileCaptureSink;
+class PlatformServices;
 class UpdaterController;
 
 // Builds the program's object graph once launching has finished, keeps it for the
@@ -16,7 +17,8 @@ class UpdaterController;
 class BrenzaAppDelegate : public QObject, public CaptureHost, public StatusMenuHost {
     Q_OBJECT
 public:
-    explicit BrenzaAppDelegate(LaunchFeatures features, QObject* parent = nullptr);
+    // The services must outlive the delegate.
+    BrenzaAppDelegate(PlatformServices& services, LaunchFeatures features, QObject* parent = nullptr);
     ~BrenzaAppDelegate() override;
 
     void applicationDidFinishLaunching();
@@ -69,6 +71,7 @@ private:
     void rebuildStatusMenu();
     void siblingsChanged();
 
+    PlatformServices& services_;
     LaunchFeatures features_;
     SettingsStore settingsStore_;
     std::unique_ptr<RecentCapturesStore> recents_;

@@ -1,5 +1,6 @@
 #include "app/delegate/LaunchFeatures.h"
 
+#include "app/delegate/FeatureControllers.h"
 #include "app/delegate/TrayStatusItem.h"
 #include "app/onboarding/BrenzaOnboarding.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
@@ -65,28 +66,37 @@ private:
 
 } // namespace
 
-LaunchFeatures LaunchFeatures::standard(PlatformServices& services) {
+LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
+    PlatformServices& services = controllers.services();
     LaunchFeatures features;
     features.makeRecents = [] { return std::make_unique<PendingRecents>(); };
     features.makeCoordinator =
-        [](CaptureOutputSink& sink, CaptureHost& host,
-           std::function<AppSettings()> settings) -> std::unique_ptr<CaptureCoordinating> {
-        return std::make_unique<CaptureCoordinator>(sink, &host, std::move(settings));
+        [&controllers](CaptureOutputSink& sink, CaptureHost& host,
+                       std::function<AppSettings()> settings) -> std::unique_ptr<CaptureCoordinating> {
+        return std::make_unique<CaptureCoordinator>(controllers.captureContext(), sink, &host,
+                                                    std::move(settings), controllers.coordinatorServices());
     };
     features.makeStatusItem = [&services](StatusMenuHost& host) {
         return std::make_unique<TrayStatusItem>(host, services.statusTray());
     };
-    features.makeOnboarding = [] { return std::make_unique<BrenzaOnboarding>(); };
+    features.makeOnboarding = [&services] {
+        return std::make_unique<BrenzaOnboarding>(services.standardUserDefaults());
+    };
     features.makeLibrary = [] { return std::make_unique<PendingLibrary>(); };
-    features.makeSettingsWindow = [](std::function<void()> onUserClose,
-                                     PresentationControlling& presentation) {
-        return std::make_unique<BrenzaSettingsWindowPresenter>(std::move(onUserClose),
-                                                               brenzaSettingsPages(presentation));
-    };
-    features.makePresentation = [&services] {
-        return std::make_unique<PendingPresentation>(services.standardUserDefaults());
-    };
-    auto warmer = std::make_shared<CaptureWarmer>(services);
-    features.startCaptureWarmer = [warmer] { warmer->start(); };
+    features.makeSettingsWindow = &standardSettingsWindow;
+    features.makePresentation = [&services] { return standardPresentation(services.standardUserDefaults()); };
+    features.startCaptureWarmer = [warmer = &controllers.captureWarmer()] { warmer->start(); };
+    features.liveSettings = &controllers.liveSettings();
     return features;
+}
+
+std::unique_ptr<SettingsWindowPresenting>
+LaunchFeatures::standardSettingsWindow(std::function<void()> onUserClose,
+                                       PresentationControlling& presentation) {
+    return std::make_unique<BrenzaSettingsWindowPresenter>(std::move(onUserClose),
+                                                           brenzaSettingsPages(presentation));
+}
+
+std::unique_ptr<PresentationControlling> LaunchFeatures::standardPresentation(UserDefaults& defaults) {
+    return std::make_unique<PendingPresentation>(defaults);
 }

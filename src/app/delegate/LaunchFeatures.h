@@ -19,10 +19,13 @@ class StatusMenuHost;
 struct AppSettings;
 struct BuildTarget;
 class CaptureOutputSink;
+class FeatureControllers;
+class LiveAppSettings;
 class PlatformServices;
 class PresentationControlling;
 class SettingsStore;
 class UpdaterController;
+class UserDefaults;
 
 // The recent-captures store (the capture library's).
 class RecentCapturesStore : public CaptureRecents {
@@ -71,8 +74,16 @@ struct LaunchFeatures {
         makeSettingsWindow;
     std::function<std::unique_ptr<PresentationControlling>()> makePresentation;
     std::function<void()> startCaptureWarmer;
+    // The settings as they are now, which the delegate updates at launch and at each
+    // change; it must outlive the delegate.
+    LiveAppSettings* liveSettings = nullptr;
 
-    // Stand-ins for every feature not built yet.
-    // The features on the platform's backends, which must outlive them.
-    static LaunchFeatures standard(PlatformServices& services);
+    // The program's features over the root's controllers (stand-ins for every feature not
+    // built yet), which must outlive what these make.
+    static LaunchFeatures standard(FeatureControllers& controllers);
+    // The program's settings window and, until presentation mode exists, its stand-in
+    // that only stores the settings' choices in `defaults`, which must outlive it.
+    static std::unique_ptr<SettingsWindowPresenting>
+    standardSettingsWindow(std::function<void()> onUserClose, PresentationControlling& presentation);
+    static std::unique_ptr<PresentationControlling> standardPresentation(UserDefaults& defaults);
 };

@@ -3,7 +3,6 @@
 #include "capture/output/CaptureSaveFolder.h"
 #include "diagnostics/SystemPermissions.h"
 #include "diagnostics/TovraSystemPermission.h"
-#include "platform/Platform.h"
 #include "platform/UserDefaults.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/GlobalHotKey.h"
@@ -73,8 +72,9 @@ private:
 
 } // namespace
 
-BrenzaOnboarding::BrenzaOnboarding(PickerFactory makeSaveFolderPicker)
-    : makePicker_(std::move(makeSaveFolderPicker)), alive_(std::make_shared<bool>(true)) {}
+BrenzaOnboarding::BrenzaOnboarding(UserDefaults& defaults, PickerFactory makeSaveFolderPicker)
+    : defaults_(defaults), makePicker_(std::move(makeSaveFolderPicker)),
+      alive_(std::make_shared<bool>(true)) {}
 
 BrenzaOnboarding::~BrenzaOnboarding() {
     *alive_ = false;
@@ -87,12 +87,13 @@ void BrenzaOnboarding::show(std::function<void()> onOpenSettings) {
         const auto complete = [this, alive] {
             if (alive.expired())
                 return false;
-            Platform::standardUserDefaults().setBool(completedKey, true);
+            defaults_.setBool(completedKey, true);
             if (window_)
                 window_->hide();
             return true;
         };
         window_ = new BrenzaOnboardingWindow(
+            defaults_,
             [complete, onOpenSettings] {
                 complete();
                 if (onOpenSettings)
@@ -107,7 +108,7 @@ void BrenzaOnboarding::show(std::function<void()> onOpenSettings) {
     window_->activateWindow();
 }
 
-BrenzaOnboardingWindow::BrenzaOnboardingWindow(std::function<void()> onOpenSettings,
+BrenzaOnboardingWindow::BrenzaOnboardingWindow(UserDefaults& defaults, std::function<void()> onOpenSettings,
                                                std::function<void()> onDone,
                                                const BrenzaOnboarding::PickerFactory& makePicker)
     : QWidget(nullptr, Qt::Window), onDone_(std::move(onDone)) {
@@ -160,7 +161,7 @@ BrenzaOnboardingWindow::BrenzaOnboardingWindow(std::function<void()> onOpenSetti
     auto* shortcuts = new QVBoxLayout;
     shortcuts->setSpacing(8);
     shortcuts->addWidget(sectionHeading(L("onboarding.shortcuts"), body));
-    const AppSettings settings = SettingsStore(Platform::standardUserDefaults()).load();
+    const AppSettings settings = SettingsStore(defaults).load();
     const std::pair<QString, std::optional<GlobalHotkeyBinding>> rows[] = {
         {L("menu.screenshot"), settings.screenshotHotkey},
         {L("menu.record"), settings.recordingHotkey},
@@ -200,8 +201,8 @@ BrenzaOnboardingWindow::BrenzaOnboardingWindow(std::function<void()> onOpenSetti
     if (makePicker) {
         folderLine->addWidget(makePicker(body));
     } else {
-        const QString folder = CaptureSaveFolder::captures().configuredURL(Platform::standardUserDefaults(),
-                                                                           CaptureFileSystem::standard());
+        const QString folder =
+            CaptureSaveFolder::captures().configuredURL(defaults, CaptureFileSystem::standard());
         auto* path = text(folder, SettingsStyle::system(12), SettingsLabel::Ink::secondary, body);
         path->setTextInteractionFlags(Qt::TextSelectableByMouse);
         folderLine->addWidget(path);

@@ -13,6 +13,7 @@ class QPushButton;
 class QVBoxLayout;
 
 class BrenzaOnboardingWindow;
+class UserDefaults;
 
 class BrenzaOnboarding final : public OnboardingPresenting {
 public:
@@ -21,13 +22,15 @@ public:
     // shown as text.
     using PickerFactory = std::function<QWidget*(QWidget* parent)>;
 
-    explicit BrenzaOnboarding(PickerFactory makeSaveFolderPicker = {});
+    // Reads and marks completion in `defaults`, which must outlive the onboarding.
+    explicit BrenzaOnboarding(UserDefaults& defaults, PickerFactory makeSaveFolderPicker = {});
     ~BrenzaOnboarding() override;
 
     void show(std::function<void()> onOpenSettings) override;
     BrenzaOnboardingWindow* window() const { return window_; }
 
 private:
+    UserDefaults& defaults_;
     PickerFactory makePicker_;
     QPointer<BrenzaOnboardingWindow> window_;
     std::shared_ptr<bool> alive_;
@@ -36,8 +39,8 @@ private:
 class BrenzaOnboardingWindow : public QWidget {
     Q_OBJECT
 public:
-    BrenzaOnboardingWindow(std::function<void()> onOpenSettings, std::function<void()> onDone,
-                           const BrenzaOnboarding::PickerFactory& makePicker);
+    BrenzaOnboardingWindow(UserDefaults& defaults, std::function<void()> onOpenSettings,
+                           std::function<void()> onDone, const BrenzaOnboarding::PickerFactory& makePicker);
 
     QPushButton* doneButton() const { return done_; }
     QPushButton* openShortcutsButton() const { return openShortcuts_; }

@@ -14,7 +14,6 @@ public:
 
 } // namespace
 
-AudioRecordingController& AudioRecordingController::shared() {
-    static IdleAudioRecorder recorder;
-    return recorder;
+std::unique_ptr<AudioRecordingController> AudioRecordingController::makeIdle() {
+    return std::make_unique<IdleAudioRecorder>();
 }

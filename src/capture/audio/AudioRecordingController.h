@@ -1,9 +1,10 @@
 #pragma once
 // The audio recorder as the capture coordinator drives it. Least interface until the
-// recorder arrives: the stand-in from shared() stays idle.
+// recorder arrives: the stand-in from makeIdle() stays idle.
 #include <QList>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -38,5 +39,6 @@ public:
     // The error's text as the user reads it.
     std::function<void(const QString& error)> onFailure;
 
-    static AudioRecordingController& shared();
+    // The stand-in the composition root makes until the recorder exists.
+    static std::unique_ptr<AudioRecordingController> makeIdle();
 };

@@ -35,7 +35,6 @@ private:
 
 } // namespace
 
-AudioRecordingHUD& AudioRecordingHUD::shared() {
-    static ModelOnlyHUD hud;
-    return hud;
+std::unique_ptr<AudioRecordingHUD> AudioRecordingHUD::makeModelOnly() {
+    return std::make_unique<ModelOnlyHUD>();
 }

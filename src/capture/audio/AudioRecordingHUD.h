@@ -3,9 +3,10 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 // The floating panel of an audio recording, over its model. Least interface until the
-// panel arrives: the stand-in from shared() keeps the model and draws nothing. The
+// panel arrives: the stand-in from makeModelOnly() keeps the model and draws nothing. The
 // duration text is here already: the capture card shows an audio capture's length with it.
 class AudioRecordingHUD {
 public:
@@ -25,7 +26,8 @@ public:
 
     // Whole seconds, rounded down and never below 0: "m:ss", from one hour on "h:mm:ss".
     static QString timeText(double seconds);
-    static AudioRecordingHUD& shared();
+    // The stand-in the composition root makes until the panel exists.
+    static std::unique_ptr<AudioRecordingHUD> makeModelOnly();
 
 private:
     AudioHUDModel model_;

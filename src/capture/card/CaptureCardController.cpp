@@ -2,7 +2,9 @@
 
 #include "capture/card/CaptureCardPanel.h"
 #include "capture/card/CaptureCardView.h"
+#include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "shared/ui/FloatingPanel.h"
 #include "shared/ui/PanelTheme.h"
 
@@ -127,17 +129,10 @@ bool CaptureCardHandle::isOnScreen() const {
 
 // ---- Controller
 
-CaptureCardController& CaptureCardController::shared() {
-    static QPointer<CaptureCardController> instance;
-    if (!instance)
-        instance = new CaptureCardController(LiveAppSettings::shared(), QCoreApplication::instance());
-    return *instance;
-}
-
-CaptureCardController::CaptureCardController(LiveAppSettings& liveSettings, QObject* parent)
-    : QObject(parent) {
+CaptureCardController::CaptureCardController(const CaptureContext& context, QObject* parent)
+    : QObject(parent), screens_(context.services.screens()), scheduler_(context.scheduler) {
     QPointer<CaptureCardController> self(this);
-    settingsObservation_ = liveSettings.observe([self](const AppSettings& settings) {
+    settingsObservation_ = context.settings.observe([self](const AppSettings& settings) {
         if (self)
             self->settingsChanged(settings);
     });
@@ -234,7 +229,7 @@ std::optional<CaptureCardHandle> CaptureCardController::show(const CaptureCardIt
                                                              std::optional<ScreenDescription> screen) {
     if (!settings.captureCardEnabled)
         return std::nullopt;
-    Screens& screens = Platform::screens();
+    Screens& screens = screens_;
     if (!screen)
         screen = screens.screenOfPointer();
     if (!screen)
@@ -296,7 +291,7 @@ void CaptureCardController::scheduleAutoHide(const std::shared_ptr<Card>& card, 
         return;
     QPointer<CaptureCardController> self(this);
     std::weak_ptr<Card> weak = card;
-    card->timer = Platform::scheduler().schedule(seconds, [self, weak] {
+    card->timer = scheduler_.schedule(seconds, [self, weak] {
         const auto card = weak.lock();
         if (self && card)
             self->remove(card, true);
@@ -329,7 +324,7 @@ void CaptureCardController::remove(std::shared_ptr<Card> card, bool animated) {
 }
 
 std::optional<QRectF> CaptureCardController::stackVisibleFrame() const {
-    Screens& screens = Platform::screens();
+    Screens& screens = screens_;
     const QList<ScreenDescription> all = screens.screens();
     std::optional<QRectF> stackScreen;
     if (currentScreen_)

@@ -6,6 +6,7 @@
 // request. Animations and the countdown run on the platform scheduler. Main thread.
 #include "capture/card/CaptureCardGeometry.h"
 #include "capture/card/CaptureCardItem.h"
+#include "capture/context/CaptureContext.h"
 #include "platform/Screens.h"
 #include "shared/settings/AppSettings.h"
 #include "shared/settings/LiveAppSettings.h"
@@ -38,6 +39,9 @@ private:
     std::weak_ptr<void> card_;
 };
 
+class Scheduler;
+class Screens;
+
 class CaptureCardController : public QObject {
     Q_OBJECT
 public:
@@ -47,9 +51,9 @@ public:
     static constexpr double fadeOutSeconds = 0.15;
     static constexpr double springBackSeconds = 0.18;
 
-    // The process-wide stack, made on first use; it follows the live settings.
-    static CaptureCardController& shared();
-    explicit CaptureCardController(LiveAppSettings& liveSettings, QObject* parent = nullptr);
+    // The program's stack, made by the composition root; it follows the context's live
+    // settings and places cards on its screens.
+    explicit CaptureCardController(const CaptureContext& context, QObject* parent = nullptr);
     ~CaptureCardController() override;
 
     // Shows a new card on the screen given (else the pointer's, else the main one); none
@@ -88,6 +92,8 @@ private:
     std::optional<QRectF> stackVisibleFrame() const;
     bool contains(const std::shared_ptr<Card>& card) const;
 
+    Screens& screens_;
+    Scheduler& scheduler_;
     std::vector<std::shared_ptr<Card>> cards_;
     std::shared_ptr<LiveAppSettings::ObservationToken> settingsObservation_;
     CaptureCardCorner currentCorner_ = CaptureCardCorner::bottomRight;

@@ -2,8 +2,6 @@
 
 #include "capture/audio/AudioRecordingHUD.h"
 #include "capture/card/CaptureCardController.h"
-#include "capture/editor/AnnotationFileSaver.h"
-#include "capture/editorwindow/AnnotationWindowController.h"
 #include "capture/output/CaptureOutputSink.h"
 #include "capture/recording/RecordingCountdown.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
@@ -13,86 +11,60 @@
 #include "capture/translate/TranslationAvailability.h"
 #include "clipboard/OwnClipboard.h"
 #include "clipboard/ThumbnailMaker.h"
+#include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
-#include "recognition/TextRecognizer.h"
 #include "shared/localization/Localization.h"
-#include "shared/settings/SettingsStore.h"
-#include "shared/ui/ScreenshotToast.h"
-#include "translation/TranslationDiagnostics.h"
+#include "shared/settings/LiveAppSettings.h"
 
 #include <QPointer>
 
 namespace {
 
-void fillDefaults(CaptureCoordinatorServices& services) {
-    if (!services.regions)
-        services.regions = &RegionCapturing::shared();
-    if (!services.translationCards)
-        services.translationCards = &RegionTranslationController::shared();
-    if (!services.translationAvailability)
-        services.translationAvailability = &TranslationAvailability::system();
-    if (!services.makeStickers)
-        services.makeStickers = [] {
-            return PinnedImageManager::make(
-                [](const QImage& image, std::function<void(const AnnotationResult&)> onResult) {
-                    AnnotationWindowController::shared().present(
-                        image, 1, [onResult = std::move(onResult)](const AnnotationResult& result) {
-                            if (onResult)
-                                onResult(result);
-                        });
-                });
-        };
-    if (!services.makeCountdown)
-        services.makeCountdown = [](int seconds) { return std::make_unique<RecordingCountdown>(seconds); };
-    if (!services.saveFile)
-        services.saveFile = [](const QByteArray& png) { AnnotationFileSaver::save(png); };
-    if (!services.showToast)
-        services.showToast = [](const QString& text, double seconds) {
-            ScreenshotToast::show(text, seconds);
-        };
-    if (!services.decorate)
-        services.decorate = [](const QImage& image, double scale) {
-            return ScreenshotDropShadow::decorate(image, scale);
-        };
-    if (!services.writeTranslationLog)
-        services.writeTranslationLog = [](const QString& line) { TranslationDiagnostics::write(line); };
-    if (!services.recorder)
-        services.recorder = &RecordingController::shared();
-    if (!services.audioRecorder)
-        services.audioRecorder = &AudioRecordingController::shared();
-    if (!services.audioHUD)
-        services.audioHUD = &AudioRecordingHUD::shared();
-    if (!services.scrollCapture)
-        services.scrollCapture = &ScrollCaptureController::shared();
-    if (!services.captureCards)
-        services.captureCards = &CaptureCardController::shared();
-    if (!services.textRecognizer)
-        services.textRecognizer = std::make_shared<TextRecognizer>();
-    if (!services.movieFirstFrame)
-        services.movieFirstFrame = [](const QString& path, int maxPixel) {
-            return VideoThumbnailMaker::firstFramePNG(path, maxPixel);
-        };
+// A collaborator the composition root must hand over; its absence is a wiring fault.
+template <typename T> void require(const T& collaborator, const char* name) {
+    if (!collaborator)
+        qFatal("CaptureCoordinator: no %s was given", name);
+}
+
+void requireAll(const CaptureCoordinatorServices& services) {
+    require(services.regions, "regions");
+    require(services.translationCards, "translationCards");
+    require(services.translationAvailability, "translationAvailability");
+    require(services.makeStickers, "makeStickers");
+    require(services.makeCountdown, "makeCountdown");
+    require(services.saveFile, "saveFile");
+    require(services.showToast, "showToast");
+    require(services.decorate, "decorate");
+    require(services.writeTranslationLog, "writeTranslationLog");
+    require(services.recorder, "recorder");
+    require(services.audioRecorder, "audioRecorder");
+    require(services.audioHUD, "audioHUD");
+    require(services.scrollCapture, "scrollCapture");
+    require(services.captureCards, "captureCards");
+    require(services.textRecognizer, "textRecognizer");
+    require(services.movieFirstFrame, "movieFirstFrame");
 }
 
 } // namespace
 
-CaptureCoordinator::CaptureCoordinator(CaptureOutputSink& sink, CaptureHost* host, SettingsProvider settings,
+CaptureCoordinator::CaptureCoordinator(const CaptureContext& context, CaptureOutputSink& sink,
+                                       CaptureHost* host, SettingsProvider settings,
                                        CaptureCoordinatorServices services)
-    : sink_(sink), settings_(std::move(settings)), services_(std::move(services)) {
+    : context_(context), sink_(sink), settings_(std::move(settings)), services_(std::move(services)) {
     if (host)
         host_ = host->weakReference();
     if (!settings_)
-        settings_ = [] { return SettingsStore().load(); };
-    fillDefaults(services_);
+        settings_ = [live = &context_.settings] { return live->settings(); };
+    requireAll(services_);
     pinnedImages_ = services_.makeStickers();
 }
 
 CaptureCoordinator::~CaptureCoordinator() = default;
 
-void CaptureCoordinator::delay(double seconds, std::function<void()> work) {
+void CaptureCoordinator::delay(Scheduler& scheduler, double seconds, std::function<void()> work) {
     if (seconds > 0)
-        Platform::scheduler().schedule(seconds, std::move(work));
+        scheduler.schedule(seconds, std::move(work));
     else
         work();
 }
@@ -106,7 +78,7 @@ void CaptureCoordinator::prepare(double extraDelay, std::function<void()> body) 
     if (CaptureHost* living = host())
         living->prepareForCapture(extraDelay, std::move(body));
     else
-        delay(extraDelay, std::move(body));
+        delay(context_.scheduler, extraDelay, std::move(body));
 }
 
 void CaptureCoordinator::start() {
@@ -244,7 +216,7 @@ void CaptureCoordinator::captureRegionAfterDelay(std::optional<int> seconds) {
         captureRegion(0);
         return;
     }
-    const Screens& screens = Platform::screens();
+    const Screens& screens = context_.services.screens();
     std::optional<ScreenDescription> screen = screens.screenContaining(screens.pointerLocation());
     if (!screen)
         screen = screens.mainScreen();

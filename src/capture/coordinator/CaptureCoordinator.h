@@ -1,5 +1,6 @@
 #pragma once
 #include "capture/audio/AudioRecordingController.h"
+#include "capture/context/CaptureContext.h"
 #include "capture/coordinator/CaptureCoordinating.h"
 #include "capture/coordinator/CaptureHost.h"
 #include "capture/coordinator/RegionCapturing.h"
@@ -21,6 +22,8 @@ class CaptureCardHandle;
 class CaptureOutputSink;
 class PinnedImageManager;
 class RecordingCountdown;
+class Scheduler;
+class Screens;
 class ScrollCaptureController;
 class TextRecognizing;
 class TranslationAvailability;
@@ -28,8 +31,8 @@ struct AppSettings;
 struct CaptureCardItem;
 struct ScreenDescription;
 
-// What the coordinator works with besides its sink and host; each left empty is the
-// program's own.
+// What the coordinator works with besides its context, sink and host, all given by the
+// composition root (or a test); none may be left empty.
 struct CaptureCoordinatorServices {
     RegionCapturing* regions = nullptr;
     RegionTranslationController* translationCards = nullptr;
@@ -78,14 +81,14 @@ public:
     static constexpr int cardMovieFramePixels = 512;
     static constexpr int pinnedMovieFramePixels = 4096;
 
-    // The settings are read at each use; empty reads the stored settings afresh.
-    CaptureCoordinator(CaptureOutputSink& sink, CaptureHost* host, SettingsProvider settings = {},
-                       CaptureCoordinatorServices services = {});
+    // The settings are read at each use; empty reads the context's live settings.
+    CaptureCoordinator(const CaptureContext& context, CaptureOutputSink& sink, CaptureHost* host,
+                       SettingsProvider settings, CaptureCoordinatorServices services);
     ~CaptureCoordinator() override;
 
     // Runs the work at once when the delay is not above 0, otherwise on the main thread
     // after it (through the scheduler).
-    static void delay(double seconds, std::function<void()> work);
+    static void delay(Scheduler& scheduler, double seconds, std::function<void()> work);
 
     void start() override;
     void captureRegion(double extraDelay) override;
@@ -123,7 +126,8 @@ public:
                                                 std::function<void()> dismiss);
     CaptureCardItem makeAudioCardItem(const QUrl& url, std::function<void()> dismiss);
     // The first screen, in the system's order, that the source rectangle touches.
-    static std::optional<ScreenDescription> screenForCard(const CaptureDelivery& delivery);
+    static std::optional<ScreenDescription> screenForCard(const Screens& screens,
+                                                          const CaptureDelivery& delivery);
     // A sticker of a card's capture; a picture without PNG data is PNG-encoded for it.
     void pinFromCard(const QImage& image, const std::optional<QByteArray>& png,
                      const std::optional<QUrl>& fileURL, bool isVideo, std::optional<QRectF> at);
@@ -174,6 +178,7 @@ private:
                               const CaptureCardHandle& handle, const AppSettings& settings);
     void wireRecorders();
 
+    CaptureContext context_;
     CaptureOutputSink& sink_;
     std::weak_ptr<CaptureHost* const> host_;
     SettingsProvider settings_;

@@ -10,8 +10,9 @@
 #include "clipboard/OwnClipboard.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/DesktopFiles.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/Screens.h"
+#include "platform/UserDefaults.h"
 #include "recognition/TextRecognizing.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/AppSettings.h"
@@ -74,20 +75,21 @@ QByteArray encodePNG(const QImage& image) {
     return png;
 }
 
-void openFile(const QUrl& url) {
-    Platform::desktopFiles().openURL(url);
+void openFile(DesktopFiles& files, const QUrl& url) {
+    files.openURL(url);
 }
 
-void revealFile(const QUrl& url) {
-    Platform::desktopFiles().revealURLs({url});
+void revealFile(DesktopFiles& files, const QUrl& url) {
+    files.revealURLs({url});
 }
 
 } // namespace
 
-std::optional<ScreenDescription> CaptureCoordinator::screenForCard(const CaptureDelivery& delivery) {
+std::optional<ScreenDescription> CaptureCoordinator::screenForCard(const Screens& screens,
+                                                                   const CaptureDelivery& delivery) {
     if (!delivery.sourceRect)
         return std::nullopt;
-    for (const ScreenDescription& screen : Platform::screens().screens())
+    for (const ScreenDescription& screen : screens.screens())
         if (screen.frame.intersects(*delivery.sourceRect))
             return screen;
     return std::nullopt;
@@ -97,8 +99,8 @@ void CaptureCoordinator::presentCaptureCard(const CaptureDelivery& delivery) {
     const AppSettings settings = settings_();
     if (!settings.captureCardEnabled)
         return;
-    const Screens& screens = Platform::screens();
-    std::optional<ScreenDescription> screen = screenForCard(delivery);
+    const Screens& screens = context_.services.screens();
+    std::optional<ScreenDescription> screen = screenForCard(context_.services.screens(), delivery);
     if (!screen)
         screen = screens.screenOfPointer();
     if (!screen)
@@ -151,7 +153,8 @@ void CaptureCoordinator::showCard(const CaptureDelivery& delivery, const std::op
     const std::optional<CaptureCardItem> item = makeCardItem(delivery, picture, dismiss);
     if (!item)
         return;
-    box->handle = services_.captureCards->show(*item, settings, screenForCard(delivery));
+    box->handle =
+        services_.captureCards->show(*item, settings, screenForCard(context_.services.screens(), delivery));
     if (!box->handle)
         return;
     const std::optional<QByteArray> png = delivery.imageData();
@@ -176,6 +179,9 @@ std::optional<CaptureCardItem> CaptureCoordinator::makeCardItem(const CaptureDel
     }
     if (!picture || picture->isNull())
         return std::nullopt;
+    // The card ends with the card controller, before the services.
+    DesktopFiles* files = &context_.services.desktopFiles();
+    UserDefaults* defaults = &context_.services.standardUserDefaults();
 
     CaptureCardItem item;
     item.kind = isVideo ? CaptureCardItem::Kind::video : CaptureCardItem::Kind::image;
@@ -234,20 +240,19 @@ std::optional<CaptureCardItem> CaptureCoordinator::makeCardItem(const CaptureDel
     };
     if (fileURL) {
         const QUrl url = *fileURL;
-        item.onReveal = [url] { revealFile(url); };
-        item.onDelete = [url, dismiss, toast] {
-            CaptureDeletion::trash({url}, nullptr, Platform::standardUserDefaults(),
-                                   [dismiss, toast](bool gone) {
-                                       if (!gone)
-                                           return;
-                                       dismiss();
-                                       toast(L(QStringLiteral("card.toast.deleted")), cardToastSeconds);
-                                   });
+        item.onReveal = [files, url] { revealFile(*files, url); };
+        item.onDelete = [url, dismiss, toast, defaults] {
+            CaptureDeletion::trash({url}, nullptr, *defaults, [dismiss, toast](bool gone) {
+                if (!gone)
+                    return;
+                dismiss();
+                toast(L(QStringLiteral("card.toast.deleted")), cardToastSeconds);
+            });
         };
     }
-    item.onOpen = [fileURL] {
+    item.onOpen = [files, fileURL] {
         if (fileURL)
-            openFile(*fileURL);
+            openFile(*files, *fileURL);
     };
     return item;
 }
@@ -270,16 +275,19 @@ CaptureCardItem CaptureCoordinator::makeAudioCardItem(const QUrl& url, std::func
         if (self && CaptureOutputSink::writeFileToClipboard(url))
             toast(L(QStringLiteral("card.toast.copied")), cardToastSeconds);
     };
-    item.onReveal = [url] { revealFile(url); };
-    item.onDelete = [url, dismiss, toast] {
-        CaptureDeletion::trash({url}, nullptr, Platform::standardUserDefaults(), [dismiss, toast](bool gone) {
+    // The card ends with the card controller, before the services.
+    DesktopFiles* files = &context_.services.desktopFiles();
+    UserDefaults* defaults = &context_.services.standardUserDefaults();
+    item.onReveal = [files, url] { revealFile(*files, url); };
+    item.onDelete = [url, dismiss, toast, defaults] {
+        CaptureDeletion::trash({url}, nullptr, *defaults, [dismiss, toast](bool gone) {
             if (!gone)
                 return;
             dismiss();
             toast(L(QStringLiteral("card.toast.deleted")), cardToastSeconds);
         });
     };
-    item.onOpen = [url] { openFile(url); };
+    item.onOpen = [files, url] { openFile(*files, url); };
     return item;
 }
 

@@ -8,7 +8,7 @@
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/stickers/PinnedImageManager.h"
 #include "platform/ClipboardTypes.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/SystemSound.h"
 #include "platform/UserDefaults.h"
 #include "shared/localization/Localization.h"
@@ -71,7 +71,7 @@ void CaptureCoordinator::applyAnnotationResult(const AnnotationResult& result, s
     const CaptureResult capture{
         result.image, captureScale ? *captureScale : ScreenshotDropShadow::backingScaleForCaptureAt(pinFrame),
         pinFrame, result.action};
-    const bool enabled = ScreenshotDropShadow::isEnabled(Platform::standardUserDefaults());
+    const bool enabled = ScreenshotDropShadow::isEnabled(context_.services.standardUserDefaults());
     if (ScreenshotDropShadow::applies(result.action, enabled, freshCapture))
         decorateAndDeliver(capture);
     else
@@ -183,12 +183,12 @@ void CaptureCoordinator::annotate(const QImage& image, double scale, bool transl
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, "PNG")) {
-        Platform::systemSound().beep();
+        context_.services.systemSound().beep();
         return;
     }
     const QImage decoded = QImage::fromData(png, "PNG");
     if (decoded.isNull()) {
-        Platform::systemSound().beep();
+        context_.services.systemSound().beep();
         return;
     }
     CaptureHost* living = host();
@@ -202,9 +202,10 @@ void CaptureCoordinator::annotate(const QImage& image, double scale, bool transl
 }
 
 void CaptureCoordinator::annotateClipboardImage() {
-    const std::optional<QImage> image = ClipboardImageReader::currentImage(Platform::generalClipboard());
+    const std::optional<QImage> image =
+        ClipboardImageReader::currentImage(context_.services.generalClipboard());
     if (!image) {
-        Platform::systemSound().beep();
+        context_.services.systemSound().beep();
         return;
     }
     annotate(*image, 1, false, false);

@@ -8,7 +8,7 @@
 #include "capture/scroll/ScrollCaptureController.h"
 #include "capture/stickers/PinnedImageManager.h"
 #include "platform/ClipboardTypes.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
 #include "shared/localization/Localization.h"
@@ -195,7 +195,7 @@ void CaptureCoordinator::deliverScrollCapture(const std::optional<QByteArray>& p
         services_.showToast(L(QStringLiteral("scroll.toast.empty")), cardToastSeconds);
         return;
     }
-    if (ScreenshotDropShadow::isEnabled(Platform::standardUserDefaults()))
+    if (ScreenshotDropShadow::isEnabled(context_.services.standardUserDefaults()))
         decorateAndDeliver(CaptureResult{QImage(), scale, std::nullopt, AnnotationAction::copy}, *png);
     else
         sink_.deliver(*png, true);

@@ -3,5 +3,5 @@
 #include "capture/coordinator/CaptureCoordinator.h"
 
 void CaptureHost::prepareForCapture(double extraDelay, std::function<void()> then) {
-    CaptureCoordinator::delay(extraDelay, std::move(then));
+    CaptureCoordinator::delay(scheduler_, extraDelay, std::move(then));
 }

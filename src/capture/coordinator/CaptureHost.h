@@ -3,13 +3,15 @@
 #include <memory>
 
 class QWindow;
+class Scheduler;
 
 // What the capture coordinator asks of the application. The defaults are the whole
 // behaviour this program needs: prepare by waiting the extra delay, no anchor window,
 // nothing to do after a pin. The coordinator holds its host weakly.
 class CaptureHost {
 public:
-    CaptureHost() = default;
+    // The default preparation waits on this scheduler, which must outlive the host.
+    explicit CaptureHost(Scheduler& scheduler) : scheduler_(scheduler) {}
     virtual ~CaptureHost() = default;
     CaptureHost(const CaptureHost&) = delete;
     CaptureHost& operator=(const CaptureHost&) = delete;
@@ -25,5 +27,6 @@ public:
     std::weak_ptr<CaptureHost* const> weakReference() const { return self_; }
 
 private:
+    Scheduler& scheduler_;
     std::shared_ptr<CaptureHost* const> self_ = std::make_shared<CaptureHost* const>(this);
 };

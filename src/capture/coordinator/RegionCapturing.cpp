@@ -4,8 +4,9 @@
 
 namespace {
 
-class SharedRegionController final : public RegionCapturing {
+class ControllerRegions final : public RegionCapturing {
 public:
+    explicit ControllerRegions(RegionScreenshotController& controller) : controller_(controller) {}
     void capture(ResultHandler onResult) override { controller().capture(std::move(onResult)); }
     void captureText(TextHandler onText) override { controller().captureText(std::move(onText)); }
     void translateRegion(TranslateHandler onImage) override {
@@ -28,12 +29,13 @@ public:
     }
 
 private:
-    static RegionScreenshotController& controller() { return RegionScreenshotController::shared(); }
+    RegionScreenshotController& controller() const { return controller_; }
+
+    RegionScreenshotController& controller_;
 };
 
 } // namespace
 
-RegionCapturing& RegionCapturing::shared() {
-    static SharedRegionController regions;
-    return regions;
+std::unique_ptr<RegionCapturing> RegionCapturing::over(RegionScreenshotController& controller) {
+    return std::make_unique<ControllerRegions>(controller);
 }

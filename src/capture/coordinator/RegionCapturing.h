@@ -1,13 +1,16 @@
 #pragma once
 // The region-screenshot sessions as the coordinator starts them, and the reports of a
-// running session that no entry asked for. shared() is the process's region controller.
+// running session that no entry asked for. over() adapts the program's region controller.
 #include "capture/editor/AnnotationAction.h"
 
 #include <QImage>
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class RegionScreenshotController;
 
 class RegionCapturing {
 public:
@@ -35,5 +38,6 @@ public:
     virtual void captureFullScreen(ResultHandler onResult) = 0;
     virtual void setReports(Reports reports) = 0;
 
-    static RegionCapturing& shared();
+    // The sessions of the program's region controller, which must outlive the result.
+    static std::unique_ptr<RegionCapturing> over(RegionScreenshotController& controller);
 };

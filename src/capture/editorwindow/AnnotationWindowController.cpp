@@ -6,7 +6,6 @@
 #include "capture/editor/EditorLanguageServices.h"
 #include "capture/editor/EditorTranslationPipeline.h"
 #include "capture/editorwindow/AnnotationEditorView.h"
-#include "platform/Platform.h"
 #include "shared/localization/Localization.h"
 
 #include <QApplication>
@@ -43,22 +42,18 @@ protected:
     }
 };
 
-EditorServices systemServices() {
-    return EditorServices{Platform::scheduler(), AnnotationStyleStorage::userDefaults(),
-                          EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
-}
-
 } // namespace
 
-AnnotationWindowController& AnnotationWindowController::shared() {
-    static AnnotationWindowController* controller = new AnnotationWindowController();
-    return *controller;
+std::function<EditorServices()> AnnotationWindowController::systemServices(Scheduler& scheduler) {
+    return [&scheduler] {
+        return EditorServices{scheduler, AnnotationStyleStorage::userDefaults(),
+                              EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
+    };
 }
 
 AnnotationWindowController::AnnotationWindowController(std::function<EditorServices()> makeServices,
                                                        AnnotationToolbar::Services toolbarServices)
-    : makeServices_(makeServices ? std::move(makeServices) : systemServices),
-      toolbarServices_(toolbarServices) {}
+    : makeServices_(std::move(makeServices)), toolbarServices_(toolbarServices) {}
 
 AnnotationWindowController::~AnnotationWindowController() {
     onResult_ = nullptr;

@@ -18,6 +18,7 @@
 class AnnotationEditorController;
 class AnnotationEditorView;
 class QWidget;
+class Scheduler;
 
 class AnnotationWindowController : public QObject {
     Q_OBJECT
@@ -27,11 +28,12 @@ public:
     // Room for the toolbar and the divider above the image.
     static constexpr double chromeHeight = 52;
 
-    static AnnotationWindowController& shared();
-
-    // `makeServices` builds each editor's services (the system's unless given).
-    explicit AnnotationWindowController(std::function<EditorServices()> makeServices = {},
+    // `makeServices` builds each editor's services.
+    explicit AnnotationWindowController(std::function<EditorServices()> makeServices,
                                         AnnotationToolbar::Services toolbarServices = {});
+
+    // The program's editor services over this scheduler, which must outlive the editors.
+    static std::function<EditorServices()> systemServices(Scheduler& scheduler);
     ~AnnotationWindowController() override;
 
     void present(const QImage& image, double scale, std::function<void(AnnotationResult)> onResult);

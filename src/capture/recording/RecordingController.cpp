@@ -17,7 +17,6 @@ bool RecordingController::isActive(State state) {
            state == State::paused;
 }
 
-RecordingController& RecordingController::shared() {
-    static IdleRecorder recorder;
-    return recorder;
+std::unique_ptr<RecordingController> RecordingController::makeIdle() {
+    return std::make_unique<IdleRecorder>();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The screen recorder as the capture coordinator drives it. Least interface until the
-// recorder arrives: the stand-in from shared() stays idle and records nothing.
+// recorder arrives: the stand-in from makeIdle() stays idle and records nothing.
 #include <QRectF>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class RecordingController {
 public:
@@ -27,5 +28,6 @@ public:
 
     // countingDown, starting, recording and paused.
     static bool isActive(State state);
-    static RecordingController& shared();
+    // The stand-in the composition root makes until the recorder exists.
+    static std::unique_ptr<RecordingController> makeIdle();
 };

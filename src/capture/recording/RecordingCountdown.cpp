@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-RecordingCountdown::RecordingCountdown(int seconds) : seconds_(std::max(1, seconds)), remaining_(seconds_) {}
+RecordingCountdown::RecordingCountdown(Scheduler& scheduler, int seconds)
+    : seconds_(std::max(1, seconds)), remaining_(seconds_), scheduler_(scheduler) {}
 
 RecordingCountdown::~RecordingCountdown() {
     tick_.cancel();
@@ -13,7 +14,7 @@ void RecordingCountdown::run(const QRectF& area, std::function<void()> completio
     area_ = area;
     remaining_ = seconds_;
     completion_ = std::move(completion);
-    tick_ = Platform::scheduler().repeat(1.0, [this] { step(); });
+    tick_ = scheduler_.repeat(1.0, [this] { step(); });
 }
 
 void RecordingCountdown::cancel() {

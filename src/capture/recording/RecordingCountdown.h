@@ -10,7 +10,8 @@
 class RecordingCountdown {
 public:
     // At least one second.
-    explicit RecordingCountdown(int seconds);
+    // Ticks on the scheduler, which must outlive the countdown.
+    RecordingCountdown(Scheduler& scheduler, int seconds);
     virtual ~RecordingCountdown();
     RecordingCountdown(const RecordingCountdown&) = delete;
     RecordingCountdown& operator=(const RecordingCountdown&) = delete;
@@ -33,5 +34,6 @@ private:
     int remaining_;
     QRectF area_;
     std::function<void()> completion_;
+    Scheduler& scheduler_;
     ScheduledWork tick_;
 };

@@ -7,7 +7,6 @@
 #include "capture/screen/DisplaySpanningOverlays.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screen/ScreenshotWindowList.h"
-#include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/ArmedRecordingPreviews.h"
 #include "capture/screenshot/MainRunLoopWakeupPump.h"
 #include "capture/screenshot/OverlayElementMode.h"
@@ -89,18 +88,6 @@ QHash<quint32, CapturedDisplay> byDisplay(const QList<CapturedDisplay>& captures
 }
 
 } // namespace
-
-RegionScreenshotController& RegionScreenshotController::shared() {
-    static RegionScreenshotController* controller = [] {
-        auto* made = new RegionScreenshotController(
-            std::make_unique<SystemDisplayCapturer>(Platform::captureDisplays(), Platform::windowServer()));
-        // Lives as long as the application object, which owns the overlay windows' loop.
-        if (QCoreApplication::instance())
-            made->setParent(QCoreApplication::instance());
-        return made;
-    }();
-    return *controller;
-}
 
 RegionScreenshotController::RegionScreenshotController(std::unique_ptr<DisplayCapturing> capturer,
                                                        QObject* parent)

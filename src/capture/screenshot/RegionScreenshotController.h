@@ -61,9 +61,6 @@ public:
     static constexpr double wakeupSeconds = 2.0;
     static constexpr double wakeupIntervalSeconds = 0.02;
 
-    // The process's controller, over the installed platform's displays and windows.
-    static RegionScreenshotController& shared();
-
     explicit RegionScreenshotController(std::unique_ptr<DisplayCapturing> capturer,
                                         QObject* parent = nullptr);
     ~RegionScreenshotController() override;

@@ -20,7 +20,6 @@ public:
 
 } // namespace
 
-ScrollCaptureController& ScrollCaptureController::shared() {
-    static LoggingScrollCapture controller;
-    return controller;
+std::unique_ptr<ScrollCaptureController> ScrollCaptureController::makeLogging() {
+    return std::make_unique<LoggingScrollCapture>();
 }

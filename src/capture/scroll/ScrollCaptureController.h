@@ -1,10 +1,11 @@
 #pragma once
 // The scrolling-capture session as the capture coordinator starts it. Least interface
-// until the session arrives: the stand-in from shared() logs the region and reports a
+// until the session arrives: the stand-in from makeLogging() logs the region and reports a
 // cancelled session.
 #include <QByteArray>
 #include <QRectF>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ScrollCaptureController {
@@ -17,5 +18,6 @@ public:
     // Captures the region (global screen coordinates) of the window while it scrolls.
     virtual void start(const QRectF& screenRect, std::optional<quint32> windowID, ResultHandler onResult) = 0;
 
-    static ScrollCaptureController& shared();
+    // The stand-in the composition root makes until the session exists.
+    static std::unique_ptr<ScrollCaptureController> makeLogging();
 };

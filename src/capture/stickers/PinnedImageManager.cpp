@@ -51,7 +51,7 @@ private:
 // item and the pin callbacks behave; the full sticker windows replace it.
 class RecordedStickers final : public PinnedImageManager {
 public:
-    explicit RecordedStickers(Editor editor) : editor_(std::move(editor)) {}
+    RecordedStickers(Screens& screens, Editor editor) : screens_(screens), editor_(std::move(editor)) {}
     ~RecordedStickers() override {
         for (const QPointer<StickerWindow>& window : std::as_const(windows_))
             delete window.data();
@@ -110,7 +110,7 @@ private:
         const QImage& image = sticker.payload.image.image;
         if (image.isNull())
             return {};
-        const Screens& screens = Platform::screens();
+        const Screens& screens = screens_;
         double scale = 1;
         QPoint topLeft;
         if (sticker.frame && sticker.frame->width() > 0) {
@@ -143,6 +143,7 @@ private:
         }
     }
 
+    Screens& screens_;
     Editor editor_;
     QList<QPointer<StickerWindow>> windows_;
     QList<PinnedStickerSnapshot> stickers_;
@@ -150,6 +151,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<PinnedImageManager> PinnedImageManager::make(Editor editor) {
-    return std::make_unique<RecordedStickers>(std::move(editor));
+std::unique_ptr<PinnedImageManager> PinnedImageManager::make(Screens& screens, Editor editor) {
+    return std::make_unique<RecordedStickers>(screens, std::move(editor));
 }

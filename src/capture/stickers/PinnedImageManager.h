@@ -11,6 +11,7 @@
 #include <optional>
 
 class QWindow;
+class Screens;
 
 enum class PinnedStickerVisibilityState { none, someVisible, allHidden };
 
@@ -50,5 +51,6 @@ public:
     // Opens a picture in an editor and reports once how the edit ended.
     using Editor = std::function<void(const QImage&, std::function<void(const AnnotationResult&)>)>;
     // The program's manager, empty; the stand-in edits through the editor given.
-    static std::unique_ptr<PinnedImageManager> make(Editor editor);
+    // Places stickers on the screens, which must outlive the manager.
+    static std::unique_ptr<PinnedImageManager> make(Screens& screens, Editor editor);
 };

@@ -10,7 +10,6 @@ public:
 
 } // namespace
 
-RegionTranslationController& RegionTranslationController::shared() {
-    static NoCards controller;
-    return controller;
+std::unique_ptr<RegionTranslationController> RegionTranslationController::makeWithoutCards() {
+    return std::make_unique<NoCards>();
 }

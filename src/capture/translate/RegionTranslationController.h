@@ -1,12 +1,13 @@
 #pragma once
 // The floating translation cards of translated regions. Least interface until the cards
-// arrive: the stand-in from shared() opens no card.
+// arrive: the stand-in from makeWithoutCards() opens no card.
 #include "capture/stickers/PinnedContentPayload.h"
 
 #include <QImage>
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class RegionTranslationController {
@@ -27,5 +28,6 @@ public:
     // The actions of cards the controller opens by itself; none without a host.
     std::function<std::optional<Actions>()> hostActions;
 
-    static RegionTranslationController& shared();
+    // The stand-in the composition root makes until the cards exist.
+    static std::unique_ptr<RegionTranslationController> makeWithoutCards();
 };

@@ -1,7 +1,5 @@
 #include "shared/settings/LiveAppSettings.h"
 
-#include "shared/settings/SettingsStore.h"
-
 #include <QCoreApplication>
 #include <QThread>
 
@@ -24,12 +22,8 @@ LiveAppSettings::ObservationToken::~ObservationToken() {
     }
 }
 
-LiveAppSettings& LiveAppSettings::shared() {
-    static LiveAppSettings* instance = new LiveAppSettings(SettingsStore().load());
-    return *instance;
-}
-
-LiveAppSettings::LiveAppSettings(const AppSettings& initial, QObject* parent) : QObject(parent), settings_(initial) {}
+LiveAppSettings::LiveAppSettings(const AppSettings& initial, QObject* parent)
+    : QObject(parent), settings_(initial) {}
 
 std::shared_ptr<LiveAppSettings::ObservationToken> LiveAppSettings::observe(Handler handler) {
     const QUuid id = QUuid::createUuid();

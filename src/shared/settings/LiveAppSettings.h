@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-// The process-wide current copy of the settings, for features that react while
-// they are on screen. Main thread only.
+// The program's current copy of the settings, for features that react while they are
+// on screen; the composition root owns it. Main thread only.
 class LiveAppSettings : public QObject {
     Q_OBJECT
 public:
@@ -29,8 +29,8 @@ public:
         QPointer<LiveAppSettings> owner_;
     };
 
-    static LiveAppSettings& shared();
-    // An instance that never touches the store.
+    // The composition root makes the program's one, from the stored settings; this
+    // instance never touches the store itself.
     explicit LiveAppSettings(const AppSettings& initial, QObject* parent = nullptr);
 
     const AppSettings& settings() const { return settings_; }

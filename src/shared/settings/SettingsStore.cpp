@@ -1,7 +1,6 @@
 #include "shared/settings/SettingsStore.h"
 
 #include "core/cliphistory/CategorySeeding.h"
-#include "platform/Platform.h"
 #include "platform/UserDefaults.h"
 #include "shared/build/BuildTarget.h"
 
@@ -168,8 +167,6 @@ QVariantMap registeredValues() {
 SettingsStore::SettingsStore(UserDefaults& defaults) : defaults_(defaults) {
     defaults_.registerDefaults(registeredValues());
 }
-
-SettingsStore::SettingsStore() : SettingsStore(Platform::standardUserDefaults()) {}
 
 std::optional<qint64> SettingsStore::storedInteger(const QString& key) const {
     const auto value = defaults_.objectForKey(key);

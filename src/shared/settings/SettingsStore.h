@@ -9,8 +9,6 @@ class SettingsStore {
 public:
     // Registers the default values; registering again is harmless.
     explicit SettingsStore(UserDefaults& defaults);
-    // Over the standard user defaults.
-    SettingsStore();
 
     AppSettings load() const;
     void save(const AppSettings& settings) const;

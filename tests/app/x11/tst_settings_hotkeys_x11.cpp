@@ -4,6 +4,7 @@
 // own screenshot key while a pill records starts no capture; after Escape other clients
 // can take the keyboard again.
 #include "app/delegate/BrenzaAppDelegate.h"
+#include "app/delegate/FeatureControllers.h"
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/BrenzaShortcutsPage.h"
@@ -132,6 +133,8 @@ class TestSettingsHotkeysX11 : public QObject {
     std::unique_ptr<WindowManagerSession> windowManager;
     std::unique_ptr<XTestInput> input;
     QTemporaryDir logs;
+    // Made before the delegate and ended after it, as the composition root does.
+    std::unique_ptr<FeatureControllers> controllers;
     std::unique_ptr<BrenzaAppDelegate> delegate;
     CountingCoordinator* coordinator = nullptr;
 
@@ -178,7 +181,8 @@ private slots:
         LaunchDiagnostics::begin();
         Platform::standardUserDefaults().setBool(BrenzaAppDelegate::onboardingCompletedKey, true);
 
-        LaunchFeatures features = LaunchFeatures::standard(Platform::services());
+        controllers = std::make_unique<FeatureControllers>(Platform::services());
+        LaunchFeatures features = LaunchFeatures::standard(*controllers);
         features.makeCoordinator = [this](CaptureOutputSink&, CaptureHost&, std::function<AppSettings()>) {
             auto made = std::make_unique<CountingCoordinator>();
             coordinator = made.get();
@@ -186,7 +190,7 @@ private slots:
         };
         features.makeStatusItem = [](StatusMenuHost&) { return std::make_unique<QuietStatusItem>(); };
         features.startCaptureWarmer = [] {};
-        delegate = std::make_unique<BrenzaAppDelegate>(std::move(features));
+        delegate = std::make_unique<BrenzaAppDelegate>(Platform::services(), std::move(features));
         delegate->applicationDidFinishLaunching();
         QVERIFY(delegate->hotkeys().hotKey(HotkeyAction::screenshot));
         QVERIFY(delegate->hotkeyConflicts().isEmpty());
@@ -196,6 +200,7 @@ private slots:
         if (delegate && delegate->settingsWindow())
             delegate->settingsWindow()->hide();
         delegate.reset();
+        controllers.reset();
     }
 
     void takenKeyReadsTakenThenAFreeKeyRunsItsAction() {

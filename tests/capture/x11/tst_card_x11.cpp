@@ -5,6 +5,8 @@
 #include "capture/card/CaptureCardPanel.h"
 #include "capture/card/CaptureCardView.h"
 #include "capture/card/CaptureFileDrag.h"
+#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "support/PrivateXServer.h"
 #include "support/WindowManagerSession.h"
 #include "support/XTestInput.h"
@@ -142,6 +144,7 @@ private slots:
 private:
     std::unique_ptr<WindowManagerSession> windowManager_;
     std::unique_ptr<LiveAppSettings> live_;
+    std::optional<CaptureContext> context_;
     std::unique_ptr<CaptureCardController> controller_;
     QTemporaryDir folder_;
 };
@@ -150,7 +153,8 @@ void TestCardX11::initTestCase() {
     windowManager_ = std::make_unique<WindowManagerSession>();
     QVERIFY2(windowManager_->isRunning(), qPrintable(windowManager_->error()));
     live_ = std::make_unique<LiveAppSettings>(AppSettings{});
-    controller_ = std::make_unique<CaptureCardController>(*live_);
+    context_.emplace(CaptureContext{Platform::services(), *live_, Platform::scheduler()});
+    controller_ = std::make_unique<CaptureCardController>(*context_);
 }
 
 void TestCardX11::cleanupTestCase() {

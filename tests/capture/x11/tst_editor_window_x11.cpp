@@ -190,7 +190,9 @@ class TestEditorWindowX11 : public QObject {
     std::unique_ptr<QProcess> clipboardOwner;
     QList<AnnotationResult> results;
 
-    static AnnotationWindowController& windows() { return AnnotationWindowController::shared(); }
+    // The editor window as the composition root makes it, for the whole program.
+    static inline std::unique_ptr<AnnotationWindowController> editorWindow;
+    static AnnotationWindowController& windows() { return *editorWindow; }
     static AnnotationEditorController& controller() { return *windows().controller(); }
     static AnnotationToolbar& toolbar() { return *windows().view()->toolbar(); }
     static AnnotationCanvasView& canvas() { return *windows().view()->canvas(); }
@@ -295,7 +297,10 @@ private slots:
         QVERIFY(input->isConnected());
         if (QStandardPaths::findExecutable("xclip").isEmpty())
             QFAIL("xclip is a dependency of these tests (scripts/packages/editor.list)");
+        editorWindow = std::make_unique<AnnotationWindowController>(
+            AnnotationWindowController::systemServices(Platform::scheduler()));
     }
+    void cleanupTestCase() { editorWindow.reset(); }
     void init() { defaults = std::make_unique<ScopedUserDefaults>(); }
     void cleanup() {
         input->moveTo(QPoint(5, 5));

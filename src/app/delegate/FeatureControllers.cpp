@@ -1,0 +1,81 @@
+#include "app/delegate/FeatureControllers.h"
+
+#include "capture/audio/AudioRecordingController.h"
+#include "capture/audio/AudioRecordingHUD.h"
+#include "capture/card/CaptureCardController.h"
+#include "capture/coordinator/CaptureCoordinator.h"
+#include "capture/coordinator/RegionCapturing.h"
+#include "capture/editor/AnnotationFileSaver.h"
+#include "capture/editorwindow/AnnotationWindowController.h"
+#include "capture/recording/RecordingController.h"
+#include "capture/recording/RecordingCountdown.h"
+#include "capture/screen/CaptureWarmer.h"
+#include "capture/screen/SystemDisplayCapturer.h"
+#include "capture/screenshot/RegionScreenshotController.h"
+#include "capture/screenshot/ScreenshotDropShadow.h"
+#include "capture/scroll/ScrollCaptureController.h"
+#include "capture/stickers/PinnedImageManager.h"
+#include "capture/translate/RegionTranslationController.h"
+#include "capture/translate/TranslationAvailability.h"
+#include "clipboard/ThumbnailMaker.h"
+#include "platform/PlatformServices.h"
+#include "recognition/TextRecognizer.h"
+#include "shared/settings/LiveAppSettings.h"
+#include "shared/settings/SettingsStore.h"
+#include "shared/ui/ScreenshotToast.h"
+#include "translation/TranslationDiagnostics.h"
+
+FeatureControllers::FeatureControllers(PlatformServices& services)
+    : services_(services),
+      liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.standardUserDefaults()).load())),
+      context_{services, *liveSettings_, services.scheduler()}, recorder_(RecordingController::makeIdle()),
+      audioRecorder_(AudioRecordingController::makeIdle()), audioHUD_(AudioRecordingHUD::makeModelOnly()),
+      scrollCapture_(ScrollCaptureController::makeLogging()),
+      translationCards_(RegionTranslationController::makeWithoutCards()),
+      editorWindow_(std::make_unique<AnnotationWindowController>(
+          AnnotationWindowController::systemServices(services.scheduler()))),
+      captureCards_(std::make_unique<CaptureCardController>(context_)),
+      regionScreenshots_(std::make_unique<RegionScreenshotController>(
+          std::make_unique<SystemDisplayCapturer>(services.captureDisplays(), services.windowServer()))),
+      regions_(RegionCapturing::over(*regionScreenshots_)),
+      textRecognizer_(std::make_shared<TextRecognizer>()),
+      captureWarmer_(std::make_unique<CaptureWarmer>(services)) {}
+
+// Members end in reverse: the warmer and the region session first (a session still up
+// closes its overlays while the window server is there), the live settings last.
+FeatureControllers::~FeatureControllers() = default;
+
+CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
+    CaptureCoordinatorServices made;
+    made.regions = regions_.get();
+    made.translationCards = translationCards_.get();
+    made.translationAvailability = &TranslationAvailability::system();
+    made.makeStickers = [editor = editorWindow_.get(), screens = &services_.screens()] {
+        return PinnedImageManager::make(
+            *screens, [editor](const QImage& image, std::function<void(const AnnotationResult&)> onResult) {
+                editor->present(image, 1, [onResult = std::move(onResult)](const AnnotationResult& result) {
+                    if (onResult)
+                        onResult(result);
+                });
+            });
+    };
+    made.makeCountdown = [scheduler = &context_.scheduler](int seconds) {
+        return std::make_unique<RecordingCountdown>(*scheduler, seconds);
+    };
+    made.saveFile = [](const QByteArray& png) { AnnotationFileSaver::save(png); };
+    made.showToast = [](const QString& text, double seconds) { ScreenshotToast::show(text, seconds); };
+    made.decorate = [](const QImage& image, double scale) {
+        return ScreenshotDropShadow::decorate(image, scale);
+    };
+    made.writeTranslationLog = [](const QString& line) { TranslationDiagnostics::write(line); };
+    made.recorder = recorder_.get();
+    made.audioRecorder = audioRecorder_.get();
+    made.audioHUD = audioHUD_.get();
+    made.scrollCapture = scrollCapture_.get();
+    made.captureCards = captureCards_.get();
+    made.textRecognizer = textRecognizer_;
+    made.movieFirstFrame = [](const QString& path, int maxPixel) {
+        return VideoThumbnailMaker::firstFramePNG(path, maxPixel);
+    };
+    return made;
+}

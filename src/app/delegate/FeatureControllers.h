@@ -1,0 +1,67 @@
+#pragma once
+// The composition root's feature controllers: made in one place, in order, over the
+// platform's services, and ended in reverse before the services go. Each receives what
+// it uses through its constructor or the capture context; none reaches for a global.
+#include "capture/context/CaptureContext.h"
+
+#include <memory>
+
+class AnnotationWindowController;
+class AudioRecordingController;
+class AudioRecordingHUD;
+class CaptureCardController;
+class CaptureWarmer;
+class LiveAppSettings;
+class PlatformServices;
+class RecordingController;
+class RegionCapturing;
+class RegionScreenshotController;
+class RegionTranslationController;
+class ScrollCaptureController;
+class TextRecognizing;
+struct CaptureCoordinatorServices;
+
+class FeatureControllers {
+public:
+    // The services must outlive the controllers.
+    explicit FeatureControllers(PlatformServices& services);
+    FeatureControllers(const FeatureControllers&) = delete;
+    FeatureControllers& operator=(const FeatureControllers&) = delete;
+    ~FeatureControllers();
+
+    PlatformServices& services() const { return services_; }
+    LiveAppSettings& liveSettings() const { return *liveSettings_; }
+    const CaptureContext& captureContext() const { return context_; }
+
+    RecordingController& recorder() const { return *recorder_; }
+    AudioRecordingController& audioRecorder() const { return *audioRecorder_; }
+    AudioRecordingHUD& audioHUD() const { return *audioHUD_; }
+    ScrollCaptureController& scrollCapture() const { return *scrollCapture_; }
+    RegionTranslationController& translationCards() const { return *translationCards_; }
+    AnnotationWindowController& editorWindow() const { return *editorWindow_; }
+    CaptureCardController& captureCards() const { return *captureCards_; }
+    RegionScreenshotController& regionScreenshots() const { return *regionScreenshots_; }
+    RegionCapturing& regions() const { return *regions_; }
+    CaptureWarmer& captureWarmer() const { return *captureWarmer_; }
+
+    // What the capture coordinator works with: these controllers and the program's own
+    // save panel, toast, drop shadow and recogniser.
+    CaptureCoordinatorServices coordinatorServices() const;
+
+private:
+    PlatformServices& services_;
+    // Declared in the order they are made; they end in reverse.
+    std::unique_ptr<LiveAppSettings> liveSettings_;
+    CaptureContext context_;
+    std::unique_ptr<RecordingController> recorder_;
+    std::unique_ptr<AudioRecordingController> audioRecorder_;
+    std::unique_ptr<AudioRecordingHUD> audioHUD_;
+    std::unique_ptr<ScrollCaptureController> scrollCapture_;
+    std::unique_ptr<RegionTranslationController> translationCards_;
+    std::unique_ptr<AnnotationWindowController> editorWindow_;
+    std::unique_ptr<CaptureCardController> captureCards_;
+    std::unique_ptr<RegionScreenshotController> regionScreenshots_;
+    std::unique_ptr<RegionCapturing> regions_;
+    std::shared_ptr<TextRecognizing> textRecognizer_;
+    std::unique_ptr<CaptureWarmer> captureWarmer_;
+};
