@@ -161,11 +161,12 @@ public:
 
     void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *cards.platform.userDefaults); }
 
-    // The card shown for the delivery, once its picture is back from the worker.
+    // The card shown for the delivery, once its picture is back from the worker (a large
+    // picture under the sanitizers on a loaded machine takes seconds).
     const CaptureCardItem* present(const CaptureDelivery& delivery) {
         const int before = cards.controller->visibleCount();
         coordinator->presentCaptureCard(delivery);
-        if (!QTest::qWaitFor([&] { return cards.controller->visibleCount() > before; }, 5000))
+        if (!QTest::qWaitFor([&] { return cards.controller->visibleCount() > before; }, 30000))
             return nullptr;
         QCoreApplication::processEvents();
         return newestItem();
