@@ -3,6 +3,7 @@
 // gone out to the server, the main thread's processor time, and percentiles.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -15,20 +16,25 @@
 // none is named: a window that does not exist yet).
 class PaintWatch final : public QObject {
 public:
-    explicit PaintWatch(QWidget* within = nullptr) : within_(within) { qApp->installEventFilter(this); }
+    explicit PaintWatch(QWidget* within = nullptr) : within_(within), anyWidget_(!within) {
+        qApp->installEventFilter(this);
+    }
     ~PaintWatch() override { qApp->removeEventFilter(this); }
     bool painted = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A named widget that has gone (its window closed) sees no more paints.
         if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            (!within_ || watched == within_ || within_->isAncestorOf(static_cast<QWidget*>(watched))))
+            (anyWidget_ ||
+             (within_ && (watched == within_ || within_->isAncestorOf(static_cast<QWidget*>(watched))))))
             painted = true;
         return false;
     }
 
 private:
-    QWidget* within_;
+    QPointer<QWidget> within_;
+    bool anyWidget_;
 };
 
 // Milliseconds on the clock once the watch saw a paint and the pass that painted (its

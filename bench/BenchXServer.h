@@ -23,8 +23,9 @@ public:
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", screen,
-                     static_cast<char*>(nullptr));
+            // No reset when the last client leaves, which would drop clients connecting meanwhile.
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
+                     screen, static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);

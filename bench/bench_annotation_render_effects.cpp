@@ -2,6 +2,7 @@
 // ImageMagick runs as a command on a PPM file; the time of reading and writing that
 // file alone (a plain copy) is measured too and subtracted, so both sides count
 // only the filter.
+#include "BenchSmoke.h"
 #include "GuiBenchmarkMain.h"
 #include "RenderBenchImages.h"
 #include "annotation/render/MosaicEngine.h"
@@ -27,7 +28,7 @@ double commandMs(const QStringList& arguments) {
 
 double oursMs(const QImage& image, bool blur, double strength) {
     double best = 1e18;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < benchSize(3, 1); ++run) {
         MosaicEngine engine(image); // fresh caches: every run filters
         QElapsedTimer timer;
         timer.start();
@@ -42,7 +43,9 @@ void compare(benchmark::State& state) {
     const bool haveConvert = !QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty();
     QTemporaryDir dir;
     for (auto _ : state) {
-        for (const QSize size : {QSize(3840, 2160), QSize(5120, 2880)}) {
+        const QList<QSize> sizes =
+            benchSmoke() ? QList<QSize>{QSize(480, 270)} : QList<QSize>{QSize(3840, 2160), QSize(5120, 2880)};
+        for (const QSize size : sizes) {
             const QImage image = desktopLikeImage(size.width(), size.height());
             const QString in = dir.filePath(QStringLiteral("in.ppm")),
                           out = dir.filePath(QStringLiteral("out.ppm"));

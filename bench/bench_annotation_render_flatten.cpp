@@ -1,6 +1,7 @@
 // Flattening a 4K document of 20 elements (shadows, a blur region, a spotlight):
 // the one-off render, and the redraw a canvas makes while an element is dragged
 // (long-lived mosaic engine, so the blur is filtered once; only the damaged area repainted).
+#include "BenchSmoke.h"
 #include "GuiBenchmarkMain.h"
 #include "RenderBenchImages.h"
 #include "annotation/render/AnnotationRenderer.h"
@@ -78,7 +79,7 @@ void flatten(benchmark::State& state) {
             QPainter warm(&canvas);
             AnnotationRenderer::draw(moving, warm, engine, false, std::nullopt);
         }
-        constexpr int frames = 20;
+        const int frames = benchSize(20, 2);
         timer.restart();
         // Like a canvas, repaint only where the dragged element was and is, shadow included.
         const auto damaged = [&](const AnnotationElement& e) {

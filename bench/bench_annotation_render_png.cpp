@@ -1,6 +1,7 @@
 // PNG encoding of a 4K desktop-like capture: the project's encoder against Qt's
 // default PNG writer, with both file sizes; the output is checked with pngcheck and
 // decoded by ImageMagick to the same pixels.
+#include "BenchSmoke.h"
 #include "GuiBenchmarkMain.h"
 #include "RenderBenchImages.h"
 #include "platform/PngWriter.h"
@@ -28,7 +29,7 @@ QByteArray qtPng(const QImage& image) {
 
 template <typename F> double bestMs(F f, int runs = 5) {
     double best = 1e18;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < benchSize(runs, 1); ++i) {
         QElapsedTimer timer;
         timer.start();
         benchmark::DoNotOptimize(f());
@@ -68,7 +69,7 @@ QString checks(const QByteArray& png, const QImage& image) {
 }
 
 void compare(benchmark::State& state) {
-    const QImage image = desktopLikeImage(3840, 2160);
+    const QImage image = benchSmoke() ? desktopLikeImage(640, 360) : desktopLikeImage(3840, 2160);
     for (auto _ : state) {
         QByteArray ours, qt;
         const double oursTime = bestMs([&] { return ours = PngWriter::encode(image); });

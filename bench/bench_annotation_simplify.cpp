@@ -1,6 +1,7 @@
 // The per-event costs of freehand drawing: thinning a finished 10,000-point stroke,
 // and the bend-while-drawing gesture over a 2,000-event drag. Both must stay well
 // under one frame (16 ms) per event.
+#include "BenchSmoke.h"
 #include "annotation/DraftBendGesture.h"
 #include "annotation/PathSimplify.h"
 #include <QList>
@@ -83,7 +84,7 @@ BENCHMARK(BM_BendGesture2000)->Unit(benchmark::kMillisecond);
 // event timed as the best of several drags so that a preempted event does not count.
 double slowestBendEventMs() {
     std::vector<double> best(size_t(drag().size()), std::numeric_limits<double>::infinity());
-    for (int round = 0; round < 9; ++round) {
+    for (int round = 0; round < benchSize(9, 1); ++round) {
         DraftBendGesture gesture;
         gesture.reset({0, 0});
         for (qsizetype i = 0; i < drag().size(); ++i) {

@@ -3,6 +3,7 @@
 // asks for (the region the arrow leaves and enters), against the same step followed by
 // a repaint of the whole canvas. Both sides paint through the widget's own backing
 // store on the offscreen platform.
+#include "BenchSmoke.h"
 #include "RenderBenchImages.h"
 #include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/editor/AnnotationEditorController.h"
@@ -146,13 +147,13 @@ void compare(benchmark::State& state) {
 
     for (auto _ : state) {
         // Warm the caches (blur regions, glyphs) on both paths first.
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < benchSize(4, 1); ++i) {
             dragStep(false);
             dragStep(true);
         }
         std::vector<double> ours, full;
         double oursPixels = 0, fullPixels = 0;
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < benchSize(40, 2); ++i) {
             double before = area.pixels;
             ours.push_back(dragStep(false));
             oursPixels += area.pixels - before;

@@ -2,6 +2,7 @@
 // elements, 60 of them freehand strokes of 2000 points: the time the canvas takes to
 // handle one move (hover hit test, handle and rotate-zone tests of the selected element,
 // cursor choice). The repaint a changed hover asks for is not part of it.
+#include "BenchSmoke.h"
 #include "CanvasBenchSupport.h"
 
 #include <QElapsedTimer>
@@ -80,7 +81,7 @@ void hover(benchmark::State& state) {
     bench.controller->setSelectedID(bench.controller->document().elements[250].id);
     // A zig-zag over the whole view: over strokes, shapes and empty picture alike.
     QList<QPointF> path;
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < benchSize(600, 30); ++i)
         path.append(QPointF(std::fmod(i * 7.3, viewSize.width()), std::fmod(i * 11.9, viewSize.height())));
     const auto move = [&](const QPointF& at) {
         QMouseEvent event(QEvent::MouseMove, at, canvas.mapToGlobal(at), Qt::NoButton, Qt::NoButton,

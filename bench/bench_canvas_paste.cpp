@@ -7,6 +7,7 @@
 // decodes it off the main thread. Stalls are the median and the worst of the runs'
 // longest gaps between turns of the main loop. The owner is a helper process of this program: xclip
 // offers one target per process.
+#include "BenchSmoke.h"
 #include "BenchXServer.h"
 #include "CanvasBenchSupport.h"
 #include "capture/canvas/CanvasDropPaste.h"
@@ -144,7 +145,7 @@ Figures pasteOnce(BenchCanvas& bench, bool earlier) {
 }
 
 void canvasPaste(benchmark::State& state) {
-    const int runs = int(state.range(0));
+    const int runs = benchSize(int(state.range(0)), 1);
     for (auto _ : state) {
         QProcess owner;
         owner.start(QCoreApplication::applicationFilePath(), {"--serve"});

@@ -2,6 +2,7 @@
 // zoom 1 and 6, against a canvas that keeps nothing between paints: it flattens the
 // whole document at full size each time, then draws the result scaled into the same
 // 1440x900 target with the same mapping.
+#include "BenchSmoke.h"
 #include "CanvasBenchSupport.h"
 #include "RenderBenchImages.h"
 #include "annotation/TranslatedBlock.h"
@@ -102,9 +103,10 @@ AnnotationDocument document() {
 // The median of several paints; the first paint of each side is left out, so both are
 // timed as they redraw while the user works.
 template <typename Paint> double paintMs(Paint paint) {
-    paint();
+    if (!benchSmoke())
+        paint();
     std::vector<double> times;
-    for (int run = 0; run < 9; ++run) {
+    for (int run = 0; run < benchSize(9, 1); ++run) {
         QElapsedTimer timer;
         timer.start();
         paint();

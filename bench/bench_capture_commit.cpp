@@ -6,6 +6,7 @@
 // cut over the whole picture and the PNG encoded on the main thread where the overlay
 // finished, the shadow decoding and encoding it again on a worker, and the sink taking
 // the bytes.
+#include "BenchSmoke.h"
 #include "RenderBenchImages.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "annotation/render/DropShadowDecorator.h"
@@ -40,7 +41,7 @@
 
 namespace {
 
-const QSize pixels(3840, 2160);
+const QSize pixels = benchSize(QSize(3840, 2160), QSize(960, 540));
 // The overlay's default corner radius, in points at scale 1.
 constexpr double cornerRadius = 8;
 
@@ -201,7 +202,7 @@ double median(std::vector<double> values) {
 }
 
 void BM_CaptureCommit(benchmark::State& state) {
-    const int runs = 5;
+    const int runs = benchSize(5, 1);
     const AnnotationDocument document = annotated();
     QTemporaryDir folder;
     for (auto _ : state) {

@@ -3,6 +3,7 @@
 // run against a private PulseAudio server with a null output and a sine input. Also the
 // main thread's share of a list read, which runs on a worker.
 #include "../tests/support/PrivatePulseAudio.h"
+#include "BenchSmoke.h"
 #include "platform/CaptureDevices.h"
 #include "platform/linux/LinuxCaptureDevices.h"
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int rounds = 20;
+const int rounds = benchSize(20, 2);
 
 double oursMs = 0;
 double toolsMs = 0;

@@ -1,6 +1,7 @@
 // The drop shadow of a fresh 5120x2880 screenshot, decorated and encoded, against
 // ImageMagick's -shadow composite of the same PNG; and the longest stall of the main
 // thread while the coordinator delivers one decorated copy.
+#include "BenchSmoke.h"
 #include "annotation/render/DropShadowDecorator.h"
 #include "app/delegate/FeatureControllers.h"
 #include "capture/coordinator/CaptureCoordinator.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-const QSize pictureSize(5120, 2880);
+const QSize pictureSize = benchSize(QSize(5120, 2880), QSize(640, 360));
 
 // A screenshot-like picture: gradient, light windows with text lines, a noisy photo.
 QImage screenshot() {
@@ -49,9 +50,9 @@ QImage screenshot() {
                              QStringLiteral("A line of text in a window, number %1").arg(line));
     }
     painter.end();
-    for (int y = 1800; y < 2600; ++y) {
+    for (int y = 1800; y < std::min(2600, pictureSize.height()); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 400; x < 1600; ++x)
+        for (int x = 400; x < std::min(1600, pictureSize.width()); ++x)
             row[x] = qRgb((x + int(random.bounded(50))) & 255, (y + int(random.bounded(50))) & 255,
                           int(random.bounded(200)));
     }
@@ -60,7 +61,7 @@ QImage screenshot() {
 
 template <typename F> double medianMs(int runs, F&& work) {
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < benchSize(runs, 1); ++i) {
         QElapsedTimer clock;
         clock.start();
         work();

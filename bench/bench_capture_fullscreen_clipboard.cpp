@@ -3,6 +3,7 @@
 // screen of a private Xvfb on the clipboard, at 1920x1080 and 3840x2160. Each size runs in
 // a child process of its own: the application connects to that size's server.
 #include "../tests/support/PrivateXServer.h"
+#include "BenchSmoke.h"
 #include "app/delegate/FeatureControllers.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureRecents.h"
@@ -132,15 +133,22 @@ int measure(const QSize& size, int runs) {
     return 0;
 }
 
+bool failed = false;
+
 void fullScreenToClipboard(benchmark::State& state) {
+    const std::vector<std::pair<QSize, int>> sizes =
+        benchSmoke() ? std::vector<std::pair<QSize, int>>{{QSize(640, 480), 1}}
+                     : std::vector<std::pair<QSize, int>>{{QSize(1920, 1080), 7}, {QSize(3840, 2160), 5}};
     for (auto _ : state) {
-        for (const auto& [size, runs] : {std::pair{QSize(1920, 1080), 7}, std::pair{QSize(3840, 2160), 5}}) {
+        for (const auto& [size, runs] : sizes) {
             std::fflush(stdout);
             const pid_t child = ::fork();
             if (child == 0)
                 ::_exit(measure(size, runs));
             int status = 0;
             ::waitpid(child, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                failed = true;
         }
     }
 }
@@ -152,5 +160,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return failed ? 1 : 0;
 }

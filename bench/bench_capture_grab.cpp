@@ -2,6 +2,7 @@
 // writing the same screen of a private Xvfb, at 1920x1080 and 3840x2160; and the grab
 // alone against the bare MIT-SHM request plus a copy.
 #include "../tests/support/PrivateXServer.h"
+#include "BenchSmoke.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/PlatformServices.h"
 #include "platform/PngWriter.h"
@@ -151,11 +152,13 @@ struct Line {
     double theirs = 0;
 };
 std::vector<Line> lines;
+bool failed = false;
 
 void measure(const QSize& size) {
     PrivateXServer server(std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24");
     if (server.display().isEmpty()) {
         std::fprintf(stderr, "bench_capture_grab: could not start Xvfb\n");
+        failed = true;
         return;
     }
     qputenv("DISPLAY", server.display());
@@ -171,13 +174,14 @@ void measure(const QSize& size) {
     if (screens.isEmpty() || !screens.first().displayID) {
         std::fprintf(stderr, "bench_capture_grab: no display on %s (%s)\n", server.display().constData(),
                      qPrintable(displays.unavailableReason()));
+        failed = true;
         return;
     }
     const quint32 id = *screens.first().displayID;
     QTemporaryDir folder;
     const QString ourFile = folder.filePath(QStringLiteral("ours.png"));
     const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-    const int runs = size.width() > 2000 ? 5 : 9;
+    const int runs = benchSize(size.width() > 2000 ? 5 : 9, 1);
 
     const auto [grabMs, rawMs] = alternatingMedians(runs * 5, displays, id, size);
     lines.push_back(
@@ -205,7 +209,7 @@ void measure(const QSize& size) {
                         qPrintable(tool));
             continue;
         }
-        const double theirMs = medianMs(std::max(3, runs / 2), [&] {
+        const double theirMs = medianMs(benchSize(std::max(3, runs / 2), 1), [&] {
             QProcess process;
             process.start(tool, arguments);
             process.waitForFinished(120000);
@@ -215,10 +219,11 @@ void measure(const QSize& size) {
 }
 
 void grabAndWrite(benchmark::State& state) {
-    for (auto _ : state) {
-        measure({1920, 1080});
-        measure({3840, 2160});
-    }
+    const QList<QSize> sizes =
+        benchSmoke() ? QList<QSize>{QSize(640, 480)} : QList<QSize>{QSize(1920, 1080), QSize(3840, 2160)};
+    for (auto _ : state)
+        for (const QSize& size : sizes)
+            measure(size);
 }
 BENCHMARK(grabAndWrite)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -233,5 +238,5 @@ int main(int argc, char** argv) {
     for (const Line& line : lines)
         std::printf("bench %s: ours %.1f ms, %s %.1f ms, speed-up %.2fx\n", qPrintable(line.name), line.ours,
                     qPrintable(line.reference), line.theirs, line.theirs / line.ours);
-    return 0;
+    return failed ? 1 : 0;
 }

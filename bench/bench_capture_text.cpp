@@ -4,6 +4,7 @@
 // Both sides run with OpenMP held to one thread (OMP_THREAD_LIMIT=1, set by re-starting
 // this program when unset, and inherited by the commands): on a shared, loaded machine
 // Tesseract's spinning OpenMP threads make either side's time a measure of the load.
+#include "BenchSmoke.h"
 #include "capture/screenshot/ScreenshotTextRecognition.h"
 #include "platform/linux/TesseractImageAnalyzerEngine.h"
 #include "platform/linux/TesseractTextRecognitionEngine.h"
@@ -93,7 +94,7 @@ void captureText(benchmark::State& state) {
     const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
     for (auto _ : state) {
         std::vector<double> ours, reference, tesseractTimes, zbarTimes;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < benchSize(3, 1); ++run) {
             QElapsedTimer timer;
             timer.start();
             auto future = ScreenshotTextRecognition::capturePlainText(image, engine);

@@ -1,5 +1,6 @@
 // Trimming reads bands along the edges: a 5120x2880 window costs about 4x a 1280x720
 // one (width and height grow 4x), not 16x (the area).
+#include "BenchSmoke.h"
 #include "capture/screen/WindowImageTrimmer.h"
 
 #include <QElapsedTimer>
@@ -39,8 +40,8 @@ double small = 0, large = 0;
 void trim(benchmark::State& state) {
     const QImage a = marginWindow({1280, 720}), b = marginWindow({5120, 2880});
     for (auto _ : state) {
-        small = medianMicroseconds(a, 31);
-        large = medianMicroseconds(b, 31);
+        small = medianMicroseconds(a, benchSize(31, 3));
+        large = medianMicroseconds(b, benchSize(31, 3));
     }
 }
 BENCHMARK(trim)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // two pixels per point), against Qt's default path: decode the whole image, then scale
 // it smoothly. Also the peak memory of each (each in a fresh process of this program)
 // and the longest main-thread stall while ours runs on its worker.
+#include "BenchSmoke.h"
 #include "capture/card/CaptureCardPicture.h"
 
 #include <QBuffer>
@@ -33,7 +34,7 @@ Figures figures;
 
 // A screenshot-like picture: flat panels, text-like strokes and some noise.
 QByteArray capturePNG() {
-    QImage image(3840, 2160, QImage::Format_RGB32);
+    QImage image(benchSize(QSize(3840, 2160), QSize(960, 540)), QImage::Format_RGB32);
     QRandomGenerator random(7);
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -132,7 +133,7 @@ void thumbnail(benchmark::State& state) {
     for (auto _ : state) {
         // Taken in turns, so that a change in the machine's load weighs on both alike.
         std::vector<double> oursRuns, qtRuns;
-        for (int run = 0; run < 7; ++run) {
+        for (int run = 0; run < benchSize(7, 1); ++run) {
             oursRuns.push_back(timeOnceMs([&] { return ours(png); }));
             qtRuns.push_back(timeOnceMs([&] { return qtDefault(png); }));
         }

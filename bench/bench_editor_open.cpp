@@ -1,6 +1,7 @@
 // Opening the editor window on a 3840x2160 capture, timed from `present` to its canvas's
 // first painted frame, against a bare window that shows the same image in a QLabel.
 // Runs under the X server in DISPLAY, or starts a private Xvfb when there is none.
+#include "BenchSmoke.h"
 #include "BenchWindowTiming.h"
 #include "BenchXServer.h"
 #include "capture/canvas/AnnotationCanvasView.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
         const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet(), options));
         const QImage image = capture();
         AnnotationWindowController editor(AnnotationWindowController::systemServices(Platform::scheduler()));
-        constexpr int rounds = 9;
+        const int rounds = benchSize(9, 1);
         std::vector<double> ours, label;
         for (int round = 0; round < rounds + 1; ++round) {
             QElapsedTimer clock;

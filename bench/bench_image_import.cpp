@@ -4,6 +4,7 @@
 // growth of the resident set's peak around the import, measured in a fresh child run of
 // this program so that nothing the parent allocated before hides it; ImageMagick's is its
 // process's peak as /usr/bin/time reports it.
+#include "BenchSmoke.h"
 #include "RenderBenchImages.h"
 #include "capture/editor/AnnotationImageImport.h"
 #include "platform/ClipboardItem.h"
@@ -32,8 +33,10 @@ const char childFlag[] = "--import-child";
 // A desktop with a photograph in a window: flat panels and text compress well, the
 // noisy photograph does not, so both decoders meet real work.
 QImage picture() {
-    QImage image = desktopLikeImage(5000, 3000);
-    const QRect photo(2600, 900, 2000, 1600);
+    // Smoke mode keeps the picture larger than the import's size, so it is still scaled.
+    const int scale = benchSize(5, 2);
+    QImage image = desktopLikeImage(1000 * scale, 600 * scale);
+    const QRect photo(520 * scale, 180 * scale, 400 * scale, 320 * scale);
     quint32 seed = 7;
     for (int y = photo.top(); y <= photo.bottom(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -138,7 +141,7 @@ void import(benchmark::State& state) {
                 return;
             }
             std::vector<double> ours;
-            for (int run = 0; run < 5; ++run) {
+            for (int run = 0; run < benchSize(5, 1); ++run) {
                 QElapsedTimer timer;
                 timer.start();
                 const auto imported = importFile(in);
@@ -150,7 +153,7 @@ void import(benchmark::State& state) {
             }
             const auto oursPeak = oursPeakMiB(in);
             std::vector<double> references, referencePeaks;
-            for (int run = 0; haveReference && run < 5; ++run) {
+            for (int run = 0; haveReference && run < benchSize(5, 1); ++run) {
                 if (const auto r = convertRun(convert, in, dir.filePath(QStringLiteral("thumbnail.png")),
                                               dir.filePath(QStringLiteral("peak.txt")))) {
                     references.push_back(r->ms);

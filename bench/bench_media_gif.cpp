@@ -1,6 +1,7 @@
 // GIF export of a 10 s, 10 fps, 1440 x 900 scrolling screen recording against ffmpeg's
 // two-pass palettegen/paletteuse pipeline on the same movie, with file sizes and PSNR
 // against the source frames; and the cost of dithering one 1440 x 900 frame.
+#include "BenchSmoke.h"
 #include "media/GIFColorQuantizer.h"
 #include "media/GIFExporter.h"
 #include "media/MedianCut.h"
@@ -130,7 +131,7 @@ void compareWithFFmpeg() {
               "-vf",
               "crop=1440:900:0:'min(t*270,2700)'",
               "-t",
-              "10",
+              QString::number(benchSize(10, 1)),
               "-r",
               "10",
               "-c:v",
@@ -150,7 +151,9 @@ void compareWithFFmpeg() {
     GIFExporter::Settings settings;
     settings.fps = 10;
     settings.maxWidthPixels = frameWidth;
-    GIFExporter::exportMovie(movie, ours, settings);
+    // The movie reader the program's decoders make, handed in: the bench installs no platform.
+    FFmpegMovieReader reader(movie);
+    GIFExporter::exportMovie(reader, ours, settings);
     const double oursMs = timer.nsecsElapsed() / 1e6;
 
     const QString palette = dir.filePath("palette.png");

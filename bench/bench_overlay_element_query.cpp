@@ -3,6 +3,7 @@
 // queries, then one query while the program is stopped (SIGSTOP), which must cost at most
 // one messaging timeout, and the next, which must not wait again for the same program.
 #include "../tests/support/PrivateXServer.h"
+#include "BenchSmoke.h"
 #include "capture/screen/ElementDetector.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/Platform.h"
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
 
         std::vector<double> times;
         std::size_t found = 0;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < benchSize(200, 5); ++i) {
             QElapsedTimer timer;
             timer.start();
             found = std::max<std::size_t>(found, ElementDetector::elementChain(tree, point, pid, 16).size());

@@ -2,6 +2,7 @@
 // takes from the hover step to its repainted pixels (only the areas the move names: the
 // loupe squares and, when the hovered window changes, the old and new window grown by 56
 // points), against repainting the whole overlay for each move.
+#include "BenchSmoke.h"
 #include "CanvasBenchSupport.h"
 #include "capture/screenshot/OverlayParts.h"
 
@@ -54,7 +55,7 @@ void overlayHover(benchmark::State& state) {
     view.windows().setCachedWindowsForTesting(windows());
     // A diagonal sweep in steps of about 8 points, over windows and desktop alike.
     QList<QPointF> path;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < benchSize(400, 20); ++i)
         path.append(QPointF(300 + i * 8.0, 300 + i * 3.0));
     for (int i = 0; i < 10; ++i) {
         view.windows().performDrawingHover(path[i]);
@@ -75,7 +76,7 @@ void overlayHover(benchmark::State& state) {
     };
     for (auto _ : state) {
         std::vector<double> dirty, full;
-        for (int round = 0; round < 7; ++round) {
+        for (int round = 0; round < benchSize(7, 1); ++round) {
             dirty.push_back(perMove(false));
             full.push_back(perMove(true));
         }

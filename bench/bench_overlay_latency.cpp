@@ -3,6 +3,7 @@
 // default way in the same process: QScreen::grabWindow on the hot key, then a bypass
 // window that paints the grab dimmed. A second client watches the root's pixels.
 #include "../tests/support/PrivateXServer.h"
+#include "BenchSmoke.h"
 #include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "platform/HotkeyRegistrar.h"
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
 
     HotKeyPresser presser;
     const auto dimmed = [](int green) { return green >= 0 && green < dimmedBelow; };
-    constexpr int rounds = 11;
+    const int rounds = benchSize(11, 1);
     std::vector<double> ours, qt;
     for (int round = 0; round < rounds + 1; ++round) {
         way = Way::ours;

@@ -4,6 +4,7 @@
 // ring, coordinate label and colour tag included). The reference is what plain Qt drawing
 // does: the whole frozen image through a scaling transform, clipped to the circle, with
 // the same crosshair, ring and label but no shadow and no tag.
+#include "BenchSmoke.h"
 #include "GuiBenchmarkMain.h"
 #include "RenderBenchImages.h"
 #include "capture/screen/RegionSelectionChrome.h"
@@ -80,7 +81,7 @@ template <typename Draw> double perDrawMs(const QRectF& bounds, Draw draw) {
     for (const QPointF& p : points)
         draw(p);
     std::vector<double> rounds;
-    for (int round = 0; round < 15; ++round) {
+    for (int round = 0; round < benchSize(15, 1); ++round) {
         QElapsedTimer timer;
         timer.start();
         for (const QPointF& p : points)

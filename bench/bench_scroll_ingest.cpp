@@ -1,5 +1,6 @@
 // Ingest cost per frame of the scroll stitcher on a synthetic scroll with a sticky
 // header and footer, a sidebar and an animated row; prints frames per second.
+#include "BenchSmoke.h"
 #include "capture/scroll/ScrollAxisRouter.h"
 
 #include "../tests/capture/ScrollSynthetic.h"
@@ -17,7 +18,7 @@ std::map<std::string, double> framesPerSecond;
 void ingest(benchmark::State& state) {
     const int width = int(state.range(0));
     const int height = int(state.range(1));
-    const int frames = int(state.range(2));
+    const int frames = benchSize(int(state.range(2)), 3);
     const int step = height / 10;
     const ScrollSynthetic::Scene scene =
         ScrollSynthetic::richScene(width, height + (step + step / 4) * (frames + 2), height, 61);

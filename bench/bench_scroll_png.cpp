@@ -1,5 +1,6 @@
 // Writing a 1440 x 40000 long image: the band-by-band encoder against Qt's writer
 // on the composed image, and the encoder's memory on top of the stored strips.
+#include "BenchSmoke.h"
 #include "capture/scroll/ScrollAxisRouter.h"
 
 #include "../tests/capture/ScrollSynthetic.h"
@@ -49,11 +50,11 @@ struct Figures {
 } figures;
 
 ScrollStitcher longCapture() {
-    constexpr int width = 1440, view = 900, target = 40000;
+    const int width = benchSize(1440, 480), view = benchSize(900, 300), target = benchSize(40000, 1500);
     ScrollSynthetic::Scene scene = ScrollSynthetic::plainScene(width, target + 400, view, 71);
     ScrollStitcher stitcher = ScrollAxisRouter::makeStitcher(ScrollAxis::vertical);
     int k = 0;
-    for (int p = 0; stitcher.totalHeight() < target; p += 300) {
+    for (int p = 0; stitcher.totalHeight() < target; p += view / 3) {
         stitcher.ingest(scene.frameAt(std::min(p, target + 400 - view), k++));
         if (p > target)
             break;

@@ -1,5 +1,6 @@
 // Downsampling a 6000x4000 JPEG and PNG to 512 px, against ImageMagick's
 // "convert -thumbnail" on the same files.
+#include "BenchSmoke.h"
 #include "shared/services/ImageDownsampler.h"
 
 #include <QElapsedTimer>
@@ -24,7 +25,7 @@ Figures jpeg, png;
 
 // A photograph-like picture: gradients with noise, so neither format compresses it to nothing.
 QImage photo() {
-    QImage image(6000, 4000, QImage::Format_RGB32);
+    QImage image(benchSize(QSize(6000, 4000), QSize(1500, 1000)), QImage::Format_RGB32);
     QRandomGenerator random(11);
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -43,7 +44,7 @@ double median(std::vector<double> values) {
 
 void measure(const QString& path, const QString& convert, const QString& output, Figures& figures) {
     std::vector<double> ours, reference;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < benchSize(3, 1); ++run) {
         QElapsedTimer timer;
         timer.start();
         const auto image = ImageDownsampler::downsample(QUrl::fromLocalFile(path), 512);

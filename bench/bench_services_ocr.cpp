@@ -1,5 +1,6 @@
 // Text recognition of a 1920x1080 screenshot of rendered text with a warm engine,
 // against the tesseract command on the same image (which starts its engine each run).
+#include "BenchSmoke.h"
 #include "platform/linux/TesseractTextRecognitionEngine.h"
 
 #include <QElapsedTimer>
@@ -55,7 +56,7 @@ void recognizeScreenshot(benchmark::State& state) {
     const QString tesseract = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
     for (auto _ : state) {
         std::vector<double> ours, reference;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < benchSize(3, 1); ++run) {
             QElapsedTimer timer;
             timer.start();
             const auto lines = engine.recognize(image, languages, true);

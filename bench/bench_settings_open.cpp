@@ -4,6 +4,7 @@
 // window shows (as a person would click), in a process whose launch warm-up has run.
 // Runs under the X server in DISPLAY, or starts a private Xvfb when there is none; the
 // settings live in a temporary folder.
+#include "BenchSmoke.h"
 #include "BenchWindowTiming.h"
 #include "BenchXServer.h"
 #include "app/delegate/LaunchFeatures.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     // The application loads the window's faces and icons a second after launch; a person
     // opens the settings later than that.
     SettingsStyle::warmUp();
-    constexpr int rounds = 7;
+    const int rounds = benchSize(7, 1);
     Samples first, again, switches;
     double coldWall = 0, coldCpu = 0;
     for (int round = 0; round < rounds + 1; ++round) {

@@ -3,6 +3,7 @@
 // time spent on the poll (the request and every event it handled until the result was
 // in), against taking the same snapshot on the main thread.
 // Runs under the X server in DISPLAY, or starts a private Xvfb when there is none.
+#include "BenchSmoke.h"
 #include "BenchWindowTiming.h"
 #include "BenchXServer.h"
 #include "app/settings/PermissionSnapshots.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     QTimer tick;
     tick.start(100);
 
-    constexpr int polls = 25;
+    const int polls = benchSize(25, 2);
     std::vector<double> stalls, synchronous, roundTrips;
     for (int poll = 0; poll < polls + 1; ++poll) {
         arrived = false;

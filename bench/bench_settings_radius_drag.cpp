@@ -3,6 +3,7 @@
 // user defaults, as the settings pages do. Ours: the file store, which writes at most every
 // 0.25 s and once more at the end. Reference: a store that writes its file with QSaveFile
 // after every value. The frames' time passes on a manual clock, so only the work is timed.
+#include "BenchSmoke.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/linux/FileUserDefaults.h"
 
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
     ManualScheduler clock;
     // Best of five, alternating, so that both meet the same disk.
     double ours = 1e9, reference = 1e9;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < benchSize(5, 1); ++round) {
         ours = std::min(ours, coalesced(folder.path(), clock).milliseconds);
         reference = std::min(reference, perValue(folder.path(), clock).milliseconds);
     }

@@ -1,6 +1,7 @@
 // Building the recording settings page, its largest: every row, picker and switch made,
 // bound to the settings and laid out, on the fake platform. Median and longest of the
 // rounds after one warm-up build.
+#include "BenchSmoke.h"
 #include "capture/settingspages/SettingsRecordingPage.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int rounds = 40;
+const int rounds = benchSize(40, 2);
 
 double buildOnce(SettingsBinding& binding) {
     SettingsPageContext context;

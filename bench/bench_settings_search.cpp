@@ -1,6 +1,7 @@
 // Settings search over 1,000 entries with a three-token query: haystacks lowered and
 // composed once per list (ours) against lowering and composing every haystack on each
 // keystroke.
+#include "BenchSmoke.h"
 #include "shared/settingsui/SettingsSearch.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ int normalisingPerKeystroke(const QStringList& texts, const QString& text) {
 
 template <typename F> double bestMs(F run) {
     double best = 1e9;
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < benchSize(30, 2); ++round) {
         const auto start = std::chrono::steady_clock::now();
         run();
         best = std::min(

@@ -1,6 +1,7 @@
 // The toolbar over an editor whose line width changes 1000 times with the style row
 // shown: the toolbar taking each change into its controls in place, against building
 // the rows anew for each change, in the same run.
+#include "BenchSmoke.h"
 #include "capture/editor/AnnotationEditorController.h"
 #include "capture/editor/AnnotationStyleStore.h"
 #include "capture/editor/EditorLanguageServices.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int changes = 1000;
+const int changes = benchSize(1000, 20);
 
 struct Editor {
     AnnotationEditorController controller;

@@ -1,6 +1,7 @@
 // On-device translation latency: 64 text blocks through a warm English-Spanish session
 // (one running Apertium pipeline, texts ended by NUL), against starting `apertium eng-spa`
 // for every block. Needs the apertium-eng-spa pair.
+#include "BenchSmoke.h"
 #include "platform/linux/ApertiumTranslation.h"
 
 #include <QCoreApplication>
@@ -20,17 +21,23 @@ QList<OnDeviceTranslationSession::Request> blocks() {
         "She reads a book every evening.",     "The train to the city was late again.",
     };
     QList<OnDeviceTranslationSession::Request> list;
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < benchSize(64, 4); ++i)
         list.append(
             {QString::number(i), QString::fromUtf8(sentences[i % 8]) + QStringLiteral(" Item %1.").arg(i)});
     return list;
 }
 
-std::unique_ptr<OnDeviceTranslationSession>& warmSession() {
-    static ApertiumTranslation apertium;
-    static std::unique_ptr<OnDeviceTranslationSession> session =
+// The engine and its warm session, made in main while the application exists and ended
+// there before it: the session's processes stop on the engine's worker as that finishes.
+struct Warm {
+    ApertiumTranslation apertium;
+    std::unique_ptr<OnDeviceTranslationSession> session =
         apertium.makeSession(QStringLiteral("en"), QStringLiteral("es"));
-    return session;
+};
+Warm* warm = nullptr;
+
+std::unique_ptr<OnDeviceTranslationSession>& warmSession() {
+    return warm->session;
 }
 
 bool translateWarm(const QList<OnDeviceTranslationSession::Request>& requests) {
@@ -102,13 +109,17 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     LineReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    {
+        Warm state;
+        warm = &state;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        warm = nullptr;
+    }
     if (warmMs > 0 && perRequestMs > 0)
         std::printf(
             "bench apertium-eng-spa-64-blocks: ours %.0f ms, apertium-per-request %.0f ms, speed-up %.2fx\n",
             warmMs, perRequestMs, perRequestMs / warmMs);
     std::fflush(stdout);
-    warmSession().reset();
     benchmark::Shutdown();
     return 0;
 }

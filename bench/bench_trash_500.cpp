@@ -2,6 +2,7 @@
 // $XDG_DATA_HOME in a temporary folder), as one request and as 500 requests of one file
 // each (500 cards deleted one after another): files per second, and the longest time the
 // main thread's event loop did not turn while the moves ran on their worker.
+#include "BenchSmoke.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/Trash.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr int fileCount = 500;
-constexpr int runs = 3;
+const int fileCount = benchSize(500, 20);
+const int runs = benchSize(3, 1);
 
 struct Run {
     double filesPerSecond = 0;

@@ -310,7 +310,13 @@ void TestSessionState::freeDiskOfAnUnreadableVolume() {
     QVERIFY(!QStorageInfo(missing).isValid());
     QCOMPARE(LaunchDiagnosticsDetail::freeDiskText(missing), QStringLiteral("unknown"));
     const QString free = LaunchDiagnosticsDetail::freeDiskText(folder.path());
-    QVERIFY2(free != QStringLiteral("unknown") && free.endsWith(QLatin1String("B")), qPrintable(free));
+    // A real folder reads a size wherever the system knows its volume; in a chroot without a
+    // mount table no path has one, and the real folder reads "unknown" as well.
+    const QStorageInfo volume(folder.path());
+    if (volume.isValid() && volume.bytesAvailable() >= 0)
+        QVERIFY2(free != QStringLiteral("unknown") && free.endsWith(QLatin1String("B")), qPrintable(free));
+    else
+        QCOMPARE(free, QStringLiteral("unknown"));
 }
 
 QTEST_MAIN(TestSessionState)

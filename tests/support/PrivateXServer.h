@@ -65,8 +65,10 @@ private:
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             const std::string display = ":" + std::to_string(number);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen",
-                     "0", screen.c_str(), static_cast<char*>(nullptr));
+            // No reset when the last client leaves: a resetting server drops the clients that
+            // connect meanwhile (a probe's quick connect after the last program quit failed so).
+            ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-nolisten", "tcp",
+                     "-noreset", "-screen", "0", screen.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);

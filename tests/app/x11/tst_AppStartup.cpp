@@ -1,3 +1,5 @@
+#include "support/PrivateXServer.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -58,5 +60,15 @@ void TestAppStartup::staysUpWithoutWindowsUntilTerminated() {
     QVERIFY2(QFile::exists(config), qPrintable(config));
 }
 
-QTEST_GUILESS_MAIN(TestAppStartup)
+int main(int argc, char** argv) {
+    // A server of our own: the program takes its global keys, tray and clipboard watch there.
+    PrivateXServer server;
+    if (!server.isRunning()) {
+        std::fputs("tst_AppStartup: could not start Xvfb\n", stderr);
+        return 1;
+    }
+    QCoreApplication app(argc, argv);
+    TestAppStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_AppStartup.moc"

@@ -5,7 +5,9 @@
 #include "platform/Clipboard.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/Platform.h"
+#include "support/PrivateXServer.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -68,5 +70,15 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditorClipboardImage)
+int main(int argc, char** argv) {
+    // A server of our own: its clipboard is this test's alone.
+    PrivateXServer server;
+    if (!server.isRunning()) {
+        std::fputs("tst_editor_clipboard_image: could not start Xvfb\n", stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    TestEditorClipboardImage test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_editor_clipboard_image.moc"

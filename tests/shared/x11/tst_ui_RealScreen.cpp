@@ -3,6 +3,7 @@
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/HoverSensor.h"
 #include "shared/ui/ScreenFrameHolder.h"
+#include "support/PrivateXServer.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -83,5 +84,15 @@ void TestRealScreen::tooltipOverARealControl() {
     AnnotationTooltip::shared().cancel();
 }
 
-QTEST_MAIN(TestRealScreen)
+int main(int argc, char** argv) {
+    // A server of our own: the pointer and the windows under it are this test's alone.
+    PrivateXServer server;
+    if (!server.isRunning()) {
+        std::fputs("tst_ui_RealScreen: could not start Xvfb\n", stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    TestRealScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_ui_RealScreen.moc"
