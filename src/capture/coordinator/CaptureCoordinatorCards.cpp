@@ -83,6 +83,19 @@ void revealFile(DesktopFiles& files, const QUrl& url) {
     files.revealURLs({url});
 }
 
+// Moves the card's file to the trash; the card goes, with a notice, once it is gone.
+std::function<void()> trashAction(const QUrl& url, std::function<void()> dismiss,
+                                  std::function<void(const QString&, double)> toast, UserDefaults& defaults) {
+    return [url, dismiss = std::move(dismiss), toast = std::move(toast), defaults = &defaults] {
+        CaptureDeletion::trash({url}, nullptr, *defaults, [dismiss, toast](bool gone) {
+            if (!gone)
+                return;
+            dismiss();
+            toast(L(QStringLiteral("card.toast.deleted")), CaptureCoordinator::cardToastSeconds);
+        });
+    };
+}
+
 } // namespace
 
 std::optional<ScreenDescription> CaptureCoordinator::screenForCard(const Screens& screens,
@@ -241,14 +254,7 @@ std::optional<CaptureCardItem> CaptureCoordinator::makeCardItem(const CaptureDel
     if (fileURL) {
         const QUrl url = *fileURL;
         item.onReveal = [files, url] { revealFile(*files, url); };
-        item.onDelete = [url, dismiss, toast, defaults] {
-            CaptureDeletion::trash({url}, nullptr, *defaults, [dismiss, toast](bool gone) {
-                if (!gone)
-                    return;
-                dismiss();
-                toast(L(QStringLiteral("card.toast.deleted")), cardToastSeconds);
-            });
-        };
+        item.onDelete = trashAction(url, dismiss, toast, *defaults);
     }
     item.onOpen = [files, fileURL] {
         if (fileURL)
@@ -279,14 +285,7 @@ CaptureCardItem CaptureCoordinator::makeAudioCardItem(const QUrl& url, std::func
     DesktopFiles* files = &context_.services.desktopFiles();
     UserDefaults* defaults = &context_.services.standardUserDefaults();
     item.onReveal = [files, url] { revealFile(*files, url); };
-    item.onDelete = [url, dismiss, toast, defaults] {
-        CaptureDeletion::trash({url}, nullptr, *defaults, [dismiss, toast](bool gone) {
-            if (!gone)
-                return;
-            dismiss();
-            toast(L(QStringLiteral("card.toast.deleted")), cardToastSeconds);
-        });
-    };
+    item.onDelete = trashAction(url, dismiss, toast, *defaults);
     item.onOpen = [files, url] { openFile(*files, url); };
     return item;
 }

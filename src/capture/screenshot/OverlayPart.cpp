@@ -61,3 +61,10 @@ OverlayDrawing& OverlayPart::drawing() const {
 OverlayCompletion& OverlayPart::completion() const {
     return view_.completion();
 }
+
+QWidget* OverlayPart::cursorOwnerAt(const QPointF& widgetPoint) const {
+    QWidget* child = view_.childAt(widgetPoint.toPoint());
+    while (child && child->parentWidget() != &view_)
+        child = child->parentWidget();
+    return child ? child : &view_;
+}

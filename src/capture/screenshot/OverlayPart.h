@@ -26,6 +26,7 @@ class OverlayTextCapture;
 class OverlayToolbarPlacement;
 class OverlayWindowPicking;
 class ScreenshotOverlayView;
+class QWidget;
 
 // One part of the selection overlay. It owns its own state and reaches the overlay's
 // selection, its sibling parts and the view (coordinates, redraws, the hand-off) through
@@ -60,6 +61,10 @@ protected:
     OverlayRegionChrome& regionChrome() const;
     OverlayDrawing& drawing() const;
     OverlayCompletion& completion() const;
+
+    // The direct child of the overlay under a widget point, else the overlay itself: the one
+    // whose cursor shows there.
+    QWidget* cursorOwnerAt(const QPointF& widgetPoint) const;
 
     ScreenshotOverlayView& view_;
 };

@@ -68,14 +68,6 @@ template <typename T> void dropWidget(T*& widget) {
     widget = nullptr;
 }
 
-// The direct child of the overlay under a widget point, else the overlay: whose cursor shows there.
-QWidget* cursorOwner(QWidget* overlay, const QPointF& widgetPoint) {
-    QWidget* child = overlay->childAt(widgetPoint.toPoint());
-    while (child && child->parentWidget() != overlay)
-        child = child->parentWidget();
-    return child ? child : overlay;
-}
-
 } // namespace
 
 OverlayRegionChrome::OverlayRegionChrome(ScreenshotOverlayView& view) : OverlayPart(view) {}
@@ -137,7 +129,7 @@ void OverlayRegionChrome::setRegionHandleCursor(QWidget* owner, RectHandle handl
 }
 
 void OverlayRegionChrome::refreshRegionCursor(const QPointF& p) {
-    QWidget* owner = cursorOwner(&view_, view_.toWidget(p));
+    QWidget* owner = cursorOwnerAt(view_.toWidget(p));
     if (completion().editor() && completion().editor()->spacePanActive) {
         owner->setCursor(Qt::OpenHandCursor);
         return;

@@ -32,15 +32,6 @@ QRectF loupeSquare(const QPointF& at) {
     return {at.x() - half, at.y() - half, OverlayMetrics::loupeRedrawSide, OverlayMetrics::loupeRedrawSide};
 }
 
-// The direct child of `overlay` under a widget point, else the overlay itself: the one
-// whose cursor shows there.
-QWidget* cursorOwner(QWidget* overlay, const QPointF& widgetPoint) {
-    QWidget* child = overlay->childAt(widgetPoint.toPoint());
-    while (child && child->parentWidget() != overlay)
-        child = child->parentWidget();
-    return child ? child : overlay;
-}
-
 } // namespace
 
 OverlayWindowPicking::OverlayWindowPicking(ScreenshotOverlayView& view) : OverlayPart(view) {}
@@ -233,7 +224,7 @@ void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers mo
     }
     const bool command = ScreenshotOverlayView::commandHeld(modifiers);
     if (selection().phase == Phase::annotating) {
-        QWidget* owner = cursorOwner(&view_, widgetPoint);
+        QWidget* owner = cursorOwnerAt(widgetPoint);
         if (completion().editor() && completion().editor()->spacePanActive) {
             owner->setCursor(Qt::OpenHandCursor);
             return;
