@@ -53,15 +53,6 @@ void onNextTurn(ScreenshotOverlayView& view, std::function<void(ScreenshotOverla
     });
 }
 
-template <typename T> void dropWidget(T*& widget) {
-    if (!widget)
-        return;
-    // Deferred: the teardown may run inside a handler of the widget itself (a toolbar button).
-    widget->hide();
-    widget->deleteLater();
-    widget = nullptr;
-}
-
 } // namespace
 
 OverlayCompletion::OverlayCompletion(ScreenshotOverlayView& view) : OverlayPart(view) {}

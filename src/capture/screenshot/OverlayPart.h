@@ -65,6 +65,15 @@ protected:
     // The direct child of the overlay under a widget point, else the overlay itself: the one
     // whose cursor shows there.
     QWidget* cursorOwnerAt(const QPointF& widgetPoint) const;
+    // Hides and releases one of the overlay's child widgets, and forgets it. Deferred: the
+    // teardown may run inside a handler of the widget itself (a toolbar or chrome button).
+    template <typename T> static void dropWidget(T*& widget) {
+        if (!widget)
+            return;
+        widget->hide();
+        widget->deleteLater();
+        widget = nullptr;
+    }
 
     ScreenshotOverlayView& view_;
 };

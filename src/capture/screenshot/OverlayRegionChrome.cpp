@@ -57,19 +57,6 @@ QRectF keptInside(const QRectF& frame, const QRectF& bounds) {
 
 } // namespace
 
-namespace {
-
-template <typename T> void dropWidget(T*& widget) {
-    if (!widget)
-        return;
-    // Deferred: the teardown may run inside a handler of the widget itself (a chrome button).
-    widget->hide();
-    widget->deleteLater();
-    widget = nullptr;
-}
-
-} // namespace
-
 OverlayRegionChrome::OverlayRegionChrome(ScreenshotOverlayView& view) : OverlayPart(view) {}
 
 bool OverlayRegionChrome::chromeClaims(const QPointF& windowPoint) const {
