@@ -1,6 +1,6 @@
 #pragma once
 // The editor canvas as the capture editor builds it, for the canvas benchmarks: a widget
-// application on the offscreen platform, the fake backend set (in-memory user defaults, so
+// application on the offscreen platform, the fake backend set (in-memory preferences, so
 // the user's own settings are never read), a controller and its canvas at a window size.
 #include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/editor/AnnotationEditorController.h"
@@ -32,7 +32,7 @@ inline AnnotationElement benchElement(AnnotationKind kind, Geometry geometry, An
 class BenchCanvas {
 public:
     BenchCanvas(AnnotationDocument document, QSize viewSize) {
-        const EditorServices services{Platform::scheduler(), AnnotationStyleStorage::userDefaults(),
+        const EditorServices services{Platform::scheduler(), AnnotationStyleStorage::preferences(),
                                       EditorLanguageServices::unavailable(),
                                       EditorTranslationPipeline::system()};
         controller = std::make_unique<AnnotationEditorController>(std::move(document), services);

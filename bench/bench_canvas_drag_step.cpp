@@ -110,7 +110,7 @@ void compare(benchmark::State& state) {
     AnnotationEditorController controller(
         AnnotationDocument(desktopLikeImage(imageSize.width(), imageSize.height()), 2.0, std::nullopt,
                            elements),
-        EditorServices{Platform::scheduler(), AnnotationStyleStorage::userDefaults(),
+        EditorServices{Platform::scheduler(), AnnotationStyleStorage::preferences(),
                        EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()},
         std::nullopt, false);
     controller.setTool(AnnotationTool::select);

@@ -21,7 +21,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/PngWriter.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "platform/loader/PlatformLoader.h"
 #include "shared/settings/AppSettings.h"
 
@@ -142,7 +142,7 @@ struct Run {
 };
 
 Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const QString& folder) {
-    ScreenshotDropShadow::setEnabled(shadow, Platform::standardUserDefaults());
+    ScreenshotDropShadow::setEnabled(shadow, Platform::preferencesStore());
     NoRecents recents;
     int written = 0;
     FileCaptureSink sink(

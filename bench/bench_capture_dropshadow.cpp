@@ -10,7 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/PngWriter.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "platform/loader/PlatformLoader.h"
 #include "shared/settings/AppSettings.h"
 
@@ -139,7 +139,7 @@ void BM_DropShadow(benchmark::State& state) {
     CaptureCoordinator coordinator(
         controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
         controllers.coordinatorServices());
-    ScreenshotDropShadow::setEnabled(true, Platform::standardUserDefaults());
+    ScreenshotDropShadow::setEnabled(true, Platform::preferencesStore());
     QElapsedTimer clock;
     double last = 0, longest = 0;
     QTimer tick;

@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
     PlatformLoader::Options options;
     options.logChoices = false;
     const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet(), options));
-    SettingsStore store(Platform::standardUserDefaults());
+    SettingsStore store(Platform::preferencesStore());
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standardPresentation(Platform::standardUserDefaults());
+        LaunchFeatures::standardPresentation(Platform::preferencesStore());
 
     // Wall-clock milliseconds and the main thread's processor milliseconds of each kind.
     struct Samples {

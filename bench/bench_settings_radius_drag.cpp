@@ -1,11 +1,11 @@
 // A radius slider dragged through 120 values (tenths over 60-400, one value per frame at
 // 60 Hz, so about two seconds of dragging) whose valueChanged writes a double through the
-// user defaults, as the settings pages do. Ours: the file store, which writes at most every
+// preferences, as the settings pages do. Ours: the file store, which writes at most every
 // 0.25 s and once more at the end. Reference: a store that writes its file with QSaveFile
 // after every value. The frames' time passes on a manual clock, so only the work is timed.
 #include "BenchSmoke.h"
 #include "platform/fake/ManualScheduler.h"
-#include "platform/linux/FileUserDefaults.h"
+#include "platform/linux/FilePreferencesStore.h"
 
 #include <QApplication>
 #include <QSaveFile>
@@ -37,10 +37,10 @@ QVariantMap settledValues() {
 }
 
 // Today's path: every change is written on the next turn of the event loop.
-class PerValueUserDefaults final : public UserDefaults {
+class PerValuePreferencesStore final : public PreferencesStore {
 public:
-    explicit PerValueUserDefaults(QString path) : path_(std::move(path)) {}
-    ~PerValueUserDefaults() override { synchronize(); }
+    explicit PerValuePreferencesStore(QString path) : path_(std::move(path)) {}
+    ~PerValuePreferencesStore() override { synchronize(); }
     int writes = 0;
 
 protected:
@@ -49,7 +49,7 @@ protected:
         QSaveFile file(path_);
         if (!file.open(QIODevice::WriteOnly))
             return false;
-        file.write(FileUserDefaults::encode(values));
+        file.write(FilePreferencesStore::encode(values));
         return file.commit();
     }
 
@@ -65,7 +65,7 @@ struct Drag {
     int writes = 0;
 };
 
-Drag drag(UserDefaults& defaults, ManualScheduler& clock, const QString& path, bool countWrites) {
+Drag drag(PreferencesStore& defaults, ManualScheduler& clock, const QString& path, bool countWrites) {
     const QVariantMap settled = settledValues();
     for (auto it = settled.cbegin(); it != settled.cend(); ++it)
         defaults.setObject(it.key(), it.value());
@@ -107,14 +107,14 @@ Drag drag(UserDefaults& defaults, ManualScheduler& clock, const QString& path, b
 Drag coalesced(const QString& folder, ManualScheduler& clock, bool countWrites = false) {
     const QString path = folder + QStringLiteral("/coalesced.json");
     QFile::remove(path);
-    FileUserDefaults defaults(path, &clock);
+    FilePreferencesStore defaults(path, &clock);
     return drag(defaults, clock, path, countWrites);
 }
 
 Drag perValue(const QString& folder, ManualScheduler& clock, bool countWrites = false) {
     const QString path = folder + QStringLiteral("/per-value.json");
     QFile::remove(path);
-    PerValueUserDefaults defaults(path);
+    PerValuePreferencesStore defaults(path);
     return drag(defaults, clock, path, countWrites);
 }
 

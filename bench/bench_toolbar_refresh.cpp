@@ -25,7 +25,7 @@ struct Editor {
 
     Editor()
         : controller(AnnotationDocument(QImage(1200, 800, QImage::Format_ARGB32_Premultiplied), 1.0),
-                     EditorServices{Platform::scheduler(), AnnotationStyleStorage::userDefaults(),
+                     EditorServices{Platform::scheduler(), AnnotationStyleStorage::preferences(),
                                     EditorLanguageServices::unavailable(),
                                     EditorTranslationPipeline::system()},
                      std::nullopt, false),

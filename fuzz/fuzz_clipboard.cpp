@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     case 4:
-        SourceAttribution::markerBundleID(bytes);
+        SourceAttribution::markerApplicationID(bytes);
         break;
     case 5:
         ClipItem::fromJson(QJsonDocument::fromJson(bytes).object());

@@ -147,7 +147,7 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
             // but not while paused and not when it carries a do-not-record marker.
             reading.mode = CaptureConfig::Mode::blacklist;
             reading.blacklist.clear();
-            raw.frontmostBundleID.reset();
+            raw.activeApplicationID.reset();
         }
         clip = reader.makeClip(raw, reading, clock->now());
         {

@@ -190,12 +190,12 @@ std::optional<CapturedClip> ClipboardReader::makeClip(const RawClipboard& raw, c
     for (const Representation& representation : raw.representations)
         if (ClipboardTypes::doNotRecordMarkers().contains(representation.uti))
             return std::nullopt;
-    const std::optional<QString> sourceID = raw.source ? raw.source->bundleID : std::nullopt;
-    if (!config.allowsCaptureFromBundleID(sourceID))
+    const std::optional<QString> sourceID = raw.source ? raw.source->applicationID : std::nullopt;
+    if (!config.allowsCaptureFromApplicationID(sourceID))
         return std::nullopt;
-    if (config.mode == CaptureConfig::Mode::blacklist && raw.frontmostBundleID &&
-        (!sourceID || *sourceID != *raw.frontmostBundleID) &&
-        !config.allowsCaptureFromBundleID(raw.frontmostBundleID))
+    if (config.mode == CaptureConfig::Mode::blacklist && raw.activeApplicationID &&
+        (!sourceID || *sourceID != *raw.activeApplicationID) &&
+        !config.allowsCaptureFromApplicationID(raw.activeApplicationID))
         return std::nullopt;
 
     Representations kept;

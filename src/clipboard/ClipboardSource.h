@@ -9,14 +9,14 @@ struct RawClipboard {
     qint64 changeCount = 0;
     Representations representations;
     std::optional<SourceApp> source;
-    std::optional<QString> frontmostBundleID;
+    std::optional<QString> activeApplicationID;
 
     bool operator==(const RawClipboard&) const = default;
 };
 
 inline size_t qHash(const RawClipboard& raw, size_t seed = 0) {
     return qHashMulti(seed, raw.changeCount, raw.representations, raw.source.has_value(),
-                      raw.source.value_or(SourceApp{}), raw.frontmostBundleID.value_or(QString()));
+                      raw.source.value_or(SourceApp{}), raw.activeApplicationID.value_or(QString()));
 }
 
 // Called from the clipboard monitor's queue, never from the main thread's event loop

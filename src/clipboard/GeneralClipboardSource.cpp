@@ -36,18 +36,18 @@ Representations GeneralClipboardSource::flattened(const QList<QList<std::pair<QS
 
 void GeneralClipboardSource::read(qint64 changeCount) {
     // The application in front when the change happened, not when its content arrives.
-    std::optional<SourceApp> frontmost;
-    if (const auto app = applications_.frontmost())
-        frontmost = SourceApp{app->identifier, app->name};
+    std::optional<SourceApp> activeApp;
+    if (const auto app = applications_.activeApp())
+        activeApp = SourceApp{app->identifier, app->name};
     QPointer<GeneralClipboardSource> self(this);
-    clipboard_.readItems([self, changeCount, frontmost](const QList<ClipboardItem>& items) {
+    clipboard_.readItems([self, changeCount, activeApp](const QList<ClipboardItem>& items) {
         if (self)
-            self->publish(changeCount, items, frontmost);
+            self->publish(changeCount, items, activeApp);
     });
 }
 
 void GeneralClipboardSource::publish(qint64 changeCount, const QList<ClipboardItem>& clipboardItems,
-                                     const std::optional<SourceApp>& frontmost) {
+                                     const std::optional<SourceApp>& activeApp) {
     // A later change may have been answered first (our own content is at hand).
     if (changeCount <= published_)
         return;
@@ -62,12 +62,12 @@ void GeneralClipboardSource::publish(qint64 changeCount, const QList<ClipboardIt
     std::optional<QString> marker;
     for (const Representation& representation : raw.representations)
         if (representation.uti == ClipboardTypes::source) {
-            marker = SourceAttribution::markerBundleID(representation.data);
+            marker = SourceAttribution::markerApplicationID(representation.data);
             break;
         }
-    if (frontmost)
-        raw.frontmostBundleID = frontmost->bundleID;
-    raw.source = SourceAttribution::resolve(marker, frontmost, [this](const QString& identifier) {
+    if (activeApp)
+        raw.activeApplicationID = activeApp->applicationID;
+    raw.source = SourceAttribution::resolve(marker, activeApp, [this](const QString& identifier) {
         return applications_.displayName(identifier);
     });
     {

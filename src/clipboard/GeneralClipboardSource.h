@@ -36,7 +36,7 @@ public:
 private:
     void read(qint64 changeCount);
     void publish(qint64 changeCount, const QList<ClipboardItem>& items,
-                 const std::optional<SourceApp>& frontmost);
+                 const std::optional<SourceApp>& activeApp);
 
     Clipboard& clipboard_;
     const ActiveApplications& applications_;

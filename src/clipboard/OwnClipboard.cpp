@@ -33,10 +33,10 @@ OwnClipboardLedger* ledgerFor(const Clipboard& clipboard, OwnClipboardLedger* le
 } // namespace
 
 QList<OwnClipboard::Marker> OwnClipboard::markers(OwnClipboardWrite kind, bool stampsSource,
-                                                  const std::optional<QString>& bundleID) {
+                                                  const std::optional<QString>& applicationID) {
     QList<Marker> list;
-    if (stampsSource && bundleID)
-        list.append({ClipboardTypes::source, bundleID->toUtf8()});
+    if (stampsSource && applicationID)
+        list.append({ClipboardTypes::source, applicationID->toUtf8()});
     if (kind == OwnClipboardWrite::transient)
         list.append({ClipboardTypes::transient, QByteArray()});
     return list;
@@ -52,7 +52,7 @@ bool OwnClipboard::writeObjects(OwnClipboardWrite kind, QList<std::shared_ptr<Cl
         used->registerChangeCount(changeCount, kind);
     if (objects.isEmpty())
         return true;
-    const QList<Marker> list = markers(kind, stampsSource, BuildInfo::bundleIdentifier());
+    const QList<Marker> list = markers(kind, stampsSource, BuildInfo::applicationID());
     if (!list.isEmpty()) {
         if (auto item = std::dynamic_pointer_cast<ClipboardItem>(objects.first())) {
             for (const auto& [type, data] : list)
@@ -87,7 +87,7 @@ bool OwnClipboard::writeFileURLs(OwnClipboardWrite kind, const QList<QUrl>& file
 }
 
 OwnClipboard::Relay OwnClipboard::relay(OwnClipboardWrite kind, Clipboard& clipboard,
-                                        OwnClipboardLedger* ledger, const std::optional<QString>& bundleID,
+                                        OwnClipboardLedger* ledger, const std::optional<QString>& applicationID,
                                         const std::function<bool()>& action) {
     OwnClipboardLedger* used = ledgerFor(clipboard, ledger);
     const qint64 before = clipboard.changeCount();
@@ -119,7 +119,7 @@ OwnClipboard::Relay OwnClipboard::relay(OwnClipboardWrite kind, Clipboard& clipb
         for (const QString& type : item.types())
             present.insert(type);
     QList<ClipboardItem::Representation> missing;
-    for (const auto& marker : markers(kind, true, bundleID))
+    for (const auto& marker : markers(kind, true, applicationID))
         if (!present.contains(marker.first))
             missing.append(marker);
     if (!missing.isEmpty()) {

@@ -26,7 +26,7 @@ struct Relay {
 
 // The source marker (when stamped and an identifier is given), then the transient
 // marker for a transient write.
-QList<Marker> markers(OwnClipboardWrite kind, bool stampsSource, const std::optional<QString>& bundleID);
+QList<Marker> markers(OwnClipboardWrite kind, bool stampsSource, const std::optional<QString>& applicationID);
 
 // One item holding the text as UTF-8 plain text.
 bool writeString(OwnClipboardWrite kind, const QString& string,
@@ -45,5 +45,5 @@ bool writeObjects(OwnClipboardWrite kind, QList<std::shared_ptr<ClipboardWriting
 // Runs an action that writes the clipboard by itself (true when it acted), records
 // the change it made and adds the markers its content lacks.
 Relay relay(OwnClipboardWrite kind, Clipboard& clipboard, OwnClipboardLedger* ledger,
-            const std::optional<QString>& bundleID, const std::function<bool()>& action);
+            const std::optional<QString>& applicationID, const std::function<bool()>& action);
 } // namespace OwnClipboard

@@ -2,17 +2,17 @@
 
 #include "platform/ClipboardTypes.h"
 
-bool SensitiveFilter::allows(const QStringList& utis, const std::optional<QString>& sourceBundleID,
-                             const std::optional<QString>& frontmostBundleID, const CaptureConfig& config) {
+bool SensitiveFilter::allows(const QStringList& utis, const std::optional<QString>& sourceApplicationID,
+                             const std::optional<QString>& activeApplicationID, const CaptureConfig& config) {
     for (const QString& uti : utis)
         if (ClipboardTypes::doNotRecordMarkers().contains(uti))
             return false;
-    if (!config.allowsCaptureFromBundleID(sourceBundleID))
+    if (!config.allowsCaptureFromApplicationID(sourceApplicationID))
         return false;
-    if (config.mode == CaptureConfig::Mode::whitelist || !frontmostBundleID)
+    if (config.mode == CaptureConfig::Mode::whitelist || !activeApplicationID)
         return true;
-    if (sourceBundleID && *sourceBundleID == *frontmostBundleID)
+    if (sourceApplicationID && *sourceApplicationID == *activeApplicationID)
         return true;
     // Copied while a blocked application was in front, whatever the source marker says.
-    return config.allowsCaptureFromBundleID(frontmostBundleID);
+    return config.allowsCaptureFromApplicationID(activeApplicationID);
 }

@@ -6,6 +6,6 @@
 #include <optional>
 
 namespace SensitiveFilter {
-bool allows(const QStringList& utis, const std::optional<QString>& sourceBundleID,
-            const std::optional<QString>& frontmostBundleID, const CaptureConfig& config);
+bool allows(const QStringList& utis, const std::optional<QString>& sourceApplicationID,
+            const std::optional<QString>& activeApplicationID, const CaptureConfig& config);
 } // namespace SensitiveFilter

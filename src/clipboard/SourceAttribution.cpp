@@ -16,7 +16,7 @@ bool isIdentifierCharacter(QChar c) {
 
 } // namespace
 
-std::optional<QString> SourceAttribution::markerBundleID(const std::optional<QByteArray>& data) {
+std::optional<QString> SourceAttribution::markerApplicationID(const std::optional<QByteArray>& data) {
     if (!data)
         return std::nullopt;
     const auto text = PlainTextDecoding::decodeUTF8(*data);
@@ -43,10 +43,10 @@ std::optional<QString> SourceAttribution::markerBundleID(const std::optional<QBy
 }
 
 std::optional<SourceApp>
-SourceAttribution::resolve(const std::optional<QString>& markerBundleID,
-                           const std::optional<SourceApp>& frontmost,
+SourceAttribution::resolve(const std::optional<QString>& markerApplicationID,
+                           const std::optional<SourceApp>& activeApp,
                            const std::function<std::optional<QString>(const QString&)>& name) {
-    if (markerBundleID && (!frontmost || !frontmost->bundleID || *frontmost->bundleID != *markerBundleID))
-        return SourceApp{markerBundleID, name ? name(*markerBundleID) : std::nullopt};
-    return frontmost;
+    if (markerApplicationID && (!activeApp || !activeApp->applicationID || *activeApp->applicationID != *markerApplicationID))
+        return SourceApp{markerApplicationID, name ? name(*markerApplicationID) : std::nullopt};
+    return activeApp;
 }

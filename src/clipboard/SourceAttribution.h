@@ -1,6 +1,6 @@
 #pragma once
 // The application a clipboard entry is credited to: the writer's source marker, else
-// the frontmost application.
+// the active application.
 #include "core/clips/SourceApp.h"
 
 #include <QByteArray>
@@ -8,11 +8,11 @@
 #include <optional>
 
 namespace SourceAttribution {
-// The bundle identifier in a source marker's data: at most 255 characters of ASCII
+// The application id in a source marker's data: at most 255 characters of ASCII
 // letters, digits, "-", "." and "_", once outer blanks and control characters are gone.
-std::optional<QString> markerBundleID(const std::optional<QByteArray>& data);
+std::optional<QString> markerApplicationID(const std::optional<QByteArray>& data);
 // `name` gives an identifier's display name; it is called at most once.
-std::optional<SourceApp> resolve(const std::optional<QString>& markerBundleID,
-                                 const std::optional<SourceApp>& frontmost,
+std::optional<SourceApp> resolve(const std::optional<QString>& markerApplicationID,
+                                 const std::optional<SourceApp>& activeApp,
                                  const std::function<std::optional<QString>(const QString&)>& name);
 } // namespace SourceAttribution

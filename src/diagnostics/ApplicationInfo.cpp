@@ -9,7 +9,7 @@
 
 ApplicationInfo ApplicationInfo::current() {
     return {BuildTarget::current().displayName(), BuildInfo::version(), BuildInfo::buildNumber(),
-            BuildInfo::bundleIdentifier()};
+            BuildInfo::applicationID()};
 }
 
 std::optional<QString> ApplicationInfo::executablePath() {

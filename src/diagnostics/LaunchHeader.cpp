@@ -184,7 +184,7 @@ void LaunchDiagnosticsDetail::writeHeader() {
     raw(thinRule.toLatin1() + '\n');
     line(QStringLiteral("app        : ") + orUnknown(info.name) + ' ' + orUnknown(info.version) +
          QStringLiteral(" (build ") + orUnknown(info.buildNumber) + ')');
-    line(QStringLiteral("bundleID   : ") + info.identifier.value_or(QStringLiteral("nil")));
+    line(QStringLiteral("appID      : ") + info.identifier.value_or(QStringLiteral("nil")));
     const QString bundlePath = ApplicationInfo::executableFolder();
     line(QStringLiteral("bundlePath : ") + bundlePath);
     line(QStringLiteral("executable : ") + ApplicationInfo::executablePath().value_or(QStringLiteral("nil")));

@@ -16,8 +16,8 @@ bool equalsOrExtends(const QString& identifier, const QString& prefix) {
 
 } // namespace
 
-QString SiblingApp::bundleIdentifier() {
-    return BuildTarget::current().product == BuildProduct::tovra ? BuildTarget::brenzaBundleIDPrefix
+QString SiblingApp::applicationID() {
+    return BuildTarget::current().product == BuildProduct::tovra ? BuildTarget::brenzaApplicationIDPrefix
                                                                  : tovraIdentifier;
 }
 
@@ -27,9 +27,9 @@ QString SiblingApp::displayName() {
 }
 
 bool SiblingApp::isRunning() {
-    const QString sibling = bundleIdentifier();
+    const QString sibling = applicationID();
     const std::optional<QString> own = ApplicationInfo::current().identifier;
-    for (const QString& identifier : Platform::runningApplications().bundleIdentifiers()) {
+    for (const QString& identifier : Platform::runningApplications().applicationIDs()) {
         if (identifier.isEmpty() || (own && identifier == *own))
             continue;
         if (matches(identifier, sibling))
@@ -44,7 +44,7 @@ bool SiblingApp::matches(const QString& identifier, const QString& siblingPrefix
     if (siblingPrefix != tovraIdentifier)
         return true;
     // The clipboard product's identifier begins the other products' identifiers too.
-    for (const QString& other : BuildTarget::nonTovraBundleIDPrefixes())
+    for (const QString& other : BuildTarget::nonTovraApplicationIDPrefixes())
         if (equalsOrExtends(identifier, other))
             return false;
     return true;

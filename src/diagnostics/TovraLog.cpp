@@ -32,7 +32,7 @@ QString TovraLog::runningAppDescription(const std::optional<RunningAppFacts>& ap
     if (!app)
         return QStringLiteral("nil");
     return app->localizedName.value_or(QStringLiteral("?")) + QStringLiteral(" (") +
-           app->bundleIdentifier.value_or(QStringLiteral("?")) + QStringLiteral(") pid=") +
+           app->applicationID.value_or(QStringLiteral("?")) + QStringLiteral(") pid=") +
            QString::number(app->processIdentifier) + QStringLiteral(" active=") + boolText(app->isActive) +
            QStringLiteral(" terminated=") + boolText(app->isTerminated);
 }

@@ -9,7 +9,7 @@ namespace TovraLog {
 // What a description of a running program needs to know about it.
 struct RunningAppFacts {
     std::optional<QString> localizedName;
-    std::optional<QString> bundleIdentifier;
+    std::optional<QString> applicationID;
     qint64 processIdentifier = 0;
     bool isActive = false;
     bool isTerminated = false;

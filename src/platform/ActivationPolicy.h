@@ -9,8 +9,8 @@ public:
     virtual ~ActivationPolicy() = default;
     // From now on every top-level window the program shows stays out of the taskbar
     // and the pager. Call once the application object exists.
-    virtual void becomeAccessory() = 0;
-    virtual bool isAccessory() const = 0;
+    virtual void stayOutOfTaskbar() = 0;
+    virtual bool staysOutOfTaskbar() const = 0;
     // Raises a window that was just shown and makes it the active one, as the user's own
     // request (a tray item, a hot key): window managers that refuse a program's activation
     // of itself, for a window mapped again, let this one through.

@@ -14,6 +14,6 @@ class ActiveApplications {
 public:
     virtual ~ActiveApplications() = default;
     // None when no window is active or it names no application.
-    virtual std::optional<ApplicationIdentity> frontmost() const = 0;
+    virtual std::optional<ApplicationIdentity> activeApp() const = 0;
     virtual std::optional<QString> displayName(const QString& identifier) const = 0;
 };

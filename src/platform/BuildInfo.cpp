@@ -1,7 +1,7 @@
 #include "platform/BuildInfo.h"
 
-std::optional<QString> BuildInfo::bundleIdentifier() {
-    const QString identifier = QStringLiteral(BRENZA_BUNDLE_IDENTIFIER);
+std::optional<QString> BuildInfo::applicationID() {
+    const QString identifier = QStringLiteral(BRENZA_APPLICATION_ID);
     if (identifier.isEmpty())
         return std::nullopt;
     return identifier;

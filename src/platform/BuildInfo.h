@@ -4,8 +4,8 @@
 
 // Facts fixed when the program is built.
 namespace BuildInfo {
-// The bundle identifier of the running program ("app.tovra.brenza"); none when unset.
-std::optional<QString> bundleIdentifier();
+// The application id of the running program ("app.tovra.brenza"); none when unset.
+std::optional<QString> applicationID();
 QString version();
 QString buildNumber();
 // Where installing this build puts the program ("/usr/local/bin/brenza").

@@ -59,8 +59,8 @@ PlatformServices& Platform::services() {
     return *installed().back();
 }
 
-UserDefaults& Platform::standardUserDefaults() {
-    return services().standardUserDefaults();
+PreferencesStore& Platform::preferencesStore() {
+    return services().preferencesStore();
 }
 SystemLocale& Platform::systemLocale() {
     return services().systemLocale();
@@ -133,8 +133,8 @@ HotkeyRegistrar& Platform::hotkeyRegistrar() {
 GlobalKeyboardEvents& Platform::globalKeyboardEvents() {
     return services().globalKeyboardEvents();
 }
-KeyWindowFocus& Platform::keyWindowFocus() {
-    return services().keyWindowFocus();
+WindowFocusGrab& Platform::windowFocusGrab() {
+    return services().windowFocusGrab();
 }
 SystemSound& Platform::systemSound() {
     return services().systemSound();

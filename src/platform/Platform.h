@@ -17,7 +17,7 @@ class GlobalKeyboardEvents;
 class GlobalPreferences;
 class HotkeyRegistrar;
 class ImageAnalyzerEngine;
-class KeyWindowFocus;
+class WindowFocusGrab;
 class Keychain;
 class LanguageNames;
 class LanguageRecognizer;
@@ -38,7 +38,7 @@ class SystemLog;
 class SystemSound;
 class TextRecognitionEngine;
 class ThumbnailGenerating;
-class UserDefaults;
+class PreferencesStore;
 class WindowServer;
 
 namespace Platform {
@@ -60,7 +60,7 @@ private:
 PlatformServices& services();
 bool hasServices();
 
-UserDefaults& standardUserDefaults();
+PreferencesStore& preferencesStore();
 SystemLocale& systemLocale();
 LanguageNames& languageNames();
 SystemLog& systemLog();
@@ -85,7 +85,7 @@ AccessibilityTree& accessibilityTree();
 SleepWatcher& sleepWatcher();
 HotkeyRegistrar& hotkeyRegistrar();
 GlobalKeyboardEvents& globalKeyboardEvents();
-KeyWindowFocus& keyWindowFocus();
+WindowFocusGrab& windowFocusGrab();
 SystemSound& systemSound();
 ModalAlert& modalAlert();
 Keychain& keychain();

@@ -13,7 +13,7 @@
 #include "platform/GlobalPreferences.h"
 #include "platform/HotkeyRegistrar.h"
 #include "platform/ImageAnalyzerEngine.h"
-#include "platform/KeyWindowFocus.h"
+#include "platform/WindowFocusGrab.h"
 #include "platform/Keychain.h"
 #include "platform/LanguageNames.h"
 #include "platform/LanguageRecognizer.h"
@@ -34,7 +34,7 @@
 #include "platform/TextRecognitionEngine.h"
 #include "platform/ThumbnailGenerating.h"
 #include "platform/Trash.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "platform/WindowServer.h"
 
 #include <mutex>
@@ -90,8 +90,8 @@ std::shared_ptr<void> PlatformServices::instance(const void* key) const {
     return entry.instance;
 }
 
-UserDefaults& PlatformServices::standardUserDefaults() const {
-    return *backend<UserDefaults>();
+PreferencesStore& PlatformServices::preferencesStore() const {
+    return *backend<PreferencesStore>();
 }
 SystemLocale& PlatformServices::systemLocale() const {
     return *backend<SystemLocale>();
@@ -161,8 +161,8 @@ HotkeyRegistrar& PlatformServices::hotkeyRegistrar() const {
 GlobalKeyboardEvents& PlatformServices::globalKeyboardEvents() const {
     return *backend<GlobalKeyboardEvents>();
 }
-KeyWindowFocus& PlatformServices::keyWindowFocus() const {
-    return *backend<KeyWindowFocus>();
+WindowFocusGrab& PlatformServices::windowFocusGrab() const {
+    return *backend<WindowFocusGrab>();
 }
 SystemSound& PlatformServices::systemSound() const {
     return *backend<SystemSound>();

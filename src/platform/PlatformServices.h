@@ -62,7 +62,7 @@ public:
     // The backend set's name ("linux", "fake", or a test's).
     QString name() const { return name_; }
 
-    UserDefaults& standardUserDefaults() const;
+    PreferencesStore& preferencesStore() const;
     SystemLocale& systemLocale() const;
     LanguageNames& languageNames() const;
     SystemLog& systemLog() const;
@@ -91,7 +91,7 @@ public:
 
     HotkeyRegistrar& hotkeyRegistrar() const;
     GlobalKeyboardEvents& globalKeyboardEvents() const;
-    KeyWindowFocus& keyWindowFocus() const;
+    WindowFocusGrab& windowFocusGrab() const;
     SystemSound& systemSound() const;
     ModalAlert& modalAlert() const;
 

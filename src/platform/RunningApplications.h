@@ -7,7 +7,7 @@
 
 // One running copy of a program of the product family.
 struct RunningApplication {
-    QString bundleIdentifier;
+    QString applicationID;
     qint64 processIdentifier = 0;
     // The folder holding its executable; none when unreadable.
     std::optional<QString> bundlePath;
@@ -16,17 +16,17 @@ struct RunningApplication {
 };
 
 // The programs of the product family that run in this session. Each program
-// announces itself under its bundle identifier.
+// announces itself under its application id.
 class RunningApplications : public QObject {
     Q_OBJECT
 public:
     ~RunningApplications() override = default;
-    // The bundle identifiers announced now, in the system's order.
-    virtual QStringList bundleIdentifiers() const = 0;
+    // The application ids announced now, in the system's order.
+    virtual QStringList applicationIDs() const = 0;
     // Every running copy announced under the identifier.
-    virtual QList<RunningApplication> instancesOf(const QString& bundleIdentifier) const = 0;
+    virtual QList<RunningApplication> instancesOf(const QString& applicationID) const = 0;
     // Makes this process known under its identifier; false when that failed.
-    virtual bool announce(const QString& bundleIdentifier) = 0;
+    virtual bool announce(const QString& applicationID) = 0;
 
 signals:
     // A program started or quit.

@@ -15,8 +15,8 @@ QString xdgBase(const char* variable, const QString& fallbackBelowHome) {
 
 } // namespace
 
-QString StandardFolders::configuration(const QString& bundleIdentifier) {
-    return xdgBase("XDG_CONFIG_HOME", ".config") + '/' + bundleIdentifier;
+QString StandardFolders::configuration(const QString& applicationID) {
+    return xdgBase("XDG_CONFIG_HOME", ".config") + '/' + applicationID;
 }
 
 QString StandardFolders::applicationSupport(const QString& displayName) {

@@ -4,8 +4,8 @@
 // The per-user folders of the program, after the XDG base directories.
 // Nothing is created here; writers create what they need.
 namespace StandardFolders {
-// $XDG_CONFIG_HOME/<bundle identifier>: the user defaults store.
-QString configuration(const QString& bundleIdentifier);
+// $XDG_CONFIG_HOME/<application id>: the preferences store.
+QString configuration(const QString& applicationID);
 // $XDG_DATA_HOME/<display name>: application support files.
 QString applicationSupport(const QString& displayName);
 // $XDG_STATE_HOME/<display name>: logs.

@@ -1,13 +1,13 @@
 #include "preview/VideoPreviewMutePreference.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
-bool VideoPreviewMutePreference::isMuted(const UserDefaults& defaults) {
+bool VideoPreviewMutePreference::isMuted(const PreferencesStore& defaults) {
     if (!defaults.objectForKey(defaultsKey))
         return true;
     return defaults.boolForKey(defaultsKey);
 }
 
-void VideoPreviewMutePreference::setMuted(bool muted, UserDefaults& defaults) {
+void VideoPreviewMutePreference::setMuted(bool muted, PreferencesStore& defaults) {
     defaults.setBool(defaultsKey, muted);
 }

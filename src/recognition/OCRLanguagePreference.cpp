@@ -2,11 +2,11 @@
 
 #include "platform/Platform.h"
 #include "platform/TextRecognitionEngine.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 QStringList OCRLanguagePreference::languages() {
     QStringList list;
-    const auto stored = Platform::standardUserDefaults().objectForKey(defaultsKey);
+    const auto stored = Platform::preferencesStore().objectForKey(defaultsKey);
     if (stored && stored->typeId() == QMetaType::QVariantList) {
         const QVariantList values = stored->toList();
         bool allStrings = true;
@@ -31,7 +31,7 @@ void OCRLanguagePreference::setLanguages(const QStringList& languages) {
     QVariantList values;
     for (const QString& code : languages)
         values.append(code);
-    Platform::standardUserDefaults().setObject(defaultsKey, values);
+    Platform::preferencesStore().setObject(defaultsKey, values);
 }
 
 QStringList OCRLanguagePreference::supported() {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QStringList>
 
-// The user's text-recognition languages, in priority order, kept in the user defaults
+// The user's text-recognition languages, in priority order, kept in the preferences
 // store. A missing list means the default list; English is always included.
 namespace OCRLanguagePreference {
 inline const QString defaultsKey = QStringLiteral("ocrRecognitionLanguages");

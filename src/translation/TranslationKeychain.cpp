@@ -3,7 +3,7 @@
 #include "platform/Keychain.h"
 #include "platform/Platform.h"
 #include "platform/SystemLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "translation/TranslationDiagnostics.h"
 
 #include <QCoreApplication>
@@ -66,7 +66,7 @@ bool TranslationKeychain::hasAPIKey(const QString& account) {
         if (found != cache().constEnd())
             return !found->isEmpty();
     }
-    return Platform::standardUserDefaults().boolForKey(flagKey(account));
+    return Platform::preferencesStore().boolForKey(flagKey(account));
 }
 
 void TranslationKeychain::apiKey(const QString& account, std::function<void(std::optional<QString>)> done) {
@@ -96,7 +96,7 @@ void TranslationKeychain::apiKey(const QString& account, std::function<void(std:
                     key = found->isEmpty() ? std::nullopt : std::optional(*found);
                 } else {
                     cache().insert(account, key.value_or(QString()));
-                    UserDefaults& defaults = Platform::standardUserDefaults();
+                    PreferencesStore& defaults = Platform::preferencesStore();
                     if (defaults.boolForKey(flagKey(account)) != key.has_value())
                         defaults.setBool(flagKey(account), key.has_value());
                 }
@@ -112,7 +112,7 @@ void TranslationKeychain::setAPIKey(const QString& key, const QString& account,
     if (trimmed.isEmpty())
         return deleteKey(account, std::move(done));
     cacheKey(account, trimmed);
-    Platform::standardUserDefaults().setBool(flagKey(account), true);
+    Platform::preferencesStore().setBool(flagKey(account), true);
     const QByteArray data = trimmed.toUtf8();
     auto report = [account, done = std::move(done)](const QString& step, int status) {
         const bool ok = status == Keychain::success;
@@ -135,7 +135,7 @@ void TranslationKeychain::setAPIKey(const QString& key, const QString& account,
 
 void TranslationKeychain::deleteKey(const QString& account, std::function<void(bool)> done) {
     cacheKey(account, QString());
-    Platform::standardUserDefaults().setBool(flagKey(account), false);
+    Platform::preferencesStore().setBool(flagKey(account), false);
     Platform::keychain().remove(service, account, [done = std::move(done)](int status) {
         if (done)
             done(status == Keychain::success || status == Keychain::itemNotFound);

@@ -11,7 +11,7 @@
 struct SettingsWindowFixture {
     FakePlatform fakes;
     PlatformServices& services = fakes.install();
-    SettingsStore store{*fakes.userDefaults};
+    SettingsStore store{*fakes.preferences};
     int closes = 0;
     // What the owner's registration found; read again after every change.
     QSet<HotkeyAction> conflicts;

@@ -10,7 +10,7 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "platform/fake/FakeLoginItem.h"
@@ -218,7 +218,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 class TestAppDelegate : public QObject {
     Q_OBJECT
-    std::unique_ptr<ScopedUserDefaults> defaults;
+    std::unique_ptr<ScopedPreferencesStore> defaults;
     std::unique_ptr<QTemporaryDir> logs;
     NotingRegistrar* registrar = nullptr;
     FakeLoginItem* loginItem = nullptr;
@@ -238,7 +238,7 @@ private slots:
     void init() {
         calls.clear();
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
-        defaults = std::make_unique<ScopedUserDefaults>();
+        defaults = std::make_unique<ScopedPreferencesStore>();
         logs = std::make_unique<QTemporaryDir>();
         LaunchDiagnostics::resetForTesting(logs->path());
         LaunchDiagnostics::begin(); // opens the log the delegate writes its stages to
@@ -267,7 +267,7 @@ private slots:
         BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
         QVERIFY(!delegate.coordinator());
         QVERIFY(!delegate.hasLibrary());
-        delegate.applicationDidFinishLaunching();
+        delegate.finishLaunching();
         QCOMPARE(calls,
                  (QStringList{"coordinator.start", "statusItem.setup", "hotkeys",
                               "presentation.settingsDidChange", "recents.loadFromDisk", "onboarding.show"}));
@@ -277,7 +277,7 @@ private slots:
         QVERIFY(delegate.hotkeys().hotKey(HotkeyAction::translateRegion));
         QVERIFY(delegate.hotkeyConflicts().isEmpty());
         const QString log = launchLog();
-        QVERIFY(log.indexOf("stage: brenza: applicationDidFinishLaunching") <
+        QVERIFY(log.indexOf("stage: brenza: finishing launch") <
                 log.indexOf("stage: brenza: launch complete"));
         // The warm-up comes a second later, not during the launch.
         QVERIFY(!calls.contains("warmer.start"));
@@ -290,7 +290,7 @@ private slots:
     void completedOnboardingIsNotShownAgain() {
         (*defaults)->setBool(BrenzaAppDelegate::onboardingCompletedKey, true);
         BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
-        delegate.applicationDidFinishLaunching();
+        delegate.finishLaunching();
         QVERIFY(!calls.contains("onboarding.show"));
         delegate.showOnboarding();
         QVERIFY(calls.contains("onboarding.show"));
@@ -298,7 +298,7 @@ private slots:
 
     void settingsChangeAppliesInOrder() {
         BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
-        delegate.applicationDidFinishLaunching();
+        delegate.finishLaunching();
         calls.clear();
         auto token = liveSettings().observe([](const AppSettings&) { calls << "live"; });
         QObject context;
@@ -349,7 +349,7 @@ private slots:
         settings.delayedScreenshotHotkey = GlobalHotkeyBinding{20, 0x300};
         settings.presentationHotkey = GlobalHotkeyBinding{35, 0x1000};
         BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
-        delegate.applicationDidFinishLaunching();
+        delegate.finishLaunching();
         calls.clear();
         QVERIFY(registrar->inner.press(19, 0x300));
         QVERIFY(registrar->inner.press(19, 0x1200));
@@ -411,7 +411,7 @@ private slots:
 
     // Until presentation mode exists, the settings' scope and backdrop are only stored.
     void standardPresentationStoresScopeAndBackdrop() {
-        UserDefaults& defaults = Platform::standardUserDefaults();
+        PreferencesStore& defaults = Platform::preferencesStore();
         auto presentation = LaunchFeatures::standardPresentation(defaults);
         presentation->setScope(PresentationScope::allScreens);
         presentation->setBackdrop(LiveAnnotationBackdrop::whiteboard);
@@ -428,7 +428,7 @@ private slots:
         ScopedBackend<SystemSound, FakeSystemSound> sound;
         QTemporaryDir folder;
         BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
-        delegate.applicationDidFinishLaunching();
+        delegate.finishLaunching();
         calls.clear();
         const QString picture = folder.filePath("picture.png");
         writeFile(picture, pngOf(QSize(7, 5)));
@@ -454,7 +454,7 @@ private slots:
         ScopedBackend<SystemSound, FakeSystemSound> sound;
         ScopedBackend<Clipboard, FakeClipboard> clipboard;
         BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
-        delegate.applicationDidFinishLaunching();
+        delegate.finishLaunching();
         calls.clear();
         StatusMenuEntry pin;
         pin.command = StatusMenuCommand::pinFromClipboard;

@@ -25,16 +25,16 @@ private slots:
 void TestOnboarding::returnCompletesAndCloseDoesNot() {
     FakePlatform fakes;
     fakes.install();
-    BrenzaOnboarding onboarding(*fakes.userDefaults);
+    BrenzaOnboarding onboarding(*fakes.preferences);
     onboarding.show({});
     BrenzaOnboardingWindow* window = onboarding.window();
     QVERIFY(window->isVisible());
     QVERIFY(!window->close());
     QVERIFY(!window->isVisible());
-    QVERIFY(!fakes.userDefaults->boolForKey(BrenzaOnboarding::completedKey));
+    QVERIFY(!fakes.preferences->boolForKey(BrenzaOnboarding::completedKey));
     onboarding.show({});
     QTest::keyClick(window, Qt::Key_Return);
-    QVERIFY(fakes.userDefaults->boolForKey(BrenzaOnboarding::completedKey));
+    QVERIFY(fakes.preferences->boolForKey(BrenzaOnboarding::completedKey));
     QVERIFY(!window->isVisible());
     QCOMPARE(window->size(), QSize(520, 560));
 }
@@ -43,10 +43,10 @@ void TestOnboarding::settingsLinkCompletesFirst() {
     FakePlatform fakes;
     fakes.install();
     bool hiddenAndStoredFirst = false;
-    auto onboarding = std::make_unique<BrenzaOnboarding>(*fakes.userDefaults);
+    auto onboarding = std::make_unique<BrenzaOnboarding>(*fakes.preferences);
     onboarding->show([&] {
         hiddenAndStoredFirst = !onboarding->window()->isVisible() &&
-                               fakes.userDefaults->boolForKey(BrenzaOnboarding::completedKey);
+                               fakes.preferences->boolForKey(BrenzaOnboarding::completedKey);
     });
     onboarding->window()->openShortcutsButton()->click();
     QVERIFY(hiddenAndStoredFirst);
@@ -55,14 +55,14 @@ void TestOnboarding::settingsLinkCompletesFirst() {
 void TestOnboarding::secondShowKeepsTheWindow() {
     FakePlatform fakes;
     fakes.install();
-    BrenzaOnboarding onboarding(*fakes.userDefaults);
+    BrenzaOnboarding onboarding(*fakes.preferences);
     onboarding.show({});
     BrenzaOnboardingWindow* first = onboarding.window();
     first->move(40, 50);
     const QStringList keys = first->shortcutTexts();
-    AppSettings changed = SettingsStore(*fakes.userDefaults).load();
+    AppSettings changed = SettingsStore(*fakes.preferences).load();
     changed.screenshotHotkey.reset();
-    SettingsStore(*fakes.userDefaults).save(changed);
+    SettingsStore(*fakes.preferences).save(changed);
     onboarding.show({});
     QCOMPARE(onboarding.window(), first);
     QCOMPARE(first->pos(), QPoint(40, 50));
@@ -72,7 +72,7 @@ void TestOnboarding::secondShowKeepsTheWindow() {
 void TestOnboarding::permissionRowsAndTheirRefresh() {
     FakePlatform fakes;
     fakes.install();
-    BrenzaOnboarding onboarding(*fakes.userDefaults);
+    BrenzaOnboarding onboarding(*fakes.preferences);
     onboarding.show({});
     BrenzaOnboardingWindow* window = onboarding.window();
     QVERIFY(window->permissionRow(QStringLiteral("accessibility")));
@@ -89,7 +89,7 @@ void TestOnboarding::permissionRowsAndTheirRefresh() {
 void TestOnboarding::unsetShortcutSaysSo() {
     FakePlatform fakes;
     fakes.install();
-    BrenzaOnboarding onboarding(*fakes.userDefaults);
+    BrenzaOnboarding onboarding(*fakes.preferences);
     onboarding.show({});
     const QStringList texts = onboarding.window()->shortcutTexts();
     QCOMPARE(texts.size(), 4);

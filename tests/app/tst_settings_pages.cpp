@@ -43,7 +43,7 @@ public:
 void TestSettingsPages::entriesListCaptureThenPresentation() {
     FakePlatform fakes;
     fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(Platform::standardUserDefaults());
+    const auto presentation = LaunchFeatures::standardPresentation(Platform::preferencesStore());
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     QList<SettingsTarget> expected;
     for (const auto& rows : {CaptureSettingsSearchEntries::rows(), PresentationSettingsSearchEntries::rows()})
@@ -59,7 +59,7 @@ void TestSettingsPages::entriesListCaptureThenPresentation() {
 void TestSettingsPages::presentationPageOverTheApplicationsController() {
     FakePlatform fakes;
     fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(Platform::standardUserDefaults());
+    const auto presentation = LaunchFeatures::standardPresentation(Platform::preferencesStore());
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     AppSettings settings;
     SettingsBinding binding(
@@ -77,9 +77,9 @@ void TestSettingsPages::presentationPageOverTheApplicationsController() {
         picker->setCurrentIndex(index);
         emit picker->activated(index);
     }
-    QCOMPARE(fakes.userDefaults->stringForKey("presentation.scope"),
+    QCOMPARE(fakes.preferences->stringForKey("presentation.scope"),
              std::optional(QStringLiteral("allScreens")));
-    QCOMPARE(fakes.userDefaults->stringForKey("presentation.backdrop"), std::optional(QStringLiteral("dim")));
+    QCOMPARE(fakes.preferences->stringForKey("presentation.backdrop"), std::optional(QStringLiteral("dim")));
     QVERIFY(!presentation->isActive());
 }
 
@@ -100,7 +100,7 @@ void TestSettingsPages::recordingRadiusReachesThePresentation() {
     auto* page = qobject_cast<SettingsRecordingPage*>(made.get());
     QVERIFY(page);
     page->radiusSlider()->slider()->setValue(2500);
-    QCOMPARE(fakes.userDefaults->doubleForKey("presentation.spotlightRadius"), 250.0);
+    QCOMPARE(fakes.preferences->doubleForKey("presentation.spotlightRadius"), 250.0);
     QCOMPARE(presentation.settingsChanges, 1);
 }
 

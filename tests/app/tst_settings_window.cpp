@@ -93,7 +93,7 @@ void TestSettingsWindow::savedFrames() {
     const QString key = SettingsWindow::autosaveName();
     QCOMPARE(key, QStringLiteral("brenzaSettingsWindow"));
     if (!saved.isEmpty())
-        f.fakes.userDefaults->setString(key, saved);
+        f.fakes.preferences->setString(key, saved);
     f.show();
     const QRectF frame = f.window()->globalFrame();
     QVERIFY2(std::abs(frame.x() - expected.x()) <= 1 && std::abs(frame.y() - expected.y()) <= 1 &&
@@ -101,7 +101,7 @@ void TestSettingsWindow::savedFrames() {
              qPrintable(WindowFrameAutosave::format(frame)));
     QVERIFY(f.window()->minimumSize() == QSize(700, 420));
     // Where it now stands is what is kept.
-    const auto kept = WindowFrameAutosave::parse(f.fakes.userDefaults->stringForKey(key).value_or(QString()));
+    const auto kept = WindowFrameAutosave::parse(f.fakes.preferences->stringForKey(key).value_or(QString()));
     QVERIFY(kept);
     QCOMPARE(kept->size(), expected.size());
 }
@@ -119,12 +119,12 @@ void TestSettingsWindow::rootIsKeptAndAnOffScreenFrameIsCentredAgain() {
     QVERIFY(WindowFrameAutosave::frameIsOnSomeScreen(window.globalFrame(), f.fakes.screens->screens()));
     QCOMPARE(window.size(), QSize(800, 600));
     // Showing again where it is writes nothing to disk.
-    f.fakes.userDefaults->synchronize();
-    const int saves = f.fakes.userDefaults->saveCount();
+    f.fakes.preferences->synchronize();
+    const int saves = f.fakes.preferences->saveCount();
     window.dismiss();
     window.present({});
-    f.fakes.userDefaults->synchronize();
-    QCOMPARE(f.fakes.userDefaults->saveCount(), saves);
+    f.fakes.preferences->synchronize();
+    QCOMPARE(f.fakes.preferences->saveCount(), saves);
 }
 
 void TestSettingsWindow::escapeEmptiesTheQueryElseHides() {

@@ -159,13 +159,13 @@ LaunchFeatures features(FeatureControllers& controllers) {
 
 class TestStatusMenu : public QObject {
     Q_OBJECT
-    std::unique_ptr<ScopedUserDefaults> defaults;
+    std::unique_ptr<ScopedPreferencesStore> defaults;
 
 private slots:
     void init() {
         calls.clear();
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
-        defaults = std::make_unique<ScopedUserDefaults>();
+        defaults = std::make_unique<ScopedPreferencesStore>();
     }
     void cleanup() {
         defaults.reset();
@@ -383,7 +383,7 @@ private slots:
         QFETCH(QString, call);
         FeatureControllers controllers(Platform::services());
         BrenzaAppDelegate delegate(Platform::services(), features(controllers));
-        delegate.applicationDidFinishLaunching();
+        delegate.finishLaunching();
         calls.clear();
         StatusMenuEntry entry;
         entry.command = StatusMenuCommand(command);
@@ -435,7 +435,7 @@ private slots:
         QTemporaryDir folder;
         FeatureControllers controllers(Platform::services());
         BrenzaAppDelegate delegate(Platform::services(), features(controllers));
-        delegate.applicationDidFinishLaunching();
+        delegate.finishLaunching();
         const QUrl kept = QUrl::fromLocalFile(folder.filePath("kept.png"));
         QFile(kept.toLocalFile()).open(QIODevice::WriteOnly);
         recents->files = {QUrl::fromLocalFile(folder.filePath("gone.png")), kept};

@@ -1,5 +1,5 @@
 #pragma once
-// A controller over a blank image with a manual clock and private user defaults.
+// A controller over a blank image with a manual clock and private preferences.
 #include "capture/editor/AnnotationEditorController.h"
 #include "capture/editor/AnnotationElementClipboard.h"
 #include "capture/editor/EditorLanguageServices.h"
@@ -37,7 +37,7 @@ public:
     ~EditorFixture() { controller.reset(); }
 
     EditorServices services() {
-        return EditorServices{*clock, AnnotationStyleStorage::userDefaults(), language, pipeline};
+        return EditorServices{*clock, AnnotationStyleStorage::preferences(), language, pipeline};
     }
 
     AnnotationEditorController& make(QList<AnnotationElement> elements = {},
@@ -58,7 +58,7 @@ public:
         return QJsonDocument::fromJson(*data).object();
     }
 
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     // The manual clock is the installed scheduler too, for parts that ask the platform.
     ScopedBackend<Scheduler, ManualScheduler> scheduler;
     ManualScheduler* clock = nullptr;

@@ -50,7 +50,7 @@ public:
         platform.install();
         view = std::make_unique<ScreenshotOverlayView>(std::move(frozen), scale, mode);
         view->handOffForTesting().editorServices = [this] {
-            return EditorServices{*platform.scheduler, AnnotationStyleStorage::userDefaults(),
+            return EditorServices{*platform.scheduler, AnnotationStyleStorage::preferences(),
                                   EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
         };
         view->handOffForTesting().onFinish = [this](const AnnotationResult& r, std::optional<QRectF> rect) {

@@ -75,7 +75,7 @@ public:
     }
 
     EditorServices editorServices() {
-        return EditorServices{*platform.scheduler, AnnotationStyleStorage::userDefaults(),
+        return EditorServices{*platform.scheduler, AnnotationStyleStorage::preferences(),
                               EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
     }
 

@@ -159,7 +159,7 @@ public:
             *cards.context, sink, nullptr, [this] { return settings; }, services);
     }
 
-    void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *cards.platform.userDefaults); }
+    void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *cards.platform.preferences); }
 
     // The card shown for the delivery, once its picture is back from the worker (a large
     // picture under the sanitizers on a loaded machine takes seconds).

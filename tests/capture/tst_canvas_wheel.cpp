@@ -236,8 +236,8 @@ private slots:
         QCOMPARE(f.controller->document().elements.first().style.fontSize, fontSize + 2);
     }
 
-    void pinchTakenOnlyWhereTheCanvasIsFrontmost_data() {
-        QTest::addColumn<QString>("front"); // the frontmost window at the pointer
+    void pinchTakenOnlyWhereTheCanvasIsOnTop_data() {
+        QTest::addColumn<QString>("front"); // the topmost window at the pointer
         QTest::addColumn<QPointF>("at");    // in the canvas
         QTest::addColumn<bool>("taken");
         QTest::newRow("own window in front") << "own" << QPointF(400, 300) << true;
@@ -245,7 +245,7 @@ private slots:
         QTest::newRow("no window there") << "none" << QPointF(400, 300) << false;
         QTest::newRow("outside the canvas") << "own" << QPointF(900, 300) << false;
     }
-    void pinchTakenOnlyWhereTheCanvasIsFrontmost() {
+    void pinchTakenOnlyWhereTheCanvasIsOnTop() {
         QFETCH(QString, front);
         QFETCH(QPointF, at);
         QFETCH(bool, taken);

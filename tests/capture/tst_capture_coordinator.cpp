@@ -81,7 +81,7 @@ class TestCaptureCoordinator : public QObject {
             unscripted->context, output ? *output : sink, host, [this] { return settings; }, services);
     }
 
-    void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *platform->userDefaults); }
+    void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *platform->preferences); }
     QList<double> decoratedScales() {
         QMutexLocker locked(&decoration->lock);
         return decoration->scales;

@@ -3,7 +3,7 @@
 #include "capture/overlays/RecordingEffectColor.h"
 #include "capture/overlays/RecordingEffectsController.h"
 #include "capture/stickers/PinnedStickerPreferences.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "platform/fake/FakeCaptureDevices.h"
 #include "shared/build/BuildTarget.h"
 #include "support/ScopedBackend.h"
@@ -45,7 +45,7 @@ void TestCaptureFeatureChoices::stickerDefaults() {
     QFETCH(int, percent);
     QFETCH(QVariant, shadow);
     QFETCH(bool, showsShadow);
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     if (opacity.isValid())
         defaults->setObject("pin.defaultOpacityPercent", opacity);
     if (shadow.isValid())
@@ -66,7 +66,7 @@ void TestCaptureFeatureChoices::effectColorFallsBackToYellow_data() {
 void TestCaptureFeatureChoices::effectColorFallsBackToYellow() {
     QFETCH(QVariant, stored);
     QFETCH(QString, current);
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     if (stored.isValid())
         defaults->setObject(RecordingEffectColors::defaultsKey, stored);
     QCOMPARE(toRawValue(RecordingEffectColors::current(*defaults)), current);

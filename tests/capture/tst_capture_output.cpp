@@ -37,7 +37,7 @@ const QDateTime sevenMarch(QDate(2025, 3, 7), QTime(14, 5, 9));
 class TestCaptureOutput : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> root;
-    std::unique_ptr<ScopedUserDefaults> defaults;
+    std::unique_ptr<ScopedPreferencesStore> defaults;
     std::unique_ptr<ScopedSystemLog> log;
     FakeClipboard* clipboard = nullptr;
     std::unique_ptr<ScopedBackend<Clipboard, FakeClipboard>> clipboardInstalled;
@@ -48,13 +48,13 @@ class TestCaptureOutput : public QObject {
     }
     QString picturesBrenza() const { return root->path() + "/home/Pictures/Brenza"; }
     const CaptureSaveFolder& folder() const { return CaptureSaveFolder::captures(); }
-    UserDefaults& store() const { return **defaults; }
+    PreferencesStore& store() const { return **defaults; }
 
 private slots:
     void init() {
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
         root = std::make_unique<QTemporaryDir>();
-        defaults = std::make_unique<ScopedUserDefaults>();
+        defaults = std::make_unique<ScopedPreferencesStore>();
         log = std::make_unique<ScopedSystemLog>();
         clipboardInstalled = std::make_unique<ScopedBackend<Clipboard, FakeClipboard>>();
         clipboard = clipboardInstalled->get();

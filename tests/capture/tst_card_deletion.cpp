@@ -47,7 +47,7 @@ private:
 
 void TestCardDeletion::emptyListIsFalseWithoutAlert() {
     Outcome outcome;
-    CaptureDeletion::trash({}, nullptr, *platform->userDefaults, outcome.completion());
+    CaptureDeletion::trash({}, nullptr, *platform->preferences, outcome.completion());
     CaptureDeletion::trashWithoutAsking({}, outcome.completion());
     QCOMPARE(outcome.results, (QList<bool>{false, false}));
     QVERIFY(platform->modalAlert->shown.isEmpty());
@@ -67,7 +67,7 @@ void TestCardDeletion::alertTitles() {
     QFETCH(QList<QUrl>, urls);
     QFETCH(QString, message);
     Outcome outcome;
-    CaptureDeletion::trash(urls, nullptr, *platform->userDefaults, outcome.completion());
+    CaptureDeletion::trash(urls, nullptr, *platform->preferences, outcome.completion());
     QCOMPARE(platform->modalAlert->shown.size(), 1);
     const AlertContent& shown = platform->modalAlert->shown.first();
     QCOMPARE(shown.message, message);
@@ -83,33 +83,33 @@ void TestCardDeletion::confirmedMovesToTrash() {
     platform->modalAlert->answers = {0};
     platform->trash->deferred = true;
     Outcome outcome;
-    CaptureDeletion::trash({file("a.png")}, nullptr, *platform->userDefaults, outcome.completion());
+    CaptureDeletion::trash({file("a.png")}, nullptr, *platform->preferences, outcome.completion());
     QCOMPARE(platform->trash->requests, QList<QStringList>{{QStringLiteral("/captures/a.png")}});
     QVERIFY(outcome.results.isEmpty());
     platform->trash->finishPending();
     QCOMPARE(outcome.results, QList<bool>{true});
-    QVERIFY(!CaptureDeletion::isConfirmationSuppressed(*platform->userDefaults));
+    QVERIFY(!CaptureDeletion::isConfirmationSuppressed(*platform->preferences));
 }
 
 void TestCardDeletion::tickedCancelStoresSuppression() {
     platform->modalAlert->answers = {1};
     platform->modalAlert->ticks = {true};
     Outcome outcome;
-    CaptureDeletion::trash({file("a.png")}, nullptr, *platform->userDefaults, outcome.completion());
+    CaptureDeletion::trash({file("a.png")}, nullptr, *platform->preferences, outcome.completion());
     QCOMPARE(outcome.results, QList<bool>{false});
     QVERIFY(platform->trash->requests.isEmpty());
-    QVERIFY(platform->userDefaults->boolForKey(QStringLiteral("capture.delete.skipConfirmation")));
+    QVERIFY(platform->preferences->boolForKey(QStringLiteral("capture.delete.skipConfirmation")));
 
-    CaptureDeletion::trash({file("b.png")}, nullptr, *platform->userDefaults, outcome.completion());
+    CaptureDeletion::trash({file("b.png")}, nullptr, *platform->preferences, outcome.completion());
     QCOMPARE(platform->modalAlert->shown.size(), 1);
     QCOMPARE(platform->trash->requests.size(), 1);
     QCOMPARE(outcome.results, (QList<bool>{false, true}));
 }
 
 void TestCardDeletion::suppressedBehavesLikeWithoutAsking() {
-    platform->userDefaults->setBool(CaptureDeletion::suppressionKey, true);
+    platform->preferences->setBool(CaptureDeletion::suppressionKey, true);
     Outcome outcome;
-    CaptureDeletion::trash({file("a.png")}, nullptr, *platform->userDefaults, outcome.completion());
+    CaptureDeletion::trash({file("a.png")}, nullptr, *platform->preferences, outcome.completion());
     CaptureDeletion::trashWithoutAsking({file("b.png")}, outcome.completion());
     QVERIFY(platform->modalAlert->shown.isEmpty());
     QCOMPARE(platform->trash->requests.size(), 2);
@@ -119,11 +119,11 @@ void TestCardDeletion::suppressedBehavesLikeWithoutAsking() {
 void TestCardDeletion::visibleWindowCarriesTheForm() {
     QWidget window;
     Outcome outcome;
-    CaptureDeletion::trash({file("a.png")}, &window, *platform->userDefaults, outcome.completion());
+    CaptureDeletion::trash({file("a.png")}, &window, *platform->preferences, outcome.completion());
     window.show();
-    CaptureDeletion::trash({file("a.png")}, &window, *platform->userDefaults, outcome.completion());
+    CaptureDeletion::trash({file("a.png")}, &window, *platform->preferences, outcome.completion());
     window.showMinimized();
-    CaptureDeletion::trash({file("a.png")}, &window, *platform->userDefaults, outcome.completion());
+    CaptureDeletion::trash({file("a.png")}, &window, *platform->preferences, outcome.completion());
     QCOMPARE(platform->modalAlert->windows, (QList<QWidget*>{nullptr, &window, nullptr}));
 }
 
@@ -131,7 +131,7 @@ void TestCardDeletion::failingFileReportsFalse() {
     platform->modalAlert->answers = {0};
     platform->trash->failing = {QStringLiteral("/captures/b.png")};
     Outcome outcome;
-    CaptureDeletion::trash({file("a.png"), file("b.png")}, nullptr, *platform->userDefaults,
+    CaptureDeletion::trash({file("a.png"), file("b.png")}, nullptr, *platform->preferences,
                            outcome.completion());
     QCOMPARE(outcome.results, QList<bool>{false});
 }

@@ -1,7 +1,7 @@
 // The remembered recent colours and the bridge to the colour panel.
 #include "capture/editor/AnnotationColorPanel.h"
 #include "capture/editor/RecentAnnotationColors.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "platform/fake/ManualScheduler.h"
 #include "shared/ui/ColorPanelDialog.h"
 #include "support/FakeColorPanelDialog.h"
@@ -28,7 +28,7 @@ QVariantList triple(double r, double g, double b) {
 
 // Private defaults and a manual clock for one test.
 struct ColorsFixture {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     ScopedBackend<Scheduler, ManualScheduler> clock;
 
     // Notes each colour and lets the commit delay pass after it.
@@ -108,7 +108,7 @@ void TestEditorColors::listKeepsTheFourNewestAndStoresTriples() {
 
     const auto stored = f.defaults->storedObjectForKey(QStringLiteral("annotationRecentColors"));
     QVERIFY(stored);
-    QCOMPARE(UserDefaults::kindOf(*stored), UserDefaults::Kind::Array);
+    QCOMPARE(PreferencesStore::kindOf(*stored), PreferencesStore::Kind::Array);
     // Alpha is not stored; it reads back as 1.
     QCOMPARE(stored->toList(),
              (QVariantList{triple(0.2, 0.4, 0.6), triple(0.5, 0.5, 0.5), triple(0, 0, 1), triple(0, 1, 0)}));

@@ -19,7 +19,7 @@ private slots:
         QVERIFY(c.allSelectedIDs().isEmpty());
     }
 
-    void selectAllIncludesWatermarkAndSyncsFrontMost() {
+    void selectAllIncludesWatermarkAndSyncsTopmost() {
         EditorFixture f;
         auto watermark = editorRect(AnnotationKind::watermark(QStringLiteral("w")), QRectF(0, 0, 800, 600));
         auto line = editorElement(AnnotationKind::line(), Geometry::segment({0, 0}, {5, 5}));

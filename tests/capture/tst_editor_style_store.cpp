@@ -1,6 +1,6 @@
-// The stored per-tool style memory: reading what the user defaults hold and writing it back.
+// The stored per-tool style memory: reading what the preferences hold and writing it back.
 #include "capture/editor/AnnotationStyleStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "support/ScopedOverrides.h"
 
 #include <QJsonArray>
@@ -53,7 +53,7 @@ private slots:
 };
 
 void TestEditorStyleStore::defaultsAreTheFirstRunStyle() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     const auto store = AnnotationStyleStore::load();
     QCOMPARE(store, AnnotationStyleStore::defaults());
     QCOMPARE(store.strokeColor, (RGBAColor{1.0, 0.23, 0.19, 1.0}));
@@ -144,7 +144,7 @@ void TestEditorStyleStore::load_data() {
 void TestEditorStyleStore::load() {
     QFETCH(Edit, edit);
     QFETCH(Expect, expect);
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     QJsonObject stored = requiredOnly();
     edit(stored);
     defaults->setData(key, json(stored));
@@ -187,14 +187,14 @@ void TestEditorStyleStore::unreadableValues_data() {
 
 void TestEditorStyleStore::unreadableValues() {
     QFETCH(QVariant, stored);
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     defaults->setObject(key, stored);
     QCOMPARE(AnnotationStyleStore::load(), AnnotationStyleStore::defaults());
     QCOMPARE(defaults->storedObjectForKey(key), std::optional<QVariant>(stored));
 }
 
 void TestEditorStyleStore::saveLeavesAbsentFieldsOut() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     AnnotationStyleStore store;
     store.toolWidths = {{"arrow", 5}};
     store.save();
@@ -209,7 +209,7 @@ void TestEditorStyleStore::saveLeavesAbsentFieldsOut() {
 }
 
 void TestEditorStyleStore::saveAndLoadRoundTrip() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     AnnotationStyleStore store = AnnotationStyleStore::defaults();
     store.strokeColor = {0, 0.5, 1, 0.75};
     store.toolWidths = {{"arrow", 20}, {"text", 3}};

@@ -36,7 +36,7 @@ void TestEffectColorSwatches::startsFromTheStore() {
     FakePlatform fakes;
     fakes.install();
     if (!stored.isEmpty())
-        fakes.userDefaults->setString("recording.effects.color", stored);
+        fakes.preferences->setString("recording.effects.color", stored);
     std::unique_ptr<EffectColorSwatches> strip(EffectColorSwatches::forRecording());
     QCOMPARE(strip->selection(), selection);
     QCOMPARE(ringed(*strip), QList<RecordingEffectColor>{selection});
@@ -49,21 +49,21 @@ void TestEffectColorSwatches::startsFromTheStore() {
 void TestEffectColorSwatches::clickingStoresAndMovesTheRing() {
     FakePlatform fakes;
     fakes.install();
-    fakes.userDefaults->setString("presentation.effects.color", "green");
+    fakes.preferences->setString("presentation.effects.color", "green");
     std::unique_ptr<EffectColorSwatches> strip(EffectColorSwatches::forRecording());
     strip->resize(strip->sizeHint());
     strip->show();
     QCOMPARE(strip->swatches().at(1)->size(), QSize(24, 24));
     EffectColorSwatch* red = strip->swatches().at(1);
     QTest::mouseClick(red, Qt::LeftButton, {}, red->rect().center());
-    QCOMPARE(fakes.userDefaults->stringForKey("recording.effects.color"), std::optional<QString>("red"));
+    QCOMPARE(fakes.preferences->stringForKey("recording.effects.color"), std::optional<QString>("red"));
     QCOMPARE(ringed(*strip), QList<RecordingEffectColor>{RecordingEffectColor::red});
     // The presentation colour is its own.
-    QCOMPARE(fakes.userDefaults->stringForKey("presentation.effects.color"), std::optional<QString>("green"));
+    QCOMPARE(fakes.preferences->stringForKey("presentation.effects.color"), std::optional<QString>("green"));
     // The same colour again is stored again.
-    fakes.userDefaults->removeObject("recording.effects.color");
+    fakes.preferences->removeObject("recording.effects.color");
     QTest::mouseClick(red, Qt::LeftButton, {}, red->rect().center());
-    QCOMPARE(fakes.userDefaults->stringForKey("recording.effects.color"), std::optional<QString>("red"));
+    QCOMPARE(fakes.preferences->stringForKey("recording.effects.color"), std::optional<QString>("red"));
     // A click in the corner, outside the circle, picks nothing.
     EffectColorSwatch* blue = strip->swatches().at(3);
     QTest::mouseClick(blue, Qt::LeftButton, {}, QPoint(1, 1));

@@ -1,7 +1,7 @@
 // The armed recording bar's model: what it loads, what it stores, and the camera switch
 // with its answer from the camera.
 #include "platform/fake/FakePrivacyAccess.h"
-#include "platform/fake/InMemoryUserDefaults.h"
+#include "platform/fake/InMemoryPreferencesStore.h"
 #include "shared/recording/RecordingArmedModel.h"
 #include "shared/settings/SettingsStore.h"
 #include "support/ScopedBackend.h"
@@ -19,7 +19,7 @@ const QString cameraKey = QStringLiteral("recordingCameraEnabled");
 // The camera answers as the test says; alert sounds are counted.
 struct CameraFixture {
     ScopedBackend<PrivacyAccess, FakePrivacyAccess> access;
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     int alerts = 0;
     QList<bool> reported;
 
@@ -77,7 +77,7 @@ void TestRecordingArmedModel::initialValues() {
     QFETCH(RecordingFormat, format);
     QFETCH(bool, pin);
     QFETCH(bool, camera);
-    InMemoryUserDefaults defaults(stored);
+    InMemoryPreferencesStore defaults(stored);
     const RecordingArmedModel model(defaults);
     QCOMPARE(model.format(), format);
     QCOMPARE(model.pinAfterGIF(), pin);
@@ -86,7 +86,7 @@ void TestRecordingArmedModel::initialValues() {
 }
 
 void TestRecordingArmedModel::choicesAreStoredAndKept() {
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     RecordingArmedModel model(defaults);
     QSignalSpy formats(&model, &RecordingArmedModel::formatChanged);
     QSignalSpy pins(&model, &RecordingArmedModel::pinAfterGIFChanged);
@@ -188,7 +188,7 @@ void TestRecordingArmedModel::cameraOffBeforeTheAnswer() {
 }
 
 void TestRecordingArmedModel::armedStartLogLine() {
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     RecordingArmedModel model(defaults);
     QCOMPARE(model.armedStartLogLine(), QStringLiteral("gifPin armed start: format=mp4 pin=false"));
     model.setFormat(RecordingFormat::gif);

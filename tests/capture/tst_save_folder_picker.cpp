@@ -1,5 +1,5 @@
 #include "capture/settingspages/CaptureSaveFolderPicker.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "platform/fake/FakeFolderChooser.h"
 #include "platform/fake/RecordingDesktopFiles.h"
 #include "shared/build/BuildTarget.h"
@@ -33,7 +33,7 @@ namespace {
 
 struct Fixture {
     QTemporaryDir root;
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     ScopedBackend<FolderChooser, FakeFolderChooser> chooser;
     ScopedBackend<DesktopFiles, RecordingDesktopFiles> desktop;
     ScopedSystemLog log;

@@ -29,7 +29,7 @@ private slots:
 };
 
 void TestScreenChrome::visibilitySettingDefaultsToHidden() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     QVERIFY(!CaptureProcessVisibility::isEnabled());
     QCOMPARE(CaptureProcessVisibility::settledChromeSharingType(), WindowSharingType::none);
     CaptureProcessVisibility::setEnabled(true);
@@ -38,7 +38,7 @@ void TestScreenChrome::visibilitySettingDefaultsToHidden() {
 }
 
 void TestScreenChrome::panelKeepsItsSharingType() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     CaptureChromePanel before;
     CaptureProcessVisibility::setEnabled(true);
     CaptureChromePanel after;
@@ -51,7 +51,7 @@ void TestScreenChrome::panelKeepsItsSharingType() {
 }
 
 void TestScreenChrome::hiddenAroundOurGrabAndRestored() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     auto hidden = std::make_unique<CaptureChromePanel>();
     CaptureProcessVisibility::setEnabled(true);
     CaptureChromePanel shown; // read-only sharing: may show in captures

@@ -406,10 +406,10 @@ void TestScreenDisplay::windowListRules() {
     };
     QVERIFY(ScreenshotWindowList::hasOpenMenu(list, own));
     QCOMPARE(ScreenshotWindowList::openMenuWindowIDs(list, own), QList<quint32>{2});
-    QCOMPARE(ScreenshotWindowList::frontmostWindowID(list, own), std::optional<quint32>(6));
+    QCOMPARE(ScreenshotWindowList::topmostWindowID(list, own), std::optional<quint32>(6));
     QVERIFY(!ScreenshotWindowList::hasOpenMenu(list.mid(2), own));
     QVERIFY(!ScreenshotWindowList::hasOpenMenu({list[0], list[2], list[4]}, own));
-    QVERIFY(!ScreenshotWindowList::frontmostWindowID({list[4]}, own));
+    QVERIFY(!ScreenshotWindowList::topmostWindowID({list[4]}, own));
 }
 
 void TestScreenDisplay::panelRules_data() {

@@ -120,7 +120,7 @@ void TestScreenOverlayParts::nearestCorner() {
 }
 
 void TestScreenOverlayParts::badgeClickTogglesShadow() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     defaults->setBool(QStringLiteral("screenshotDropShadow"), true);
     QWidget overlay;
     overlay.resize(600, 400);
@@ -147,7 +147,7 @@ void TestScreenOverlayParts::badgeClickTogglesShadow() {
 }
 
 void TestScreenOverlayParts::badgeDragReportsFrames() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     QWidget overlay;
     overlay.resize(600, 400);
     RegionInfoBadgeView badge(QStringLiteral("Shadow"), &overlay);
@@ -172,7 +172,7 @@ void TestScreenOverlayParts::badgeDragReportsFrames() {
 }
 
 void TestScreenOverlayParts::badgeWithoutLabelNeverToggles() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     QWidget overlay;
     overlay.resize(600, 400);
     RegionInfoBadgeView badge(std::nullopt, &overlay);

@@ -29,7 +29,7 @@ private slots:
 };
 
 void TestScreenshotDropShadow::setting() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     QVERIFY(!ScreenshotDropShadow::isEnabled(*defaults));
     ScreenshotDropShadow::setEnabled(true, *defaults);
     QCOMPARE(defaults->storedObjectForKey(QStringLiteral("screenshotDropShadow")), QVariant(true));

@@ -33,7 +33,7 @@ namespace {
 HintPanelInputs drawing(M mode = M::annotate) {
     HintPanelInputs in;
     in.mode = mode;
-    in.windowIsKey = true;
+    in.windowIsFocused = true;
     return in;
 }
 
@@ -125,7 +125,7 @@ private slots:
     void equalStateIsNotLaidOutAgain();
     void movesWithFadeAndSticks();
     void hiddenWhenBlockedOrTooBig();
-    void panelStaysFrontmostAndIgnoresMouse();
+    void panelStaysOnTopAndIgnoresMouse();
 };
 
 void TestHintPanel::desiredState_data() {
@@ -143,7 +143,7 @@ void TestHintPanel::desiredState_data() {
 
     QTest::newRow("idle") << drawing(M::translate) << OptionalState(S::idle(M::translate));
     auto notKey = drawing();
-    notKey.windowIsKey = false;
+    notKey.windowIsFocused = false;
     QTest::newRow("other display") << notKey << none;
     auto element = drawing();
     element.elementModeActive = true;
@@ -216,7 +216,7 @@ void TestHintPanel::editorFacts() {
 }
 
 void TestHintPanel::hiddenSetting() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     QVERIFY(!HintPanelState::isHidden(*defaults));
     HintPanelState::toggleHidden(*defaults);
     QCOMPARE(defaults->storedObjectForKey(QStringLiteral("screenshot.hintPanelHidden")), QVariant(true));
@@ -590,7 +590,7 @@ void TestHintPanel::hiddenWhenBlockedOrTooBig() {
     QCOMPARE(f.panel->corner(), std::optional(Corner::bottomLeft));
 }
 
-void TestHintPanel::panelStaysFrontmostAndIgnoresMouse() {
+void TestHintPanel::panelStaysOnTopAndIgnoresMouse() {
     PanelFixture f;
     f.refresh(idle);
     QVERIFY(f.panel->testAttribute(Qt::WA_TransparentForMouseEvents));

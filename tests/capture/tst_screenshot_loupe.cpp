@@ -8,7 +8,7 @@
 #include "clipboard/OwnClipboardLedger.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/fake/FakeClipboard.h"
-#include "platform/fake/InMemoryUserDefaults.h"
+#include "platform/fake/InMemoryPreferencesStore.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -115,7 +115,7 @@ void TestScreenshotLoupe::zoomFromStore_data() {
 void TestScreenshotLoupe::zoomFromStore() {
     QFETCH(QVariant, stored);
     QFETCH(double, zoom);
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     if (stored.isValid())
         defaults.setObject(LoupeZoom::settingsKey, stored);
     QCOMPARE(LoupeZoom::load(defaults), zoom);
@@ -154,22 +154,22 @@ void TestScreenshotLoupe::zoomSteps() {
 
 void TestScreenshotLoupe::zoomAdjustStoresOnlyChanges() {
     // The stored value starts as an integer: a write would make it a double.
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     defaults.setInteger(LoupeZoom::settingsKey, 8);
     double zoom = LoupeZoom::load(defaults), accumulator = 0;
     const auto storedKind = [&] {
-        return UserDefaults::kindOf(*defaults.storedObjectForKey(LoupeZoom::settingsKey)).value();
+        return PreferencesStore::kindOf(*defaults.storedObjectForKey(LoupeZoom::settingsKey)).value();
     };
 
     QVERIFY(!LoupeZoom::adjust(zoom, accumulator, 0, defaults));
     for (int i = 0; i < 3; ++i)
         QVERIFY(!LoupeZoom::adjust(zoom, accumulator, 0.25, defaults));
     QCOMPARE(zoom, 8.0);
-    QCOMPARE(storedKind(), UserDefaults::Kind::Integer);
+    QCOMPARE(storedKind(), PreferencesStore::Kind::Integer);
     QVERIFY(LoupeZoom::adjust(zoom, accumulator, 0.25, defaults));
     QCOMPARE(zoom, 16.0);
     QCOMPARE(accumulator, 0.0);
-    QCOMPARE(storedKind(), UserDefaults::Kind::Double);
+    QCOMPARE(storedKind(), PreferencesStore::Kind::Double);
     QCOMPARE(defaults.doubleForKey(LoupeZoom::settingsKey), 16.0);
 
     // At the top nothing changes, so nothing is written.
@@ -177,7 +177,7 @@ void TestScreenshotLoupe::zoomAdjustStoresOnlyChanges() {
     zoom = 32;
     QVERIFY(!LoupeZoom::adjust(zoom, accumulator, 2, defaults));
     QCOMPARE(zoom, 32.0);
-    QCOMPARE(storedKind(), UserDefaults::Kind::Integer);
+    QCOMPARE(storedKind(), PreferencesStore::Kind::Integer);
     // A new overlay starts where the last one left off.
     QVERIFY(LoupeZoom::adjust(zoom, accumulator, -1, defaults));
     QCOMPARE(LoupeZoom::load(defaults), 16.0);

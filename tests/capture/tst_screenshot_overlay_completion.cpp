@@ -7,7 +7,7 @@
 #include "capture/screen/RegionInfoBadgeView.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/RegionChromeView.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -39,7 +39,7 @@ QImage windowImage() {
 }
 
 std::optional<QString> storedRegion(GestureFixture& f) {
-    return f.platform.userDefaults->stringForKey(lastRegionKey);
+    return f.platform.preferences->stringForKey(lastRegionKey);
 }
 
 } // namespace
@@ -310,7 +310,7 @@ void TestOverlayCompletion::rememberedRegionReading() {
     QFETCH(OptRect, expected);
     GestureFixture f;
     if (stored.isValid())
-        f.platform.userDefaults->setObject(lastRegionKey, stored);
+        f.platform.preferences->setObject(lastRegionKey, stored);
     QCOMPARE(f.view->completion().lastRegionLocal(), expected);
 }
 

@@ -37,7 +37,7 @@ class TestOverlayHints : public QObject {
 private slots:
     void stateFollowsTheOverlay_data();
     void stateFollowsTheOverlay();
-    void onlyTheKeyWindowShowsHintsWhileChoosing();
+    void onlyTheFocusedWindowShowsHintsWhileChoosing();
     void cornerMovesOutOfTheWayAndSticks();
     void hiddenWhenBlockedOrTooBig_data();
     void hiddenWhenBlockedOrTooBig();
@@ -76,7 +76,7 @@ void TestOverlayHints::stateFollowsTheOverlay() {
     } else if (setup == QLatin1String("pending")) {
         f.view->selectionForTesting().pendingCaptureRect = QRectF(10, 10, 100, 100);
     } else if (setup == QLatin1String("hidden")) {
-        f.platform.userDefaults->setBool(hiddenKey, true);
+        f.platform.preferences->setBool(hiddenKey, true);
     } else if (setup == QLatin1String("editing")) {
         f.select(QRectF(100, 100, 200, 150));
     } else if (setup == QLatin1String("arrow")) {
@@ -101,7 +101,7 @@ void TestOverlayHints::stateFollowsTheOverlay() {
     QVERIFY(f.view->hints().hintPanel()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-void TestOverlayHints::onlyTheKeyWindowShowsHintsWhileChoosing() {
+void TestOverlayHints::onlyTheFocusedWindowShowsHintsWhileChoosing() {
     GestureFixture f;
     QVERIFY(f.view->hints().desiredHintState());
     QWidget other;

@@ -381,7 +381,7 @@ void TestOverlayKeys::zoomAndLevelKeys() {
     QCOMPARE(press(f.view.get(), Qt::Key(key)), consumed);
     QCOMPARE(f.view->loupe().loupeZoom(), zoom);
     QCOMPARE(f.view->elements().elementIndex(), level);
-    const auto stored = f.platform.userDefaults->objectForKey(LoupeZoom::settingsKey);
+    const auto stored = f.platform.preferences->objectForKey(LoupeZoom::settingsKey);
     QCOMPARE(stored.has_value(), zoom != 8.0);
     if (stored)
         QCOMPARE(stored->toDouble(), zoom);
@@ -402,7 +402,7 @@ void TestOverlayKeys::loupeZoomAtCreation() {
     QFETCH(double, zoom);
     FakePlatform platform;
     if (stored.isValid())
-        platform.userDefaults->setObject(LoupeZoom::settingsKey, stored);
+        platform.preferences->setObject(LoupeZoom::settingsKey, stored);
     platform.install();
     const View view(rampDisplay(), 1, Mode::annotate);
     QCOMPARE(view.loupe().loupeZoom(), zoom);
@@ -410,7 +410,7 @@ void TestOverlayKeys::loupeZoomAtCreation() {
 
 void TestOverlayKeys::quarterStepsMakeOneLevelAndOneWrite() {
     GestureFixture f;
-    UserDefaults& store = *f.platform.userDefaults;
+    PreferencesStore& store = *f.platform.preferences;
     // Without the loupe shown the zoom stays.
     f.view->loupe().adjustLoupeZoom(1);
     QCOMPARE(f.view->loupe().loupeZoom(), 8.0);
@@ -624,7 +624,7 @@ void TestOverlayKeys::keyEquivalents() {
     // window system's state, and with it Caps Lock.
     const QKeyEvent event = keyEvent(Qt::Key(key), Qt::KeyboardModifiers(mods), capsLock);
     QCOMPARE(f.view->keyboard().performKeyEquivalent(event), consumed);
-    QCOMPARE(f.platform.userDefaults->boolForKey(hiddenKey), hidden);
+    QCOMPARE(f.platform.preferences->boolForKey(hiddenKey), hidden);
     if (key == Qt::Key_Slash || key == Qt::Key_Question)
         QCOMPARE(f.view->hintRefreshScheduled(), hidden);
     // Ctrl+R while armed hands over to the switch back to the editor, whose outcome is
@@ -651,7 +651,7 @@ void TestOverlayKeys::keyEquivalentsGoAheadOfTheCanvasButNotItsTextField() {
     QVERIFY(canvas && canvas != f.view.get());
     // Taken once on its way in, and not run again when its press follows.
     QVERIFY(press(canvas, Qt::Key_Slash, Qt::ControlModifier));
-    QVERIFY(f.platform.userDefaults->boolForKey(hiddenKey));
+    QVERIFY(f.platform.preferences->boolForKey(hiddenKey));
 
     // With a text being typed, Ctrl+R stays the text field's.
     f.view->completion().editor()->setTool(AnnotationTool::text);

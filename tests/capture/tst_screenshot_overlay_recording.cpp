@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(f.starts.first().format, format);
         QCOMPARE(f.starts.first().pin, pin);
         QVERIFY(diagnosticsLog().contains(line));
-        QVERIFY(f.platform.userDefaults->stringForKey(QStringLiteral("screenshot.lastRegionGlobal")));
+        QVERIFY(f.platform.preferences->stringForKey(QStringLiteral("screenshot.lastRegionGlobal")));
         // The overlay does not end the session itself.
         QVERIFY(f.reports.finishes.isEmpty());
     }

@@ -125,7 +125,7 @@ void TestScreenshotOverlayView::loupeZoomFromDefaults() {
     QFETCH(double, zoom);
     FakePlatform platform;
     if (stored)
-        platform.userDefaults->setObject(QStringLiteral("screenshot.loupeZoom"), *stored);
+        platform.preferences->setObject(QStringLiteral("screenshot.loupeZoom"), *stored);
     platform.install();
     View view(QImage(), 1, ScreenshotOverlayMode::annotate);
     QCOMPARE(view.loupe().loupeZoom(), zoom);
@@ -627,7 +627,7 @@ void TestScreenshotOverlayView::snapSetting() {
     QFETCH(bool, enabled);
     OverlayFixture f(frozenDisplay());
     if (stored)
-        f.platform.userDefaults->setObject(QStringLiteral("screenshotElementSnap"), *stored);
+        f.platform.preferences->setObject(QStringLiteral("screenshotElementSnap"), *stored);
     if (!direct)
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaAppStore);
     View& v = *f.view;

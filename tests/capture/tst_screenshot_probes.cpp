@@ -1,6 +1,6 @@
 // The capture diagnostics file, the main-loop stall probe and the wake-up pump.
 #include "capture/screen/ScreenshotDiagnostics.h"
-#include "capture/screenshot/MainRunLoopWakeupPump.h"
+#include "capture/screenshot/MainThreadWaker.h"
 #include "capture/screenshot/RunLoopStallProbe.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/linux/QtScheduler.h"
@@ -51,7 +51,7 @@ private slots:
 
 void TestScreenshotProbes::cleanup() {
     RunLoopStallProbe::disarm();
-    MainRunLoopWakeupPump::stop();
+    MainThreadWaker::stop();
 }
 
 void TestScreenshotProbes::diagnosticsLinesAreUtcAndAppended() {
@@ -204,9 +204,9 @@ void TestScreenshotProbes::pumpOfNothingWakesNothing_data() {
 
 void TestScreenshotProbes::pumpOfNothingWakesNothing() {
     QFETCH(double, duration);
-    MainRunLoopWakeupPump::pump(duration, 0.02);
-    QVERIFY(!MainRunLoopWakeupPump::isRunning());
-    QCOMPARE(MainRunLoopWakeupPump::wakeups(), 0);
+    MainThreadWaker::pump(duration, 0.02);
+    QVERIFY(!MainThreadWaker::isRunning());
+    QCOMPARE(MainThreadWaker::wakeups(), 0);
 }
 
 void TestScreenshotProbes::pumpWakesTheMainLoopEachInterval() {
@@ -216,27 +216,27 @@ void TestScreenshotProbes::pumpWakesTheMainLoopEachInterval() {
     // The loop idles with nothing due but its own end, so only the pump wakes it meanwhile.
     QEventLoop idle;
     QTimer::singleShot(800, &idle, &QEventLoop::quit);
-    MainRunLoopWakeupPump::pump(0.4, 0.04);
+    MainThreadWaker::pump(0.4, 0.04);
     idle.exec();
     disconnect(connection);
-    QTRY_VERIFY(!MainRunLoopWakeupPump::isRunning());
+    QTRY_VERIFY(!MainThreadWaker::isRunning());
     // About duration / interval; never more than one per interval, fewer only on a loaded machine.
-    const int wakeups = MainRunLoopWakeupPump::wakeups();
+    const int wakeups = MainThreadWaker::wakeups();
     QVERIFY2(wakeups >= 4 && wakeups <= 11, qPrintable(QString::number(wakeups)));
     QVERIFY2(awakenings >= 3, qPrintable(QString::number(awakenings)));
 }
 
 void TestScreenshotProbes::stopEndsAPumpAtOnce() {
-    MainRunLoopWakeupPump::pump(60, 5);
-    QVERIFY(MainRunLoopWakeupPump::isRunning());
-    QTRY_COMPARE(MainRunLoopWakeupPump::wakeups(), 1);
+    MainThreadWaker::pump(60, 5);
+    QVERIFY(MainThreadWaker::isRunning());
+    QTRY_COMPARE(MainThreadWaker::wakeups(), 1);
     QElapsedTimer stopping;
     stopping.start();
-    MainRunLoopWakeupPump::stop();
-    QVERIFY(!MainRunLoopWakeupPump::isRunning());
+    MainThreadWaker::stop();
+    QVERIFY(!MainThreadWaker::isRunning());
     // Its five-second wait is interrupted rather than slept out.
     QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
-    QCOMPARE(MainRunLoopWakeupPump::wakeups(), 1);
+    QCOMPARE(MainThreadWaker::wakeups(), 1);
 }
 
 int main(int argc, char** argv) {
@@ -250,9 +250,9 @@ int main(int argc, char** argv) {
         status = QTest::qExec(&test, argc, argv);
         // A pump still running when the application goes must be stopped with it, before
         // its dispatcher is destroyed (the sanitizers catch a wake-up of a freed dispatcher).
-        MainRunLoopWakeupPump::pump(60, 0.001);
+        MainThreadWaker::pump(60, 0.001);
     }
-    if (MainRunLoopWakeupPump::isRunning()) {
+    if (MainThreadWaker::isRunning()) {
         std::fputs("FAIL: the wake-up pump outlived the application\n", stderr);
         return 1;
     }

@@ -377,8 +377,8 @@ private slots:
         QVERIFY(s.window(1)->isVisible());
         QVERIFY(!s.view(2)->hasFrozenBitmap());
         // Nothing is key before the displays land or the fallback fires.
-        QVERIFY(!s.controller->keyWindow());
-        QVERIFY(s.platform.keyWindowFocus->takes.isEmpty());
+        QVERIFY(!s.controller->focusedWindow());
+        QVERIFY(s.platform.windowFocusGrab->takes.isEmpty());
     }
 
     void lateResultsOfAnEndedSessionAreDropped() {
@@ -414,14 +414,14 @@ private slots:
         QVERIFY(s.view(1)->hasFrozenBitmap());
         s.settle();
         s.platform.scheduler->advance(1.9);
-        QVERIFY(!s.controller->keyWindow());
+        QVERIFY(!s.controller->focusedWindow());
         s.platform.scheduler->advance(0.2);
-        QCOMPARE(s.controller->keyWindow(), s.window(1));
-        QCOMPARE(s.platform.keyWindowFocus->takes, QList<quint32>{s.window(1)->windowNumber()});
+        QCOMPARE(s.controller->focusedWindow(), s.window(1));
+        QCOMPARE(s.platform.windowFocusGrab->takes, QList<quint32>{s.window(1)->windowNumber()});
         // When the displays land, focus stays where it is.
         s.capturer->land({1, 2});
         QTRY_VERIFY(s.window(2)->isVisible());
-        QCOMPARE(s.controller->keyWindow(), s.window(1));
+        QCOMPARE(s.controller->focusedWindow(), s.window(1));
     }
 
     void keyFocusOnlyOnFrozenOverlays() {
@@ -433,26 +433,26 @@ private slots:
         OverlayWindow* right = s.window(2);
         // The pointer on the right screen, whose image has not landed: no focus there.
         s.moveTo(onRight, s.view(1));
-        QVERIFY(s.platform.keyWindowFocus->takes.isEmpty());
-        QVERIFY(!s.controller->keyWindow());
+        QVERIFY(s.platform.windowFocusGrab->takes.isEmpty());
+        QVERIFY(!s.controller->focusedWindow());
         // The displays land: focus goes to the frozen overlay under the pointer.
         s.capturer->land({1, 2});
-        QTRY_COMPARE(s.controller->keyWindow(), right);
+        QTRY_COMPARE(s.controller->focusedWindow(), right);
         s.moveTo(onLeft, s.view(2));
-        QCOMPARE(s.controller->keyWindow(), left);
-        QCOMPARE(s.platform.keyWindowFocus->takes,
+        QCOMPARE(s.controller->focusedWindow(), left);
+        QCOMPARE(s.platform.windowFocusGrab->takes,
                  (QList<quint32>{right->windowNumber(), left->windowNumber()}));
         // Ending the session gives the grabs back.
         s.view(1)->handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
-        QVERIFY(!s.platform.keyWindowFocus->holder());
-        QCOMPARE(s.platform.keyWindowFocus->releases, 1);
+        QVERIFY(!s.platform.windowFocusGrab->holder());
+        QCOMPARE(s.platform.windowFocusGrab->releases, 1);
     }
 
     void grabsFailing_data() {
-        QTest::addColumn<QList<KeyWindowFocus::Result>>("script");
+        QTest::addColumn<QList<WindowFocusGrab::Result>>("script");
         QTest::addColumn<double>("wait");
         QTest::addColumn<bool>("cancelled");
-        using R = KeyWindowFocus::Result;
+        using R = WindowFocusGrab::Result;
         QTest::newRow("refused") << QList<R>{R::failed} << 0.0 << true;
         QTest::newRow("another program's menu never closes")
             << QList<R>(100, R::alreadyGrabbed) << 3.2 << true;
@@ -460,18 +460,18 @@ private slots:
             << QList<R>{R::alreadyGrabbed, R::alreadyGrabbed, R::alreadyGrabbed} << 0.2 << false;
     }
     void grabsFailing() {
-        QFETCH(QList<KeyWindowFocus::Result>, script);
+        QFETCH(QList<WindowFocusGrab::Result>, script);
         QFETCH(double, wait);
         QFETCH(bool, cancelled);
         Session s;
-        s.platform.keyWindowFocus->script = script;
+        s.platform.windowFocusGrab->script = script;
         s.capture();
         // The displays land and the first try is made.
-        QTRY_VERIFY(!s.platform.keyWindowFocus->takes.isEmpty());
+        QTRY_VERIFY(!s.platform.windowFocusGrab->takes.isEmpty());
         s.platform.scheduler->advance(wait);
         if (!cancelled) {
-            QCOMPARE(s.controller->keyWindow(), s.window(1));
-            QCOMPARE(s.platform.keyWindowFocus->takes.size(), 4);
+            QCOMPARE(s.controller->focusedWindow(), s.window(1));
+            QCOMPARE(s.platform.windowFocusGrab->takes.size(), 4);
             QCOMPARE(s.platform.systemSound->beeps, 0);
             QVERIFY(s.outcomes.isEmpty());
             return;
@@ -531,7 +531,7 @@ private slots:
             QVERIFY(window->isVisible());
         QVERIFY(s.outcomes.isEmpty());
         QCOMPARE(s.platform.systemSound->beeps, 0);
-        QVERIFY(s.controller->keyWindow());
+        QVERIFY(s.controller->focusedWindow());
     }
 
     void ctrlSwitchesElementModeOnTheOverlayUnderThePointer() {
@@ -562,7 +562,7 @@ private slots:
         s.control(true, left);
         s.moveTo(onRight, left);
         QVERIFY(right->elements().elementModeActive());
-        QCOMPARE(s.controller->keyWindow(), s.window(2));
+        QCOMPARE(s.controller->focusedWindow(), s.window(2));
     }
 
     void beganAnnotationKeepsOnlyThatOverlay() {
@@ -575,7 +575,7 @@ private slots:
         rightView->handOffForTesting().onBeganAnnotation();
         QCOMPARE(s.controller->windows(), QList<OverlayWindow*>{right.data()});
         QVERIFY(!left->isVisible());
-        QCOMPARE(s.controller->keyWindow(), right.data());
+        QCOMPARE(s.controller->focusedWindow(), right.data());
         // Pointer routing has stopped: Ctrl on the closed screen's window changes nothing
         // on the other.
         s.platform.captureDisplays->setPointer(onRight);
@@ -596,7 +596,7 @@ private slots:
     void earlyWindowGrabWinsOverThePreGrab() {
         Session s;
         const qint64 other = QCoreApplication::applicationPid() + 1;
-        // The frontmost window under the pointer (in both grabs) and a floating panel.
+        // The topmost window under the pointer (in both grabs) and a floating panel.
         s.platform.windowServer->setWindowList(
             {entry(50, WindowLevels::normal, other, QRectF(100, 200, 300, 200)),
              entry(60, WindowLevels::floating, other, QRectF(500, 100, 80, 80))});
@@ -659,13 +659,13 @@ private slots:
         Session s(rightHasID);
         s.platform.windowServer->setWindowList(list);
         // A stored last region and loupe zoom that are none.
-        s.platform.userDefaults->setString(QStringLiteral("screenshot.lastRegionGlobal"),
+        s.platform.preferences->setString(QStringLiteral("screenshot.lastRegionGlobal"),
                                            QStringLiteral("{{nan, 1}, {2"));
-        s.platform.userDefaults->setDouble(QStringLiteral("screenshot.loupeZoom"), qQNaN());
+        s.platform.preferences->setDouble(QStringLiteral("screenshot.loupeZoom"), qQNaN());
         s.capture();
         QCOMPARE(s.controller->windows().size(), 2);
-        QTRY_VERIFY(s.controller->keyWindow());
-        QCOMPARE(s.controller->keyWindow(), s.window(1));
+        QTRY_VERIFY(s.controller->focusedWindow());
+        QCOMPARE(s.controller->focusedWindow(), s.window(1));
         QCOMPARE(s.controller->overlaysByDisplay().size(), rightHasID ? 2 : 1);
         s.moveTo(onRight, s.view(1));
         s.control(true, s.view(1));
@@ -689,7 +689,7 @@ private slots:
         QVERIFY(s.view(1)->hasFrozenBitmap() && s.view(2)->hasFrozenBitmap());
         QVERIFY(s.view(2)->windows().preCapturedWindowImages().contains(90));
         QVERIFY(s.view(2)->windows().preCapturedWindowImages().contains(50));
-        QCOMPARE(s.controller->keyWindow(), s.window(1));
+        QCOMPARE(s.controller->focusedWindow(), s.window(1));
         QCOMPARE(s.window(1)->sharingType(), WindowSharingType::none);
     }
 

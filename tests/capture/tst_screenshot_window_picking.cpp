@@ -211,7 +211,7 @@ private slots:
         QFETCH(QList<CaptureScreen>, screens);
         QFETCH(double, main);
         QFETCH(double, primary);
-        QCOMPARE(WindowPicking::cgMainDisplayHeight(screens), main);
+        QCOMPARE(WindowPicking::primaryDisplayHeight(screens), main);
         QCOMPARE(WindowPicking::primaryScreenHeight(screens), primary);
     }
 

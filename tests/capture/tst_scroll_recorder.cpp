@@ -7,7 +7,7 @@
 
 #include "capture/ScrollSynthetic.h"
 #include "platform/Platform.h"
-#include "platform/fake/InMemoryUserDefaults.h"
+#include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/fake/RecordingSystemLog.h"
 
 #include <QJsonDocument>
@@ -43,16 +43,16 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 class TestScrollRecorder : public QObject {
     Q_OBJECT
-    InMemoryUserDefaults* defaults_ = nullptr;
+    InMemoryPreferencesStore* defaults_ = nullptr;
     RecordingSystemLog* log_ = nullptr;
-    std::unique_ptr<ScopedBackend<UserDefaults, InMemoryUserDefaults>> defaultsInstalled_;
+    std::unique_ptr<ScopedBackend<PreferencesStore, InMemoryPreferencesStore>> defaultsInstalled_;
     std::unique_ptr<ScopedBackend<SystemLog, RecordingSystemLog>> logInstalled_;
 
 private slots:
     void init() {
         logInstalled_.reset();
         defaultsInstalled_.reset();
-        defaultsInstalled_ = std::make_unique<ScopedBackend<UserDefaults, InMemoryUserDefaults>>();
+        defaultsInstalled_ = std::make_unique<ScopedBackend<PreferencesStore, InMemoryPreferencesStore>>();
         defaults_ = defaultsInstalled_->get();
         logInstalled_ = std::make_unique<ScopedBackend<SystemLog, RecordingSystemLog>>();
         log_ = logInstalled_->get();
@@ -75,7 +75,7 @@ private slots:
         QFETCH(bool, enabled);
         if (!environment.isEmpty())
             qputenv(Recorder::kEnvironmentVariable, environment);
-        defaults_->setBool(QString::fromLatin1(Recorder::kUserDefaultsKey), userDefault);
+        defaults_->setBool(QString::fromLatin1(Recorder::kPreferenceKey), userDefault);
         QCOMPARE(Recorder::isEnabled(), enabled);
         const auto recorder = Recorder::ifEnabled();
         QCOMPARE(bool(recorder), enabled);

@@ -94,17 +94,17 @@ void TestSettingsPinPage::opacity() {
     QFETCH(QString, shown);
     Fixture fixture;
     if (stored)
-        fixture.fakes.userDefaults->setInteger("pin.defaultOpacityPercent", *stored);
+        fixture.fakes.preferences->setInteger("pin.defaultOpacityPercent", *stored);
     auto page = fixture.page();
     QCOMPARE(page->opacityPicker()->currentText(), shown);
     // Kept as stored until a choice is made.
-    QCOMPARE(fixture.fakes.userDefaults->storedObjectForKey("pin.defaultOpacityPercent").has_value(),
+    QCOMPARE(fixture.fakes.preferences->storedObjectForKey("pin.defaultOpacityPercent").has_value(),
              stored.has_value());
     // As a pick in the open list does: the item becomes current, then it is activated.
     const int index = page->opacityPicker()->findData(80);
     page->opacityPicker()->setCurrentIndex(index);
     emit page->opacityPicker()->activated(index);
-    QCOMPARE(fixture.fakes.userDefaults->storedObjectForKey("pin.defaultOpacityPercent"),
+    QCOMPARE(fixture.fakes.preferences->storedObjectForKey("pin.defaultOpacityPercent"),
              std::optional<QVariant>(qint64(80)));
     QCOMPARE(page->opacityPicker()->currentText(), QStringLiteral("80%"));
 }
@@ -114,17 +114,17 @@ void TestSettingsPinPage::shadow() {
     auto page = fixture.page();
     QVERIFY(page->shadowSwitch()->isChecked());
     page->shadowSwitch()->click();
-    QCOMPARE(fixture.fakes.userDefaults->storedObjectForKey("pin.showsShadow"),
+    QCOMPARE(fixture.fakes.preferences->storedObjectForKey("pin.showsShadow"),
              std::optional<QVariant>(false));
     page->shadowSwitch()->click();
-    QCOMPARE(fixture.fakes.userDefaults->storedObjectForKey("pin.showsShadow"),
+    QCOMPARE(fixture.fakes.preferences->storedObjectForKey("pin.showsShadow"),
              std::optional<QVariant>(true));
     // Read once at creation.
-    fixture.fakes.userDefaults->setBool("pin.showsShadow", false);
+    fixture.fakes.preferences->setBool("pin.showsShadow", false);
     QVERIFY(page->shadowSwitch()->isChecked());
     QVERIFY(!fixture.page()->shadowSwitch()->isChecked());
     // The window keeps its pages: each showing reads the store again.
-    fixture.fakes.userDefaults->setInteger("pin.defaultOpacityPercent", 60);
+    fixture.fakes.preferences->setInteger("pin.defaultOpacityPercent", 60);
     page->show();
     QVERIFY(!page->shadowSwitch()->isChecked());
     QCOMPARE(page->opacityPicker()->currentText(), QStringLiteral("60%"));

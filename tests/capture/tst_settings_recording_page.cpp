@@ -66,7 +66,7 @@ struct Fixture : HeldSettings {
     std::unique_ptr<SettingsRecordingPage> page;
 
     Fixture() { fakes.install(); }
-    UserDefaults& defaults() { return *fakes.userDefaults; }
+    PreferencesStore& defaults() { return *fakes.preferences; }
     SettingsRecordingPage* build() {
         SettingsPageContext context;
         context.binding = &binding;
@@ -116,11 +116,11 @@ int dividers(SettingsGroup* group) {
     return count;
 }
 
-QVariant storedObject(UserDefaults& defaults, const QString& key) {
+QVariant storedObject(PreferencesStore& defaults, const QString& key) {
     return defaults.storedObjectForKey(key).value_or(QVariant());
 }
 
-QString storedString(UserDefaults& defaults, const QString& key) {
+QString storedString(PreferencesStore& defaults, const QString& key) {
     return defaults.stringForKey(key).value_or(QString());
 }
 

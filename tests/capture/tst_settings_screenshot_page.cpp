@@ -74,7 +74,7 @@ struct Fixture {
         page = std::make_unique<SettingsScreenshotPage>(context, [this] { return screenReadable.load(); });
         return page.get();
     }
-    UserDefaults& defaults() { return *fakes.userDefaults; }
+    PreferencesStore& defaults() { return *fakes.preferences; }
 };
 
 // The rows of a group's card, dividers included.

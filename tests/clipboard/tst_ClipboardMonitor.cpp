@@ -43,10 +43,10 @@ public:
     }
     std::atomic<bool> inSnapshot = false;
     void copy(Representations representations, std::optional<SourceApp> source = std::nullopt,
-              std::optional<QString> frontmost = std::nullopt) {
+              std::optional<QString> activeApp = std::nullopt) {
         std::lock_guard lock(mutex_);
         raw_ = RawClipboard{raw_.changeCount + 1, std::move(representations), std::move(source),
-                            std::move(frontmost)};
+                            std::move(activeApp)};
     }
     qint64 count() const { return changeCount(); }
     std::atomic<int> snapshots = 0;

@@ -39,14 +39,14 @@ QSize pngSize(const std::optional<QByteArray>& png) {
 }
 
 RawClipboard raw(Representations representations, std::optional<SourceApp> source = std::nullopt,
-                 std::optional<QString> frontmost = std::nullopt) {
-    return RawClipboard{1, std::move(representations), std::move(source), std::move(frontmost)};
+                 std::optional<QString> activeApp = std::nullopt) {
+    return RawClipboard{1, std::move(representations), std::move(source), std::move(activeApp)};
 }
 
-CaptureConfig blocking(const QString& bundleID, CaptureConfig::Mode mode = CaptureConfig::Mode::blacklist) {
+CaptureConfig blocking(const QString& applicationID, CaptureConfig::Mode mode = CaptureConfig::Mode::blacklist) {
     CaptureConfig config;
     config.mode = mode;
-    (mode == CaptureConfig::Mode::blacklist ? config.blacklist : config.whitelist).insert(bundleID);
+    (mode == CaptureConfig::Mode::blacklist ? config.blacklist : config.whitelist).insert(applicationID);
     return config;
 }
 
@@ -81,10 +81,10 @@ void TestClipboardReader::refusals_data() {
                                    << false;
     QTest::newRow("only source marker")
         << raw({{ClipboardTypes::source, "org.example.Editor"}}) << CaptureConfig{} << false;
-    QTest::newRow("blocked frontmost")
+    QTest::newRow("blocked topmost")
         << raw({text}, editor, "org.example.Vault") << blocking("org.example.Vault") << false;
     QTest::newRow("blocked source") << raw({text}, editor) << blocking("org.example.Editor") << false;
-    QTest::newRow("whitelist ignores frontmost")
+    QTest::newRow("whitelist ignores topmost")
         << raw({text}, editor, "org.example.Vault")
         << blocking("org.example.Editor", CaptureConfig::Mode::whitelist) << true;
     QTest::newRow("whitelist without source")

@@ -14,7 +14,7 @@ class TestGeneralClipboardSource : public QObject {
     Q_OBJECT
 private slots:
     void snapshotsFollowChanges();
-    void sourceMarkerAndFrontmost();
+    void sourceMarkerAndActiveApp();
     void concealedContentKeepsOnlyTheMarkers();
     void stalledOwnerLeavesTheMainThreadFree();
     void ledgerLookups();
@@ -37,19 +37,19 @@ void TestGeneralClipboardSource::snapshotsFollowChanges() {
     QCOMPARE(raw.representations, (Representations{{ClipboardTypes::fileURL, "file:///a"},
                                                    {ClipboardTypes::fileURL, "file:///b"}}));
     QCOMPARE(raw.source, std::nullopt);
-    QCOMPARE(raw.frontmostBundleID, std::nullopt);
+    QCOMPARE(raw.activeApplicationID, std::nullopt);
 }
 
-void TestGeneralClipboardSource::sourceMarkerAndFrontmost() {
+void TestGeneralClipboardSource::sourceMarkerAndActiveApp() {
     FakeClipboard clipboard;
     FakeActiveApplications applications;
-    applications.setFrontmost(ApplicationIdentity{"Firefox", "Firefox Web Browser"});
+    applications.setActiveApp(ApplicationIdentity{"Firefox", "Firefox Web Browser"});
     applications.setName("org.example.Writer", "Writer");
     GeneralClipboardSource source(clipboard, applications);
     clipboard.simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "x"}})});
     QTRY_COMPARE(source.changeCount(), clipboard.changeCount());
     QCOMPARE(source.snapshot().source, (SourceApp{"Firefox", "Firefox Web Browser"}));
-    QCOMPARE(source.snapshot().frontmostBundleID, QString("Firefox"));
+    QCOMPARE(source.snapshot().activeApplicationID, QString("Firefox"));
     clipboard.simulateForeignWrite({ClipboardItem(
         {{ClipboardTypes::plainText, "x"}, {ClipboardTypes::source, "org.example.Writer\n"}})});
     QTRY_COMPARE(source.changeCount(), clipboard.changeCount());
@@ -74,7 +74,7 @@ void TestGeneralClipboardSource::concealedContentKeepsOnlyTheMarkers() {
 void TestGeneralClipboardSource::stalledOwnerLeavesTheMainThreadFree() {
     FakeClipboard clipboard;
     FakeActiveApplications applications;
-    applications.setFrontmost(ApplicationIdentity{"Editor", "Editor"});
+    applications.setActiveApp(ApplicationIdentity{"Editor", "Editor"});
     GeneralClipboardSource source(clipboard, applications);
     QList<qint64> published;
     source.onSnapshot = [&](const RawClipboard& raw) { published.append(raw.changeCount); };
@@ -85,7 +85,7 @@ void TestGeneralClipboardSource::stalledOwnerLeavesTheMainThreadFree() {
     clipboard.holdReads(); // the owner does not answer
     clipboard.simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "slow"}})});
     const qint64 slow = clipboard.changeCount();
-    applications.setFrontmost(ApplicationIdentity{"Terminal", "Terminal"});
+    applications.setActiveApp(ApplicationIdentity{"Terminal", "Terminal"});
     MainLoopWatch watch;
     QTest::qWait(200);
     QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
@@ -99,7 +99,7 @@ void TestGeneralClipboardSource::stalledOwnerLeavesTheMainThreadFree() {
     const RawClipboard raw = source.snapshot();
     QCOMPARE(raw.representations, (Representations{{ClipboardTypes::plainText, "slow"}}));
     // Attributed to the application in front when the copy happened.
-    QCOMPARE(raw.frontmostBundleID, QString("Editor"));
+    QCOMPARE(raw.activeApplicationID, QString("Editor"));
 }
 
 void TestGeneralClipboardSource::ledgerLookups() {

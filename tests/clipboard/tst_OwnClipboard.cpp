@@ -20,7 +20,7 @@ Q_DECLARE_METATYPE(QList<OwnClipboardLedger::Entry>)
 
 namespace {
 
-const QByteArray bundle = BuildInfo::bundleIdentifier().value_or(QString()).toUtf8();
+const QByteArray bundle = BuildInfo::applicationID().value_or(QString()).toUtf8();
 
 // A writer that is not a clipboard item and counts how often its data is asked for.
 class CountingWriter final : public ClipboardWriting {
@@ -69,7 +69,7 @@ private slots:
 void TestOwnClipboard::markers_data() {
     QTest::addColumn<OwnClipboardWrite>("kind");
     QTest::addColumn<bool>("stampsSource");
-    QTest::addColumn<std::optional<QString>>("bundleID");
+    QTest::addColumn<std::optional<QString>>("applicationID");
     QTest::addColumn<Markers>("expected");
     const Markers both{{ClipboardTypes::source, "a.b"}, {ClipboardTypes::transient, {}}};
     QTest::newRow("transient, source")
@@ -91,9 +91,9 @@ void TestOwnClipboard::markers_data() {
 void TestOwnClipboard::markers() {
     QFETCH(OwnClipboardWrite, kind);
     QFETCH(bool, stampsSource);
-    QFETCH(std::optional<QString>, bundleID);
+    QFETCH(std::optional<QString>, applicationID);
     QFETCH(Markers, expected);
-    QCOMPARE(OwnClipboard::markers(kind, stampsSource, bundleID), expected);
+    QCOMPARE(OwnClipboard::markers(kind, stampsSource, applicationID), expected);
 }
 
 void TestOwnClipboard::transientStringOnTheGeneralClipboard() {
@@ -207,7 +207,7 @@ void TestOwnClipboard::markedWriterAnswers() {
 void TestOwnClipboard::relay_data() {
     QTest::addColumn<int>("action");
     QTest::addColumn<OwnClipboardWrite>("kind");
-    QTest::addColumn<std::optional<QString>>("bundleID");
+    QTest::addColumn<std::optional<QString>>("applicationID");
     QTest::addColumn<bool>("handled");
     QTest::addColumn<bool>("wrote");
     QTest::addColumn<QList<Entry>>("entries");
@@ -232,11 +232,11 @@ void TestOwnClipboard::relay_data() {
 void TestOwnClipboard::relay() {
     QFETCH(int, action);
     QFETCH(OwnClipboardWrite, kind);
-    QFETCH(std::optional<QString>, bundleID);
+    QFETCH(std::optional<QString>, applicationID);
     FakeClipboard clipboard;
     OwnClipboardLedger ledger;
     std::optional<QList<Entry>> duringAction;
-    const auto result = OwnClipboard::relay(kind, clipboard, &ledger, bundleID, [&] {
+    const auto result = OwnClipboard::relay(kind, clipboard, &ledger, applicationID, [&] {
         duringAction = ledger.entries();
         for (int i = 1; i < action; ++i)
             clipboard.simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "copied"}})});
@@ -248,8 +248,8 @@ void TestOwnClipboard::relay() {
     QCOMPARE(*duringAction, (QList<Entry>{{1, kind}}));
     QTEST(ledger.entries(), "entries");
     QTEST(clipboard.types(), "types");
-    if (bundleID && action >= 2)
-        QCOMPARE(clipboard.items().first().data(ClipboardTypes::source), bundleID->toUtf8());
+    if (applicationID && action >= 2)
+        QCOMPARE(clipboard.items().first().data(ClipboardTypes::source), applicationID->toUtf8());
 }
 
 void TestOwnClipboard::relayKeepsPresentMarkers() {

@@ -42,7 +42,7 @@ private slots:
     void allowsCapture_data() {
         using M = CaptureConfig::Mode;
         QTest::addColumn<CaptureConfig>("config");
-        QTest::addColumn<OptionalID>("bundleID");
+        QTest::addColumn<OptionalID>("applicationID");
         QTest::addColumn<bool>("allowed");
         QTest::newRow("paused refuses listed")
             << config(M::whitelist, {"a.b"}, true) << OptionalID("a.b") << false;
@@ -65,8 +65,8 @@ private slots:
     }
     void allowsCapture() {
         QFETCH(CaptureConfig, config);
-        QFETCH(OptionalID, bundleID);
-        QTEST(config.allowsCaptureFromBundleID(bundleID), "allowed");
+        QFETCH(OptionalID, applicationID);
+        QTEST(config.allowsCaptureFromApplicationID(applicationID), "allowed");
     }
 
     void roundTrips() {

@@ -79,7 +79,7 @@ private slots:
         QTest::newRow("keys inside isSnippet") << QByteArray(R"({"isSnippet":{"_0":1}})") << P::isSnippet();
         QTest::newRow("keys inside today") << QByteArray(R"({"dateRange":{"_0":{"today":{"x":1}}}})")
                                            << P::dateRange(DateRangeRule::today());
-        QTest::newRow("app with null bundleID")
+        QTest::newRow("app with null application id")
             << QByteArray(R"({"app":{"_0":[{"bundleID":null,"name":"Mail","x":1}]}})")
             << P::app({AppRef{{}, "Mail"}});
         QTest::newRow("whole-number count written as decimal")
@@ -144,7 +144,7 @@ private slots:
         QTest::newRow("app empty list") << P::app({}) << false;
         QTest::newRow("app empty fields") << P::app({AppRef{}, AppRef{"", ""}}) << false;
         QTest::newRow("app name") << P::app({AppRef{"", "Mail"}}) << true;
-        QTest::newRow("app bundle id") << P::app({AppRef{"com.a", {}}}) << true;
+        QTest::newRow("app application id") << P::app({AppRef{"com.a", {}}}) << true;
         QTest::newRow("date range") << P::dateRange(DateRangeRule::lastDays(-1)) << true;
         QTest::newRow("needle of blanks") << P::textContains(" \t\n ") << false;
         QTest::newRow("needle") << P::textContains(" a\n") << true;
@@ -181,11 +181,11 @@ private slots:
                               << "A";
         QTest::newRow("name only") << AppRef{{}, "A"} << "A"
                                    << "A";
-        QTest::newRow("bundle id only") << AppRef{"com.a", {}} << "com.a"
+        QTest::newRow("application id only") << AppRef{"com.a", {}} << "com.a"
                                         << "com.a";
         QTest::newRow("empty name") << AppRef{"com.a", ""} << "com.a"
                                     << "";
-        QTest::newRow("empty bundle id") << AppRef{"", "A"} << ""
+        QTest::newRow("empty application id") << AppRef{"", "A"} << ""
                                          << "A";
     }
     void appRefNames() {

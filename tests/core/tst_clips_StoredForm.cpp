@@ -98,7 +98,7 @@ private slots:
         const auto both =
             StoredForm::decodeAppIdentity(object(R"({"bundleID":"a.b","name":null})"), "x", nullptr);
         QVERIFY(both);
-        QCOMPARE(both->bundleID, std::optional<QString>("a.b"));
+        QCOMPARE(both->applicationID, std::optional<QString>("a.b"));
         QVERIFY(!both->name);
         QCOMPARE(SourceApp::fromJson(SourceApp{"a.b", "B"}.toJson()), (SourceApp{"a.b", "B"}));
         QCOMPARE(AppRef::fromJson(AppRef{"a.b", "B"}.toJson()), (AppRef{"a.b", "B"}));

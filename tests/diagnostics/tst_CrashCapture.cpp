@@ -188,7 +188,7 @@ void TestCrashCapture::uncaughtExceptionFromAnotherThread() {
     QTemporaryDir folder;
     const ChildEnd end = runChild(folder.path(), [] {
         qputenv("TOVRA_CRASH_TEST", "exception");
-        startAt(QStringLiteral("brenza: applicationDidFinishLaunching"));
+        startAt(QStringLiteral("brenza: finishing launch"));
         // Nothing catches on a thread of its own, so the exception ends the process.
         std::thread([] { LaunchDiagnostics::runCrashTestIfRequested(); }).join();
     });

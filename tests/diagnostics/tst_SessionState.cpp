@@ -142,10 +142,10 @@ void TestSessionState::recordFollowsTheRun() {
     QCOMPARE(storedRecord(log).failedLaunches, 5);
 
     clock.now = 110.0;
-    LaunchDiagnostics::stage(QStringLiteral("brenza: applicationDidFinishLaunching"));
+    LaunchDiagnostics::stage(QStringLiteral("brenza: finishing launch"));
     SessionState state = storedRecord(log);
     QCOMPARE(state.phase, Phase::launching);
-    QCOMPARE(state.stage, QStringLiteral("brenza: applicationDidFinishLaunching"));
+    QCOMPARE(state.stage, QStringLiteral("brenza: finishing launch"));
     QCOMPARE(state.failedLaunches, 5);
     QCOMPARE(state.version, BuildInfo::version());
     QCOMPARE(state.build, BuildInfo::buildNumber());
@@ -235,7 +235,7 @@ void TestSessionState::headerRows() {
         QVERIFY(lines.contains(QStringLiteral("env        : no TOVRA_* variables")));
         QVERIFY(lines.contains(QStringLiteral("app        : Brenza ") + BuildInfo::version() + " (build " +
                                BuildInfo::buildNumber() + ")"));
-        QVERIFY(lines.contains(QStringLiteral("bundleID   : app.tovra.brenza")));
+        QVERIFY(lines.contains(QStringLiteral("appID      : app.tovra.brenza")));
         QVERIFY(lines.contains(QStringLiteral("sandboxed  : false")));
         // Only facts with a Linux meaning.
         QVERIFY(lines.filter(QRegularExpression("^(quarantine|translocated)")).isEmpty());

@@ -54,7 +54,7 @@ void TestSiblingApp::siblingOfEachProduct() {
     QFETCH(QString, identifier);
     QFETCH(QString, name);
     ScopedTarget scoped(target);
-    QCOMPARE(SiblingApp::bundleIdentifier(), identifier);
+    QCOMPARE(SiblingApp::applicationID(), identifier);
     QCOMPARE(SiblingApp::displayName(), name);
 }
 
@@ -144,8 +144,8 @@ void TestSiblingApp::sessionBusListsAnnouncedPrograms() {
     QVERIFY(applications->announce("app.tovra.brenza"));
     SessionBusRunningApplications secondCopy(bus.address());
     QVERIFY(secondCopy.announce("app.tovra.brenza"));
-    QVERIFY(applications->bundleIdentifiers().contains("app.tovra.brenza"));
-    for (const QString& name : applications->bundleIdentifiers())
+    QVERIFY(applications->applicationIDs().contains("app.tovra.brenza"));
+    for (const QString& name : applications->applicationIDs())
         QVERIFY(!name.startsWith(':'));
     const QList<RunningApplication> copies = applications->instancesOf("app.tovra.brenza");
     QCOMPARE(copies.size(), 2);

@@ -3,7 +3,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/SystemLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "platform/loader/PlatformLoader.h"
 #include "support/FakePlatform.h"
 #include "support/ScopedBackend.h"
@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(services->screens().screens().first().frame, QRectF(0, 0, 1440, 900));
         QVERIFY(dynamic_cast<FakeHotkeyRegistrar*>(&services->hotkeyRegistrar()));
         QVERIFY(dynamic_cast<FakeCaptureDisplays*>(&services->captureDisplays()));
-        QVERIFY(dynamic_cast<InMemoryUserDefaults*>(&services->standardUserDefaults()));
+        QVERIFY(dynamic_cast<InMemoryPreferencesStore*>(&services->preferencesStore()));
         QVERIFY(!services->makeSoftwareUpdateFramework());
         // Every facility has a backend; none is null.
         QVERIFY(services->mediaDecoders().previewPlayer());
@@ -119,10 +119,10 @@ private slots:
         FakePlatform outer;
         PlatformServices& outerServices = outer.install();
         QCOMPARE(&Platform::services(), &outerServices);
-        UserDefaults& outerDefaults = Platform::standardUserDefaults();
+        PreferencesStore& outerDefaults = Platform::preferencesStore();
         {
-            auto inner = std::make_unique<ScopedBackend<UserDefaults, InMemoryUserDefaults>>();
-            QCOMPARE(&Platform::standardUserDefaults(), static_cast<UserDefaults*>(inner->get()));
+            auto inner = std::make_unique<ScopedBackend<PreferencesStore, InMemoryPreferencesStore>>();
+            QCOMPARE(&Platform::preferencesStore(), static_cast<PreferencesStore*>(inner->get()));
             // The swapped services share every other backend with the ones below.
             QCOMPARE(&Platform::screens(), static_cast<Screens*>(outer.screens.get()));
             auto second = std::make_unique<ScopedBackend<Screens, FakeScreens>>();
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(&Platform::services(), &outerServices);
         // A reference taken before the swaps still reaches the same, live backend.
         outerDefaults.setBool(QStringLiteral("stillAlive"), true);
-        QVERIFY(outer.userDefaults->boolForKey(QStringLiteral("stillAlive")));
+        QVERIFY(outer.preferences->boolForKey(QStringLiteral("stillAlive")));
     }
 
     void fakePlatformHandsOutItsMembers() {

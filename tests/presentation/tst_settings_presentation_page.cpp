@@ -45,7 +45,7 @@ namespace {
 
 class RecordingPresentation final : public PresentationControlling {
 public:
-    explicit RecordingPresentation(UserDefaults& defaults) : defaults_(defaults) {}
+    explicit RecordingPresentation(PreferencesStore& defaults) : defaults_(defaults) {}
     QStringList calls;
     QString watchedKey;
 
@@ -68,12 +68,12 @@ private:
         const auto value = defaults_.objectForKey(watchedKey);
         return watchedKey + '=' + (value ? value->toString() : QStringLiteral("-"));
     }
-    UserDefaults& defaults_;
+    PreferencesStore& defaults_;
 };
 
 struct Fixture : HeldSettings {
     FakePlatform fakes;
-    RecordingPresentation controller{*fakes.userDefaults};
+    RecordingPresentation controller{*fakes.preferences};
     Fixture() { fakes.install(); }
     std::unique_ptr<SettingsPresentationPage> page() {
         SettingsPageContext context;
@@ -160,10 +160,10 @@ void TestSettingsPresentationPage::rowStoresThenTells() {
         QCOMPARE(page->spotlightRadiusSlider()->valueLabel()->text(), QStringLiteral("200"));
     }
     QCOMPARE(fixture.controller.calls, calls);
-    const auto value = fixture.fakes.userDefaults->storedObjectForKey(key);
+    const auto value = fixture.fakes.preferences->storedObjectForKey(key);
     QCOMPARE(value.value_or(QVariant()), stored);
     // Only the row's own key is written.
-    const QStringList keys = fixture.fakes.userDefaults->storedKeys();
+    const QStringList keys = fixture.fakes.preferences->storedKeys();
     QCOMPARE(keys, stored.isValid() ? QStringList{key} : QStringList());
 }
 
@@ -204,7 +204,7 @@ void TestSettingsPresentationPage::storedValuesShown() {
     QFETCH(QString, shown);
     Fixture fixture;
     if (stored.isValid())
-        fixture.fakes.userDefaults->setObject(key, stored);
+        fixture.fakes.preferences->setObject(key, stored);
     auto page = fixture.page();
     QString text;
     if (row == "lifetime")
@@ -227,7 +227,7 @@ void TestSettingsPresentationPage::storedValuesShown() {
         QCOMPARE(slider->value() == slider->maximum(), shown == "400");
     }
     // Showing a value writes nothing back; an off-list zoom stays until a choice is made.
-    QCOMPARE(fixture.fakes.userDefaults->storedObjectForKey(key),
+    QCOMPARE(fixture.fakes.preferences->storedObjectForKey(key),
              stored.isValid() ? std::optional(stored) : std::nullopt);
     QVERIFY(fixture.controller.calls.isEmpty());
 }
@@ -337,9 +337,9 @@ void TestSettingsPresentationPage::showingReadsTheStoreAgain() {
     page->show();
     QCOMPARE(page->spotlightRadiusSlider()->valueLabel()->text(), QStringLiteral("150"));
     // Changed elsewhere (the presentation toolbar) while the page stays on screen: kept.
-    fixture.fakes.userDefaults->setDouble("presentation.spotlightRadius", 300);
-    fixture.fakes.userDefaults->setString("presentation.backdrop", "blackboard");
-    fixture.fakes.userDefaults->setBool("presentation.effects.cursor", true);
+    fixture.fakes.preferences->setDouble("presentation.spotlightRadius", 300);
+    fixture.fakes.preferences->setString("presentation.backdrop", "blackboard");
+    fixture.fakes.preferences->setBool("presentation.effects.cursor", true);
     QCOMPARE(page->spotlightRadiusSlider()->valueLabel()->text(), QStringLiteral("150"));
     page->hide();
     page->show();

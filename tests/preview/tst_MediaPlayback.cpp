@@ -333,7 +333,7 @@ void TestMediaPlayback::playbackOutlivedBySeekCompletion() {
 }
 
 void TestMediaPlayback::mutePreference() {
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     QVERIFY(VideoPreviewMutePreference::isMuted(defaults));
     VideoPreviewMutePreference::setMuted(false, defaults);
     QVERIFY(!VideoPreviewMutePreference::isMuted(defaults));

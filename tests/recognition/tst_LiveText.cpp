@@ -177,7 +177,7 @@ void TestServicesLiveText::unsupportedMachinesDoNothing() {
 }
 
 void TestServicesLiveText::detectorDeliversEmptyThenTheCurrentBoxes() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     defaults->setObject(OCRLanguagePreference::defaultsKey, QVariantList{"de-DE"});
     auto engine = std::make_shared<ScriptedTextRecognitionEngine>(QList<TextObservation>{
         {"a", QRectF(0.1, 0.2, 0.3, 0.1), 1, {}}, {"b", QRectF(0.1, 0.5, 0.3, 0.1), 1, {}}});

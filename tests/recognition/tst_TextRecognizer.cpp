@@ -80,7 +80,7 @@ void TestServicesRecognition::languages_data() {
 void TestServicesRecognition::languages() {
     QFETCH(QVariant, stored);
     QFETCH(QStringList, effective);
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     if (stored.isValid())
         defaults->setObject(OCRLanguagePreference::defaultsKey, stored);
     QCOMPARE(OCRLanguagePreference::languages(), effective);
@@ -89,7 +89,7 @@ void TestServicesRecognition::languages() {
 }
 
 void TestServicesRecognition::addForAppLanguage() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     OCRLanguagePreference::addForAppLanguage(QStringLiteral("en-US"));
     QVERIFY(!defaults->storedObjectForKey(OCRLanguagePreference::defaultsKey));
     OCRLanguagePreference::addForAppLanguage(QStringLiteral("ko-KR"));
@@ -219,7 +219,7 @@ void TestServicesRecognition::worksOffTheMainThreadAndReturnsThere() {
 }
 
 void TestServicesRecognition::languageListOfTheCall() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     defaults->setObject(OCRLanguagePreference::defaultsKey, QVariantList{"ja-JP"});
     auto engine = std::make_shared<ScriptedTextRecognitionEngine>();
     const QImage image(8, 8, QImage::Format_RGB32);

@@ -171,14 +171,14 @@ void TestAppSettings::blockedAppEntries() {
     QCOMPARE(BlockedAppEntry::decodeList(R"([{"bundleID":"a"},{"name":"no id"}])"), std::nullopt);
     QCOMPARE(BlockedAppEntry::decodeList(R"([{"bundleID":5}])"), std::nullopt);
     QCOMPARE(unnamed.sourceApp(), SourceApp({QString("com.example.app"), std::nullopt}));
-    QCOMPARE(DefaultAppExclusions::bundleIDs(),
+    QCOMPARE(DefaultAppExclusions::applicationIDs(),
              QStringList({"org.keepassxc.KeePassXC", "KeePassXC", "org.gnome.seahorse.Application",
                           "Seahorse", "bitwarden", "Bitwarden", "1password", "1Password",
                           "org.kde.kwalletmanager5", "kwalletmanager5"}));
 }
 
 void TestAppSettings::passwordManagersAreNotRecorded_data() {
-    QTest::addColumn<QString>("frontmost");
+    QTest::addColumn<QString>("activeApp");
     QTest::addColumn<QString>("marker");
     QTest::addColumn<bool>("recorded");
     // Window classes as X11 attribution reads them from WM_CLASS.
@@ -198,12 +198,12 @@ void TestAppSettings::passwordManagersAreNotRecorded_data() {
 // A copy is read the way the clipboard monitor reads it: the source from the clipboard
 // and the active window, filtered by the default settings' application list.
 void TestAppSettings::passwordManagersAreNotRecorded() {
-    QFETCH(QString, frontmost);
+    QFETCH(QString, activeApp);
     QFETCH(QString, marker);
     QFETCH(bool, recorded);
     FakeClipboard clipboard;
     FakeActiveApplications applications;
-    applications.setFrontmost(ApplicationIdentity{frontmost, std::nullopt});
+    applications.setActiveApp(ApplicationIdentity{activeApp, std::nullopt});
     GeneralClipboardSource source(clipboard, applications);
     QList<ClipboardItem::Representation> copied{{ClipboardTypes::plainText, "correct horse battery staple"}};
     if (!marker.isEmpty())

@@ -10,8 +10,8 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 class TestBuildTarget : public QObject {
     Q_OBJECT
 private slots:
-    void productForBundleIdentifier_data();
-    void productForBundleIdentifier();
+    void productForApplicationID_data();
+    void productForApplicationID();
     void switchesOverAllTargets_data();
     void switchesOverAllTargets();
     void namesAndAddresses();
@@ -19,7 +19,7 @@ private slots:
     void currentIsThisBuild();
 };
 
-void TestBuildTarget::productForBundleIdentifier_data() {
+void TestBuildTarget::productForApplicationID_data() {
     QTest::addColumn<std::optional<QString>>("identifier");
     QTest::addColumn<BuildProduct>("product");
     QTest::newRow("none") << std::optional<QString>() << BuildProduct::tovra;
@@ -33,10 +33,10 @@ void TestBuildTarget::productForBundleIdentifier_data() {
     QTest::newRow("capitals") << std::optional<QString>("APP.TOVRA.BRENZA") << BuildProduct::tovra;
 }
 
-void TestBuildTarget::productForBundleIdentifier() {
+void TestBuildTarget::productForApplicationID() {
     QFETCH(std::optional<QString>, identifier);
     QFETCH(BuildProduct, product);
-    QCOMPARE(BuildTarget::productForBundleIdentifier(identifier), product);
+    QCOMPARE(BuildTarget::productForApplicationID(identifier), product);
 }
 
 void TestBuildTarget::switchesOverAllTargets_data() {
@@ -83,14 +83,14 @@ void TestBuildTarget::namesAndAddresses() {
     QCOMPARE(BuildTarget::yurlaAppStore.name(), "yurla-appStore");
     QCOMPARE(BuildTarget::brenzaDirect.name(), "brenza-direct");
     QCOMPARE(BuildTarget::brenzaDirect.displayName(), "Brenza");
-    QCOMPARE(BuildTarget::brenzaAppStore.bundleIdentifier(), "app.tovra.brenza");
-    QCOMPARE(BuildTarget::tovraDirect.bundleIdentifier(), "app.tovra");
+    QCOMPARE(BuildTarget::brenzaAppStore.applicationID(), "app.tovra.brenza");
+    QCOMPARE(BuildTarget::tovraDirect.applicationID(), "app.tovra");
     QCOMPARE(BuildTarget::yurlaDirect.captureFolderName(), "Yurla");
     QVERIFY(BuildTarget::brenzaAppStore.privacyPolicyURL().toString().endsWith("/app-store-privacy"));
     QVERIFY(BuildTarget::brenzaDirect.privacyPolicyURL().toString().endsWith("/privacy"));
     QVERIFY(!BuildTarget::brenzaDirect.privacyPolicyURL().toString().endsWith("/app-store-privacy"));
     QCOMPARE(BuildTarget::brenzaDirect.websiteURL().scheme(), "https");
-    QCOMPARE(BuildTarget::nonTovraBundleIDPrefixes(), QStringList({"app.tovra.brenza", "app.tovra.yurla"}));
+    QCOMPARE(BuildTarget::nonTovraApplicationIDPrefixes(), QStringList({"app.tovra.brenza", "app.tovra.yurla"}));
     QSet<BuildTarget> distinct(all.begin(), all.end());
     QCOMPARE(distinct.size(), 6);
 }

@@ -1,6 +1,6 @@
 #include "core/cliphistory/CategorySeeding.h"
-#include "platform/fake/InMemoryUserDefaults.h"
-#include "platform/linux/FileUserDefaults.h"
+#include "platform/fake/InMemoryPreferencesStore.h"
+#include "platform/linux/FilePreferencesStore.h"
 #include "shared/settings/SettingsStore.h"
 #include "support/ScopedOverrides.h"
 
@@ -109,7 +109,7 @@ private slots:
 };
 
 void TestSettingsStore::freshStoreLoadsDefaults() {
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     SettingsStore store(defaults);
     AppSettings loaded = store.load();
     QCOMPARE(loaded.captureCardDismissSeconds, 6);
@@ -124,7 +124,7 @@ void TestSettingsStore::freshStoreLoadsDefaults() {
 }
 
 void TestSettingsStore::saveThenLoadRoundTrips() {
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     SettingsStore store(defaults);
     store.load(); // the one-time injection of newer built-in categories happens here
     const AppSettings saved = everyFieldChanged();
@@ -133,16 +133,16 @@ void TestSettingsStore::saveThenLoadRoundTrips() {
     // And through a real file, as a new process would read it.
     QTemporaryDir dir;
     {
-        FileUserDefaults file(dir.filePath("defaults.json"));
+        FilePreferencesStore file(dir.filePath("defaults.json"));
         SettingsStore(file).load();
         SettingsStore(file).save(saved);
     }
-    FileUserDefaults reopened(dir.filePath("defaults.json"));
+    FilePreferencesStore reopened(dir.filePath("defaults.json"));
     QCOMPARE(SettingsStore(reopened).load(), saved);
 }
 
 void TestSettingsStore::saveThenLoadAdjustments() {
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     SettingsStore store(defaults);
     AppSettings s = everyFieldChanged();
     s.ocrEnabled = false;
@@ -181,13 +181,13 @@ void TestSettingsStore::barHeight_data() {
 void TestSettingsStore::barHeight() {
     QFETCH(QVariant, stored);
     QFETCH(double, loaded);
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     defaults.setObject("barHeight", stored);
     QCOMPARE(SettingsStore(defaults).load().barHeight, loaded);
 }
 
 void TestSettingsStore::illTypedValuesFallBack() {
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     SettingsStore store(defaults);
     defaults.setString("captureCardDismissSeconds", "7");
     defaults.setString("screenshotDelaySeconds", "3");
@@ -217,7 +217,7 @@ void TestSettingsStore::illTypedValuesFallBack() {
 }
 
 void TestSettingsStore::hotkeyRules() {
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     SettingsStore store(defaults);
     // Disabled with a key code stored: none; removing the flag brings the binding back.
     defaults.setInteger("screenshotHotkeyKeyCode", 20);
@@ -257,7 +257,7 @@ void TestSettingsStore::hotkeyRules() {
 }
 
 void TestSettingsStore::windowOriginWrittenOnlyInPairs() {
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     SettingsStore store(defaults);
     AppSettings s = store.load();
     s.windowOriginX = 10;
@@ -276,7 +276,7 @@ void TestSettingsStore::windowOriginWrittenOnlyInPairs() {
 }
 
 void TestSettingsStore::categoriesInjectedOnce() {
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     SettingsStore store(defaults);
     // A list stored before "link" and "color" existed gets them once.
     QList<FilterCategory> old;
@@ -304,7 +304,7 @@ void TestSettingsStore::corruptDefaultsFileLoadsDefaultsAndIsKept() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("\x01\x02garbage");
     }
-    FileUserDefaults defaults(path);
+    FilePreferencesStore defaults(path);
     const AppSettings loaded = SettingsStore(defaults).load();
     QCOMPARE(loaded.screenshotHotkey, AppSettings::defaultSettings().screenshotHotkey);
     QCOMPARE(loaded.barHeight, 340.0);

@@ -1,4 +1,4 @@
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/presentation/PresentationPreferences.h"
 #include "shared/recording/RecordingFormat.h"
@@ -26,11 +26,11 @@ private slots:
 
 namespace {
 
-using Reader = std::function<QVariant(UserDefaults&)>;
-using Write = std::function<void(UserDefaults&)>;
+using Reader = std::function<QVariant(PreferencesStore&)>;
+using Write = std::function<void(PreferencesStore&)>;
 
-template <typename E> Reader rawOf(E (*read)(UserDefaults&)) {
-    return [read](UserDefaults& defaults) { return QVariant(toRawValue(read(defaults))); };
+template <typename E> Reader rawOf(E (*read)(PreferencesStore&)) {
+    return [read](PreferencesStore& defaults) { return QVariant(toRawValue(read(defaults))); };
 }
 
 } // namespace
@@ -44,11 +44,11 @@ void TestPresentationPreferences::readsFallBack_data() {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<Reader>("read");
     QTest::addColumn<QVariant>("expected");
-    const Reader lifetime = [](UserDefaults& d) { return QVariant(inkLifetime(d)); };
-    const Reader radius = [](UserDefaults& d) { return QVariant(spotlightRadius(d)); };
-    const Reader zoom = [](UserDefaults& d) { return QVariant(magnifierZoom(d)); };
-    const Reader starts = [](UserDefaults& d) { return QVariant(startsAnnotating(d)); };
-    const Reader format = [](UserDefaults& d) {
+    const Reader lifetime = [](PreferencesStore& d) { return QVariant(inkLifetime(d)); };
+    const Reader radius = [](PreferencesStore& d) { return QVariant(spotlightRadius(d)); };
+    const Reader zoom = [](PreferencesStore& d) { return QVariant(magnifierZoom(d)); };
+    const Reader starts = [](PreferencesStore& d) { return QVariant(startsAnnotating(d)); };
+    const Reader format = [](PreferencesStore& d) {
         return QVariant(toRawValue(RecordingFormats::loadPreferred(d)));
     };
     QTest::newRow("ink missing: never fades") << inkLifetimeKey << QVariant() << lifetime << QVariant(0);
@@ -93,7 +93,7 @@ void TestPresentationPreferences::readsFallBack() {
     QFETCH(QVariant, stored);
     QFETCH(Reader, read);
     QFETCH(QVariant, expected);
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     if (stored.isValid())
         defaults->setObject(key, stored);
     QCOMPARE(read(*defaults), expected);
@@ -104,17 +104,17 @@ void TestPresentationPreferences::writesKeepToTheChoices_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("stored");
     QTest::newRow("ink 7 stored as never")
-        << Write([](UserDefaults& d) { setInkLifetime(7, d); }) << inkLifetimeKey << QVariant(qint64(0));
-    QTest::newRow("ink 30") << Write([](UserDefaults& d) { setInkLifetime(30, d); }) << inkLifetimeKey
+        << Write([](PreferencesStore& d) { setInkLifetime(7, d); }) << inkLifetimeKey << QVariant(qint64(0));
+    QTest::newRow("ink 30") << Write([](PreferencesStore& d) { setInkLifetime(30, d); }) << inkLifetimeKey
                             << QVariant(qint64(30));
-    QTest::newRow("radius 1000") << Write([](UserDefaults& d) { setSpotlightRadius(1000, d); })
+    QTest::newRow("radius 1000") << Write([](PreferencesStore& d) { setSpotlightRadius(1000, d); })
                                  << spotlightRadiusKey << QVariant(400.0);
-    QTest::newRow("zoom 1") << Write([](UserDefaults& d) { setMagnifierZoom(1, d); }) << magnifierZoomKey
+    QTest::newRow("zoom 1") << Write([](PreferencesStore& d) { setMagnifierZoom(1, d); }) << magnifierZoomKey
                             << QVariant(1.5);
-    QTest::newRow("backdrop") << Write([](UserDefaults& d) {
+    QTest::newRow("backdrop") << Write([](PreferencesStore& d) {
         setBackdrop(LiveAnnotationBackdrop::blackboard, d);
     }) << backdropKey << QVariant("blackboard");
-    QTest::newRow("gif") << Write([](UserDefaults& d) {
+    QTest::newRow("gif") << Write([](PreferencesStore& d) {
         RecordingFormats::savePreferred(RecordingFormat::gif, d);
     }) << RecordingFormats::defaultsKey
                          << QVariant("gif");
@@ -124,7 +124,7 @@ void TestPresentationPreferences::writesKeepToTheChoices() {
     QFETCH(Write, write);
     QFETCH(QString, key);
     QFETCH(QVariant, stored);
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     write(*defaults);
     QCOMPARE(defaults->storedObjectForKey(key), std::optional<QVariant>(stored));
 }
@@ -148,7 +148,7 @@ void TestPresentationPreferences::effectsFollowTheChannel() {
     for (PresentationEffect effect : PresentationEffects::offered())
         names << toRawValue(effect);
     QCOMPARE(names, offered);
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     setEffect(PresentationEffect::keyDisplay, true, *defaults);
     setEffect(PresentationEffect::ripple, true, *defaults);
     QVERIFY(defaults->boolForKey("presentation.effects.keyDisplay"));

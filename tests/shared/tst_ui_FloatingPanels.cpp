@@ -93,7 +93,7 @@ void TestFloatingPanels::panelsTakeNoInput() {
 }
 
 void TestFloatingPanels::sharingTypeFollowsTheDefaults() {
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     ScopedScreens screens;
     QCOMPARE(CaptureProcessVisibility::settledChromeSharingType(), WindowSharingType::none);
     AnnotationTooltip::shared().show(QStringLiteral("Hidden from captures"), std::nullopt);

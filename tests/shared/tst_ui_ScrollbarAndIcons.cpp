@@ -1,7 +1,7 @@
 #include "core/clips/ScrollbarStylePolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
 #include "platform/fake/FakeGlobalPreferences.h"
-#include "platform/fake/InMemoryUserDefaults.h"
+#include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/linux/DesktopGlobalPreferences.h"
 #include "platform/linux/XdgApplicationIcons.h"
 #include "shared/ui/ScrollbarStyle.h"
@@ -84,7 +84,7 @@ void TestScrollbarAndIcons::override() {
     QFETCH(std::optional<QVariant>, global);
     QFETCH(std::optional<QVariant>, stored);
     QFETCH(std::optional<QString>, effective);
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     if (stored)
         defaults.setObject(key, *stored);
     FakeGlobalPreferences preferences;
@@ -99,7 +99,7 @@ void TestScrollbarAndIcons::override() {
 }
 
 void TestScrollbarAndIcons::neverWritesTheUserStore() {
-    InMemoryUserDefaults defaults;
+    InMemoryPreferencesStore defaults;
     FakeGlobalPreferences preferences;
     QCOMPARE(ScrollbarStyle::applyOverride(defaults, preferences), QStringLiteral("WhenScrolling"));
     defaults.synchronize();

@@ -1,7 +1,7 @@
 #include "support/DesktopSession.h"
 
 #include "platform/BuildInfo.h"
-#include "platform/linux/FileUserDefaults.h"
+#include "platform/linux/FilePreferencesStore.h"
 #include "support/PrivateXServer.h"
 #include "support/WindowManagerSession.h"
 #include "support/XTestInput.h"
@@ -290,19 +290,19 @@ QProcessEnvironment DesktopSession::environment() const {
 
 bool DesktopSession::writeDefaults(const QVariantMap& values) {
     const QString folder =
-        configHome() + QLatin1Char('/') + BuildInfo::bundleIdentifier().value_or("app.tovra");
+        configHome() + QLatin1Char('/') + BuildInfo::applicationID().value_or("app.tovra");
     if (!QDir().mkpath(folder))
         return false;
     const QString path = folder + QStringLiteral("/defaults.json");
     QVariantMap merged;
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly))
-        merged = FileUserDefaults::decode(existing.readAll()).value_or(QVariantMap());
+        merged = FilePreferencesStore::decode(existing.readAll()).value_or(QVariantMap());
     existing.close();
     for (auto it = values.begin(); it != values.end(); ++it)
         merged.insert(it.key(), it.value());
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(FileUserDefaults::encode(merged)) >= 0 &&
+    return file.open(QIODevice::WriteOnly) && file.write(FilePreferencesStore::encode(merged)) >= 0 &&
            file.commit();
 }
 
@@ -519,11 +519,11 @@ quint32 DesktopSession::activeWindow() const {
 }
 
 QVariantMap DesktopSession::readDefaults() const {
-    QFile file(configHome() + QLatin1Char('/') + BuildInfo::bundleIdentifier().value_or("app.tovra") +
+    QFile file(configHome() + QLatin1Char('/') + BuildInfo::applicationID().value_or("app.tovra") +
                QStringLiteral("/defaults.json"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return FileUserDefaults::decode(file.readAll()).value_or(QVariantMap());
+    return FilePreferencesStore::decode(file.readAll()).value_or(QVariantMap());
 }
 
 std::optional<QRect> DesktopSession::programPopupMenu() const {

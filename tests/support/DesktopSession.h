@@ -42,7 +42,7 @@ public:
         Tray tray = Tray::statusNotifierHost;
         // Whether the bus may start services on demand (the accessibility bus, dconf).
         bool serviceActivation = false;
-        // Stored in the program's user defaults before it starts.
+        // Stored in the program's preferences before it starts.
         QVariantMap defaults = {{QStringLiteral("brenza.onboardingCompleted"), true}};
         // Added to the program's environment (QT_LINUX_ACCESSIBILITY_ALWAYS_ON, PULSE_SERVER...).
         QMap<QString, QString> programEnvironment;
@@ -73,7 +73,7 @@ public:
     // take the tray.
     bool startXEmbedTray();
 
-    // Merges values into the program's stored user defaults (before it starts).
+    // Merges values into the program's stored preferences (before it starts).
     bool writeDefaults(const QVariantMap& values);
 
     // Takes a key combination on the root window as another client would, held until the
@@ -127,7 +127,7 @@ public:
     QList<ManagedWindow> programWindows() const;
     // The window _NET_ACTIVE_WINDOW names (0 for none).
     quint32 activeWindow() const;
-    // The program's stored user defaults as they are on disk now.
+    // The program's stored preferences as they are on disk now.
     QVariantMap readDefaults() const;
 
     // A managed top-level window at `topLeft` showing `image`, painted by the X server

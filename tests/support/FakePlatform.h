@@ -16,7 +16,7 @@
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
-#include "platform/fake/FakeKeyWindowFocus.h"
+#include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeMediaDecoders.h"
 #include "platform/fake/FakeOnDeviceTranslation.h"
@@ -31,7 +31,7 @@
 #include "platform/fake/FixedLanguageRecognizer.h"
 #include "platform/fake/FixedSystemLocale.h"
 #include "platform/fake/InMemoryKeychain.h"
-#include "platform/fake/InMemoryUserDefaults.h"
+#include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/fake/RecordingDesktopFiles.h"
 #include "platform/fake/RecordingSystemLog.h"
@@ -49,7 +49,7 @@ public:
     FakePlatform(const FakePlatform&) = delete;
     FakePlatform& operator=(const FakePlatform&) = delete;
 
-    std::shared_ptr<InMemoryUserDefaults> userDefaults = std::make_shared<InMemoryUserDefaults>();
+    std::shared_ptr<InMemoryPreferencesStore> preferences = std::make_shared<InMemoryPreferencesStore>();
     std::shared_ptr<FixedSystemLocale> systemLocale =
         std::make_shared<FixedSystemLocale>(QStringList{QStringLiteral("en-US")});
     std::shared_ptr<TableLanguageNames> languageNames = std::make_shared<TableLanguageNames>();
@@ -74,7 +74,7 @@ public:
     std::shared_ptr<FakeHotkeyRegistrar> hotkeyRegistrar = std::make_shared<FakeHotkeyRegistrar>();
     std::shared_ptr<FakeGlobalKeyboardEvents> globalKeyboardEvents =
         std::make_shared<FakeGlobalKeyboardEvents>();
-    std::shared_ptr<FakeKeyWindowFocus> keyWindowFocus = std::make_shared<FakeKeyWindowFocus>();
+    std::shared_ptr<FakeWindowFocusGrab> windowFocusGrab = std::make_shared<FakeWindowFocusGrab>();
     std::shared_ptr<FakeSystemSound> systemSound = std::make_shared<FakeSystemSound>();
     std::shared_ptr<FakeStatusTray> statusTray = std::make_shared<FakeStatusTray>();
     std::shared_ptr<ScriptedModalAlert> modalAlert = std::make_shared<ScriptedModalAlert>();
@@ -99,7 +99,7 @@ public:
     std::shared_ptr<PlatformServices> build() const {
         PlatformServices::Builder builder;
         builder.name(QStringLiteral("test fakes"))
-            .use<UserDefaults>(userDefaults)
+            .use<PreferencesStore>(preferences)
             .use<SystemLocale>(systemLocale)
             .use<LanguageNames>(languageNames)
             .use<SystemLog>(systemLog)
@@ -120,7 +120,7 @@ public:
             .use<SleepWatcher>(sleepWatcher)
             .use<HotkeyRegistrar>(hotkeyRegistrar)
             .use<GlobalKeyboardEvents>(globalKeyboardEvents)
-            .use<KeyWindowFocus>(keyWindowFocus)
+            .use<WindowFocusGrab>(windowFocusGrab)
             .use<SystemSound>(systemSound)
             .use<StatusTray>(statusTray)
             .use<ModalAlert>(modalAlert)

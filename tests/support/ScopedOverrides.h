@@ -1,14 +1,14 @@
 #pragma once
 // RAII helpers that swap one backend of the installed platform services for one test.
 #include "platform/fake/FixedSystemLocale.h"
-#include "platform/fake/InMemoryUserDefaults.h"
+#include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/fake/RecordingSystemLog.h"
 #include "support/ScopedBackend.h"
 
 #include <QStringList>
 
-// Fresh in-memory user defaults as the standard store.
-class ScopedUserDefaults : public ScopedBackend<UserDefaults, InMemoryUserDefaults> {};
+// Fresh in-memory preferences as the standard store.
+class ScopedPreferencesStore : public ScopedBackend<PreferencesStore, InMemoryPreferencesStore> {};
 
 // Makes the system report the given preferred languages.
 class ScopedPreferredLanguages : public ScopedBackend<SystemLocale, FixedSystemLocale> {

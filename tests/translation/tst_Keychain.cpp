@@ -47,7 +47,7 @@ class TestTranslationKeychain : public QObject {
 
     InMemoryKeychain* keychain = nullptr;
     std::unique_ptr<ScopedBackend<Keychain, InMemoryKeychain>> installedKeychain;
-    std::unique_ptr<ScopedUserDefaults> defaults;
+    std::unique_ptr<ScopedPreferencesStore> defaults;
     std::unique_ptr<ScopedSystemLog> log;
     QStringList diagnostics;
 
@@ -59,7 +59,7 @@ private slots:
     void init() {
         installedKeychain = std::make_unique<ScopedBackend<Keychain, InMemoryKeychain>>();
         keychain = installedKeychain->get();
-        defaults = std::make_unique<ScopedUserDefaults>();
+        defaults = std::make_unique<ScopedPreferencesStore>();
         log = std::make_unique<ScopedSystemLog>();
         K::invalidateCache();
         diagnostics.clear();

@@ -88,7 +88,7 @@ private slots:
     void init() { TranslationService::shared().clearCache(); }
 
     void recognizeGroupsAndWritesStages() {
-        ScopedUserDefaults defaults;
+        ScopedPreferencesStore defaults;
         OCRLanguagePreference::setLanguages({"en-US", "de-DE"});
         // Two lines of one paragraph, normalized with the origin at the bottom left.
         auto engine = std::make_shared<ScriptedTextRecognitionEngine>(
@@ -219,7 +219,7 @@ private slots:
     }
 
     void runRecognizesThenTranslates() {
-        ScopedUserDefaults defaults;
+        ScopedPreferencesStore defaults;
         ScopedEnvironment environment;
         environment->target = "es";
         auto engine = std::make_shared<FakeEngine>();

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     };
     AnnotationEditorController controller(
         AnnotationDocument(base, 1.0, std::nullopt, elements),
-        EditorServices{Platform::scheduler(), AnnotationStyleStorage::userDefaults(),
+        EditorServices{Platform::scheduler(), AnnotationStyleStorage::preferences(),
                        EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()},
         std::nullopt, false);
     controller.setTool(AnnotationTool::select);

@@ -134,10 +134,10 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("settings-gallery");
     QDir().mkpath(folder);
-    SettingsStore store(Platform::standardUserDefaults());
+    SettingsStore store(Platform::preferencesStore());
     // The application's own controller, as the presentation page is registered with it.
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standardPresentation(Platform::standardUserDefaults());
+        LaunchFeatures::standardPresentation(Platform::preferencesStore());
     bool ok = true;
     for (bool dark : {false, true}) {
         AppSettings settings = store.load();
@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
             about->sheet()->accept();
         }
         {
-            BrenzaOnboarding onboarding(Platform::standardUserDefaults());
+            BrenzaOnboarding onboarding(Platform::preferencesStore());
             onboarding.show({});
             onboarding.window()->setPalette(presenter.window()->palette());
             ok &= save(onboarding.window(), QStringLiteral("%1/%2-onboarding.png").arg(folder, theme));

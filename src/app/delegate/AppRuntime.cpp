@@ -10,7 +10,7 @@
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "platform/loader/PlatformLoader.h"
 #include "recognition/OCRLanguagePreference.h"
 #include "shared/build/BuildTarget.h"
@@ -56,7 +56,7 @@ int AppRuntime::run(int argc, char** argv) {
     beforeApplication.reset();
     QApplication::setQuitOnLastWindowClosed(false);
     // A tray program: no taskbar entry for any of its windows.
-    services->activationPolicy().becomeAccessory();
+    services->activationPolicy().stayOutOfTaskbar();
     const BuildTarget target = BuildTarget::current();
     QApplication::setApplicationName(target.displayName());
     QApplication::setOrganizationDomain(QStringLiteral("tovra.app"));
@@ -78,14 +78,14 @@ int AppRuntime::run(int argc, char** argv) {
     services->scheduler().schedule(0, [delegate = QPointer<BrenzaAppDelegate>(&delegate), target] {
         if (!delegate)
             return;
-        delegate->applicationDidFinishLaunching();
+        delegate->finishLaunching();
         LaunchDiagnostics::launchDidFinish();
         consoleLine(target.name() + " running; " + LocalizationManager::shared().diagnosticDescription());
     });
 
     const int status = app.exec();
     LaunchDiagnostics::willTerminate();
-    services->standardUserDefaults().synchronize();
+    services->preferencesStore().synchronize();
     services.reset();
     return status;
 }

@@ -14,7 +14,7 @@
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemSound.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/presentation/PresentationControlling.h"
@@ -27,7 +27,7 @@
 
 BrenzaAppDelegate::BrenzaAppDelegate(PlatformServices& services, LaunchFeatures features, QObject* parent)
     : QObject(parent), CaptureHost(services.scheduler()), services_(services), features_(std::move(features)),
-      settingsStore_(services.standardUserDefaults()), recents_(features_.makeRecents()),
+      settingsStore_(services.preferencesStore()), recents_(features_.makeRecents()),
       onboarding_(features_.makeOnboarding()), presentation_(features_.makePresentation()),
       hotkeys_(
           [self = QPointer<BrenzaAppDelegate>(this)](HotkeyAction action) {
@@ -53,8 +53,8 @@ CaptureLibraryPresenting& BrenzaAppDelegate::library() {
     return *library_;
 }
 
-void BrenzaAppDelegate::applicationDidFinishLaunching() {
-    LaunchDiagnostics::stage(QStringLiteral("brenza: applicationDidFinishLaunching"));
+void BrenzaAppDelegate::finishLaunching() {
+    LaunchDiagnostics::stage(QStringLiteral("brenza: finishing launch"));
     const AppSettings settings = settingsStore_.load();
     features_.liveSettings->update(settings);
     LocalizationManager::shared().apply(settings.appLanguage);

@@ -21,7 +21,7 @@ public:
     BrenzaAppDelegate(PlatformServices& services, LaunchFeatures features, QObject* parent = nullptr);
     ~BrenzaAppDelegate() override;
 
-    void applicationDidFinishLaunching();
+    void finishLaunching();
     // Closing windows never ends the program.
     static constexpr bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
 

@@ -27,7 +27,7 @@
 
 FeatureControllers::FeatureControllers(PlatformServices& services)
     : services_(services),
-      liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.standardUserDefaults()).load())),
+      liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
       context_{services, *liveSettings_, services.scheduler()}, recorder_(RecordingController::makeIdle()),
       audioRecorder_(AudioRecordingController::makeIdle()), audioHUD_(AudioRecordingHUD::makeModelOnly()),
       scrollCapture_(ScrollCaptureController::makeLogging()),

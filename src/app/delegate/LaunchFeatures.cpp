@@ -47,7 +47,7 @@ public:
 // controller are kept; there is never a running presentation to apply them to.
 class PendingPresentation final : public PresentationControlling {
 public:
-    explicit PendingPresentation(UserDefaults& defaults) : defaults_(defaults) {}
+    explicit PendingPresentation(PreferencesStore& defaults) : defaults_(defaults) {}
     bool isActive() const override { return false; }
     void start(std::optional<bool>) override {}
     void stop() override {}
@@ -61,7 +61,7 @@ public:
     }
 
 private:
-    UserDefaults& defaults_;
+    PreferencesStore& defaults_;
 };
 
 } // namespace
@@ -80,11 +80,11 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
         return std::make_unique<TrayStatusItem>(host, services.statusTray());
     };
     features.makeOnboarding = [&services] {
-        return std::make_unique<BrenzaOnboarding>(services.standardUserDefaults());
+        return std::make_unique<BrenzaOnboarding>(services.preferencesStore());
     };
     features.makeLibrary = [] { return std::make_unique<PendingLibrary>(); };
     features.makeSettingsWindow = &standardSettingsWindow;
-    features.makePresentation = [&services] { return standardPresentation(services.standardUserDefaults()); };
+    features.makePresentation = [&services] { return standardPresentation(services.preferencesStore()); };
     features.startCaptureWarmer = [warmer = &controllers.captureWarmer()] { warmer->start(); };
     features.liveSettings = &controllers.liveSettings();
     return features;
@@ -97,6 +97,6 @@ LaunchFeatures::standardSettingsWindow(std::function<void()> onUserClose,
                                                            brenzaSettingsPages(presentation));
 }
 
-std::unique_ptr<PresentationControlling> LaunchFeatures::standardPresentation(UserDefaults& defaults) {
+std::unique_ptr<PresentationControlling> LaunchFeatures::standardPresentation(PreferencesStore& defaults) {
     return std::make_unique<PendingPresentation>(defaults);
 }

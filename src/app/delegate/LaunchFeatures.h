@@ -25,7 +25,7 @@ class PlatformServices;
 class PresentationControlling;
 class SettingsStore;
 class UpdaterController;
-class UserDefaults;
+class PreferencesStore;
 
 // The recent-captures store (the capture library's).
 class RecentCapturesStore : public CaptureRecents {
@@ -85,5 +85,5 @@ struct LaunchFeatures {
     // that only stores the settings' choices in `defaults`, which must outlive it.
     static std::unique_ptr<SettingsWindowPresenting>
     standardSettingsWindow(std::function<void()> onUserClose, PresentationControlling& presentation);
-    static std::unique_ptr<PresentationControlling> standardPresentation(UserDefaults& defaults);
+    static std::unique_ptr<PresentationControlling> standardPresentation(PreferencesStore& defaults);
 };

@@ -3,7 +3,7 @@
 #include "capture/output/CaptureSaveFolder.h"
 #include "diagnostics/SystemPermissions.h"
 #include "diagnostics/TovraSystemPermission.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
@@ -72,7 +72,7 @@ private:
 
 } // namespace
 
-BrenzaOnboarding::BrenzaOnboarding(UserDefaults& defaults, PickerFactory makeSaveFolderPicker)
+BrenzaOnboarding::BrenzaOnboarding(PreferencesStore& defaults, PickerFactory makeSaveFolderPicker)
     : defaults_(defaults), makePicker_(std::move(makeSaveFolderPicker)),
       alive_(std::make_shared<bool>(true)) {}
 
@@ -108,7 +108,7 @@ void BrenzaOnboarding::show(std::function<void()> onOpenSettings) {
     window_->activateWindow();
 }
 
-BrenzaOnboardingWindow::BrenzaOnboardingWindow(UserDefaults& defaults, std::function<void()> onOpenSettings,
+BrenzaOnboardingWindow::BrenzaOnboardingWindow(PreferencesStore& defaults, std::function<void()> onOpenSettings,
                                                std::function<void()> onDone,
                                                const BrenzaOnboarding::PickerFactory& makePicker)
     : QWidget(nullptr, Qt::Window), onDone_(std::move(onDone)) {

@@ -13,7 +13,7 @@ class QPushButton;
 class QVBoxLayout;
 
 class BrenzaOnboardingWindow;
-class UserDefaults;
+class PreferencesStore;
 
 class BrenzaOnboarding final : public OnboardingPresenting {
 public:
@@ -23,14 +23,14 @@ public:
     using PickerFactory = std::function<QWidget*(QWidget* parent)>;
 
     // Reads and marks completion in `defaults`, which must outlive the onboarding.
-    explicit BrenzaOnboarding(UserDefaults& defaults, PickerFactory makeSaveFolderPicker = {});
+    explicit BrenzaOnboarding(PreferencesStore& defaults, PickerFactory makeSaveFolderPicker = {});
     ~BrenzaOnboarding() override;
 
     void show(std::function<void()> onOpenSettings) override;
     BrenzaOnboardingWindow* window() const { return window_; }
 
 private:
-    UserDefaults& defaults_;
+    PreferencesStore& defaults_;
     PickerFactory makePicker_;
     QPointer<BrenzaOnboardingWindow> window_;
     std::shared_ptr<bool> alive_;
@@ -39,7 +39,7 @@ private:
 class BrenzaOnboardingWindow : public QWidget {
     Q_OBJECT
 public:
-    BrenzaOnboardingWindow(UserDefaults& defaults, std::function<void()> onOpenSettings,
+    BrenzaOnboardingWindow(PreferencesStore& defaults, std::function<void()> onOpenSettings,
                            std::function<void()> onDone, const BrenzaOnboarding::PickerFactory& makePicker);
 
     QPushButton* doneButton() const { return done_; }

@@ -185,7 +185,7 @@ private:
     void adjustOpacityAtCursor(const QPointF& viewPoint, double by);
     bool adjustLeaderIfHovering(const QPointF& viewPoint, double by);
     bool adjustSize(double by);
-    bool windowStackIsFrontmost(const QPoint& globalPoint) const;
+    bool windowStackIsOnTop(const QPoint& globalPoint) const;
 
     // Command shortcuts; true when the event was taken.
     bool performShortcut(QKeyEvent& event);

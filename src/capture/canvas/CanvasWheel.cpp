@@ -74,7 +74,7 @@ bool AnnotationCanvasView::routeMagnify(QNativeGestureEvent& event) {
     const QPointF p = mapFromGlobal(global);
     if (!QRectF(rect()).contains(p))
         return false;
-    if (!windowStackIsFrontmost(global.toPoint()))
+    if (!windowStackIsOnTop(global.toPoint()))
         return false;
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     const double delta =
@@ -88,7 +88,7 @@ bool AnnotationCanvasView::routeMagnify(QNativeGestureEvent& event) {
     return adjustSize(delta);
 }
 
-bool AnnotationCanvasView::windowStackIsFrontmost(const QPoint& globalPoint) const {
+bool AnnotationCanvasView::windowStackIsOnTop(const QPoint& globalPoint) const {
     const QWidget* top = window();
     const QWindow* own = top ? top->windowHandle() : nullptr;
     if (!own || !own->handle())
@@ -100,18 +100,18 @@ bool AnnotationCanvasView::windowStackIsFrontmost(const QPoint& globalPoint) con
         return true;
     // The list's bounds are measured from the primary display's top-left corner.
     const QPointF point = QPointF(globalPoint) - Platform::screens().primaryQtGeometry().topLeft();
-    std::optional<qint64> frontmost;
+    std::optional<qint64> topmost;
     for (const auto& entry : server.windowList()) {
         if (!entry.number || !entry.bounds || (entry.alpha && *entry.alpha <= 0))
             continue;
         if (entry.bounds->contains(point)) {
-            frontmost = entry.number;
+            topmost = entry.number;
             break;
         }
     }
-    if (!frontmost)
+    if (!topmost)
         return false;
-    if (*frontmost == qint64(own->winId()))
+    if (*topmost == qint64(own->winId()))
         return true;
     // Child windows: every shown window whose chain of transient parents reaches ours.
     for (QWindow* window : QGuiApplication::allWindows()) {
@@ -119,7 +119,7 @@ bool AnnotationCanvasView::windowStackIsFrontmost(const QPoint& globalPoint) con
             continue;
         for (const QWindow* parent = window->transientParent(); parent; parent = parent->transientParent()) {
             if (parent == own) {
-                if (qint64(window->winId()) == *frontmost)
+                if (qint64(window->winId()) == *topmost)
                     return true;
                 break;
             }

@@ -27,7 +27,7 @@ struct CaptureCardController::Card {
     ~Card() {
         timer.cancel();
         if (panel) {
-            panel->orderOut();
+            panel->hideFromScreen();
             panel->deleteLater();
         }
     }
@@ -260,7 +260,7 @@ std::optional<CaptureCardHandle> CaptureCardController::show(const CaptureCardIt
     CaptureCardPanel* panel = card->panel.data();
     panel->setOpacity(0);
     panel->setContentOrigin(QPointF(origin.x() + CaptureCardCorners::slideInDX(currentCorner_), origin.y()));
-    panel->orderFront();
+    panel->showInFront();
 
     CardMotion::fade(*card, 1, slideInSeconds, QEasingCurve::OutCubic);
     CardMotion::move(*card, origin, slideInSeconds, QEasingCurve::OutCubic);
@@ -309,14 +309,14 @@ void CaptureCardController::remove(std::shared_ptr<Card> card, bool animated) {
         std::shared_ptr<Card> keep = card;
         CardMotion::fade(*card, 0, fadeOutSeconds, QEasingCurve::InOutQuad, [keep]() mutable {
             if (keep->panel) {
-                keep->panel->orderOut();
+                keep->panel->hideFromScreen();
                 keep->panel->setContent(nullptr);
             }
             // The panel goes with the card.
             keep.reset();
         });
     } else if (card->panel) {
-        card->panel->orderOut();
+        card->panel->hideFromScreen();
         card->panel->setContent(nullptr);
     }
     if (const auto frame = stackVisibleFrame())

@@ -56,22 +56,22 @@ void CaptureCardPanel::setOpacity(double opacity) {
     applyVisibility();
 }
 
-void CaptureCardPanel::orderFront() {
-    orderedFront_ = true;
+void CaptureCardPanel::showInFront() {
+    shownInFront_ = true;
     applyVisibility();
     if (isVisible())
         raise();
 }
 
-void CaptureCardPanel::orderOut() {
-    orderedFront_ = false;
+void CaptureCardPanel::hideFromScreen() {
+    shownInFront_ = false;
     applyVisibility();
 }
 
 void CaptureCardPanel::applyVisibility() {
     // Without a compositing manager opacity does nothing, and a transparent window must
     // not cover what is beneath: it is unmapped.
-    const bool shown = orderedFront_ && (translucent_ || opacity_ > 0);
+    const bool shown = shownInFront_ && (translucent_ || opacity_ > 0);
     if (shown != isVisible())
         setVisible(shown);
 }

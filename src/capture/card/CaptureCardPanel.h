@@ -26,9 +26,9 @@ public:
     double opacity() const { return opacity_; }
     void setOpacity(double opacity);
     // Puts the panel on screen (while its opacity is above 0) or takes it off.
-    void orderFront();
-    void orderOut();
-    bool isOrderedFront() const { return orderedFront_; }
+    void showInFront();
+    void hideFromScreen();
+    bool isOrderedFront() const { return shownInFront_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +40,6 @@ private:
     double margin_;
     QPointF origin_;
     double opacity_ = 1;
-    bool orderedFront_ = false;
+    bool shownInFront_ = false;
     bool translucent_;
 };

@@ -3,7 +3,7 @@
 #include "platform/ModalAlert.h"
 #include "platform/Platform.h"
 #include "platform/Trash.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/localization/Localization.h"
 
 #include <QPointer>
@@ -29,7 +29,7 @@ AlertContent confirmation(const QList<QUrl>& urls) {
 }
 } // namespace
 
-bool CaptureDeletion::isConfirmationSuppressed(const UserDefaults& defaults) {
+bool CaptureDeletion::isConfirmationSuppressed(const PreferencesStore& defaults) {
     return defaults.boolForKey(suppressionKey);
 }
 
@@ -41,7 +41,7 @@ void CaptureDeletion::trashWithoutAsking(const QList<QUrl>& urls, Completion com
     recycle(urls, std::move(completion));
 }
 
-void CaptureDeletion::trash(const QList<QUrl>& urls, QWidget* window, UserDefaults& defaults,
+void CaptureDeletion::trash(const QList<QUrl>& urls, QWidget* window, PreferencesStore& defaults,
                             Completion completion) {
     if (urls.isEmpty()) {
         completion(false);
@@ -53,7 +53,7 @@ void CaptureDeletion::trash(const QList<QUrl>& urls, QWidget* window, UserDefaul
     }
     // A hidden or minimised window cannot carry a form.
     QWidget* form = window && window->isVisible() && !window->isMinimized() ? window : nullptr;
-    UserDefaults* store = &defaults;
+    PreferencesStore* store = &defaults;
     Platform::modalAlert().ask(confirmation(urls), form,
                                [urls, store, completion = std::move(completion)](AlertAnswer answer) {
                                    if (answer.checkBoxTicked)

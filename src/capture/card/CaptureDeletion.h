@@ -7,7 +7,7 @@
 #include <functional>
 
 class QWidget;
-class UserDefaults;
+class PreferencesStore;
 
 namespace CaptureDeletion {
 // True stored here: deletions go ahead without asking. Only this namespace writes it.
@@ -20,7 +20,7 @@ using Completion = std::function<void(bool)>;
 
 // Asks first unless the user silenced the question: as a form on the window when it is
 // on screen, otherwise as a dialog modal to the whole program.
-void trash(const QList<QUrl>& urls, QWidget* window, UserDefaults& defaults, Completion completion);
+void trash(const QList<QUrl>& urls, QWidget* window, PreferencesStore& defaults, Completion completion);
 void trashWithoutAsking(const QList<QUrl>& urls, Completion completion);
-bool isConfirmationSuppressed(const UserDefaults& defaults);
+bool isConfirmationSuppressed(const PreferencesStore& defaults);
 } // namespace CaptureDeletion

@@ -12,7 +12,7 @@
 #include "platform/DesktopFiles.h"
 #include "platform/PlatformServices.h"
 #include "platform/Screens.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "recognition/TextRecognizing.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/AppSettings.h"
@@ -85,7 +85,7 @@ void revealFile(DesktopFiles& files, const QUrl& url) {
 
 // Moves the card's file to the trash; the card goes, with a notice, once it is gone.
 std::function<void()> trashAction(const QUrl& url, std::function<void()> dismiss,
-                                  std::function<void(const QString&, double)> toast, UserDefaults& defaults) {
+                                  std::function<void(const QString&, double)> toast, PreferencesStore& defaults) {
     return [url, dismiss = std::move(dismiss), toast = std::move(toast), defaults = &defaults] {
         CaptureDeletion::trash({url}, nullptr, *defaults, [dismiss, toast](bool gone) {
             if (!gone)
@@ -194,7 +194,7 @@ std::optional<CaptureCardItem> CaptureCoordinator::makeCardItem(const CaptureDel
         return std::nullopt;
     // The card ends with the card controller, before the services.
     DesktopFiles* files = &context_.services.desktopFiles();
-    UserDefaults* defaults = &context_.services.standardUserDefaults();
+    PreferencesStore* defaults = &context_.services.preferencesStore();
 
     CaptureCardItem item;
     item.kind = isVideo ? CaptureCardItem::Kind::video : CaptureCardItem::Kind::image;
@@ -283,7 +283,7 @@ CaptureCardItem CaptureCoordinator::makeAudioCardItem(const QUrl& url, std::func
     };
     // The card ends with the card controller, before the services.
     DesktopFiles* files = &context_.services.desktopFiles();
-    UserDefaults* defaults = &context_.services.standardUserDefaults();
+    PreferencesStore* defaults = &context_.services.preferencesStore();
     item.onReveal = [files, url] { revealFile(*files, url); };
     item.onDelete = trashAction(url, dismiss, toast, *defaults);
     item.onOpen = [files, url] { openFile(*files, url); };

@@ -10,7 +10,7 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/PlatformServices.h"
 #include "platform/SystemSound.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/localization/Localization.h"
 
 #include <QBuffer>
@@ -71,7 +71,7 @@ void CaptureCoordinator::applyAnnotationResult(const AnnotationResult& result, s
     const CaptureResult capture{
         result.image, captureScale ? *captureScale : ScreenshotDropShadow::backingScaleForCaptureAt(pinFrame),
         pinFrame, result.action};
-    const bool enabled = ScreenshotDropShadow::isEnabled(context_.services.standardUserDefaults());
+    const bool enabled = ScreenshotDropShadow::isEnabled(context_.services.preferencesStore());
     if (ScreenshotDropShadow::applies(result.action, enabled, freshCapture))
         decorateAndDeliver(capture);
     else

@@ -10,7 +10,7 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/PlatformServices.h"
 #include "platform/SystemLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/localization/Localization.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/AppSettings.h"
@@ -195,7 +195,7 @@ void CaptureCoordinator::deliverScrollCapture(const std::optional<QByteArray>& p
         services_.showToast(L(QStringLiteral("scroll.toast.empty")), cardToastSeconds);
         return;
     }
-    if (ScreenshotDropShadow::isEnabled(context_.services.standardUserDefaults()))
+    if (ScreenshotDropShadow::isEnabled(context_.services.preferencesStore()))
         decorateAndDeliver(CaptureResult{QImage(), scale, std::nullopt, AnnotationAction::copy}, *png);
     else
         sink_.deliver(*png, true);

@@ -1,7 +1,7 @@
 #include "capture/editor/AnnotationStyleStore.h"
 
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -200,7 +200,7 @@ std::optional<AnnotationStyleStore> AnnotationStyleStore::fromJson(const QJsonOb
 }
 
 AnnotationStyleStore AnnotationStyleStore::load() {
-    const auto data = Platform::standardUserDefaults().dataForKey(defaultsKey);
+    const auto data = Platform::preferencesStore().dataForKey(defaultsKey);
     if (!data)
         return defaults();
     QJsonParseError error;
@@ -220,18 +220,18 @@ AnnotationStyleStore AnnotationStyleStore::load() {
 }
 
 void AnnotationStyleStore::save() const {
-    Platform::standardUserDefaults().setData(defaultsKey,
+    Platform::preferencesStore().setData(defaultsKey,
                                              QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
 }
 
 namespace {
-class UserDefaultsStyleStorage final : public AnnotationStyleStorage {
+class PreferencesStyleStorage final : public AnnotationStyleStorage {
 public:
     AnnotationStyleStore load() override { return AnnotationStyleStore::load(); }
     void save(const AnnotationStyleStore& store) override { store.save(); }
 };
 } // namespace
 
-std::shared_ptr<AnnotationStyleStorage> AnnotationStyleStorage::userDefaults() {
-    return std::make_shared<UserDefaultsStyleStorage>();
+std::shared_ptr<AnnotationStyleStorage> AnnotationStyleStorage::preferences() {
+    return std::make_shared<PreferencesStyleStorage>();
 }

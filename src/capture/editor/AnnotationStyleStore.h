@@ -8,7 +8,7 @@
 #include <optional>
 
 // The editor's remembered style as stored between runs: per-tool maps keyed by the
-// tool's raw value, plus the editor-wide values. Stored as JSON in the user defaults.
+// tool's raw value, plus the editor-wide values. Stored as JSON in the preferences.
 struct AnnotationStyleStore {
     static constexpr int currentVersion = 4;
     static inline const QString defaultsKey = QStringLiteral("annotationStyleDefaults");
@@ -48,12 +48,12 @@ struct AnnotationStyleStore {
     friend bool operator==(const AnnotationStyleStore&, const AnnotationStyleStore&) = default;
 };
 
-// Where a controller reads and writes its style memory; the user defaults by default.
+// Where a controller reads and writes its style memory; the preferences by default.
 class AnnotationStyleStorage {
 public:
     virtual ~AnnotationStyleStorage() = default;
     virtual AnnotationStyleStore load() = 0;
     virtual void save(const AnnotationStyleStore& store) = 0;
 
-    static std::shared_ptr<AnnotationStyleStorage> userDefaults();
+    static std::shared_ptr<AnnotationStyleStorage> preferences();
 };

@@ -1,7 +1,7 @@
 #include "capture/editor/RecentAnnotationColors.h"
 
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -44,20 +44,20 @@ void RecentAnnotationColors::save() const {
     QVariantList triples;
     for (const auto& color : colors_)
         triples.append(QVariant(QVariantList{color.red, color.green, color.blue}));
-    Platform::standardUserDefaults().setObject(defaultsKey, triples);
+    Platform::preferencesStore().setObject(defaultsKey, triples);
 }
 
 QList<RGBAColor> RecentAnnotationColors::load() {
-    const auto stored = Platform::standardUserDefaults().objectForKey(defaultsKey);
-    if (!stored || UserDefaults::kindOf(*stored) != UserDefaults::Kind::Array)
+    const auto stored = Platform::preferencesStore().objectForKey(defaultsKey);
+    if (!stored || PreferencesStore::kindOf(*stored) != PreferencesStore::Kind::Array)
         return {};
     QList<RGBAColor> colors;
     for (const QVariant& entry : stored->toList()) {
-        if (UserDefaults::kindOf(entry) != UserDefaults::Kind::Array)
+        if (PreferencesStore::kindOf(entry) != PreferencesStore::Kind::Array)
             return {};
         const QVariantList numbers = entry.toList();
         if (!std::all_of(numbers.begin(), numbers.end(),
-                         [](const QVariant& n) { return UserDefaults::isNumber(n); }))
+                         [](const QVariant& n) { return PreferencesStore::isNumber(n); }))
             return {};
         if (numbers.size() < 3)
             continue;

@@ -18,10 +18,10 @@ public:
     static constexpr double commitDelaySeconds = 0.8;
     static inline const QString defaultsKey = QStringLiteral("annotationRecentColors");
 
-    // The process-wide list, loaded from the user defaults on first use.
+    // The process-wide list, loaded from the preferences on first use.
     static RecentAnnotationColors& shared();
 
-    // A list loaded from the installed user defaults now; it writes back to them.
+    // A list loaded from the installed preferences now; it writes back to them.
     explicit RecentAnnotationColors(QObject* parent = nullptr);
     ~RecentAnnotationColors() override;
 

@@ -46,7 +46,7 @@ protected:
 
 std::function<EditorServices()> AnnotationWindowController::systemServices(Scheduler& scheduler) {
     return [&scheduler] {
-        return EditorServices{scheduler, AnnotationStyleStorage::userDefaults(),
+        return EditorServices{scheduler, AnnotationStyleStorage::preferences(),
                               EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
     };
 }

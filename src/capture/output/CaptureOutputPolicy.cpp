@@ -82,7 +82,7 @@ std::optional<QString> CaptureOutputPolicy::writeExclusively(const QByteArray& d
 }
 
 std::optional<QString> CaptureOutputPolicy::writePNGToDisk(const QByteArray& png, const QDateTime& date,
-                                                           const BuildTarget& target, UserDefaults& defaults,
+                                                           const BuildTarget& target, PreferencesStore& defaults,
                                                            const CaptureFileSystem& fileSystem) {
     try {
         return CaptureSaveFolder::captures().withFolder(defaults, fileSystem, [&](const QString& folder) {
@@ -95,5 +95,5 @@ std::optional<QString> CaptureOutputPolicy::writePNGToDisk(const QByteArray& png
 
 std::optional<QString> CaptureOutputPolicy::writePNGToDisk(const QByteArray& png, const QDateTime& date,
                                                            const BuildTarget& target) {
-    return writePNGToDisk(png, date, target, Platform::standardUserDefaults(), CaptureFileSystem::standard());
+    return writePNGToDisk(png, date, target, Platform::preferencesStore(), CaptureFileSystem::standard());
 }

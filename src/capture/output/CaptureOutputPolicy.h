@@ -20,7 +20,7 @@ QString picturesFolder(const BuildTarget& target);
 std::optional<QString> writePNGToDisk(const QByteArray& png, const QDateTime& date,
                                       const BuildTarget& target);
 std::optional<QString> writePNGToDisk(const QByteArray& png, const QDateTime& date, const BuildTarget& target,
-                                      UserDefaults& defaults, const CaptureFileSystem& fileSystem);
+                                      PreferencesStore& defaults, const CaptureFileSystem& fileSystem);
 // Writes the data into the folder under the name, or the first free numbered name.
 std::optional<QString> writeExclusively(const QByteArray& data, const QString& folder,
                                         const QString& fileName);

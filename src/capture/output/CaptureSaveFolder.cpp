@@ -2,7 +2,7 @@
 
 #include "platform/StandardFolders.h"
 #include "platform/SystemLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 
 #include <QDir>
@@ -65,7 +65,7 @@ std::optional<QString> CaptureSaveFolder::resolveBookmark(const QByteArray& data
     return QDir::cleanPath(path);
 }
 
-void CaptureSaveFolder::migrateLegacyPathIfNeeded(UserDefaults& defaults,
+void CaptureSaveFolder::migrateLegacyPathIfNeeded(PreferencesStore& defaults,
                                                   const CaptureFileSystem& fileSystem) const {
     const std::optional<QString> legacy = defaults.stringForKey(legacyPathKey);
     if (!legacy || legacy->isEmpty())
@@ -86,7 +86,7 @@ void CaptureSaveFolder::migrateLegacyPathIfNeeded(UserDefaults& defaults,
     defaults.removeObject(legacyPathKey);
 }
 
-QString CaptureSaveFolder::configuredURL(UserDefaults& defaults, const CaptureFileSystem& fileSystem) const {
+QString CaptureSaveFolder::configuredURL(PreferencesStore& defaults, const CaptureFileSystem& fileSystem) const {
     migrateLegacyPathIfNeeded(defaults, fileSystem);
     if (const auto data = defaults.dataForKey(bookmarkKey))
         if (const auto folder = resolveBookmark(*data))
@@ -94,12 +94,12 @@ QString CaptureSaveFolder::configuredURL(UserDefaults& defaults, const CaptureFi
     return defaultURL(fileSystem);
 }
 
-bool CaptureSaveFolder::hasCustomFolder(UserDefaults& defaults) const {
+bool CaptureSaveFolder::hasCustomFolder(PreferencesStore& defaults) const {
     migrateLegacyPathIfNeeded(defaults, CaptureFileSystem::standard());
     return defaults.dataForKey(bookmarkKey).has_value();
 }
 
-bool CaptureSaveFolder::setFolder(const QString& folder, UserDefaults& defaults) const {
+bool CaptureSaveFolder::setFolder(const QString& folder, PreferencesStore& defaults) const {
     const auto data = bookmarkData(folder);
     if (!data) {
         consoleLine(QStringLiteral("could not bookmark ") + bookmarkKey + QStringLiteral(" folder ") +
@@ -111,12 +111,12 @@ bool CaptureSaveFolder::setFolder(const QString& folder, UserDefaults& defaults)
     return true;
 }
 
-void CaptureSaveFolder::reset(UserDefaults& defaults) const {
+void CaptureSaveFolder::reset(PreferencesStore& defaults) const {
     defaults.removeObject(bookmarkKey);
     defaults.removeObject(legacyPathKey);
 }
 
-CaptureSaveFolder::Access CaptureSaveFolder::beginAccess(UserDefaults& defaults,
+CaptureSaveFolder::Access CaptureSaveFolder::beginAccess(PreferencesStore& defaults,
                                                          const CaptureFileSystem& fileSystem) const {
     migrateLegacyPathIfNeeded(defaults, fileSystem);
     if (const auto data = defaults.dataForKey(bookmarkKey)) {

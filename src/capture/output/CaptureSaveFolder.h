@@ -4,7 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
-class UserDefaults;
+class PreferencesStore;
 
 // Where the folder operations look for the user's folders; tests give their own.
 struct CaptureFileSystem {
@@ -21,7 +21,7 @@ public:
 };
 
 // The one place that knows where captures are written: the user's chosen folder,
-// kept as bookmark data in the user defaults, or a default folder under Pictures
+// kept as bookmark data in the preferences, or a default folder under Pictures
 // named after the product. Every writer enters the folder through withFolder.
 // This system confines no program to chosen files, so a bookmark holds the folder's
 // absolute path and opening it needs no scoped access. Holds no state of its own.
@@ -36,16 +36,16 @@ struct CaptureSaveFolder {
     QString defaultURL(const CaptureFileSystem& fileSystem) const;
     // Throws CaptureFolderError when the folder cannot be created.
     QString createdDefaultURL(const CaptureFileSystem& fileSystem) const;
-    QString configuredURL(UserDefaults& defaults, const CaptureFileSystem& fileSystem) const;
-    bool hasCustomFolder(UserDefaults& defaults) const;
-    bool setFolder(const QString& folder, UserDefaults& defaults) const;
-    void reset(UserDefaults& defaults) const;
+    QString configuredURL(PreferencesStore& defaults, const CaptureFileSystem& fileSystem) const;
+    bool hasCustomFolder(PreferencesStore& defaults) const;
+    bool setFolder(const QString& folder, PreferencesStore& defaults) const;
+    void reset(PreferencesStore& defaults) const;
 
     // Calls the body once with the folder to write into, falling back to the default
     // folder on any trouble; throws CaptureFolderError without calling the body when
     // even the default cannot be created. The body's exceptions pass through.
     template <typename Body>
-    auto withFolder(UserDefaults& defaults, const CaptureFileSystem& fileSystem, Body&& body) const
+    auto withFolder(PreferencesStore& defaults, const CaptureFileSystem& fileSystem, Body&& body) const
         -> decltype(body(QString())) {
         const Access access = beginAccess(defaults, fileSystem);
         struct StopOnExit {
@@ -67,6 +67,6 @@ private:
         QString url;
         std::function<void()> stop;
     };
-    Access beginAccess(UserDefaults& defaults, const CaptureFileSystem& fileSystem) const;
-    void migrateLegacyPathIfNeeded(UserDefaults& defaults, const CaptureFileSystem& fileSystem) const;
+    Access beginAccess(PreferencesStore& defaults, const CaptureFileSystem& fileSystem) const;
+    void migrateLegacyPathIfNeeded(PreferencesStore& defaults, const CaptureFileSystem& fileSystem) const;
 };

@@ -1,6 +1,6 @@
 #include "capture/overlays/RecordingEffectColor.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 QColor RecordingEffectColors::color(RecordingEffectColor choice) {
     switch (choice) {
@@ -18,12 +18,12 @@ QColor RecordingEffectColors::color(RecordingEffectColor choice) {
     return QColor::fromRgbF(1, 0.8f, 0, 1);
 }
 
-RecordingEffectColor RecordingEffectColors::current(const UserDefaults& defaults) {
+RecordingEffectColor RecordingEffectColors::current(const PreferencesStore& defaults) {
     const auto raw = defaults.stringForKey(defaultsKey);
     return (raw ? fromRawValue<RecordingEffectColor>(*raw) : std::nullopt)
         .value_or(RecordingEffectColor::yellow);
 }
 
-void RecordingEffectColors::setCurrent(RecordingEffectColor choice, UserDefaults& defaults) {
+void RecordingEffectColors::setCurrent(RecordingEffectColor choice, PreferencesStore& defaults) {
     defaults.setString(defaultsKey, toRawValue(choice));
 }

@@ -5,13 +5,13 @@
 
 #include <QColor>
 
-class UserDefaults;
+class PreferencesStore;
 
 namespace RecordingEffectColors {
 inline const QString defaultsKey = QStringLiteral("recording.effects.color");
 // The sRGB colour of a choice.
 QColor color(RecordingEffectColor choice);
 // Yellow when nothing usable is stored.
-RecordingEffectColor current(const UserDefaults& defaults);
-void setCurrent(RecordingEffectColor choice, UserDefaults& defaults);
+RecordingEffectColor current(const PreferencesStore& defaults);
+void setCurrent(RecordingEffectColor choice, PreferencesStore& defaults);
 } // namespace RecordingEffectColors

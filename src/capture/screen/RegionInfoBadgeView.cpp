@@ -2,7 +2,7 @@
 
 #include "capture/screen/RegionInfoBadgePainter.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,7 +10,7 @@
 
 RegionInfoBadgeView::RegionInfoBadgeView(std::optional<QString> label, QWidget* parent)
     : QWidget(parent), toggleLabel(std::move(label)),
-      shadowOn(Platform::standardUserDefaults().boolForKey(QStringLiteral("screenshotDropShadow"))) {
+      shadowOn(Platform::preferencesStore().boolForKey(QStringLiteral("screenshotDropShadow"))) {
     setGeometry(0, 0, 0, 0);
 }
 
@@ -48,7 +48,7 @@ void RegionInfoBadgeView::mouseReleaseEvent(QMouseEvent* event) {
             const auto area = RegionInfoBadgePainter::toggleRect(QRectF(geometry()), sizeText, toggleLabel);
             if (area && area->contains(mapToParent(event->position()))) {
                 shadowOn = !shadowOn;
-                Platform::standardUserDefaults().setBool(QStringLiteral("screenshotDropShadow"), shadowOn);
+                Platform::preferencesStore().setBool(QStringLiteral("screenshotDropShadow"), shadowOn);
                 update();
                 if (onToggle)
                     onToggle(shadowOn);

@@ -62,7 +62,7 @@ QList<quint32> ScreenshotWindowList::elevatedPanelWindowIDs(const QList<WindowLi
     return result;
 }
 
-std::optional<quint32> ScreenshotWindowList::frontmostWindowID(const QList<WindowListEntry>& list,
+std::optional<quint32> ScreenshotWindowList::topmostWindowID(const QList<WindowListEntry>& list,
                                                                qint64 ownPID) {
     for (const WindowListEntry& entry : list)
         if (entry.layer == WindowLevels::normal && isOtherProcess(entry, ownPID))

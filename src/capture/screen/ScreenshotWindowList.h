@@ -11,7 +11,7 @@ class CaptureDisplays;
 struct CaptureScreen;
 
 // Pure rules over the window list (front to back) that the region session uses to
-// find open menus, floating panels, the frontmost window and the window under the
+// find open menus, floating panels, the topmost window and the window under the
 // pointer; entries of this process never count. Any thread.
 namespace ScreenshotWindowList {
 // An entry belongs to another process than `ownPID`.
@@ -23,7 +23,7 @@ QList<quint32> openMenuWindowIDs(const QList<WindowListEntry>& list, qint64 ownP
 // visible, at least 50 × 50 points and not covering a whole display.
 QList<quint32> elevatedPanelWindowIDs(const QList<WindowListEntry>& list, qint64 ownPID,
                                       const QList<QRectF>& displays);
-std::optional<quint32> frontmostWindowID(const QList<WindowListEntry>& list, qint64 ownPID);
+std::optional<quint32> topmostWindowID(const QList<WindowListEntry>& list, qint64 ownPID);
 // The pointer in global screen coordinates (bottom-left origin); `mainDisplayHeight`
 // flips the list's top-left bounds.
 std::optional<quint32> windowUnderCursor(const QList<WindowListEntry>& list, qint64 ownPID,

@@ -1,7 +1,7 @@
 #include "capture/screenshot/HintPanelState.h"
 
 #include "capture/editor/AnnotationEditorController.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 HintEditorFacts HintEditorFacts::of(const AnnotationEditorController& editor) {
     HintEditorFacts facts;
@@ -116,11 +116,11 @@ HintPanelState HintPanelState::plain(Case kind) {
     return state;
 }
 
-bool HintPanelState::isHidden(const UserDefaults& defaults) {
+bool HintPanelState::isHidden(const PreferencesStore& defaults) {
     return defaults.boolForKey(hiddenKey);
 }
 
-void HintPanelState::toggleHidden(UserDefaults& defaults) {
+void HintPanelState::toggleHidden(PreferencesStore& defaults) {
     defaults.setBool(hiddenKey, !isHidden(defaults));
 }
 
@@ -147,7 +147,7 @@ std::optional<HintPanelState> HintPanelState::desired(const HintPanelInputs& in)
         return selected(SelectedHint::forKind(editor.selectedKind));
     }
     // Only the overlay on the key display shows a panel while a region is chosen.
-    if (!in.windowIsKey)
+    if (!in.windowIsFocused)
         return std::nullopt;
     if (in.elementModeActive)
         return plain(Case::elementPick);

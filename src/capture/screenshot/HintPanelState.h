@@ -7,7 +7,7 @@
 #include <optional>
 
 class AnnotationEditorController;
-class UserDefaults;
+class PreferencesStore;
 
 // What the overlay's editor is doing, as far as the hint panel cares.
 struct HintEditorFacts {
@@ -37,8 +37,8 @@ struct HintPanelInputs {
     std::optional<HintEditorFacts> editor;
     // The capture composite has windows that can be removed.
     bool hasRemovableWindows = false;
-    // The overlay's window exists and is the key window.
-    bool windowIsKey = false;
+    // The overlay's window exists and is the focused window.
+    bool windowIsFocused = false;
     bool elementModeActive = false;
     // A selection rectangle is being dragged and is at least 2 × 2 points.
     bool liveSelection = false;
@@ -77,9 +77,9 @@ struct HintPanelState {
 
     // The user setting that switches the panel off; missing reads as false.
     static inline const QString hiddenKey = QStringLiteral("screenshot.hintPanelHidden");
-    static bool isHidden(const UserDefaults& defaults);
+    static bool isHidden(const PreferencesStore& defaults);
     // The hint toggle key: stores the negation of the setting.
-    static void toggleHidden(UserDefaults& defaults);
+    static void toggleHidden(PreferencesStore& defaults);
 
     // What the panel should show for the overlay's state; none hides it. The overlay's
     // desiredHintState() is this over the inputs it gathers.

@@ -1,6 +1,6 @@
 #include "capture/screenshot/LoupeZoom.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@ double LoupeZoom::fromStored(double stored) {
     return std::exp2(exponent);
 }
 
-double LoupeZoom::load(UserDefaults& defaults) {
+double LoupeZoom::load(PreferencesStore& defaults) {
     // A missing key, or one holding text or a list, reads as 0.
     return fromStored(defaults.doubleForKey(settingsKey));
 }
@@ -33,7 +33,7 @@ LoupeZoom::Step LoupeZoom::stepped(double zoom, double accumulator, double level
     return {levels[size_t(target)], sum - whole};
 }
 
-bool LoupeZoom::adjust(double& zoom, double& accumulator, double levelsBy, UserDefaults& defaults) {
+bool LoupeZoom::adjust(double& zoom, double& accumulator, double levelsBy, PreferencesStore& defaults) {
     if (levelsBy == 0)
         return false;
     const Step next = stepped(zoom, accumulator, levelsBy);

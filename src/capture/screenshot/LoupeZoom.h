@@ -17,7 +17,7 @@ inline constexpr double initialZoom = 8;
 // the nearest power of two by its logarithm, 2 to 32 (5 gives 4, 100 gives 32).
 double fromStored(double stored);
 // The zoom a new overlay starts with, from the store.
-double load(UserDefaults& defaults = Platform::standardUserDefaults());
+double load(PreferencesStore& defaults = Platform::preferencesStore());
 
 struct Step {
     double zoom = initialZoom;
@@ -33,6 +33,6 @@ Step stepped(double zoom, double accumulator, double levelsBy);
 // stores the zoom when it changed. True when the zoom changed (the view redraws then).
 // The caller checks that the loupe is shown.
 bool adjust(double& zoom, double& accumulator, double levelsBy,
-            UserDefaults& defaults = Platform::standardUserDefaults());
+            PreferencesStore& defaults = Platform::preferencesStore());
 
 } // namespace LoupeZoom

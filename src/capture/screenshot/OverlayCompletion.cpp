@@ -20,7 +20,7 @@
 #include "clipboard/OwnClipboard.h"
 #include "platform/ImageAnalyzerEngine.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/localization/Localization.h"
 
 #include <QPainter>
@@ -34,7 +34,7 @@ namespace {
 const QString lastRegionKey = QStringLiteral("screenshot.lastRegionGlobal");
 
 EditorServices systemEditorServices() {
-    return EditorServices{Platform::scheduler(), AnnotationStyleStorage::userDefaults(),
+    return EditorServices{Platform::scheduler(), AnnotationStyleStorage::preferences(),
                           EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
 }
 
@@ -344,12 +344,12 @@ void OverlayCompletion::finishTranslateRegion(const QRectF& rect, const QImage& 
 void OverlayCompletion::saveLastRegion(const QRectF& rect) {
     if (!view_.windowFrame())
         return;
-    Platform::standardUserDefaults().setString(lastRegionKey, G::regionString(view_.globalRect(rect)));
+    Platform::preferencesStore().setString(lastRegionKey, G::regionString(view_.globalRect(rect)));
 }
 
 std::optional<QRectF> OverlayCompletion::lastRegionLocal() const {
     const auto frame = view_.windowFrame();
-    const auto text = Platform::standardUserDefaults().stringForKey(lastRegionKey);
+    const auto text = Platform::preferencesStore().stringForKey(lastRegionKey);
     if (!frame || !text)
         return std::nullopt;
     const auto stored = G::regionFromString(*text);

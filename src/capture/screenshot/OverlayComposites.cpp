@@ -21,7 +21,7 @@
 #include "clipboard/OwnClipboard.h"
 #include "platform/ImageAnalyzerEngine.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/localization/Localization.h"
 
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include "capture/screen/ElementDetector.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include <QLineF>
 #include <QPointer>
@@ -43,7 +43,7 @@ std::optional<QPointF> OverlayElementMode::axGlobalPoint(const QPointF& p) const
     const auto frame = view_.windowFrame();
     if (!frame)
         return std::nullopt;
-    const double H = OverlayWindowPicking::cgMainDisplayHeight();
+    const double H = OverlayWindowPicking::primaryDisplayHeight();
     return QPointF(p.x() + frame->x(), H - (p.y() + frame->y()));
 }
 
@@ -51,7 +51,7 @@ QRectF OverlayElementMode::localRect(const QRectF& r) const {
     const auto frame = view_.windowFrame();
     if (!frame)
         return {};
-    const double H = OverlayWindowPicking::cgMainDisplayHeight();
+    const double H = OverlayWindowPicking::primaryDisplayHeight();
     const QRectF local(r.x() - frame->x(), (H - r.bottom()) - frame->y(), r.width(), r.height());
     return local.intersected(QRectF(0, 0, view_.width(), view_.height()));
 }
@@ -188,7 +188,7 @@ bool OverlayElementMode::elementSnapEnabled() const {
     if (!elementDetectionAvailable())
         return false;
     const auto stored =
-        Platform::standardUserDefaults().objectForKey(QStringLiteral("screenshotElementSnap"));
+        Platform::preferencesStore().objectForKey(QStringLiteral("screenshotElementSnap"));
     if (stored && stored->typeId() == QMetaType::Bool)
         return stored->toBool();
     return true;

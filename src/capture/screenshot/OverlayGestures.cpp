@@ -17,7 +17,7 @@
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/ui/WheelReading.h"
 
 #include <QLineF>

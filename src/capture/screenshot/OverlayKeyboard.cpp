@@ -18,7 +18,7 @@
 #include "platform/KeyTable.h"
 #include "platform/Platform.h"
 #include "platform/SystemSound.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -271,7 +271,7 @@ bool OverlayKeyboard::performKeyEquivalent(const QKeyEvent& event) {
     const QString characters = charactersIgnoringModifiers(event);
     if (exactlyCommand(flags, true) &&
         (characters == QLatin1String("/") || characters == QLatin1String("?"))) {
-        HintPanelState::toggleHidden(Platform::standardUserDefaults());
+        HintPanelState::toggleHidden(Platform::preferencesStore());
         view_.scheduleHintRefresh();
         return true;
     }

@@ -19,7 +19,7 @@
 #include "platform/KeyTable.h"
 #include "platform/Platform.h"
 #include "platform/SystemSound.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/recording/RecordingArmedModel.h"
 
 #include <QCursor>
@@ -53,7 +53,7 @@ void OverlayRecordArming::switchToScreenshotMode() {
 RecordingArmedModel& OverlayRecordArming::armedModel() {
     // One per overlay: switching between screenshot and recording keeps the bar's choices.
     if (!recordFormatModel_)
-        recordFormatModel_ = new RecordingArmedModel(Platform::standardUserDefaults(), &view_);
+        recordFormatModel_ = new RecordingArmedModel(Platform::preferencesStore(), &view_);
     return *recordFormatModel_;
 }
 

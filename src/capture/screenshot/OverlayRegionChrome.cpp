@@ -25,7 +25,7 @@
 #include "clipboard/OwnClipboard.h"
 #include "platform/ImageAnalyzerEngine.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/WheelReading.h"
 
@@ -100,7 +100,7 @@ void OverlayRegionChrome::showRegionChrome() {
     for (QWidget* badge : std::as_const(textCapture().qrBadges()))
         setLayerShown(badge, true);
     if (regionBadge_) {
-        const bool shadowOn = ScreenshotDropShadow::isEnabled(Platform::standardUserDefaults());
+        const bool shadowOn = ScreenshotDropShadow::isEnabled(Platform::preferencesStore());
         if (regionBadge_->shadowOn != shadowOn) {
             regionBadge_->shadowOn = shadowOn;
             regionBadge_->update();

@@ -10,7 +10,7 @@
 // override-redirect (on every workspace, above everything, no window manager), covering
 // its screen's rectangle, with mouse tracking, the crosshair and no input method. It
 // holds one content widget (the selection overlay) filling it. The window manager gives
-// it no focus; the session gives it focus and grabs through KeyWindowFocus.
+// it no focus; the session gives it focus and grabs through WindowFocusGrab.
 class OverlayWindow final : public QWidget, public CaptureChromeWindow {
     Q_OBJECT
 public:

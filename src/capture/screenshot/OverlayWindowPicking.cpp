@@ -36,8 +36,8 @@ QRectF loupeSquare(const QPointF& at) {
 
 OverlayWindowPicking::OverlayWindowPicking(ScreenshotOverlayView& view) : OverlayPart(view) {}
 
-double OverlayWindowPicking::cgMainDisplayHeight() {
-    return WindowPicking::cgMainDisplayHeight();
+double OverlayWindowPicking::primaryDisplayHeight() {
+    return WindowPicking::primaryDisplayHeight();
 }
 
 void OverlayWindowPicking::snapshotOnScreenWindows(const QList<WindowListEntry>& list) {
@@ -52,7 +52,7 @@ void OverlayWindowPicking::snapshotOnScreenWindows(const QList<WindowListEntry>&
                        "primaryHeight=%7")
             .arg(decimal(frame->x()), decimal(frame->y()), decimal(frame->width()), decimal(frame->height()))
             .arg(cachedWindows_->size())
-            .arg(decimal(WindowPicking::cgMainDisplayHeight(screens)),
+            .arg(decimal(WindowPicking::primaryDisplayHeight(screens)),
                  decimal(WindowPicking::primaryScreenHeight(screens))));
 }
 

@@ -27,7 +27,7 @@ public:
     void updateReselectHover(const QPointF& viewPoint);
     void updateReselectHover(const QPointF& viewPoint, bool commandHeld);
     void setReselectHover(std::optional<QRectF> rect, std::optional<quint32> id);
-    static double cgMainDisplayHeight();
+    static double primaryDisplayHeight();
 
     const std::optional<QList<PickableWindow>>& cachedWindows() const { return cachedWindows_; }
     const QHash<quint32, QImage>& preCapturedWindowImages() const { return preCapturedWindowImages_; }

@@ -8,7 +8,7 @@
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screen/ScreenshotWindowList.h"
 #include "capture/screenshot/ArmedRecordingPreviews.h"
-#include "capture/screenshot/MainRunLoopWakeupPump.h"
+#include "capture/screenshot/MainThreadWaker.h"
 #include "capture/screenshot/OverlayElementMode.h"
 #include "capture/screenshot/OverlayWindow.h"
 #include "capture/screenshot/OverlayWindowPicking.h"
@@ -18,7 +18,7 @@
 #include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/WindowPicking.h"
 #include "platform/CaptureDisplays.h"
-#include "platform/KeyWindowFocus.h"
+#include "platform/WindowFocusGrab.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/Screens.h"
@@ -118,10 +118,10 @@ QHash<quint32, ScreenshotOverlayView*> RegionScreenshotController::overlaysByDis
     return result;
 }
 
-OverlayWindow* RegionScreenshotController::keyWindow() const {
-    if (!keyWindow_ || Platform::keyWindowFocus().holder() != keyWindow_->windowNumber())
+OverlayWindow* RegionScreenshotController::focusedWindow() const {
+    if (!focusedWindow_ || Platform::windowFocusGrab().holder() != focusedWindow_->windowNumber())
         return nullptr;
-    return keyWindow_;
+    return focusedWindow_;
 }
 
 // --- Entries ---
@@ -195,7 +195,7 @@ void RegionScreenshotController::begin(Mode mode, Handlers handlers) {
         handlers.onResult(AnnotationResult::cancelled(), std::nullopt);
         return;
     }
-    MainRunLoopWakeupPump::pump(wakeupSeconds, wakeupIntervalSeconds);
+    MainThreadWaker::pump(wakeupSeconds, wakeupIntervalSeconds);
 
     QElapsedTimer listClock;
     listClock.start();
@@ -219,7 +219,7 @@ void RegionScreenshotController::beginOpenMenuPath(Mode mode, const Handlers& ha
         if (!trimmed.contains(id))
             trimmed.append(id);
     QList<quint32> ids = trimmed;
-    if (const auto front = ScreenshotWindowList::frontmostWindowID(list, pid))
+    if (const auto front = ScreenshotWindowList::topmostWindowID(list, pid))
         ids.append(*front);
 
     // Nothing of ours is up yet but the chrome, which stays out of these grabs.
@@ -284,9 +284,9 @@ void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handl
     const qint64 pid = ownPID();
     QList<quint32> earlyIDs;
     if (const auto under = ScreenshotWindowList::windowUnderCursor(
-            list, pid, mouse, WindowPicking::cgMainDisplayHeight(screens)))
+            list, pid, mouse, WindowPicking::primaryDisplayHeight(screens)))
         earlyIDs.append(*under);
-    if (const auto front = ScreenshotWindowList::frontmostWindowID(list, pid);
+    if (const auto front = ScreenshotWindowList::topmostWindowID(list, pid);
         front && !earlyIDs.contains(*front))
         earlyIDs.append(*front);
 
@@ -386,7 +386,7 @@ void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handl
         Qt::QueuedConnection);
 
     keyFallback_ = scheduler.schedule(keyFocusFallbackSeconds, [self, gen] {
-        if (!self || !self->isCurrent(gen) || self->windows_.isEmpty() || self->keyWindow())
+        if (!self || !self->isCurrent(gen) || self->windows_.isEmpty() || self->focusedWindow())
             return;
         ScreenshotDiagnostics::log(
             QStringLiteral("freeze still pending after 2s — granting key focus early"));
@@ -648,9 +648,9 @@ void RegionScreenshotController::makeKey(OverlayWindow* window) {
     Slot* slot = slotOf(window);
     if (!slot || sessionFinished_)
         return;
-    switch (Platform::keyWindowFocus().take(window->windowNumber())) {
-    case KeyWindowFocus::Result::granted:
-        keyWindow_ = window;
+    switch (Platform::windowFocusGrab().take(window->windowNumber())) {
+    case WindowFocusGrab::Result::granted:
+        focusedWindow_ = window;
         grabRetryDeadline_.reset();
         if (slot->view)
             slot->view->setFocus(Qt::ActiveWindowFocusReason);
@@ -659,7 +659,7 @@ void RegionScreenshotController::makeKey(OverlayWindow* window) {
             if (each.view)
                 each.view->scheduleHintRefresh();
         return;
-    case KeyWindowFocus::Result::alreadyGrabbed: {
+    case WindowFocusGrab::Result::alreadyGrabbed: {
         Scheduler& scheduler = Platform::scheduler();
         if (!grabRetryDeadline_)
             grabRetryDeadline_ = scheduler.now() + grabRetryLimitSeconds;
@@ -674,7 +674,7 @@ void RegionScreenshotController::makeKey(OverlayWindow* window) {
         });
         return;
     }
-    case KeyWindowFocus::Result::failed:
+    case WindowFocusGrab::Result::failed:
         break;
     }
     grabsFailed();
@@ -732,7 +732,7 @@ void RegionScreenshotController::routeCursorAcrossScreens(Qt::KeyboardModifiers 
     const QPointF mouse = pointer();
     const bool command = ScreenshotOverlayView::commandHeld(modifiers);
     if (const Slot* under = slotContaining(mouse))
-        if (under->window && under->view && under->view->hasFrozenBitmap() && keyWindow() != under->window)
+        if (under->window && under->view && under->view->hasFrozenBitmap() && focusedWindow() != under->window)
             makeKey(under->window);
     // makeKey may end the session (grabs failing for good).
     const QList<Slot> current = windows_;
@@ -776,7 +776,7 @@ void RegionScreenshotController::keepOnly(OverlayWindow* window) {
     }
     windows_ = kept;
     // The grabs may have gone with a closed window; the annotated one holds them now.
-    if (keyWindow() != window && window->isVisible())
+    if (focusedWindow() != window && window->isVisible())
         makeKey(window);
 }
 
@@ -789,8 +789,8 @@ void RegionScreenshotController::dismiss() {
     grabRetry_.cancel();
     keyFallback_.cancel();
     grabRetryDeadline_.reset();
-    Platform::keyWindowFocus().release();
-    keyWindow_ = nullptr;
+    Platform::windowFocusGrab().release();
+    focusedWindow_ = nullptr;
     // Views may be inside their own callback: windows go once control is back in the loop.
     for (const Slot& slot : std::as_const(windows_))
         if (slot.window) {
@@ -882,7 +882,7 @@ PreCapturedWindows RegionScreenshotController::preGrabWindows(WindowServer& serv
     clock.start();
     const QList<quint32> panels = ScreenshotWindowList::elevatedPanelWindowIDs(list, ownPID, displays);
     QList<quint32> ids = panels;
-    if (const auto front = ScreenshotWindowList::frontmostWindowID(list, ownPID))
+    if (const auto front = ScreenshotWindowList::topmostWindowID(list, ownPID))
         ids.append(*front);
     PreCapturedWindows result;
     result.images = ScreenshotWindowList::captureWindowsConcurrently(

@@ -93,7 +93,7 @@ public:
     bool sessionFinished() const { return sessionFinished_; }
     int sessionGeneration() const { return sessionGeneration_; }
     // The window holding focus and grabs; none before the first frozen display.
-    OverlayWindow* keyWindow() const;
+    OverlayWindow* focusedWindow() const;
     DisplayCapturing& capturer() const { return *capturer_; }
 
     // --- Window operations of the session ---
@@ -110,7 +110,7 @@ public:
     void attachCaptures(const QList<CapturedDisplay>& captures);
     void applyPreCaptured(const PreCapturedWindows& windows);
 
-    // The floating panels and the frontmost window of other programs, grabbed from their
+    // The floating panels and the topmost window of other programs, grabbed from their
     // own pixmaps, the panels trimmed. Any thread.
     static PreCapturedWindows preGrabWindows(WindowServer& server, const QList<WindowListEntry>& list,
                                              qint64 ownPID, const QList<QRectF>& displays);
@@ -174,7 +174,7 @@ private:
     bool sessionFinished_ = false;
     int sessionGeneration_ = 0;
     ResultHandler finishSession_;
-    QPointer<OverlayWindow> keyWindow_;
+    QPointer<OverlayWindow> focusedWindow_;
     ScheduledWork keyFallback_;
     ScheduledWork grabRetry_;
     std::optional<double> grabRetryDeadline_;

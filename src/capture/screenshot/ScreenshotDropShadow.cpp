@@ -2,13 +2,13 @@
 
 #include "annotation/render/DropShadowDecorator.h"
 #include "platform/Screens.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
-bool ScreenshotDropShadow::isEnabled(const UserDefaults& defaults) {
+bool ScreenshotDropShadow::isEnabled(const PreferencesStore& defaults) {
     return defaults.boolForKey(settingKey);
 }
 
-void ScreenshotDropShadow::setEnabled(bool enabled, UserDefaults& defaults) {
+void ScreenshotDropShadow::setEnabled(bool enabled, PreferencesStore& defaults) {
     defaults.setBool(settingKey, enabled);
 }
 

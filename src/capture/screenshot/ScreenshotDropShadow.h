@@ -7,7 +7,7 @@
 #include <optional>
 
 class Screens;
-class UserDefaults;
+class PreferencesStore;
 
 // The rules of the soft drop shadow round fresh screenshots: the setting that switches
 // it, the deliveries it applies to, the scale it is drawn at, and the decoration itself.
@@ -18,8 +18,8 @@ namespace ScreenshotDropShadow {
 inline const QString settingKey = QStringLiteral("screenshotDropShadow");
 
 // Unset reads as off.
-bool isEnabled(const UserDefaults& defaults);
-void setEnabled(bool enabled, UserDefaults& defaults);
+bool isEnabled(const PreferencesStore& defaults);
+void setEnabled(bool enabled, PreferencesStore& defaults);
 // Only a fresh capture that is copied or saved with the setting on; a pin never.
 bool applies(AnnotationAction action, bool enabled, bool freshCapture);
 // The scale of the first screen, in the order the platform lists them, whose frame meets

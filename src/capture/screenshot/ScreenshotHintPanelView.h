@@ -68,7 +68,7 @@ public:
     // The overlay's updateHintPanel(): brings its panel in line with the desired state
     // (HintPanelState::desired) clear of the obstacles (HintPanelPlacement::obstacles),
     // both in the overlay's y-up view space. Creates the panel on the first state and
-    // returns it; the panel stays the overlay's frontmost child.
+    // returns it; the panel stays the overlay's topmost child.
     static ScreenshotHintPanelView* refresh(QWidget* overlay, ScreenshotHintPanelView* panel,
                                             const std::optional<HintPanelState>& desired,
                                             const QList<QRectF>& obstacles);

@@ -37,7 +37,7 @@ double WindowPicking::primaryScreenHeight(const QList<CaptureScreen>& screens) {
     return screens.isEmpty() ? 0 : screens.first().frame.height();
 }
 
-double WindowPicking::cgMainDisplayHeight(const QList<CaptureScreen>& screens) {
+double WindowPicking::primaryDisplayHeight(const QList<CaptureScreen>& screens) {
     // The primary display comes first; a display list that cannot size it falls back
     // to the display at the origin of the global space.
     if (!screens.isEmpty() && screens.first().frame.height() > 0)
@@ -45,8 +45,8 @@ double WindowPicking::cgMainDisplayHeight(const QList<CaptureScreen>& screens) {
     return primaryScreenHeight(screens);
 }
 
-double WindowPicking::cgMainDisplayHeight() {
-    return cgMainDisplayHeight(Platform::captureDisplays().screens());
+double WindowPicking::primaryDisplayHeight() {
+    return primaryDisplayHeight(Platform::captureDisplays().screens());
 }
 
 QSet<quint32> WindowPicking::pickableOwnWindows(const QList<QWidget*>& topLevels) {
@@ -117,7 +117,7 @@ QList<PickableWindow> WindowPicking::onScreenWindowRects(const QRectF& overlayFr
 WindowPicking::Context WindowPicking::currentContext() {
     CaptureDisplays& displays = Platform::captureDisplays();
     Context context;
-    context.mainDisplayHeight = cgMainDisplayHeight(displays.screens());
+    context.mainDisplayHeight = primaryDisplayHeight(displays.screens());
     context.ownPID = QCoreApplication::applicationPid();
     context.pickableOwnWindows = pickableOwnWindows();
     context.activeDisplayBounds = DisplaySpanningOverlays::activeDisplayBounds(displays);

@@ -40,8 +40,8 @@ struct Context {
 // The primary display's height in global points: the primary (first) display's height
 // when positive, else that of the first display at the origin, else that of the first
 // display; 0 without displays.
-double cgMainDisplayHeight(const QList<CaptureScreen>& screens);
-double cgMainDisplayHeight();
+double primaryDisplayHeight(const QList<CaptureScreen>& screens);
+double primaryDisplayHeight();
 // The height of the first display at the origin, else of the first display; 0 without
 // displays. Only logged, beside the main height, to spot disagreeing display lists.
 double primaryScreenHeight(const QList<CaptureScreen>& screens);

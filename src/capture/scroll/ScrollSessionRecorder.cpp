@@ -3,7 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/PngWriter.h"
 #include "platform/SystemLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -116,7 +116,7 @@ bool ScrollSessionRecorder::isEnabled() {
     const QByteArray value = qgetenv(kEnvironmentVariable);
     if (value == "1")
         return true;
-    return Platform::standardUserDefaults().boolForKey(QString::fromLatin1(kUserDefaultsKey));
+    return Platform::preferencesStore().boolForKey(QString::fromLatin1(kPreferenceKey));
 }
 
 QString ScrollSessionRecorder::sessionsFolder() {

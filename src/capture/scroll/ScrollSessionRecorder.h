@@ -47,7 +47,7 @@ public:
     };
 
     static constexpr const char* kEnvironmentVariable = "TOVRA_SCROLL_RECORD";
-    static constexpr const char* kUserDefaultsKey = "TovraScrollRecord";
+    static constexpr const char* kPreferenceKey = "TovraScrollRecord";
     static constexpr const char* kQueueLabel = "app.tovra.scrollcapture.recorder";
 
     // A recorder for a new session folder when recording is switched on, else null.

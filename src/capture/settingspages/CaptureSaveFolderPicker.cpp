@@ -3,7 +3,7 @@
 #include "platform/FolderChooser.h"
 #include "platform/Platform.h"
 #include "platform/SystemLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/localization/Localization.h"
 #include "shared/services/FileManagerReveal.h"
 
@@ -47,9 +47,9 @@ bool canWriteInto(const QString& folder) {
 } // namespace
 
 CaptureSaveFolderPicker::CaptureSaveFolderPicker(QObject* parent)
-    : CaptureSaveFolderPicker(Platform::standardUserDefaults(), CaptureFileSystem::standard(), parent) {}
+    : CaptureSaveFolderPicker(Platform::preferencesStore(), CaptureFileSystem::standard(), parent) {}
 
-CaptureSaveFolderPicker::CaptureSaveFolderPicker(UserDefaults& defaults, CaptureFileSystem fileSystem,
+CaptureSaveFolderPicker::CaptureSaveFolderPicker(PreferencesStore& defaults, CaptureFileSystem fileSystem,
                                                  QObject* parent)
     : QObject(parent), target_(CaptureSaveFolder::captures()), defaults_(defaults),
       fileSystem_(std::move(fileSystem)) {

@@ -5,7 +5,7 @@
 #include <QString>
 
 class QWidget;
-class UserDefaults;
+class PreferencesStore;
 
 // What the save-folder control shows and does: the folder captures go to, named on its
 // button, and the choose, reveal and reset commands of its menu. Every place that shows
@@ -14,9 +14,9 @@ class UserDefaults;
 class CaptureSaveFolderPicker : public QObject {
     Q_OBJECT
 public:
-    // Over the standard user defaults and the user's folders.
+    // Over the standard preferences and the user's folders.
     explicit CaptureSaveFolderPicker(QObject* parent = nullptr);
-    CaptureSaveFolderPicker(UserDefaults& defaults, CaptureFileSystem fileSystem, QObject* parent = nullptr);
+    CaptureSaveFolderPicker(PreferencesStore& defaults, CaptureFileSystem fileSystem, QObject* parent = nullptr);
 
     const CaptureSaveFolder& target() const { return target_; }
     // The folder shown and offered as the starting point.
@@ -46,7 +46,7 @@ private:
     void adopt(const QString& chosen);
 
     const CaptureSaveFolder& target_;
-    UserDefaults& defaults_;
+    PreferencesStore& defaults_;
     CaptureFileSystem fileSystem_;
     QString folder_;
 };

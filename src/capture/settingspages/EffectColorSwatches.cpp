@@ -2,7 +2,7 @@
 
 #include "capture/overlays/RecordingEffectColor.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -68,9 +68,9 @@ EffectColorSwatches::EffectColorSwatches(RecordingEffectColor initial,
 
 EffectColorSwatches* EffectColorSwatches::forRecording(QWidget* parent) {
     return new EffectColorSwatches(
-        RecordingEffectColors::current(Platform::standardUserDefaults()),
+        RecordingEffectColors::current(Platform::preferencesStore()),
         [](RecordingEffectColor color) {
-            RecordingEffectColors::setCurrent(color, Platform::standardUserDefaults());
+            RecordingEffectColors::setCurrent(color, Platform::preferencesStore());
         },
         parent);
 }

@@ -42,7 +42,7 @@ LiveSpotlightRadiusSlider::LiveSpotlightRadiusSlider(std::function<void()> didSt
 }
 
 void LiveSpotlightRadiusSlider::reload() {
-    radius_ = PresentationPreferences::spotlightRadius(Platform::standardUserDefaults());
+    radius_ = PresentationPreferences::spotlightRadius(Platform::preferencesStore());
     const QSignalBlocker quiet(slider_);
     slider_->setValue(int(std::lround(radius_ * tenthsPerPoint)));
     label_->setText(wholePoints(radius_));
@@ -51,7 +51,7 @@ void LiveSpotlightRadiusSlider::reload() {
 void LiveSpotlightRadiusSlider::take(int tenths) {
     radius_ = double(tenths) / tenthsPerPoint;
     label_->setText(wholePoints(radius_));
-    PresentationPreferences::setSpotlightRadius(radius_, Platform::standardUserDefaults());
+    PresentationPreferences::setSpotlightRadius(radius_, Platform::preferencesStore());
     if (didStore_)
         didStore_();
 }

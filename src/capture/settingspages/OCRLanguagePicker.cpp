@@ -1,7 +1,7 @@
 #include "capture/settingspages/OCRLanguagePicker.h"
 
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "recognition/OCRLanguagePreference.h"
 #include "shared/localization/LanguageDisplayName.h"
 #include "shared/localization/Localization.h"
@@ -55,7 +55,7 @@ void OCRLanguagePicker::toggle(const QString& tag, bool on) {
     else if (selected_.size() >= 2)
         selected_.remove(tag);
     // Written even when nothing changed: it also drops stored tags that are not offered.
-    Platform::standardUserDefaults().setObject(OCRLanguagePreference::defaultsKey, chosen());
+    Platform::preferencesStore().setObject(OCRLanguagePreference::defaultsKey, chosen());
     sync();
 }
 

@@ -2,7 +2,7 @@
 
 #include "capture/stickers/PinnedStickerPreferences.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/DoubleTapModifier.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
@@ -48,7 +48,7 @@ ShortcutJumpRow* pinRow(const std::optional<GlobalHotkeyBinding>& key, const std
 
 SettingsPinPage::SettingsPinPage(const SettingsPageContext& context, QWidget* parent)
     : SettingsPageScroll(SettingsSection::pin, parent), context_(context) {
-    UserDefaults& defaults = Platform::standardUserDefaults();
+    PreferencesStore& defaults = Platform::preferencesStore();
     shown_ = pinShortcut(context_.binding->value());
     shortcut_ = pinRow(shown_.first, shown_.second);
     auto* shortcuts = new SettingsGroup(L(QStringLiteral("capture.section.pin.shortcuts")),
@@ -66,7 +66,7 @@ SettingsPinPage::SettingsPinPage(const SettingsPageContext& context, QWidget* pa
     connect(opacity_, &SettingsPopUp::chosen, this, [](const QVariant& tag) {
         const int percent = std::clamp(tag.toInt(), PinnedStickerPreferences::minimumOpacityPercent,
                                        PinnedStickerPreferences::maximumOpacityPercent);
-        Platform::standardUserDefaults().setInteger(PinnedStickerPreferences::defaultOpacityPercentKey,
+        Platform::preferencesStore().setInteger(PinnedStickerPreferences::defaultOpacityPercentKey,
                                                     percent);
     });
     pin_->addRow(new SettingsRow(L(QStringLiteral("capture.pin.opacity")), opacity_,
@@ -75,7 +75,7 @@ SettingsPinPage::SettingsPinPage(const SettingsPageContext& context, QWidget* pa
     shadow_ = new SettingsSwitch;
     shadow_->setChecked(PinnedStickerPreferences::showsShadow(defaults));
     connect(shadow_, &QAbstractButton::clicked, this, [](bool on) {
-        Platform::standardUserDefaults().setBool(PinnedStickerPreferences::showsShadowKey, on);
+        Platform::preferencesStore().setBool(PinnedStickerPreferences::showsShadowKey, on);
     });
     pin_->addRow(new SettingsRow(L(QStringLiteral("capture.pin.shadow")), shadow_,
                                  L(QStringLiteral("capture.pin.shadow.desc"))));
@@ -94,7 +94,7 @@ void SettingsPinPage::followSettings() {
 void SettingsPinPage::showEvent(QShowEvent* event) {
     // Stored straight in the defaults: read again at each showing.
     if (!event->spontaneous()) {
-        UserDefaults& defaults = Platform::standardUserDefaults();
+        PreferencesStore& defaults = Platform::preferencesStore();
         opacity_->setValue(PinnedStickerPreferences::defaultOpacityPercent(defaults));
         shadow_->setChecked(PinnedStickerPreferences::showsShadow(defaults));
     }

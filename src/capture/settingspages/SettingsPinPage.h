@@ -1,6 +1,6 @@
 #pragma once
 // The pin section: the jump to the pin shortcut, and the opacity and shadow new pinned
-// captures start with (written straight to the user defaults store).
+// captures start with (written straight to the preferences store).
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
 #include "shared/settingsui/SettingsPageContext.h"
 #include "shared/settingsui/SettingsPageScroll.h"

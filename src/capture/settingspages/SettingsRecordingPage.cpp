@@ -8,7 +8,7 @@
 #include "capture/settingspages/LiveSpotlightRadiusSlider.h"
 #include "capture/settingspages/SettingsPermissionBanner.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
 #include "shared/localization/Localization.h"
@@ -27,8 +27,8 @@
 
 namespace {
 
-UserDefaults& defaults() {
-    return Platform::standardUserDefaults();
+PreferencesStore& defaults() {
+    return Platform::preferencesStore();
 }
 
 // Adds rows to a group with one divider between each two.

@@ -2,7 +2,7 @@
 // The recording section: the screen-reading banner, the jump to the recording shortcut,
 // the output, behaviour and overlay rows of a recording, and the camera bubble. The
 // default format, the effect switches, the effect colour and the spotlight radius are
-// kept in the user defaults store outside the settings value; their controls read the
+// kept in the preferences store outside the settings value; their controls read the
 // store each time the page shows and write it at once.
 #include "capture/settingspages/RecordingCameraEnableSwitch.h"
 #include "shared/settingsui/SettingsPageContext.h"
@@ -82,7 +82,7 @@ private:
     void buildRecording(const Services& services);
     void buildCamera(const Services& services);
     void refresh();
-    // The choices kept in the user defaults store, read again.
+    // The choices kept in the preferences store, read again.
     void reloadStoredChoices();
 
     SettingsPageContext context_;

@@ -6,7 +6,7 @@
 #include "capture/settingspages/OCRLanguagePicker.h"
 #include "capture/settingspages/SettingsPermissionBanner.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
 #include "shared/localization/Localization.h"
@@ -36,7 +36,7 @@ SettingsScreenshotPage::SettingsScreenshotPage(const SettingsPageContext& contex
     SettingsBinding* binding = context_.binding;
     const AppSettings settings = binding->value();
     const BuildTarget build = BuildTarget::current();
-    UserDefaults& defaults = Platform::standardUserDefaults();
+    PreferencesStore& defaults = Platform::preferencesStore();
 
     banner_ = new SettingsPermissionBanner(TovraSystemPermission::screenRecording, std::move(screenCheck));
     addGroup(banner_);
@@ -76,14 +76,14 @@ SettingsScreenshotPage::SettingsScreenshotPage(const SettingsPageContext& contex
     dropShadow_ = new SettingsSwitch;
     dropShadow_->setChecked(defaults.boolForKey(ScreenshotDropShadow::settingKey));
     connect(dropShadow_, &QAbstractButton::clicked, this,
-            [](bool on) { Platform::standardUserDefaults().setBool(ScreenshotDropShadow::settingKey, on); });
+            [](bool on) { Platform::preferencesStore().setBool(ScreenshotDropShadow::settingKey, on); });
     screenshot_->addRow(new SettingsRow(L(QStringLiteral("screenshot.dropShadow")), dropShadow_,
                                         L(QStringLiteral("screenshot.dropShadow.desc"))));
     screenshot_->addRow(new SettingsRowDivider);
     hintPanel_ = new SettingsSwitch;
     hintPanel_->setChecked(!defaults.boolForKey(HintPanelState::hiddenKey));
     connect(hintPanel_, &QAbstractButton::clicked, this,
-            [](bool on) { Platform::standardUserDefaults().setBool(HintPanelState::hiddenKey, !on); });
+            [](bool on) { Platform::preferencesStore().setBool(HintPanelState::hiddenKey, !on); });
     screenshot_->addRow(new SettingsRow(L(QStringLiteral("capture.hintPanel")), hintPanel_,
                                         L(QStringLiteral("capture.hintPanel.desc"))));
     if ((build.channel == BuildChannel::direct)) {
@@ -167,5 +167,5 @@ void SettingsScreenshotPage::refresh() {
 void SettingsScreenshotPage::showEvent(QShowEvent* event) {
     SettingsPageScroll::showEvent(event);
     // The region overlay's size badge can switch the shadow too.
-    dropShadow_->setChecked(Platform::standardUserDefaults().boolForKey(ScreenshotDropShadow::settingKey));
+    dropShadow_->setChecked(Platform::preferencesStore().boolForKey(ScreenshotDropShadow::settingKey));
 }

@@ -1,25 +1,25 @@
 #include "capture/stickers/PinnedStickerPreferences.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include <algorithm>
 #include <cmath>
 
-int PinnedStickerPreferences::defaultOpacityPercent(const UserDefaults& defaults) {
+int PinnedStickerPreferences::defaultOpacityPercent(const PreferencesStore& defaults) {
     const auto value = defaults.objectForKey(defaultOpacityPercentKey);
-    const auto kind = value ? UserDefaults::kindOf(*value) : std::nullopt;
+    const auto kind = value ? PreferencesStore::kindOf(*value) : std::nullopt;
     // A number with a fraction, or any other kind, is no percentage.
     const bool whole =
-        kind == UserDefaults::Kind::Integer ||
-        (kind == UserDefaults::Kind::Double && std::trunc(value->toDouble()) == value->toDouble());
+        kind == PreferencesStore::Kind::Integer ||
+        (kind == PreferencesStore::Kind::Double && std::trunc(value->toDouble()) == value->toDouble());
     if (!whole)
         return maximumOpacityPercent;
     return int(std::clamp<double>(value->toDouble(), minimumOpacityPercent, maximumOpacityPercent));
 }
 
-bool PinnedStickerPreferences::showsShadow(const UserDefaults& defaults) {
+bool PinnedStickerPreferences::showsShadow(const PreferencesStore& defaults) {
     const auto value = defaults.objectForKey(showsShadowKey);
-    if (!value || UserDefaults::kindOf(*value) != UserDefaults::Kind::Bool)
+    if (!value || PreferencesStore::kindOf(*value) != PreferencesStore::Kind::Bool)
         return true;
     return value->toBool();
 }

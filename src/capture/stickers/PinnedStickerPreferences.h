@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-class UserDefaults;
+class PreferencesStore;
 
 // The starting look of new stickers, as the pin settings keep it.
 namespace PinnedStickerPreferences {
@@ -12,8 +12,8 @@ constexpr int minimumOpacityPercent = 20;
 constexpr int maximumOpacityPercent = 100;
 
 // The stored whole percentage limited to 20...100; 100 when none is stored.
-int defaultOpacityPercent(const UserDefaults& defaults);
+int defaultOpacityPercent(const PreferencesStore& defaults);
 // The stored switch; on when none is stored.
-bool showsShadow(const UserDefaults& defaults);
+bool showsShadow(const PreferencesStore& defaults);
 
 } // namespace PinnedStickerPreferences

@@ -4,7 +4,7 @@
 #include "platform/OnDeviceTranslation.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "translation/TranslationEnvironment.h"
 #include "translation/TranslationKeychain.h"
 
@@ -48,14 +48,14 @@ public:
     QStringList offeredLanguages() override { return defaultOfferedLanguages(); }
 
     QString targetLanguage() override {
-        const auto stored = Platform::standardUserDefaults().stringForKey(targetLanguageKey);
+        const auto stored = Platform::preferencesStore().stringForKey(targetLanguageKey);
         if (stored && !stored->trimmed().isEmpty())
             return *stored;
         return TranslationEnvironment::current().targetLanguage();
     }
 
     void makeDefaultTarget(const QString& code) override {
-        Platform::standardUserDefaults().setString(targetLanguageKey, code);
+        Platform::preferencesStore().setString(targetLanguageKey, code);
     }
 
     // Headword and the first senses, until the full entry view exists.

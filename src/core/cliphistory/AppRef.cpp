@@ -3,8 +3,8 @@
 #include "core/clips/StoredForm.h"
 
 QString AppRef::id() const {
-    if (bundleID)
-        return *bundleID;
+    if (applicationID)
+        return *applicationID;
     if (name)
         return *name;
     return QString();
@@ -13,13 +13,13 @@ QString AppRef::id() const {
 QString AppRef::displayName() const {
     if (name)
         return *name;
-    if (bundleID)
-        return *bundleID;
+    if (applicationID)
+        return *applicationID;
     return QStringLiteral("Unknown app");
 }
 
 QJsonObject AppRef::toJson() const {
-    return StoredForm::encodeAppIdentity({bundleID, name});
+    return StoredForm::encodeAppIdentity({applicationID, name});
 }
 
 std::optional<AppRef> AppRef::fromJson(const QJsonValue& value, QString* error) {
@@ -27,7 +27,7 @@ std::optional<AppRef> AppRef::fromJson(const QJsonValue& value, QString* error) 
         value, QStringLiteral("Expected an application reference object."), error);
     if (!app)
         return std::nullopt;
-    return AppRef{app->bundleID, app->name};
+    return AppRef{app->applicationID, app->name};
 }
 
 static size_t hashOptional(const std::optional<QString>& text, size_t seed) {
@@ -37,5 +37,5 @@ static size_t hashOptional(const std::optional<QString>& text, size_t seed) {
 }
 
 size_t qHash(const AppRef& ref, size_t seed) noexcept {
-    return hashOptional(ref.name, hashOptional(ref.bundleID, seed));
+    return hashOptional(ref.name, hashOptional(ref.applicationID, seed));
 }

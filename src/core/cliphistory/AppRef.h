@@ -1,5 +1,5 @@
 #pragma once
-// One source application named by a category rule: by bundle identifier, by name, or both.
+// One source application named by a category rule: by application id, by name, or both.
 #include <QHashFunctions>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -7,7 +7,7 @@
 #include <optional>
 
 struct AppRef {
-    std::optional<QString> bundleID;
+    std::optional<QString> applicationID;
     std::optional<QString> name;
 
     // Identity in lists of references; a present empty field still counts as present.

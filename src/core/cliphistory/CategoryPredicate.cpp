@@ -66,7 +66,7 @@ bool CategoryPredicate::isEffective() const {
                           [](const Type& p) { return !p.kinds.isEmpty() || !p.subkinds.isEmpty(); },
                           [](const App& p) {
                               for (const AppRef& ref : p.refs)
-                                  if (hasText(ref.bundleID) || hasText(ref.name))
+                                  if (hasText(ref.applicationID) || hasText(ref.name))
                                       return true;
                               return false;
                           },
@@ -204,8 +204,8 @@ size_t qHash(const CategoryPredicate& predicate, size_t seed) noexcept {
 namespace {
 
 bool refMatches(const AppRef& ref, const ClipItem& item) {
-    if (ref.bundleID && !ref.bundleID->isEmpty() && item.source && item.source->bundleID &&
-        *item.source->bundleID == *ref.bundleID)
+    if (ref.applicationID && !ref.applicationID->isEmpty() && item.source && item.source->applicationID &&
+        *item.source->applicationID == *ref.applicationID)
         return true;
     if (ref.name && !ref.name->isEmpty()) {
         const QString sourceName = item.source ? item.source->name.value_or(QString()) : QString();

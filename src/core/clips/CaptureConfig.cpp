@@ -32,14 +32,14 @@ std::optional<QSet<QString>> decodeSet(const QJsonObject& object, const QString&
 
 } // namespace
 
-bool CaptureConfig::allowsCaptureFromBundleID(const std::optional<QString>& bundleID) const {
+bool CaptureConfig::allowsCaptureFromApplicationID(const std::optional<QString>& applicationID) const {
     if (isPaused)
         return false;
     switch (mode) {
     case Mode::blacklist:
-        return !bundleID || !blacklist.contains(*bundleID);
+        return !applicationID || !blacklist.contains(*applicationID);
     case Mode::whitelist:
-        return bundleID && whitelist.contains(*bundleID);
+        return applicationID && whitelist.contains(*applicationID);
     }
     return false;
 }

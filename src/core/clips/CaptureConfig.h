@@ -28,7 +28,7 @@ struct CaptureConfig {
 
     // Bundle identifiers are compared exactly; content naming no application passes the
     // block list but never the allow list.
-    bool allowsCaptureFromBundleID(const std::optional<QString>& bundleID) const;
+    bool allowsCaptureFromApplicationID(const std::optional<QString>& applicationID) const;
 
     // None when an interval is not a finite number, which JSON cannot hold.
     std::optional<QJsonObject> toJson() const;

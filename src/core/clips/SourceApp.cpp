@@ -3,7 +3,7 @@
 #include "core/clips/StoredForm.h"
 
 QJsonObject SourceApp::toJson() const {
-    return StoredForm::encodeAppIdentity({bundleID, name});
+    return StoredForm::encodeAppIdentity({applicationID, name});
 }
 
 std::optional<SourceApp> SourceApp::fromJson(const QJsonValue& value, QString* error) {
@@ -11,5 +11,5 @@ std::optional<SourceApp> SourceApp::fromJson(const QJsonValue& value, QString* e
         value, QStringLiteral("Expected an object for a source application."), error);
     if (!app)
         return std::nullopt;
-    return SourceApp{app->bundleID, app->name};
+    return SourceApp{app->applicationID, app->name};
 }

@@ -7,10 +7,10 @@
 
 // The application a clipboard item came from.
 struct SourceApp {
-    std::optional<QString> bundleID;
+    std::optional<QString> applicationID;
     std::optional<QString> name;
 
-    // Keys "bundleID" and "name", each only when present; missing or null reads as absent.
+    // Keys "applicationID" and "name", each only when present; missing or null reads as absent.
     QJsonObject toJson() const;
     static std::optional<SourceApp> fromJson(const QJsonValue& value, QString* error = nullptr);
 
@@ -18,6 +18,6 @@ struct SourceApp {
 };
 
 inline size_t qHash(const SourceApp& app, size_t seed = 0) {
-    return qHashMulti(seed, app.bundleID.has_value(), app.bundleID.value_or(QString()), app.name.has_value(),
+    return qHashMulti(seed, app.applicationID.has_value(), app.applicationID.value_or(QString()), app.name.has_value(),
                       app.name.value_or(QString()));
 }

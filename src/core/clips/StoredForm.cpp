@@ -136,8 +136,8 @@ std::optional<std::optional<QString>> optionalString(const QJsonObject& object, 
 
 QJsonObject encodeAppIdentity(const AppIdentity& app) {
     QJsonObject object;
-    if (app.bundleID)
-        object.insert(QStringLiteral("bundleID"), *app.bundleID);
+    if (app.applicationID)
+        object.insert(QStringLiteral("bundleID"), *app.applicationID);
     if (app.name)
         object.insert(QStringLiteral("name"), *app.name);
     return object;
@@ -150,13 +150,13 @@ std::optional<AppIdentity> decodeAppIdentity(const QJsonValue& value, const QStr
         return std::nullopt;
     }
     const QJsonObject object = value.toObject();
-    const auto bundleID = optionalString(object, QStringLiteral("bundleID"), error);
-    if (!bundleID)
+    const auto applicationID = optionalString(object, QStringLiteral("bundleID"), error);
+    if (!applicationID)
         return std::nullopt;
     const auto name = optionalString(object, QStringLiteral("name"), error);
     if (!name)
         return std::nullopt;
-    return AppIdentity{*bundleID, *name};
+    return AppIdentity{*applicationID, *name};
 }
 
 } // namespace StoredForm

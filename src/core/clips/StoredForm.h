@@ -36,10 +36,10 @@ std::optional<bool> optionalBool(const QJsonObject& object, const QString& key, 
 std::optional<std::optional<QString>> optionalString(const QJsonObject& object, const QString& key,
                                                      QString* error);
 
-// An application named by an optional bundle identifier and an optional name, stored under
-// "bundleID" and "name", each written only when present.
+// An application named by an optional application id and an optional name, stored under
+// "applicationID" and "name", each written only when present.
 struct AppIdentity {
-    std::optional<QString> bundleID;
+    std::optional<QString> applicationID;
     std::optional<QString> name;
 };
 QJsonObject encodeAppIdentity(const AppIdentity& app);

@@ -4,8 +4,8 @@
 // Remembers the policy asked for; touches no window.
 class FakeActivationPolicy final : public ActivationPolicy {
 public:
-    void becomeAccessory() override { accessory_ = true; }
-    bool isAccessory() const override { return accessory_; }
+    void stayOutOfTaskbar() override { accessory_ = true; }
+    bool staysOutOfTaskbar() const override { return accessory_; }
     void bringToFront(QWindow& window) override {
         ++broughtToFront;
         lastBroughtToFront = &window;

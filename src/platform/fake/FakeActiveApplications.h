@@ -6,9 +6,9 @@
 
 class FakeActiveApplications final : public ActiveApplications {
 public:
-    std::optional<ApplicationIdentity> frontmost() const override {
+    std::optional<ApplicationIdentity> activeApp() const override {
         std::lock_guard lock(mutex_);
-        return frontmost_;
+        return activeApp_;
     }
     std::optional<QString> displayName(const QString& identifier) const override {
         std::lock_guard lock(mutex_);
@@ -16,9 +16,9 @@ public:
         return it == names_.cend() ? std::nullopt : std::optional<QString>(*it);
     }
 
-    void setFrontmost(std::optional<ApplicationIdentity> app) {
+    void setActiveApp(std::optional<ApplicationIdentity> app) {
         std::lock_guard lock(mutex_);
-        frontmost_ = std::move(app);
+        activeApp_ = std::move(app);
     }
     void setName(const QString& identifier, const QString& name) {
         std::lock_guard lock(mutex_);
@@ -27,6 +27,6 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::optional<ApplicationIdentity> frontmost_;
+    std::optional<ApplicationIdentity> activeApp_;
     QHash<QString, QString> names_;
 };

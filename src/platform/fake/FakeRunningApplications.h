@@ -7,17 +7,17 @@ class FakeRunningApplications final : public RunningApplications {
 public:
     QList<RunningApplication> applications;
 
-    QStringList bundleIdentifiers() const override {
+    QStringList applicationIDs() const override {
         QStringList identifiers;
         for (const RunningApplication& application : applications)
-            if (!identifiers.contains(application.bundleIdentifier))
-                identifiers.append(application.bundleIdentifier);
+            if (!identifiers.contains(application.applicationID))
+                identifiers.append(application.applicationID);
         return identifiers;
     }
-    QList<RunningApplication> instancesOf(const QString& bundleIdentifier) const override {
+    QList<RunningApplication> instancesOf(const QString& applicationID) const override {
         QList<RunningApplication> instances;
         for (const RunningApplication& application : applications)
-            if (application.bundleIdentifier == bundleIdentifier)
+            if (application.applicationID == applicationID)
                 instances.append(application);
         return instances;
     }

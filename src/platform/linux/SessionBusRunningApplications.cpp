@@ -51,7 +51,7 @@ bool SessionBusRunningApplications::isConnected() const {
     return QDBusConnection(connectionName_).isConnected();
 }
 
-QStringList SessionBusRunningApplications::bundleIdentifiers() const {
+QStringList SessionBusRunningApplications::applicationIDs() const {
     QDBusConnection connection(connectionName_);
     if (!connection.isConnected())
         return {};
@@ -65,13 +65,13 @@ QStringList SessionBusRunningApplications::bundleIdentifiers() const {
     return names;
 }
 
-QList<RunningApplication> SessionBusRunningApplications::instancesOf(const QString& bundleIdentifier) const {
+QList<RunningApplication> SessionBusRunningApplications::instancesOf(const QString& applicationID) const {
     QDBusConnection connection(connectionName_);
     if (!connection.isConnected())
         return {};
     QDBusMessage call =
         QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("ListQueuedOwners"));
-    call << bundleIdentifier;
+    call << applicationID;
     const QDBusReply<QStringList> owners = connection.call(call);
     if (!owners.isValid())
         return {};
@@ -80,7 +80,7 @@ QList<RunningApplication> SessionBusRunningApplications::instancesOf(const QStri
         const QDBusReply<uint> pid = connection.interface()->servicePid(owner);
         if (!pid.isValid())
             continue;
-        RunningApplication application{bundleIdentifier, qint64(pid.value()), std::nullopt};
+        RunningApplication application{applicationID, qint64(pid.value()), std::nullopt};
         if (const auto executable = ProcessFacts::executablePathOfProcess(application.processIdentifier))
             application.bundlePath = QFileInfo(*executable).absolutePath();
         instances.append(application);
@@ -88,13 +88,13 @@ QList<RunningApplication> SessionBusRunningApplications::instancesOf(const QStri
     return instances;
 }
 
-bool SessionBusRunningApplications::announce(const QString& bundleIdentifier) {
+bool SessionBusRunningApplications::announce(const QString& applicationID) {
     QDBusConnection connection(connectionName_);
     if (!connection.isConnected())
         return false;
     // A second copy waits in the queue, so every copy stays listed under the name.
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
-        connection.interface()->registerService(bundleIdentifier, QDBusConnectionInterface::QueueService,
+        connection.interface()->registerService(applicationID, QDBusConnectionInterface::QueueService,
                                                 QDBusConnectionInterface::DontAllowReplacement);
     return reply.isValid() && reply.value() != QDBusConnectionInterface::ServiceNotRegistered;
 }

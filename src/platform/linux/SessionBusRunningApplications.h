@@ -13,9 +13,9 @@ public:
     ~SessionBusRunningApplications() override;
 
     bool isConnected() const;
-    QStringList bundleIdentifiers() const override;
-    QList<RunningApplication> instancesOf(const QString& bundleIdentifier) const override;
-    bool announce(const QString& bundleIdentifier) override;
+    QStringList applicationIDs() const override;
+    QList<RunningApplication> instancesOf(const QString& applicationID) const override;
+    bool announce(const QString& applicationID) override;
 
 private:
     void watch();

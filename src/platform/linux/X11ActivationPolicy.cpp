@@ -185,7 +185,7 @@ void X11ActivationPolicy::bringToFront(QWindow& window) {
         new ActivateWhenExposed(&window);
 }
 
-void X11ActivationPolicy::becomeAccessory() {
+void X11ActivationPolicy::stayOutOfTaskbar() {
     if (accessory_)
         return;
     QCoreApplication* app = QCoreApplication::instance();

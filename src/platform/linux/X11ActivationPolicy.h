@@ -11,8 +11,8 @@ class QWindow;
 class X11ActivationPolicy final : public QObject, public ActivationPolicy {
     Q_OBJECT
 public:
-    void becomeAccessory() override;
-    bool isAccessory() const override { return accessory_; }
+    void stayOutOfTaskbar() override;
+    bool staysOutOfTaskbar() const override { return accessory_; }
     // Sends _NET_ACTIVE_WINDOW as a pager would (source indication 2) with the X server's
     // current time, after the window's mapping, and raises it.
     void bringToFront(QWindow& window) override;

@@ -66,7 +66,7 @@ std::optional<QString> XcbActiveApplications::classPart(const QByteArray& wmClas
     return text;
 }
 
-std::optional<ApplicationIdentity> XcbActiveApplications::frontmost() const {
+std::optional<ApplicationIdentity> XcbActiveApplications::activeApp() const {
     if (unavailableReason())
         return std::nullopt;
     xcb_connection_t* c = connection_->handle;

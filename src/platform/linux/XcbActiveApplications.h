@@ -15,7 +15,7 @@ public:
     ~XcbActiveApplications() override;
 
     std::optional<QString> unavailableReason() const;
-    std::optional<ApplicationIdentity> frontmost() const override;
+    std::optional<ApplicationIdentity> activeApp() const override;
     std::optional<QString> displayName(const QString& identifier) const override;
 
     // Instance and class of WM_CLASS data: two NUL-terminated strings.

@@ -105,8 +105,8 @@ XdgAutostartLoginItem::XdgAutostartLoginItem(QString entryPath, std::optional<QS
     : entryPath_(std::move(entryPath)), executablePath_(std::move(executablePath)),
       displayName_(std::move(displayName)) {}
 
-QString XdgAutostartLoginItem::defaultEntryPath(const QString& bundleIdentifier) {
-    return configHome() + QStringLiteral("/autostart/") + bundleIdentifier + QStringLiteral(".desktop");
+QString XdgAutostartLoginItem::defaultEntryPath(const QString& applicationID) {
+    return configHome() + QStringLiteral("/autostart/") + applicationID + QStringLiteral(".desktop");
 }
 
 QString XdgAutostartLoginItem::execValue(const QString& executablePath) {

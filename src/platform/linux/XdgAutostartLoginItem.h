@@ -6,14 +6,14 @@
 #include <optional>
 
 // The login item as an XDG autostart entry: a desktop file in
-// $XDG_CONFIG_HOME/autostart named after the bundle identifier.
+// $XDG_CONFIG_HOME/autostart named after the application id.
 class XdgAutostartLoginItem final : public LoginItem {
 public:
     // An executable of none means the program's own could not be found.
     XdgAutostartLoginItem(QString entryPath, std::optional<QString> executablePath, QString displayName);
 
-    // $XDG_CONFIG_HOME/autostart/<bundle identifier>.desktop (default ~/.config).
-    static QString defaultEntryPath(const QString& bundleIdentifier);
+    // $XDG_CONFIG_HOME/autostart/<application id>.desktop (default ~/.config).
+    static QString defaultEntryPath(const QString& applicationID);
     // The Exec= value that starts the executable: quoted as a desktop entry requires.
     static QString execValue(const QString& executablePath);
     // The program of an Exec= value; none when the quoting is malformed.

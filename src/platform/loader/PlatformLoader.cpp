@@ -16,7 +16,7 @@
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
-#include "platform/fake/FakeKeyWindowFocus.h"
+#include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeMediaDecoders.h"
 #include "platform/fake/FakeOnDeviceTranslation.h"
@@ -31,7 +31,7 @@
 #include "platform/fake/FixedLanguageRecognizer.h"
 #include "platform/fake/FixedSystemLocale.h"
 #include "platform/fake/InMemoryKeychain.h"
-#include "platform/fake/InMemoryUserDefaults.h"
+#include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/fake/RecordingDesktopFiles.h"
 #include "platform/fake/ScriptedImageAnalyzerEngine.h"
 #include "platform/fake/ScriptedModalAlert.h"
@@ -44,7 +44,7 @@
 #include "platform/linux/ContentThumbnailGenerator.h"
 #include "platform/linux/DesktopGlobalPreferences.h"
 #include "platform/linux/FFmpegMediaDecoders.h"
-#include "platform/linux/FileUserDefaults.h"
+#include "platform/linux/FilePreferencesStore.h"
 #include "platform/linux/FreedesktopDesktopFiles.h"
 #include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/IcuLanguageNames.h"
@@ -68,7 +68,7 @@
 #include "platform/linux/XInputGlobalKeyboardEvents.h"
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbHotkeyRegistrar.h"
-#include "platform/linux/XcbKeyWindowFocus.h"
+#include "platform/linux/XcbWindowFocusGrab.h"
 #include "platform/linux/XcbSystemSound.h"
 #include "platform/linux/XcbWindowServer.h"
 #include "platform/linux/XcursorCursorTheme.h"
@@ -82,8 +82,8 @@ namespace {
 
 using Builder = PlatformServices::Builder;
 
-QString bundleIdentifier() {
-    return BuildInfo::bundleIdentifier().value_or(QStringLiteral("app.tovra"));
+QString applicationID() {
+    return BuildInfo::applicationID().value_or(QStringLiteral("app.tovra"));
 }
 
 // Lines of the loader, written to the set's own log once it is chosen.
@@ -105,8 +105,8 @@ private:
 };
 
 void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& options) {
-    builder.make<UserDefaults>([] {
-        return std::make_unique<FileUserDefaults>(StandardFolders::configuration(bundleIdentifier()) +
+    builder.make<PreferencesStore>([] {
+        return std::make_unique<FilePreferencesStore>(StandardFolders::configuration(applicationID()) +
                                                   "/defaults.json");
     });
     log.choice(QStringLiteral("user defaults"), QStringLiteral("file in the XDG configuration folder"));
@@ -139,7 +139,7 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     builder.make<LoginItem>([] {
         const QString name = QCoreApplication::applicationName();
         return std::make_unique<XdgAutostartLoginItem>(
-            XdgAutostartLoginItem::defaultEntryPath(bundleIdentifier()),
+            XdgAutostartLoginItem::defaultEntryPath(applicationID()),
             XdgAutostartLoginItem::installedProgram(BuildInfo::installedExecutablePath(),
                                                     BuildInfo::buildFolder()),
             name.isEmpty() ? QStringLiteral("Brenza") : name);
@@ -185,12 +185,12 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     });
     log.choice(QStringLiteral("hot keys"),
                QStringLiteral("X11 key grabs and XInput 2 events, on Qt's X connection"));
-    builder.make<KeyWindowFocus>([]() -> std::unique_ptr<KeyWindowFocus> {
+    builder.make<WindowFocusGrab>([]() -> std::unique_ptr<WindowFocusGrab> {
         QString reason;
         const auto x11 = QtX11Connection::find(reason);
         consoleLine(x11 ? QStringLiteral("platform: overlay focus = X11 focus and grabs")
                         : QStringLiteral("platform: overlay focus = Qt activation only (%1)").arg(reason));
-        return std::make_unique<XcbKeyWindowFocus>(x11 ? x11->connection : nullptr, x11 ? QString() : reason);
+        return std::make_unique<XcbWindowFocusGrab>(x11 ? x11->connection : nullptr, x11 ? QString() : reason);
     });
     builder.make<SystemSound>([]() -> std::unique_ptr<SystemSound> {
         QString reason;
@@ -228,7 +228,7 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
 }
 
 void loadFakes(Builder& builder, ChoiceLog& log) {
-    builder.use<UserDefaults>(std::make_shared<InMemoryUserDefaults>());
+    builder.use<PreferencesStore>(std::make_shared<InMemoryPreferencesStore>());
     builder.use<SystemLocale>(std::make_shared<FixedSystemLocale>(QStringList{QStringLiteral("en-US")}));
     builder.use<LanguageNames>(std::make_shared<TableLanguageNames>());
     builder.make<Scheduler>([] { return std::make_unique<QtScheduler>(); });
@@ -253,7 +253,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.make<SleepWatcher>([] { return std::make_unique<FakeSleepWatcher>(); });
     builder.use<HotkeyRegistrar>(std::make_shared<FakeHotkeyRegistrar>());
     builder.use<GlobalKeyboardEvents>(std::make_shared<FakeGlobalKeyboardEvents>());
-    builder.use<KeyWindowFocus>(std::make_shared<FakeKeyWindowFocus>());
+    builder.use<WindowFocusGrab>(std::make_shared<FakeWindowFocusGrab>());
     builder.use<SystemSound>(std::make_shared<FakeSystemSound>());
     builder.use<ModalAlert>(std::make_shared<ScriptedModalAlert>());
     builder.use<FolderChooser>(std::make_shared<FakeFolderChooser>());

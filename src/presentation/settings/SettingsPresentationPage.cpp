@@ -5,7 +5,7 @@
 #include "capture/settingspages/LiveSpotlightRadiusSlider.h"
 #include "capture/settingspages/SettingsPermissionBanner.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
 #include "shared/localization/Localization.h"
@@ -105,7 +105,7 @@ void SettingsPresentationPage::buildMode(const AppSettings& settings) {
     startMode_ = new SettingsSwitch;
     connect(startMode_, &QAbstractButton::clicked, this, [](bool on) {
         // Read when presentation mode next starts without a given mode; nothing runs now.
-        PresentationPreferences::setStartsAnnotating(on, Platform::standardUserDefaults());
+        PresentationPreferences::setStartsAnnotating(on, Platform::preferencesStore());
     });
     mode_->addRow(new SettingsRow(L(QStringLiteral("present.settings.startAnnotating")), startMode_,
                                   L(QStringLiteral("present.settings.startAnnotating.desc"))));
@@ -152,7 +152,7 @@ void SettingsPresentationPage::buildInk() {
                           seconds});
     inkLifetime_ = new SettingsPopUp(lifetimes);
     connect(inkLifetime_, &SettingsPopUp::chosen, this, [this](const QVariant& tag) {
-        PresentationPreferences::setInkLifetime(tag.toInt(), Platform::standardUserDefaults());
+        PresentationPreferences::setInkLifetime(tag.toInt(), Platform::preferencesStore());
         controller_.settingsDidChange();
     });
     ink_->addRow(new SettingsRow(L(QStringLiteral("present.settings.lifetime")), inkLifetime_,
@@ -177,7 +177,7 @@ void SettingsPresentationPage::buildInk() {
         zooms.append({zoomTitle(zoom), zoom});
     zoom_ = new SettingsPopUp(zooms);
     connect(zoom_, &SettingsPopUp::chosen, this, [this](const QVariant& tag) {
-        PresentationPreferences::setMagnifierZoom(tag.toDouble(), Platform::standardUserDefaults());
+        PresentationPreferences::setMagnifierZoom(tag.toDouble(), Platform::preferencesStore());
         controller_.settingsDidChange();
     });
     ink_->addRow(new SettingsRow(L(QStringLiteral("present.settings.zoom")), zoom_,
@@ -193,7 +193,7 @@ void SettingsPresentationPage::buildEffects() {
     for (PresentationEffect effect : PresentationEffects::offered()) {
         auto* toggle = new SettingsCheckbox(PresentationEffects::title(effect));
         connect(toggle, &QAbstractButton::clicked, this, [this, effect](bool on) {
-            PresentationPreferences::setEffect(effect, on, Platform::standardUserDefaults());
+            PresentationPreferences::setEffect(effect, on, Platform::preferencesStore());
             controller_.settingsDidChange();
         });
         effectToggles_.append(toggle);
@@ -205,7 +205,7 @@ void SettingsPresentationPage::buildEffects() {
     effects_->addRow(new SettingsRowDivider);
 
     swatches_ = new EffectColorSwatches(RecordingEffectColor::yellow, [this](RecordingEffectColor color) {
-        PresentationPreferences::setEffectColor(color, Platform::standardUserDefaults());
+        PresentationPreferences::setEffectColor(color, Platform::preferencesStore());
         controller_.settingsDidChange();
     });
     effects_->addRow(new SettingsStackedRow(L(QStringLiteral("capture.rec.effects.color")),
@@ -220,7 +220,7 @@ void SettingsPresentationPage::buildEffects() {
 }
 
 void SettingsPresentationPage::reloadPreferences() {
-    UserDefaults& defaults = Platform::standardUserDefaults();
+    PreferencesStore& defaults = Platform::preferencesStore();
     startMode_->setChecked(PresentationPreferences::startsAnnotating(defaults));
     scope_->setValue(toRawValue(PresentationPreferences::scope(defaults)));
     inkLifetime_->setValue(PresentationPreferences::inkLifetime(defaults));

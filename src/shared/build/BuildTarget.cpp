@@ -20,14 +20,14 @@ QList<BuildTarget> BuildTarget::all() {
     return {tovraDirect, tovraAppStore, brenzaDirect, brenzaAppStore, yurlaDirect, yurlaAppStore};
 }
 
-QStringList BuildTarget::nonTovraBundleIDPrefixes() { return {brenzaBundleIDPrefix, yurlaBundleIDPrefix}; }
+QStringList BuildTarget::nonTovraApplicationIDPrefixes() { return {brenzaApplicationIDPrefix, yurlaApplicationIDPrefix}; }
 
-BuildProduct BuildTarget::productForBundleIdentifier(const std::optional<QString>& bundleIdentifier) {
-    if (!bundleIdentifier)
+BuildProduct BuildTarget::productForApplicationID(const std::optional<QString>& applicationID) {
+    if (!applicationID)
         return BuildProduct::tovra;
-    if (bundleIdentifier->startsWith(brenzaBundleIDPrefix, Qt::CaseSensitive))
+    if (applicationID->startsWith(brenzaApplicationIDPrefix, Qt::CaseSensitive))
         return BuildProduct::brenza;
-    if (bundleIdentifier->startsWith(yurlaBundleIDPrefix, Qt::CaseSensitive))
+    if (applicationID->startsWith(yurlaApplicationIDPrefix, Qt::CaseSensitive))
         return BuildProduct::yurla;
     return BuildProduct::tovra;
 }
@@ -39,7 +39,7 @@ BuildTarget BuildTarget::current() {
             return *overriddenTarget;
     }
     // Function-local static: decided exactly once, even on concurrent first use.
-    static const BuildTarget decided{productForBundleIdentifier(BuildInfo::bundleIdentifier()), compiledChannel};
+    static const BuildTarget decided{productForApplicationID(BuildInfo::applicationID()), compiledChannel};
     return decided;
 }
 
@@ -60,14 +60,14 @@ QString BuildTarget::displayName() const {
     return {};
 }
 
-QString BuildTarget::bundleIdentifier() const {
+QString BuildTarget::applicationID() const {
     switch (product) {
     case BuildProduct::tovra:
         return QStringLiteral("app.tovra");
     case BuildProduct::brenza:
-        return brenzaBundleIDPrefix;
+        return brenzaApplicationIDPrefix;
     case BuildProduct::yurla:
-        return yurlaBundleIDPrefix;
+        return yurlaApplicationIDPrefix;
     }
     return {};
 }

@@ -36,18 +36,18 @@ struct BuildTarget {
     static QList<BuildTarget> all();
 
     static constexpr BuildChannel compiledChannel = BuildChannel::BRENZA_COMPILED_CHANNEL;
-    static inline const QString brenzaBundleIDPrefix = QStringLiteral("app.tovra.brenza");
-    static inline const QString yurlaBundleIDPrefix = QStringLiteral("app.tovra.yurla");
-    static QStringList nonTovraBundleIDPrefixes();
+    static inline const QString brenzaApplicationIDPrefix = QStringLiteral("app.tovra.brenza");
+    static inline const QString yurlaApplicationIDPrefix = QStringLiteral("app.tovra.yurla");
+    static QStringList nonTovraApplicationIDPrefixes();
 
-    // The running process's target, decided once from the bundle identifier.
+    // The running process's target, decided once from the application id.
     static BuildTarget current();
-    static BuildProduct productForBundleIdentifier(const std::optional<QString>& bundleIdentifier);
+    static BuildProduct productForApplicationID(const std::optional<QString>& applicationID);
     // Tests switch the current target; none returns to the decided one.
     static void overrideCurrentForTesting(std::optional<BuildTarget> target);
 
     QString displayName() const;
-    QString bundleIdentifier() const;
+    QString applicationID() const;
     QString captureFolderName() const;
     QString name() const;
     QUrl websiteURL() const;

@@ -77,7 +77,7 @@ bool TextInputEditingCommands::shouldForward(const KeyboardEvent& event, bool se
 
 bool TextInputEditingCommands::perform(EditAction action, bool transientCopies, QObject* focused,
                                        Clipboard& clipboard, OwnClipboardLedger* ledger,
-                                       const std::optional<QString>& bundleID,
+                                       const std::optional<QString>& applicationID,
                                        const std::function<bool(EditAction)>& send) {
     if (action != EditAction::copy && action != EditAction::cut)
         return send(action);
@@ -85,7 +85,7 @@ bool TextInputEditingCommands::perform(EditAction action, bool transientCopies, 
         return false;
     const OwnClipboardWrite kind =
         transientCopies ? OwnClipboardWrite::transient : OwnClipboardWrite::derived;
-    return OwnClipboard::relay(kind, clipboard, ledger, bundleID, [&] { return send(action); }).handled;
+    return OwnClipboard::relay(kind, clipboard, ledger, applicationID, [&] { return send(action); }).handled;
 }
 
 bool TextInputEditingCommands::sendToFocusedWidget(EditAction action) {
@@ -147,6 +147,6 @@ bool TextInputEditingCommands::performIfNeeded(const QKeyEvent& event, bool tran
     QObject* focused = window ? window->focusWidget() : nullptr;
     Clipboard& clipboard = Platform::generalClipboard();
     return perform(
-        *action, transientCopies, focused, clipboard, nullptr, BuildInfo::bundleIdentifier(),
+        *action, transientCopies, focused, clipboard, nullptr, BuildInfo::applicationID(),
         [focused, &clipboard](EditAction sent) { return sendWithClipboard(sent, focused, clipboard); });
 }

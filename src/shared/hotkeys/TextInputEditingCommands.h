@@ -34,7 +34,7 @@ bool performIfNeeded(const QKeyEvent& event, bool transientCopies);
 // Sends the action; copies and cuts go through the clipboard relay, and a text
 // field with nothing selected sends nothing.
 bool perform(EditAction action, bool transientCopies, QObject* focused, Clipboard& clipboard,
-             OwnClipboardLedger* ledger, const std::optional<QString>& bundleID,
+             OwnClipboardLedger* ledger, const std::optional<QString>& applicationID,
              const std::function<bool(EditAction)>& send);
 bool hasTextSelection(const QObject* responder);
 // False only for undo and redo while the search query is empty.

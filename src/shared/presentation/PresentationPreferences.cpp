@@ -1,20 +1,20 @@
 #include "shared/presentation/PresentationPreferences.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include <algorithm>
 
 namespace {
 
-std::optional<double> storedNumber(UserDefaults& defaults, const QString& key) {
+std::optional<double> storedNumber(PreferencesStore& defaults, const QString& key) {
     const auto value = defaults.objectForKey(key);
-    const auto kind = value ? UserDefaults::kindOf(*value) : std::nullopt;
-    if (kind != UserDefaults::Kind::Integer && kind != UserDefaults::Kind::Double)
+    const auto kind = value ? PreferencesStore::kindOf(*value) : std::nullopt;
+    if (kind != PreferencesStore::Kind::Integer && kind != PreferencesStore::Kind::Double)
         return std::nullopt;
     return value->toDouble();
 }
 
-template <typename E> std::optional<E> storedCase(UserDefaults& defaults, const QString& key) {
+template <typename E> std::optional<E> storedCase(PreferencesStore& defaults, const QString& key) {
     const auto raw = defaults.stringForKey(key);
     return raw ? fromRawValue<E>(*raw) : std::nullopt;
 }
@@ -30,34 +30,34 @@ const QList<int>& PresentationPreferences::inkLifetimeChoices() {
     return choices;
 }
 
-bool PresentationPreferences::startsAnnotating(UserDefaults& defaults) {
+bool PresentationPreferences::startsAnnotating(PreferencesStore& defaults) {
     const auto value = defaults.objectForKey(startsAnnotatingKey);
-    if (!value || UserDefaults::kindOf(*value) != UserDefaults::Kind::Bool)
+    if (!value || PreferencesStore::kindOf(*value) != PreferencesStore::Kind::Bool)
         return true;
     return value->toBool();
 }
 
-void PresentationPreferences::setStartsAnnotating(bool on, UserDefaults& defaults) {
+void PresentationPreferences::setStartsAnnotating(bool on, PreferencesStore& defaults) {
     defaults.setBool(startsAnnotatingKey, on);
 }
 
-PresentationScope PresentationPreferences::scope(UserDefaults& defaults) {
+PresentationScope PresentationPreferences::scope(PreferencesStore& defaults) {
     return storedCase<PresentationScope>(defaults, scopeKey).value_or(PresentationScope::currentScreen);
 }
 
-void PresentationPreferences::setScope(PresentationScope scope, UserDefaults& defaults) {
+void PresentationPreferences::setScope(PresentationScope scope, PreferencesStore& defaults) {
     defaults.setString(scopeKey, toRawValue(scope));
 }
 
-LiveAnnotationBackdrop PresentationPreferences::backdrop(UserDefaults& defaults) {
+LiveAnnotationBackdrop PresentationPreferences::backdrop(PreferencesStore& defaults) {
     return storedCase<LiveAnnotationBackdrop>(defaults, backdropKey).value_or(LiveAnnotationBackdrop::none);
 }
 
-void PresentationPreferences::setBackdrop(LiveAnnotationBackdrop backdrop, UserDefaults& defaults) {
+void PresentationPreferences::setBackdrop(LiveAnnotationBackdrop backdrop, PreferencesStore& defaults) {
     defaults.setString(backdropKey, toRawValue(backdrop));
 }
 
-int PresentationPreferences::inkLifetime(UserDefaults& defaults) {
+int PresentationPreferences::inkLifetime(PreferencesStore& defaults) {
     const auto stored = storedNumber(defaults, inkLifetimeKey);
     if (!stored)
         return 0;
@@ -65,42 +65,42 @@ int PresentationPreferences::inkLifetime(UserDefaults& defaults) {
     return double(seconds) == *stored && inkLifetimeChoices().contains(seconds) ? seconds : 0;
 }
 
-void PresentationPreferences::setInkLifetime(int seconds, UserDefaults& defaults) {
+void PresentationPreferences::setInkLifetime(int seconds, PreferencesStore& defaults) {
     defaults.setInteger(inkLifetimeKey, inkLifetimeChoices().contains(seconds) ? seconds : 0);
 }
 
-double PresentationPreferences::magnifierZoom(UserDefaults& defaults) {
+double PresentationPreferences::magnifierZoom(PreferencesStore& defaults) {
     return magnifierZoomRange.clamped(
         storedNumber(defaults, magnifierZoomKey).value_or(defaultMagnifierZoom));
 }
 
-void PresentationPreferences::setMagnifierZoom(double zoom, UserDefaults& defaults) {
+void PresentationPreferences::setMagnifierZoom(double zoom, PreferencesStore& defaults) {
     defaults.setDouble(magnifierZoomKey, magnifierZoomRange.clamped(zoom));
 }
 
-double PresentationPreferences::spotlightRadius(UserDefaults& defaults) {
+double PresentationPreferences::spotlightRadius(PreferencesStore& defaults) {
     return spotlightRadiusRange.clamped(
         storedNumber(defaults, spotlightRadiusKey).value_or(defaultSpotlightRadius));
 }
 
-void PresentationPreferences::setSpotlightRadius(double radius, UserDefaults& defaults) {
+void PresentationPreferences::setSpotlightRadius(double radius, PreferencesStore& defaults) {
     defaults.setDouble(spotlightRadiusKey, spotlightRadiusRange.clamped(radius));
 }
 
-bool PresentationPreferences::effect(PresentationEffect effect, UserDefaults& defaults) {
+bool PresentationPreferences::effect(PresentationEffect effect, PreferencesStore& defaults) {
     if (!PresentationEffects::offered().contains(effect))
         return false;
     return defaults.boolForKey(PresentationEffects::prefKey(effect));
 }
 
-void PresentationPreferences::setEffect(PresentationEffect effect, bool on, UserDefaults& defaults) {
+void PresentationPreferences::setEffect(PresentationEffect effect, bool on, PreferencesStore& defaults) {
     defaults.setBool(PresentationEffects::prefKey(effect), on);
 }
 
-RecordingEffectColor PresentationPreferences::effectColor(UserDefaults& defaults) {
+RecordingEffectColor PresentationPreferences::effectColor(PreferencesStore& defaults) {
     return storedCase<RecordingEffectColor>(defaults, effectColorKey).value_or(RecordingEffectColor::yellow);
 }
 
-void PresentationPreferences::setEffectColor(RecordingEffectColor color, UserDefaults& defaults) {
+void PresentationPreferences::setEffectColor(RecordingEffectColor color, PreferencesStore& defaults) {
     defaults.setString(effectColorKey, toRawValue(color));
 }

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-class UserDefaults;
+class PreferencesStore;
 
 // The choices of presentation mode, kept under "presentation." keys. Reads fall back to
 // the defaults below for missing or unusable values; writes keep values in range.
@@ -34,22 +34,22 @@ constexpr double defaultMagnifierZoom = 2.5;
 constexpr Range spotlightRadiusRange{60.0, 400.0};
 constexpr double defaultSpotlightRadius = 150.0;
 
-bool startsAnnotating(UserDefaults& defaults);
-void setStartsAnnotating(bool on, UserDefaults& defaults);
-PresentationScope scope(UserDefaults& defaults);
-void setScope(PresentationScope scope, UserDefaults& defaults);
-LiveAnnotationBackdrop backdrop(UserDefaults& defaults);
-void setBackdrop(LiveAnnotationBackdrop backdrop, UserDefaults& defaults);
-int inkLifetime(UserDefaults& defaults);
-void setInkLifetime(int seconds, UserDefaults& defaults);
-double magnifierZoom(UserDefaults& defaults);
-void setMagnifierZoom(double zoom, UserDefaults& defaults);
-double spotlightRadius(UserDefaults& defaults);
-void setSpotlightRadius(double radius, UserDefaults& defaults);
+bool startsAnnotating(PreferencesStore& defaults);
+void setStartsAnnotating(bool on, PreferencesStore& defaults);
+PresentationScope scope(PreferencesStore& defaults);
+void setScope(PresentationScope scope, PreferencesStore& defaults);
+LiveAnnotationBackdrop backdrop(PreferencesStore& defaults);
+void setBackdrop(LiveAnnotationBackdrop backdrop, PreferencesStore& defaults);
+int inkLifetime(PreferencesStore& defaults);
+void setInkLifetime(int seconds, PreferencesStore& defaults);
+double magnifierZoom(PreferencesStore& defaults);
+void setMagnifierZoom(double zoom, PreferencesStore& defaults);
+double spotlightRadius(PreferencesStore& defaults);
+void setSpotlightRadius(double radius, PreferencesStore& defaults);
 // Off for an effect this build does not offer.
-bool effect(PresentationEffect effect, UserDefaults& defaults);
-void setEffect(PresentationEffect effect, bool on, UserDefaults& defaults);
-RecordingEffectColor effectColor(UserDefaults& defaults);
-void setEffectColor(RecordingEffectColor color, UserDefaults& defaults);
+bool effect(PresentationEffect effect, PreferencesStore& defaults);
+void setEffect(PresentationEffect effect, bool on, PreferencesStore& defaults);
+RecordingEffectColor effectColor(PreferencesStore& defaults);
+void setEffectColor(RecordingEffectColor color, PreferencesStore& defaults);
 
 } // namespace PresentationPreferences

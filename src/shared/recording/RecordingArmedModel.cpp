@@ -1,14 +1,14 @@
 #include "shared/recording/RecordingArmedModel.h"
 
 #include "platform/PrivacyAccess.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/settings/SettingsStore.h"
 
 #include <QApplication>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
-RecordingArmedModel::RecordingArmedModel(UserDefaults& defaults, QObject* parent)
+RecordingArmedModel::RecordingArmedModel(PreferencesStore& defaults, QObject* parent)
     : QObject(parent), defaults_(defaults) {
     format_ = RecordingFormats::loadPreferred(defaults_);
     pinAfterGIF_ = defaults_.boolForKey(pinAfterGIFKey);

@@ -23,7 +23,7 @@ public:
     // Plays the system's alert sound; tests put their own in.
     static inline std::function<void()> alertSound;
 
-    explicit RecordingArmedModel(UserDefaults& defaults = Platform::standardUserDefaults(),
+    explicit RecordingArmedModel(PreferencesStore& defaults = Platform::preferencesStore(),
                                  QObject* parent = nullptr);
 
     RecordingFormat format() const { return format_; }
@@ -53,7 +53,7 @@ private:
     void saveCameraSetting() const;
     void cameraAnswered(bool usable);
 
-    UserDefaults& defaults_;
+    PreferencesStore& defaults_;
     RecordingFormat format_ = RecordingFormat::mp4;
     bool pinAfterGIF_ = false;
     bool camera_ = false;

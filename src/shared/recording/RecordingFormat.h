@@ -3,7 +3,7 @@
 
 #include <array>
 
-class UserDefaults;
+class PreferencesStore;
 
 // The file a screen recording is written to. The raw values are stored settings.
 enum class RecordingFormat { mp4, gif };
@@ -16,6 +16,6 @@ inline constexpr std::array<std::pair<RecordingFormat, const char*>, 2> rawValue
 namespace RecordingFormats {
 inline const QString defaultsKey = QStringLiteral("recording.format");
 // Only the exact text "gif" selects GIF; anything else, "GIF" included, is MPEG-4.
-RecordingFormat loadPreferred(const UserDefaults& defaults);
-void savePreferred(RecordingFormat format, UserDefaults& defaults);
+RecordingFormat loadPreferred(const PreferencesStore& defaults);
+void savePreferred(RecordingFormat format, PreferencesStore& defaults);
 } // namespace RecordingFormats

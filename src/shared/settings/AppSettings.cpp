@@ -76,7 +76,7 @@ RetentionPolicy AppSettings::retentionPolicy() const {
 CaptureConfig AppSettings::captureConfig() const {
     QSet<QString> identifiers;
     for (const BlockedAppEntry& entry : blockedApps)
-        identifiers.insert(entry.bundleID);
+        identifiers.insert(entry.applicationID);
     CaptureConfig config;
     config.mode = captureMode;
     if (captureMode == CaptureConfig::Mode::blacklist)

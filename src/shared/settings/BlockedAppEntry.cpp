@@ -5,11 +5,11 @@
 
 QString BlockedAppEntry::displayName() const {
     const QString trimmed = name.value_or(QString()).trimmed();
-    return trimmed.isEmpty() ? bundleID : trimmed;
+    return trimmed.isEmpty() ? applicationID : trimmed;
 }
 
 QJsonObject BlockedAppEntry::toJson() const {
-    QJsonObject object{{"bundleID", bundleID}};
+    QJsonObject object{{"bundleID", applicationID}};
     if (name)
         object.insert("name", *name);
     return object;
@@ -75,9 +75,9 @@ QList<BlockedAppEntry> DefaultAppExclusions::entries() {
     return list;
 }
 
-QStringList DefaultAppExclusions::bundleIDs() {
+QStringList DefaultAppExclusions::applicationIDs() {
     QStringList identifiers;
     for (const BlockedAppEntry& entry : entries())
-        identifiers.append(entry.bundleID);
+        identifiers.append(entry.applicationID);
     return identifiers;
 }

@@ -1,7 +1,7 @@
 #include "shared/settings/SettingsStore.h"
 
 #include "core/cliphistory/CategorySeeding.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 
 #include <cmath>
@@ -119,7 +119,7 @@ const HotkeyField hotkeys[] = {
 constexpr quint32 requiredModifierMask = 0x1900;
 constexpr qint64 maxUInt32 = 4294967295LL;
 
-template <typename E> E loadChoice(const UserDefaults& defaults, const QString& key, E fallback) {
+template <typename E> E loadChoice(const PreferencesStore& defaults, const QString& key, E fallback) {
     const auto raw = defaults.stringForKey(key);
     if (!raw)
         return fallback;
@@ -164,20 +164,20 @@ QVariantMap registeredValues() {
 
 } // namespace
 
-SettingsStore::SettingsStore(UserDefaults& defaults) : defaults_(defaults) {
+SettingsStore::SettingsStore(PreferencesStore& defaults) : defaults_(defaults) {
     defaults_.registerDefaults(registeredValues());
 }
 
 std::optional<qint64> SettingsStore::storedInteger(const QString& key) const {
     const auto value = defaults_.objectForKey(key);
-    if (!value || UserDefaults::kindOf(*value) != UserDefaults::Kind::Integer)
+    if (!value || PreferencesStore::kindOf(*value) != PreferencesStore::Kind::Integer)
         return std::nullopt;
     return value->toLongLong();
 }
 
 std::optional<double> SettingsStore::loadOptionalDouble(const QString& key) const {
     const auto value = defaults_.objectForKey(key);
-    if (!value || !UserDefaults::isNumber(*value))
+    if (!value || !PreferencesStore::isNumber(*value))
         return std::nullopt;
     return defaults_.doubleForKey(key);
 }
@@ -261,7 +261,7 @@ AppSettings SettingsStore::load() const {
     s.accentColor = loadChoice(defaults_, "accentColor", AccentColor::graphite);
     s.appLanguage = loadChoice(defaults_, "appLanguage", AppLanguage::system);
     const auto cardEnabled = defaults_.objectForKey("captureCardEnabled");
-    s.captureCardEnabled = (cardEnabled && UserDefaults::kindOf(*cardEnabled) == UserDefaults::Kind::Bool)
+    s.captureCardEnabled = (cardEnabled && PreferencesStore::kindOf(*cardEnabled) == PreferencesStore::Kind::Bool)
                                ? cardEnabled->toBool()
                                : true;
     s.captureCardCorner = loadChoice(defaults_, "captureCardCorner", CaptureCardCorner::bottomRight);

@@ -1,19 +1,19 @@
 #pragma once
 #include "shared/settings/AppSettings.h"
 
-class UserDefaults;
+class PreferencesStore;
 
-// Keeps AppSettings in the user defaults store: one key per field, three keys per
+// Keeps AppSettings in the preferences store: one key per field, three keys per
 // hot key, JSON data for the two lists. No cache: every load reads every key.
 class SettingsStore {
 public:
     // Registers the default values; registering again is harmless.
-    explicit SettingsStore(UserDefaults& defaults);
+    explicit SettingsStore(PreferencesStore& defaults);
 
     AppSettings load() const;
     void save(const AppSettings& settings) const;
 
-    UserDefaults& defaults() const { return defaults_; }
+    PreferencesStore& defaults() const { return defaults_; }
 
 private:
     std::optional<double> loadOptionalDouble(const QString& key) const;
@@ -26,5 +26,5 @@ private:
     QList<FilterCategory> loadCategories() const;
     std::optional<qint64> storedInteger(const QString& key) const;
 
-    UserDefaults& defaults_;
+    PreferencesStore& defaults_;
 };

@@ -3,7 +3,7 @@
 #include "platform/ModalAlert.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/settingsui/ProductIcon.h"
@@ -179,7 +179,7 @@ void SettingsHeader::registerTitleClick() {
 }
 
 void SettingsHeader::runCaptureVisibilityPrompt() {
-    UserDefaults& defaults = Platform::standardUserDefaults();
+    PreferencesStore& defaults = Platform::preferencesStore();
     const QString key = CaptureProcessVisibility::defaultsKey;
     const bool visible = defaults.boolForKey(key);
     // X11 cannot keep our windows out of other programs' captures: the choice decides

@@ -1,6 +1,6 @@
 #include "shared/settingsui/WindowFrameAutosave.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -9,7 +9,7 @@ WindowFrameAutosave::WindowFrameAutosave(QString name, QSizeF minimumSize)
     : name_(std::move(name)), minimumSize_(minimumSize) {}
 
 std::optional<QRectF> WindowFrameAutosave::load() const {
-    const auto text = Platform::standardUserDefaults().stringForKey(name_);
+    const auto text = Platform::preferencesStore().stringForKey(name_);
     if (!text)
         return std::nullopt;
     const auto frame = parse(*text);
@@ -20,7 +20,7 @@ std::optional<QRectF> WindowFrameAutosave::load() const {
 
 void WindowFrameAutosave::save(const QRectF& frame) const {
     // Every show and move reports the frame; only a new one is written to disk.
-    UserDefaults& defaults = Platform::standardUserDefaults();
+    PreferencesStore& defaults = Platform::preferencesStore();
     const QString text = format(frame);
     if (defaults.stringForKey(name_) != text)
         defaults.setString(name_, text);

@@ -1,5 +1,5 @@
 #pragma once
-// A window's client frame kept in the user defaults under a name, as "{{x, y}, {w, h}}"
+// A window's client frame kept in the preferences under a name, as "{{x, y}, {w, h}}"
 // in global screen coordinates (origin bottom-left, y up), and the placement rules
 // that decide whether a saved frame is still usefully visible.
 #include "platform/Screens.h"

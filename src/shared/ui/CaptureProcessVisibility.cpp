@@ -1,7 +1,7 @@
 #include "shared/ui/CaptureProcessVisibility.h"
 
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include <QWidget>
 
@@ -9,9 +9,9 @@ namespace {
 constexpr const char* sharingProperty = "windowSharingType";
 }
 
-bool CaptureProcessVisibility::isEnabled() { return Platform::standardUserDefaults().boolForKey(defaultsKey); }
+bool CaptureProcessVisibility::isEnabled() { return Platform::preferencesStore().boolForKey(defaultsKey); }
 
-void CaptureProcessVisibility::setEnabled(bool enabled) { Platform::standardUserDefaults().setBool(defaultsKey, enabled); }
+void CaptureProcessVisibility::setEnabled(bool enabled) { Platform::preferencesStore().setBool(defaultsKey, enabled); }
 
 WindowSharingType CaptureProcessVisibility::settledChromeSharingType() {
     return isEnabled() ? WindowSharingType::readOnly : WindowSharingType::none;

@@ -12,11 +12,11 @@ namespace CaptureProcessVisibility {
 // Read as a Boolean; false when nothing is stored or registered.
 inline const QString defaultsKey = QStringLiteral("captureProcessVisibleToOtherApps");
 
-// Read from the standard user defaults every time; false when unset.
+// Read from the standard preferences every time; false when unset.
 bool isEnabled();
 void setEnabled(bool enabled);
 
-// The sharing type for a new floating window, read afresh from the user defaults:
+// The sharing type for a new floating window, read afresh from the preferences:
 // read-only when the user lets the process be visible to other programs, else none.
 WindowSharingType settledChromeSharingType();
 

@@ -3,9 +3,9 @@
 #include "core/clips/ScrollbarStylePolicy.h"
 #include "platform/GlobalPreferences.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
-std::optional<QString> ScrollbarStyle::applyOverride(UserDefaults& defaults,
+std::optional<QString> ScrollbarStyle::applyOverride(PreferencesStore& defaults,
                                                      const GlobalPreferences& global) {
     const QString& key = ScrollbarStylePolicy::defaultsKey;
     // Only text counts; a number or any other kind is as if nothing were set.
@@ -25,5 +25,5 @@ std::optional<QString> ScrollbarStyle::applyOverride(UserDefaults& defaults,
 }
 
 std::optional<QString> ScrollbarStyle::applyOverride() {
-    return applyOverride(Platform::standardUserDefaults(), Platform::globalPreferences());
+    return applyOverride(Platform::preferencesStore(), Platform::globalPreferences());
 }

@@ -5,14 +5,14 @@
 #include <optional>
 
 class GlobalPreferences;
-class UserDefaults;
+class PreferencesStore;
 
 namespace ScrollbarStyle {
 // Settles the "AppleShowScrollBars" style for this run from the user's system-wide
 // choice without writing the user's settings: the choice goes into the registration
 // domain, and a text value the user's store already holds wins. Returns the style in
 // effect, none when the toolkit's own applies.
-std::optional<QString> applyOverride(UserDefaults& defaults, const GlobalPreferences& global);
+std::optional<QString> applyOverride(PreferencesStore& defaults, const GlobalPreferences& global);
 // The same with the standard defaults and the desktop's preferences.
 std::optional<QString> applyOverride();
 } // namespace ScrollbarStyle

@@ -22,7 +22,7 @@ QByteArray launchState() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray userDefaults() {
+QByteArray preferences() {
     QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + "/app.tovra.brenza/defaults.json");
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -87,7 +87,7 @@ private slots:
         const QString log = launchLog();
         qsizetype at = 0;
         for (const char* stage : {"QApplication.construct", "BrenzaAppDelegate.init", "QApplication.exec",
-                                  "brenza: applicationDidFinishLaunching", "brenza: launch complete"}) {
+                                  "brenza: finishing launch", "brenza: launch complete"}) {
             const qsizetype next = log.indexOf(QStringLiteral("stage: ") + stage, at);
             QVERIFY2(next >= 0, stage);
             at = next;
@@ -114,7 +114,7 @@ private slots:
         // The server drops the grab when the last holder of the connection has gone.
         QTRY_VERIFY_WITH_TIMEOUT(controlShiftTwoIsFree(), 20000);
         // The scroll-bar style is settled at every start and never written to the user's settings.
-        QVERIFY(!userDefaults().contains("\"AppleShowScrollBars\""));
+        QVERIFY(!preferences().contains("\"AppleShowScrollBars\""));
     }
 
     void terminationSignalQuitsCleanly_data() {
@@ -145,7 +145,7 @@ private slots:
         QVERIFY2(log.contains(killed), qPrintable(log.right(2000)));
         QVERIFY(log.indexOf("applicationWillTerminate — clean exit") > log.indexOf(killed));
         QVERIFY(!log.contains("=== TOVRA CRASH ==="));
-        QVERIFY2(userDefaults().contains("\"categoriesSeededLinkColor\""), userDefaults().constData());
+        QVERIFY2(preferences().contains("\"categoriesSeededLinkColor\""), preferences().constData());
         const QByteArray state = launchState();
         QVERIFY2(state.contains("\"phase\":\"exited\""), state.constData());
         QVERIFY2(state.contains("\"stage\":\"killed by signal " + QByteArray::number(signal) + '"'),

@@ -10,7 +10,7 @@
 #include "app/settings/BrenzaShortcutsPage.h"
 #include "diagnostics/LaunchDiagnostics.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/hotkeys/HotkeyPillRecorder.h"
 #include "shared/localization/Localization.h"
 #include "shared/settingsui/SettingsHotkeyField.h"
@@ -179,7 +179,7 @@ private slots:
         QVERIFY(input->isConnected());
         LaunchDiagnostics::resetForTesting(logs.path());
         LaunchDiagnostics::begin();
-        Platform::standardUserDefaults().setBool(BrenzaAppDelegate::onboardingCompletedKey, true);
+        Platform::preferencesStore().setBool(BrenzaAppDelegate::onboardingCompletedKey, true);
 
         controllers = std::make_unique<FeatureControllers>(Platform::services());
         LaunchFeatures features = LaunchFeatures::standard(*controllers);
@@ -191,7 +191,7 @@ private slots:
         features.makeStatusItem = [](StatusMenuHost&) { return std::make_unique<QuietStatusItem>(); };
         features.startCaptureWarmer = [] {};
         delegate = std::make_unique<BrenzaAppDelegate>(Platform::services(), std::move(features));
-        delegate->applicationDidFinishLaunching();
+        delegate->finishLaunching();
         QVERIFY(delegate->hotkeys().hotKey(HotkeyAction::screenshot));
         QVERIFY(delegate->hotkeyConflicts().isEmpty());
     }

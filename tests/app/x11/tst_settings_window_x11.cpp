@@ -6,7 +6,7 @@
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/BrenzaShortcutsPage.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/hotkeys/HotkeyPillRecorder.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/SettingsHotkeyField.h"
@@ -121,7 +121,7 @@ struct ForeignWindow {
 };
 
 struct Owner {
-    SettingsStore store{Platform::standardUserDefaults()};
+    SettingsStore store{Platform::preferencesStore()};
     std::unique_ptr<BrenzaSettingsWindowPresenter> presenter;
     Owner() {
         presenter = std::make_unique<BrenzaSettingsWindowPresenter>([this] { presenter->hide(); });
@@ -150,7 +150,7 @@ private slots:
     }
 
     void normalActiveCentredAndEscapeUnmaps() {
-        Platform::standardUserDefaults().removeObject(SettingsWindow::autosaveName());
+        Platform::preferencesStore().removeObject(SettingsWindow::autosaveName());
         Owner owner;
         owner.show();
         SettingsWindow* window = owner.window();
@@ -236,7 +236,7 @@ private slots:
             first.window()->move(60, 70);
             QTRY_COMPARE(first.window()->pos(), QPoint(60, 70));
             QTRY_VERIFY(
-                Platform::standardUserDefaults().stringForKey(SettingsWindow::autosaveName()).has_value());
+                Platform::preferencesStore().stringForKey(SettingsWindow::autosaveName()).has_value());
             moved = first.window()->globalFrame();
             first.presenter->hide();
         }
@@ -248,7 +248,7 @@ private slots:
             QVERIFY(std::abs(again.window()->globalFrame().y() - moved.y()) <= 2);
             again.presenter->hide();
         }
-        Platform::standardUserDefaults().setString(SettingsWindow::autosaveName(),
+        Platform::preferencesStore().setString(SettingsWindow::autosaveName(),
                                                    QStringLiteral("{{5000, 5000}, {700, 580}}"));
         Owner offScreen;
         offScreen.show();

@@ -103,7 +103,7 @@ class TestCanvasInputX11 : public QObject {
 
     std::unique_ptr<WindowManagerSession> windowManager;
     std::unique_ptr<XTestInput> input;
-    std::unique_ptr<ScopedUserDefaults> defaults;
+    std::unique_ptr<ScopedPreferencesStore> defaults;
     std::unique_ptr<AnnotationEditorController> controller;
     std::unique_ptr<QWidget> window;
     AnnotationCanvasView* canvas = nullptr;
@@ -155,7 +155,7 @@ class TestCanvasInputX11 : public QObject {
         base.fill(QColor(236, 236, 236));
         controller = std::make_unique<AnnotationEditorController>(
             AnnotationDocument(base, 1.0, std::nullopt, std::move(content)),
-            EditorServices{Platform::scheduler(), AnnotationStyleStorage::userDefaults(),
+            EditorServices{Platform::scheduler(), AnnotationStyleStorage::preferences(),
                            EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()},
             std::nullopt, false);
         controller->setTool(AnnotationTool::select);
@@ -183,7 +183,7 @@ private slots:
         if (QStandardPaths::findExecutable("xclip").isEmpty())
             QFAIL("xclip is a dependency of these tests (scripts/packages/editor.list)");
     }
-    void init() { defaults = std::make_unique<ScopedUserDefaults>(); }
+    void init() { defaults = std::make_unique<ScopedPreferencesStore>(); }
     void cleanup() {
         input->moveTo(QPoint(5, 5));
         if (clipboardOwner) {

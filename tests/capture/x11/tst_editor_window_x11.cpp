@@ -186,7 +186,7 @@ class TestEditorWindowX11 : public QObject {
 
     std::unique_ptr<WindowManagerSession> windowManager;
     std::unique_ptr<XTestInput> input;
-    std::unique_ptr<ScopedUserDefaults> defaults;
+    std::unique_ptr<ScopedPreferencesStore> defaults;
     std::unique_ptr<QProcess> clipboardOwner;
     QList<AnnotationResult> results;
 
@@ -301,7 +301,7 @@ private slots:
             AnnotationWindowController::systemServices(Platform::scheduler()));
     }
     void cleanupTestCase() { editorWindow.reset(); }
-    void init() { defaults = std::make_unique<ScopedUserDefaults>(); }
+    void init() { defaults = std::make_unique<ScopedPreferencesStore>(); }
     void cleanup() {
         input->moveTo(QPoint(5, 5));
         if (QWidget* window = windows().window())

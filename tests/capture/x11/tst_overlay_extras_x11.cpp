@@ -12,7 +12,7 @@
 #include "capture/screenshot/OverlayWindow.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
 #include "support/PrivateBus.h"
@@ -175,7 +175,7 @@ class TestOverlayExtrasX11 : public QObject {
     std::unique_ptr<BellCounter> bells;
     std::unique_ptr<RegionScreenshotController> controller;
     std::unique_ptr<GlobalHotKey> hotKey;
-    std::unique_ptr<ScopedUserDefaults> defaults;
+    std::unique_ptr<ScopedPreferencesStore> defaults;
     std::unique_ptr<QProcess> helper;
     // The helper's windows, in root coordinates (one pixel per point: no scaling here).
     QRect patternRect, secretRect, proseRect;
@@ -199,7 +199,7 @@ class TestOverlayExtrasX11 : public QObject {
             QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_ARGB32);
         input->chord({XTestInput::control, XTestInput::shift}, '2');
         QTRY_VERIFY_WITH_TIMEOUT(controller->isRunning(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->keyWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->focusedWindow(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(view() && view()->hasFrozenBitmap(), 5000);
         settle();
     }
@@ -366,9 +366,9 @@ private slots:
         windowManager.reset();
     }
     void init() {
-        defaults = std::make_unique<ScopedUserDefaults>();
+        defaults = std::make_unique<ScopedPreferencesStore>();
         // Selections are the exact drags.
-        Platform::standardUserDefaults().setBool(QStringLiteral("screenshotElementSnap"), false);
+        Platform::preferencesStore().setBool(QStringLiteral("screenshotElementSnap"), false);
         reports.clear();
         texts.clear();
         audioRequests = presentationRequests = 0;
@@ -618,10 +618,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view()->hints().hintCorner().has_value(), 5000);
         input->chord({XTestInput::control}, '/');
         QTRY_VERIFY_WITH_TIMEOUT(!view()->hints().hintCorner().has_value(), 5000);
-        QVERIFY(HintPanelState::isHidden(Platform::standardUserDefaults()));
+        QVERIFY(HintPanelState::isHidden(Platform::preferencesStore()));
         input->chord({XTestInput::control}, '/');
         QTRY_VERIFY_WITH_TIMEOUT(view()->hints().hintCorner().has_value(), 5000);
-        QVERIFY(!HintPanelState::isHidden(Platform::standardUserDefaults()));
+        QVERIFY(!HintPanelState::isHidden(Platform::preferencesStore()));
     }
 
     // During a drag an arrow key moves the drag's point, and the pointer with it, by one

@@ -8,7 +8,7 @@
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
 #include "support/PrivateXServer.h"
@@ -137,7 +137,7 @@ class TestRegionCaptureX11 : public QObject {
     std::unique_ptr<XTestInput> input;
     std::unique_ptr<RegionScreenshotController> controller;
     std::unique_ptr<GlobalHotKey> hotKey;
-    std::unique_ptr<ScopedUserDefaults> defaults;
+    std::unique_ptr<ScopedPreferencesStore> defaults;
     std::unique_ptr<QProcess> helper;
     QByteArray helperOutput;
     // The helper's client area, in Qt (root) coordinates.
@@ -203,7 +203,7 @@ class TestRegionCaptureX11 : public QObject {
         QVERIFY(!controller->isRunning());
         input->chord({XTestInput::control, XTestInput::shift}, '2');
         QTRY_VERIFY_WITH_TIMEOUT(controller->isRunning(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->keyWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->focusedWindow(), 5000);
         QCOMPARE(controller->windows().size(), QGuiApplication::screens().size());
         for (OverlayWindow* window : controller->windows()) {
             auto* overlay = qobject_cast<ScreenshotOverlayView*>(window->content());
@@ -340,9 +340,9 @@ private slots:
         windowManager.reset();
     }
     void init() {
-        defaults = std::make_unique<ScopedUserDefaults>();
+        defaults = std::make_unique<ScopedPreferencesStore>();
         // Selections are the exact drags, whatever accessibility bus there is.
-        Platform::standardUserDefaults().setBool(QStringLiteral("screenshotElementSnap"), false);
+        Platform::preferencesStore().setBool(QStringLiteral("screenshotElementSnap"), false);
         reports.clear();
         input->moveTo(QPoint(5, 5));
         settle();
@@ -482,7 +482,7 @@ private slots:
         // Escape goes to the menu, which holds the keyboard; then the overlay takes it.
         input->tap(XTestInput::escape);
         QTRY_VERIFY_WITH_TIMEOUT(helperSaid("menu closed"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->keyWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->focusedWindow(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(foreignKeyboardGrab(), uint8_t(XCB_GRAB_STATUS_ALREADY_GRABBED), 5000);
         QVERIFY(controller->isRunning());
         const qsizetype heard = helperKeys().size();

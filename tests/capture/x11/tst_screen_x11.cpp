@@ -241,7 +241,7 @@ void TestScreenX11::checkGrabs(const char* label) {
     QCOMPARE(trimmed->image.pixelColor(80, 50), QColor(40, 90, 160));
 
     // Our registered chrome panel stays out of our display grab, over the other program's window.
-    ScopedUserDefaults defaults;
+    ScopedPreferencesStore defaults;
     CaptureChromePanel panel;
     panel.setGeometry(330, 300, 80, 60);
     panel.setAutoFillBackground(true);

@@ -242,7 +242,7 @@ void TestClipboardReading::html() {
 void TestClipboardReading::severalTargetsFromAnotherClient() {
     copyWithHelper("colour");
     const RawClipboard raw = source_->snapshot();
-    QCOMPARE(raw.source.value_or(SourceApp{}).bundleID, QString("org.example.Writer"));
+    QCOMPARE(raw.source.value_or(SourceApp{}).applicationID, QString("org.example.Writer"));
     const auto clip = read();
     QVERIFY(clip);
     QCOMPARE(clip->kind, ClipKind::html);

@@ -83,7 +83,7 @@ private:
 void TestOwnClipboardOnX11::initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     clipboard_ = std::make_unique<QtClipboard>(QGuiApplication::clipboard());
-    bundle_ = BuildInfo::bundleIdentifier().value_or(QString()).toUtf8();
+    bundle_ = BuildInfo::applicationID().value_or(QString()).toUtf8();
 }
 
 void TestOwnClipboardOnX11::textWithMarkers() {

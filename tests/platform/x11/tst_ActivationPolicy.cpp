@@ -70,9 +70,9 @@ private slots:
 
     void windowsShownAfterwardsStayOutOfTheTaskbar() {
         X11ActivationPolicy policy;
-        QVERIFY(!policy.isAccessory());
-        policy.becomeAccessory();
-        QVERIFY(policy.isAccessory());
+        QVERIFY(!policy.staysOutOfTaskbar());
+        policy.stayOutOfTaskbar();
+        QVERIFY(policy.staysOutOfTaskbar());
 
         QWidget settings;
         settings.setWindowTitle(QStringLiteral("Settings"));

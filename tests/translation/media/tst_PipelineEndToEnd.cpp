@@ -62,7 +62,7 @@ private slots:
     void englishImageBecomesSpanish() {
         if (Platform::onDeviceTranslation().status("en", "es") != OnDeviceTranslation::PairStatus::installed)
             QFAIL("apertium-eng-spa is not installed: run scripts/install-deps");
-        ScopedUserDefaults defaults;
+        ScopedPreferencesStore defaults;
         OCRLanguagePreference::setLanguages({"en-US"});
         const ScopedBackend<TextRecognitionEngine, TesseractTextRecognitionEngine> tesseract;
         ScopedEnvironment environment;

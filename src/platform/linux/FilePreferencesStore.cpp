@@ -1,4 +1,4 @@
-#include "platform/linux/FileUserDefaults.h"
+#include "platform/linux/FilePreferencesStore.h"
 
 #include "platform/SystemLog.h"
 
@@ -20,15 +20,15 @@ constexpr int kFormatVersion = 1;
 // Each value is a one-member object whose name is its kind. Integers are decimal
 // strings so that all 64 bits survive; non-finite doubles are spelled out.
 QJsonValue encodeValue(const QVariant& value) {
-    const auto kind = UserDefaults::kindOf(value);
+    const auto kind = PreferencesStore::kindOf(value);
     if (!kind)
         return QJsonValue();
     switch (*kind) {
-    case UserDefaults::Kind::Bool:
+    case PreferencesStore::Kind::Bool:
         return QJsonObject{{"bool", value.toBool()}};
-    case UserDefaults::Kind::Integer:
+    case PreferencesStore::Kind::Integer:
         return QJsonObject{{"int", QString::number(value.toLongLong())}};
-    case UserDefaults::Kind::Double: {
+    case PreferencesStore::Kind::Double: {
         const double d = value.toDouble();
         if (std::isnan(d))
             return QJsonObject{{"double", "nan"}};
@@ -36,11 +36,11 @@ QJsonValue encodeValue(const QVariant& value) {
             return QJsonObject{{"double", d > 0 ? "inf" : "-inf"}};
         return QJsonObject{{"double", d}};
     }
-    case UserDefaults::Kind::String:
+    case PreferencesStore::Kind::String:
         return QJsonObject{{"string", value.toString()}};
-    case UserDefaults::Kind::Data:
+    case PreferencesStore::Kind::Data:
         return QJsonObject{{"data", QString::fromLatin1(value.toByteArray().toBase64())}};
-    case UserDefaults::Kind::Array: {
+    case PreferencesStore::Kind::Array: {
         QJsonArray array;
         for (const QVariant& element : value.toList()) {
             const QJsonValue encoded = encodeValue(element);
@@ -49,7 +49,7 @@ QJsonValue encodeValue(const QVariant& value) {
         }
         return QJsonObject{{"array", array}};
     }
-    case UserDefaults::Kind::Dictionary: {
+    case PreferencesStore::Kind::Dictionary: {
         QJsonObject object;
         const QVariantMap map = value.toMap();
         for (auto it = map.begin(); it != map.end(); ++it) {
@@ -121,16 +121,16 @@ std::optional<QVariant> decodeValue(const QJsonValue& json) {
 
 } // namespace
 
-FileUserDefaults::FileUserDefaults(const QString& filePath, Scheduler* scheduler) : filePath_(filePath) {
+FilePreferencesStore::FilePreferencesStore(const QString& filePath, Scheduler* scheduler) : filePath_(filePath) {
     setSaveDelay(saveDelaySeconds, scheduler);
     load();
 }
 
-FileUserDefaults::~FileUserDefaults() {
+FilePreferencesStore::~FilePreferencesStore() {
     synchronize();
 }
 
-QByteArray FileUserDefaults::encode(const QVariantMap& values) {
+QByteArray FilePreferencesStore::encode(const QVariantMap& values) {
     QJsonObject members;
     for (auto it = values.begin(); it != values.end(); ++it) {
         const QJsonValue encoded = encodeValue(it.value());
@@ -141,7 +141,7 @@ QByteArray FileUserDefaults::encode(const QVariantMap& values) {
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-std::optional<QVariantMap> FileUserDefaults::decode(const QByteArray& bytes) {
+std::optional<QVariantMap> FilePreferencesStore::decode(const QByteArray& bytes) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -160,7 +160,7 @@ std::optional<QVariantMap> FileUserDefaults::decode(const QByteArray& bytes) {
     return values;
 }
 
-void FileUserDefaults::load() {
+void FilePreferencesStore::load() {
     QFile file(filePath_);
     if (!file.exists())
         return;
@@ -191,7 +191,7 @@ void FileUserDefaults::load() {
     }
 }
 
-bool FileUserDefaults::persist(const QVariantMap& values) {
+bool FilePreferencesStore::persist(const QVariantMap& values) {
     if (unreadableInPlace_)
         return false;
     QDir().mkpath(QFileInfo(filePath_).absolutePath());

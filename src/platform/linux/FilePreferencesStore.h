@@ -1,17 +1,17 @@
 #pragma once
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
-// User defaults kept in one JSON file whose values carry their kind, written
+// Preferences kept in one JSON file whose values carry their kind, written
 // atomically. A file that cannot be read or parsed is moved aside under a dated
 // name (never destroyed) and the store starts empty. The file is written at most
 // `saveDelaySeconds` after a change, once for all changes made meanwhile.
-class FileUserDefaults final : public UserDefaults {
+class FilePreferencesStore final : public PreferencesStore {
 public:
     static constexpr double saveDelaySeconds = 0.25;
 
     // `scheduler` times the writes; a QTimer does when it is null.
-    explicit FileUserDefaults(const QString& filePath, Scheduler* scheduler = nullptr);
-    ~FileUserDefaults() override;
+    explicit FilePreferencesStore(const QString& filePath, Scheduler* scheduler = nullptr);
+    ~FilePreferencesStore() override;
 
     QString filePath() const { return filePath_; }
     // Where an unreadable file was moved at load; empty when none was.

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-class KeyWindowFocus {
+class WindowFocusGrab {
 public:
     enum class Result {
         granted,
@@ -16,7 +16,7 @@ public:
         failed,
     };
 
-    virtual ~KeyWindowFocus() = default;
+    virtual ~WindowFocusGrab() = default;
 
     // Why no grab is made here; empty when grabs work.
     virtual QString unavailableReason() const = 0;

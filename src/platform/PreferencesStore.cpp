@@ -1,4 +1,4 @@
-#include "platform/UserDefaults.h"
+#include "platform/PreferencesStore.h"
 
 #include "platform/Scheduler.h"
 
@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cmath>
 
-UserDefaults::~UserDefaults() = default;
+PreferencesStore::~PreferencesStore() = default;
 
-std::optional<UserDefaults::Kind> UserDefaults::kindOf(const QVariant& value) {
+std::optional<PreferencesStore::Kind> PreferencesStore::kindOf(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool:
         return Kind::Bool;
@@ -39,19 +39,19 @@ std::optional<UserDefaults::Kind> UserDefaults::kindOf(const QVariant& value) {
     }
 }
 
-bool UserDefaults::isNumber(const QVariant& value) {
+bool PreferencesStore::isNumber(const QVariant& value) {
     const auto kind = kindOf(value);
     return kind == Kind::Bool || kind == Kind::Integer || kind == Kind::Double;
 }
 
-void UserDefaults::registerDefaults(const QVariantMap& values) {
+void PreferencesStore::registerDefaults(const QVariantMap& values) {
     QMutexLocker lock(&mutex_);
     for (auto it = values.begin(); it != values.end(); ++it)
         if (kindOf(it.value()))
             registered_.insert(it.key(), it.value());
 }
 
-std::optional<QVariant> UserDefaults::objectForKey(const QString& key) const {
+std::optional<QVariant> PreferencesStore::objectForKey(const QString& key) const {
     QMutexLocker lock(&mutex_);
     if (auto it = stored_.constFind(key); it != stored_.constEnd())
         return *it;
@@ -60,14 +60,14 @@ std::optional<QVariant> UserDefaults::objectForKey(const QString& key) const {
     return std::nullopt;
 }
 
-std::optional<QVariant> UserDefaults::storedObjectForKey(const QString& key) const {
+std::optional<QVariant> PreferencesStore::storedObjectForKey(const QString& key) const {
     QMutexLocker lock(&mutex_);
     if (auto it = stored_.constFind(key); it != stored_.constEnd())
         return *it;
     return std::nullopt;
 }
 
-bool UserDefaults::boolForKey(const QString& key) const {
+bool PreferencesStore::boolForKey(const QString& key) const {
     const auto value = objectForKey(key);
     if (!value || !isNumber(*value))
         return false;
@@ -76,7 +76,7 @@ bool UserDefaults::boolForKey(const QString& key) const {
     return value->toLongLong() != 0;
 }
 
-qint64 UserDefaults::integerForKey(const QString& key) const {
+qint64 PreferencesStore::integerForKey(const QString& key) const {
     const auto value = objectForKey(key);
     if (!value || !isNumber(*value))
         return 0;
@@ -90,50 +90,50 @@ qint64 UserDefaults::integerForKey(const QString& key) const {
     return value->toLongLong();
 }
 
-double UserDefaults::doubleForKey(const QString& key) const {
+double PreferencesStore::doubleForKey(const QString& key) const {
     const auto value = objectForKey(key);
     if (!value || !isNumber(*value))
         return 0.0;
     return value->toDouble();
 }
 
-std::optional<QString> UserDefaults::stringForKey(const QString& key) const {
+std::optional<QString> PreferencesStore::stringForKey(const QString& key) const {
     const auto value = objectForKey(key);
     if (!value || kindOf(*value) != Kind::String)
         return std::nullopt;
     return value->toString();
 }
 
-std::optional<QByteArray> UserDefaults::dataForKey(const QString& key) const {
+std::optional<QByteArray> PreferencesStore::dataForKey(const QString& key) const {
     const auto value = objectForKey(key);
     if (!value || kindOf(*value) != Kind::Data)
         return std::nullopt;
     return value->toByteArray();
 }
 
-void UserDefaults::setBool(const QString& key, bool value) {
+void PreferencesStore::setBool(const QString& key, bool value) {
     store(key, QVariant(value));
 }
-void UserDefaults::setInteger(const QString& key, qint64 value) {
+void PreferencesStore::setInteger(const QString& key, qint64 value) {
     store(key, QVariant(qlonglong(value)));
 }
-void UserDefaults::setDouble(const QString& key, double value) {
+void PreferencesStore::setDouble(const QString& key, double value) {
     store(key, QVariant(value));
 }
-void UserDefaults::setString(const QString& key, const QString& value) {
+void PreferencesStore::setString(const QString& key, const QString& value) {
     store(key, QVariant(value));
 }
-void UserDefaults::setData(const QString& key, const QByteArray& value) {
+void PreferencesStore::setData(const QString& key, const QByteArray& value) {
     store(key, QVariant(value));
 }
 
-void UserDefaults::setObject(const QString& key, const QVariant& value) {
+void PreferencesStore::setObject(const QString& key, const QVariant& value) {
     if (!kindOf(value))
         return;
     store(key, value);
 }
 
-void UserDefaults::removeObject(const QString& key) {
+void PreferencesStore::removeObject(const QString& key) {
     {
         QMutexLocker lock(&mutex_);
         if (stored_.remove(key) == 0)
@@ -143,12 +143,12 @@ void UserDefaults::removeObject(const QString& key) {
     scheduleSave();
 }
 
-QStringList UserDefaults::storedKeys() const {
+QStringList PreferencesStore::storedKeys() const {
     QMutexLocker lock(&mutex_);
     return stored_.keys();
 }
 
-void UserDefaults::store(const QString& key, const QVariant& value) {
+void PreferencesStore::store(const QString& key, const QVariant& value) {
     {
         QMutexLocker lock(&mutex_);
         stored_.insert(key, value);
@@ -157,19 +157,19 @@ void UserDefaults::store(const QString& key, const QVariant& value) {
     scheduleSave();
 }
 
-void UserDefaults::adoptStoredValues(const QVariantMap& values) {
+void PreferencesStore::adoptStoredValues(const QVariantMap& values) {
     QMutexLocker lock(&mutex_);
     stored_ = values;
     dirty_ = false;
 }
 
-void UserDefaults::setSaveDelay(double seconds, Scheduler* scheduler) {
+void PreferencesStore::setSaveDelay(double seconds, Scheduler* scheduler) {
     QMutexLocker lock(&mutex_);
     saveDelaySeconds_ = seconds;
     scheduler_ = scheduler;
 }
 
-void UserDefaults::scheduleSave() {
+void PreferencesStore::scheduleSave() {
     {
         QMutexLocker lock(&mutex_);
         if (saveScheduled_)
@@ -181,15 +181,15 @@ void UserDefaults::scheduleSave() {
     } else if (QThread::currentThread() == thread()) {
         startSaveTimer();
     } else {
-        QMetaObject::invokeMethod(this, &UserDefaults::startSaveTimer, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &PreferencesStore::startSaveTimer, Qt::QueuedConnection);
     }
 }
 
-void UserDefaults::startSaveTimer() {
+void PreferencesStore::startSaveTimer() {
     if (!flushesAtQuit_) {
         flushesAtQuit_ = true;
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-                &UserDefaults::synchronize);
+                &PreferencesStore::synchronize);
     }
     quint64 generation = 0;
     double delay = 0;
@@ -200,7 +200,7 @@ void UserDefaults::startSaveTimer() {
         delay = saveDelaySeconds_;
         scheduler = scheduler_;
     }
-    QPointer<UserDefaults> self(this);
+    QPointer<PreferencesStore> self(this);
     auto due = [self, generation] {
         if (!self)
             return;
@@ -219,7 +219,7 @@ void UserDefaults::startSaveTimer() {
         QTimer::singleShot(std::chrono::milliseconds(std::lround(delay * 1000.0)), this, due);
 }
 
-void UserDefaults::synchronize() {
+void PreferencesStore::synchronize() {
     QVariantMap snapshot;
     {
         QMutexLocker lock(&mutex_);

@@ -6,7 +6,7 @@
 
 class Scheduler;
 
-// The user defaults store: a typed key-value store with a registration domain.
+// The preferences store: a typed key-value store with a registration domain.
 //
 // Values keep their kind: bool, 64-bit integer, double, string, data, array
 // (QVariantList) and dictionary (QVariantMap). Registered values answer reads when
@@ -15,12 +15,12 @@ class Scheduler;
 // Safe to use from any thread; persistence is coalesced onto the owning thread, and
 // changes still waiting are written at synchronize(), when the application is about to
 // quit, and by the store's destructor.
-class UserDefaults : public QObject {
+class PreferencesStore : public QObject {
     Q_OBJECT
 public:
     enum class Kind { Bool, Integer, Double, String, Data, Array, Dictionary };
 
-    ~UserDefaults() override;
+    ~PreferencesStore() override;
 
     void registerDefaults(const QVariantMap& values);
 
@@ -51,7 +51,7 @@ public:
     static bool isNumber(const QVariant& value);
 
 protected:
-    UserDefaults() = default;
+    PreferencesStore() = default;
     // A save waits this long after the first unsaved change, so that a burst of changes (a
     // slider being dragged) costs one write; 0 saves on the next turn of the event loop.
     // `scheduler` times the wait; a QTimer does when it is null.

@@ -1,4 +1,4 @@
-#include "platform/linux/XcbKeyWindowFocus.h"
+#include "platform/linux/XcbWindowFocusGrab.h"
 
 #include "platform/linux/XcbDisplayLayout.h"
 
@@ -6,12 +6,12 @@
 #include <QWindow>
 #include <xcb/xcb.h>
 
-XcbKeyWindowFocus::XcbKeyWindowFocus(xcb_connection_t* connection, QString reason)
+XcbWindowFocusGrab::XcbWindowFocusGrab(xcb_connection_t* connection, QString reason)
     : connection_(connection), reason_(std::move(reason)) {}
 
-XcbKeyWindowFocus::~XcbKeyWindowFocus() = default;
+XcbWindowFocusGrab::~XcbWindowFocusGrab() = default;
 
-KeyWindowFocus::Result XcbKeyWindowFocus::take(quint32 window) {
+WindowFocusGrab::Result XcbWindowFocusGrab::take(quint32 window) {
     if (!connection_) {
         for (QWindow* w : QGuiApplication::topLevelWindows())
             if (w->handle() && w->winId() == window)
@@ -67,13 +67,13 @@ KeyWindowFocus::Result XcbKeyWindowFocus::take(quint32 window) {
     return Result::granted;
 }
 
-void XcbKeyWindowFocus::ungrab() {
+void XcbWindowFocusGrab::ungrab() {
     xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
     xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
     xcb_flush(connection_);
 }
 
-void XcbKeyWindowFocus::release() {
+void XcbWindowFocusGrab::release() {
     if (!holder_)
         return;
     holder_.reset();

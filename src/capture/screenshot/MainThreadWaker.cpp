@@ -1,4 +1,4 @@
-#include "capture/screenshot/MainRunLoopWakeupPump.h"
+#include "capture/screenshot/MainThreadWaker.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -57,7 +57,7 @@ Pump& pumpState() {
 
 } // namespace
 
-void MainRunLoopWakeupPump::pump(double durationSeconds, double intervalSeconds) {
+void MainThreadWaker::pump(double durationSeconds, double intervalSeconds) {
     Pump& pump = pumpState();
     pump.stop();
     pump.wakeups = 0;
@@ -86,14 +86,14 @@ void MainRunLoopWakeupPump::pump(double durationSeconds, double intervalSeconds)
         std::thread([&pump, dispatcher, deadline, interval] { pump.run(dispatcher, deadline, interval); });
 }
 
-void MainRunLoopWakeupPump::stop() {
+void MainThreadWaker::stop() {
     pumpState().stop();
 }
 
-bool MainRunLoopWakeupPump::isRunning() {
+bool MainThreadWaker::isRunning() {
     return pumpState().running;
 }
 
-int MainRunLoopWakeupPump::wakeups() {
+int MainThreadWaker::wakeups() {
     return pumpState().wakeups;
 }

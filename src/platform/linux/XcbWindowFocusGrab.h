@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/KeyWindowFocus.h"
+#include "platform/WindowFocusGrab.h"
 
 typedef struct xcb_connection_t xcb_connection_t;
 
@@ -7,11 +7,11 @@ typedef struct xcb_connection_t xcb_connection_t;
 // events, on Qt's own X connection, so that Qt's requests and ours stay in order (a
 // window shown just before is mapped when the grab arrives). Without a connection the
 // window is only activated through Qt.
-class XcbKeyWindowFocus final : public KeyWindowFocus {
+class XcbWindowFocusGrab final : public WindowFocusGrab {
 public:
     // `connection` may be null; `reason` then says why.
-    XcbKeyWindowFocus(xcb_connection_t* connection, QString reason);
-    ~XcbKeyWindowFocus() override;
+    XcbWindowFocusGrab(xcb_connection_t* connection, QString reason);
+    ~XcbWindowFocusGrab() override;
 
     QString unavailableReason() const override { return reason_; }
     Result take(quint32 window) override;

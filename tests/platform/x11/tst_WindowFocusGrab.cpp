@@ -1,7 +1,7 @@
 // Focus and grabs of an override-redirect window on a private X server, against another
 // client that holds focus first and tries to grab the keyboard.
 #include "platform/linux/QtX11Connection.h"
-#include "platform/linux/XcbKeyWindowFocus.h"
+#include "platform/linux/XcbWindowFocusGrab.h"
 #include "support/PrivateXServer.h"
 #include "support/XTestInput.h"
 
@@ -86,7 +86,7 @@ public:
 
 } // namespace
 
-class TestKeyWindowFocus : public QObject {
+class TestWindowFocusGrab : public QObject {
     Q_OBJECT
 private slots:
     void ourWindowHoldsTheKeysUntilReleasedThenFocusGoesBack() {
@@ -99,8 +99,8 @@ private slots:
         KeyCounter ours;
         ours.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ours));
-        XcbKeyWindowFocus focus(x11->connection, QString());
-        QCOMPARE(focus.take(quint32(ours.winId())), KeyWindowFocus::Result::granted);
+        XcbWindowFocusGrab focus(x11->connection, QString());
+        QCOMPARE(focus.take(quint32(ours.winId())), WindowFocusGrab::Result::granted);
         QCOMPARE(focus.holder(), quint32(ours.winId()));
         QCOMPARE(other.focus(), xcb_window_t(ours.winId()));
 
@@ -134,14 +134,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&ours));
         QCOMPARE(other.grabKeyboard(), uint8_t(XCB_GRAB_STATUS_SUCCESS));
 
-        XcbKeyWindowFocus focus(x11->connection, QString());
-        QCOMPARE(focus.take(quint32(ours.winId())), KeyWindowFocus::Result::alreadyGrabbed);
+        XcbWindowFocusGrab focus(x11->connection, QString());
+        QCOMPARE(focus.take(quint32(ours.winId())), WindowFocusGrab::Result::alreadyGrabbed);
         QVERIFY(!focus.holder());
         QCOMPARE(other.focus(), other.window);
 
         // Once the menu closes, the next try gets everything.
         other.ungrabKeyboard();
-        QCOMPARE(focus.take(quint32(ours.winId())), KeyWindowFocus::Result::granted);
+        QCOMPARE(focus.take(quint32(ours.winId())), WindowFocusGrab::Result::granted);
         QCOMPARE(other.focus(), xcb_window_t(ours.winId()));
         focus.release();
         QCOMPARE(other.focus(), other.window);
@@ -153,8 +153,8 @@ private slots:
         QVERIFY2(x11, qPrintable(reason));
         KeyCounter hidden;
         hidden.winId();
-        XcbKeyWindowFocus focus(x11->connection, QString());
-        QCOMPARE(focus.take(quint32(hidden.winId())), KeyWindowFocus::Result::failed);
+        XcbWindowFocusGrab focus(x11->connection, QString());
+        QCOMPARE(focus.take(quint32(hidden.winId())), WindowFocusGrab::Result::failed);
         QVERIFY(!focus.holder());
     }
 };
@@ -162,12 +162,12 @@ private slots:
 int main(int argc, char** argv) {
     PrivateXServer server;
     if (!server.isRunning()) {
-        std::fputs("tst_KeyWindowFocus: could not start Xvfb\n", stderr);
+        std::fputs("tst_WindowFocusGrab: could not start Xvfb\n", stderr);
         return 1;
     }
     QApplication app(argc, argv);
-    TestKeyWindowFocus test;
+    TestWindowFocusGrab test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_KeyWindowFocus.moc"
+#include "tst_WindowFocusGrab.moc"

@@ -1,6 +1,6 @@
-#include "platform/fake/InMemoryUserDefaults.h"
+#include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/fake/ManualScheduler.h"
-#include "platform/linux/FileUserDefaults.h"
+#include "platform/linux/FilePreferencesStore.h"
 #include "support/ScopedOverrides.h"
 
 #include <QDir>
@@ -12,7 +12,7 @@
 #include <QVariantMap>
 #include <cmath>
 
-class TestUserDefaults : public QObject {
+class TestPreferencesStore : public QObject {
     Q_OBJECT
 private slots:
     void typedReadsKeepKindsApart();
@@ -33,12 +33,12 @@ QVariantMap onDisk(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return FileUserDefaults::decode(file.readAll()).value_or(QVariantMap());
+    return FilePreferencesStore::decode(file.readAll()).value_or(QVariantMap());
 }
 } // namespace
 
-void TestUserDefaults::typedReadsKeepKindsApart() {
-    InMemoryUserDefaults d;
+void TestPreferencesStore::typedReadsKeepKindsApart() {
+    InMemoryPreferencesStore d;
     d.setString("text", "7");
     d.setInteger("int", 7);
     d.setDouble("double", 2.75);
@@ -60,8 +60,8 @@ void TestUserDefaults::typedReadsKeepKindsApart() {
     QCOMPARE(d.integerForKey("nan"), 0);
 }
 
-void TestUserDefaults::registrationDomainAnswersButIsNeverStored() {
-    InMemoryUserDefaults d;
+void TestPreferencesStore::registrationDomainAnswersButIsNeverStored() {
+    InMemoryPreferencesStore d;
     d.registerDefaults({{"flag", true}, {"count", qlonglong(3)}});
     QCOMPARE(d.boolForKey("flag"), true);
     QCOMPARE(d.integerForKey("count"), 3);
@@ -72,12 +72,12 @@ void TestUserDefaults::registrationDomainAnswersButIsNeverStored() {
     QCOMPARE(d.integerForKey("count"), 3);
 }
 
-void TestUserDefaults::fileRoundTripKeepsEveryKind() {
+void TestPreferencesStore::fileRoundTripKeepsEveryKind() {
     QTemporaryDir dir;
     const QString path = dir.filePath("nested/defaults.json");
     const QVariantMap dict{{"inner", qlonglong(-4)}, {"name", QString("x")}};
     {
-        FileUserDefaults d(path);
+        FilePreferencesStore d(path);
         d.setBool("b", true);
         d.setInteger("i", std::numeric_limits<qint64>::max());
         d.setDouble("d", 0.1);
@@ -87,7 +87,7 @@ void TestUserDefaults::fileRoundTripKeepsEveryKind() {
         d.setObject("array", QVariantList{true, qlonglong(2), QString("three")});
         d.setObject("dict", dict);
     }
-    FileUserDefaults reloaded(path);
+    FilePreferencesStore reloaded(path);
     QCOMPARE(reloaded.storedObjectForKey("b")->typeId(), QMetaType::Bool);
     QCOMPARE(reloaded.integerForKey("i"), std::numeric_limits<qint64>::max());
     QCOMPARE(reloaded.doubleForKey("d"), 0.1);
@@ -96,12 +96,12 @@ void TestUserDefaults::fileRoundTripKeepsEveryKind() {
     QCOMPARE(*reloaded.dataForKey("data"), QByteArray("\x00\xff\x10", 3));
     const QVariantList array = reloaded.objectForKey("array")->toList();
     QCOMPARE(array.size(), 3);
-    QCOMPARE(UserDefaults::kindOf(array.at(0)), UserDefaults::Kind::Bool);
-    QCOMPARE(UserDefaults::kindOf(array.at(1)), UserDefaults::Kind::Integer);
+    QCOMPARE(PreferencesStore::kindOf(array.at(0)), PreferencesStore::Kind::Bool);
+    QCOMPARE(PreferencesStore::kindOf(array.at(1)), PreferencesStore::Kind::Integer);
     QCOMPARE(reloaded.objectForKey("dict")->toMap(), dict);
 }
 
-void TestUserDefaults::unreadableFileIsMovedAsideAndStoreStartsEmpty_data() {
+void TestPreferencesStore::unreadableFileIsMovedAsideAndStoreStartsEmpty_data() {
     QTest::addColumn<QByteArray>("contents");
     QTest::newRow("not json") << QByteArray("{{{ not json");
     QTest::newRow("empty") << QByteArray("");
@@ -109,7 +109,7 @@ void TestUserDefaults::unreadableFileIsMovedAsideAndStoreStartsEmpty_data() {
     QTest::newRow("untagged value") << QByteArray(R"({"format":"brenza-defaults","values":{"a":5}})");
 }
 
-void TestUserDefaults::unreadableFileIsMovedAsideAndStoreStartsEmpty() {
+void TestPreferencesStore::unreadableFileIsMovedAsideAndStoreStartsEmpty() {
     QFETCH(QByteArray, contents);
     ScopedSystemLog log;
     QTemporaryDir dir;
@@ -120,7 +120,7 @@ void TestUserDefaults::unreadableFileIsMovedAsideAndStoreStartsEmpty() {
         file.write(contents);
     }
     {
-        FileUserDefaults d(path);
+        FilePreferencesStore d(path);
         QVERIFY(d.storedKeys().isEmpty());
         QVERIFY(!d.setAsidePath().isEmpty());
         QFile aside(d.setAsidePath());
@@ -130,13 +130,13 @@ void TestUserDefaults::unreadableFileIsMovedAsideAndStoreStartsEmpty() {
         QVERIFY(log.lines().first().startsWith("[Tovra] settings file"));
         d.setInteger("after", 1);
     }
-    FileUserDefaults reloaded(path);
+    FilePreferencesStore reloaded(path);
     QCOMPARE(reloaded.integerForKey("after"), 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
-void TestUserDefaults::writesAreCoalescedIntoOneSave() {
-    InMemoryUserDefaults d;
+void TestPreferencesStore::writesAreCoalescedIntoOneSave() {
+    InMemoryPreferencesStore d;
     for (int i = 0; i < 50; ++i)
         d.setInteger(QString::number(i), i);
     QCOMPARE(d.saveCount(), 0);
@@ -146,11 +146,11 @@ void TestUserDefaults::writesAreCoalescedIntoOneSave() {
     QCOMPARE(d.saveCount(), 1);
 }
 
-void TestUserDefaults::fileWriteWaitsAndFoldsInLaterChanges() {
+void TestPreferencesStore::fileWriteWaitsAndFoldsInLaterChanges() {
     QTemporaryDir dir;
     const QString path = dir.filePath("defaults.json");
     ManualScheduler scheduler;
-    FileUserDefaults d(path, &scheduler);
+    FilePreferencesStore d(path, &scheduler);
     d.setDouble("radius", 6.0);
     scheduler.advance(0.2);
     QVERIFY(!QFile::exists(path));
@@ -169,29 +169,29 @@ void TestUserDefaults::fileWriteWaitsAndFoldsInLaterChanges() {
     QCOMPARE(scheduler.pendingCount(), 0);
 }
 
-void TestUserDefaults::qtTimerWritesWithoutAScheduler() {
+void TestPreferencesStore::qtTimerWritesWithoutAScheduler() {
     QTemporaryDir dir;
     const QString path = dir.filePath("defaults.json");
-    FileUserDefaults d(path);
+    FilePreferencesStore d(path);
     d.setString("name", "x");
     QTRY_COMPARE_WITH_TIMEOUT(onDisk(path).value("name"), QVariant(QString("x")), 5000);
 }
 
-void TestUserDefaults::pendingChangesAreWrittenWhenFlushed_data() {
+void TestPreferencesStore::pendingChangesAreWrittenWhenFlushed_data() {
     QTest::addColumn<QString>("flush");
     QTest::newRow("synchronize") << "synchronize";
     QTest::newRow("destructor") << "destructor";
     QTest::newRow("application quit") << "quit";
 }
 
-void TestUserDefaults::pendingChangesAreWrittenWhenFlushed() {
+void TestPreferencesStore::pendingChangesAreWrittenWhenFlushed() {
     QFETCH(QString, flush);
     QTemporaryDir dir;
     const QString path = dir.filePath("defaults.json");
     // The clock never moves: only the flush can write.
     ManualScheduler scheduler;
     {
-        FileUserDefaults d(path, &scheduler);
+        FilePreferencesStore d(path, &scheduler);
         d.setInteger("delay", 10);
         QCoreApplication::processEvents();
         QVERIFY(!QFile::exists(path));
@@ -212,5 +212,5 @@ void TestUserDefaults::pendingChangesAreWrittenWhenFlushed() {
     QVERIFY(!QFile::exists(path));
 }
 
-QTEST_GUILESS_MAIN(TestUserDefaults)
-#include "tst_UserDefaults.moc"
+QTEST_GUILESS_MAIN(TestPreferencesStore)
+#include "tst_PreferencesStore.moc"

@@ -1,11 +1,11 @@
 #pragma once
-#include "platform/KeyWindowFocus.h"
+#include "platform/WindowFocusGrab.h"
 
 #include <QList>
 
 // Focus and grabs as a test scripts them: each take answers the next scripted result
 // (granted once the script is used up) and is recorded.
-class FakeKeyWindowFocus final : public KeyWindowFocus {
+class FakeWindowFocusGrab final : public WindowFocusGrab {
 public:
     QString reason;
     // Answers of the coming takes, first first.
