@@ -87,7 +87,8 @@ bool OwnClipboard::writeFileURLs(OwnClipboardWrite kind, const QList<QUrl>& file
 }
 
 OwnClipboard::Relay OwnClipboard::relay(OwnClipboardWrite kind, Clipboard& clipboard,
-                                        OwnClipboardLedger* ledger, const std::optional<QString>& applicationID,
+                                        OwnClipboardLedger* ledger,
+                                        const std::optional<QString>& applicationID,
                                         const std::function<bool()>& action) {
     OwnClipboardLedger* used = ledgerFor(clipboard, ledger);
     const qint64 before = clipboard.changeCount();

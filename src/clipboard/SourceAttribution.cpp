@@ -46,7 +46,8 @@ std::optional<SourceApp>
 SourceAttribution::resolve(const std::optional<QString>& markerApplicationID,
                            const std::optional<SourceApp>& activeApp,
                            const std::function<std::optional<QString>(const QString&)>& name) {
-    if (markerApplicationID && (!activeApp || !activeApp->applicationID || *activeApp->applicationID != *markerApplicationID))
+    if (markerApplicationID &&
+        (!activeApp || !activeApp->applicationID || *activeApp->applicationID != *markerApplicationID))
         return SourceApp{markerApplicationID, name ? name(*markerApplicationID) : std::nullopt};
     return activeApp;
 }

@@ -13,7 +13,6 @@
 #include "platform/GlobalPreferences.h"
 #include "platform/HotkeyRegistrar.h"
 #include "platform/ImageAnalyzerEngine.h"
-#include "platform/WindowFocusGrab.h"
 #include "platform/Keychain.h"
 #include "platform/LanguageNames.h"
 #include "platform/LanguageRecognizer.h"
@@ -21,6 +20,7 @@
 #include "platform/MediaDecoders.h"
 #include "platform/ModalAlert.h"
 #include "platform/OnDeviceTranslation.h"
+#include "platform/PreferencesStore.h"
 #include "platform/PrivacyAccess.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
@@ -34,7 +34,7 @@
 #include "platform/TextRecognitionEngine.h"
 #include "platform/ThumbnailGenerating.h"
 #include "platform/Trash.h"
-#include "platform/PreferencesStore.h"
+#include "platform/WindowFocusGrab.h"
 #include "platform/WindowServer.h"
 
 #include <mutex>

@@ -1,8 +1,8 @@
 #include "recognition/OCRLanguagePreference.h"
 
 #include "platform/Platform.h"
-#include "platform/TextRecognitionEngine.h"
 #include "platform/PreferencesStore.h"
+#include "platform/TextRecognitionEngine.h"
 
 QStringList OCRLanguagePreference::languages() {
     QStringList list;

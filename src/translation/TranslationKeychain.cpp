@@ -2,8 +2,8 @@
 
 #include "platform/Keychain.h"
 #include "platform/Platform.h"
-#include "platform/SystemLog.h"
 #include "platform/PreferencesStore.h"
+#include "platform/SystemLog.h"
 #include "translation/TranslationDiagnostics.h"
 
 #include <QCoreApplication>

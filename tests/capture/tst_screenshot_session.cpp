@@ -660,7 +660,7 @@ private slots:
         s.platform.windowServer->setWindowList(list);
         // A stored last region and loupe zoom that are none.
         s.platform.preferences->setString(QStringLiteral("screenshot.lastRegionGlobal"),
-                                           QStringLiteral("{{nan, 1}, {2"));
+                                          QStringLiteral("{{nan, 1}, {2"));
         s.platform.preferences->setDouble(QStringLiteral("screenshot.loupeZoom"), qQNaN());
         s.capture();
         QCOMPARE(s.controller->windows().size(), 2);

@@ -117,8 +117,7 @@ void TestSettingsPinPage::shadow() {
     QCOMPARE(fixture.fakes.preferences->storedObjectForKey("pin.showsShadow"),
              std::optional<QVariant>(false));
     page->shadowSwitch()->click();
-    QCOMPARE(fixture.fakes.preferences->storedObjectForKey("pin.showsShadow"),
-             std::optional<QVariant>(true));
+    QCOMPARE(fixture.fakes.preferences->storedObjectForKey("pin.showsShadow"), std::optional<QVariant>(true));
     // Read once at creation.
     fixture.fakes.preferences->setBool("pin.showsShadow", false);
     QVERIFY(page->shadowSwitch()->isChecked());

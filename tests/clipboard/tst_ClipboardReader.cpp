@@ -43,7 +43,8 @@ RawClipboard raw(Representations representations, std::optional<SourceApp> sourc
     return RawClipboard{1, std::move(representations), std::move(source), std::move(activeApp)};
 }
 
-CaptureConfig blocking(const QString& applicationID, CaptureConfig::Mode mode = CaptureConfig::Mode::blacklist) {
+CaptureConfig blocking(const QString& applicationID,
+                       CaptureConfig::Mode mode = CaptureConfig::Mode::blacklist) {
     CaptureConfig config;
     config.mode = mode;
     (mode == CaptureConfig::Mode::blacklist ? config.blacklist : config.whitelist).insert(applicationID);
@@ -81,8 +82,8 @@ void TestClipboardReader::refusals_data() {
                                    << false;
     QTest::newRow("only source marker")
         << raw({{ClipboardTypes::source, "org.example.Editor"}}) << CaptureConfig{} << false;
-    QTest::newRow("blocked topmost")
-        << raw({text}, editor, "org.example.Vault") << blocking("org.example.Vault") << false;
+    QTest::newRow("blocked topmost") << raw({text}, editor, "org.example.Vault")
+                                     << blocking("org.example.Vault") << false;
     QTest::newRow("blocked source") << raw({text}, editor) << blocking("org.example.Editor") << false;
     QTest::newRow("whitelist ignores topmost")
         << raw({text}, editor, "org.example.Vault")

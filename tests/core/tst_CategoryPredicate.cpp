@@ -182,11 +182,11 @@ private slots:
         QTest::newRow("name only") << AppRef{{}, "A"} << "A"
                                    << "A";
         QTest::newRow("application id only") << AppRef{"com.a", {}} << "com.a"
-                                        << "com.a";
+                                             << "com.a";
         QTest::newRow("empty name") << AppRef{"com.a", ""} << "com.a"
                                     << "";
         QTest::newRow("empty application id") << AppRef{"", "A"} << ""
-                                         << "A";
+                                              << "A";
     }
     void appRefNames() {
         QFETCH(AppRef, ref);

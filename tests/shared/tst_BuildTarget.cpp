@@ -90,7 +90,8 @@ void TestBuildTarget::namesAndAddresses() {
     QVERIFY(BuildTarget::brenzaDirect.privacyPolicyURL().toString().endsWith("/privacy"));
     QVERIFY(!BuildTarget::brenzaDirect.privacyPolicyURL().toString().endsWith("/app-store-privacy"));
     QCOMPARE(BuildTarget::brenzaDirect.websiteURL().scheme(), "https");
-    QCOMPARE(BuildTarget::nonTovraApplicationIDPrefixes(), QStringList({"app.tovra.brenza", "app.tovra.yurla"}));
+    QCOMPARE(BuildTarget::nonTovraApplicationIDPrefixes(),
+             QStringList({"app.tovra.brenza", "app.tovra.yurla"}));
     QSet<BuildTarget> distinct(all.begin(), all.end());
     QCOMPARE(distinct.size(), 6);
 }

@@ -289,8 +289,7 @@ QProcessEnvironment DesktopSession::environment() const {
 }
 
 bool DesktopSession::writeDefaults(const QVariantMap& values) {
-    const QString folder =
-        configHome() + QLatin1Char('/') + BuildInfo::applicationID().value_or("app.tovra");
+    const QString folder = configHome() + QLatin1Char('/') + BuildInfo::applicationID().value_or("app.tovra");
     if (!QDir().mkpath(folder))
         return false;
     const QString path = folder + QStringLiteral("/defaults.json");

@@ -26,8 +26,10 @@ QPalette Gallery::palette(bool dark) {
     p.setColor(QPalette::PlaceholderText, dark ? QColor(0x9D, 0x9F, 0xA3) : QColor(0x6C, 0x6E, 0x75));
     p.setColor(QPalette::ToolTipBase, dark ? QColor(0x3C, 0x40, 0x4B) : QColor(Qt::white));
     p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, dark ? QColor(0x70, 0x72, 0x7A) : QColor(0xA0, 0xA2, 0xA8));
-    p.setColor(QPalette::Disabled, QPalette::Text, dark ? QColor(0x70, 0x72, 0x7A) : QColor(0xA0, 0xA2, 0xA8));
+    p.setColor(QPalette::Disabled, QPalette::WindowText,
+               dark ? QColor(0x70, 0x72, 0x7A) : QColor(0xA0, 0xA2, 0xA8));
+    p.setColor(QPalette::Disabled, QPalette::Text,
+               dark ? QColor(0x70, 0x72, 0x7A) : QColor(0xA0, 0xA2, 0xA8));
     return p;
 }
 

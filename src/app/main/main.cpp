@@ -1,3 +1,5 @@
 #include "app/delegate/AppRuntime.h"
 
-int main(int argc, char** argv) { return AppRuntime::run(argc, argv); }
+int main(int argc, char** argv) {
+    return AppRuntime::run(argc, argv);
+}

@@ -108,7 +108,8 @@ void BrenzaOnboarding::show(std::function<void()> onOpenSettings) {
     window_->activateWindow();
 }
 
-BrenzaOnboardingWindow::BrenzaOnboardingWindow(PreferencesStore& defaults, std::function<void()> onOpenSettings,
+BrenzaOnboardingWindow::BrenzaOnboardingWindow(PreferencesStore& defaults,
+                                               std::function<void()> onOpenSettings,
                                                std::function<void()> onDone,
                                                const BrenzaOnboarding::PickerFactory& makePicker)
     : QWidget(nullptr, Qt::Window), onDone_(std::move(onDone)) {

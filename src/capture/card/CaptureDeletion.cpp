@@ -2,8 +2,8 @@
 
 #include "platform/ModalAlert.h"
 #include "platform/Platform.h"
-#include "platform/Trash.h"
 #include "platform/PreferencesStore.h"
+#include "platform/Trash.h"
 #include "shared/localization/Localization.h"
 
 #include <QPointer>

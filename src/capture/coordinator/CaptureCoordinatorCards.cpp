@@ -11,8 +11,8 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/DesktopFiles.h"
 #include "platform/PlatformServices.h"
-#include "platform/Screens.h"
 #include "platform/PreferencesStore.h"
+#include "platform/Screens.h"
 #include "recognition/TextRecognizing.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/AppSettings.h"
@@ -85,7 +85,8 @@ void revealFile(DesktopFiles& files, const QUrl& url) {
 
 // Moves the card's file to the trash; the card goes, with a notice, once it is gone.
 std::function<void()> trashAction(const QUrl& url, std::function<void()> dismiss,
-                                  std::function<void(const QString&, double)> toast, PreferencesStore& defaults) {
+                                  std::function<void(const QString&, double)> toast,
+                                  PreferencesStore& defaults) {
     return [url, dismiss = std::move(dismiss), toast = std::move(toast), defaults = &defaults] {
         CaptureDeletion::trash({url}, nullptr, *defaults, [dismiss, toast](bool gone) {
             if (!gone)

@@ -9,8 +9,8 @@
 #include "capture/stickers/PinnedImageManager.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/PlatformServices.h"
-#include "platform/SystemSound.h"
 #include "platform/PreferencesStore.h"
+#include "platform/SystemSound.h"
 #include "shared/localization/Localization.h"
 
 #include <QBuffer>

@@ -220,8 +220,7 @@ AnnotationStyleStore AnnotationStyleStore::load() {
 }
 
 void AnnotationStyleStore::save() const {
-    Platform::preferencesStore().setData(defaultsKey,
-                                             QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
+    Platform::preferencesStore().setData(defaultsKey, QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
 }
 
 namespace {

@@ -82,7 +82,8 @@ std::optional<QString> CaptureOutputPolicy::writeExclusively(const QByteArray& d
 }
 
 std::optional<QString> CaptureOutputPolicy::writePNGToDisk(const QByteArray& png, const QDateTime& date,
-                                                           const BuildTarget& target, PreferencesStore& defaults,
+                                                           const BuildTarget& target,
+                                                           PreferencesStore& defaults,
                                                            const CaptureFileSystem& fileSystem) {
     try {
         return CaptureSaveFolder::captures().withFolder(defaults, fileSystem, [&](const QString& folder) {

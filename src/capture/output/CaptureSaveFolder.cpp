@@ -1,8 +1,8 @@
 #include "capture/output/CaptureSaveFolder.h"
 
+#include "platform/PreferencesStore.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemLog.h"
-#include "platform/PreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 
 #include <QDir>
@@ -86,7 +86,8 @@ void CaptureSaveFolder::migrateLegacyPathIfNeeded(PreferencesStore& defaults,
     defaults.removeObject(legacyPathKey);
 }
 
-QString CaptureSaveFolder::configuredURL(PreferencesStore& defaults, const CaptureFileSystem& fileSystem) const {
+QString CaptureSaveFolder::configuredURL(PreferencesStore& defaults,
+                                         const CaptureFileSystem& fileSystem) const {
     migrateLegacyPathIfNeeded(defaults, fileSystem);
     if (const auto data = defaults.dataForKey(bookmarkKey))
         if (const auto folder = resolveBookmark(*data))

@@ -63,7 +63,7 @@ QList<quint32> ScreenshotWindowList::elevatedPanelWindowIDs(const QList<WindowLi
 }
 
 std::optional<quint32> ScreenshotWindowList::topmostWindowID(const QList<WindowListEntry>& list,
-                                                               qint64 ownPID) {
+                                                             qint64 ownPID) {
     for (const WindowListEntry& entry : list)
         if (entry.layer == WindowLevels::normal && isOtherProcess(entry, ownPID))
             if (auto number = validNumber(entry))

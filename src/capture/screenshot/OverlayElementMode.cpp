@@ -187,8 +187,7 @@ void OverlayElementMode::stepElementLevel(int step) {
 bool OverlayElementMode::elementSnapEnabled() const {
     if (!elementDetectionAvailable())
         return false;
-    const auto stored =
-        Platform::preferencesStore().objectForKey(QStringLiteral("screenshotElementSnap"));
+    const auto stored = Platform::preferencesStore().objectForKey(QStringLiteral("screenshotElementSnap"));
     if (stored && stored->typeId() == QMetaType::Bool)
         return stored->toBool();
     return true;

@@ -5,9 +5,9 @@
 #include "capture/editor/AnnotationEditorController.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/ScreenshotHintPanelView.h"
-#include "platform/WindowFocusGrab.h"
 #include "platform/Platform.h"
 #include "platform/PreferencesStore.h"
+#include "platform/WindowFocusGrab.h"
 
 #include <QWindow>
 

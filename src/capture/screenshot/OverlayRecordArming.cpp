@@ -18,8 +18,8 @@
 #include "clipboard/OwnClipboard.h"
 #include "platform/KeyTable.h"
 #include "platform/Platform.h"
-#include "platform/SystemSound.h"
 #include "platform/PreferencesStore.h"
+#include "platform/SystemSound.h"
 #include "shared/recording/RecordingArmedModel.h"
 
 #include <QCursor>

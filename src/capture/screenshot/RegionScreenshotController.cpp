@@ -18,11 +18,11 @@
 #include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/WindowPicking.h"
 #include "platform/CaptureDisplays.h"
-#include "platform/WindowFocusGrab.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/Screens.h"
 #include "platform/SystemSound.h"
+#include "platform/WindowFocusGrab.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/CaptureProcessVisibility.h"
@@ -732,7 +732,8 @@ void RegionScreenshotController::routeCursorAcrossScreens(Qt::KeyboardModifiers 
     const QPointF mouse = pointer();
     const bool command = ScreenshotOverlayView::commandHeld(modifiers);
     if (const Slot* under = slotContaining(mouse))
-        if (under->window && under->view && under->view->hasFrozenBitmap() && focusedWindow() != under->window)
+        if (under->window && under->view && under->view->hasFrozenBitmap() &&
+            focusedWindow() != under->window)
             makeKey(under->window);
     // makeKey may end the session (grabs failing for good).
     const QList<Slot> current = windows_;

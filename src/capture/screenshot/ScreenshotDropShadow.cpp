@@ -1,8 +1,8 @@
 #include "capture/screenshot/ScreenshotDropShadow.h"
 
 #include "annotation/render/DropShadowDecorator.h"
-#include "platform/Screens.h"
 #include "platform/PreferencesStore.h"
+#include "platform/Screens.h"
 
 bool ScreenshotDropShadow::isEnabled(const PreferencesStore& defaults) {
     return defaults.boolForKey(settingKey);

@@ -2,8 +2,8 @@
 
 #include "platform/Platform.h"
 #include "platform/PngWriter.h"
-#include "platform/SystemLog.h"
 #include "platform/PreferencesStore.h"
+#include "platform/SystemLog.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "platform/FolderChooser.h"
 #include "platform/Platform.h"
-#include "platform/SystemLog.h"
 #include "platform/PreferencesStore.h"
+#include "platform/SystemLog.h"
 #include "shared/localization/Localization.h"
 #include "shared/services/FileManagerReveal.h"
 

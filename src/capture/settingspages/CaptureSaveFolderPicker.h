@@ -16,7 +16,8 @@ class CaptureSaveFolderPicker : public QObject {
 public:
     // Over the standard preferences and the user's folders.
     explicit CaptureSaveFolderPicker(QObject* parent = nullptr);
-    CaptureSaveFolderPicker(PreferencesStore& defaults, CaptureFileSystem fileSystem, QObject* parent = nullptr);
+    CaptureSaveFolderPicker(PreferencesStore& defaults, CaptureFileSystem fileSystem,
+                            QObject* parent = nullptr);
 
     const CaptureSaveFolder& target() const { return target_; }
     // The folder shown and offered as the starting point.

@@ -66,8 +66,7 @@ SettingsPinPage::SettingsPinPage(const SettingsPageContext& context, QWidget* pa
     connect(opacity_, &SettingsPopUp::chosen, this, [](const QVariant& tag) {
         const int percent = std::clamp(tag.toInt(), PinnedStickerPreferences::minimumOpacityPercent,
                                        PinnedStickerPreferences::maximumOpacityPercent);
-        Platform::preferencesStore().setInteger(PinnedStickerPreferences::defaultOpacityPercentKey,
-                                                    percent);
+        Platform::preferencesStore().setInteger(PinnedStickerPreferences::defaultOpacityPercentKey, percent);
     });
     pin_->addRow(new SettingsRow(L(QStringLiteral("capture.pin.opacity")), opacity_,
                                  L(QStringLiteral("capture.pin.opacity.desc"))));

@@ -3,8 +3,8 @@
 #include "core/translation/TranslationLanguagePolicy.h"
 #include "platform/OnDeviceTranslation.h"
 #include "platform/Platform.h"
-#include "platform/Scheduler.h"
 #include "platform/PreferencesStore.h"
+#include "platform/Scheduler.h"
 #include "translation/TranslationEnvironment.h"
 #include "translation/TranslationKeychain.h"
 

@@ -18,6 +18,6 @@ struct SourceApp {
 };
 
 inline size_t qHash(const SourceApp& app, size_t seed = 0) {
-    return qHashMulti(seed, app.applicationID.has_value(), app.applicationID.value_or(QString()), app.name.has_value(),
-                      app.name.value_or(QString()));
+    return qHashMulti(seed, app.applicationID.has_value(), app.applicationID.value_or(QString()),
+                      app.name.has_value(), app.name.value_or(QString()));
 }

@@ -28,8 +28,8 @@ bool readText(const QJsonObject& object, const char* key, QString& out) {
     return true;
 }
 
-template <typename T, typename Decode> bool readList(const QJsonObject& object, const char* key, QList<T>& out,
-                                                     Decode decode) {
+template <typename T, typename Decode>
+bool readList(const QJsonObject& object, const char* key, QList<T>& out, Decode decode) {
     const QJsonValue value = object.value(QLatin1String(key));
     if (!value.isArray())
         return false;

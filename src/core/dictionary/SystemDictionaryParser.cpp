@@ -17,13 +17,19 @@ using Phrase = DictionaryEntry::Phrase;
 
 const QStringList kTrailingSections = {"DERIVATIVES", "ORIGIN", "USAGE"};
 const QStringList kPhraseHeadings = {"PHRASES", "PHRASAL VERBS"};
-const QStringList kPartsOfSpeech = {"noun",        "verb",         "adjective",   "adverb",       "pronoun",
-                                    "preposition", "conjunction",  "interjection", "exclamation", "determiner",
-                                    "abbreviation", "prefix",      "suffix",      "名",           "动",
-                                    "形",          "副",           "代",          "介",           "连",
-                                    "助",          "叹",           "量",          "数",           "拟声"};
-const QStringList kInflections = {"third singular present", "present participle", "past participle", "comparative",
-                                  "superlative", "plural", "singular", "past"};
+const QStringList kPartsOfSpeech = {
+    "noun",         "verb",        "adjective",  "adverb",       "pronoun", "preposition", "conjunction",
+    "interjection", "exclamation", "determiner", "abbreviation", "prefix",  "suffix",      "名",
+    "动",           "形",          "副",         "代",           "介",      "连",          "助",
+    "叹",           "量",          "数",         "拟声"};
+const QStringList kInflections = {"third singular present",
+                                  "present participle",
+                                  "past participle",
+                                  "comparative",
+                                  "superlative",
+                                  "plural",
+                                  "singular",
+                                  "past"};
 const QString kPinyinToneLetters = QStringLiteral("āáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜüńňǹ");
 
 constexpr qsizetype kMaxPinyinCharacters = 24;
@@ -33,7 +39,9 @@ constexpr qsizetype kMaxPhraseCharacters = 160;
 constexpr qsizetype kMaxExamples = 3;
 constexpr qsizetype kMaxPhrases = 6;
 
-QString trimSpaces(const QString& text) { return Graphemes::trimmingBlanks(text); }
+QString trimSpaces(const QString& text) {
+    return Graphemes::trimmingBlanks(text);
+}
 
 bool isWhitespaceOrNewline(char32_t c) {
     const auto category = QChar::category(c);
@@ -193,7 +201,8 @@ QList<WordForm> formItems(const QString& text) {
             continue;
         for (const QString& sub : splitOmittingEmpty(item, QStringLiteral(","))) {
             const QString value = trimSpaces(sub);
-            if (value.isEmpty() || Graphemes::count(value) > kMaxFormCharacters || value.contains(QLatin1Char(' ')))
+            if (value.isEmpty() || Graphemes::count(value) > kMaxFormCharacters ||
+                value.contains(QLatin1Char(' ')))
                 continue;
             forms.append(WordForm{pendingLabel.value_or(QString()), value});
             pendingLabel.reset();
@@ -224,7 +233,8 @@ QList<Example> examples(const QString& text) {
     QList<Example> result;
     for (const QString& piece : splitOmittingEmpty(source, QStringLiteral("|"))) {
         QString value = trimSpaces(piece);
-        while (!value.isEmpty() && (value.startsWith(QLatin1Char('.')) || value.startsWith(QStringLiteral("。"))))
+        while (!value.isEmpty() &&
+               (value.startsWith(QLatin1Char('.')) || value.startsWith(QStringLiteral("。"))))
             value.remove(0, 1);
         while (!value.isEmpty() && (value.endsWith(QLatin1Char('.')) || value.endsWith(QStringLiteral("。"))))
             value.chop(1);
@@ -315,7 +325,8 @@ QList<Sense> senses(const QString& text) {
         const auto [definition, found] = definitionAndExamples(body, splitAtFirstStop);
         if (definition.isEmpty())
             continue;
-        result.append(Sense{pos.isEmpty() ? chunk.inheritedPartOfSpeech : pos, definition, found, std::nullopt});
+        result.append(
+            Sense{pos.isEmpty() ? chunk.inheritedPartOfSpeech : pos, definition, found, std::nullopt});
     }
     return result;
 }

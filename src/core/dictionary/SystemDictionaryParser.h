@@ -19,7 +19,8 @@ struct Chunk {
 
 DictionaryEntry parse(const QString& text, const QString& headword);
 
-std::pair<QList<DictionaryEntry::Phonetic>, QString> pronunciation(const QString& text, const QString& headword);
+std::pair<QList<DictionaryEntry::Phonetic>, QString> pronunciation(const QString& text,
+                                                                   const QString& headword);
 std::pair<QString, QString> leadingPartOfSpeech(const QString& text);
 std::pair<QList<DictionaryEntry::WordForm>, QString> wordForms(const QString& text);
 QList<DictionaryEntry::WordForm> formItems(const QString& text);
@@ -28,7 +29,8 @@ std::optional<qsizetype> matchingParenthesis(const QString& text);
 std::pair<QString, QString> split(const QString& text, const QStringList& markers);
 QList<DictionaryEntry::Sense> senses(const QString& text);
 QList<Chunk> numberedChunks(const QString& text);
-std::pair<QString, QList<DictionaryEntry::Example>> definitionAndExamples(const QString& text, bool splitAtFirstStop);
+std::pair<QString, QList<DictionaryEntry::Example>> definitionAndExamples(const QString& text,
+                                                                          bool splitAtFirstStop);
 QList<DictionaryEntry::Example> examples(const QString& text);
 QList<DictionaryEntry::Phrase> phrases(const QString& text);
 QList<DictionaryEntry::Phrase> phraseItems(const QString& text);

@@ -12,7 +12,8 @@ bool isBlank(const QString& character) {
 }
 
 bool isBullet(const QString& c) {
-    static const QStringList bullets = {"•", "‣", "◦", "·", "▪", "▫", "▸", "▹", "●", "○", "–", "—", "-", "*", "+"};
+    static const QStringList bullets = {"•", "‣", "◦", "·", "▪", "▫", "▸", "▹",
+                                        "●", "○", "–", "—", "-", "*", "+"};
     return bullets.contains(c);
 }
 
@@ -105,7 +106,9 @@ std::optional<ListMarker::Split> ListMarker::split(const QString& line) {
     return Split{digits.join(QString()) + t, body.join(QString())};
 }
 
-bool ListMarker::startsListItem(const QString& line) { return split(line).has_value(); }
+bool ListMarker::startsListItem(const QString& line) {
+    return split(line).has_value();
+}
 
 QString ListMarker::prefix(const QString& marker, const QString& body) {
     if (marker.isEmpty())

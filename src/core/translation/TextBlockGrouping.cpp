@@ -123,8 +123,8 @@ QString TextBlockGrouping::join(const QStringList& texts) {
     return result;
 }
 
-QList<QList<TextBlockGrouping::PlacedLine>> TextBlockGrouping::hardBreakRuns(const QList<PlacedLine>& lines,
-                                                                             double blockWidth, const Tolerances& t) {
+QList<QList<TextBlockGrouping::PlacedLine>>
+TextBlockGrouping::hardBreakRuns(const QList<PlacedLine>& lines, double blockWidth, const Tolerances& t) {
     if (lines.isEmpty())
         return {};
     if (lines.size() == 1 || !(blockWidth > 0))
@@ -150,7 +150,8 @@ QList<QList<TextBlockGrouping::PlacedLine>> TextBlockGrouping::hardBreakRuns(con
     QList<QList<PlacedLine>> runs;
     QList<PlacedLine> current;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!current.isEmpty() && t.listMarkersStartBlocks && ListMarker::startsListItem(lines.at(i).first.text)) {
+        if (!current.isEmpty() && t.listMarkersStartBlocks &&
+            ListMarker::startsListItem(lines.at(i).first.text)) {
             runs.append(current);
             current.clear();
         }
@@ -196,8 +197,8 @@ QList<TextBlock> TextBlockGrouping::group(const QList<RecognizedLine>& lines, co
             continue;
         const QRectF box = pixelBox(line.normalizedBox, imageSize);
         // A box that is not a finite rectangle cannot be placed among the others.
-        const bool finite = std::isfinite(box.left()) && std::isfinite(box.top()) && std::isfinite(box.right()) &&
-                            std::isfinite(box.bottom());
+        const bool finite = std::isfinite(box.left()) && std::isfinite(box.top()) &&
+                            std::isfinite(box.right()) && std::isfinite(box.bottom());
         if (finite && box.width() > 0 && box.height() > 0)
             placed.append({line, box});
     }
@@ -224,7 +225,8 @@ QList<TextBlock> TextBlockGrouping::group(const QList<RecognizedLine>& lines, co
                 const double narrower = std::min(box.width(), o.box.width());
                 if (!(narrower > 0))
                     continue;
-                const double overlap = std::min(box.right(), o.box.right()) - std::max(box.left(), o.box.left());
+                const double overlap =
+                    std::min(box.right(), o.box.right()) - std::max(box.left(), o.box.left());
                 if (overlap / narrower < t.horizontalOverlapRatio)
                     continue;
             }

@@ -31,7 +31,8 @@ QList<TextBlock> group(const QList<RecognizedLine>& lines, const QSizeF& imageSi
 // From normalized lower-left-origin coordinates to image pixels with a top-left origin.
 QRectF pixelBox(const QRectF& normalizedBox, const QSizeF& imageSize);
 QString join(const QStringList& texts);
-QList<QList<PlacedLine>> hardBreakRuns(const QList<PlacedLine>& lines, double blockWidth, const Tolerances& t);
+QList<QList<PlacedLine>> hardBreakRuns(const QList<PlacedLine>& lines, double blockWidth,
+                                       const Tolerances& t);
 bool isCJK(const QString& character);
 bool isPredominantlyCJK(const QString& text);
 QList<TextBlock> withIndentLevels(QList<TextBlock> blocks);

@@ -19,8 +19,8 @@ QString renderReplacing(const QList<TextBlock>& blocks, const QStringList* repla
             if (apart)
                 out.append(QString());
         }
-        const QString body = (replacements && i < replacements->size()) ? replacements->at(i)
-                                                                          : block.translatableText();
+        const QString body =
+            (replacements && i < replacements->size()) ? replacements->at(i) : block.translatableText();
         const QString indent = TextBlockLayoutText::indentUnit.repeated(block.indentLevel);
         out.append(indent + (block.marker ? ListMarker::prefix(*block.marker, body) : body));
     }
@@ -29,7 +29,9 @@ QString renderReplacing(const QList<TextBlock>& blocks, const QStringList* repla
 
 } // namespace
 
-QString TextBlockLayoutText::render(const QList<TextBlock>& blocks) { return renderReplacing(blocks, nullptr); }
+QString TextBlockLayoutText::render(const QList<TextBlock>& blocks) {
+    return renderReplacing(blocks, nullptr);
+}
 
 QString TextBlockLayoutText::render(const QList<TextBlock>& blocks, const QStringList& translations) {
     return renderReplacing(blocks, &translations);

@@ -22,7 +22,8 @@ public:
     void setCompositing(bool on) { compositing_ = on; }
 
     // A display whose visible frame is its frame less a menu bar at the top and a dock at the bottom.
-    static ScreenDescription display(const QRectF& frame, double menuBar = 0, double dock = 0, double scale = 1) {
+    static ScreenDescription display(const QRectF& frame, double menuBar = 0, double dock = 0,
+                                     double scale = 1) {
         return {frame, frame.adjusted(0, dock, 0, -menuBar), scale, QString()};
     }
 

@@ -3,9 +3,9 @@
 
 #include <QAnimationDriver>
 #include <QCoreApplication>
-#include <optional>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 // A clock that moves only when a test advances it. While installed it also drives
@@ -101,7 +101,8 @@ private:
     }
 
     void run(const Item& item) {
-        auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.order == item.order; });
+        auto it =
+            std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.order == item.order; });
         if (it == items_.end())
             return;
         if (it->interval > 0) {

@@ -9,7 +9,8 @@ public:
     void add(const QString& inLocale, const QString& code, const QString& name) {
         names_.insert(inLocale + '|' + code, name);
     }
-    std::optional<QString> nameOfIdentifier(const QString& identifier, const QString& inLocale) const override {
+    std::optional<QString> nameOfIdentifier(const QString& identifier,
+                                            const QString& inLocale) const override {
         return lookup(identifier, inLocale);
     }
     std::optional<QString> nameOfLanguageCode(const QString& code, const QString& inLocale) const override {

@@ -8,7 +8,8 @@ class DesktopGlobalPreferences final : public GlobalPreferences {
 public:
     DesktopGlobalPreferences() = default;
     // Reads the toolkit settings from another file (tests).
-    explicit DesktopGlobalPreferences(QString toolkitSettingsPath) : settingsPath_(std::move(toolkitSettingsPath)) {}
+    explicit DesktopGlobalPreferences(QString toolkitSettingsPath)
+        : settingsPath_(std::move(toolkitSettingsPath)) {}
 
     std::optional<QVariant> globalValue(const QString& key) const override;
 

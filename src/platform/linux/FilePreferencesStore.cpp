@@ -121,7 +121,8 @@ std::optional<QVariant> decodeValue(const QJsonValue& json) {
 
 } // namespace
 
-FilePreferencesStore::FilePreferencesStore(const QString& filePath, Scheduler* scheduler) : filePath_(filePath) {
+FilePreferencesStore::FilePreferencesStore(const QString& filePath, Scheduler* scheduler)
+    : filePath_(filePath) {
     setSaveDelay(saveDelaySeconds, scheduler);
     load();
 }

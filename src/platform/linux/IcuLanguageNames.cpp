@@ -8,7 +8,8 @@
 namespace {
 
 icu::UnicodeString toIcu(const QString& text) {
-    return icu::UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int32_t>(text.size()));
+    return icu::UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()),
+                              static_cast<int32_t>(text.size()));
 }
 
 QString fromIcu(const icu::UnicodeString& text) {
@@ -36,7 +37,8 @@ std::optional<QString> result(const icu::UnicodeString& name) {
 
 } // namespace
 
-std::optional<QString> IcuLanguageNames::nameOfIdentifier(const QString& identifier, const QString& inLocale) const {
+std::optional<QString> IcuLanguageNames::nameOfIdentifier(const QString& identifier,
+                                                          const QString& inLocale) const {
     auto names = displayNames(inLocale);
     if (!names)
         return std::nullopt;
@@ -49,7 +51,8 @@ std::optional<QString> IcuLanguageNames::nameOfIdentifier(const QString& identif
     return result(name);
 }
 
-std::optional<QString> IcuLanguageNames::nameOfLanguageCode(const QString& code, const QString& inLocale) const {
+std::optional<QString> IcuLanguageNames::nameOfLanguageCode(const QString& code,
+                                                            const QString& inLocale) const {
     auto names = displayNames(inLocale);
     if (!names || code.isEmpty())
         return std::nullopt;
@@ -64,7 +67,8 @@ QString IcuLanguageNames::capitalizingFirst(const QString& text, const QString& 
     // The first character is the first grapheme cluster, so combining marks stay with it.
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icuLocale(inLocale);
-    std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(locale, status));
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(locale, status));
     const icu::UnicodeString whole = toIcu(text);
     int32_t end = 1;
     if (U_SUCCESS(status) && characters) {

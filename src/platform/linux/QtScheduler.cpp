@@ -52,9 +52,13 @@ ScheduledWork start(double seconds, bool repeats, std::function<void()> work) {
 }
 } // namespace
 
-QtScheduler::QtScheduler() { clock_.start(); }
+QtScheduler::QtScheduler() {
+    clock_.start();
+}
 
-double QtScheduler::now() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
+double QtScheduler::now() const {
+    return static_cast<double>(clock_.nsecsElapsed()) / 1e9;
+}
 
 ScheduledWork QtScheduler::schedule(double delaySeconds, std::function<void()> work) {
     return start(delaySeconds, false, std::move(work));

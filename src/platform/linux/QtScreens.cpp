@@ -6,7 +6,9 @@
 #include <xcb/xcb.h>
 
 namespace {
-bool hasGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool hasGuiApplication() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 } // namespace
 
 QList<ScreenDescription> QtScreens::screens() const {
@@ -51,10 +53,12 @@ bool QtScreens::isCompositing() const {
     // A compositing manager owns the selection _NET_WM_CM_S<n> of the screen it manages.
     static constexpr char name[] = "_NET_WM_CM_S0";
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr), &free);
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr),
+        &free);
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return false;
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr), &free);
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
+        &free);
     return owner && owner->owner != XCB_WINDOW_NONE;
 }

@@ -23,8 +23,8 @@ QIcon themedOrPixmap(const QString& name) {
     if (!icon.isNull())
         return icon;
     for (const char* suffix : {".png", ".svg", ".xpm"}) {
-        const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                    QStringLiteral("pixmaps/") + name + QLatin1String(suffix));
+        const QString file = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation, QStringLiteral("pixmaps/") + name + QLatin1String(suffix));
         if (!file.isEmpty())
             return QIcon(file);
     }

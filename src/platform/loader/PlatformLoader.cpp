@@ -16,7 +16,6 @@
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
-#include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeMediaDecoders.h"
 #include "platform/fake/FakeOnDeviceTranslation.h"
@@ -27,6 +26,7 @@
 #include "platform/fake/FakeStatusTray.h"
 #include "platform/fake/FakeSystemSound.h"
 #include "platform/fake/FakeTrash.h"
+#include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/FakeWindowServer.h"
 #include "platform/fake/FixedLanguageRecognizer.h"
 #include "platform/fake/FixedSystemLocale.h"
@@ -68,8 +68,8 @@
 #include "platform/linux/XInputGlobalKeyboardEvents.h"
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbHotkeyRegistrar.h"
-#include "platform/linux/XcbWindowFocusGrab.h"
 #include "platform/linux/XcbSystemSound.h"
+#include "platform/linux/XcbWindowFocusGrab.h"
 #include "platform/linux/XcbWindowServer.h"
 #include "platform/linux/XcursorCursorTheme.h"
 #include "platform/linux/XdgApplicationIcons.h"
@@ -107,7 +107,7 @@ private:
 void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& options) {
     builder.make<PreferencesStore>([] {
         return std::make_unique<FilePreferencesStore>(StandardFolders::configuration(applicationID()) +
-                                                  "/defaults.json");
+                                                      "/defaults.json");
     });
     log.choice(QStringLiteral("user defaults"), QStringLiteral("file in the XDG configuration folder"));
     builder.make<SystemLocale>([] { return std::make_unique<QtSystemLocale>(); });
@@ -190,7 +190,8 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
         const auto x11 = QtX11Connection::find(reason);
         consoleLine(x11 ? QStringLiteral("platform: overlay focus = X11 focus and grabs")
                         : QStringLiteral("platform: overlay focus = Qt activation only (%1)").arg(reason));
-        return std::make_unique<XcbWindowFocusGrab>(x11 ? x11->connection : nullptr, x11 ? QString() : reason);
+        return std::make_unique<XcbWindowFocusGrab>(x11 ? x11->connection : nullptr,
+                                                    x11 ? QString() : reason);
     });
     builder.make<SystemSound>([]() -> std::unique_ptr<SystemSound> {
         QString reason;

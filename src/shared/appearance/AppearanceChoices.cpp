@@ -5,9 +5,13 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-QString label(AppearanceMode mode) { return L("appearance." + toRawValue(mode)); }
+QString label(AppearanceMode mode) {
+    return L("appearance." + toRawValue(mode));
+}
 
-std::optional<ColorScheme> windowAppearance(AppearanceMode mode) { return preferredColorScheme(mode); }
+std::optional<ColorScheme> windowAppearance(AppearanceMode mode) {
+    return preferredColorScheme(mode);
+}
 
 std::optional<ColorScheme> preferredColorScheme(AppearanceMode mode) {
     switch (mode) {
@@ -33,7 +37,9 @@ bool resolvedIsDark(AppearanceMode mode, bool systemIsDark) {
     return systemIsDark;
 }
 
-QString label(AccentColor accent) { return L("accent." + toRawValue(accent)); }
+QString label(AccentColor accent) {
+    return L("accent." + toRawValue(accent));
+}
 
 quint32 hex(AccentColor accent) {
     switch (accent) {
@@ -49,21 +55,33 @@ quint32 hex(AccentColor accent) {
     return 0x7C8190;
 }
 
-quint32 inkHex(AccentColor accent) { return accent == AccentColor::amber ? 0x3D2E00 : 0xFFFFFF; }
+quint32 inkHex(AccentColor accent) {
+    return accent == AccentColor::amber ? 0x3D2E00 : 0xFFFFFF;
+}
 
 double softOpacity(AccentColor accent) {
     return (accent == AccentColor::graphite || accent == AccentColor::amber) ? 0.2 : 0.18;
 }
 
-double lineOpacity(AccentColor) { return 0.55; }
+double lineOpacity(AccentColor) {
+    return 0.55;
+}
 
-QString label(PanelDisplayMode mode) { return L("panel.displayMode." + toRawValue(mode)); }
+QString label(PanelDisplayMode mode) {
+    return L("panel.displayMode." + toRawValue(mode));
+}
 
-bool isBar(PanelDisplayMode mode) { return mode != PanelDisplayMode::window; }
+bool isBar(PanelDisplayMode mode) {
+    return mode != PanelDisplayMode::window;
+}
 
-BarEdge barEdge(PanelDisplayMode mode) { return mode == PanelDisplayMode::topBar ? BarEdge::top : BarEdge::bottom; }
+BarEdge barEdge(PanelDisplayMode mode) {
+    return mode == PanelDisplayMode::topBar ? BarEdge::top : BarEdge::bottom;
+}
 
-QString label(OpenWindowPosition position) { return L("window.position." + toRawValue(position)); }
+QString label(OpenWindowPosition position) {
+    return L("window.position." + toRawValue(position));
+}
 
 bool SystemAppearance::isDark() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

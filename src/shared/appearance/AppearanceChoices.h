@@ -10,7 +10,9 @@ enum class ColorScheme { light, dark };
 
 enum class AppearanceMode { system, light, dark };
 constexpr std::array<std::pair<AppearanceMode, const char*>, 3> rawValueTable(AppearanceMode) {
-    return {{{AppearanceMode::system, "system"}, {AppearanceMode::light, "light"}, {AppearanceMode::dark, "dark"}}};
+    return {{{AppearanceMode::system, "system"},
+             {AppearanceMode::light, "light"},
+             {AppearanceMode::dark, "dark"}}};
 }
 QString label(AppearanceMode mode);
 // What a window's appearance is set to; none follows the system.

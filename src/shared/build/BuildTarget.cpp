@@ -20,7 +20,9 @@ QList<BuildTarget> BuildTarget::all() {
     return {tovraDirect, tovraAppStore, brenzaDirect, brenzaAppStore, yurlaDirect, yurlaAppStore};
 }
 
-QStringList BuildTarget::nonTovraApplicationIDPrefixes() { return {brenzaApplicationIDPrefix, yurlaApplicationIDPrefix}; }
+QStringList BuildTarget::nonTovraApplicationIDPrefixes() {
+    return {brenzaApplicationIDPrefix, yurlaApplicationIDPrefix};
+}
 
 BuildProduct BuildTarget::productForApplicationID(const std::optional<QString>& applicationID) {
     if (!applicationID)
@@ -72,9 +74,13 @@ QString BuildTarget::applicationID() const {
     return {};
 }
 
-QString BuildTarget::captureFolderName() const { return displayName(); }
+QString BuildTarget::captureFolderName() const {
+    return displayName();
+}
 
-QString BuildTarget::name() const { return toRawValue(product) + '-' + toRawValue(channel); }
+QString BuildTarget::name() const {
+    return toRawValue(product) + '-' + toRawValue(channel);
+}
 
 QUrl BuildTarget::websiteURL() const {
     switch (product) {
@@ -90,6 +96,7 @@ QUrl BuildTarget::websiteURL() const {
 
 QUrl BuildTarget::privacyPolicyURL() const {
     QUrl url = websiteURL();
-    url.setPath(channel == BuildChannel::direct ? QStringLiteral("/privacy") : QStringLiteral("/app-store-privacy"));
+    url.setPath(channel == BuildChannel::direct ? QStringLiteral("/privacy")
+                                                : QStringLiteral("/app-store-privacy"));
     return url;
 }

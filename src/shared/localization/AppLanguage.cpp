@@ -5,7 +5,8 @@
 #include "shared/localization/Localization.h"
 
 AppLanguageResolved resolvedForPreferredLanguages(const QStringList& preferredLanguages) {
-    const QString first = preferredLanguages.isEmpty() ? QStringLiteral("en") : preferredLanguages.first().toLower();
+    const QString first =
+        preferredLanguages.isEmpty() ? QStringLiteral("en") : preferredLanguages.first().toLower();
     if (first.startsWith("zh")) {
         for (const char* marker : {"hant", "-tw", "-hk", "-mo"})
             if (first.contains(QLatin1String(marker)))
@@ -13,10 +14,10 @@ AppLanguageResolved resolvedForPreferredLanguages(const QStringList& preferredLa
         return AppLanguageResolved::zh;
     }
     const std::pair<const char*, AppLanguageResolved> prefixes[] = {{"ja", AppLanguageResolved::ja},
-                                                                     {"ko", AppLanguageResolved::ko},
-                                                                     {"de", AppLanguageResolved::de},
-                                                                     {"fr", AppLanguageResolved::fr},
-                                                                     {"es", AppLanguageResolved::es}};
+                                                                    {"ko", AppLanguageResolved::ko},
+                                                                    {"de", AppLanguageResolved::de},
+                                                                    {"fr", AppLanguageResolved::fr},
+                                                                    {"es", AppLanguageResolved::es}};
     for (const auto& [prefix, language] : prefixes)
         if (first.startsWith(QLatin1String(prefix)))
             return language;

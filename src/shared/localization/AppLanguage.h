@@ -32,7 +32,9 @@ constexpr std::array<std::pair<AppLanguageResolved, const char*>, 8> rawValueTab
 }
 
 // The string table's code, also a locale identifier.
-inline QString code(AppLanguageResolved language) { return toRawValue(language); }
+inline QString code(AppLanguageResolved language) {
+    return toRawValue(language);
+}
 
 // `system` reads the user's preferred languages at each call.
 AppLanguageResolved resolved(AppLanguage language);

@@ -4,9 +4,13 @@
 #include "platform/Platform.h"
 #include "shared/localization/LocalizationManager.h"
 
-QString LanguageDisplayName::uiLocale() { return code(resolved(LocalizationManager::shared().language())); }
+QString LanguageDisplayName::uiLocale() {
+    return code(resolved(LocalizationManager::shared().language()));
+}
 
-QString LanguageDisplayName::of(const QString& code) { return of(code, uiLocale()); }
+QString LanguageDisplayName::of(const QString& code) {
+    return of(code, uiLocale());
+}
 
 QString LanguageDisplayName::of(const QString& code, const QString& inLocale) {
     const LanguageNames& names = Platform::languageNames();

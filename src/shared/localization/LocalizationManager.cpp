@@ -65,8 +65,8 @@ std::optional<QString> LocalizationManager::resourceBundleURL() const {
             QDir directory(candidate);
             if (candidate.isEmpty() || !directory.exists())
                 continue;
-            const QStringList entries = directory.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                            QDir::Name);
+            const QStringList entries =
+                directory.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
             for (const QString& entry : entries) {
                 if (entry.endsWith(QLatin1String("_TovraShared.bundle"))) {
                     bundle_ = directory.filePath(entry);

@@ -83,7 +83,8 @@ QString TextFormatter::format(const QString& text, const QList<FormatArgument>& 
             i = k;
         }
         // Length modifiers carry no meaning here: every integer is 64-bit.
-        while (i < length && (text.at(i) == 'l' || text.at(i) == 'h' || text.at(i) == 'q' || text.at(i) == 'z'))
+        while (i < length &&
+               (text.at(i) == 'l' || text.at(i) == 'h' || text.at(i) == 'q' || text.at(i) == 'z'))
             ++i;
         if (i >= length) {
             out.append(text.mid(start));

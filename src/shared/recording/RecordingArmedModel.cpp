@@ -1,7 +1,7 @@
 #include "shared/recording/RecordingArmedModel.h"
 
-#include "platform/PrivacyAccess.h"
 #include "platform/PreferencesStore.h"
+#include "platform/PrivacyAccess.h"
 #include "shared/settings/SettingsStore.h"
 
 #include <QApplication>

@@ -28,7 +28,8 @@ struct BlockedAppEntry {
 };
 
 inline size_t qHash(const BlockedAppEntry& entry, size_t seed = 0) {
-    return qHashMulti(seed, entry.applicationID, entry.name.has_value() ? 1 : 0, entry.name.value_or(QString()));
+    return qHashMulti(seed, entry.applicationID, entry.name.has_value() ? 1 : 0,
+                      entry.name.value_or(QString()));
 }
 
 // The desktop's password managers and keyrings, blocked by default: KeePassXC, GNOME's

@@ -261,9 +261,10 @@ AppSettings SettingsStore::load() const {
     s.accentColor = loadChoice(defaults_, "accentColor", AccentColor::graphite);
     s.appLanguage = loadChoice(defaults_, "appLanguage", AppLanguage::system);
     const auto cardEnabled = defaults_.objectForKey("captureCardEnabled");
-    s.captureCardEnabled = (cardEnabled && PreferencesStore::kindOf(*cardEnabled) == PreferencesStore::Kind::Bool)
-                               ? cardEnabled->toBool()
-                               : true;
+    s.captureCardEnabled =
+        (cardEnabled && PreferencesStore::kindOf(*cardEnabled) == PreferencesStore::Kind::Bool)
+            ? cardEnabled->toBool()
+            : true;
     s.captureCardCorner = loadChoice(defaults_, "captureCardCorner", CaptureCardCorner::bottomRight);
     s.recordingCameraDeviceID = defaults_.stringForKey("recordingCameraDeviceID");
     s.recordingCameraSize = loadRecordingCameraSize();

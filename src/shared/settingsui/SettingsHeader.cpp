@@ -2,8 +2,8 @@
 
 #include "platform/ModalAlert.h"
 #include "platform/Platform.h"
-#include "platform/Scheduler.h"
 #include "platform/PreferencesStore.h"
+#include "platform/Scheduler.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/settingsui/ProductIcon.h"

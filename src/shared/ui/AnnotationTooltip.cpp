@@ -110,8 +110,8 @@ void AnnotationTooltip::show(const QString& text, std::optional<QRectF> rect, Pl
     Screens& screens = Platform::screens();
     const QPointF pointer = screens.pointerLocation();
     const auto screen = screens.screenContaining(pointer);
-    const QPointF corner = origin(size, rect, placement, pointer,
-                                  screen ? std::optional<QRectF>(screen->frame) : std::nullopt);
+    const QPointF corner =
+        origin(size, rect, placement, pointer, screen ? std::optional<QRectF>(screen->frame) : std::nullopt);
     FloatingPanel::placeContent(panel, QRectF(corner, size), margin);
     FloatingPanel::shapeOpaque(panel, 5);
     panel->show();
@@ -133,7 +133,8 @@ AnnotationTooltip::Placement AnnotationTooltip::placementFor(const QWidget* widg
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         const QVariant value = w->property(placementProperty);
         if (value.isValid())
-            return value.toInt() == static_cast<int>(Placement::beside) ? Placement::beside : Placement::above;
+            return value.toInt() == static_cast<int>(Placement::beside) ? Placement::beside
+                                                                        : Placement::above;
     }
     return Placement::above;
 }

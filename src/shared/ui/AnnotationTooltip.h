@@ -36,11 +36,13 @@ public:
     QWidget* panel() const { return panel_.data(); }
 
     // The tooltip's size for a label of the given size.
-    static QSizeF tooltipSize(const QSizeF& labelSize) { return {labelSize.width() + 14, labelSize.height() + 7}; }
+    static QSizeF tooltipSize(const QSizeF& labelSize) {
+        return {labelSize.width() + 14, labelSize.height() + 7};
+    }
     // The lower-left corner of a tooltip of the size, in global screen coordinates.
     // `screenFrame` is the frame of the pointer's screen, none when the pointer is on no screen.
-    static QPointF origin(const QSizeF& size, std::optional<QRectF> rect, Placement placement, const QPointF& pointer,
-                          std::optional<QRectF> screenFrame);
+    static QPointF origin(const QSizeF& size, std::optional<QRectF> rect, Placement placement,
+                          const QPointF& pointer, std::optional<QRectF> screenFrame);
 
     // The placement a toolbar chose for the controls inside it (above when none did).
     static Placement placementFor(const QWidget* widget);

@@ -9,9 +9,13 @@ namespace {
 constexpr const char* sharingProperty = "windowSharingType";
 }
 
-bool CaptureProcessVisibility::isEnabled() { return Platform::preferencesStore().boolForKey(defaultsKey); }
+bool CaptureProcessVisibility::isEnabled() {
+    return Platform::preferencesStore().boolForKey(defaultsKey);
+}
 
-void CaptureProcessVisibility::setEnabled(bool enabled) { Platform::preferencesStore().setBool(defaultsKey, enabled); }
+void CaptureProcessVisibility::setEnabled(bool enabled) {
+    Platform::preferencesStore().setBool(defaultsKey, enabled);
+}
 
 WindowSharingType CaptureProcessVisibility::settledChromeSharingType() {
     return isEnabled() ? WindowSharingType::readOnly : WindowSharingType::none;

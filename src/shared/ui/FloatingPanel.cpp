@@ -8,8 +8,9 @@
 #include <cmath>
 
 void FloatingPanel::configure(QWidget* panel, bool popUp) {
-    Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
-                            Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint;
+    Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                            Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
+                            Qt::NoDropShadowWindowHint;
     flags |= popUp ? Qt::ToolTip : (Qt::Tool | Qt::X11BypassWindowManagerHint);
     panel->setWindowFlags(flags);
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -22,9 +23,13 @@ void FloatingPanel::configure(QWidget* panel, bool popUp) {
     CaptureProcessVisibility::apply(panel, CaptureProcessVisibility::settledChromeSharingType());
 }
 
-bool FloatingPanel::translucencyAvailable() { return Platform::screens().isCompositing(); }
+bool FloatingPanel::translucencyAvailable() {
+    return Platform::screens().isCompositing();
+}
 
-double FloatingPanel::shadowMargin() { return translucencyAvailable() ? 8.0 : 0.0; }
+double FloatingPanel::shadowMargin() {
+    return translucencyAvailable() ? 8.0 : 0.0;
+}
 
 void FloatingPanel::placeContent(QWidget* panel, const QRectF& contentRect, double margin) {
     const QRectF qtRect = Platform::screens().toQt(contentRect).adjusted(-margin, -margin, margin, margin);

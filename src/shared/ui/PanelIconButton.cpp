@@ -45,7 +45,8 @@ QSize PanelIconButton::sizeHint() const {
     return {side, side};
 }
 
-QColor PanelIconButton::iconColor(const PanelIconButtonOptions& options, bool hovered, const PanelTheme& theme) {
+QColor PanelIconButton::iconColor(const PanelIconButtonOptions& options, bool hovered,
+                                  const PanelTheme& theme) {
     if (!options.enabled)
         return UiStyle::withOpacity(theme.fgTertiary(), 0.5);
     if (options.isSelected)
@@ -53,7 +54,8 @@ QColor PanelIconButton::iconColor(const PanelIconButtonOptions& options, bool ho
     return hovered ? theme.fgPrimary() : theme.fgSecondary();
 }
 
-QColor PanelIconButton::hoverFill(const PanelIconButtonOptions& options, bool hovered, const PanelTheme& theme) {
+QColor PanelIconButton::hoverFill(const PanelIconButtonOptions& options, bool hovered,
+                                  const PanelTheme& theme) {
     return options.enabled && hovered ? theme.iconHover() : QColor(Qt::transparent);
 }
 
@@ -93,6 +95,7 @@ void PanelIconButton::paintEvent(QPaintEvent*) {
         shape.addRoundedRect(face, options_.cornerRadius, options_.cornerRadius);
         painter.fillPath(shape, fill);
     }
-    SymbolIcons::paint(painter, face, options_.systemName, options_.fontSize, iconColor(options_, hovered_, theme),
-                       options_.isSelected, options_.iconRotationDegrees);
+    SymbolIcons::paint(painter, face, options_.systemName, options_.fontSize,
+                       iconColor(options_, hovered_, theme), options_.isSelected,
+                       options_.iconRotationDegrees);
 }

@@ -11,7 +11,9 @@ PanelPressableButtonStyle::PanelPressableButtonStyle(QAbstractButton* button)
     connect(button, &QAbstractButton::released, this, [this] { pressed_->animateTo(0); });
 }
 
-double PanelPressableButtonStyle::pressedAmount() const { return pressed_->value(); }
+double PanelPressableButtonStyle::pressedAmount() const {
+    return pressed_->value();
+}
 
 void PanelPressableButtonStyle::apply(QPainter& painter, const QRectF& face) const {
     painter.setOpacity(painter.opacity() * opacity());

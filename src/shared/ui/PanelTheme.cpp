@@ -10,7 +10,9 @@ QColor withOpacity(QColor color, double opacity) {
     return color;
 }
 
-QColor pick(bool dark, quint32 darkHex, quint32 lightHex) { return colorFromHex(dark ? darkHex : lightHex); }
+QColor pick(bool dark, quint32 darkHex, quint32 lightHex) {
+    return colorFromHex(dark ? darkHex : lightHex);
+}
 
 std::optional<quint32> parseHexDigits(QStringView digits) {
     if (digits.isEmpty())
@@ -32,7 +34,9 @@ std::optional<quint32> parseHexDigits(QStringView digits) {
 }
 } // namespace
 
-QColor colorFromHex(quint32 hex) { return QColor((hex >> 16) & 0xFF, (hex >> 8) & 0xFF, hex & 0xFF); }
+QColor colorFromHex(quint32 hex) {
+    return QColor((hex >> 16) & 0xFF, (hex >> 8) & 0xFF, hex & 0xFF);
+}
 
 std::optional<QColor> colorFromHexString(const QString& text) {
     const QString trimmed = text.trimmed();
@@ -58,17 +62,39 @@ std::optional<QColor> colorFromHexString(const QString& text) {
     return colorFromHex(*value);
 }
 
-QColor PanelTheme::background() const { return pick(isDark, 0x161A26, 0xFFFFFF); }
-QColor PanelTheme::backgroundSecondary() const { return pick(isDark, 0x2B2F3B, 0xF3F5F6); }
-QColor PanelTheme::card() const { return pick(isDark, 0x2B2F3B, 0xFFFFFF); }
-QColor PanelTheme::fgPrimary() const { return pick(isDark, 0xFFFFFF, 0x0A0E19); }
-QColor PanelTheme::fgSecondary() const { return pick(isDark, 0x9D9FA3, 0x6C6E75); }
-QColor PanelTheme::fgTertiary() const { return pick(isDark, 0x60626A, 0xA9ABAE); }
-QColor PanelTheme::stroke() const { return pick(isDark, 0x363B45, 0xE6E7E8); }
-QColor PanelTheme::line() const { return pick(isDark, 0x464A55, 0xDDDDDF); }
-QColor PanelTheme::tooltipBackground() const { return pick(isDark, 0x3C404B, 0xFFFFFF); }
-QColor PanelTheme::searchHighlightBackground() const { return pick(isDark, 0xFFD45C, 0xFFE08A); }
-QColor PanelTheme::searchHighlightForeground() const { return pick(isDark, 0x1D1600, 0x241A00); }
+QColor PanelTheme::background() const {
+    return pick(isDark, 0x161A26, 0xFFFFFF);
+}
+QColor PanelTheme::backgroundSecondary() const {
+    return pick(isDark, 0x2B2F3B, 0xF3F5F6);
+}
+QColor PanelTheme::card() const {
+    return pick(isDark, 0x2B2F3B, 0xFFFFFF);
+}
+QColor PanelTheme::fgPrimary() const {
+    return pick(isDark, 0xFFFFFF, 0x0A0E19);
+}
+QColor PanelTheme::fgSecondary() const {
+    return pick(isDark, 0x9D9FA3, 0x6C6E75);
+}
+QColor PanelTheme::fgTertiary() const {
+    return pick(isDark, 0x60626A, 0xA9ABAE);
+}
+QColor PanelTheme::stroke() const {
+    return pick(isDark, 0x363B45, 0xE6E7E8);
+}
+QColor PanelTheme::line() const {
+    return pick(isDark, 0x464A55, 0xDDDDDF);
+}
+QColor PanelTheme::tooltipBackground() const {
+    return pick(isDark, 0x3C404B, 0xFFFFFF);
+}
+QColor PanelTheme::searchHighlightBackground() const {
+    return pick(isDark, 0xFFD45C, 0xFFE08A);
+}
+QColor PanelTheme::searchHighlightForeground() const {
+    return pick(isDark, 0x1D1600, 0x241A00);
+}
 
 QColor PanelTheme::toastBackground() const {
     return isDark ? withOpacity(colorFromHex(0x363A47), 0.9) : withOpacity(colorFromHex(0x232630), 0.7);
@@ -84,13 +110,21 @@ QColor PanelTheme::rowHover() const {
     return isDark ? withOpacity(Qt::white, 0.05) : PanelTheme{false, accentColor}.backgroundSecondary();
 }
 
-QColor PanelTheme::accent() const { return colorFromHex(hex(accentColor)); }
+QColor PanelTheme::accent() const {
+    return colorFromHex(hex(accentColor));
+}
 QColor PanelTheme::vividAccent() const {
     return accentColor == AccentColor::graphite ? colorFromHex(0x1E6DFF) : accent();
 }
-QColor PanelTheme::accentInk() const { return colorFromHex(inkHex(accentColor)); }
-QColor PanelTheme::accentSoft() const { return withOpacity(accent(), softOpacity(accentColor)); }
-QColor PanelTheme::accentLine() const { return withOpacity(accent(), 0.55); }
+QColor PanelTheme::accentInk() const {
+    return colorFromHex(inkHex(accentColor));
+}
+QColor PanelTheme::accentSoft() const {
+    return withOpacity(accent(), softOpacity(accentColor));
+}
+QColor PanelTheme::accentLine() const {
+    return withOpacity(accent(), 0.55);
+}
 
 QLinearGradient PanelTheme::tileGradient(ClipKind kind) {
     quint32 first = 0x5B8DEF;

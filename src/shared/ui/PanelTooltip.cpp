@@ -18,7 +18,9 @@ PanelTooltip::PanelTooltip(QWidget* view)
     });
 }
 
-PanelTooltip::~PanelTooltip() { delete bubble_.data(); }
+PanelTooltip::~PanelTooltip() {
+    delete bubble_.data();
+}
 
 QRectF PanelTooltip::bubbleRect(const QRectF& view, const QSizeF& bubble, PanelTooltipPlacement placement,
                                 PanelTooltipAnchor anchor) {
@@ -28,7 +30,7 @@ QRectF PanelTooltip::bubbleRect(const QRectF& view, const QSizeF& bubble, PanelT
     else if (anchor == PanelTooltipAnchor::trailing)
         x = view.right() - bubble.width();
     const double y = placement == PanelTooltipPlacement::above ? view.top() - offset
-                                                                : view.bottom() - bubble.height() + offset;
+                                                               : view.bottom() - bubble.height() + offset;
     return {x, y, bubble.width(), bubble.height()};
 }
 
@@ -59,7 +61,9 @@ void PanelTooltip::setVisible(bool visible) {
     refresh();
 }
 
-bool PanelTooltip::isShowing() const { return visible_ && text_ && !text_->isEmpty(); }
+bool PanelTooltip::isShowing() const {
+    return visible_ && text_ && !text_->isEmpty();
+}
 
 void PanelTooltip::refresh() {
     if (isShowing()) {

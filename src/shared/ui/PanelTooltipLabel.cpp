@@ -9,8 +9,12 @@
 #include <cmath>
 
 namespace {
-QFont textFont() { return UiStyle::systemFont(11, QFont::Medium); }
-QFont chipFont() { return UiStyle::systemFont(10.5, QFont::DemiBold); }
+QFont textFont() {
+    return UiStyle::systemFont(11, QFont::Medium);
+}
+QFont chipFont() {
+    return UiStyle::systemFont(10.5, QFont::DemiBold);
+}
 constexpr double spacing = 5;
 
 QSizeF textSize(const QFont& font, const QString& text) {
@@ -85,8 +89,9 @@ void PanelTooltipLabel::paintEvent(QPaintEvent*) {
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
     if (showsShortcutChip()) {
         const QSizeF chipText = textSize(chipFont(), *shortcut_);
-        const QRectF chip(content.left() + textBox.width() + spacing, content.center().y() - (chipText.height() + 1) / 2,
-                          chipText.width() + 8, chipText.height() + 1);
+        const QRectF chip(content.left() + textBox.width() + spacing,
+                          content.center().y() - (chipText.height() + 1) / 2, chipText.width() + 8,
+                          chipText.height() + 1);
         QPainterPath chipShape;
         chipShape.addRoundedRect(chip, 4, 4);
         painter.fillPath(chipShape, UiStyle::withOpacity(theme.fgPrimary(), theme.isDark ? 0.12 : 0.07));

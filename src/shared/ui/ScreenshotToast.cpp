@@ -42,9 +42,9 @@ protected:
         painter.setPen(UiStyle::labelColor(this));
         const QSizeF label = labelSize();
         // The label sits 18 points from the left and 12 from the bottom of the plate.
-        painter.drawText(QRectF(plate.left() + 18, plate.bottom() - 12 - label.height(), label.width(),
-                                label.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, message_);
+        painter.drawText(
+            QRectF(plate.left() + 18, plate.bottom() - 12 - label.height(), label.width(), label.height()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, message_);
     }
 
 private:

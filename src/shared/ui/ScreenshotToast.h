@@ -30,7 +30,9 @@ public:
     static QString text();
 
     // The plate's size for a label of the given size.
-    static QSizeF plateSize(const QSizeF& labelSize) { return {labelSize.width() + 36, labelSize.height() + 24}; }
+    static QSizeF plateSize(const QSizeF& labelSize) {
+        return {labelSize.width() + 36, labelSize.height() + 24};
+    }
     // The lower-left corner of the toast in global screen coordinates, given the visible
     // frame of its screen.
     static QPointF origin(const QSizeF& plate, const QRectF& visibleFrame) {

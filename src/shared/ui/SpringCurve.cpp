@@ -25,4 +25,6 @@ QEasingCurve SpringCurve::curve() {
     return curve;
 }
 
-double SpringCurve::settleSeconds(double responseSeconds) { return responseSeconds * settleFactor; }
+double SpringCurve::settleSeconds(double responseSeconds) {
+    return responseSeconds * settleFactor;
+}

@@ -6,7 +6,8 @@
 #include <QWidget>
 #include <cmath>
 
-ToolbarDragModifier* ToolbarDragModifier::apply(QWidget* content, OnDrag onDrag, std::function<void()> onDragEnded) {
+ToolbarDragModifier* ToolbarDragModifier::apply(QWidget* content, OnDrag onDrag,
+                                                std::function<void()> onDragEnded) {
     if (!content || !onDrag)
         return nullptr;
     return new ToolbarDragModifier(content, std::move(onDrag), std::move(onDragEnded));
@@ -31,7 +32,8 @@ void ToolbarDragModifier::cancelPress() {
     if (!pressed_)
         return;
     const QPointF outside(-1e6, -1e6);
-    QMouseEvent release(QEvent::MouseButtonRelease, outside, outside, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, outside, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     cancelling_ = true;
     QCoreApplication::sendEvent(pressed_, &release);
     cancelling_ = false;

@@ -22,7 +22,8 @@ public:
 
     // Applies the modifier to the content and every widget inside it (also those added
     // later). Without onDrag nothing is attached and none is returned.
-    static ToolbarDragModifier* apply(QWidget* content, OnDrag onDrag, std::function<void()> onDragEnded = {});
+    static ToolbarDragModifier* apply(QWidget* content, OnDrag onDrag,
+                                      std::function<void()> onDragEnded = {});
 
     bool isFirst() const { return isFirst_; }
     bool isDragging() const { return dragging_; }

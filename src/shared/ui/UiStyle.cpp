@@ -21,7 +21,8 @@ QFont sized(QFont font, double points, QFont::Weight weight) {
 } // namespace
 
 QFont UiStyle::systemFont(double points, QFont::Weight weight) {
-    return sized(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::font() : QFont(),
+    return sized(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::font()
+                                                                              : QFont(),
                  points, weight);
 }
 
@@ -35,7 +36,9 @@ QColor UiStyle::labelColor(const QWidget* widget) {
     return widget ? widget->palette().color(QPalette::WindowText) : QColor(Qt::black);
 }
 
-QColor UiStyle::secondaryLabelColor(const QWidget* widget) { return withOpacity(labelColor(widget), 0.55); }
+QColor UiStyle::secondaryLabelColor(const QWidget* widget) {
+    return withOpacity(labelColor(widget), 0.55);
+}
 
 QColor UiStyle::accentColor(const QWidget* widget) {
     return widget ? widget->palette().color(QPalette::Highlight) : QColor(0x30, 0x8c, 0xc6);

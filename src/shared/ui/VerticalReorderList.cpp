@@ -83,7 +83,8 @@ void VerticalReorderList::layoutRows(bool animateOthers, double springResponse) 
     for (int i = 0; i < rows_.size(); ++i) {
         Row& row = rows_[i];
         const QPoint target(0, static_cast<int>(std::lround(baseY(i) + reorder_.offset(i))));
-        row.widget->resize(width(), static_cast<int>(reorder_.heights.value(i, row.widget->sizeHint().height())));
+        row.widget->resize(width(),
+                           static_cast<int>(reorder_.heights.value(i, row.widget->sizeHint().height())));
         const bool dragged = reorder_.session && reorder_.session->startIndex == i;
         // The dragged row tracks the pointer without lag; the others move on a spring.
         if (dragged) {
@@ -101,7 +102,8 @@ void VerticalReorderList::layoutRows(bool animateOthers, double springResponse) 
             continue;
         }
         row.motion->stop();
-        row.motion->setDuration(static_cast<int>(std::lround(SpringCurve::settleSeconds(springResponse) * 1000)));
+        row.motion->setDuration(
+            static_cast<int>(std::lround(SpringCurve::settleSeconds(springResponse) * 1000)));
         row.motion->setStartValue(row.widget->pos());
         row.motion->setEndValue(target);
         row.motion->start();

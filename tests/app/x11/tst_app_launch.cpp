@@ -1,7 +1,7 @@
 // The real program under a private X server: its launch stages, its hot keys and a
 // second copy started beside it.
-#include "support/PrivateXServer.h"
 #include "support/PrivateBus.h"
+#include "support/PrivateXServer.h"
 
 #include <QFile>
 #include <QProcess>

@@ -249,7 +249,7 @@ private slots:
             again.presenter->hide();
         }
         Platform::preferencesStore().setString(SettingsWindow::autosaveName(),
-                                                   QStringLiteral("{{5000, 5000}, {700, 580}}"));
+                                               QStringLiteral("{{5000, 5000}, {700, 580}}"));
         Owner offScreen;
         offScreen.show();
         QTRY_VERIFY(offScreen.window()->isActiveWindow());
