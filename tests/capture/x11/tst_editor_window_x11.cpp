@@ -103,7 +103,9 @@ bool closeThroughWindowManager(xcb_window_t window) {
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    // A round trip before hanging up: a server that sees the hang-up before it has read the
+    // request (as happens on a loaded machine) drops the connection unread.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
     return true;
 }
