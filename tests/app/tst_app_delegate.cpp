@@ -423,7 +423,8 @@ private slots:
     }
 
     // Library files open in the editor at scale 1 as no fresh capture, or as stickers;
-    // what gives no picture, or one too large to decode, beeps.
+    // what gives the editor no picture, or one too large to decode, beeps. A sticker shows
+    // any file that exists (a file card where there is no picture); a missing one beeps.
     void libraryFiles() {
         ScopedBackend<SystemSound, FakeSystemSound> sound;
         QTemporaryDir folder;
@@ -445,9 +446,12 @@ private slots:
         delegate.annotateFileAt(QUrl::fromLocalFile(text));
         delegate.annotateFileAt(QUrl::fromLocalFile(huge));
         delegate.annotateFileAt(QUrl::fromLocalFile(folder.filePath("missing.png")));
-        delegate.pinFileAt(QUrl::fromLocalFile(text));
+        delegate.pinFileAt(QUrl::fromLocalFile(folder.filePath("missing.png")));
         QCOMPARE(sound->beeps, 4);
         QVERIFY(calls.isEmpty());
+        delegate.pinFileAt(QUrl::fromLocalFile(text));
+        QCOMPARE(calls, QStringList{"pin 1 1"});
+        QCOMPARE(sound->beeps, 4);
     }
 
     void pinFromClipboard() {

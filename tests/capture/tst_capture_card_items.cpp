@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(f.recognizer->calls, 1);
         // Edit opens the pixels themselves.
         f.newestItem()->onEdit();
-        QCOMPARE(f.stickers->edited.value(0).image.image.size(), pixels.size());
+        QCOMPARE(f.stickers->edited.value(0).image()->image.size(), pixels.size());
     }
 
     // Recognition is judged by the pixels the header states.
@@ -221,7 +221,7 @@ private slots:
         item->onTranslate();
         QCOMPARE(f.stickers->edited.size(), qsizetype(1));
         QVERIFY(f.stickers->translating);
-        QCOMPARE(f.stickers->edited[0].image.image.size(), QSize(40, 30));
+        QCOMPARE(f.stickers->edited[0].image()->image.size(), QSize(40, 30));
     }
 
     // The copy toast shows only when the clipboard took the write.
@@ -263,7 +263,7 @@ private slots:
         const CaptureCardItem edited = *item;
         edited.onEdit();
         QCOMPARE(f.stickers->edited.size(), qsizetype(1));
-        QCOMPARE(f.stickers->edited[0].image.image.size(), QSize(6, 5));
+        QCOMPARE(f.stickers->edited[0].image()->image.size(), QSize(6, 5));
         QVERIFY(!f.stickers->translating);
         f.cards.advance(1);
         QCOMPARE(f.cards.controller->visibleCount(), 0);
@@ -274,7 +274,8 @@ private slots:
 
         edited.onPin();
         QCOMPARE(f.stickers->pins.size(), qsizetype(1));
-        const PinnedImagePayload& pinned = f.stickers->pins[0].payload.image;
+        QVERIFY(f.stickers->pins[0].payload.image());
+        const PinnedImagePayload& pinned = *f.stickers->pins[0].payload.image();
         QCOMPARE(pinned.image, newer);
         QCOMPARE(QImage::fromData(pinned.data, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  newer);
@@ -290,7 +291,7 @@ private slots:
         const CaptureCardItem* item = f.present(shot(png));
         QVERIFY(item);
         item->onEdit();
-        QCOMPARE(f.stickers->edited.value(0).image.image.size(), QSize(40, 30));
+        QCOMPARE(f.stickers->edited.value(0).image()->image.size(), QSize(40, 30));
         const QImage edited = imageOf(Qt::red, QSize(40, 30));
         f.stickers->onResult(AnnotationResult::finished(edited, AnnotationAction::copy));
         RoutesFixture::settle();
@@ -311,7 +312,8 @@ private slots:
         QCOMPARE(f.stickers->pins.size(), qsizetype(1));
         const FakeStickers::Pin& pin = f.stickers->pins[0];
         QCOMPARE(pin.frame, std::optional<QRectF>(QRectF(100, 100, 320, 180)));
-        const PinnedImagePayload& payload = pin.payload.image;
+        QVERIFY(pin.payload.image());
+        const PinnedImagePayload& payload = *pin.payload.image();
         QCOMPARE(payload.videoPath, std::optional<QString>(movie.toLocalFile()));
         QCOMPARE(payload.pasteboardType, ClipboardTypes::png);
         QVERIFY(payload.data.startsWith("\x89PNG"));

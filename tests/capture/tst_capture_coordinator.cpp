@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
+#include <QLabel>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
@@ -409,9 +410,9 @@ private slots:
             QCOMPARE(saved, QList<QByteArray>{sink.deliveries.first().png});
         if (expected.contains("sticker")) {
             const FakeStickers::Pin& sticker = stickers->pins.first();
-            QCOMPARE(sticker.payload.image.data, sink.deliveries.first().png);
-            QCOMPARE(sticker.payload.image.title, L("menu.screenshot"));
-            QCOMPARE(sticker.payload.image.image.size(), QSize(4, 3));
+            QCOMPARE(sticker.payload.image()->data, sink.deliveries.first().png);
+            QCOMPARE(sticker.payload.image()->title, L("menu.screenshot"));
+            QCOMPARE(sticker.payload.image()->image.size(), QSize(4, 3));
             QCOMPARE(sticker.frame, std::optional(frame));
             QVERIFY(sticker.mayTakeKey);
             QCOMPARE(sticker.offset, 0.0);
@@ -506,7 +507,7 @@ private slots:
             break;
         case AnnotationAction::pin:
             QCOMPARE(stickers->pins.size(), qsizetype(1));
-            QCOMPARE(stickers->pins.first().payload.image.data, bytes);
+            QCOMPARE(stickers->pins.first().payload.image()->data, bytes);
             QCOMPARE(stickers->pins.first().frame, std::optional(QRectF(100, 200, 40, 30)));
             break;
         }
@@ -623,7 +624,8 @@ private slots:
         QCOMPARE(stickers->edited.size(), qsizetype(1));
         QCOMPARE(stickers->editedNear, &window);
         QVERIFY(stickers->translating);
-        const PinnedImagePayload& picture = stickers->edited.first().image;
+        QVERIFY(stickers->edited.first().image());
+        const PinnedImagePayload& picture = *stickers->edited.first().image();
         QCOMPARE(QImage::fromData(picture.data, "PNG").size(), QSize(6, 5));
         QCOMPARE(picture.source, PinnedImagePayload::Source::imageData());
         QVERIFY(stickers->pins.isEmpty());
@@ -702,9 +704,10 @@ private slots:
 
         // A picture shows in a window over its frame, at the frame's size; hiding all
         // hides it, and closing it forgets the sticker.
-        PinnedContentPayload picture;
-        picture.image.image = QImage(40, 20, QImage::Format_ARGB32);
-        picture.image.image.fill(Qt::red);
+        PinnedImagePayload red;
+        red.image = QImage(40, 20, QImage::Format_ARGB32);
+        red.image.fill(Qt::red);
+        const PinnedContentPayload picture(red);
         manager->pin(picture, nullptr, true, QRectF(100, 500, 20, 10), 0);
         QCOMPARE(manager->stickerCount(), 3);
         QWidget* window = nullptr;
@@ -721,8 +724,9 @@ private slots:
         QCOMPARE(manager->stickerCount(), 2);
         QCOMPARE(std::make_pair(pinned, changed), std::make_pair(3, 8));
 
-        PinnedContentPayload payload;
-        payload.image.image = QImage(3, 2, QImage::Format_ARGB32);
+        PinnedImagePayload small;
+        small.image = QImage(3, 2, QImage::Format_ARGB32);
+        const PinnedContentPayload payload(small);
         bool reported = false;
         manager->annotate(payload, nullptr, false,
                           [&](const AnnotationResult& result) { reported = !result.isFinished(); });
@@ -730,6 +734,23 @@ private slots:
         QCOMPARE(edited.size(), QSize(3, 2));
         QCOMPARE(manager->stickerCount(), 2);
         QCOMPARE(std::make_pair(pinned, changed), std::make_pair(3, 8));
+
+        // Content that is no picture shows its text and closes like a picture; it cannot
+        // be edited, which ends the edit at once.
+        const PinnedContentPayload words(PinnedTextPayload{QStringLiteral("pinned words"), "t", false});
+        manager->pin(words, nullptr, false, std::nullopt, 0);
+        QLabel* label = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<QLabel*>(widget); candidate && candidate->isVisible())
+                if (candidate->text() == QStringLiteral("pinned words"))
+                    label = candidate;
+        QVERIFY(label);
+        label->close();
+        QCOMPARE(manager->stickerCount(), 2);
+        reported = false;
+        manager->annotate(words, nullptr, false,
+                          [&](const AnnotationResult& result) { reported = !result.isFinished(); });
+        QVERIFY(reported);
     }
 
     // The stand-in countdown: once a second, completing once; cancelled or destroyed, never.

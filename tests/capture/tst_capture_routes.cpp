@@ -223,7 +223,8 @@ private slots:
             return;
         }
         QCOMPARE(f.stickers->pins.size(), qsizetype(1));
-        const PinnedImagePayload& payload = f.stickers->pins[0].payload.image;
+        QVERIFY(f.stickers->pins[0].payload.image());
+        const PinnedImagePayload& payload = *f.stickers->pins[0].payload.image();
         QCOMPARE(payload.pasteboardType, type);
         QCOMPARE(payload.data, type == ClipboardTypes::gif ? data : *f.movieFrame);
         QVERIFY(!payload.image.isNull());

@@ -11,8 +11,8 @@
 
 namespace {
 
-// The plainest sticker: the picture in a frameless window on top, moved by dragging and
-// closed by a double click or Escape.
+// The plainest sticker: the picture (or, for any other content, its text or title) in a
+// frameless window on top, moved by dragging and closed by a double click or Escape.
 class StickerWindow final : public QLabel {
 public:
     std::function<void()> onClosed;
@@ -24,6 +24,18 @@ public:
         pixmap.setDevicePixelRatio(scale > 0 ? scale : 1);
         setPixmap(pixmap);
         setFixedSize(pixmap.deviceIndependentSize().toSize().expandedTo(QSize(1, 1)));
+    }
+    // Without a window, content that is no picture would leave a sticker nobody can close.
+    explicit StickerWindow(const QString& text)
+        : QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setWordWrap(true);
+        setMargin(12);
+        setAutoFillBackground(true);
+        setMaximumWidth(480);
+        adjustSize();
     }
 
 protected:
@@ -73,8 +85,15 @@ public:
 
     void annotate(const PinnedContentPayload& payload, QWindow*, bool,
                   std::function<void(const AnnotationResult&)> onResult) override {
+        // The stand-in edits pictures only; anything else ends the edit at once.
+        const PinnedImagePayload* picture = payload.image();
+        if (!picture) {
+            if (onResult)
+                onResult(AnnotationResult::cancelled());
+            return;
+        }
         if (editor_)
-            editor_(payload.image.image, std::move(onResult));
+            editor_(picture->image, std::move(onResult));
     }
 
     void toggleAllVisibility() override {
@@ -107,14 +126,15 @@ private:
     // right and down.
     QPointer<StickerWindow> open(const PinnedStickerSnapshot& sticker, bool allowsInitialKey,
                                  double cascadeOffset) {
-        const QImage& image = sticker.payload.image.image;
-        if (image.isNull())
+        const PinnedImagePayload* picture = sticker.payload.image();
+        if (picture && picture->image.isNull())
             return {};
         const Screens& screens = screens_;
         double scale = 1;
         QPoint topLeft;
         if (sticker.frame && sticker.frame->width() > 0) {
-            scale = image.width() / sticker.frame->width();
+            if (picture)
+                scale = picture->image.width() / sticker.frame->width();
             topLeft = screens.toQt(*sticker.frame).topLeft().toPoint();
         } else {
             if (const auto screen = screens.screenOfPointer())
@@ -122,7 +142,9 @@ private:
             topLeft = screens.toQt(screens.pointerLocation()).toPoint() +
                       QPoint(int(cascadeOffset), int(cascadeOffset));
         }
-        auto* window = new StickerWindow(image, scale);
+        const PinnedTextPayload* text = sticker.payload.text();
+        auto* window = picture ? new StickerWindow(picture->image, scale)
+                               : new StickerWindow(text ? text->text : sticker.payload.title());
         const QUuid id = sticker.id;
         window->onClosed = [this, id] { remove(id); };
         window->setAttribute(Qt::WA_ShowWithoutActivating, !allowsInitialKey);

@@ -3,6 +3,7 @@
 // from make() shows each picture in a plain window and edits in the editor it is given.
 #include "capture/editor/AnnotationAction.h"
 #include "capture/stickers/PinnedContentPayload.h"
+#include "capture/stickers/PinnedStickerVisibility.h"
 
 #include <QRectF>
 #include <QUuid>
@@ -12,8 +13,6 @@
 
 class QWindow;
 class Screens;
-
-enum class PinnedStickerVisibilityState { none, someVisible, allHidden };
 
 // One sticker as its manager describes it.
 struct PinnedStickerSnapshot {
