@@ -14,7 +14,6 @@
 #include "shared/settingsui/SettingsSwitch.h"
 
 #include <QShowEvent>
-#include <algorithm>
 
 namespace {
 
@@ -64,18 +63,15 @@ SettingsPinPage::SettingsPinPage(const SettingsPageContext& context, QWidget* pa
     opacity_ = new SettingsPopUp(percents);
     opacity_->setValue(PinnedStickerPreferences::defaultOpacityPercent(defaults));
     connect(opacity_, &SettingsPopUp::chosen, this, [](const QVariant& tag) {
-        const int percent = std::clamp(tag.toInt(), PinnedStickerPreferences::minimumOpacityPercent,
-                                       PinnedStickerPreferences::maximumOpacityPercent);
-        Platform::preferencesStore().setInteger(PinnedStickerPreferences::defaultOpacityPercentKey, percent);
+        PinnedStickerPreferences::setDefaultOpacityPercent(Platform::preferencesStore(), tag.toInt());
     });
     pin_->addRow(new SettingsRow(L(QStringLiteral("capture.pin.opacity")), opacity_,
                                  L(QStringLiteral("capture.pin.opacity.desc"))));
     pin_->addRow(new SettingsRowDivider);
     shadow_ = new SettingsSwitch;
     shadow_->setChecked(PinnedStickerPreferences::showsShadow(defaults));
-    connect(shadow_, &QAbstractButton::clicked, this, [](bool on) {
-        Platform::preferencesStore().setBool(PinnedStickerPreferences::showsShadowKey, on);
-    });
+    connect(shadow_, &QAbstractButton::clicked, this,
+            [](bool on) { PinnedStickerPreferences::setShowsShadow(Platform::preferencesStore(), on); });
     pin_->addRow(new SettingsRow(L(QStringLiteral("capture.pin.shadow")), shadow_,
                                  L(QStringLiteral("capture.pin.shadow.desc"))));
     addGroup(pin_);

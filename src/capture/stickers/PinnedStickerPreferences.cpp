@@ -17,9 +17,22 @@ int PinnedStickerPreferences::defaultOpacityPercent(const PreferencesStore& defa
     return int(std::clamp<double>(value->toDouble(), minimumOpacityPercent, maximumOpacityPercent));
 }
 
+double PinnedStickerPreferences::defaultOpacity(const PreferencesStore& defaults) {
+    return defaultOpacityPercent(defaults) / 100.0;
+}
+
+void PinnedStickerPreferences::setDefaultOpacityPercent(PreferencesStore& defaults, int percent) {
+    defaults.setInteger(defaultOpacityPercentKey,
+                        std::clamp(percent, minimumOpacityPercent, maximumOpacityPercent));
+}
+
 bool PinnedStickerPreferences::showsShadow(const PreferencesStore& defaults) {
     const auto value = defaults.objectForKey(showsShadowKey);
     if (!value || PreferencesStore::kindOf(*value) != PreferencesStore::Kind::Bool)
         return true;
     return value->toBool();
+}
+
+void PinnedStickerPreferences::setShowsShadow(PreferencesStore& defaults, bool on) {
+    defaults.setBool(showsShadowKey, on);
 }

@@ -13,7 +13,12 @@ constexpr int maximumOpacityPercent = 100;
 
 // The stored whole percentage limited to 20...100; 100 when none is stored.
 int defaultOpacityPercent(const PreferencesStore& defaults);
+// The same as a fraction, 0.2...1.
+double defaultOpacity(const PreferencesStore& defaults);
+// Stores the percentage limited to 20...100, as an integer.
+void setDefaultOpacityPercent(PreferencesStore& defaults, int percent);
 // The stored switch; on when none is stored.
 bool showsShadow(const PreferencesStore& defaults);
+void setShowsShadow(PreferencesStore& defaults, bool on);
 
 } // namespace PinnedStickerPreferences
