@@ -1,21 +1,26 @@
-// A region capture committed at 3840x2160 with 20 annotations: from the overlay's
-// completion (Return: the flatten and its rounded corners) to the PNG written in the
-// captures folder and on the clipboard, through the real coordinator and file sink; and
-// the longest stall of the main thread in that span. Each way is run with and without the
-// drop shadow, against the way captures went before they travelled as pixels: the corners
-// cut over the whole picture and the PNG encoded on the main thread where the overlay
-// finished, the shadow decoding and encoding it again on a worker, and the sink taking
-// the bytes.
+// A region capture committed at 3840x2160 with 20 annotations: from the real overlay's
+// completion (Return: the flatten and its rounded corners, the overlay going away) to the
+// PNG written in the captures folder and on the clipboard, through the real coordinator
+// and file sink; and the longest stall of the main thread in that span. Each way is run
+// with and without the drop shadow, against the way captures went before they travelled
+// as pixels: flattened, the corners cut over the whole picture and the PNG encoded on the
+// main thread where the overlay finished, the shadow decoding and encoding it again on a
+// worker, and the sink taking the bytes.
 #include "BenchSmoke.h"
 #include "RenderBenchImages.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "annotation/render/DropShadowDecorator.h"
 #include "app/delegate/FeatureControllers.h"
 #include "capture/coordinator/CaptureCoordinator.h"
+#include "capture/editor/AnnotationEditorController.h"
+#include "capture/editor/EditorLanguageServices.h"
+#include "capture/editor/EditorTranslationPipeline.h"
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/CaptureRecents.h"
 #include "capture/output/FileCaptureSink.h"
+#include "capture/screenshot/OverlayCompletion.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/Platform.h"
@@ -135,6 +140,27 @@ private:
     double longest_ = 0;
 };
 
+// The overlay as it stands when the user presses Return over an annotated region that
+// covers its display; it goes away when it hands the capture on, as the session closes it.
+ScreenshotOverlayView* annotatingOverlay(const AnnotationDocument& document) {
+    auto* view = new ScreenshotOverlayView(document.base, 1, ScreenshotOverlayMode::annotate);
+    view->setWindowFlag(Qt::FramelessWindowHint);
+    view->setGeometry(QRect(QPoint(0, 0), pixels));
+    view->show();
+    SelectionSession& selection = view->selectionForTesting();
+    selection.phase = SelectionSession::Phase::annotating;
+    selection.committedSelection = QRectF(QPointF(0, 0), QSizeF(pixels));
+    selection.regionCornerRadius = cornerRadius;
+    view->completion().setEditorForTesting(std::make_unique<AnnotationEditorController>(
+        document,
+        EditorServices{Platform::scheduler(), AnnotationStyleStorage::preferences(),
+                       EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()}));
+    // Its first paint comes before the measured span.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    return view;
+}
+
 struct Run {
     double spanMs = 0;
     double stallMs = 0;
@@ -158,21 +184,26 @@ Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const 
     CaptureCoordinator coordinator(
         controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
         controllers.coordinatorServices());
-    const QRectF region(0, 0, pixels.width(), pixels.height());
 
+    ScreenshotOverlayView* overlay = oldPath ? nullptr : annotatingOverlay(document);
     StallWatch watch;
     watch.start();
-    // What the overlay's finish does on Return.
-    QImage rendered = AnnotationRenderer::render(document);
-    const QImage flat = oldPath ? roundedWhole(rendered, cornerRadius)
-                                : AnnotationRenderer::rounded(std::move(rendered), cornerRadius);
-    if (!oldPath) {
-        coordinator.applyAnnotationResult(AnnotationResult::finished(flat, AnnotationAction::copy), region,
-                                          true, std::nullopt);
+    if (overlay) {
+        OverlayHandOff handOff;
+        handOff.onFinish = [&coordinator, overlay](const AnnotationResult& result,
+                                                   std::optional<QRectF> rect) {
+            // As the session closes it: hidden now, deleted on the next turn of the loop.
+            overlay->hide();
+            QTimer::singleShot(0, QCoreApplication::instance(), [overlay] { delete overlay; });
+            coordinator.applyAnnotationResult(result, rect, true, std::nullopt);
+        };
+        overlay->setHandOff(std::move(handOff));
+        overlay->completion().finish(AnnotationAction::copy);
     } else {
-        // Before: the overlay encoded, the shadow decoded and encoded again on a worker,
-        // and the sink wrote the clipboard and queued the file.
-        const QByteArray png = PngWriter::encode(flat);
+        // Before: the overlay flattened and encoded, the shadow decoded and encoded again
+        // on a worker, and the sink wrote the clipboard and queued the file.
+        const QByteArray png =
+            PngWriter::encode(roundedWhole(AnnotationRenderer::render(document), cornerRadius));
         if (shadow) {
             QtConcurrent::run([png] {
                 return DropShadowDecorator::decoratePNG(png, 1, DropShadowDecorator::Style::screenshot());

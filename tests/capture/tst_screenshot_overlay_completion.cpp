@@ -1,16 +1,22 @@
 // What a finished selection becomes: window images with and without their trimmed
 // margin, commits that wait for the frozen image, the editor in place and its chrome,
-// the flattened PNG with rounded corners, the remembered region, the scroll and
+// the flattened PNG with rounded corners, made off the main thread and handed on once
+// with the overlay's input held meanwhile, the remembered region, the scroll and
 // translate hand-offs, and starting over.
 #include "OverlayGesturesTestSupport.h"
 
+#include "annotation/render/AnnotationRenderer.h"
 #include "capture/screen/RegionInfoBadgeView.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/RegionChromeView.h"
+#include "capture/toolbar/AnnotationToolbar.h"
 #include "platform/PreferencesStore.h"
+#include "shared/ui/BarButton.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 using Phase = ScreenshotOverlayView::Phase;
 using Mode = ScreenshotOverlayMode;
@@ -42,6 +48,58 @@ std::optional<QString> storedRegion(GestureFixture& f) {
     return f.platform.preferences->stringForKey(lastRegionKey);
 }
 
+// A flatten held back until the test lets it run: what a slow worker looks like.
+struct HeldFlattens {
+    QList<std::pair<std::function<QImage()>, std::function<void(QImage)>>> jobs;
+
+    OverlayCompletion::FlattenWorker worker() {
+        return [this](std::function<QImage()> flatten, std::function<void(QImage)> done) {
+            jobs.append({std::move(flatten), std::move(done)});
+        };
+    }
+    // Runs the oldest job on a thread of the pool and hands its picture back here.
+    void release() {
+        const auto [flatten, done] = jobs.takeFirst();
+        QImage image;
+        QThreadPool::globalInstance()->start([&image, flatten = flatten] { image = flatten(); });
+        QThreadPool::globalInstance()->waitForDone();
+        done(image);
+    }
+};
+
+// A solid 12 × 12 picture, pasted as an element.
+AnnotationImage bluePicture() {
+    QImage image(12, 12, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return AnnotationImage{QUuid::createUuid(), png, 12, 12};
+}
+
+// A second input of the user's, through the window system's ways in.
+void sendInput(GestureFixture& f, const QString& input, const QRectF& region) {
+    auto* toolbar = f.view->toolbar().toolbarContainer()->findChild<AnnotationToolbar*>();
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : f.view.get();
+    if (input == QLatin1String("Return"))
+        QTest::keyClick(focus, Qt::Key_Return);
+    else if (input == QLatin1String("Escape"))
+        QTest::keyClick(focus, Qt::Key_Escape);
+    else if (input == QLatin1String("Ctrl+S"))
+        QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+    else if (input == QLatin1String("double click"))
+        f.doubleClick(region.center());
+    else if (input == QLatin1String("right click"))
+        f.rightClick(region.center());
+    else if (input == QLatin1String("copy button"))
+        QTest::mouseClick(toolbar->copyButton(), Qt::LeftButton);
+    else if (input == QLatin1String("cancel button"))
+        QTest::mouseClick(toolbar->cancelButton(), Qt::LeftButton);
+    else
+        QFAIL(qPrintable(input));
+}
+
 } // namespace
 
 class TestOverlayCompletion : public QObject {
@@ -56,6 +114,9 @@ private slots:
     void roundedCorners();
     void finishingRemembersTheRegion_data();
     void finishingRemembersTheRegion();
+    void inputDuringTheFlatten_data();
+    void inputDuringTheFlatten();
+    void overlayGoneBeforeThePicture();
     void rememberedRegionReading_data();
     void rememberedRegionReading();
     void scrollHandOff();
@@ -235,7 +296,7 @@ void TestOverlayCompletion::roundedCorners() {
     f.view->completion().commitSelection(small);
     f.view->selectionForTesting().regionCornerRadius = radius;
     f.view->completion().finish(AnnotationAction::save);
-    QCOMPARE(f.reports.finishes.size(), 1);
+    QTRY_COMPARE(f.reports.finishes.size(), 1);
     const AnnotationResult result = f.reports.finishes.first().first;
     QVERIFY(result.isFinished());
     const QImage png = result.image;
@@ -268,7 +329,7 @@ void TestOverlayCompletion::finishingRemembersTheRegion() {
     } else {
         QTest::keyClick(f.view->completion().canvas(), Qt::Key_Escape);
     }
-    QCOMPARE(f.reports.finishes.size(), 1);
+    QTRY_COMPARE(f.reports.finishes.size(), 1);
     const auto& [result, rect] = f.reports.finishes.first();
     if (!action) {
         QCOMPARE(result, AnnotationResult::cancelled());
@@ -285,6 +346,93 @@ void TestOverlayCompletion::finishingRemembersTheRegion() {
                                                          .arg(global.width())
                                                          .arg(global.height())));
     QCOMPARE(f.view->completion().lastRegionLocal(), OptRect(region));
+}
+
+void TestOverlayCompletion::inputDuringTheFlatten_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("commits");
+    QTest::newRow("Return again") << QStringLiteral("Return") << true;
+    QTest::newRow("Ctrl+S") << QStringLiteral("Ctrl+S") << true;
+    QTest::newRow("double click") << QStringLiteral("double click") << true;
+    QTest::newRow("copy button") << QStringLiteral("copy button") << true;
+    QTest::newRow("Escape") << QStringLiteral("Escape") << false;
+    QTest::newRow("right click") << QStringLiteral("right click") << false;
+    QTest::newRow("cancel button") << QStringLiteral("cancel button") << false;
+}
+
+void TestOverlayCompletion::inputDuringTheFlatten() {
+    QFETCH(QString, input);
+    QFETCH(bool, commits);
+    GestureFixture f;
+    HeldFlattens held;
+    f.view->completion().setFlattenWorkerForTesting(held.worker());
+    const QRectF region(200, 150, 300, 200);
+    f.view->completion().commitSelection(region);
+    f.view->selectionForTesting().regionCornerRadius = 8;
+    AnnotationEditorController& editor = *f.view->completion().editor();
+    editor.insertImage(bluePicture(), QPointF(150, 100));
+    const AnnotationDocument committed = editor.document();
+    const QRectF picture = *committed.elements.last().geometry.asRect();
+    const QImage expected = AnnotationRenderer::rounded(AnnotationRenderer::render(committed), 8);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(held.jobs.size(), 1);
+    QVERIFY(f.view->completion().isFinishing());
+    // What the document becomes meanwhile is not in the picture: it was taken at the commit.
+    editor.performUndo();
+    QCOMPARE(editor.document().elements.size(), committed.elements.size() - 1);
+    sendInput(f, input, region);
+    QCOMPARE(held.jobs.size(), 1);
+    QVERIFY(f.reports.finishes.isEmpty());
+
+    held.release();
+    QCOMPARE(f.reports.finishes.size(), 1);
+    const auto& [result, rect] = f.reports.finishes.first();
+    QVERIFY(result.isFinished());
+    QCOMPARE(result.action, AnnotationAction::copy);
+    QCOMPARE(rect, OptRect(f.view->globalRect(region)));
+    QCOMPARE(result.image.size(), QSize(300, 200));
+    QCOMPARE(result.image, expected);
+    QCOMPARE(result.image.pixelColor(picture.center().toPoint()), QColor(0, 0, 255));
+    QCOMPARE(qAlpha(result.image.pixel(0, 0)), 0);
+    // The crop of the ramp: view (200, 350) at the top left is display pixel (200, 250).
+    QCOMPARE(result.image.pixelColor(10, 10), QColor(210, 260 % 256, 90));
+
+    // Handed on, the overlay takes input again: the same input now acts.
+    QVERIFY(!f.view->completion().isFinishing());
+    sendInput(f, input, region);
+    if (commits) {
+        QCOMPARE(held.jobs.size(), 1);
+        QCOMPARE(f.reports.finishes.size(), 1);
+    } else {
+        QVERIFY(held.jobs.isEmpty());
+        QCOMPARE(f.reports.finishes.size(), 2);
+        QCOMPARE(f.reports.finishes.last().first, AnnotationResult::cancelled());
+    }
+}
+
+void TestOverlayCompletion::overlayGoneBeforeThePicture() {
+    // Held: the picture comes after the overlay went; nothing is reported, nothing touched.
+    {
+        GestureFixture f;
+        HeldFlattens held;
+        f.view->completion().setFlattenWorkerForTesting(held.worker());
+        f.view->completion().commitSelection(small);
+        f.view->completion().finish(AnnotationAction::copy);
+        QCOMPARE(held.jobs.size(), 1);
+        f.view.reset();
+        held.release();
+        QVERIFY(f.reports.finishes.isEmpty());
+    }
+    // On the thread pool, as the program runs it.
+    GestureFixture f;
+    f.view->completion().commitSelection(small);
+    f.view->completion().finish(AnnotationAction::copy);
+    QVERIFY(f.view->completion().isFinishing());
+    f.view.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(f.reports.finishes.isEmpty());
 }
 
 void TestOverlayCompletion::rememberedRegionReading_data() {

@@ -435,7 +435,7 @@ void TestOverlayGestures::doubleClickCopies() {
     f.select(region);
     // On empty canvas with the select tool: the overlay takes it and copies the result.
     f.doubleClick(QPointF(450, 200));
-    QCOMPARE(f.reports.finishes.size(), 1);
+    QTRY_COMPARE(f.reports.finishes.size(), 1);
     QVERIFY(f.reports.finishes.first().first.isFinished());
     QCOMPARE(f.reports.finishes.first().first.action, AnnotationAction::copy);
     QCOMPARE(f.reports.finishes.first().second, OptRect(region));

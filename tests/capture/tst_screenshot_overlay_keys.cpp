@@ -189,7 +189,8 @@ void TestOverlayKeys::returnAndEscape() {
         QCOMPARE(f.view->selection().phase, View::Phase::annotating);
         return;
     }
-    QCOMPARE(f.reports.finishes.size(), 1);
+    // A commit's picture is made off the main thread.
+    QTRY_COMPARE(f.reports.finishes.size(), 1);
     QCOMPARE(f.reports.finishes.first().first.isFinished(), finished == 1);
     if (finished == 1)
         QCOMPARE(f.reports.finishes.first().first.action, AnnotationAction::copy);

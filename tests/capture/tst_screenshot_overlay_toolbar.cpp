@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(f.reports.scrollRegions.first().first, f.view->globalRect(middle));
         QCOMPARE(f.reports.scrollRegions.first().second, std::optional<quint32>());
         toolbar->copyButton()->options().action();
-        QCOMPARE(f.reports.finishes.size(), 1);
+        QTRY_COMPARE(f.reports.finishes.size(), 1);
         QCOMPARE(f.reports.finishes.first().first.action, AnnotationAction::copy);
         toolbar->cancelButton()->options().action();
         QCOMPARE(f.reports.finishes.size(), 2);

@@ -23,8 +23,12 @@
 #include "platform/PreferencesStore.h"
 #include "shared/localization/Localization.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 namespace G = ScreenshotSelectionGeometry;
@@ -53,9 +57,69 @@ void onNextTurn(ScreenshotOverlayView& view, std::function<void(ScreenshotOverla
     });
 }
 
+// The thread pool, as the other picture work of a capture; the image comes back through
+// the application object, which outlives the overlay (the reply checks for it).
+void flattenOnPool(std::function<QImage()> flatten, std::function<void(QImage)> done) {
+    QtConcurrent::run(std::move(flatten)).then(QCoreApplication::instance(), std::move(done));
+}
+
+// Swallows the user's input to one overlay window (keys, its shortcuts, the pointer, drops)
+// while it lives: what comes between a commit and its hand-off would commit twice, cancel
+// a capture already taken, or edit a picture no longer read.
+class InputHold final : public QObject {
+public:
+    explicit InputHold(QWidget& overlay) : overlay_(overlay) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!isInput(event->type()) || !inOverlay(watched))
+            return false;
+        // An accepted override keeps a key from the shortcuts; its press then ends here too.
+        event->accept();
+        return true;
+    }
+
+private:
+    static bool isInput(QEvent::Type type) {
+        switch (type) {
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+    // Anything in the overlay's window: the view, its canvas and toolbar, their shortcuts.
+    bool inOverlay(const QObject* watched) const {
+        const QWidget* top = overlay_.window();
+        for (const QObject* o = watched; o; o = o->parent())
+            if (o == top)
+                return true;
+        return false;
+    }
+
+    QWidget& overlay_;
+};
+
 } // namespace
 
-OverlayCompletion::OverlayCompletion(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayCompletion::OverlayCompletion(ScreenshotOverlayView& view)
+    : OverlayPart(view), flattenWorker_(flattenOnPool) {}
+
+OverlayCompletion::~OverlayCompletion() = default;
 
 void OverlayCompletion::commitSelection(const QRectF& rect) {
     if (selection().phase != Phase::drawing)
@@ -315,21 +379,37 @@ void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image)
 }
 
 void OverlayCompletion::finish(AnnotationAction action) {
+    if (inputHold_)
+        return;
     if (selection().committedSelection)
         saveLastRegion(*selection().committedSelection);
-    // Pixels only: the PNG is encoded once, off the main thread, where the result goes.
-    QImage flat;
-    if (editor_)
-        flat = AnnotationRenderer::rounded(editor_->flattenImage(),
-                                           selection().regionCornerRadius * view_.scale());
-    if (flat.isNull()) {
+    if (!editor_) {
         view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         return;
     }
     std::optional<QRectF> global;
     if (selection().committedSelection && view_.windowFrame())
         global = view_.globalRect(*selection().committedSelection);
-    view_.handOff().onFinish(AnnotationResult::finished(flat, action), global);
+    // Values only cross to the worker: the document shares its picture and elements until
+    // either side changes them, and the overlay may be gone when the picture is made.
+    const AnnotationDocument document = editor_->document();
+    const double cornerRadius = selection().regionCornerRadius * view_.scale();
+    inputHold_ = std::make_unique<InputHold>(view_);
+    QPointer<ScreenshotOverlayView> self(&view_);
+    // Pixels only: the PNG is encoded once, off the main thread, where the result goes.
+    flattenWorker_(
+        [document, cornerRadius] {
+            return AnnotationRenderer::rounded(AnnotationRenderer::render(document), cornerRadius);
+        },
+        [self, this, action, global](const QImage& flat) {
+            if (!self)
+                return;
+            inputHold_.reset();
+            if (flat.isNull())
+                view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+            else
+                view_.handOff().onFinish(AnnotationResult::finished(flat, action), global);
+        });
 }
 
 void OverlayCompletion::finishTranslateRegion(const QRectF& rect, const QImage& image) {

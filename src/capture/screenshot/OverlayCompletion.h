@@ -7,13 +7,19 @@
 
 class AnnotationCanvasView;
 class AnnotationEditorController;
+class QObject;
 
 // What a finished selection becomes: the editor in place, text recognition, a translation,
 // a recording armed or a scroll capture; which image stands for it; the flattened result;
 // the remembered region; and the teardown when the user starts over. Main thread only.
 class OverlayCompletion : public OverlayPart {
 public:
+    // Runs `flatten` off the main thread and `done` with its image on the main thread.
+    using FlattenWorker =
+        std::function<void(std::function<QImage()> flatten, std::function<void(QImage)> done)>;
+
     explicit OverlayCompletion(ScreenshotOverlayView& view);
+    ~OverlayCompletion();
 
     void commitSelection(const QRectF& rect);
     void completeSelection(const QRectF& rect, std::optional<quint32> windowID);
@@ -28,7 +34,12 @@ public:
     // A composite's pixels under a view rectangle, transparent outside its windows.
     QImage compositeCrop(const CaptureComposition::Layer& layer, const QRectF& rect) const;
     void beginAnnotation(const QRectF& rect, const QImage& image);
+    // Flattens the annotated capture on a worker and hands it on once it is made; the
+    // overlay takes no input until then, so that it is neither committed twice nor
+    // cancelled halfway. A commit while one is under way is ignored.
     void finish(AnnotationAction action);
+    // A commit's picture is being made: from finish until its hand-off.
+    bool isFinishing() const { return bool(inputHold_); }
     void finishTranslateRegion(const QRectF& rect, const QImage& image);
     void saveLastRegion(const QRectF& rect);
     std::optional<QRectF> lastRegionLocal() const;
@@ -47,6 +58,8 @@ public:
     // Test seam: an editor put in place as beginAnnotation would.
     void setEditorForTesting(std::unique_ptr<AnnotationEditorController> editor);
     void setCanvasForTesting(AnnotationCanvasView* canvas) { canvas_ = canvas; }
+    // Test seam: the worker finish flattens on (the thread pool unless set).
+    void setFlattenWorkerForTesting(FlattenWorker worker) { flattenWorker_ = std::move(worker); }
 
 private:
     std::unique_ptr<AnnotationEditorController> editor_;
@@ -54,4 +67,7 @@ private:
     AnnotationCanvasView* canvas_ = nullptr;
     // A commit that waits for the frozen image; empty while none waits.
     std::function<void()> pendingCommit_;
+    FlattenWorker flattenWorker_;
+    // Takes the overlay's input while a commit's picture is made; null otherwise.
+    std::unique_ptr<QObject> inputHold_;
 };
