@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -108,7 +109,17 @@ public:
     void record(const QUrl&) override {}
 };
 
-// The longest gap between turns of the main loop, the work that blocks it included.
+// The main thread's processor time so far: unlike the clock, it does not run while other
+// programs of a shared machine hold the processor.
+double threadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The longest gap between turns of the main loop, the work that blocks it included; and
+// the most processor time the main thread spent in one such gap: its own work alone,
+// neither the time other programs took the processor nor a wait for workers.
 class StallWatch {
 public:
     StallWatch() {
@@ -119,12 +130,17 @@ public:
         clock_.start();
         last_ = 0;
         longest_ = 0;
+        lastBusy_ = threadMilliseconds();
+        busiest_ = 0;
         tick_.start();
     }
     void mark() {
         const double now = double(clock_.nsecsElapsed()) / 1e6;
         longest_ = std::max(longest_, now - last_);
         last_ = now;
+        const double busy = threadMilliseconds();
+        busiest_ = std::max(busiest_, busy - lastBusy_);
+        lastBusy_ = busy;
     }
     double stop() {
         mark();
@@ -132,12 +148,15 @@ public:
         return longest_;
     }
     double elapsed() const { return double(clock_.nsecsElapsed()) / 1e6; }
+    double busiest() const { return busiest_; }
 
 private:
     QTimer tick_;
     QElapsedTimer clock_;
     double last_ = 0;
     double longest_ = 0;
+    double lastBusy_ = 0;
+    double busiest_ = 0;
 };
 
 // The overlay as it stands when the user presses Return over an annotated region that
@@ -164,6 +183,7 @@ ScreenshotOverlayView* annotatingOverlay(const AnnotationDocument& document) {
 struct Run {
     double spanMs = 0;
     double stallMs = 0;
+    double busiestMs = 0;
     bool same = false; // the clipboard holds the file's bytes
 };
 
@@ -220,6 +240,7 @@ Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const 
     Run run;
     run.spanMs = watch.elapsed();
     run.stallMs = watch.stop();
+    run.busiestMs = watch.busiest();
     QFile file(delivery->fileURL ? delivery->fileURL->toLocalFile() : QString());
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     const auto items = Platform::generalClipboard().items();
@@ -238,13 +259,14 @@ void BM_CaptureCommit(benchmark::State& state) {
     QTemporaryDir folder;
     for (auto _ : state) {
         for (const bool shadow : {false, true}) {
-            std::vector<double> span[2], stall[2];
+            std::vector<double> span[2], stall[2], busiest[2];
             bool same = true;
             for (int i = 0; i < runs; ++i)
                 for (const bool oldPath : {true, false}) {
                     const Run run = commit(document, oldPath, shadow, folder.path());
                     span[oldPath].push_back(run.spanMs);
                     stall[oldPath].push_back(run.stallMs);
+                    busiest[oldPath].push_back(run.busiestMs);
                     same = same && run.same;
                 }
             const char* name = shadow ? "capture-commit-3840x2160-shadow" : "capture-commit-3840x2160";
@@ -253,6 +275,8 @@ void BM_CaptureCommit(benchmark::State& state) {
                         before / ours);
             std::printf("bench %s-main-thread-stall: ours %.1f ms, old-path %.1f ms%s\n", name,
                         median(stall[0]), median(stall[1]), same ? "" : " (clipboard and file DIFFER)");
+            std::printf("bench %s-main-thread-busiest-turn-cpu: ours %.1f ms, old-path %.1f ms\n", name,
+                        median(busiest[0]), median(busiest[1]));
         }
     }
 }

@@ -27,8 +27,8 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QThreadPool>
 #include <QWidget>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 namespace G = ScreenshotSelectionGeometry;
@@ -57,10 +57,20 @@ void onNextTurn(ScreenshotOverlayView& view, std::function<void(ScreenshotOverla
     });
 }
 
-// The thread pool, as the other picture work of a capture; the image comes back through
-// the application object, which outlives the overlay (the reply checks for it).
+// The thread pool, as the capture's other picture work; the image comes back through the
+// application object on a later turn of the main loop (never inside finish, however fast
+// the flatten), and the reply checks that the overlay is still there.
 void flattenOnPool(std::function<QImage()> flatten, std::function<void(QImage)> done) {
-    QtConcurrent::run(std::move(flatten)).then(QCoreApplication::instance(), std::move(done));
+    QPointer<QCoreApplication> app(QCoreApplication::instance());
+    QThreadPool::globalInstance()->start(
+        [flatten = std::move(flatten), done = std::move(done), app]() mutable {
+            QImage image = flatten();
+            if (!app)
+                return;
+            QMetaObject::invokeMethod(
+                app.data(), [done = std::move(done), image = std::move(image)] { done(image); },
+                Qt::QueuedConnection);
+        });
 }
 
 // Swallows the user's input to one overlay window (keys, its shortcuts, the pointer, drops)
