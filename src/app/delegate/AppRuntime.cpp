@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <cstdio>
 #include <optional>
 
@@ -85,6 +86,9 @@ int AppRuntime::run(int argc, char** argv) {
 
     const int status = app.exec();
     LaunchDiagnostics::willTerminate();
+    // Work still on the shared thread pool (a flatten, a card picture) may draw text, and the
+    // application's fonts go before the pool is joined; bounded, in case a task is stuck.
+    QThreadPool::globalInstance()->waitForDone(5000);
     services->preferencesStore().synchronize();
     services.reset();
     return status;
