@@ -1,11 +1,37 @@
 #include "platform/PanelWindows.h"
 
+#include <QEvent>
 #include <QObject>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 
-PanelWindows::PanelWindows() : context_(std::make_unique<QObject>()) {}
+class PanelWindows::Watcher final : public QObject {
+public:
+    explicit Watcher(PanelWindows& owner) : owner_(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose) {
+            const auto* window = static_cast<const QWindow*>(watched);
+            const bool exposed = window->isExposed();
+            // Only the change from off to on screen counts, not every repaint request.
+            if (exposed != watched->property(exposedProperty).toBool()) {
+                watched->setProperty(exposedProperty, exposed);
+                if (exposed)
+                    owner_.windowExposed(window);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr const char* exposedProperty = "brenzaPanelExposed";
+    PanelWindows& owner_;
+};
+
+PanelWindows::PanelWindows() : watcher_(std::make_unique<Watcher>(*this)) {}
 
 PanelWindows::~PanelWindows() = default;
 
@@ -42,7 +68,17 @@ void PanelWindows::prepare(QWidget& panel, PanelRole role) {
     state.level = role == PanelRole::readout ? PanelLevel::readout : PanelLevel::sticker;
     state.acceptsFocus = role == PanelRole::sticker;
     state.ignoresMouseEvents = role == PanelRole::readout;
-    QObject::connect(&panel, &QObject::destroyed, context_.get(), [this, key = &panel] { forget(key); });
+    QObject::connect(&panel, &QObject::destroyed, watcher_.get(), [this, key = &panel] { forget(key); });
+    panel.windowHandle()->installEventFilter(watcher_.get());
+}
+
+void PanelWindows::windowExposed(const QWindow* window) {
+    for (auto& [widget, state] : states_) {
+        if (widget->windowHandle() == window) {
+            applyShape(*const_cast<QWidget*>(widget), state);
+            return;
+        }
+    }
 }
 
 PanelWindowState* PanelWindows::find(const QWidget& panel) {

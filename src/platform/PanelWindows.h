@@ -12,6 +12,7 @@
 class QObject;
 class QRect;
 class QWidget;
+class QWindow;
 
 enum class PanelRole {
     // A sticker: above ordinary windows, out of the taskbar and pager, anywhere on or off
@@ -98,11 +99,16 @@ protected:
     static void setWindowFlag(QWidget& panel, Qt::WindowType flag, bool on);
 
 private:
+    class Watcher;
+
     PanelWindowState* find(const QWidget& panel);
+    // A window manager learns a shape only from a change it sees after it took the window:
+    // the shape is set again each time the window comes on screen.
+    void windowExposed(const QWindow* window);
     void forget(const QWidget* panel);
     void raiseOwned(QWidget& panel);
 
     std::map<const QWidget*, PanelWindowState> states_;
-    // Ends the connections to the panels' destruction with this object.
-    std::unique_ptr<QObject> context_;
+    // Watches the panels' windows; ends the connections to their destruction with this object.
+    std::unique_ptr<Watcher> watcher_;
 };

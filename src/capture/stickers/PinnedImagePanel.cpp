@@ -196,6 +196,12 @@ void PinnedImagePanel::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Only around the content: a translucent sticker shows what lies below, not its shadow.
+    QPainterPath outside;
+    outside.addRect(QRectF(rect()));
+    QPainterPath content;
+    content.addRoundedRect(QRectF(contentRect()), cornerRadius, cornerRadius);
+    painter.setClipPath(outside.subtracted(content));
     FloatingPanel::paintShadow(painter, QRectF(contentRect()), cornerRadius, shadowBlur,
                                QPointF(0, shadowDrop), shadowOpacity * contentOpacity_);
 }

@@ -149,19 +149,16 @@ private:
         const int fd = xcb_get_file_descriptor(connection_);
         for (;;) {
             bool handled = false;
-            bool moved = false;
-            quint32 time = 0;
             // Everything queued, also what arrived during the queries for earlier events.
             while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
                 const auto owned = reply(event);
                 handled = true;
-                handle(event, moved, time);
+                handle(event);
             }
             if (xcb_connection_has_error(connection_))
                 return;
-            if (moved) {
-                Report report = query(PointerEvent::Type::mouseMoved, time);
-                postMotion_(report);
+            if (moved_) {
+                postPendingMotion();
                 continue;
             }
             if (handled)
@@ -174,7 +171,23 @@ private:
         }
     }
 
-    void handle(const xcb_generic_event_t* event, bool& moved, quint32& time) {
+    // Moves are read in batches and told once, with the pointer's place after the batch.
+    void postPendingMotion() {
+        if (!moved_)
+            return;
+        moved_ = false;
+        postMotion_(query(PointerEvent::Type::mouseMoved, motionTime_));
+    }
+
+    // A turn is told at once, after the moves that came before it.
+    void postScroll(const XInputScrollAxis::Deltas& deltas, quint32 time) {
+        postPendingMotion();
+        Report report = query(PointerEvent::Type::scrollWheel, time);
+        report.scroll = deltas;
+        postScroll_(report);
+    }
+
+    void handle(const xcb_generic_event_t* event) {
         if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
             return;
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
@@ -207,9 +220,7 @@ private:
             default:
                 return;
             }
-            Report report = query(PointerEvent::Type::scrollWheel, raw->time);
-            report.scroll = deltas;
-            postScroll_(report);
+            postScroll(deltas, raw->time);
             return;
         }
         if (generic->event_type != XCB_INPUT_RAW_MOTION)
@@ -242,15 +253,12 @@ private:
                 scroll.precise = scroll.precise || step.precise;
             }
         }
-        if (scroll.x != 0 || scroll.y != 0) {
-            Report report = query(PointerEvent::Type::scrollWheel, raw->time);
-            report.scroll = scroll;
-            postScroll_(report);
-        }
         if (pointerMoved) {
-            moved = true;
-            time = raw->time;
+            moved_ = true;
+            motionTime_ = raw->time;
         }
+        if (scroll.x != 0 || scroll.y != 0)
+            postScroll(scroll, raw->time);
     }
 
     // The pointer now: its place, the modifiers and buttons, and the innermost window under it
@@ -259,7 +267,6 @@ private:
         Report report;
         report.type = type;
         report.time = time;
-        report.serial = ++serial_;
         auto pointer =
             reply(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
         if (!pointer)
@@ -284,7 +291,8 @@ private:
     quint8 opcode_ = 0;
     int wake_[2] = {-1, -1};
     std::thread thread_;
-    quint64 serial_ = 0;
+    bool moved_ = false;
+    quint32 motionTime_ = 0;
     QHash<int, QHash<int, XInputScrollAxis>> axes_;
 };
 
@@ -341,6 +349,7 @@ void XInputGlobalPointerEvents::postMotion(const Report& report) {
     {
         QMutexLocker lock(&motionMutex_);
         latestMotion_ = report;
+        motionFresh_ = true;
     }
     if (!motionQueued_.exchange(true))
         QMetaObject::invokeMethod(
@@ -357,15 +366,17 @@ void XInputGlobalPointerEvents::takeMotion() {
     Report report;
     {
         QMutexLocker lock(&motionMutex_);
+        // Taken already by an earlier call that the listener's later post caught up with.
+        if (!motionFresh_)
+            return;
+        motionFresh_ = false;
         report = latestMotion_;
     }
-    if (report.serial == deliveredMotion_)
-        return;
-    deliveredMotion_ = report.serial;
     deliver(report);
 }
 
 void XInputGlobalPointerEvents::deliver(const Report& report) {
+    ++handledReports_;
     if (monitors_->empty())
         return;
     // Events the program receives itself are the local monitors': the pointer over one of

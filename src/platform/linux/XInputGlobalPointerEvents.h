@@ -45,6 +45,10 @@ public:
     std::unique_ptr<PointerMonitorToken> addLocalMonitor(quint64 mask, LocalHandler handler) override;
     QString unavailableReason() const override { return reason_; }
 
+    // The events the main thread has taken from the listener, handed out or not: tells a
+    // test that the listener has caught up.
+    quint64 handledReports() const { return handledReports_; }
+
     // What the listener saw, in root pixels.
     struct Report {
         PointerEvent::Type type = PointerEvent::Type::mouseMoved;
@@ -55,7 +59,6 @@ public:
         quint32 windowUnderPointer = 0;
         XInputScrollAxis::Deltas scroll;
         quint32 time = 0;
-        quint64 serial = 0;
     };
 
 private:
@@ -81,10 +84,11 @@ private:
     std::shared_ptr<std::map<quint64, Monitor>> monitors_ = std::make_shared<std::map<quint64, Monitor>>();
     quint64 nextMonitor_ = 1;
     std::unique_ptr<Listener> listener_;
+    quint64 handledReports_ = 0;
 
     // Moves are many: the listener keeps only the newest and asks the main thread once.
     QMutex motionMutex_;
     Report latestMotion_;
-    quint64 deliveredMotion_ = 0;
+    bool motionFresh_ = false;
     std::atomic<bool> motionQueued_{false};
 };

@@ -263,6 +263,22 @@ private slots:
         QVERIFY(clickReaches(QPoint(450, 420), *sticker));
     }
 
+    void aShapeSetBeforeShowingHoldsOnScreen() {
+        Plate below(Qt::blue);
+        below.setGeometry(600, 100, 300, 200);
+        below.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&below));
+        auto sticker = panel(PanelRole::sticker, QRect(620, 120, 200, 120));
+        windows->setShape(*sticker, std::nullopt, QRegion(20, 20, 160, 80));
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(shown(*sticker));
+            QVERIFY(clickReaches(QPoint(630, 130), below));
+            QVERIFY(clickReaches(QPoint(720, 180), *sticker));
+            windows->orderOut(*sticker);
+            QTRY_VERIFY(!viewable(probe, *sticker));
+        }
+    }
+
     void ownedPanelsAndReadoutsStayInFront() {
         auto sticker = panel(PanelRole::sticker, QRect(100, 400, 300, 200));
         auto other = panel(PanelRole::sticker, QRect(150, 450, 300, 200), Qt::green);
