@@ -123,6 +123,7 @@ private slots:
         QVERIFY(panel->canBecomeKey());
         panel->suppressPassiveKeyRestoration(true);
         QVERIFY(!panel->canBecomeKey());
+        QVERIFY(panel->keyFocusGate().suppressesPassiveKeyRestoration);
         QVERIFY(!fixture.windows.state(*panel)->acceptsFocus);
 
         // Shown with initial key, a closed gate stays closed and nothing asks for the keyboard.

@@ -1,6 +1,7 @@
 #include "capture/stickers/PinnedImagePanel.h"
 
 #include "capture/stickers/PinnedImageHostingView.h"
+#include "capture/stickers/PinnedStickerRanges.h"
 #include "platform/PanelWindows.h"
 #include "platform/Screens.h"
 #include "shared/ui/FloatingPanel.h"
@@ -44,18 +45,18 @@ PinnedImagePanel::PinnedImagePanel(PanelWindows& windows, Screens& screens, cons
 PinnedImagePanel::~PinnedImagePanel() = default;
 
 void PinnedImagePanel::suppressPassiveKeyRestoration() {
-    suppressesPassiveKeyRestoration_ = true;
-    windows_.setAcceptsFocus(*this, false);
+    keyFocusGate_.suppressPassiveKeyRestoration();
+    windows_.setAcceptsFocus(*this, keyFocusGate_.canBecomeKey());
 }
 
 void PinnedImagePanel::suppressPassiveKeyRestoration(bool isVisible) {
-    if (isVisible)
-        suppressPassiveKeyRestoration();
+    keyFocusGate_.suppressPassiveKeyRestoration(isVisible);
+    windows_.setAcceptsFocus(*this, keyFocusGate_.canBecomeKey());
 }
 
 void PinnedImagePanel::allowUserInitiatedKey() {
-    suppressesPassiveKeyRestoration_ = false;
-    windows_.setAcceptsFocus(*this, true);
+    keyFocusGate_.allowUserInitiatedKey();
+    windows_.setAcceptsFocus(*this, keyFocusGate_.canBecomeKey());
 }
 
 void PinnedImagePanel::allowUserInitiatedKeyIfNeeded(QWidget* widget) {
@@ -121,8 +122,8 @@ void PinnedImagePanel::setContentOpacity(double opacity) {
 void PinnedImagePanel::applyContentOpacity() {
     // Without a compositing manager nothing shows through a window: the content is drawn
     // whole or the panel shows nothing.
-    const double shown =
-        translucent_ ? contentOpacity_ : (contentOpacity_ > fullyTransparentOpacity ? 1.0 : 0.0);
+    const bool clear = PinnedStickerOpacityRange::isFullyTransparent(contentOpacity_);
+    const double shown = translucent_ ? contentOpacity_ : (clear ? 0.0 : 1.0);
     hostingView_->setContentOpacity(shown);
 }
 
@@ -139,10 +140,10 @@ void PinnedImagePanel::updateShape() {
         // The shadow's margin lets the pointer through.
         windows_.setShape(*this, std::nullopt,
                           margin_ > 0 ? std::optional<QRegion>(QRegion(content)) : std::nullopt);
-    } else if (contentOpacity_ <= fullyTransparentOpacity) {
+    } else if (PinnedStickerOpacityRange::isFullyTransparent(contentOpacity_)) {
         windows_.setShape(*this, QRegion(), QRegion());
     } else {
-        windows_.setShape(*this, roundedRegion(content, cornerRadius), std::nullopt);
+        windows_.setShape(*this, roundedRegion(content, PinnedImageAppearance::cornerRadius), std::nullopt);
     }
 }
 
@@ -192,7 +193,8 @@ bool PinnedImagePanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PinnedImagePanel::paintEvent(QPaintEvent*) {
-    if (!translucent_ || !hasShadow_ || margin_ <= 0 || contentOpacity_ <= fullyTransparentOpacity)
+    if (!translucent_ || !hasShadow_ || margin_ <= 0 ||
+        PinnedStickerOpacityRange::isFullyTransparent(contentOpacity_))
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -200,10 +202,11 @@ void PinnedImagePanel::paintEvent(QPaintEvent*) {
     QPainterPath outside;
     outside.addRect(QRectF(rect()));
     QPainterPath content;
-    content.addRoundedRect(QRectF(contentRect()), cornerRadius, cornerRadius);
+    const double radius = PinnedImageAppearance::cornerRadius;
+    content.addRoundedRect(QRectF(contentRect()), radius, radius);
     painter.setClipPath(outside.subtracted(content));
-    FloatingPanel::paintShadow(painter, QRectF(contentRect()), cornerRadius, shadowBlur,
-                               QPointF(0, shadowDrop), shadowOpacity * contentOpacity_);
+    FloatingPanel::paintShadow(painter, QRectF(contentRect()), radius, shadowBlur, QPointF(0, shadowDrop),
+                               shadowOpacity * contentOpacity_);
 }
 
 void PinnedImagePanel::moveEvent(QMoveEvent* event) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "capture/stickers/PinnedContentKeyFocusGate.h"
+
 #include <QRectF>
 #include <QWidget>
 
@@ -16,18 +18,14 @@ class PinnedImagePanel final : public QWidget {
     Q_OBJECT
 
 public:
-    // The sticker's corner radius, in points.
-    static constexpr double cornerRadius = 8;
-    // At most this opacity a sticker counts as fully transparent.
-    static constexpr double fullyTransparentOpacity = 0.0001;
-
     // Placed at `frame` (global screen coordinates), not shown. The services must outlive it.
     PinnedImagePanel(PanelWindows& windows, Screens& screens, const QRectF& frame);
     ~PinnedImagePanel() override;
 
-    // The key-focus gate: closed, the panel refuses the keyboard.
-    bool suppressesPassiveKeyRestoration() const { return suppressesPassiveKeyRestoration_; }
-    bool canBecomeKey() const { return !suppressesPassiveKeyRestoration_; }
+    // The key-focus gate: closed, the panel refuses the keyboard; the window system is told
+    // with each change.
+    const PinnedContentKeyFocusGate& keyFocusGate() const { return keyFocusGate_; }
+    bool canBecomeKey() const { return keyFocusGate_.canBecomeKey(); }
     bool canBecomeMain() const { return false; }
     void suppressPassiveKeyRestoration();
     // Closes the gate only when `isVisible`; otherwise leaves it as it is.
@@ -47,8 +45,8 @@ public:
     bool ignoresMouseEvents() const;
     void setIgnoresMouseEvents(bool ignores);
     // The opacity at which the content shows. Without a compositing manager the content
-    // shows opaque above fullyTransparentOpacity, and at or below it the panel shows
-    // nothing and lets the pointer through.
+    // shows opaque unless fully transparent; fully transparent, the panel shows nothing and
+    // lets the pointer through.
     double contentOpacity() const { return contentOpacity_; }
     void setContentOpacity(double opacity);
     // Shadows show only where a compositing manager runs.
@@ -96,7 +94,7 @@ private:
     PinnedImageHostingView* hostingView_ = nullptr;
     bool translucent_ = false;
     int margin_ = 0;
-    bool suppressesPassiveKeyRestoration_ = false;
+    PinnedContentKeyFocusGate keyFocusGate_;
     double contentOpacity_ = 1;
     bool hasShadow_ = true;
 };
