@@ -10,6 +10,7 @@
 #include "platform/DesktopFiles.h"
 #include "platform/FolderChooser.h"
 #include "platform/GlobalKeyboardEvents.h"
+#include "platform/GlobalPointerEvents.h"
 #include "platform/GlobalPreferences.h"
 #include "platform/HotkeyRegistrar.h"
 #include "platform/ImageAnalyzerEngine.h"
@@ -20,6 +21,7 @@
 #include "platform/MediaDecoders.h"
 #include "platform/ModalAlert.h"
 #include "platform/OnDeviceTranslation.h"
+#include "platform/PanelWindows.h"
 #include "platform/PreferencesStore.h"
 #include "platform/PrivacyAccess.h"
 #include "platform/RunningApplications.h"
@@ -160,6 +162,12 @@ HotkeyRegistrar& PlatformServices::hotkeyRegistrar() const {
 }
 GlobalKeyboardEvents& PlatformServices::globalKeyboardEvents() const {
     return *backend<GlobalKeyboardEvents>();
+}
+GlobalPointerEvents& PlatformServices::globalPointerEvents() const {
+    return *backend<GlobalPointerEvents>();
+}
+PanelWindows& PlatformServices::panelWindows() const {
+    return *backend<PanelWindows>();
 }
 WindowFocusGrab& PlatformServices::windowFocusGrab() const {
     return *backend<WindowFocusGrab>();

@@ -12,6 +12,8 @@
 #include <memory>
 
 // The facility interfaces are declared by platform/Platform.h.
+class GlobalPointerEvents;
+class PanelWindows;
 class Trash;
 
 class PlatformServices {
@@ -91,6 +93,9 @@ public:
 
     HotkeyRegistrar& hotkeyRegistrar() const;
     GlobalKeyboardEvents& globalKeyboardEvents() const;
+    GlobalPointerEvents& globalPointerEvents() const;
+    // Floating panels: stickers and the panels that belong to them.
+    PanelWindows& panelWindows() const;
     WindowFocusGrab& windowFocusGrab() const;
     SystemSound& systemSound() const;
     ModalAlert& modalAlert() const;

@@ -14,11 +14,13 @@
 #include "platform/fake/FakeCursorTheme.h"
 #include "platform/fake/FakeFolderChooser.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
+#include "platform/fake/FakeGlobalPointerEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeMediaDecoders.h"
 #include "platform/fake/FakeOnDeviceTranslation.h"
+#include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/FakeScreens.h"
@@ -74,6 +76,9 @@ public:
     std::shared_ptr<FakeHotkeyRegistrar> hotkeyRegistrar = std::make_shared<FakeHotkeyRegistrar>();
     std::shared_ptr<FakeGlobalKeyboardEvents> globalKeyboardEvents =
         std::make_shared<FakeGlobalKeyboardEvents>();
+    std::shared_ptr<FakeGlobalPointerEvents> globalPointerEvents =
+        std::make_shared<FakeGlobalPointerEvents>();
+    std::shared_ptr<FakePanelWindows> panelWindows = std::make_shared<FakePanelWindows>();
     std::shared_ptr<FakeWindowFocusGrab> windowFocusGrab = std::make_shared<FakeWindowFocusGrab>();
     std::shared_ptr<FakeSystemSound> systemSound = std::make_shared<FakeSystemSound>();
     std::shared_ptr<FakeStatusTray> statusTray = std::make_shared<FakeStatusTray>();
@@ -120,6 +125,8 @@ public:
             .use<SleepWatcher>(sleepWatcher)
             .use<HotkeyRegistrar>(hotkeyRegistrar)
             .use<GlobalKeyboardEvents>(globalKeyboardEvents)
+            .use<GlobalPointerEvents>(globalPointerEvents)
+            .use<PanelWindows>(panelWindows)
             .use<WindowFocusGrab>(windowFocusGrab)
             .use<SystemSound>(systemSound)
             .use<StatusTray>(statusTray)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/prctl.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -51,6 +52,38 @@ bool managerPresent() {
     return present;
 }
 
+// Whether the window manager maps a window that asks for it. It names its check window
+// before it handles requests, and a map request that comes in between is dropped: a window
+// shown then would stay unmapped. So a probe window asks until it is mapped.
+bool managesNewWindows(int timeoutMs) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t probe = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, root, -40, -40, 8, 8, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    bool mapped = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!mapped && timer.elapsed() < timeoutMs) {
+        xcb_map_window(connection, probe);
+        for (int wait = 0; wait < 10 && !mapped; ++wait) {
+            ::usleep(20000);
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, probe), nullptr);
+            mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+        }
+    }
+    xcb_destroy_window(connection, probe);
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+    return mapped;
+}
+
 } // namespace
 
 WindowManagerSession::WindowManagerSession() {
@@ -81,7 +114,9 @@ WindowManagerSession::WindowManagerSession() {
         timer.start();
         while (timer.elapsed() < 15000) {
             if (managerPresent()) {
-                running_ = true;
+                running_ = managesNewWindows(10000);
+                if (!running_)
+                    error_ = QStringLiteral("openbox did not map a new window");
                 return;
             }
             if (process_.waitForFinished(20) || process_.state() == QProcess::NotRunning)

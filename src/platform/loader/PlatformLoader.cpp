@@ -14,11 +14,13 @@
 #include "platform/fake/FakeCursorTheme.h"
 #include "platform/fake/FakeFolderChooser.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
+#include "platform/fake/FakeGlobalPointerEvents.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeMediaDecoders.h"
 #include "platform/fake/FakeOnDeviceTranslation.h"
+#include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/FakeScreens.h"
@@ -65,7 +67,9 @@
 #include "platform/linux/TesseractImageAnalyzerEngine.h"
 #include "platform/linux/TesseractTextRecognitionEngine.h"
 #include "platform/linux/X11ActivationPolicy.h"
+#include "platform/linux/X11PanelWindows.h"
 #include "platform/linux/XInputGlobalKeyboardEvents.h"
+#include "platform/linux/XInputGlobalPointerEvents.h"
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbHotkeyRegistrar.h"
 #include "platform/linux/XcbSystemSound.h"
@@ -185,6 +189,17 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     });
     log.choice(QStringLiteral("hot keys"),
                QStringLiteral("X11 key grabs and XInput 2 events, on Qt's X connection"));
+    builder.make<GlobalPointerEvents>([] {
+        QString reason;
+        const auto x11 = QtX11Connection::find(reason);
+        consoleLine(
+            x11 ? QStringLiteral("platform: desktop pointer events = XInput 2 raw events")
+                : QStringLiteral("platform: desktop pointer events = this program's only (%1)").arg(reason));
+        return std::make_unique<XInputGlobalPointerEvents>(x11 ? qgetenv("DISPLAY") : QByteArray(),
+                                                           x11 ? QString() : reason);
+    });
+    builder.make<PanelWindows>([] { return std::make_unique<X11PanelWindows>(); });
+    log.choice(QStringLiteral("floating panels"), QStringLiteral("Qt windows, X11 shapes and window states"));
     builder.make<WindowFocusGrab>([]() -> std::unique_ptr<WindowFocusGrab> {
         QString reason;
         const auto x11 = QtX11Connection::find(reason);
@@ -254,6 +269,8 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.make<SleepWatcher>([] { return std::make_unique<FakeSleepWatcher>(); });
     builder.use<HotkeyRegistrar>(std::make_shared<FakeHotkeyRegistrar>());
     builder.use<GlobalKeyboardEvents>(std::make_shared<FakeGlobalKeyboardEvents>());
+    builder.use<GlobalPointerEvents>(std::make_shared<FakeGlobalPointerEvents>());
+    builder.use<PanelWindows>(std::make_shared<FakePanelWindows>());
     builder.use<WindowFocusGrab>(std::make_shared<FakeWindowFocusGrab>());
     builder.use<SystemSound>(std::make_shared<FakeSystemSound>());
     builder.use<ModalAlert>(std::make_shared<ScriptedModalAlert>());
