@@ -197,7 +197,7 @@ void PanelWindows::raiseOwned(QWidget& panel) {
     }
 }
 
-void PanelWindows::orderFront(QWidget& panel) {
+void PanelWindows::showInFront(QWidget& panel) {
     if (!find(panel))
         return;
     if (!panel.isVisible()) {
@@ -212,7 +212,7 @@ void PanelWindows::orderFront(QWidget& panel) {
             raise(*const_cast<QWidget*>(widget));
 }
 
-void PanelWindows::orderOut(QWidget& panel) {
+void PanelWindows::hideFromScreen(QWidget& panel) {
     if (find(panel))
         panel.hide();
 }

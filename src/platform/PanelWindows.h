@@ -78,8 +78,8 @@ public:
     void attach(QWidget& panel, QWidget* owner);
     // Shows the panel without taking the keyboard, in front of the panels of its level, with
     // the panels it owns and the read-outs in front of it.
-    void orderFront(QWidget& panel);
-    void orderOut(QWidget& panel);
+    void showInFront(QWidget& panel);
+    void hideFromScreen(QWidget& panel);
 
     // None for widgets that were never prepared.
     const PanelWindowState* state(const QWidget& panel) const;

@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(panel->geometry(), geometry);
         QCOMPARE(panel->frame(), kept);
         QCOMPARE(panel->shadowMargin(), compositing ? 14 : 0);
-        panel->orderFront();
+        panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         QCOMPARE(panel->geometry(), geometry);
         QCOMPARE(panel->frame(), kept);
@@ -90,7 +90,7 @@ private slots:
     void movesAndResizesOnScreen() {
         Fixture fixture(true);
         auto panel = fixture.panel();
-        panel->orderFront();
+        panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         QSignalSpy changed(panel.get(), &PinnedImagePanel::frameChanged);
         panel->setFrame(QRectF(-200, 860, 500, 260));
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(!fixture.windows.state(*panel)->acceptsFocus);
 
         // Shown with initial key, a closed gate stays closed and nothing asks for the keyboard.
-        panel->makeKeyAndOrderFront();
+        panel->activateInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         const WId window = panel->winId();
         QVERIFY(panel->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
@@ -170,7 +170,7 @@ private slots:
         QVERIFY(!panel->canBecomeKey());
         PinnedImagePanel::allowUserInitiatedKeyIfNeeded(inner);
         QVERIFY(panel->canBecomeKey());
-        panel->makeKeyAndOrderFront();
+        panel->activateInFront();
         QCOMPARE(fixture.windows.activationCount(*panel), 1);
         QTRY_VERIFY(panel->isKeyWindow());
     }
@@ -235,7 +235,7 @@ private slots:
     void ignoringTheMouseKeepsTheWindow() {
         Fixture fixture;
         auto panel = fixture.panel();
-        panel->orderFront();
+        panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         const WId window = panel->winId();
         panel->setIgnoresMouseEvents(true);
@@ -266,10 +266,10 @@ private slots:
         QVERIFY(readoutFlags.testFlag(Qt::WindowTransparentForInput));
         QVERIFY(readoutFlags.testFlag(Qt::WindowDoesNotAcceptFocus));
         QCOMPARE(fixture.windows.state(*readout)->level, PanelLevel::readout);
-        fixture.windows.orderFront(*readout);
-        fixture.windows.orderFront(*chrome);
+        fixture.windows.showInFront(*readout);
+        fixture.windows.showInFront(*chrome);
         fixture.windows.raised.clear();
-        panel->orderFront();
+        panel->showInFront();
         QCOMPARE(fixture.windows.raised, (QList<const QWidget*>{panel.get(), chrome.get(), readout.get()}));
 
         // While a modal panel is up the sticker and its panels drop to the normal level.
@@ -297,7 +297,7 @@ private slots:
     void closingTellsOnceAndHides() {
         Fixture fixture;
         auto panel = fixture.panel();
-        panel->orderFront();
+        panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         QSignalSpy closing(panel.get(), &PinnedImagePanel::willClose);
         QVERIFY(panel->close());
@@ -312,7 +312,7 @@ private slots:
         first->resize(10, 10);
         panel->hostingView().setRootView(first);
         QCOMPARE(first->geometry(), QRect(0, 0, 300, 150));
-        panel->orderFront();
+        panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         panel->setFrame(QRectF(100, 200, 420, 90));
         QCOMPARE(first->geometry(), QRect(0, 0, 420, 90));

@@ -147,18 +147,18 @@ void PinnedImagePanel::updateShape() {
     }
 }
 
-void PinnedImagePanel::orderFront() {
-    windows_.orderFront(*this);
+void PinnedImagePanel::showInFront() {
+    windows_.showInFront(*this);
 }
 
-void PinnedImagePanel::makeKeyAndOrderFront() {
-    windows_.orderFront(*this);
+void PinnedImagePanel::activateInFront() {
+    windows_.showInFront(*this);
     if (canBecomeKey())
         windows_.activate(*this);
 }
 
-void PinnedImagePanel::orderOut() {
-    windows_.orderOut(*this);
+void PinnedImagePanel::hideFromScreen() {
+    windows_.hideFromScreen(*this);
 }
 
 void PinnedImagePanel::addChildWindow(QWidget& child) {

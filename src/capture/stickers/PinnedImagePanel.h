@@ -56,10 +56,10 @@ public:
     int shadowMargin() const { return margin_; }
 
     // Shows the panel without taking the keyboard, in front of the other stickers.
-    void orderFront();
+    void showInFront();
     // Also asks for the keyboard, unless the gate is closed.
-    void makeKeyAndOrderFront();
-    void orderOut();
+    void activateInFront();
+    void hideFromScreen();
     bool isKeyWindow() const { return isActiveWindow(); }
 
     // Panels that belong to the sticker (chrome, crop handles): at its level, above it.

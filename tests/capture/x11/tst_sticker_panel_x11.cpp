@@ -146,7 +146,7 @@ private slots:
     void closedGateRefusesTheKeyboardUntilAClick() {
         // The sticker had the keyboard once, so the window manager would hand it back.
         auto panel = sticker(QRect(100, 100, 240, 160));
-        panel->orderFront();
+        panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         input.click(QPoint(200, 180));
         QTRY_VERIFY(panel->isKeyWindow());
@@ -160,9 +160,9 @@ private slots:
         QVERIFY(!panel->isKeyWindow());
 
         // Hidden and shown again without the keyboard, as showing all stickers does.
-        panel->orderOut();
+        panel->hideFromScreen();
         panel->suppressPassiveKeyRestoration();
-        panel->orderFront();
+        panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
 
         // Neither the program's own activation nor a pager's request, nor the focused window
@@ -205,7 +205,7 @@ private slots:
         Plate* content = nullptr;
         auto panel = sticker(QRect(200, 180, 200, 140), &content);
         QCOMPARE(panel->shadowMargin(), compositing ? 14 : 0);
-        panel->orderFront();
+        panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         QTRY_VERIFY(screens.toQt(panel->frame()) == QRectF(200, 180, 200, 140));
         const QPoint centre(300, 250);

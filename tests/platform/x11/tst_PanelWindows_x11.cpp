@@ -137,7 +137,7 @@ class TestPanelWindowsX11 : public QObject {
         return plate;
     }
     bool shown(QWidget& widget) {
-        windows->orderFront(widget);
+        windows->showInFront(widget);
         return QTest::qWaitForWindowExposed(&widget) &&
                QTest::qWaitFor([&] { return viewable(probe, widget); });
     }
@@ -177,7 +177,7 @@ private slots:
             QTRY_VERIFY(hasState(probe, *sticker, "_NET_WM_STATE_SKIP_PAGER"));
             QVERIFY(takesInput(probe, *sticker));
             // Hidden and shown again at once, it keeps its states.
-            windows->orderOut(*sticker);
+            windows->hideFromScreen(*sticker);
             QTRY_VERIFY(!viewable(probe, *sticker));
             QVERIFY(shown(*sticker));
         }
@@ -274,7 +274,7 @@ private slots:
             QVERIFY(shown(*sticker));
             QVERIFY(clickReaches(QPoint(630, 130), below));
             QVERIFY(clickReaches(QPoint(720, 180), *sticker));
-            windows->orderOut(*sticker);
+            windows->hideFromScreen(*sticker);
             QTRY_VERIFY(!viewable(probe, *sticker));
         }
     }
@@ -296,7 +296,7 @@ private slots:
                  QList<quint32>{quint32(sticker->winId())});
         QVERIFY(!takesInput(probe, *chrome));
 
-        windows->orderFront(*sticker);
+        windows->showInFront(*sticker);
         QTRY_VERIFY(index(*sticker) > index(*other));
         QTRY_VERIFY(index(*chrome) > index(*sticker));
         QVERIFY(index(*readout) > index(*chrome));
