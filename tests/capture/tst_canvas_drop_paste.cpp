@@ -43,9 +43,10 @@ struct Finish {
             inserted = result;
         };
     }
-    // Whether anything went in, once finished.
+    // Whether anything went in, once finished (generous: a loaded machine runs the sanitized
+    // decode slowly).
     bool wait() {
-        if (!QTest::qWaitFor([&] { return finished; }, 10000))
+        if (!QTest::qWaitFor([&] { return finished; }, 60000))
             qWarning("the drop or paste never finished");
         return finished && inserted;
     }
