@@ -1,0 +1,39 @@
+#include "capture/stickers/content/PinnedStickerContentViews.h"
+
+#include "capture/stickers/content/PinnedAudioView.h"
+#include "capture/stickers/content/PinnedColorView.h"
+#include "capture/stickers/content/PinnedDocumentView.h"
+#include "capture/stickers/content/PinnedFileView.h"
+#include "capture/stickers/content/PinnedImageView.h"
+#include "capture/stickers/content/PinnedLinkView.h"
+#include "capture/stickers/content/PinnedPDFView.h"
+#include "capture/stickers/content/PinnedTextView.h"
+
+std::unique_ptr<PinnedStickerContentView>
+PinnedStickerContentViews::make(const PinnedContentPayload& payload, PinnedImageSessionController& session,
+                                PinnedStickerContentCallbacks callbacks, PinnedStickerContentContext context,
+                                MediaPlayback* videoPlayback, bool showsShadow) {
+    return std::visit(
+        [&](const auto& value) -> std::unique_ptr<PinnedStickerContentView> {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, PinnedImagePayload>)
+                return std::make_unique<PinnedImageView>(value.image,
+                                                         value.videoPath ? videoPlayback : nullptr,
+                                                         showsShadow, session, std::move(callbacks));
+            else if constexpr (std::is_same_v<T, PinnedTextPayload>)
+                return std::make_unique<PinnedTextView>(session, std::move(callbacks));
+            else if constexpr (std::is_same_v<T, PinnedFilePayload>)
+                return std::make_unique<PinnedFileView>(value, session, std::move(callbacks), context);
+            else if constexpr (std::is_same_v<T, PinnedPDFPayload>)
+                return std::make_unique<PinnedPDFView>(value, session, std::move(callbacks), context);
+            else if constexpr (std::is_same_v<T, PinnedLinkPayload>)
+                return std::make_unique<PinnedLinkView>(value, session, std::move(callbacks), context);
+            else if constexpr (std::is_same_v<T, PinnedAudioPayload>)
+                return std::make_unique<PinnedAudioView>(value, session, std::move(callbacks));
+            else if constexpr (std::is_same_v<T, PinnedDocumentPayload>)
+                return std::make_unique<PinnedDocumentView>(value, session, std::move(callbacks), context);
+            else
+                return std::make_unique<PinnedColorView>(value, session, std::move(callbacks));
+        },
+        payload.value());
+}
