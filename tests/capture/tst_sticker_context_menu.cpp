@@ -60,7 +60,8 @@ struct Sticker {
             session->setInitialText(text->text, text->isCode);
         actions = std::make_unique<PinnedStickerContentActions>(
             payload, *session,
-            PinnedStickerContentActions::Services{clipboard, recognizer, translation, analyzer, dialog},
+            PinnedStickerContentActions::Services{
+                clipboard, recognizer, [this] { return translation.isAvailable(); }, analyzer, dialog},
             playback.get());
         actions->onClose = [this] { events << "close"; };
         actions->onHideAllRequested = [this] { events << "hide all"; };

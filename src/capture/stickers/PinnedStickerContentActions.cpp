@@ -4,7 +4,6 @@
 #include "capture/stickers/PinnedStickerContextMenu.h"
 #include "capture/stickers/content/PinnedContentSaver.h"
 #include "capture/stickers/content/PinnedImageInteractiveHostView.h"
-#include "capture/translate/TranslationAvailability.h"
 #include "clipboard/OwnClipboard.h"
 #include "platform/ImageAnalyzerEngine.h"
 #include "platform/PngWriter.h"
@@ -38,7 +37,7 @@ PinnedImageContextMenu::Conditions PinnedStickerContentActions::menuConditions()
     conditions.allowsImageTextSelection = supportsImageTextSelection();
     conditions.allowsAnnotationEditing = payload_.allowsAnnotationEditing();
     conditions.allowsSaveToFile = payload_.allowsSaveToFile();
-    conditions.allowsTranslation = services_.translationAvailability.isAvailable();
+    conditions.allowsTranslation = services_.isTranslationAvailable && services_.isTranslationAvailable();
     conditions.isEditingText = session_.isEditingText();
     conditions.isSelectingImageText = session_.isSelectingImageText();
     conditions.showsShadow = showsShadow_;

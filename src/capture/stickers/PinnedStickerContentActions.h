@@ -21,7 +21,6 @@ class QAction;
 class QMenu;
 class SaveFileDialog;
 class TextRecognizing;
-class TranslationAvailability;
 
 class PinnedStickerContentActions final : public QObject {
     Q_OBJECT
@@ -30,7 +29,9 @@ public:
     struct Services {
         Clipboard& clipboard;
         TextRecognizing& textRecognizer;
-        TranslationAvailability& translationAvailability;
+        // Whether some translation engine can run now, asked afresh each time (the
+        // translation feature's TranslationAvailability).
+        std::function<bool()> isTranslationAvailable;
         ImageAnalyzerEngine& imageAnalyzer;
         SaveFileDialog& saveDialog;
     };

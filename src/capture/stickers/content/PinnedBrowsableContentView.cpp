@@ -28,8 +28,14 @@ PinnedBrowsableContentView::PinnedBrowsableContentView(PinnedContentPayload::Kin
     };
     container_->onBrowsingChanged = [state](bool browsing) { state->setBrowsingContent(browsing); };
     connect(&session, &PinnedImageSessionController::isBrowsingContentChanged, container_,
-            [this](bool browsing) { container_->setBrowsing(browsing); });
+            [container = container_](bool browsing) { container->setBrowsing(browsing); });
     setContentWidget(container_);
+}
+
+PinnedBrowsableContentView::~PinnedBrowsableContentView() {
+    // The window's teardown may still end browse mode, which the session then reports:
+    // the half-destroyed container must not hear it.
+    disconnect(&session(), nullptr, container_, nullptr);
 }
 
 void PinnedBrowsableContentView::applyContentHidden(bool hidden) {

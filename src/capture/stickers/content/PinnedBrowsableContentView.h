@@ -11,6 +11,8 @@ class PinnedInteractiveContainerView;
 class PinnedBrowsableContentView : public PinnedStickerContentView {
     Q_OBJECT
 public:
+    ~PinnedBrowsableContentView() override;
+
     PinnedInteractiveContainerView* container() const { return container_; }
 
 protected:

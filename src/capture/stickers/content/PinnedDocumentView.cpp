@@ -19,6 +19,7 @@ QWidget* previewFor(const PinnedDocumentPayload& payload, const PinnedStickerCon
         text->setReadOnly(true);
         text->setFrameShape(QFrame::NoFrame);
         text->setFont(UiStyle::systemFont(13));
+        text->document()->setDocumentMargin(12);
         // Read bounded: a sticker shows the beginning of a huge file, never all of it.
         text->setPlainText(QString::fromUtf8(file.read(PinnedDocumentView::maximumTextBytes)));
         return text;

@@ -4,53 +4,66 @@
 #include "shared/ui/UiStyle.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPdfDocument>
-#include <QPdfView>
+#include <cmath>
 
 namespace {
 
-// The open document, or null.
-QPdfDocument* openDocument(const QString& path) {
-    auto* document = new QPdfDocument();
-    if (document->load(path) != QPdfDocument::Error::None || document->pageCount() < 1) {
-        delete document;
-        return nullptr;
-    }
-    return document;
-}
+// The page on white, as wide as the view, from its top.
+class PageView final : public QWidget {
+public:
+    explicit PageView(QImage page) : page_(std::move(page)) { setObjectName(QStringLiteral("pdfPage")); }
 
-QWidget* liveViewFor(const PinnedPDFPayload& payload, QPdfDocument* document) {
-    if (!document) {
-        auto* label = new QLabel(payload.title());
-        label->setObjectName(QStringLiteral("pdfName"));
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        label->setFont(UiStyle::systemFont(13, QFont::DemiBold));
-        label->setAutoFillBackground(true);
-        return label;
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (page_.isNull() || page_.width() <= 0)
+            return;
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double height = double(width()) * page_.height() / page_.width();
+        painter.drawImage(QRectF(0, 0, width(), height), page_);
     }
-    auto* view = new QPdfView();
-    view->setObjectName(QStringLiteral("pdfView"));
-    view->setDocument(document);
-    view->setPageMode(QPdfView::PageMode::MultiPage);
-    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    view->setFrameShape(QFrame::NoFrame);
-    return view;
+
+private:
+    QImage page_;
+};
+
+QWidget* liveViewFor(const PinnedPDFPayload& payload, const QImage& page) {
+    if (!page.isNull())
+        return new PageView(page);
+    auto* label = new QLabel(payload.title());
+    label->setObjectName(QStringLiteral("pdfName"));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(UiStyle::systemFont(13, QFont::DemiBold));
+    label->setAutoFillBackground(true);
+    return label;
 }
 
 } // namespace
 
-PinnedPDFView::PinnedPDFView(const PinnedPDFPayload& payload, PinnedImageSessionController& session,
-                             PinnedStickerContentCallbacks callbacks, PinnedStickerContentContext context,
-                             QWidget* parent)
-    : PinnedPDFView(payload, session, std::move(callbacks), context, openDocument(payload.path), parent) {}
+PinnedPDFView::Rendering PinnedPDFView::render(const QString& path) {
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+        return {};
+    const QSizeF points = document.pagePointSize(0);
+    if (points.width() <= 0 || points.height() <= 0)
+        return {};
+    const QSize pixels(pageRenderWidth, int(std::lround(pageRenderWidth * points.height() / points.width())));
+    return {document.render(0, pixels), document.pageCount()};
+}
 
 PinnedPDFView::PinnedPDFView(const PinnedPDFPayload& payload, PinnedImageSessionController& session,
                              PinnedStickerContentCallbacks callbacks, PinnedStickerContentContext context,
-                             QPdfDocument* document, QWidget* parent)
+                             QWidget* parent)
+    : PinnedPDFView(payload, session, std::move(callbacks), context, render(payload.path), parent) {}
+
+PinnedPDFView::PinnedPDFView(const PinnedPDFPayload& payload, PinnedImageSessionController& session,
+                             PinnedStickerContentCallbacks callbacks, PinnedStickerContentContext context,
+                             Rendering rendering, QWidget* parent)
     : PinnedBrowsableContentView(PinnedContentPayload::Kind::pdf, session, std::move(callbacks), context,
-                                 liveViewFor(payload, document), parent),
-      document_(document) {
-    if (document_)
-        document_->setParent(this);
-}
+                                 liveViewFor(payload, rendering.firstPage), parent),
+      firstPage_(std::move(rendering.firstPage)), pageCount_(rendering.pageCount) {}

@@ -1,26 +1,36 @@
 #pragma once
-// The content view of PDF stickers. Plain for now: the document's pages in a scrolling
-// PDF view inside the interactive container (the pages scroll without browsing; browsing
-// lets them be clicked), or the file's name when the document cannot be read.
+// The content view of PDF stickers. Plain for now: the document's first page, fitted to
+// the sticker's width, inside the interactive container; the file's name when the
+// document cannot be read. Paging and text selection come with the full view.
 #include "capture/stickers/PinnedContentPayload.h"
 #include "capture/stickers/content/PinnedBrowsableContentView.h"
 
-class QPdfDocument;
+#include <QImage>
 
 class PinnedPDFView final : public PinnedBrowsableContentView {
     Q_OBJECT
 public:
+    // The first page is rendered this many pixels wide.
+    static constexpr int pageRenderWidth = 1280;
+
     PinnedPDFView(const PinnedPDFPayload& payload, PinnedImageSessionController& session,
                   PinnedStickerContentCallbacks callbacks, PinnedStickerContentContext context,
                   QWidget* parent = nullptr);
 
-    // Null when the document could not be read.
-    QPdfDocument* document() const { return document_; }
+    // The rendered first page; null when the document could not be read.
+    QImage firstPage() const { return firstPage_; }
+    int pageCount() const { return pageCount_; }
 
 private:
+    struct Rendering {
+        QImage firstPage;
+        int pageCount = 0;
+    };
     PinnedPDFView(const PinnedPDFPayload& payload, PinnedImageSessionController& session,
                   PinnedStickerContentCallbacks callbacks, PinnedStickerContentContext context,
-                  QPdfDocument* document, QWidget* parent);
+                  Rendering rendering, QWidget* parent);
+    static Rendering render(const QString& path);
 
-    QPdfDocument* document_;
+    QImage firstPage_;
+    int pageCount_ = 0;
 };

@@ -25,6 +25,9 @@ PinnedStickerContentView::PinnedStickerContentView(PinnedContentPayload::Kind ki
 }
 
 PinnedStickerContentView::~PinnedStickerContentView() {
+    // The session outlives the view; what it announces during the view's teardown (its
+    // children going, its window closing) no longer reaches it.
+    disconnect(&session_, nullptr, this, nullptr);
     if (handlesPointer_)
         qApp->removeEventFilter(this);
 }
