@@ -4,6 +4,8 @@
 // entered by a double click and left by Escape (swallowed) or by another window taking the
 // keyboard, Alt-scroll zoom and plain scroll reaching the content, right clicks, the
 // reveal hiding the content, and the "[STICKER] " lines on standard error.
+#include "capture/stickers/PinnedImageHostingView.h"
+#include "capture/stickers/PinnedImagePanel.h"
 #include "capture/stickers/PinnedInteractiveContainerView.h"
 #include "capture/stickers/PinnedStickerLog.h"
 #include "capture/stickers/PinnedStickerStateOverlay.h"
@@ -136,6 +138,7 @@ private slots:
     void rightClickAsksForTheMenu();
     void contentHiddenKeepsItsPlace();
     void nothingOnStandardErrorWithoutTheVariable();
+    void browsingOpensTheStickerPanelsKeyGate();
 };
 
 void TestStickerContainer::edgeZones_data() {
@@ -362,6 +365,23 @@ void TestStickerContainer::nothingOnStandardErrorWithoutTheVariable() {
     fixture.container->setBrowsing(false);
     QVERIFY(capture.stickerLines().isEmpty());
     QVERIFY(!evaluated);
+}
+
+void TestStickerContainer::browsingOpensTheStickerPanelsKeyGate() {
+    FakePlatform platform;
+    platform.install();
+    PinnedImagePanel panel(*platform.panelWindows, *platform.screens, QRectF(100, 300, 300, 200));
+    auto* container =
+        new PinnedInteractiveContainerView(new QPlainTextEdit, *platform.scheduler, *platform.screens);
+    panel.hostingView().setRootView(container);
+    // Shown without focus: the gate is closed until the user acts.
+    panel.suppressPassiveKeyRestoration();
+    panel.showInFront();
+    QVERIFY(!panel.canBecomeKey());
+    const int activations = platform.panelWindows->activationCount(panel);
+    container->setBrowsing(true);
+    QVERIFY(panel.canBecomeKey());
+    QCOMPARE(platform.panelWindows->activationCount(panel), activations + 1);
 }
 
 QTEST_MAIN(TestStickerContainer)

@@ -2,6 +2,7 @@
 
 #include "capture/stickers/PinnedStickerLog.h"
 #include "capture/stickers/PinnedStickerStateOverlay.h"
+#include "capture/stickers/PinnedStickerUserFocus.h"
 #include "platform/Screens.h"
 #include "shared/ui/UiStyle.h"
 
@@ -135,10 +136,6 @@ PinnedInteractiveContainerView::PinnedInteractiveContainerView(QWidget* content,
         if (self)
             self->setBrowsing(true);
     };
-    overlay_->onUserInitiatedKey = [self] {
-        if (self)
-            self->activateWindowForUser();
-    };
     content_->show();
     overlay_->show();
     grips->show();
@@ -254,14 +251,6 @@ bool PinnedInteractiveContainerView::handleApplicationEvent(QObject* watched, QE
     }
 }
 
-void PinnedInteractiveContainerView::activateWindowForUser() {
-    if (onUserInitiatedKey) {
-        onUserInitiatedKey();
-        return;
-    }
-    window()->activateWindow();
-}
-
 QRectF PinnedInteractiveContainerView::currentWindowFrame() const {
     if (windowFrame)
         return windowFrame();
@@ -277,7 +266,7 @@ void PinnedInteractiveContainerView::edgePressed(const QPointF& local, const QPo
     const auto edge = edgeAt(local, size());
     if (!edge)
         return;
-    activateWindowForUser();
+    PinnedStickerUserFocus::activateWindowOf(this);
     resizeStart_ = ResizeStart{*edge, currentWindowFrame(), screens_.fromQt(global)};
     edgeGrips_->setCursor(cursorFor(*edge));
 }
@@ -306,7 +295,7 @@ void PinnedInteractiveContainerView::setBrowsing(bool on) {
     overlay_->setVisible(!on);
     edgeGrips_->update();
     if (on) {
-        activateWindowForUser();
+        PinnedStickerUserFocus::activateWindowOf(this);
         content_->setFocus(Qt::OtherFocusReason);
         installBrowsingObservers();
     } else {

@@ -48,9 +48,6 @@ public:
     // A right click on the overlay, at the pointer (Qt global coordinates).
     std::function<void(const QPoint& globalPosition)> onRightClick;
     std::function<void(bool browsing)> onBrowsingChanged;
-    // Lets the sticker window take the keyboard (opens its key-focus gate) and activates it;
-    // unset, the window is only activated.
-    std::function<void()> onUserInitiatedKey;
     // The sticker's frame in global screen points; unset, the window's geometry.
     std::function<QRectF()> windowFrame;
     // An Alt-scroll over the overlay (see PinnedStickerStateOverlay::onZoomScroll).
@@ -78,7 +75,6 @@ private:
         QPointF location;
     };
 
-    void activateWindowForUser();
     QRectF currentWindowFrame() const;
     qint64 windowNumber() const;
     void installBrowsingObservers();

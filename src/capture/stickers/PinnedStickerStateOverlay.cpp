@@ -1,6 +1,7 @@
 #include "capture/stickers/PinnedStickerStateOverlay.h"
 
 #include "capture/stickers/PinnedStickerLog.h"
+#include "capture/stickers/PinnedStickerUserFocus.h"
 #include "platform/Screens.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/UiStyle.h"
@@ -98,21 +99,13 @@ PinnedStickerStateOverlay::~PinnedStickerStateOverlay() {
     hintWork_.cancel();
 }
 
-void PinnedStickerStateOverlay::activateWindowForUser() {
-    if (onUserInitiatedKey) {
-        onUserInitiatedKey();
-        return;
-    }
-    window()->activateWindow();
-}
-
 void PinnedStickerStateOverlay::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         stickerLog([this] {
             return QStringLiteral("overlay right-click → sticker menu (sticker state, hidden=") +
                    flag(isHidden()) + u')';
         });
-        activateWindowForUser();
+        PinnedStickerUserFocus::activateWindowOf(this);
         if (onRightClick)
             onRightClick(event->globalPosition().toPoint());
         event->accept();
@@ -122,7 +115,7 @@ void PinnedStickerStateOverlay::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    activateWindowForUser();
+    PinnedStickerUserFocus::activateWindowOf(this);
     hintWork_.cancel();
     // Qt reports no click counts beyond two and none at all on the press itself: counted here.
     clickCount_ = clicks_.press(event->globalPosition(), scheduler_.now());

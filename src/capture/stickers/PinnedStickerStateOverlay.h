@@ -35,9 +35,6 @@ public:
     // An Alt-scroll: the vertical delta (pixels when precise, else lines), whether it is
     // precise, the pointer in global screen points (y upwards).
     std::function<void(double delta, bool precise, const QPointF& screenLocation)> onZoomScroll;
-    // Before a press acts: lets the sticker window take the keyboard (its key-focus gate)
-    // and activates it.
-    std::function<void()> onUserInitiatedKey;
 
     // The hint pill while it shows (or fades), else null.
     QWidget* hintView() const { return hintView_; }
@@ -57,7 +54,6 @@ private:
         QPoint windowOrigin;
     };
 
-    void activateWindowForUser();
     void showBrowseHint();
     void dismissHint();
     void forwardScroll(QWheelEvent* event);
