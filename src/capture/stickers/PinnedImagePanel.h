@@ -67,6 +67,7 @@ public:
     void removeChildWindow(QWidget& child);
 
     PinnedImageHostingView& hostingView() const { return *hostingView_; }
+    PanelWindows& windows() const { return windows_; }
 
 signals:
     // Moved or resized, by code or by the window system.
