@@ -21,7 +21,7 @@
 namespace stickerinput {
 
 // One for the whole program: it drives Qt's animations, of which there is one driver.
-inline ManualScheduler& clock() {
+inline ManualScheduler& stickerClock() {
     static ManualScheduler scheduler;
     return scheduler;
 }
@@ -83,13 +83,12 @@ struct Fixture {
     explicit Fixture(const QSizeF& size = QSizeF(300, 150)) {
         panel = std::make_unique<PinnedImagePanel>(windows, screens, QRectF(QPointF(100, 200), size));
         frame = std::make_unique<PanelFrame>(*panel);
-        session = std::make_unique<PinnedImageSessionController>(size, 1.0, clock(), screens,
+        session = std::make_unique<PinnedImageSessionController>(size, 1.0, stickerClock(), screens,
                                                                  std::make_unique<CountingHUD>(hudHides));
         session->setWindow(frame.get());
         panel->allowUserInitiatedKey();
         panel->activateInFront();
-        QTest::qWaitForWindowExposed(panel.get());
-        QTest::qWaitForWindowActive(panel.get());
+        ready = QTest::qWaitForWindowExposed(panel.get()) && QTest::qWaitForWindowActive(panel.get());
         screens.setPointer(QPointF(1000, 800));
     }
     ~Fixture() {
@@ -103,6 +102,8 @@ struct Fixture {
     FakeWindowServer windowServer;
     FakeChrome chrome;
     int hudHides = 0;
+    // Shown and key.
+    bool ready = false;
     std::unique_ptr<PinnedImagePanel> panel;
     std::unique_ptr<PanelFrame> frame;
     std::unique_ptr<PinnedImageSessionController> session;

@@ -147,7 +147,7 @@ struct InputFixture : Fixture {
     }
 };
 
-QNativeGestureEvent pinch(const QPointF& qtGlobal, double value) {
+QNativeGestureEvent pinchAt(const QPointF& qtGlobal, double value) {
     return QNativeGestureEvent(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, qtGlobal,
                                qtGlobal, qtGlobal, value, QPointF());
 }
@@ -176,8 +176,8 @@ private slots:
         row("Ctrl+S on a picture: save", "image", letter("s", ctrl), true, {"save"});
         row("Ctrl+S on a video: save", "video", letter("s", ctrl), true, {"save"});
         row("Ctrl+S on a text: shadow", "text", letter("s", ctrl), true, {"shadow"});
-        row("R turns a picture", "image", letter("r"), true, {"rotate"});
-        row("Ctrl+R turns a picture", "image", letter("r", ctrl), true, {"rotate"});
+        row("R turns a picture about its centre", "image", letter("r"), true, {"rotate", "moved 75,-75"});
+        row("Ctrl+R turns a picture", "image", letter("r", ctrl), true, {"rotate", "moved 75,-75"});
         row("H mirrors left-right", "image", letter("h"), true, {"flip horizontal"});
         row("V mirrors top-bottom", "animated", letter("v"), true, {"flip vertical"});
         row("E selects picture text", "image", letter("e"), true, {"text selection on"});
@@ -222,6 +222,7 @@ private slots:
         QFETCH(bool, consumed);
         QFETCH(QStringList, effects);
         InputFixture f(kind);
+        QVERIFY(f.ready);
         const auto [taken, changes] = f.press(event);
         QCOMPARE(changes, effects);
         QCOMPARE(taken, consumed);
@@ -335,7 +336,7 @@ private slots:
         const QPointF centre = f.panel->frame().center();
         f.screens.setPointer(QPointF(1400, 20));
         QVERIFY(f.input->handleKeyDown(letter("1")));
-        clock().advance(1);
+        stickerClock().advance(1);
         QCOMPARE(f.session->scale(), 1.0);
         QCOMPARE(f.panel->frame().size(), QSizeF(300, 150));
         QCOMPARE(f.panel->frame().center(), centre);
@@ -486,7 +487,7 @@ private slots:
         f.input->installMagnifyMonitor();
         auto& router = PinnedStickerMagnifyEventRouter::shared();
         QVERIFY(router.isRegistered(f.input.get()));
-        QNativeGestureEvent event = pinch(qtLocation, magnification);
+        QNativeGestureEvent event = pinchAt(qtLocation, magnification);
         QCOMPARE(router.offer(event), taken);
         QVERIFY(std::abs(f.session->scale() - scale) < 1e-9);
         f.input.reset();
@@ -498,11 +499,11 @@ private slots:
         InputFixture f("image");
         f.windowServer.setWindowList({});
         f.input->installMagnifyMonitor();
-        QNativeGestureEvent event = pinch(QPointF(250, 625), 0.5);
+        QNativeGestureEvent event = pinchAt(QPointF(250, 625), 0.5);
         QApplication::sendEvent(f.panel->windowHandle(), &event);
         QCOMPARE(f.session->scale(), 2.0);
         f.editing = true;
-        QNativeGestureEvent during = pinch(QPointF(250, 625), 0.5);
+        QNativeGestureEvent during = pinchAt(QPointF(250, 625), 0.5);
         QVERIFY(!f.input->handleMagnify(during));
         f.input->removeMagnifyMonitor();
         QVERIFY(!PinnedStickerMagnifyEventRouter::shared().isRegistered(f.input.get()));

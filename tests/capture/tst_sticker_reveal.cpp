@@ -14,8 +14,8 @@ namespace {
 
 struct RevealFixture : Fixture {
     RevealFixture() {
-        reveal = std::make_unique<PinnedStickerRevealController>(*session, *panel, chrome, clock(), screens,
-                                                                 pointerEvents);
+        reveal = std::make_unique<PinnedStickerRevealController>(*session, *panel, chrome, stickerClock(),
+                                                                 screens, pointerEvents);
         reveal->isEditing = [this] { return editing; };
         reveal->currentModifierFlags = [this] { return held; };
         reveal->localModifierMonitorInstaller = [this](quint64 mask, auto handler) {
@@ -63,12 +63,12 @@ private slots:
         RevealFixture f;
         f.reveal->revealControlsTransiently();
         QVERIFY(f.chrome.visible);
-        clock().advance(0.6);
+        stickerClock().advance(0.6);
         // A reveal while visible restarts the countdown.
         f.reveal->revealControlsTransiently();
-        clock().advance(0.9);
+        stickerClock().advance(0.9);
         QVERIFY(f.chrome.visible);
-        clock().advance(0.2);
+        stickerClock().advance(0.2);
         QVERIFY(!f.chrome.visible);
         QVERIFY(!f.reveal->hasPendingHide());
     }
@@ -79,7 +79,7 @@ private slots:
         f.screens.setPointer(onChrome);
         f.reveal->chromePointerPresenceChanged(true);
         f.reveal->revealControlsTransiently();
-        clock().advance(2);
+        stickerClock().advance(2);
         QVERIFY(f.chrome.visible);
         // Leaving the chrome for the sticker keeps it; leaving both hides it at once.
         f.screens.setPointer(onSticker);
@@ -94,7 +94,7 @@ private slots:
         f.reveal->revealControlsTransiently();
         f.reveal->chromeDragStateChanged(true);
         f.reveal->hideTransientUIIfPointerOutside();
-        clock().advance(2);
+        stickerClock().advance(2);
         QVERIFY(f.chrome.visible);
         f.reveal->chromeDragStateChanged(false);
         QVERIFY(!f.chrome.visible);
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(f.chrome.alpha, 0.4);
         // No countdown: the picture view says when it fades.
         QVERIFY(!f.reveal->hasPendingHide());
-        clock().advance(2);
+        stickerClock().advance(2);
         QVERIFY(f.chrome.visible);
         f.reveal->updateChromeReveal(0.001);
         QVERIFY(!f.chrome.visible);
@@ -204,9 +204,9 @@ private slots:
         // Shown, but clicks still pass.
         QVERIFY(f.passesClicks());
         // Each move restarts the countdown.
-        clock().advance(0.8);
+        stickerClock().advance(0.8);
         f.pointerEvents.sendGlobal(moved(onSticker));
-        clock().advance(0.8);
+        stickerClock().advance(0.8);
         QVERIFY(f.chrome.visible);
         // Over the chrome row (part of the region while it shows).
         f.screens.setPointer(onChrome);
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(f.pointerEvents.localMonitorCount(), 0u);
         // Nothing fires later.
         const int hides = f.chrome.hides;
-        clock().advance(2);
+        stickerClock().advance(2);
         QCOMPARE(f.chrome.hides, hides);
 
         // A controller destroyed with its monitors installed removes them.
