@@ -153,10 +153,13 @@ private slots:
 
         // Ctrl held anywhere: the sticker takes clicks, shows its ring and its chrome.
         f.screens.setPointer(away);
+        QCOMPARE(f.panel->contentOpacity(), 0.0);
         f.pressCtrl(true);
         QVERIFY(f.revealing());
         QVERIFY(!f.passesClicks());
         QVERIFY(f.chrome.visible);
+        // Opaque while the ring shows.
+        QCOMPARE(f.panel->contentOpacity(), 1.0);
         QCOMPARE(f.pointerEvents.globalMonitorCount(), 0u);
 
         // Released outside: hidden again and passing clicks.
@@ -164,6 +167,7 @@ private slots:
         QVERIFY(!f.revealing());
         QVERIFY(f.passesClicks());
         QVERIFY(!f.chrome.visible);
+        QCOMPARE(f.panel->contentOpacity(), 0.0);
 
         // Released over the sticker: passes clicks, the chrome waits for its countdown.
         f.pressCtrl(true);
@@ -177,6 +181,7 @@ private slots:
         f.session->setOpacity(0.5);
         QVERIFY(!f.revealing());
         QVERIFY(!f.passesClicks());
+        QCOMPARE(f.panel->contentOpacity(), 0.5);
         QCOMPARE(f.pointerEvents.globalMonitorCount(), 0u);
     }
 

@@ -157,6 +157,10 @@ void PinnedStickerRevealController::updateCommandTransparentReveal(ModifierFlags
 }
 
 void PinnedStickerRevealController::updateMouseEventPassthrough(double opacity) {
+    // Opaque while the ring shows, so that it can be seen and, without a compositing
+    // manager, so that the panel is shaped to take the pointer again.
+    panel_.setContentOpacity(PinnedStickerTransparentRevealPolicy::hostViewOpacity(
+        opacity, session_.isCommandRevealingTransparentSticker()));
     if (editing()) {
         panel_.setIgnoresMouseEvents(false);
         return;

@@ -72,6 +72,7 @@ public:
 
     // Transparent reveal and passthrough.
     void syncTransparentRevealState(double opacity);
+    // Also keeps the panel's content opacity at the session's, opaque while revealed.
     void updateMouseEventPassthrough(double opacity);
     void updateCommandTransparentReveal(ModifierFlags flags);
     void handleTransparentStickerPointerHover(const QPointF& screenLocation);
