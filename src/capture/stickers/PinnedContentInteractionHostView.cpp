@@ -1,6 +1,7 @@
 #include "capture/stickers/PinnedContentInteractionHostView.h"
 
 #include "capture/stickers/PinnedImagePanel.h"
+#include "capture/stickers/PinnedStickerUserFocus.h"
 #include "platform/Screens.h"
 
 #include <QAbstractScrollArea>
@@ -98,12 +99,7 @@ void PinnedContentInteractionHostView::clearGesture() {
 }
 
 void PinnedContentInteractionHostView::makeWindowKey() {
-    if (auto* panel = qobject_cast<PinnedImagePanel*>(window())) {
-        panel->allowUserInitiatedKey();
-        panel->activateInFront();
-    } else {
-        window()->activateWindow();
-    }
+    PinnedStickerUserFocus::activateWindowOf(this);
 }
 
 void PinnedContentInteractionHostView::enterEvent(QEnterEvent* event) {
