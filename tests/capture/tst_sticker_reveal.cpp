@@ -197,6 +197,14 @@ private slots:
         g.session->setOpacity(0);
         QVERIFY(!g.revealing());
         QVERIFY(g.passesClicks());
+        // From the desktop only modifier changes are asked for: a key typed with Ctrl elsewhere
+        // is not seen.
+        KeyboardEvent typed;
+        typed.type = KeyboardEvent::Type::keyDown;
+        typed.charactersIgnoringModifiers = "c";
+        typed.modifierFlags = ModifierFlags::command();
+        g.globalKeys.send(typed);
+        QVERIFY(!g.revealing());
     }
 
     void pointerOverATransparentStickerShowsItsChrome() {
