@@ -5,6 +5,8 @@
 #include "BenchSmoke.h"
 #include "CanvasBenchSupport.h"
 #include "capture/screenshot/OverlayParts.h"
+#include "platform/PlatformServices.h"
+#include "shared/settings/LiveAppSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,7 +49,9 @@ void flushRepaint(QWidget& view) {
 }
 
 void overlayHover(benchmark::State& state) {
-    ScreenshotOverlayView view(frozenDesktop(), 1, ScreenshotOverlayMode::annotate);
+    LiveAppSettings settings{AppSettings{}};
+    const CaptureContext context{Platform::services(), settings, Platform::scheduler()};
+    ScreenshotOverlayView view(context, frozenDesktop(), 1, ScreenshotOverlayMode::annotate);
     view.setWindowFlag(Qt::FramelessWindowHint);
     view.setGeometry(QRect(QPoint(0, 0), displaySize));
     view.show();

@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
+#include "shared/settings/LiveAppSettings.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -172,8 +173,10 @@ int main(int argc, char** argv) {
     quiet.logChoices = false;
     Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet, quiet));
 
-    RegionScreenshotController regions(
-        std::make_unique<SystemDisplayCapturer>(Platform::captureDisplays(), Platform::windowServer()));
+    LiveAppSettings settings{AppSettings{}};
+    const CaptureContext context{Platform::services(), settings, Platform::scheduler()};
+    RegionScreenshotController regions(context, std::make_unique<SystemDisplayCapturer>(
+                                                    Platform::captureDisplays(), Platform::windowServer()));
     enum class Way { ours, qt };
     Way way = Way::ours;
     std::unique_ptr<DimmedShot> shot;

@@ -3,6 +3,7 @@
 // offscreen platform so that it has a window, and pointer input sent as the window
 // system sends it: to the child under the point (which hands claimed presses to the
 // overlay) or to the overlay itself.
+#include "CaptureContextTestSupport.h"
 #include "EditorTestSupport.h"
 #include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/screenshot/OverlayParts.h"
@@ -40,15 +41,19 @@ struct OverlayReports {
     int beganAnnotation = 0;
 };
 
+// The view takes the services installed when it is made: `prepare` swaps fakes in first.
 class GestureFixture {
 public:
     explicit GestureFixture(QImage frozen = rampDisplay(), double scale = 1,
-                            ScreenshotOverlayMode mode = ScreenshotOverlayMode::annotate) {
+                            ScreenshotOverlayMode mode = ScreenshotOverlayMode::annotate,
+                            const std::function<void(FakePlatform&)>& prepare = {}) {
         ScreenshotOverlayView::setModifierQueryForTesting([this] { return modifiers; });
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
         platform.screens->setScreens({FakeScreens::display(QRectF(0, 0, overlayW, overlayH))});
-        platform.install();
-        view = std::make_unique<ScreenshotOverlayView>(std::move(frozen), scale, mode);
+        if (prepare)
+            prepare(platform);
+        capture.emplace(platform.install());
+        view = std::make_unique<ScreenshotOverlayView>(capture->context, std::move(frozen), scale, mode);
         view->handOffForTesting().editorServices = [this] {
             return EditorServices{*platform.scheduler, AnnotationStyleStorage::preferences(),
                                   EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
@@ -130,6 +135,7 @@ public:
     }
 
     FakePlatform platform;
+    std::optional<TestCaptureContext> capture;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     OverlayReports reports;
     std::unique_ptr<ScreenshotOverlayView> view;

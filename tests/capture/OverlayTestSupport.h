@@ -1,6 +1,7 @@
 #pragma once
 // A selection overlay over a 1440 × 900 display on fake platform services, shown on the
 // offscreen platform so that it has a window; the held modifiers are the fixture's.
+#include "CaptureContextTestSupport.h"
 #include "EditorTestSupport.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "shared/build/BuildTarget.h"
@@ -44,18 +45,22 @@ public:
     }
 };
 
+// The view takes the services installed when it is made: `prepare` swaps fakes in first.
 class OverlayFixture {
 public:
     explicit OverlayFixture(QImage frozen = {}, double scale = 1,
                             ScreenshotOverlayMode mode = ScreenshotOverlayMode::annotate,
-                            Qt::KeyboardModifiers heldAtCreation = Qt::NoModifier) {
+                            Qt::KeyboardModifiers heldAtCreation = Qt::NoModifier,
+                            const std::function<void(FakePlatform&)>& prepare = {}) {
         modifiers = heldAtCreation;
         ScreenshotOverlayView::setModifierQueryForTesting([this] { return modifiers; });
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
         platform.captureDisplays->addScreen(
             {std::nullopt, QRectF(0, 0, overlayWidth, overlayHeight), scale, QStringLiteral("main")});
-        platform.install();
-        view = std::make_unique<ScreenshotOverlayView>(std::move(frozen), scale, mode);
+        if (prepare)
+            prepare(platform);
+        capture.emplace(platform.install());
+        view = std::make_unique<ScreenshotOverlayView>(capture->context, std::move(frozen), scale, mode);
         // Frameless, as the overlay windows are: the view then lies exactly on its display.
         view->setWindowFlag(Qt::FramelessWindowHint);
         view->setGeometry(0, 0, int(overlayWidth), int(overlayHeight));
@@ -118,6 +123,7 @@ public:
     }
 
     FakePlatform platform;
+    std::optional<TestCaptureContext> capture;
     Qt::KeyboardModifiers modifiers;
     PaintRecorder paints;
     std::unique_ptr<ScreenshotOverlayView> view;

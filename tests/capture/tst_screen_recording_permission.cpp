@@ -17,11 +17,11 @@ private slots:
 void TestScreenRecordingPermission::answerIsNeverCached() {
     FakePlatform platform;
     platform.install();
-    QVERIFY(!ScreenRecordingPermission::isGranted());
-    QVERIFY(!ScreenRecordingPermission::request());
+    QVERIFY(!ScreenRecordingPermission::isGranted(*platform.privacyAccess));
+    QVERIFY(!ScreenRecordingPermission::request(*platform.privacyAccess));
     platform.privacyAccess->screen = true;
-    QVERIFY(ScreenRecordingPermission::isGranted());
-    QVERIFY(ScreenRecordingPermission::request());
+    QVERIFY(ScreenRecordingPermission::isGranted(*platform.privacyAccess));
+    QVERIFY(ScreenRecordingPermission::request(*platform.privacyAccess));
     // Nothing asks the user on X11.
     QVERIFY(platform.modalAlert->shown.isEmpty());
 }
@@ -41,7 +41,7 @@ void TestScreenRecordingPermission::guidanceButtons() {
     FakePlatform platform;
     platform.modalAlert->answers = {answer};
     platform.install();
-    ScreenRecordingPermission::presentGuidanceAlert();
+    ScreenRecordingPermission::presentGuidanceAlert(*platform.modalAlert, *platform.privacyAccess);
     QCOMPARE(platform.modalAlert->shown.size(), 1);
     const AlertContent& alert = platform.modalAlert->shown.first();
     QCOMPARE(alert.message, L(QStringLiteral("screenshot.permission.title")));

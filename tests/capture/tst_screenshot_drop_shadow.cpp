@@ -88,9 +88,6 @@ void TestScreenshotDropShadow::backingScale() {
     QFETCH(double, expected);
     const FakeScreens fake(screens);
     QCOMPARE(ScreenshotDropShadow::backingScaleForCaptureAt(rect, fake), expected);
-    // The same through the installed platform.
-    ScopedBackend<Screens, FakeScreens> installed(screens);
-    QCOMPARE(ScreenshotDropShadow::backingScaleForCaptureAt(rect), expected);
 }
 
 void TestScreenshotDropShadow::decorate() {

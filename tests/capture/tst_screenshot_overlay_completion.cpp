@@ -473,7 +473,7 @@ void TestOverlayCompletion::scrollHandOff() {
     QCOMPARE(f.view->selection().phase, Phase::drawing);
 
     // Without a window there are no screen coordinates: the capture is cancelled.
-    ScreenshotOverlayView windowless(rampDisplay(), 1, Mode::scrollCapture);
+    ScreenshotOverlayView windowless(f.capture->context, rampDisplay(), 1, Mode::scrollCapture);
     int cancels = 0;
     windowless.handOffForTesting().onFinish = [&](const AnnotationResult& r, std::optional<QRectF>) {
         cancels += !r.isFinished();

@@ -37,6 +37,15 @@ QImage desktop() {
 
 using Setup = std::function<void(OverlayFixture&)>;
 
+// Three QR codes along the top of whatever region is analysed.
+ImageAnalysis threeCodes() {
+    ImageAnalysis found;
+    for (double x : {0.1, 0.45, 0.8})
+        found.codes.append(
+            {QStringLiteral("code %1").arg(x), QStringLiteral("QRCode"), QRectF(x, 0.6, 0.1, 0.25)});
+    return found;
+}
+
 // Runs deferred work and the thread pool's deliveries until nothing is left.
 void settleWork(OverlayFixture& f) {
     for (int turn = 0; turn < 4; ++turn) {
@@ -92,13 +101,6 @@ private slots:
         });
         QTest::newRow("qr-badges-idle-hovered-confirmed") << Setup([](OverlayFixture& f) {
             // Three codes along the region's top: the middle badge hovered, the right one clicked.
-            ImageAnalysis found;
-            for (double x : {0.1, 0.45, 0.8})
-                found.codes.append(
-                    {QStringLiteral("code %1").arg(x), QStringLiteral("QRCode"), QRectF(x, 0.6, 0.1, 0.25)});
-            f.platform.imageAnalyzerEngine = std::make_shared<ScriptedImageAnalyzerEngine>(
-                [found](const QImage&) { return std::optional<ImageAnalysis>(found); });
-            f.platform.install();
             f.view->completion().commitSelection(QRectF(300, 300, 700, 300));
             f.view->completion().editor()->toggleOCRMode();
             settleWork(f);
@@ -126,7 +128,12 @@ private slots:
 
     void states() {
         QFETCH(Setup, setup);
-        OverlayFixture f(desktop());
+        // Only OCR mode asks the analyzer (it finds the three codes); the other states never do.
+        OverlayFixture f(desktop(), 1, ScreenshotOverlayMode::annotate, Qt::NoModifier,
+                         [](FakePlatform& platform) {
+                             platform.imageAnalyzerEngine = std::make_shared<ScriptedImageAnalyzerEngine>(
+                                 [](const QImage&) { return std::optional<ImageAnalysis>(threeCodes()); });
+                         });
         f.view->handOffForTesting().editorServices = [&f] { return f.editorServices(); };
         const QImage before = f.view->grab().toImage();
         setup(f);

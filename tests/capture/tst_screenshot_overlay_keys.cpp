@@ -404,8 +404,8 @@ void TestOverlayKeys::loupeZoomAtCreation() {
     FakePlatform platform;
     if (stored.isValid())
         platform.preferences->setObject(LoupeZoom::settingsKey, stored);
-    platform.install();
-    const View view(rampDisplay(), 1, Mode::annotate);
+    const TestCaptureContext capture(platform.install());
+    const View view(capture.context, rampDisplay(), 1, Mode::annotate);
     QCOMPARE(view.loupe().loupeZoom(), zoom);
 }
 

@@ -148,7 +148,7 @@ private slots:
         f.view->completion().completeSelection(region, std::nullopt);
         if (QTest::currentDataTag() == QByteArray("no window")) {
             // An overlay never shown has no window to place the region on screen.
-            ScreenshotOverlayView hidden(rampDisplay(), 1, Mode::record);
+            ScreenshotOverlayView hidden(f.capture->context, rampDisplay(), 1, Mode::record);
             int started = 0;
             hidden.handOffForTesting().onRecordStart = [&](const QRectF&, OptID, RecordingFormat, bool) {
                 ++started;

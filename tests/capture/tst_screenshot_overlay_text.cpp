@@ -40,10 +40,12 @@ Code qr(const QString& payload, const QRectF& box) {
 // The overlay over an analyzer that finds `found` (none: it finds nothing at all).
 struct TextFixture : GestureFixture {
     explicit TextFixture(std::optional<Found> found, Mode mode = Mode::annotate)
-        : GestureFixture(rampDisplay(), 1, mode) {
-        platform.imageAnalyzerEngine = std::make_shared<ScriptedImageAnalyzerEngine>(
-            [found](const QImage&) { return found ? std::optional(analysisOf(*found)) : std::nullopt; });
-        platform.install();
+        : GestureFixture(rampDisplay(), 1, mode, [found](FakePlatform& platform) {
+              platform.imageAnalyzerEngine =
+                  std::make_shared<ScriptedImageAnalyzerEngine>([found](const QImage&) {
+                      return found ? std::optional(analysisOf(*found)) : std::nullopt;
+                  });
+          }) {
         view->handOffForTesting().onTextCaptured = [this](const QString& text) { reported.append(text); };
     }
     // Lets deferred work, the thread pool and its deliveries run until nothing is left.

@@ -126,8 +126,8 @@ void TestScreenshotOverlayView::loupeZoomFromDefaults() {
     FakePlatform platform;
     if (stored)
         platform.preferences->setObject(QStringLiteral("screenshot.loupeZoom"), *stored);
-    platform.install();
-    View view(QImage(), 1, ScreenshotOverlayMode::annotate);
+    const TestCaptureContext capture(platform.install());
+    View view(capture.context, QImage(), 1, ScreenshotOverlayMode::annotate);
     QCOMPARE(view.loupe().loupeZoom(), zoom);
 }
 

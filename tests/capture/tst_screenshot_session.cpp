@@ -2,6 +2,7 @@
 // focus and a manual clock: one report per session, the freeze early and late, key
 // focus only on frozen overlays, the pointer routed across screens, keeping the
 // annotated overlay, and dropped displays.
+#include "CaptureContextTestSupport.h"
 #include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/OverlayWindow.h"
@@ -100,10 +101,10 @@ public:
             CaptureScreen{rightHasID ? std::optional<quint32>(2) : std::nullopt, rightFrame, 1, rightName},
             Qt::blue);
         platform.captureDisplays->setPointer(onLeft);
-        platform.install();
+        context.emplace(platform.install());
         auto made = std::make_unique<HeldCapturer>(*platform.captureDisplays, *platform.windowServer);
         capturer = made.get();
-        controller = std::make_unique<RegionScreenshotController>(std::move(made));
+        controller = std::make_unique<RegionScreenshotController>(context->context, std::move(made));
         ScreenshotOverlayView::setModifierQueryForTesting([this] { return modifiers; });
     }
     ~Session() {
@@ -148,6 +149,7 @@ public:
     }
 
     FakePlatform platform;
+    std::optional<TestCaptureContext> context;
     HeldCapturer* capturer = nullptr;
     std::unique_ptr<RegionScreenshotController> controller;
     QList<Outcome> outcomes;

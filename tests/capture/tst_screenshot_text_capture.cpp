@@ -173,8 +173,9 @@ void TestScreenshotTextCapture::captureWithNothingFoundLeavesClipboardAlone() {
     const qint64 before = platform.clipboard->changeCount();
     QStringList reported;
     QObject overlay;
-    STR::captureText(QImage(32, 32, QImage::Format_RGB32), &overlay,
-                     [&](const QString& text) { reported.append(text); });
+    STR::captureText(
+        QImage(32, 32, QImage::Format_RGB32), &overlay, [&](const QString& text) { reported.append(text); },
+        platform.imageAnalyzerEngine, platform.clipboard);
     QVERIFY(reported.isEmpty()); // never synchronously
     settle();
     QCOMPARE(reported, QStringList{QString()});
@@ -191,10 +192,13 @@ void TestScreenshotTextCapture::captureCopiesAndReportsOnTheMainThread() {
     QStringList reported;
     QThread* thread = nullptr;
     QObject overlay;
-    STR::captureText(QImage(32, 32, QImage::Format_RGB32), &overlay, [&](const QString& text) {
-        reported.append(text);
-        thread = QThread::currentThread();
-    });
+    STR::captureText(
+        QImage(32, 32, QImage::Format_RGB32), &overlay,
+        [&](const QString& text) {
+            reported.append(text);
+            thread = QThread::currentThread();
+        },
+        platform.imageAnalyzerEngine, platform.clipboard);
     settle();
     QCOMPARE(reported, QStringList{QStringLiteral("Total 42\nINV-7")});
     QCOMPARE(thread, QCoreApplication::instance()->thread());
@@ -209,8 +213,9 @@ void TestScreenshotTextCapture::captureAfterTheOverlayWentStillCopies() {
     platform.install();
     bool reported = false;
     auto overlay = std::make_unique<QObject>();
-    STR::captureText(QImage(32, 32, QImage::Format_RGB32), overlay.get(),
-                     [&](const QString&) { reported = true; });
+    STR::captureText(
+        QImage(32, 32, QImage::Format_RGB32), overlay.get(), [&](const QString&) { reported = true; },
+        platform.imageAnalyzerEngine, platform.clipboard);
     overlay.reset();
     platform.imageAnalyzerEngine->releaseOne();
     settle();
@@ -313,7 +318,7 @@ void TestScreenshotTextCapture::badgeFrames() {
 void TestScreenshotTextCapture::badgeClickCopiesAndConfirms() {
     FakePlatform platform;
     platform.install();
-    QRBadgeView badge(QStringLiteral("https://evil.example/run"));
+    QRBadgeView badge(QStringLiteral("https://evil.example/run"), *platform.clipboard, *platform.scheduler);
     QCOMPARE(badge.size(), QSize(24, 24));
     QCOMPARE(badge.symbol(), QStringLiteral("qrcode"));
     click(&badge);
@@ -329,7 +334,7 @@ void TestScreenshotTextCapture::badgeClickCopiesAndConfirms() {
     platform.scheduler->advance(0.02);
     QVERIFY(!badge.confirmed());
     // A reset due after the badge has gone does nothing.
-    auto gone = std::make_unique<QRBadgeView>(QStringLiteral("x"));
+    auto gone = std::make_unique<QRBadgeView>(QStringLiteral("x"), *platform.clipboard, *platform.scheduler);
     click(gone.get());
     gone.reset();
     platform.scheduler->advance(2);
@@ -338,7 +343,7 @@ void TestScreenshotTextCapture::badgeClickCopiesAndConfirms() {
 void TestScreenshotTextCapture::secondClickDoesNotStretchTheCheckMark() {
     FakePlatform platform;
     platform.install();
-    QRBadgeView badge(QStringLiteral("A"));
+    QRBadgeView badge(QStringLiteral("A"), *platform.clipboard, *platform.scheduler);
     click(&badge);
     platform.scheduler->advance(0.8);
     click(&badge);
@@ -352,7 +357,7 @@ void TestScreenshotTextCapture::secondClickDoesNotStretchTheCheckMark() {
 void TestScreenshotTextCapture::badgeHoverShowsItsState() {
     FakePlatform platform;
     platform.install();
-    QRBadgeView badge(QStringLiteral("A"));
+    QRBadgeView badge(QStringLiteral("A"), *platform.clipboard, *platform.scheduler);
     QImage idle(24, 24, QImage::Format_ARGB32_Premultiplied);
     idle.fill(Qt::transparent);
     badge.render(&idle, QPoint(), QRegion(), QWidget::DrawChildren);

@@ -36,6 +36,7 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
           AnnotationWindowController::systemServices(services.scheduler()))),
       captureCards_(std::make_unique<CaptureCardController>(context_)),
       regionScreenshots_(std::make_unique<RegionScreenshotController>(
+          context_,
           std::make_unique<SystemDisplayCapturer>(services.captureDisplays(), services.windowServer()))),
       regions_(RegionCapturing::over(*regionScreenshots_)),
       textRecognizer_(std::make_shared<TextRecognizer>()),

@@ -69,7 +69,9 @@ void CaptureCoordinator::applyAnnotationResult(const AnnotationResult& result, s
     if (!result.isFinished() || result.image.isNull())
         return;
     const CaptureResult capture{
-        result.image, captureScale ? *captureScale : ScreenshotDropShadow::backingScaleForCaptureAt(pinFrame),
+        result.image,
+        captureScale ? *captureScale
+                     : ScreenshotDropShadow::backingScaleForCaptureAt(pinFrame, context_.services.screens()),
         pinFrame, result.action};
     const bool enabled = ScreenshotDropShadow::isEnabled(context_.services.preferencesStore());
     if (ScreenshotDropShadow::applies(result.action, enabled, freshCapture))

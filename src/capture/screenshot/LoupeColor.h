@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/Platform.h"
 
 #include <QPointF>
 #include <QString>
@@ -40,7 +39,6 @@ std::optional<PixelColor> pixelColor(const QImage& frozen, double scale, double 
 // the loupe is hidden or has no colour; true otherwise, and the overlay then ends the
 // session as cancelled (onFinish(cancelled, nothing)), whatever the write gave.
 bool copyColorUnderCursor(ColorFormat format, const QImage& frozen, double scale, double viewHeight,
-                          const std::optional<QPointF>& loupePoint,
-                          Clipboard& clipboard = Platform::generalClipboard());
+                          const std::optional<QPointF>& loupePoint, Clipboard& clipboard);
 
 } // namespace LoupeColor

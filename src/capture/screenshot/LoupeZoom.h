@@ -1,8 +1,9 @@
 #pragma once
-#include "platform/Platform.h"
 
 #include <QString>
 #include <array>
+
+class PreferencesStore;
 
 // The loupe's magnification: a power of two from 2 to 32, remembered across sessions
 // under "screenshot.loupeZoom" (a double). The overlay keeps the zoom and the fraction
@@ -17,7 +18,7 @@ inline constexpr double initialZoom = 8;
 // the nearest power of two by its logarithm, 2 to 32 (5 gives 4, 100 gives 32).
 double fromStored(double stored);
 // The zoom a new overlay starts with, from the store.
-double load(PreferencesStore& defaults = Platform::preferencesStore());
+double load(PreferencesStore& defaults);
 
 struct Step {
     double zoom = initialZoom;
@@ -32,7 +33,6 @@ Step stepped(double zoom, double accumulator, double levelsBy);
 // The overlay's adjustLoupeZoom(by:): applies stepped() to the overlay's fields and
 // stores the zoom when it changed. True when the zoom changed (the view redraws then).
 // The caller checks that the loupe is shown.
-bool adjust(double& zoom, double& accumulator, double levelsBy,
-            PreferencesStore& defaults = Platform::preferencesStore());
+bool adjust(double& zoom, double& accumulator, double levelsBy, PreferencesStore& defaults);
 
 } // namespace LoupeZoom

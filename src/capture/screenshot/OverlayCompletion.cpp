@@ -19,8 +19,9 @@
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
 #include "clipboard/OwnClipboard.h"
 #include "platform/ImageAnalyzerEngine.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
+#include "platform/Scheduler.h"
 #include "shared/localization/Localization.h"
 
 #include <QCoreApplication>
@@ -37,13 +38,13 @@ namespace {
 
 const QString lastRegionKey = QStringLiteral("screenshot.lastRegionGlobal");
 
-EditorServices systemEditorServices() {
-    return EditorServices{Platform::scheduler(), AnnotationStyleStorage::preferences(),
+EditorServices systemEditorServices(Scheduler& scheduler) {
+    return EditorServices{scheduler, AnnotationStyleStorage::preferences(),
                           EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
 }
 
-bool imageAnalysisSupported() {
-    const auto engine = Platform::imageAnalyzerEngine();
+bool imageAnalysisSupported(const PlatformServices& services) {
+    const auto engine = services.imageAnalyzerEngine();
     return engine && engine->isSupported();
 }
 
@@ -51,7 +52,7 @@ bool imageAnalysisSupported() {
 // hand-offs that start background work do.
 void onNextTurn(ScreenshotOverlayView& view, std::function<void(ScreenshotOverlayView&)> work) {
     QPointer<ScreenshotOverlayView> self(&view);
-    Platform::scheduler().schedule(0, [self, work = std::move(work)] {
+    view.context().scheduler.schedule(0, [self, work = std::move(work)] {
         if (self)
             work(*self);
     });
@@ -335,7 +336,7 @@ void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image)
 
     editor_ = std::make_unique<AnnotationEditorController>(
         AnnotationDocument(image, view_.scale(), std::nullopt, {}),
-        view_.handOff().editorServices ? view_.handOff().editorServices() : systemEditorServices(),
+        view_.handOff().editorServices ? view_.handOff().editorServices() : systemEditorServices(scheduler()),
         std::nullopt, true);
     editor_->setTool(AnnotationTool::select);
     editor_->allowsCropTool = false;
@@ -369,14 +370,15 @@ void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image)
     regionChrome().installChromeView();
     regionChrome().installRegionBadge();
 
-    editor_->supportsOCR = imageAnalysisSupported();
+    editor_->supportsOCR = imageAnalysisSupported(services());
     editor_->supportsTranslation = true;
     toolbar().addToolbar(rect);
 
     editor_->onCopyAllRecognizedText = [self, this] {
         if (!self || !textCapture().ocrPlainText() || textCapture().ocrPlainText()->isEmpty())
             return false;
-        OwnClipboard::writeString(OwnClipboardWrite::derived, *textCapture().ocrPlainText());
+        OwnClipboard::writeString(OwnClipboardWrite::derived, *textCapture().ocrPlainText(),
+                                  services().generalClipboard());
         return true;
     };
     textCapture().followEditor(*editor_);
@@ -434,12 +436,12 @@ void OverlayCompletion::finishTranslateRegion(const QRectF& rect, const QImage& 
 void OverlayCompletion::saveLastRegion(const QRectF& rect) {
     if (!view_.windowFrame())
         return;
-    Platform::preferencesStore().setString(lastRegionKey, G::regionString(view_.globalRect(rect)));
+    services().preferencesStore().setString(lastRegionKey, G::regionString(view_.globalRect(rect)));
 }
 
 std::optional<QRectF> OverlayCompletion::lastRegionLocal() const {
     const auto frame = view_.windowFrame();
-    const auto text = Platform::preferencesStore().stringForKey(lastRegionKey);
+    const auto text = services().preferencesStore().stringForKey(lastRegionKey);
     if (!frame || !text)
         return std::nullopt;
     const auto stored = G::regionFromString(*text);

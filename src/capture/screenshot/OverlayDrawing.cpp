@@ -15,7 +15,7 @@
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/ScreenshotHintPanelView.h"
-#include "platform/Platform.h"
+#include "platform/Scheduler.h"
 #include "shared/localization/Localization.h"
 
 #include <QApplication>
@@ -101,7 +101,7 @@ const QImage& OverlayDrawing::dimmedFrozen() {
 }
 
 void OverlayDrawing::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
-    const double started = Platform::scheduler().now();
+    const double started = scheduler().now();
     const QRectF dirty = dirtyWidgetRect.intersected(QRectF(view_.rect()));
     paintClip_ = dirty;
     if (view_.hasFrozenBitmap()) {
@@ -186,7 +186,7 @@ void OverlayDrawing::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
     // nothing the hints depend on: refreshing then would only lead to another pass.
     if (!hints().hintPanel() || !QRectF(hints().hintPanel()->geometry()).contains(dirty))
         view_.scheduleHintRefresh();
-    noteDrawDuration(Platform::scheduler().now() - started, view_.fromWidget(dirty));
+    noteDrawDuration(scheduler().now() - started, view_.fromWidget(dirty));
 }
 
 void OverlayDrawing::noteDrawDuration(double elapsedSeconds, const QRectF& dirtyViewRect) {

@@ -5,8 +5,9 @@
 
 #include "capture/screen/ElementDetector.h"
 #include "capture/screenshot/OverlayParts.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
+#include "platform/Scheduler.h"
 
 #include <QLineF>
 #include <QPointer>
@@ -29,8 +30,8 @@ bool usable(const QRectF& rect) {
 
 OverlayElementMode::OverlayElementMode(ScreenshotOverlayView& view) : OverlayPart(view) {}
 
-bool OverlayElementMode::elementDetectionAvailable() {
-    return ElementDetector::isAvailable(Platform::accessibilityTree());
+bool OverlayElementMode::elementDetectionAvailable() const {
+    return ElementDetector::isAvailable(services().accessibilityTree());
 }
 
 std::optional<QRectF> OverlayElementMode::chosenElementRect() const {
@@ -43,7 +44,7 @@ std::optional<QPointF> OverlayElementMode::axGlobalPoint(const QPointF& p) const
     const auto frame = view_.windowFrame();
     if (!frame)
         return std::nullopt;
-    const double H = OverlayWindowPicking::primaryDisplayHeight();
+    const double H = windows().primaryDisplayHeight();
     return QPointF(p.x() + frame->x(), H - (p.y() + frame->y()));
 }
 
@@ -51,7 +52,7 @@ QRectF OverlayElementMode::localRect(const QRectF& r) const {
     const auto frame = view_.windowFrame();
     if (!frame)
         return {};
-    const double H = OverlayWindowPicking::primaryDisplayHeight();
+    const double H = windows().primaryDisplayHeight();
     const QRectF local(r.x() - frame->x(), (H - r.bottom()) - frame->y(), r.width(), r.height());
     return local.intersected(QRectF(0, 0, view_.width(), view_.height()));
 }
@@ -96,7 +97,7 @@ void OverlayElementMode::wakeProcess(qint32 pid, bool redetect) {
     if (wokenPIDs_.contains(pid))
         return;
     wokenPIDs_.insert(pid);
-    ElementDetector::enableAccessibility(Platform::accessibilityTree(), pid);
+    ElementDetector::enableAccessibility(services().accessibilityTree(), pid);
     if (redetect)
         scheduleElementRedetect(0);
 }
@@ -118,7 +119,7 @@ void OverlayElementMode::updateElementDetection(const QPointF& p) {
     QList<ChainElement> kept;
     bool coarse = false;
     if (available && global && window) {
-        AccessibilityTree& tree = Platform::accessibilityTree();
+        AccessibilityTree& tree = services().accessibilityTree();
         const auto detected =
             ElementDetector::elementChain(tree, *global, window->pid, OverlayMetrics::elementMaxDepth);
         if (detected.isEmpty()) {
@@ -163,7 +164,7 @@ void OverlayElementMode::scheduleElementRedetect(int attempt) {
     if (attempt >= OverlayMetrics::elementRedetectAttempts)
         return;
     const QPointer<ScreenshotOverlayView> self(&view_);
-    redetectWork_ = Platform::scheduler().schedule(
+    redetectWork_ = scheduler().schedule(
         (attempt + 1) * OverlayMetrics::elementRedetectStepSeconds, [self, this, attempt] {
             if (!self || !elementModeActive_ || !elementDetectCoarse_ || !selection().loupePoint)
                 return;
@@ -187,7 +188,7 @@ void OverlayElementMode::stepElementLevel(int step) {
 bool OverlayElementMode::elementSnapEnabled() const {
     if (!elementDetectionAvailable())
         return false;
-    const auto stored = Platform::preferencesStore().objectForKey(QStringLiteral("screenshotElementSnap"));
+    const auto stored = services().preferencesStore().objectForKey(QStringLiteral("screenshotElementSnap"));
     if (stored && stored->typeId() == QMetaType::Bool)
         return stored->toBool();
     return true;
@@ -208,7 +209,7 @@ void OverlayElementMode::refreshSnapCandidates(const QPointF& p) {
         return;
     }
     QList<QRectF> candidates;
-    for (const auto& element : ElementDetector::elementChain(Platform::accessibilityTree(), *global,
+    for (const auto& element : ElementDetector::elementChain(services().accessibilityTree(), *global,
                                                              window->pid, OverlayMetrics::elementMaxDepth)) {
         const QRectF local = localRect(element.frame);
         if (usable(local))

@@ -36,7 +36,7 @@ public:
     void refreshSnapCandidates(const QPointF& viewPoint);
     QPointF snappedDragPoint(const QPointF& viewPoint) const;
     // Element detection may run: the build offers it and the accessibility bus answers.
-    static bool elementDetectionAvailable();
+    bool elementDetectionAvailable() const;
 
     bool elementModeActive() const { return elementModeActive_; }
     bool elementModeArmed() const { return elementModeArmed_; }

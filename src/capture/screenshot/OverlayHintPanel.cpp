@@ -5,7 +5,7 @@
 #include "capture/editor/AnnotationEditorController.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/ScreenshotHintPanelView.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/WindowFocusGrab.h"
 
@@ -15,14 +15,14 @@ namespace {
 
 // The overlay window is the focused window: Qt made it active, or it holds the session's
 // keyboard focus (override-redirect windows get theirs from us, not the window manager).
-bool isFocusedWindow(const QWidget& view) {
+bool isFocusedWindow(const QWidget& view, const WindowFocusGrab& focusGrab) {
     const QWidget* top = view.window();
     const QWindow* handle = top ? top->windowHandle() : nullptr;
     if (!handle || !top->isVisible())
         return false;
     if (top->isActiveWindow())
         return true;
-    const auto holder = Platform::windowFocusGrab().holder();
+    const auto holder = focusGrab.holder();
     return holder && *holder == quint32(handle->winId());
 }
 
@@ -32,13 +32,13 @@ OverlayHintPanel::OverlayHintPanel(ScreenshotOverlayView& view) : OverlayPart(vi
 
 std::optional<HintPanelState> OverlayHintPanel::desiredHintState() const {
     HintPanelInputs in;
-    in.panelHidden = HintPanelState::isHidden(Platform::preferencesStore());
+    in.panelHidden = HintPanelState::isHidden(services().preferencesStore());
     in.annotating = selection().phase == Phase::annotating;
     in.mode = view_.mode();
     if (completion().editor())
         in.editor = HintEditorFacts::of(*completion().editor());
     in.hasRemovableWindows = composites().composition().hasRemovableWindows();
-    in.windowIsFocused = isFocusedWindow(view_);
+    in.windowIsFocused = isFocusedWindow(view_, services().windowFocusGrab());
     in.elementModeActive = elements().elementModeActive();
     // The drag counts once its rectangle is at least 2 × 2 points.
     const auto live = gestures().liveSelection();

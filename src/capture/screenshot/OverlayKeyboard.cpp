@@ -16,7 +16,7 @@
 #include "capture/screenshot/OverlayParts.h"
 #include "clipboard/OwnClipboard.h"
 #include "platform/KeyTable.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/SystemSound.h"
 
@@ -87,10 +87,6 @@ bool exactlyCommand(ModifierFlags flags, bool shiftAllowed) {
     const quint64 held = flags.rawValue & (ModifierFlags::heldModifiersMask | ModifierFlags::capsLockBit);
     return held == ModifierFlags::commandBit ||
            (shiftAllowed && held == (ModifierFlags::commandBit | ModifierFlags::shiftBit));
-}
-
-void beep() {
-    Platform::systemSound().beep();
 }
 
 } // namespace
@@ -219,19 +215,19 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
         if (const auto last = completion().lastRegionLocal())
             completion().commitSelection(*last);
         else
-            beep();
+            services().systemSound().beep();
         return true;
     }
     case Key::c:
         if (elements().elementModeActive() && elements().elementIndex() >= 0 &&
             elements().elementIndex() < elements().elementChain().size()) {
-            const auto text = ElementDetector::text(Platform::accessibilityTree(),
+            const auto text = ElementDetector::text(services().accessibilityTree(),
                                                     elements().elementChain()[elements().elementIndex()].ref);
             if (!text) {
-                beep();
+                services().systemSound().beep();
                 return true;
             }
-            OwnClipboard::writeString(OwnClipboardWrite::derived, *text);
+            OwnClipboard::writeString(OwnClipboardWrite::derived, *text, services().generalClipboard());
             view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
             return true;
         }
@@ -271,7 +267,7 @@ bool OverlayKeyboard::performKeyEquivalent(const QKeyEvent& event) {
     const QString characters = charactersIgnoringModifiers(event);
     if (exactlyCommand(flags, true) &&
         (characters == QLatin1String("/") || characters == QLatin1String("?"))) {
-        HintPanelState::toggleHidden(Platform::preferencesStore());
+        HintPanelState::toggleHidden(services().preferencesStore());
         view_.scheduleHintRefresh();
         return true;
     }
@@ -365,7 +361,7 @@ void OverlayKeyboard::summonCandidate(const std::optional<QRectF>& rect) {
     if (selection().phase != Phase::drawing || selection().start)
         return;
     if (!rect) {
-        beep();
+        services().systemSound().beep();
         return;
     }
     selection().keyboardCandidate = *rect;

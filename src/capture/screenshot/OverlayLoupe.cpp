@@ -5,6 +5,7 @@
 #include "capture/screenshot/LoupePainter.h"
 #include "capture/screenshot/LoupeZoom.h"
 #include "capture/screenshot/OverlayParts.h"
+#include "platform/PlatformServices.h"
 
 OverlayLoupe::OverlayLoupe(ScreenshotOverlayView& view) : OverlayPart(view) {}
 
@@ -17,12 +18,12 @@ void OverlayLoupe::drawLoupe(QPainter& painter, const QPointF& at, std::optional
 void OverlayLoupe::adjustLoupeZoom(double levels) {
     if (!selection().loupePoint)
         return;
-    if (LoupeZoom::adjust(loupeZoom_, loupeZoomAccumulator_, levels))
+    if (LoupeZoom::adjust(loupeZoom_, loupeZoomAccumulator_, levels, services().preferencesStore()))
         view_.update();
 }
 
 void OverlayLoupe::copyColorUnderCursor(LoupeColor::ColorFormat format) {
     if (LoupeColor::copyColorUnderCursor(format, view_.frozen(), view_.scale(), view_.height(),
-                                         selection().loupePoint))
+                                         selection().loupePoint, services().generalClipboard()))
         view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
 }

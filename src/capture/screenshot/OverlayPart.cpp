@@ -62,6 +62,14 @@ OverlayCompletion& OverlayPart::completion() const {
     return view_.completion();
 }
 
+PlatformServices& OverlayPart::services() const {
+    return view_.context().services;
+}
+
+Scheduler& OverlayPart::scheduler() const {
+    return view_.context().scheduler;
+}
+
 QWidget* OverlayPart::cursorOwnerAt(const QPointF& widgetPoint) const {
     QWidget* child = view_.childAt(widgetPoint.toPoint());
     while (child && child->parentWidget() != &view_)

@@ -25,12 +25,15 @@ class OverlayRegionChrome;
 class OverlayTextCapture;
 class OverlayToolbarPlacement;
 class OverlayWindowPicking;
+class PlatformServices;
+class Scheduler;
 class ScreenshotOverlayView;
 class QWidget;
 
 // One part of the selection overlay. It owns its own state and reaches the overlay's
 // selection, its sibling parts and the view (coordinates, redraws, the hand-off) through
-// the overlay it belongs to; the overlay makes its parts and outlives them.
+// the overlay it belongs to, and the platform through the overlay's capture context; the
+// overlay makes its parts and outlives them.
 class OverlayPart {
 public:
     OverlayPart(const OverlayPart&) = delete;
@@ -61,6 +64,10 @@ protected:
     OverlayRegionChrome& regionChrome() const;
     OverlayDrawing& drawing() const;
     OverlayCompletion& completion() const;
+
+    // The platform's services and the scheduler of the overlay's capture context.
+    PlatformServices& services() const;
+    Scheduler& scheduler() const;
 
     // The direct child of the overlay under a widget point, else the overlay itself: the one
     // whose cursor shows there.

@@ -17,7 +17,7 @@
 #include "capture/screenshot/RegionChromeView.h"
 #include "clipboard/OwnClipboard.h"
 #include "platform/KeyTable.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/SystemSound.h"
 #include "shared/recording/RecordingArmedModel.h"
@@ -53,7 +53,7 @@ void OverlayRecordArming::switchToScreenshotMode() {
 RecordingArmedModel& OverlayRecordArming::armedModel() {
     // One per overlay: switching between screenshot and recording keeps the bar's choices.
     if (!recordFormatModel_)
-        recordFormatModel_ = new RecordingArmedModel(Platform::preferencesStore(), &view_);
+        recordFormatModel_ = new RecordingArmedModel(services().preferencesStore(), &view_);
     return *recordFormatModel_;
 }
 
@@ -160,6 +160,6 @@ void OverlayRecordArming::presentCameraMenu() {
     if (pendingCameraMenu_) {
         // No bubble could be shown.
         pendingCameraMenu_ = false;
-        Platform::systemSound().beep();
+        services().systemSound().beep();
     }
 }

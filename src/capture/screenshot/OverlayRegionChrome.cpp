@@ -24,7 +24,7 @@
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
 #include "clipboard/OwnClipboard.h"
 #include "platform/ImageAnalyzerEngine.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/WheelReading.h"
@@ -100,7 +100,7 @@ void OverlayRegionChrome::showRegionChrome() {
     for (QWidget* badge : std::as_const(textCapture().qrBadges()))
         setLayerShown(badge, true);
     if (regionBadge_) {
-        const bool shadowOn = ScreenshotDropShadow::isEnabled(Platform::preferencesStore());
+        const bool shadowOn = ScreenshotDropShadow::isEnabled(services().preferencesStore());
         if (regionBadge_->shadowOn != shadowOn) {
             regionBadge_->shadowOn = shadowOn;
             regionBadge_->update();
@@ -236,7 +236,7 @@ void OverlayRegionChrome::hideRegionChrome() {
 void OverlayRegionChrome::scheduleHide(double delaySeconds) {
     // A later press replaces the item without cancelling it; it finds the chrome hidden already.
     QPointer<ScreenshotOverlayView> self(&view_);
-    chromeHideWork_ = Platform::scheduler().schedule(delaySeconds, [self, this] {
+    chromeHideWork_ = scheduler().schedule(delaySeconds, [self, this] {
         if (self)
             hideRegionChrome();
     });

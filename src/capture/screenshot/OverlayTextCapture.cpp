@@ -8,7 +8,8 @@
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/QRBadgeView.h"
 #include "capture/screenshot/ScreenshotTextRecognition.h"
-#include "platform/Platform.h"
+#include "platform/Clipboard.h"
+#include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
 #include "recognition/ImageAnalysisOverlayView.h"
 
@@ -26,10 +27,13 @@ void OverlayTextCapture::captureTextAndFinish(const QImage& image) {
     textCaptureStarted_ = true;
     textCaptureInFlight_ = true;
     QPointer<ScreenshotOverlayView> self(&view_);
-    STR::captureText(image, &view_, [self, this](const QString& text) {
-        if (self)
-            view_.handOff().onTextCaptured(text);
-    });
+    STR::captureText(
+        image, &view_,
+        [self, this](const QString& text) {
+            if (self)
+                view_.handOff().onTextCaptured(text);
+        },
+        services().imageAnalyzerEngine(), services().backend<Clipboard>());
 }
 
 void OverlayTextCapture::enterOCRMode() {
@@ -58,8 +62,9 @@ void OverlayTextCapture::runOCRAnalysis() {
     const QImage image = completion().editor()->document().base;
     QPointer<ScreenshotOverlayView> self(&view_);
     QPointer<ImageAnalysisOverlayView> view(static_cast<ImageAnalysisOverlayView*>(ocrOverlay_));
-    ocrTask_ =
-        STR::deliver(STR::ocrAnalysis(image), &view_, [self, this, view](const STR::OCRResult& result) {
+    ocrTask_ = STR::deliver(
+        STR::ocrAnalysis(image, services().imageAnalyzerEngine()), &view_,
+        [self, this, view](const STR::OCRResult& result) {
             if (!self || !view)
                 return;
             ocrTask_ = nullptr;
@@ -100,7 +105,7 @@ void OverlayTextCapture::installQRBadges(const QList<STR::RecognizedQRCode>& cod
     const QRectF region = *selection().committedSelection;
     QWidget* below = ocrOverlay_;
     for (const STR::RecognizedQRCode& code : codes) {
-        auto* badge = new QRBadgeView(code.payload, &view_);
+        auto* badge = new QRBadgeView(code.payload, services().generalClipboard(), scheduler(), &view_);
         badge->setGeometry(view_.toWidget(QRBadgeView::badgeFrame(code.normalizedBox, region)).toRect());
         // Directly above the text view (and the badges before it), under the frame's chrome.
         badge->stackUnder(below);
@@ -127,7 +132,7 @@ void OverlayTextCapture::followEditor(AnnotationEditorController& editor) {
                                           if (on == last)
                                               return;
                                           last = on;
-                                          Platform::scheduler().schedule(0, [self, this, on] {
+                                          scheduler().schedule(0, [self, this, on] {
                                               if (!self)
                                                   return;
                                               if (on)

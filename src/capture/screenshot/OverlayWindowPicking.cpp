@@ -12,7 +12,8 @@
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/WindowPicking.h"
 #include "platform/CaptureDisplays.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
+#include "platform/WindowServer.h"
 
 #include <QLineF>
 #include <QLocale>
@@ -36,17 +37,18 @@ QRectF loupeSquare(const QPointF& at) {
 
 OverlayWindowPicking::OverlayWindowPicking(ScreenshotOverlayView& view) : OverlayPart(view) {}
 
-double OverlayWindowPicking::primaryDisplayHeight() {
-    return WindowPicking::primaryDisplayHeight();
+double OverlayWindowPicking::primaryDisplayHeight() const {
+    return WindowPicking::primaryDisplayHeight(services().captureDisplays().screens());
 }
 
 void OverlayWindowPicking::snapshotOnScreenWindows(const QList<WindowListEntry>& list) {
     const auto frame = view_.windowFrame();
     if (!frame)
         return;
-    cachedWindows_ = WindowPicking::onScreenWindowRects(*frame, list);
+    cachedWindows_ = WindowPicking::onScreenWindowRects(
+        *frame, list, WindowPicking::currentContext(services().captureDisplays()));
     tightenPickableWindows();
-    const QList<CaptureScreen> screens = Platform::captureDisplays().screens();
+    const QList<CaptureScreen> screens = services().captureDisplays().screens();
     ScreenshotDiagnostics::log(
         QStringLiteral("overlay frame=(%1, %2, %3, %4) windows=%5 mainHeight=%6 "
                        "primaryHeight=%7")
@@ -82,7 +84,9 @@ QList<PickableWindow> OverlayWindowPicking::windowList() {
     const auto frame = view_.windowFrame();
     if (!frame)
         return {};
-    cachedWindows_ = WindowPicking::onScreenWindowRects(*frame, Platform::windowServer().windowList());
+    cachedWindows_ =
+        WindowPicking::onScreenWindowRects(*frame, services().windowServer().windowList(),
+                                           WindowPicking::currentContext(services().captureDisplays()));
     return *cachedWindows_;
 }
 

@@ -27,7 +27,8 @@ public:
     void updateReselectHover(const QPointF& viewPoint);
     void updateReselectHover(const QPointF& viewPoint, bool commandHeld);
     void setReselectHover(std::optional<QRectF> rect, std::optional<quint32> id);
-    static double primaryDisplayHeight();
+    // The primary display's height in global points, from the capture displays.
+    double primaryDisplayHeight() const;
 
     const std::optional<QList<PickableWindow>>& cachedWindows() const { return cachedWindows_; }
     const QHash<quint32, QImage>& preCapturedWindowImages() const { return preCapturedWindowImages_; }

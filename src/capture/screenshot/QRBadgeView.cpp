@@ -16,7 +16,8 @@ namespace {
 const QColor confirmedGreen(52, 199, 89);
 } // namespace
 
-QRBadgeView::QRBadgeView(QString payload, QWidget* parent) : QWidget(parent), payload_(std::move(payload)) {
+QRBadgeView::QRBadgeView(QString payload, Clipboard& clipboard, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), payload_(std::move(payload)), clipboard_(clipboard), scheduler_(scheduler) {
     setFixedSize(int(side), int(side));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
@@ -70,12 +71,12 @@ void QRBadgeView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() != Qt::LeftButton)
         return;
-    OwnClipboard::writeString(OwnClipboardWrite::derived, payload_);
+    OwnClipboard::writeString(OwnClipboardWrite::derived, payload_, clipboard_);
     confirmed_ = true;
     update();
     // Every click schedules its own reset, so the mark goes 1.2 s after the first one.
     QPointer<QRBadgeView> self(this);
-    Platform::scheduler().schedule(confirmationSeconds, [self] {
+    scheduler_.schedule(confirmationSeconds, [self] {
         if (!self)
             return;
         self->confirmed_ = false;

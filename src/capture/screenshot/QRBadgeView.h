@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class Clipboard;
 class HoverSensor;
 
 // The small round badge the overlay puts on a QR code found in OCR mode. A click copies
@@ -19,7 +20,8 @@ public:
     static constexpr double confirmationSeconds = 1.2;
     static constexpr double symbolSide = 14;
 
-    explicit QRBadgeView(QString payload, QWidget* parent = nullptr);
+    // The clipboard and the scheduler outlive the badge.
+    QRBadgeView(QString payload, Clipboard& clipboard, Scheduler& scheduler, QWidget* parent = nullptr);
     ~QRBadgeView() override;
 
     QString payload() const { return payload_; }
@@ -47,6 +49,8 @@ private:
     void setHovering(bool hovering, const std::optional<QRectF>& frame);
 
     QString payload_;
+    Clipboard& clipboard_;
+    Scheduler& scheduler_;
     HoverSensor* sensor_ = nullptr;
     bool confirmed_ = false;
     bool hovering_ = false;

@@ -18,7 +18,6 @@
 #include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/WindowPicking.h"
 #include "platform/CaptureDisplays.h"
-#include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/Screens.h"
 #include "platform/SystemSound.h"
@@ -39,8 +38,8 @@
 
 namespace {
 
-double millisecondsSince(double start) {
-    return (Platform::scheduler().now() - start) * 1000;
+double millisecondsSince(const Scheduler& scheduler, double start) {
+    return (scheduler.now() - start) * 1000;
 }
 
 // Edges included on the low side, excluded on the high side.
@@ -65,11 +64,12 @@ bool isModifierKey(int key) {
 }
 
 // The display a Qt screen shows: by output name, else by its place on the desktop.
-std::optional<CaptureScreen> describedScreen(const QScreen* screen, const QList<CaptureScreen>& screens) {
+std::optional<CaptureScreen> describedScreen(const QScreen* screen, const QList<CaptureScreen>& screens,
+                                             const Screens& layout) {
     for (const CaptureScreen& candidate : screens)
         if (candidate.name == screen->name())
             return candidate;
-    const QRectF frame = Platform::screens().fromQt(QRectF(screen->geometry()));
+    const QRectF frame = layout.fromQt(QRectF(screen->geometry()));
     for (const CaptureScreen& candidate : screens)
         if (qFuzzyCompare(candidate.frame.x() + 1, frame.x() + 1) &&
             qFuzzyCompare(candidate.frame.y() + 1, frame.y() + 1) &&
@@ -89,9 +89,10 @@ QHash<quint32, CapturedDisplay> byDisplay(const QList<CapturedDisplay>& captures
 
 } // namespace
 
-RegionScreenshotController::RegionScreenshotController(std::unique_ptr<DisplayCapturing> capturer,
+RegionScreenshotController::RegionScreenshotController(const CaptureContext& context,
+                                                       std::unique_ptr<DisplayCapturing> capturer,
                                                        QObject* parent)
-    : QObject(parent), capturer_(std::move(capturer)) {}
+    : QObject(parent), context_(context), capturer_(std::move(capturer)) {}
 
 RegionScreenshotController::~RegionScreenshotController() {
     removeCursorRouting();
@@ -119,7 +120,7 @@ QHash<quint32, ScreenshotOverlayView*> RegionScreenshotController::overlaysByDis
 }
 
 OverlayWindow* RegionScreenshotController::focusedWindow() const {
-    if (!focusedWindow_ || Platform::windowFocusGrab().holder() != focusedWindow_->windowNumber())
+    if (!focusedWindow_ || context_.services.windowFocusGrab().holder() != focusedWindow_->windowNumber())
         return nullptr;
     return focusedWindow_;
 }
@@ -158,14 +159,16 @@ void RegionScreenshotController::translateRegion(TranslateHandler onImage) {
 }
 
 void RegionScreenshotController::captureFullScreen(ResultHandler onResult) {
-    if (!ScreenRecordingPermission::isGranted()) {
-        ScreenRecordingPermission::request();
+    if (!ScreenRecordingPermission::isGranted(context_.services.privacyAccess())) {
+        ScreenRecordingPermission::request(context_.services.privacyAccess());
         presentPermissionGuidance();
         onResult(AnnotationResult::cancelled(), std::nullopt);
         return;
     }
+    // The reply may come after this controller ended; the sound is kept for it.
+    const auto sound = context_.services.backend<SystemSound>();
     capturer_->captureScreenUnderCursor().then(
-        QCoreApplication::instance(), [onResult](std::optional<CapturedDisplay> captured) {
+        QCoreApplication::instance(), [onResult, sound](std::optional<CapturedDisplay> captured) {
             if (captured) {
                 const QImage image =
                     AnnotationRenderer::render(AnnotationDocument(captured->image, captured->scale));
@@ -175,13 +178,14 @@ void RegionScreenshotController::captureFullScreen(ResultHandler onResult) {
                     return;
                 }
             }
-            Platform::systemSound().beep();
+            sound->beep();
             onResult(AnnotationResult::cancelled(), std::nullopt);
         });
 }
 
 void RegionScreenshotController::presentPermissionGuidance() {
-    ScreenRecordingPermission::presentGuidanceAlert();
+    ScreenRecordingPermission::presentGuidanceAlert(context_.services.modalAlert(),
+                                                    context_.services.privacyAccess());
 }
 
 // --- Starting a session ---
@@ -189,8 +193,8 @@ void RegionScreenshotController::presentPermissionGuidance() {
 void RegionScreenshotController::begin(Mode mode, Handlers handlers) {
     if (!windows_.isEmpty() || waitingForRepaint_)
         return;
-    if (!ScreenRecordingPermission::isGranted()) {
-        ScreenRecordingPermission::request();
+    if (!ScreenRecordingPermission::isGranted(context_.services.privacyAccess())) {
+        ScreenRecordingPermission::request(context_.services.privacyAccess());
         presentPermissionGuidance();
         handlers.onResult(AnnotationResult::cancelled(), std::nullopt);
         return;
@@ -199,7 +203,7 @@ void RegionScreenshotController::begin(Mode mode, Handlers handlers) {
 
     QElapsedTimer listClock;
     listClock.start();
-    const QList<WindowListEntry> list = Platform::windowServer().windowList();
+    const QList<WindowListEntry> list = context_.services.windowServer().windowList();
     if (listClock.elapsed() > 50)
         ScreenshotDiagnostics::log(QStringLiteral("window list fetch took %1ms").arg(listClock.elapsed()));
 
@@ -225,7 +229,7 @@ void RegionScreenshotController::beginOpenMenuPath(Mode mode, const Handlers& ha
     // Nothing of ours is up yet but the chrome, which stays out of these grabs.
     QHash<quint32, QImage> images;
     QList<CapturedDisplay> displays;
-    const auto server = Platform::services().backend<WindowServer>();
+    const auto server = context_.services.backend<WindowServer>();
     CaptureChromeRegistry::shared().withChromeHidden(*server, [&] {
         images = ScreenshotWindowList::captureWindowsConcurrently(*server, ids);
         displays = capturer_->captureAllScreensSynchronously();
@@ -237,7 +241,7 @@ void RegionScreenshotController::beginOpenMenuPath(Mode mode, const Handlers& ha
     const QHash<quint32, TrimmedWindowImage> trims = WindowImageTrimmer::trims(toTrim);
 
     if (displays.isEmpty()) {
-        Platform::systemSound().beep();
+        context_.services.systemSound().beep();
         handlers.onResult(AnnotationResult::cancelled(), std::nullopt);
         return;
     }
@@ -255,18 +259,18 @@ void RegionScreenshotController::beginNormalPath(Mode mode, const Handlers& hand
     }
     waitingForRepaint_ = true;
     QPointer<RegionScreenshotController> self(this);
-    Platform::windowServer().whenRepainted(CaptureChromeRegistry::repaintTimeoutSeconds,
-                                           [self, mode, handlers, list] {
-                                               if (!self)
-                                                   return;
-                                               self->waitingForRepaint_ = false;
-                                               self->grabAndPresent(mode, handlers, list);
-                                           });
+    context_.services.windowServer().whenRepainted(CaptureChromeRegistry::repaintTimeoutSeconds,
+                                                   [self, mode, handlers, list] {
+                                                       if (!self)
+                                                           return;
+                                                       self->waitingForRepaint_ = false;
+                                                       self->grabAndPresent(mode, handlers, list);
+                                                   });
 }
 
 void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handlers,
                                                 const QList<WindowListEntry>& list) {
-    Scheduler& scheduler = Platform::scheduler();
+    Scheduler& scheduler = context_.scheduler;
     const double tStart = scheduler.now();
     RunLoopStallProbe::arm(tStart, wakeupSeconds);
 
@@ -290,7 +294,7 @@ void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handl
         front && !earlyIDs.contains(*front))
         earlyIDs.append(*front);
 
-    const auto server = Platform::services().backend<WindowServer>();
+    const auto server = context_.services.backend<WindowServer>();
     using ScreenshotWindowList::WindowImageSource;
     QFuture<QHash<quint32, QImage>> earlyGrab;
     const bool earlyGrabStarted = !earlyIDs.isEmpty();
@@ -328,12 +332,12 @@ void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handl
 
     presentOverlays(mode, preFrozen, false, {}, {}, list, handlers);
     ScreenshotDiagnostics::log(
-        QStringLiteral("overlays presented +%1ms").arg(millisecondsSince(tStart), 0, 'f', 0));
+        QStringLiteral("overlays presented +%1ms").arg(millisecondsSince(scheduler, tStart), 0, 'f', 0));
     QMetaObject::invokeMethod(
         this,
-        [tStart] {
+        [clock = &scheduler, tStart] {
             ScreenshotDiagnostics::log(
-                QStringLiteral("first main turn +%1ms").arg(millisecondsSince(tStart), 0, 'f', 0));
+                QStringLiteral("first main turn +%1ms").arg(millisecondsSince(*clock, tStart), 0, 'f', 0));
         },
         Qt::QueuedConnection);
 
@@ -367,7 +371,8 @@ void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handl
             if (!self || !self->isCurrent(gen))
                 return;
             ScreenshotDiagnostics::log(
-                QStringLiteral("freeze task started +%1ms").arg(millisecondsSince(tStart), 0, 'f', 0));
+                QStringLiteral("freeze task started +%1ms")
+                    .arg(millisecondsSince(self->context_.scheduler, tStart), 0, 'f', 0));
             QFuture<QList<CapturedDisplay>> all = self->capturer_->captureAllScreens();
             preGrab.then(QCoreApplication::instance(),
                          [self, gen, tFreeze, all](const PreCapturedWindows& windows) mutable {
@@ -396,7 +401,7 @@ void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handl
 
 void RegionScreenshotController::landCaptures(const QList<CapturedDisplay>& captures, double freezeStart) {
     ScreenshotDiagnostics::log(QStringLiteral("freeze landed in %1ms displays=%2/%3")
-                                   .arg(millisecondsSince(freezeStart), 0, 'f', 0)
+                                   .arg(millisecondsSince(context_.scheduler, freezeStart), 0, 'f', 0)
                                    .arg(captures.size())
                                    .arg(QGuiApplication::screens().size()));
     bool anyFrozen = false;
@@ -417,7 +422,7 @@ void RegionScreenshotController::landCaptures(const QList<CapturedDisplay>& capt
 }
 
 void RegionScreenshotController::freezeFailed() {
-    Platform::systemSound().beep();
+    context_.services.systemSound().beep();
     if (finishSession_) {
         // Ends the session: the overlays close before the caller hears of it.
         const ResultHandler finish = finishSession_;
@@ -463,7 +468,8 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
 
     const QList<CaptureScreen> captureScreens = capturer_->displays().screens();
     for (QScreen* screen : QGuiApplication::screens()) {
-        const std::optional<CaptureScreen> described = describedScreen(screen, captureScreens);
+        const std::optional<CaptureScreen> described =
+            describedScreen(screen, captureScreens, context_.services.screens());
         const std::optional<quint32> id =
             described ? ScreenshotWindowList::displayID(*described) : std::nullopt;
         QImage image;
@@ -473,14 +479,14 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
             scale = preFrozen.value(*id).scale;
         }
 
-        auto* view = new ScreenshotOverlayView(image, scale, mode);
+        auto* view = new ScreenshotOverlayView(context_, image, scale, mode);
         view->windows().setPreCaptured(preCapturedWindows, preCapturedTrims);
         QPointer<ScreenshotOverlayView> weakView(view);
         OverlayHandOff handOff;
-        handOff.captureWindowImage = [weakView](quint32 windowID, std::function<void(QImage)> reply) {
+        handOff.captureWindowImage = [weakView, server = context_.services.backend<WindowServer>()](
+                                         quint32 windowID, std::function<void(QImage)> reply) {
             // Only the window's own pixmap: the screen shows our overlay now. None leaves
             // the view to crop its frozen image.
-            const auto server = Platform::services().backend<WindowServer>();
             QtConcurrent::run([server, windowID] {
                 return server->windowImage(windowID);
             }).then(QCoreApplication::instance(), [weakView, reply](const QImage& image) {
@@ -495,7 +501,8 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
         wireReports(view, window, handlers);
 
         Slot slot{window, view, id,
-                  described ? described->frame : Platform::screens().fromQt(QRectF(screen->geometry()))};
+                  described ? described->frame
+                            : context_.services.screens().fromQt(QRectF(screen->geometry()))};
         windows_.append(slot);
         if (id)
             overlaysByDisplay_.insert(*id, view);
@@ -524,7 +531,7 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
         installCursorRouting();
     if (windows_.isEmpty()) {
         // No screen to put an overlay on: the caller still hears the end of it.
-        Platform::systemSound().beep();
+        context_.services.systemSound().beep();
         const ResultHandler finish = finishSession_;
         finish(AnnotationResult::cancelled(), std::nullopt);
     }
@@ -648,7 +655,7 @@ void RegionScreenshotController::makeKey(OverlayWindow* window) {
     Slot* slot = slotOf(window);
     if (!slot || sessionFinished_)
         return;
-    switch (Platform::windowFocusGrab().take(window->windowNumber())) {
+    switch (context_.services.windowFocusGrab().take(window->windowNumber())) {
     case WindowFocusGrab::Result::granted:
         focusedWindow_ = window;
         grabRetryDeadline_.reset();
@@ -660,7 +667,7 @@ void RegionScreenshotController::makeKey(OverlayWindow* window) {
                 each.view->scheduleHintRefresh();
         return;
     case WindowFocusGrab::Result::alreadyGrabbed: {
-        Scheduler& scheduler = Platform::scheduler();
+        Scheduler& scheduler = context_.scheduler;
         if (!grabRetryDeadline_)
             grabRetryDeadline_ = scheduler.now() + grabRetryLimitSeconds;
         if (scheduler.now() >= *grabRetryDeadline_)
@@ -683,7 +690,7 @@ void RegionScreenshotController::makeKey(OverlayWindow* window) {
 void RegionScreenshotController::grabsFailed() {
     ScreenshotDiagnostics::log(QStringLiteral("keyboard and pointer grabs failed — cancelling the capture"));
     grabRetryDeadline_.reset();
-    Platform::systemSound().beep();
+    context_.services.systemSound().beep();
     if (finishSession_) {
         const ResultHandler finish = finishSession_;
         finish(AnnotationResult::cancelled(), std::nullopt);
@@ -790,7 +797,7 @@ void RegionScreenshotController::dismiss() {
     grabRetry_.cancel();
     keyFallback_.cancel();
     grabRetryDeadline_.reset();
-    Platform::windowFocusGrab().release();
+    context_.services.windowFocusGrab().release();
     focusedWindow_ = nullptr;
     // Views may be inside their own callback: windows go once control is back in the loop.
     for (const Slot& slot : std::as_const(windows_))

@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/context/CaptureContext.h"
 #include "capture/editor/AnnotationAction.h"
 #include "capture/screen/CapturedDisplay.h"
 #include "capture/screen/ScreenshotOverlayMode.h"
@@ -61,8 +62,10 @@ public:
     static constexpr double wakeupSeconds = 2.0;
     static constexpr double wakeupIntervalSeconds = 0.02;
 
-    explicit RegionScreenshotController(std::unique_ptr<DisplayCapturing> capturer,
-                                        QObject* parent = nullptr);
+    // The context's services (window list, focus grab, sounds, screens) and scheduler serve
+    // the sessions and the overlays they put up.
+    RegionScreenshotController(const CaptureContext& context, std::unique_ptr<DisplayCapturing> capturer,
+                               QObject* parent = nullptr);
     ~RegionScreenshotController() override;
 
     // --- Entries: each starts a session unless one runs (then nothing is called) ---
@@ -166,8 +169,8 @@ private:
     const Slot* slotContaining(const QPointF& point) const;
     QPointF pointer() const;
 
+    const CaptureContext context_;
     std::unique_ptr<DisplayCapturing> capturer_;
-    std::shared_ptr<WindowServer> windowServer_;
     QList<Slot> windows_;
     QHash<quint32, QPointer<ScreenshotOverlayView>> overlaysByDisplay_;
     bool cursorRouting_ = false;

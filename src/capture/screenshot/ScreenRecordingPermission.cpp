@@ -2,33 +2,32 @@
 
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "platform/ModalAlert.h"
-#include "platform/Platform.h"
 #include "platform/PrivacyAccess.h"
 #include "shared/localization/Localization.h"
 
-bool ScreenRecordingPermission::isGranted() {
-    return Platform::privacyAccess().canReadScreen();
+bool ScreenRecordingPermission::isGranted(const PrivacyAccess& access) {
+    return access.canReadScreen();
 }
 
-bool ScreenRecordingPermission::request() {
-    if (isGranted())
+bool ScreenRecordingPermission::request(const PrivacyAccess& access) {
+    if (isGranted(access))
         return true;
     ScreenshotDiagnostics::log(
         QStringLiteral("screen not readable: capture needs an X11 session with a reachable display"));
     return false;
 }
 
-void ScreenRecordingPermission::openSettings() {
-    if (!Platform::privacyAccess().openSettingsPane(QString::fromLatin1(permissionName)))
+void ScreenRecordingPermission::openSettings(PrivacyAccess& access) {
+    if (!access.openSettingsPane(QString::fromLatin1(permissionName)))
         ScreenshotDiagnostics::log(QStringLiteral("no settings pane for reading the screen on this system"));
 }
 
-void ScreenRecordingPermission::presentGuidanceAlert() {
+void ScreenRecordingPermission::presentGuidanceAlert(ModalAlert& alert, PrivacyAccess& access) {
     const AlertContent content{
         L(QStringLiteral("screenshot.permission.title")),
         L(QStringLiteral("screenshot.permission.body")),
         {L(QStringLiteral("screenshot.permission.openSettings")), L(QStringLiteral("annotation.cancel"))},
         {}};
-    if (Platform::modalAlert().run(content) == 0)
-        openSettings();
+    if (alert.run(content) == 0)
+        openSettings(access);
 }

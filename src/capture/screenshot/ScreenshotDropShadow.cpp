@@ -26,10 +26,6 @@ double ScreenshotDropShadow::backingScaleForCaptureAt(const std::optional<QRectF
     return 2;
 }
 
-double ScreenshotDropShadow::backingScaleForCaptureAt(const std::optional<QRectF>& rect) {
-    return backingScaleForCaptureAt(rect, Platform::screens());
-}
-
 std::optional<QImage> ScreenshotDropShadow::decorate(const QImage& image, double scale) {
     QImage decorated = DropShadowDecorator::decorate(image, scale, DropShadowDecorator::Style::screenshot());
     if (decorated.isNull())

@@ -26,7 +26,6 @@ bool applies(AnnotationAction action, bool enabled, bool freshCapture);
 // the capture rectangle (global screen coordinates); else the main screen's; 2 without
 // any screen.
 double backingScaleForCaptureAt(const std::optional<QRectF>& rect, const Screens& screens);
-double backingScaleForCaptureAt(const std::optional<QRectF>& rect);
 // The image with the screenshot shadow style round it; none when decoration fails.
 std::optional<QImage> decorate(const QImage& image, double scale);
 

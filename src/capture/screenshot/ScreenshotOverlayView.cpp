@@ -10,7 +10,7 @@
 #include "capture/screenshot/OverlayParts.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/KeyTable.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/Screens.h"
 
 #include <QChildEvent>
@@ -45,8 +45,9 @@ Qt::KeyboardModifiers ScreenshotOverlayView::heldModifiers() {
     return QGuiApplication::queryKeyboardModifiers();
 }
 
-ScreenshotOverlayView::ScreenshotOverlayView(QImage frozenImage, double scale, Mode mode, QWidget* parent)
-    : QWidget(parent), frozen_(std::move(frozenImage)), scale_(scale), mode_(mode),
+ScreenshotOverlayView::ScreenshotOverlayView(const CaptureContext& context, QImage frozenImage, double scale,
+                                             Mode mode, QWidget* parent)
+    : QWidget(parent), context_(context), frozen_(std::move(frozenImage)), scale_(scale), mode_(mode),
       windows_(std::make_unique<OverlayWindowPicking>(*this)),
       elements_(std::make_unique<OverlayElementMode>(*this)),
       gestures_(std::make_unique<OverlayGestures>(*this)), loupe_(std::make_unique<OverlayLoupe>(*this)),
@@ -58,13 +59,13 @@ ScreenshotOverlayView::ScreenshotOverlayView(QImage frozenImage, double scale, M
       regionChrome_(std::make_unique<OverlayRegionChrome>(*this)),
       drawing_(std::make_unique<OverlayDrawing>(*this)),
       completion_(std::make_unique<OverlayCompletion>(*this)) {
-    loupe().setLoupeZoom(LoupeZoom::load());
+    loupe().setLoupeZoom(LoupeZoom::load(context_.services.preferencesStore()));
     // The hot key that opened the session usually still holds Ctrl: element mode waits
     // until it has been released once.
     elements().setElementModeArmed(!commandHeld(heldModifiers()));
     // Each session learns afresh which application serves which process (once: a hung
     // program is not asked again on every move).
-    Platform::accessibilityTree().forgetApplications();
+    context_.services.accessibilityTree().forgetApplications();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     // Single letters are keys here, never input-method composition.
@@ -176,7 +177,7 @@ std::optional<QRectF> ScreenshotOverlayView::windowFrame() const {
     if (!top || !top->windowHandle())
         return std::nullopt;
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    return Platform::screens().fromQt(QRectF(origin, QSizeF(size())));
+    return context_.services.screens().fromQt(QRectF(origin, QSizeF(size())));
 }
 
 std::optional<QPointF> ScreenshotOverlayView::viewPointFromGlobal(const QPointF& globalPoint) const {
@@ -192,7 +193,7 @@ QRectF ScreenshotOverlayView::globalRect(const QRectF& viewRect) const {
 }
 
 std::optional<QPointF> ScreenshotOverlayView::pointerInView() const {
-    return viewPointFromGlobal(Platform::screens().pointerLocation());
+    return viewPointFromGlobal(context_.services.screens().pointerLocation());
 }
 
 void ScreenshotOverlayView::redrawViewRect(const QRectF& viewRect) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/context/CaptureContext.h"
 #include "capture/screen/ScreenshotOverlayMode.h"
 #include "capture/screenshot/OverlayHandOff.h"
 #include "capture/screenshot/SelectionSession.h"
@@ -37,7 +38,9 @@ class OverlayWindowPicking;
 // The view routes Qt's events to its parts, each of which owns its state (window picking,
 // element mode, the selection gestures, loupe, toolbar placement, composites, recording
 // arming, text capture, hint panel, keyboard, region chrome, drawing and completion); the
-// selection they work on is one SelectionSession value. Main thread only.
+// selection they work on is one SelectionSession value. The parts use the platform's
+// services and the scheduler of the capture context the session hands the view. Main
+// thread only.
 class ScreenshotOverlayView : public QWidget {
     Q_OBJECT
 public:
@@ -54,10 +57,13 @@ public:
         return modifiers.testFlag(Qt::ControlModifier);
     }
 
-    // A null image: the display was not frozen in time (attachFrozen brings it later).
-    ScreenshotOverlayView(QImage frozen, double scale, Mode mode, QWidget* parent = nullptr);
+    // A null image: the display was not frozen in time (attachFrozen brings it later). The
+    // context's references outlive the view.
+    ScreenshotOverlayView(const CaptureContext& context, QImage frozen, double scale, Mode mode,
+                          QWidget* parent = nullptr);
     ~ScreenshotOverlayView() override;
 
+    const CaptureContext& context() const { return context_; }
     const QImage& frozen() const { return frozen_; }
     double scale() const { return scale_; }
     Mode mode() const { return mode_; }
@@ -142,6 +148,7 @@ private:
 
     static std::function<Qt::KeyboardModifiers()>& modifierQuery();
 
+    const CaptureContext context_;
     QImage frozen_;
     const double scale_;
     Mode mode_;

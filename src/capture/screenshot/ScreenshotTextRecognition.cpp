@@ -135,14 +135,14 @@ QFuture<OCRResult> ocrAnalysis(const QImage& image, const Engine& engine) {
 }
 
 void captureText(const QImage& image, QObject* context, std::function<void(const QString&)> onText,
-                 const Engine& engine) {
+                 const Engine& engine, std::shared_ptr<Clipboard> clipboard) {
     QPointer<QObject> target(context);
     // The application, not the overlay, receives the result: the text is copied even when
     // the overlay has closed meanwhile.
     deliver(capturePlainText(image, engine), QCoreApplication::instance(),
-            [target, onText = std::move(onText)](const std::optional<QString>& text) {
+            [target, onText = std::move(onText), clipboard](const std::optional<QString>& text) {
                 if (text && !text->isEmpty())
-                    OwnClipboard::writeString(OwnClipboardWrite::derived, *text);
+                    OwnClipboard::writeString(OwnClipboardWrite::derived, *text, *clipboard);
                 if (target && onText)
                     onText(text.value_or(QString()));
             });

@@ -4,7 +4,6 @@
 #include "capture/screen/CaptureChromeWindow.h"
 #include "capture/screen/DisplaySpanningOverlays.h"
 #include "platform/CaptureDisplays.h"
-#include "platform/Platform.h"
 #include "shared/ui/CaptureProcessVisibility.h"
 
 #include <QApplication>
@@ -43,10 +42,6 @@ double WindowPicking::primaryDisplayHeight(const QList<CaptureScreen>& screens) 
     if (!screens.isEmpty() && screens.first().frame.height() > 0)
         return screens.first().frame.height();
     return primaryScreenHeight(screens);
-}
-
-double WindowPicking::primaryDisplayHeight() {
-    return primaryDisplayHeight(Platform::captureDisplays().screens());
 }
 
 QSet<quint32> WindowPicking::pickableOwnWindows(const QList<QWidget*>& topLevels) {
@@ -114,19 +109,13 @@ QList<PickableWindow> WindowPicking::onScreenWindowRects(const QRectF& overlayFr
     return result;
 }
 
-WindowPicking::Context WindowPicking::currentContext() {
-    CaptureDisplays& displays = Platform::captureDisplays();
+WindowPicking::Context WindowPicking::currentContext(CaptureDisplays& displays) {
     Context context;
     context.mainDisplayHeight = primaryDisplayHeight(displays.screens());
     context.ownPID = QCoreApplication::applicationPid();
     context.pickableOwnWindows = pickableOwnWindows();
     context.activeDisplayBounds = DisplaySpanningOverlays::activeDisplayBounds(displays);
     return context;
-}
-
-QList<PickableWindow> WindowPicking::onScreenWindowRects(const QRectF& overlayFrame,
-                                                         const QList<WindowListEntry>& list) {
-    return onScreenWindowRects(overlayFrame, list, currentContext());
 }
 
 std::optional<WindowPick> WindowPicking::pick(const QList<PickableWindow>& windows,

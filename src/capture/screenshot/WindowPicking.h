@@ -10,13 +10,13 @@
 #include <QSize>
 #include <optional>
 
+class CaptureDisplays;
 class QWidget;
 struct CaptureScreen;
 
 // The windows the region overlay offers for picking, from the window list (front to
 // back), and their lookup for capture. Pure where they take their inputs; the
-// overloads without them read the installed platform and the application's windows
-// (main thread).
+// overloads without them read the application's windows (main thread).
 namespace WindowPicking {
 
 // Smallest width and height of an offered window after clipping, in points.
@@ -41,7 +41,6 @@ struct Context {
 // when positive, else that of the first display at the origin, else that of the first
 // display; 0 without displays.
 double primaryDisplayHeight(const QList<CaptureScreen>& screens);
-double primaryDisplayHeight();
 // The height of the first display at the origin, else of the first display; 0 without
 // displays. Only logged, beside the main height, to spot disagreeing display lists.
 double primaryScreenHeight(const QList<CaptureScreen>& screens);
@@ -58,9 +57,8 @@ QSet<quint32> pickableOwnWindows();
 // malformed fields are skipped one by one.
 QList<PickableWindow> onScreenWindowRects(const QRectF& overlayFrame, const QList<WindowListEntry>& list,
                                           const Context& context);
-// With the context of this process and the installed displays.
-Context currentContext();
-QList<PickableWindow> onScreenWindowRects(const QRectF& overlayFrame, const QList<WindowListEntry>& list);
+// The context of this process over these displays.
+Context currentContext(CaptureDisplays& displays);
 
 // The first window of the list with that number, z being its index; none for none.
 std::optional<WindowPick> pick(const QList<PickableWindow>& windows, std::optional<quint32> windowNumber);

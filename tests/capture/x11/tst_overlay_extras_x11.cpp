@@ -4,6 +4,7 @@
 // under a coloured band, and a password field, readable over a private accessibility bus.
 // What is checked is what the X server, the clipboard (read by xclip) and the session's
 // reports show, and the overlay's own state where only it can tell.
+#include "../CaptureContextTestSupport.h"
 #include "capture/screen/ElementDetector.h"
 #include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/FloatingBarContainer.h"
@@ -173,6 +174,8 @@ class TestOverlayExtrasX11 : public QObject {
     std::unique_ptr<XTestInput> input;
     std::unique_ptr<XProbe> probe;
     std::unique_ptr<BellCounter> bells;
+    // Made for each test over the services installed for it (its own preferences).
+    std::optional<TestCaptureContext> capture;
     std::unique_ptr<RegionScreenshotController> controller;
     std::unique_ptr<GlobalHotKey> hotKey;
     std::unique_ptr<ScopedPreferencesStore> defaults;
@@ -339,13 +342,10 @@ private slots:
         QVERIFY(!patternRect.adjusted(-20, -20, 20, 20).intersects(secretRect));
         QVERIFY(!patternRect.intersects(proseRect) && !secretRect.intersects(proseRect));
 
-        controller = std::make_unique<RegionScreenshotController>(
-            std::make_unique<SystemDisplayCapturer>(Platform::captureDisplays(), Platform::windowServer()));
-        controller->onTextCaptureRequested = [this](const QString& text) { texts.append(text); };
-        controller->onAudioRecordRequested = [this] { ++audioRequests; };
-        controller->onPresentationRequested = [this] { ++presentationRequests; };
         const GlobalHotkeyBinding binding = GlobalHotkeyBinding::defaultScreenshot;
         hotKey = GlobalHotKey::create(binding.keyCode, binding.modifierMask, 1, [this] {
+            if (!controller)
+                return;
             controller->capture([this](const AnnotationResult& result, std::optional<QRectF> rect) {
                 reports.append({result, rect});
             });
@@ -369,6 +369,13 @@ private slots:
         defaults = std::make_unique<ScopedPreferencesStore>();
         // Selections are the exact drags.
         Platform::preferencesStore().setBool(QStringLiteral("screenshotElementSnap"), false);
+        capture.emplace(Platform::services());
+        controller = std::make_unique<RegionScreenshotController>(
+            capture->context,
+            std::make_unique<SystemDisplayCapturer>(Platform::captureDisplays(), Platform::windowServer()));
+        controller->onTextCaptureRequested = [this](const QString& text) { texts.append(text); };
+        controller->onAudioRecordRequested = [this] { ++audioRequests; };
+        controller->onPresentationRequested = [this] { ++presentationRequests; };
         reports.clear();
         texts.clear();
         audioRequests = presentationRequests = 0;
@@ -383,6 +390,8 @@ private slots:
             controller->dismiss();
         QTRY_VERIFY(probe->screenCoveringOverrides().isEmpty());
         input->moveTo(QPoint(5, 5));
+        controller.reset();
+        capture.reset();
         defaults.reset();
     }
 

@@ -2,6 +2,7 @@
 // global hot-key registration, then drags, clicks and keys from a second X client, with
 // openbox managing a helper program that paints a known pattern and reports the keys it
 // gets. Everything checked is what the X server and the session's one report show.
+#include "../CaptureContextTestSupport.h"
 #include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/OverlayWindow.h"
@@ -135,6 +136,8 @@ class TestRegionCaptureX11 : public QObject {
 
     std::unique_ptr<WindowManagerSession> windowManager;
     std::unique_ptr<XTestInput> input;
+    // Made for each test over the services installed for it (its own preferences).
+    std::optional<TestCaptureContext> capture;
     std::unique_ptr<RegionScreenshotController> controller;
     std::unique_ptr<GlobalHotKey> hotKey;
     std::unique_ptr<ScopedPreferencesStore> defaults;
@@ -315,11 +318,11 @@ private slots:
         free(origin);
         QCOMPARE(helperRect.size(), QSize(320, 240));
 
-        controller = std::make_unique<RegionScreenshotController>(
-            std::make_unique<SystemDisplayCapturer>(Platform::captureDisplays(), Platform::windowServer()));
         const GlobalHotkeyBinding binding = GlobalHotkeyBinding::defaultScreenshot;
         QCOMPARE(binding.displayName(), QStringLiteral("Ctrl+Shift+2"));
         hotKey = GlobalHotKey::create(binding.keyCode, binding.modifierMask, 1, [this] {
+            if (!controller)
+                return;
             controller->capture([this](const AnnotationResult& result, std::optional<QRectF> rect) {
                 reports.append({result, rect});
             });
@@ -343,6 +346,10 @@ private slots:
         defaults = std::make_unique<ScopedPreferencesStore>();
         // Selections are the exact drags, whatever accessibility bus there is.
         Platform::preferencesStore().setBool(QStringLiteral("screenshotElementSnap"), false);
+        capture.emplace(Platform::services());
+        controller = std::make_unique<RegionScreenshotController>(
+            capture->context,
+            std::make_unique<SystemDisplayCapturer>(Platform::captureDisplays(), Platform::windowServer()));
         reports.clear();
         input->moveTo(QPoint(5, 5));
         settle();
@@ -352,6 +359,8 @@ private slots:
             controller->dismiss();
         QTRY_VERIFY(screenCoveringOverrides().isEmpty());
         input->moveTo(QPoint(5, 5));
+        controller.reset();
+        capture.reset();
         defaults.reset();
     }
 
