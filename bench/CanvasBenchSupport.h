@@ -32,11 +32,11 @@ inline AnnotationElement benchElement(AnnotationKind kind, Geometry geometry, An
 class BenchCanvas {
 public:
     BenchCanvas(AnnotationDocument document, QSize viewSize) {
-        const EditorServices services{Platform::scheduler(), AnnotationStyleStorage::preferences(),
-                                      EditorLanguageServices::unavailable(),
-                                      EditorTranslationPipeline::system()};
+        const EditorServices services{
+            Platform::scheduler(), AnnotationStyleStorage::preferences(Platform::preferencesStore()),
+            EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
         controller = std::make_unique<AnnotationEditorController>(std::move(document), services);
-        canvas = std::make_unique<AnnotationCanvasView>(*controller);
+        canvas = std::make_unique<AnnotationCanvasView>(*controller, Platform::services());
         canvas->resize(viewSize);
     }
     ~BenchCanvas() {

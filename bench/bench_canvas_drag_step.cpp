@@ -110,11 +110,12 @@ void compare(benchmark::State& state) {
     AnnotationEditorController controller(
         AnnotationDocument(desktopLikeImage(imageSize.width(), imageSize.height()), 2.0, std::nullopt,
                            elements),
-        EditorServices{Platform::scheduler(), AnnotationStyleStorage::preferences(),
+        EditorServices{Platform::scheduler(),
+                       AnnotationStyleStorage::preferences(Platform::preferencesStore()),
                        EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()},
         std::nullopt, false);
     controller.setTool(AnnotationTool::select);
-    AnnotationCanvasView canvas(controller);
+    AnnotationCanvasView canvas(controller, Platform::services());
     controller.onChange = [&canvas] { canvas.controllerDidChange(); };
     canvas.resize(1440, 900);
     canvas.show();

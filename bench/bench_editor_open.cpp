@@ -8,7 +8,9 @@
 #include "capture/editorwindow/AnnotationEditorView.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
 #include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
+#include "shared/settings/LiveAppSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,7 +56,10 @@ int main(int argc, char** argv) {
         options.logChoices = false;
         const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet(), options));
         const QImage image = capture();
-        AnnotationWindowController editor(AnnotationWindowController::systemServices(Platform::scheduler()));
+        LiveAppSettings settings{AppSettings{}};
+        const CaptureContext context{Platform::services(), settings, Platform::scheduler()};
+        AnnotationWindowController editor(Platform::services(),
+                                          AnnotationWindowController::systemServices(context));
         const int rounds = benchSize(9, 1);
         std::vector<double> ours, label;
         for (int round = 0; round < rounds + 1; ++round) {

@@ -25,7 +25,8 @@ struct Editor {
 
     Editor()
         : controller(AnnotationDocument(QImage(1200, 800, QImage::Format_ARGB32_Premultiplied), 1.0),
-                     EditorServices{Platform::scheduler(), AnnotationStyleStorage::preferences(),
+                     EditorServices{Platform::scheduler(),
+                                    AnnotationStyleStorage::preferences(Platform::preferencesStore()),
                                     EditorLanguageServices::unavailable(),
                                     EditorTranslationPipeline::system()},
                      std::nullopt, false),

@@ -115,7 +115,7 @@ public:
         : CanvasFixture(greyDocument(std::move(elements), imageSize), viewSize) {}
     CanvasFixture(AnnotationDocument document, QSize viewSize) {
         controller = std::make_unique<AnnotationEditorController>(std::move(document), editor.services());
-        canvas = std::make_unique<AnnotationCanvasView>(*controller);
+        canvas = std::make_unique<AnnotationCanvasView>(*controller, Platform::services());
         controller->onChange = [this] { canvas->update(); };
         canvas->resize(viewSize);
     }

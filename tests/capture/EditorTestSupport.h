@@ -37,7 +37,7 @@ public:
     ~EditorFixture() { controller.reset(); }
 
     EditorServices services() {
-        return EditorServices{*clock, AnnotationStyleStorage::preferences(), language, pipeline};
+        return EditorServices{*clock, AnnotationStyleStorage::preferences(*defaults), language, pipeline};
     }
 
     AnnotationEditorController& make(QList<AnnotationElement> elements = {},

@@ -80,7 +80,7 @@ public:
     }
 
     EditorServices editorServices() {
-        return EditorServices{*platform.scheduler, AnnotationStyleStorage::preferences(),
+        return EditorServices{*platform.scheduler, AnnotationStyleStorage::preferences(*platform.preferences),
                               EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
     }
 

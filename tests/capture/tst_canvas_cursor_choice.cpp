@@ -314,7 +314,8 @@ private slots:
         const qint64 ring =
             CanvasCursors::brushCursor(15, c.strokeColor(), canvas->devicePixelRatioF()).pixmap().cacheKey();
 
-        ScheduledWork work = CanvasCursorChoice::refreshBrushCursorAfterAdjust(canvas.get(), c, 0.5);
+        ScheduledWork work =
+            CanvasCursorChoice::refreshBrushCursorAfterAdjust(canvas.get(), c, 0.5, *f.clock);
         QVERIFY(work.isValid());
         QCOMPARE(canvas->cursor().pixmap().cacheKey(), ring);
         // Something else sets the pointer before the next turn of the event loop.
@@ -339,7 +340,7 @@ private slots:
         c.setTool(Tool::rectangle);
         QWidget canvas;
         canvas.setCursor(Qt::IBeamCursor);
-        QVERIFY(!CanvasCursorChoice::refreshBrushCursorAfterAdjust(&canvas, c, 1).isValid());
+        QVERIFY(!CanvasCursorChoice::refreshBrushCursorAfterAdjust(&canvas, c, 1, *f.clock).isValid());
         QCOMPARE(canvas.cursor().shape(), Qt::IBeamCursor);
         QCOMPARE(f.clock->pendingCount(), 0);
     }

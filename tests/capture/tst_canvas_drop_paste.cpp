@@ -336,7 +336,7 @@ private slots:
         (*clipboard)->simulateForeignWrite({pngItem(small)});
         c.setSelectedID(b.id);
         c.setCoSelectedIDs({a.id});
-        QVERIFY(c.cutSelected());
+        QVERIFY(c.cutSelected(**clipboard));
         QCOMPARE(c.document().elements, QList<AnnotationElement>{keep});
         QVERIFY(pasteAndWait(c, {}, **clipboard));
         const auto& elements = c.document().elements;

@@ -107,7 +107,7 @@ private slots:
         auto& c = f.make({m, a, keep, b});
         c.setSelectedID(a.id);
         c.setCoSelectedIDs({b.id, m.id});
-        QVERIFY(c.cutSelected());
+        QVERIFY(c.cutSelected(Platform::generalClipboard()));
         QCOMPARE(ids(c), QList<QUuid>{keep.id});
         QVERIFY(c.pasteElement());
         QList<Kind> kinds;
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(*c.document().elements[2].geometry.asRect(), QRectF(16, 16, 10, 10));
         c.setSelectedID(std::nullopt);
         c.setCoSelectedIDs({keep.id});
-        QVERIFY(!c.cutSelected());
+        QVERIFY(!c.cutSelected(Platform::generalClipboard()));
     }
 
     // A watermark covers the whole image and a document holds at most one: pasted, it
@@ -140,7 +140,7 @@ private slots:
         auto& c = f.make({mark, box});
         c.setSelectedID(mark.id);
         if (cut) {
-            QVERIFY(c.cutSelected());
+            QVERIFY(c.cutSelected(Platform::generalClipboard()));
             QVERIFY(!c.existingWatermark());
         } else {
             QVERIFY(c.copySelected(Platform::generalClipboard()));

@@ -54,7 +54,7 @@ private slots:
 
 void TestEditorStyleStore::defaultsAreTheFirstRunStyle() {
     ScopedPreferencesStore defaults;
-    const auto store = AnnotationStyleStore::load();
+    const auto store = AnnotationStyleStore::load(*defaults);
     QCOMPARE(store, AnnotationStyleStore::defaults());
     QCOMPARE(store.strokeColor, (RGBAColor{1.0, 0.23, 0.19, 1.0}));
     QCOMPARE(store.toolWidths, (QMap<QString, double>{{"arrow", 12},
@@ -150,7 +150,7 @@ void TestEditorStyleStore::load() {
     defaults->setData(key, json(stored));
     auto expected = requiredOnlyLoaded();
     expect(expected);
-    QCOMPARE(AnnotationStyleStore::load(), expected);
+    QCOMPARE(AnnotationStyleStore::load(*defaults), expected);
     // Reading never rewrites the stored value.
     QCOMPARE(defaults->dataForKey(key), std::optional<QByteArray>(json(stored)));
 }
@@ -189,7 +189,7 @@ void TestEditorStyleStore::unreadableValues() {
     QFETCH(QVariant, stored);
     ScopedPreferencesStore defaults;
     defaults->setObject(key, stored);
-    QCOMPARE(AnnotationStyleStore::load(), AnnotationStyleStore::defaults());
+    QCOMPARE(AnnotationStyleStore::load(*defaults), AnnotationStyleStore::defaults());
     QCOMPARE(defaults->storedObjectForKey(key), std::optional<QVariant>(stored));
 }
 
@@ -197,7 +197,7 @@ void TestEditorStyleStore::saveLeavesAbsentFieldsOut() {
     ScopedPreferencesStore defaults;
     AnnotationStyleStore store;
     store.toolWidths = {{"arrow", 5}};
-    store.save();
+    store.save(*defaults);
     const auto data = defaults->dataForKey(key);
     QVERIFY(data);
     QVERIFY(!data->contains('\n'));
@@ -216,15 +216,15 @@ void TestEditorStyleStore::saveAndLoadRoundTrip() {
     store.toolShadowOffset = QMap<QString, QList<double>>{{"arrow", {2, 3}}};
     store.toolOpacity = QMap<QString, double>{{"line", 0.35}};
     store.version = 1;
-    store.save();
+    store.save(*defaults);
     auto expected = store;
     expected.version = 4;
     for (const QString& tool : {"line", "freehand", "highlighter", "rectangle", "ellipse"})
         expected.toolWidths.insert(tool, 8);
-    QCOMPARE(AnnotationStyleStore::load(), expected);
+    QCOMPARE(AnnotationStyleStore::load(*defaults), expected);
     // A second save replaces the first.
-    AnnotationStyleStore::defaults().save();
-    QCOMPARE(AnnotationStyleStore::load(), AnnotationStyleStore::defaults());
+    AnnotationStyleStore::defaults().save(*defaults);
+    QCOMPARE(AnnotationStyleStore::load(*defaults), AnnotationStyleStore::defaults());
 }
 
 QTEST_MAIN(TestEditorStyleStore)

@@ -26,8 +26,9 @@ void click(QWidget* widget) {
 class WindowFixture : public ToolbarFixture {
 public:
     WindowFixture()
-        : windows([this] { return services(); },
-                  AnnotationToolbar::Services{&translation, &clipboard, nullptr}) {}
+        : windows(
+              Platform::services(), [this] { return services(); },
+              AnnotationToolbar::Services{&translation, &clipboard, nullptr}) {}
 
     std::function<void(AnnotationResult)> recorder() {
         return [this](AnnotationResult result) { results.append(result); };
@@ -87,7 +88,7 @@ void TestEditorWindow::finishingReportsThePng() {
     ToolbarFixture f;
     auto& c = f.make({editorRect()});
     QList<AnnotationResult> results;
-    AnnotationEditorView view(c, [&](AnnotationResult r) { results.append(r); },
+    AnnotationEditorView view(c, Platform::services(), [&](AnnotationResult r) { results.append(r); },
                               {&f.translation, &f.clipboard, nullptr});
     view.show();
     QVERIFY(view.minimumSize().width() >= 640 && view.minimumSize().height() >= 460);
@@ -107,7 +108,8 @@ void TestEditorWindow::renderFailureCancels() {
     f.controller = std::make_unique<AnnotationEditorController>(
         AnnotationDocument(QImage(), 1.0, std::nullopt, {}), f.services());
     QList<AnnotationResult> results;
-    AnnotationEditorView view(*f.controller, [&](AnnotationResult r) { results.append(r); },
+    AnnotationEditorView view(*f.controller, Platform::services(),
+                              [&](AnnotationResult r) { results.append(r); },
                               {&f.translation, &f.clipboard, nullptr});
     view.finish(AnnotationAction::copy);
     QCOMPARE(results.size(), 1);

@@ -227,7 +227,7 @@ void TestToolbarGallery::editorView() {
             {editorElement(AnnotationKind::arrow(), Geometry::segment({700, 500}, {500, 300}))}),
         f.services());
     f.controller->setTool(AnnotationTool::arrow);
-    AnnotationEditorView view(*f.controller, [](AnnotationResult) {},
+    AnnotationEditorView view(*f.controller, Platform::services(), [](AnnotationResult) {},
                               {&f.translation, &f.clipboard, nullptr});
     view.setAutoFillBackground(true);
     view.resize(1100, 760);

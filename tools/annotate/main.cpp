@@ -8,6 +8,7 @@
 #include "platform/PngWriter.h"
 #include "platform/RawEnum.h"
 #include "platform/loader/PlatformLoader.h"
+#include "shared/settings/LiveAppSettings.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,7 +33,10 @@ int main(int argc, char** argv) {
     const double scale = argc > 3 ? QString::fromLocal8Bit(argv[3]).toDouble() : 1.0;
 
     int status = 0;
-    AnnotationWindowController editor(AnnotationWindowController::systemServices(Platform::scheduler()));
+    LiveAppSettings settings{AppSettings{}};
+    const CaptureContext context{Platform::services(), settings, Platform::scheduler()};
+    AnnotationWindowController editor(Platform::services(),
+                                      AnnotationWindowController::systemServices(context));
     editor.present(image, scale > 0 ? scale : 1.0, [&](AnnotationResult result) {
         if (result.kind == AnnotationResult::Case::cancelled) {
             std::printf("cancelled\n");

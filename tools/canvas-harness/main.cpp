@@ -55,11 +55,12 @@ int main(int argc, char** argv) {
     };
     AnnotationEditorController controller(
         AnnotationDocument(base, 1.0, std::nullopt, elements),
-        EditorServices{Platform::scheduler(), AnnotationStyleStorage::preferences(),
+        EditorServices{Platform::scheduler(),
+                       AnnotationStyleStorage::preferences(Platform::preferencesStore()),
                        EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()},
         std::nullopt, false);
     controller.setTool(AnnotationTool::select);
-    AnnotationCanvasView canvas(controller);
+    AnnotationCanvasView canvas(controller, Platform::services());
     controller.onChange = [&canvas] { canvas.controllerDidChange(); };
     canvas.setWindowTitle(QStringLiteral("Annotation canvas"));
     canvas.resize(1000, 680);

@@ -33,7 +33,7 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
       scrollCapture_(ScrollCaptureController::makeLogging()),
       translationCards_(RegionTranslationController::makeWithoutCards()),
       editorWindow_(std::make_unique<AnnotationWindowController>(
-          AnnotationWindowController::systemServices(services.scheduler()))),
+          services, AnnotationWindowController::systemServices(context_))),
       captureCards_(std::make_unique<CaptureCardController>(context_)),
       regionScreenshots_(std::make_unique<RegionScreenshotController>(
           context_,

@@ -10,8 +10,9 @@
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 
-AnnotationCanvasView::AnnotationCanvasView(AnnotationEditorController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+AnnotationCanvasView::AnnotationCanvasView(AnnotationEditorController& controller, PlatformServices& platform,
+                                           QWidget* parent)
+    : QWidget(parent), controller_(controller), platform_(platform) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAcceptDrops(true);

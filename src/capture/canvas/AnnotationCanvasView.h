@@ -18,6 +18,7 @@
 
 class AnnotationEditorController;
 class InlineEditorField;
+class PlatformServices;
 class QKeyEvent;
 class QNativeGestureEvent;
 class TextEditorInteraction;
@@ -27,7 +28,8 @@ class QPainter;
 // turns pointer, key, wheel and pinch input into calls on the controller it is bound to
 // for life. It keeps only the state of the interaction in progress (inline field, drag,
 // hover, view zoom); everything else is read from the controller on each use. Points of
-// the widget are y down like the image, so the mapping has no flip.
+// the widget are y down like the image, so the mapping has no flip. The platform's
+// services give its timers, the general clipboard and the window list.
 class AnnotationCanvasView final : public QWidget {
     Q_OBJECT
 
@@ -54,7 +56,9 @@ public:
     static constexpr double minimumZoom = 1;
     static constexpr double maximumZoom = 6;
 
-    explicit AnnotationCanvasView(AnnotationEditorController& controller, QWidget* parent = nullptr);
+    // The services outlive the canvas.
+    AnnotationCanvasView(AnnotationEditorController& controller, PlatformServices& platform,
+                         QWidget* parent = nullptr);
     ~AnnotationCanvasView() override;
 
     AnnotationEditorController& controller() const { return controller_; }
@@ -263,6 +267,7 @@ private:
     void setRotationCursor(double outwardViewDegrees);
 
     AnnotationEditorController& controller_;
+    PlatformServices& platform_;
     QPointer<InlineEditorField> textField_;
     // A drag that entered while an inline field was open is refused to its end, also
     // when the field closes meanwhile.

@@ -221,18 +221,17 @@ void setWatermarkDialCursor(QWidget* canvas, const AnnotationEditorController& c
 }
 
 ScheduledWork refreshBrushCursorAfterAdjust(QWidget* canvas, AnnotationEditorController& controller,
-                                            double imageScale) {
+                                            double imageScale, Scheduler& scheduler) {
     if (!canvas || !drawsWithBrush(controller.tool()))
         return {};
     const QCursor ring = brush(controller.lineWidth(), imageScale, controller.strokeColor())
                              .cursor(canvas->devicePixelRatioF());
     canvas->setCursor(ring);
-    return Platform::scheduler().schedule(
-        0, [weakCanvas = QPointer<QWidget>(canvas),
-            weakController = QPointer<AnnotationEditorController>(&controller), ring] {
-            if (weakCanvas && weakController && drawsWithBrush(weakController->tool()))
-                weakCanvas->setCursor(ring);
-        });
+    return scheduler.schedule(0, [weakCanvas = QPointer<QWidget>(canvas),
+                                  weakController = QPointer<AnnotationEditorController>(&controller), ring] {
+        if (weakCanvas && weakController && drawsWithBrush(weakController->tool()))
+            weakCanvas->setCursor(ring);
+    });
 }
 
 } // namespace CanvasCursorChoice

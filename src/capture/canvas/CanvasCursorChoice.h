@@ -117,9 +117,9 @@ void setWatermarkDialCursor(QWidget* canvas, const AnnotationEditorController& c
 // After the stroke width changed by wheel or pinch: sets the brush ring now and once
 // more one event-loop turn later (when the tool still draws with it), as the pointer may
 // have been re-set meanwhile. The later step holds the canvas and controller weakly;
-// the returned work cancels it. Nothing happens, and the work is invalid, for a tool
-// without a ring.
+// the returned work (on the scheduler given) cancels it. Nothing happens, and the work is
+// invalid, for a tool without a ring.
 ScheduledWork refreshBrushCursorAfterAdjust(QWidget* canvas, AnnotationEditorController& controller,
-                                            double imageScale);
+                                            double imageScale, Scheduler& scheduler);
 
 } // namespace CanvasCursorChoice

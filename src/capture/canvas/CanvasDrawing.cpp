@@ -8,7 +8,8 @@
 #include "shared/ui/UiStyle.h"
 #include "translation/TranslationDiagnostics.h"
 
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
+#include "platform/Scheduler.h"
 
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -224,7 +225,7 @@ void AnnotationCanvasView::showOpacityReadout(double value, const QPointF& at) {
     update();
     opacityReadoutClear_.cancel();
     QPointer<AnnotationCanvasView> canvas(this);
-    opacityReadoutClear_ = Platform::scheduler().schedule(opacityReadoutSeconds, [canvas] {
+    opacityReadoutClear_ = platform_.scheduler().schedule(opacityReadoutSeconds, [canvas] {
         if (!canvas)
             return;
         canvas->opacityReadout_.reset();

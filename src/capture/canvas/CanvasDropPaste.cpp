@@ -5,7 +5,6 @@
 #include "capture/editor/AnnotationImageImport.h"
 #include "platform/Clipboard.h"
 #include "platform/MimeDataClipboard.h"
-#include "platform/Platform.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -60,10 +59,6 @@ bool CanvasDropPaste::drop(AnnotationEditorController& controller, const Clipboa
         });
     });
     return true;
-}
-
-bool CanvasDropPaste::paste(AnnotationEditorController& controller, const PasteView& view, Done done) {
-    return paste(controller, view, Platform::generalClipboard(), std::move(done));
 }
 
 bool CanvasDropPaste::paste(AnnotationEditorController& controller, const PasteView& view,

@@ -51,8 +51,7 @@ bool drop(AnnotationEditorController& controller, const Clipboard& clipboard, co
 // thread (where a picture lands is taken from the view at the key press). done runs
 // after, also when nothing went in. Returns whether the key is taken: the main thread
 // cannot know what another program offers without waiting for it, so the key is taken
-// whenever a read begins.
-bool paste(AnnotationEditorController& controller, const PasteView& view, Done done = {});
+// whenever a read begins. The clipboard is the general one.
 bool paste(AnnotationEditorController& controller, const PasteView& view, const Clipboard& clipboard,
            Done done = {});
 

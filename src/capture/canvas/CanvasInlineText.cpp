@@ -7,6 +7,7 @@
 #include "annotation/render/ElementDrawing.h"
 #include "annotation/render/StepBadgeLabel.h"
 #include "capture/editor/AnnotationEditorController.h"
+#include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
 #include "shared/localization/Localization.h"
 
@@ -268,7 +269,7 @@ void AnnotationCanvasView::inlineCompositionDidChange() {
     QPointer<AnnotationCanvasView> canvas(this);
     QPointer<TextEditorInteraction> editor(textField_->editor());
     // The composition is laid out once the input method's event is done.
-    Platform::scheduler().schedule(0, [canvas, editor] {
+    platform_.scheduler().schedule(0, [canvas, editor] {
         if (!canvas || !canvas->textField_ || !editor || canvas->textField_->editor() != editor ||
             !editor->hasMarkedText())
             return;
@@ -359,7 +360,7 @@ void AnnotationCanvasView::removeField() {
         inlineEffects_->shadow.reset();
     }
     inlineEffects_ = nullptr;
-    lastTextEntryEndedAt_ = Platform::scheduler().now();
+    lastTextEntryEndedAt_ = platform_.scheduler().now();
     field->onFocusLost = nullptr;
     TextEditorInteraction* editor = field->editor();
     editor->onCommit = nullptr;

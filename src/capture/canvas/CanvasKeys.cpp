@@ -12,7 +12,7 @@
 #include "capture/editor/AnnotationEditorController.h"
 #include "clipboard/OwnClipboard.h"
 #include "platform/KeyTable.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "recognition/LiveTextSelectionCopy.h"
 
 #include <QCursor>
@@ -263,21 +263,22 @@ bool AnnotationCanvasView::performShortcut(QKeyEvent& event) {
     if (c == QLatin1String("c")) {
         if (controller_.ocrMode()) {
             if (const auto text = LiveTextSelectionCopy::copySelection(parentWidget())) {
-                OwnClipboard::writeString(OwnClipboardWrite::derived, *text);
+                OwnClipboard::writeString(OwnClipboardWrite::derived, *text, platform_.generalClipboard());
                 return true;
             }
         }
-        return controller_.copySelected(Platform::generalClipboard());
+        return controller_.copySelected(platform_.generalClipboard());
     }
     if (c == QLatin1String("x")) {
         // Cut keeps what it removes on the element clipboard, so that paste brings it back.
-        return controller_.cutSelected();
+        return controller_.cutSelected(platform_.generalClipboard());
     }
     if (c == QLatin1String("v"))
-        return CanvasDropPaste::paste(controller_, pasteView(), [self = QPointer(this)](bool inserted) {
-            if (self && inserted)
-                self->update();
-        });
+        return CanvasDropPaste::paste(controller_, pasteView(), platform_.generalClipboard(),
+                                      [self = QPointer(this)](bool inserted) {
+                                          if (self && inserted)
+                                              self->update();
+                                      });
     const bool forward = c == QLatin1String("]") || c == QLatin1String("}");
     if (forward || c == QLatin1String("[") || c == QLatin1String("{")) {
         if (input.shift)

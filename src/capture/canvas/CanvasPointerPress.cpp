@@ -11,7 +11,8 @@
 #include "annotation/render/StepBadgeLabel.h"
 #include "capture/editor/AnnotationEditorController.h"
 #include "platform/KeyTable.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
+#include "platform/Scheduler.h"
 
 #include <QMouseEvent>
 #include <cmath>
@@ -85,7 +86,7 @@ void AnnotationCanvasView::primaryPress(const QPointF& vp, ModifierFlags flags, 
     // A press that ends text entry (the field open, or closed a moment ago) does not also
     // start something on empty canvas.
     const bool recentText =
-        isEditingText() || Platform::scheduler().now() - lastTextEntryEndedAt_ < recentTextSeconds;
+        isEditingText() || platform_.scheduler().now() - lastTextEntryEndedAt_ < recentTextSeconds;
     setFocus(Qt::MouseFocusReason);
     if (isEditingText())
         commitTextEditing();

@@ -10,7 +10,7 @@
 #include "annotation/HitTesting.h"
 #include "annotation/render/StepBadgeLabel.h"
 #include "capture/editor/AnnotationEditorController.h"
-#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "shared/ui/WheelReading.h"
@@ -93,13 +93,13 @@ bool AnnotationCanvasView::windowStackIsOnTop(const QPoint& globalPoint) const {
     const QWindow* own = top ? top->windowHandle() : nullptr;
     if (!own || !own->handle())
         return false;
-    WindowServer& server = Platform::windowServer();
+    WindowServer& server = platform_.windowServer();
     // Without a window list there is no telling; the window system delivered the pinch to
     // us, so it is taken as ours.
     if (!server.isAvailable())
         return true;
     // The list's bounds are measured from the primary display's top-left corner.
-    const QPointF point = QPointF(globalPoint) - Platform::screens().primaryQtGeometry().topLeft();
+    const QPointF point = QPointF(globalPoint) - platform_.screens().primaryQtGeometry().topLeft();
     std::optional<qint64> topmost;
     for (const auto& entry : server.windowList()) {
         if (!entry.number || !entry.bounds || (entry.alpha && *entry.alpha <= 0))
@@ -173,6 +173,7 @@ bool AnnotationCanvasView::adjustSize(double by) {
         controller_.adjustToolProperty(by);
     }
     brushCursorRefresh_.cancel();
-    brushCursorRefresh_ = CanvasCursorChoice::refreshBrushCursorAfterAdjust(this, controller_, imageScale());
+    brushCursorRefresh_ = CanvasCursorChoice::refreshBrushCursorAfterAdjust(this, controller_, imageScale(),
+                                                                            platform_.scheduler());
     return true;
 }

@@ -315,7 +315,7 @@ public:
     // Puts the primary element on the element clipboard; false when nothing is selected.
     bool copySelected(const Clipboard& clipboard) { return commands_->copySelected(clipboard); }
     // Copies every element it deletes, in document order; false when nothing is selected.
-    bool cutSelected() { return commands_->cutSelected(); }
+    bool cutSelected(const Clipboard& clipboard) { return commands_->cutSelected(clipboard); }
     bool pasteElement() { return commands_->pasteElement(); }
     void changeSelectionLayer(bool forward, bool toEdge) { commands_->changeSelectionLayer(forward, toEdge); }
     void moveSelected(bool forward) { commands_->moveSelected(forward); }

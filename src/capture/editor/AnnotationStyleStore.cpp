@@ -1,6 +1,5 @@
 #include "capture/editor/AnnotationStyleStore.h"
 
-#include "platform/Platform.h"
 #include "platform/PreferencesStore.h"
 
 #include <QJsonArray>
@@ -199,8 +198,8 @@ std::optional<AnnotationStyleStore> AnnotationStyleStore::fromJson(const QJsonOb
     return store;
 }
 
-AnnotationStyleStore AnnotationStyleStore::load() {
-    const auto data = Platform::preferencesStore().dataForKey(defaultsKey);
+AnnotationStyleStore AnnotationStyleStore::load(const PreferencesStore& preferences) {
+    const auto data = preferences.dataForKey(defaultsKey);
     if (!data)
         return defaults();
     QJsonParseError error;
@@ -219,18 +218,22 @@ AnnotationStyleStore AnnotationStyleStore::load() {
     return *store;
 }
 
-void AnnotationStyleStore::save() const {
-    Platform::preferencesStore().setData(defaultsKey, QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
+void AnnotationStyleStore::save(PreferencesStore& preferences) const {
+    preferences.setData(defaultsKey, QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
 }
 
 namespace {
 class PreferencesStyleStorage final : public AnnotationStyleStorage {
 public:
-    AnnotationStyleStore load() override { return AnnotationStyleStore::load(); }
-    void save(const AnnotationStyleStore& store) override { store.save(); }
+    explicit PreferencesStyleStorage(PreferencesStore& preferences) : preferences_(preferences) {}
+    AnnotationStyleStore load() override { return AnnotationStyleStore::load(preferences_); }
+    void save(const AnnotationStyleStore& store) override { store.save(preferences_); }
+
+private:
+    PreferencesStore& preferences_;
 };
 } // namespace
 
-std::shared_ptr<AnnotationStyleStorage> AnnotationStyleStorage::preferences() {
-    return std::make_shared<PreferencesStyleStorage>();
+std::shared_ptr<AnnotationStyleStorage> AnnotationStyleStorage::preferences(PreferencesStore& preferences) {
+    return std::make_shared<PreferencesStyleStorage>(preferences);
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+class PreferencesStore;
+
 // The editor's remembered style as stored between runs: per-tool maps keyed by the
 // tool's raw value, plus the editor-wide values. Stored as JSON in the preferences.
 struct AnnotationStyleStore {
@@ -42,8 +44,8 @@ struct AnnotationStyleStore {
     static std::optional<AnnotationStyleStore> fromJson(const QJsonObject& object);
 
     // The stored value with missing default widths added, or the defaults.
-    static AnnotationStyleStore load();
-    void save() const;
+    static AnnotationStyleStore load(const PreferencesStore& preferences);
+    void save(PreferencesStore& preferences) const;
 
     friend bool operator==(const AnnotationStyleStore&, const AnnotationStyleStore&) = default;
 };
@@ -55,5 +57,6 @@ public:
     virtual AnnotationStyleStore load() = 0;
     virtual void save(const AnnotationStyleStore& store) = 0;
 
-    static std::shared_ptr<AnnotationStyleStorage> preferences();
+    // The style memory in this preferences store, which outlives the storage.
+    static std::shared_ptr<AnnotationStyleStorage> preferences(PreferencesStore& preferences);
 };

@@ -7,7 +7,6 @@
 #include "capture/editor/AnnotationElementClipboard.h"
 #include "capture/editor/EditorDocumentSession.h"
 #include "platform/Clipboard.h"
-#include "platform/Platform.h"
 
 #include <cmath>
 
@@ -68,7 +67,7 @@ bool EditorElementCommands::copySelected(const Clipboard& clipboard) {
 }
 
 // Copies everything it deletes, in document order, so that a paste restores all of it.
-bool EditorElementCommands::cutSelected() {
+bool EditorElementCommands::cutSelected(const Clipboard& clipboard) {
     if (!session_.selectedID() || !session_.element(*session_.selectedID()))
         return false;
     const auto selected = session_.allSelectedIDs();
@@ -78,7 +77,7 @@ bool EditorElementCommands::cutSelected() {
         if (ids.contains(e.id))
             cut.append(e);
     }
-    AnnotationElementClipboard::shared().copy(cut, Platform::generalClipboard());
+    AnnotationElementClipboard::shared().copy(cut, clipboard);
     deleteSelected();
     return true;
 }

@@ -21,7 +21,7 @@ public:
     void deleteSelected();
     void duplicateSelected();
     bool copySelected(const Clipboard& clipboard);
-    bool cutSelected();
+    bool cutSelected(const Clipboard& clipboard);
     bool pasteElement();
     void changeSelectionLayer(bool forward, bool toEdge);
     void moveSelected(bool forward);

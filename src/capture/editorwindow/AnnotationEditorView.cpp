@@ -2,15 +2,18 @@
 
 #include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/editor/AnnotationEditorController.h"
+#include "platform/PlatformServices.h"
 
 #include <QFrame>
 #include <QPointer>
 #include <QVBoxLayout>
 
-AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controller,
+AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controller, PlatformServices& platform,
                                            std::function<void(AnnotationResult)> onResult,
                                            AnnotationToolbar::Services services, QWidget* parent)
     : QWidget(parent), controller_(controller), onResult_(std::move(onResult)) {
+    if (!services.clipboard)
+        services.clipboard = &platform.generalClipboard();
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -26,7 +29,7 @@ AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controlle
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
     stack->addWidget(divider);
-    canvas_ = new AnnotationCanvasView(controller_, this);
+    canvas_ = new AnnotationCanvasView(controller_, platform, this);
     canvas_->setMinimumSize(minimumCanvasWidth, minimumCanvasHeight);
     stack->addWidget(canvas_, 1);
     setMinimumSize(minimumWidth, minimumHeight);

@@ -11,6 +11,7 @@
 
 class AnnotationCanvasView;
 class AnnotationEditorController;
+class PlatformServices;
 
 class AnnotationEditorView : public QWidget {
     Q_OBJECT
@@ -20,8 +21,9 @@ public:
     static constexpr int minimumWidth = 640;
     static constexpr int minimumHeight = 460;
 
-    // Sets the controller's `onChange` to redraw the canvas.
-    AnnotationEditorView(AnnotationEditorController& controller,
+    // Sets the controller's `onChange` to redraw the canvas. The platform's services serve the
+    // canvas, and the toolbar where `services` leaves a clipboard out; they outlive the view.
+    AnnotationEditorView(AnnotationEditorController& controller, PlatformServices& platform,
                          std::function<void(AnnotationResult)> onResult,
                          AnnotationToolbar::Services services = {}, QWidget* parent = nullptr);
     ~AnnotationEditorView() override;

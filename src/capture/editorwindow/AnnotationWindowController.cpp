@@ -6,6 +6,7 @@
 #include "capture/editor/EditorLanguageServices.h"
 #include "capture/editor/EditorTranslationPipeline.h"
 #include "capture/editorwindow/AnnotationEditorView.h"
+#include "platform/PlatformServices.h"
 #include "shared/localization/Localization.h"
 
 #include <QApplication>
@@ -44,16 +45,18 @@ protected:
 
 } // namespace
 
-std::function<EditorServices()> AnnotationWindowController::systemServices(Scheduler& scheduler) {
-    return [&scheduler] {
-        return EditorServices{scheduler, AnnotationStyleStorage::preferences(),
+std::function<EditorServices()> AnnotationWindowController::systemServices(const CaptureContext& context) {
+    return [context] {
+        return EditorServices{context.scheduler,
+                              AnnotationStyleStorage::preferences(context.services.preferencesStore()),
                               EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
     };
 }
 
-AnnotationWindowController::AnnotationWindowController(std::function<EditorServices()> makeServices,
+AnnotationWindowController::AnnotationWindowController(PlatformServices& platform,
+                                                       std::function<EditorServices()> makeServices,
                                                        AnnotationToolbar::Services toolbarServices)
-    : makeServices_(std::move(makeServices)), toolbarServices_(toolbarServices) {}
+    : platform_(platform), makeServices_(std::move(makeServices)), toolbarServices_(toolbarServices) {}
 
 AnnotationWindowController::~AnnotationWindowController() {
     onResult_ = nullptr;
@@ -88,7 +91,7 @@ void AnnotationWindowController::present(const QImage& image, double scale,
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<AnnotationWindowController> self(this);
     auto* view = new AnnotationEditorView(
-        *controller_,
+        *controller_, platform_,
         [self](const AnnotationResult& result) {
             if (self)
                 self->report(result);

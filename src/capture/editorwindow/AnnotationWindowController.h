@@ -4,6 +4,7 @@
 // closes the window; closing it with the title bar reports cancelled; a second `present`
 // while a window is open cancels the first. Escape in this window only clears the
 // selection.
+#include "capture/context/CaptureContext.h"
 #include "capture/editor/AnnotationAction.h"
 #include "capture/editor/EditorServices.h"
 #include "capture/toolbar/AnnotationToolbar.h"
@@ -17,8 +18,8 @@
 
 class AnnotationEditorController;
 class AnnotationEditorView;
+class PlatformServices;
 class QWidget;
-class Scheduler;
 
 class AnnotationWindowController : public QObject {
     Q_OBJECT
@@ -28,12 +29,14 @@ public:
     // Room for the toolbar and the divider above the image.
     static constexpr double chromeHeight = 52;
 
-    // `makeServices` builds each editor's services.
-    explicit AnnotationWindowController(std::function<EditorServices()> makeServices,
-                                        AnnotationToolbar::Services toolbarServices = {});
+    // `makeServices` builds each editor's services; the platform's serve the editor's canvas
+    // and toolbar. The platform outlives the controller.
+    AnnotationWindowController(PlatformServices& platform, std::function<EditorServices()> makeServices,
+                               AnnotationToolbar::Services toolbarServices = {});
 
-    // The program's editor services over this scheduler, which must outlive the editors.
-    static std::function<EditorServices()> systemServices(Scheduler& scheduler);
+    // The program's editor services over the context's scheduler and preferences, which
+    // must outlive the editors.
+    static std::function<EditorServices()> systemServices(const CaptureContext& context);
     ~AnnotationWindowController() override;
 
     void present(const QImage& image, double scale, std::function<void(AnnotationResult)> onResult);
@@ -51,6 +54,7 @@ private:
     void report(const AnnotationResult& result);
     void close();
 
+    PlatformServices& platform_;
     std::function<EditorServices()> makeServices_;
     AnnotationToolbar::Services toolbarServices_;
     QPointer<QWidget> window_;

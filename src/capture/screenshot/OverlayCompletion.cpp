@@ -38,8 +38,9 @@ namespace {
 
 const QString lastRegionKey = QStringLiteral("screenshot.lastRegionGlobal");
 
-EditorServices systemEditorServices(Scheduler& scheduler) {
-    return EditorServices{scheduler, AnnotationStyleStorage::preferences(),
+EditorServices systemEditorServices(const CaptureContext& context) {
+    return EditorServices{context.scheduler,
+                          AnnotationStyleStorage::preferences(context.services.preferencesStore()),
                           EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
 }
 
@@ -336,12 +337,13 @@ void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image)
 
     editor_ = std::make_unique<AnnotationEditorController>(
         AnnotationDocument(image, view_.scale(), std::nullopt, {}),
-        view_.handOff().editorServices ? view_.handOff().editorServices() : systemEditorServices(scheduler()),
+        view_.handOff().editorServices ? view_.handOff().editorServices()
+                                       : systemEditorServices(view_.context()),
         std::nullopt, true);
     editor_->setTool(AnnotationTool::select);
     editor_->allowsCropTool = false;
 
-    canvas_ = new AnnotationCanvasView(*editor_, &view_);
+    canvas_ = new AnnotationCanvasView(*editor_, services(), &view_);
     canvas_->setGeometry(view_.toWidget(rect).toRect());
     QPointer<ScreenshotOverlayView> self(&view_);
     editor_->onChange = [self, this] {

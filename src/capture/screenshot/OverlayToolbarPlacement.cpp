@@ -7,6 +7,7 @@
 #include "capture/screenshot/FloatingBarContainer.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/toolbar/AnnotationToolbar.h"
+#include "platform/PlatformServices.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -64,7 +65,8 @@ void OverlayToolbarPlacement::addToolbar(const QRectF&) {
         [self, this] {
             if (self)
                 endToolbarDrag();
-        });
+        },
+        AnnotationToolbar::Services{nullptr, &services().generalClipboard(), nullptr});
     installFloatingBar(toolbar, annotationToolbarMinWidth);
 
     // A new tool or selection may change the bar's rows: it is placed again, once the

@@ -155,13 +155,14 @@ class TestCanvasInputX11 : public QObject {
         base.fill(QColor(236, 236, 236));
         controller = std::make_unique<AnnotationEditorController>(
             AnnotationDocument(base, 1.0, std::nullopt, std::move(content)),
-            EditorServices{Platform::scheduler(), AnnotationStyleStorage::preferences(),
+            EditorServices{Platform::scheduler(),
+                           AnnotationStyleStorage::preferences(Platform::preferencesStore()),
                            EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()},
             std::nullopt, false);
         controller->setTool(AnnotationTool::select);
         window = std::make_unique<QWidget>();
         window->setWindowTitle(QStringLiteral("Canvas"));
-        canvas = new AnnotationCanvasView(*controller, window.get());
+        canvas = new AnnotationCanvasView(*controller, Platform::services(), window.get());
         canvas->setGeometry(0, 0, imageSize.width(), imageSize.height());
         controller->onChange = [this] { canvas->controllerDidChange(); };
         window->resize(imageSize);

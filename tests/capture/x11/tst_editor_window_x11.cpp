@@ -1,6 +1,7 @@
 // The editor window as a person uses it: opened with `present`, managed by openbox, and
 // driven only by real input from a second X client (pointer, keys, wheel), with what it
 // reports recorded.
+#include "../CaptureContextTestSupport.h"
 #include "../EditorTestSupport.h"
 #include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/editor/AnnotationElementClipboard.h"
@@ -189,10 +190,11 @@ class TestEditorWindowX11 : public QObject {
     std::unique_ptr<WindowManagerSession> windowManager;
     std::unique_ptr<XTestInput> input;
     std::unique_ptr<ScopedPreferencesStore> defaults;
+    std::optional<TestCaptureContext> capture;
     std::unique_ptr<QProcess> clipboardOwner;
     QList<AnnotationResult> results;
 
-    // The editor window as the composition root makes it, for the whole program.
+    // The editor window as the composition root makes it, over each test's services.
     static inline std::unique_ptr<AnnotationWindowController> editorWindow;
     static AnnotationWindowController& windows() { return *editorWindow; }
     static AnnotationEditorController& controller() { return *windows().controller(); }
@@ -299,11 +301,14 @@ private slots:
         QVERIFY(input->isConnected());
         if (QStandardPaths::findExecutable("xclip").isEmpty())
             QFAIL("xclip is a dependency of these tests (scripts/packages/editor.list)");
-        editorWindow = std::make_unique<AnnotationWindowController>(
-            AnnotationWindowController::systemServices(Platform::scheduler()));
     }
     void cleanupTestCase() { editorWindow.reset(); }
-    void init() { defaults = std::make_unique<ScopedPreferencesStore>(); }
+    void init() {
+        defaults = std::make_unique<ScopedPreferencesStore>();
+        capture.emplace(Platform::services());
+        editorWindow = std::make_unique<AnnotationWindowController>(
+            Platform::services(), AnnotationWindowController::systemServices(capture->context));
+    }
     void cleanup() {
         input->moveTo(QPoint(5, 5));
         if (QWidget* window = windows().window())
@@ -318,6 +323,8 @@ private slots:
             if (qobject_cast<QColorDialog*>(widget))
                 widget->hide();
         }
+        editorWindow.reset();
+        capture.reset();
         defaults.reset();
         AnnotationElementClipboard::shared().elements.clear();
         AnnotationElementClipboard::shared().copiedAtChangeCount.reset();
