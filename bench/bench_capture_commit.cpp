@@ -161,8 +161,8 @@ private:
 
 // The overlay as it stands when the user presses Return over an annotated region that
 // covers its display; it goes away when it hands the capture on, as the session closes it.
-ScreenshotOverlayView* annotatingOverlay(const AnnotationDocument& document) {
-    auto* view = new ScreenshotOverlayView(document.base, 1, ScreenshotOverlayMode::annotate);
+ScreenshotOverlayView* annotatingOverlay(const CaptureContext& context, const AnnotationDocument& document) {
+    auto* view = new ScreenshotOverlayView(context, document.base, 1, ScreenshotOverlayMode::annotate);
     view->setWindowFlag(Qt::FramelessWindowHint);
     view->setGeometry(QRect(QPoint(0, 0), pixels));
     view->show();
@@ -172,7 +172,8 @@ ScreenshotOverlayView* annotatingOverlay(const AnnotationDocument& document) {
     selection.regionCornerRadius = cornerRadius;
     view->completion().setEditorForTesting(std::make_unique<AnnotationEditorController>(
         document,
-        EditorServices{Platform::scheduler(), AnnotationStyleStorage::preferences(),
+        EditorServices{context.scheduler,
+                       AnnotationStyleStorage::preferences(context.services.preferencesStore()),
                        EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()}));
     // Its first paint comes before the measured span.
     for (int i = 0; i < 3; ++i)
@@ -205,7 +206,8 @@ Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const 
         controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
         controllers.coordinatorServices());
 
-    ScreenshotOverlayView* overlay = oldPath ? nullptr : annotatingOverlay(document);
+    ScreenshotOverlayView* overlay =
+        oldPath ? nullptr : annotatingOverlay(controllers.captureContext(), document);
     StallWatch watch;
     watch.start();
     if (overlay) {
