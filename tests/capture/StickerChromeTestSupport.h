@@ -5,6 +5,7 @@
 #include "capture/stickers/PinnedImageControlsOverlay.h"
 #include "capture/stickers/PinnedImagePanel.h"
 #include "capture/stickers/PinnedImageSessionController.h"
+#include "capture/stickers/PinnedImageZoomHUD.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "preview/MediaPlayback.h"
 #include "shared/UiTestSupport.h"

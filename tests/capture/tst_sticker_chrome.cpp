@@ -7,6 +7,7 @@
 #include "capture/stickers/PinnedImageChromePanel.h"
 #include "capture/stickers/PinnedImageChromeSlider.h"
 #include "capture/stickers/PinnedImageControlsHostingView.h"
+#include "shared/ui/SymbolIcons.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -78,8 +79,9 @@ private slots:
         QTest::newRow("image with text selection")
             << ChromeKind::imageWithTextSelection << wide << QRectF(108, 506, 57, 32)
             << QRectF(225, 506, 150, 32) << QRectF(410, 506, 82, 32);
-        QTest::newRow("video") << ChromeKind::video << wide << QRectF(108, 506, 158, 32)
-                               << QRectF(225, 506, 150, 32) << QRectF(410, 506, 82, 32);
+        // The wide transport does not leave room to spread: packed, then centred.
+        QTest::newRow("video") << ChromeKind::video << wide << QRectF(97, 506, 158, 32)
+                               << QRectF(263, 506, 150, 32) << QRectF(421, 506, 82, 32);
         QTest::newRow("text: font-size toggle, no edit")
             << ChromeKind::text << wide << QRectF(108, 506, 32, 32) << QRectF(225, 506, 150, 32)
             << QRectF(410, 506, 82, 32);
