@@ -2,6 +2,7 @@
 
 #include "capture/stickers/PinnedCardHitTesting.h"
 #include "capture/stickers/PinnedImagePanel.h"
+#include "capture/stickers/PinnedStickerUserFocus.h"
 #include "platform/Screens.h"
 #include "shared/ui/ClickCounter.h"
 
@@ -107,11 +108,7 @@ QPointF PinnedCardBackingView::screenPoint(const QMouseEvent* event) const {
 }
 
 void PinnedCardBackingView::openKeyGate() {
-    auto* panel = qobject_cast<PinnedImagePanel*>(window());
-    if (!panel)
-        return;
-    panel->allowUserInitiatedKey();
-    panel->activateInFront();
+    PinnedStickerUserFocus::activateWindowOf(this);
 }
 
 void PinnedCardBackingView::mouseMoveEvent(QMouseEvent* event) {
