@@ -112,15 +112,15 @@ PinnedImageTransformControlsView::PinnedImageTransformControlsView(
 }
 
 void PinnedImageTransformControlsView::refresh() {
-    rotate_->update(QStringLiteral("rotate.right"), L(QStringLiteral("sticker.rotate90.help")), false,
-                    onRotate_);
+    rotate_->setContent(QStringLiteral("rotate.right"), L(QStringLiteral("sticker.rotate90.help")), false,
+                        onRotate_);
     if (!selection_)
         return;
     const bool selecting = session_.isSelectingImageText();
-    selection_->update(checkOr(selecting, "text.viewfinder"),
-                       L(selecting ? QStringLiteral("sticker.finishSelecting.help")
-                                   : QStringLiteral("sticker.selectText.help")),
-                       selecting, onToggleImageTextSelection_);
+    selection_->setContent(checkOr(selecting, "text.viewfinder"),
+                           L(selecting ? QStringLiteral("sticker.finishSelecting.help")
+                                       : QStringLiteral("sticker.selectText.help")),
+                           selecting, onToggleImageTextSelection_);
 }
 
 PinnedTextEditView::PinnedTextEditView(PinnedImageSessionController& session,
@@ -133,7 +133,7 @@ PinnedTextEditView::PinnedTextEditView(PinnedImageSessionController& session,
 
 void PinnedTextEditView::refresh() {
     const bool editing = session_.isEditingText();
-    button_->update(
+    button_->setContent(
         checkOr(editing, "square.and.pencil"),
         L(editing ? QStringLiteral("sticker.finishEditing.help") : QStringLiteral("sticker.editText.help")),
         editing, onToggleEdit_);
@@ -149,7 +149,7 @@ PinnedBrowseToggleView::PinnedBrowseToggleView(PinnedImageSessionController& ses
 
 void PinnedBrowseToggleView::refresh() {
     const bool browsing = session_.isBrowsingContent();
-    button_->update(
+    button_->setContent(
         checkOr(browsing, "cursorarrow.click.2"),
         L(browsing ? QStringLiteral("sticker.finishBrowsing.help") : QStringLiteral("sticker.browse.help")),
         browsing, onToggle_);
@@ -164,8 +164,8 @@ PinnedFontSizeToggleButton::PinnedFontSizeToggleButton(PinnedImageSessionControl
 }
 
 void PinnedFontSizeToggleButton::refresh() {
-    update(QStringLiteral("textformat.size"), L(QStringLiteral("preview.fontSize")),
-           session_.showsFontSizeSlider(), onToggle_);
+    setContent(QStringLiteral("textformat.size"), L(QStringLiteral("preview.fontSize")),
+               session_.showsFontSizeSlider(), onToggle_);
 }
 
 // MARK: sliders
@@ -265,9 +265,9 @@ PinnedVideoControlsView::PinnedVideoControlsView(MediaPlayback& playback, QWidge
 
 void PinnedVideoControlsView::refresh() {
     const bool playing = playback_.isPlaying();
-    play_->update(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
-                  L(playing ? QStringLiteral("sticker.pauseVideo") : QStringLiteral("sticker.playVideo")),
-                  false, [this] { playback_.togglePlayPause(); });
+    play_->setContent(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
+                      L(playing ? QStringLiteral("sticker.pauseVideo") : QStringLiteral("sticker.playVideo")),
+                      false, [this] { playback_.togglePlayPause(); });
     slider()->setValue(playback_.progress());
     valueLabel()->setText(elapsedText(playback_.progress(), playback_.duration()));
 }
@@ -284,12 +284,12 @@ PinnedImageActionsView::PinnedImageActionsView(std::function<void()> onCopy, std
     }
     if (onEdit) {
         edit_ = addButton();
-        edit_->update(QStringLiteral("pencil.tip.crop.circle"), L(QStringLiteral("sticker.edit.help")), false,
-                      std::move(onEdit));
+        edit_->setContent(QStringLiteral("pencil.tip.crop.circle"), L(QStringLiteral("sticker.edit.help")),
+                          false, std::move(onEdit));
     }
     // These two read the same in every language.
     copy_ = addButton();
-    copy_->update(QStringLiteral("doc.on.doc"), QStringLiteral("Copy"), false, std::move(onCopy));
+    copy_->setContent(QStringLiteral("doc.on.doc"), QStringLiteral("Copy"), false, std::move(onCopy));
     close_ = addButton();
-    close_->update(QStringLiteral("xmark"), QStringLiteral("Close"), false, std::move(onClose));
+    close_->setContent(QStringLiteral("xmark"), QStringLiteral("Close"), false, std::move(onClose));
 }

@@ -31,8 +31,8 @@ PinnedImageChromeIconButtonView::~PinnedImageChromeIconButtonView() {
         AnnotationTooltip::shared().cancel();
 }
 
-void PinnedImageChromeIconButtonView::update(const QString& systemSymbolName, const QString& help,
-                                             bool isActive, std::function<void()> action) {
+void PinnedImageChromeIconButtonView::setContent(const QString& systemSymbolName, const QString& help,
+                                                 bool isActive, std::function<void()> action) {
     systemSymbolName_ = systemSymbolName;
     isActive_ = isActive;
     onClick = std::move(action);
@@ -42,7 +42,7 @@ void PinnedImageChromeIconButtonView::update(const QString& systemSymbolName, co
         if (sensor_->isInside() && !help_.isEmpty())
             AnnotationTooltip::shared().show(help_, hoverFrame_, AnnotationTooltip::placementFor(this));
     }
-    QWidget::update();
+    update();
 }
 
 QSize PinnedImageChromeIconButtonView::sizeHint() const {
@@ -90,7 +90,7 @@ void PinnedImageChromeIconButtonView::hoverChanged(bool inside, std::optional<QR
     hoverFrame_ = frame;
     if (hovered != isHovered_) {
         isHovered_ = hovered;
-        QWidget::update();
+        update();
     }
     if (inside && !help_.isEmpty())
         AnnotationTooltip::shared().show(help_, frame, AnnotationTooltip::placementFor(this));
@@ -130,7 +130,7 @@ void PinnedImageChromeIconButtonView::changeEvent(QEvent* event) {
             isHovered_ = false;
             isPressed_ = false;
         }
-        QWidget::update();
+        update();
     }
     QWidget::changeEvent(event);
 }

@@ -37,9 +37,10 @@ public:
     explicit PinnedImageChromeIconButtonView(QWidget* parent = nullptr);
     ~PinnedImageChromeIconButtonView() override;
 
-    // Sets everything the button shows and does at once, then redraws.
-    void update(const QString& systemSymbolName, const QString& help, bool isActive,
-                std::function<void()> action);
+    // Sets everything the button shows and does at once, then redraws; the views call it
+    // whenever what they read changes.
+    void setContent(const QString& systemSymbolName, const QString& help, bool isActive,
+                    std::function<void()> action);
 
     QString systemSymbolName() const { return systemSymbolName_; }
     QString help() const { return help_; }

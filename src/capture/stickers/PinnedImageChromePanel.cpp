@@ -79,7 +79,9 @@ QSizeF PinnedImageChromePanel::fittingSize() {
 
 void PinnedImageChromePanel::setAlpha(double alpha) {
     alpha_ = std::clamp(alpha, 0.0, 1.0);
-    panel_->setWindowOpacity(alpha_);
+    // Without a compositing manager a window shows opaque whatever its opacity.
+    if (windows_.isCompositing())
+        panel_->setWindowOpacity(alpha_);
 }
 
 void PinnedImageChromePanel::attachTo(PinnedImagePanel& parent) {
