@@ -207,6 +207,45 @@ const QHash<QString, Symbol>& table() {
             tick.lineTo(side * 0.72, side * 0.35);
             painter.fillPath(disc.subtracted(stroker.createStroke(tick)), Qt::black);
         });
+        // A sticker's chrome
+        themed("rotate.right", "object-rotate-right-symbolic");
+        themed("square.and.pencil", "document-edit-symbolic");
+        drawn("cursorarrow.click.2", [](QPainter& painter, double side) {
+            // A pointer arrow with two click rays at its tip.
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            QPainterPath arrow;
+            arrow.moveTo(6, 5);
+            arrow.lineTo(6, 15);
+            arrow.lineTo(8.4, 12.6);
+            arrow.lineTo(10.2, 16);
+            arrow.lineTo(11.8, 15.2);
+            arrow.lineTo(10, 11.9);
+            arrow.lineTo(13.4, 11.6);
+            arrow.closeSubpath();
+            painter.fillPath(arrow, Qt::black);
+            painter.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(6, 0.8), QPointF(6, 2.8));
+            painter.drawLine(QPointF(1.5, 5), QPointF(3.5, 5));
+            painter.drawLine(QPointF(2.6, 1.6), QPointF(4, 3));
+            painter.drawLine(QPointF(9.4, 1.6), QPointF(8, 3));
+            painter.restore();
+        });
+        drawn("textformat.size", [](QPainter& painter, double side) {
+            // A large and a small letter A side by side.
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            QFont large(QStringLiteral("Nimbus Sans"));
+            large.setPixelSize(13);
+            large.setBold(true);
+            QFont small = large;
+            small.setPixelSize(8);
+            QPainterPath path;
+            path.addText(QPointF(0.5, 14), large, QStringLiteral("A"));
+            path.addText(QPointF(10, 14), small, QStringLiteral("A"));
+            painter.fillPath(path, Qt::black);
+            painter.restore();
+        });
         // The annotation editor's toolbar
         SymbolIconsEditor::addSymbols(
             [&themed](const char* name, const char* icon) { themed(name, icon); },

@@ -1,0 +1,74 @@
+#pragma once
+// One group of a sticker's chrome in its own small panel: attached to the sticker window
+// (at its level, above it, never focused), placed outside the sticker's bounds, and faded
+// in and out. A fade-out orders the panel out only if nothing was asked of it since it
+// began.
+#include "platform/Scheduler.h"
+
+#include <QRectF>
+#include <memory>
+
+class PanelWindows;
+class PinnedImageControlsHostingView;
+class PinnedImagePanel;
+class QWidget;
+class Screens;
+
+class PinnedImageChromePanel final {
+public:
+    static constexpr double fadeSeconds = 0.16;
+
+    enum class Content {
+        // A group: a capsule that takes the pointer.
+        group,
+        // The drag strip behind the groups: clear. Without a compositing manager nothing can
+        // be clear, so it shows nothing and takes no pointer.
+        clear,
+    };
+
+    // rootView: the group's content (none for the drag strip); the panel takes it.
+    PinnedImageChromePanel(PanelWindows& windows, const Screens& screens, Scheduler& scheduler,
+                           QWidget* rootView, Content content = Content::group);
+    ~PinnedImageChromePanel();
+    PinnedImageChromePanel(const PinnedImageChromePanel&) = delete;
+    PinnedImageChromePanel& operator=(const PinnedImageChromePanel&) = delete;
+
+    QWidget& panel() const { return *panel_; }
+    PinnedImageControlsHostingView& hostingView() const { return *hostingView_; }
+    int fadeGeneration() const { return fadeGeneration_; }
+    // The panel's alpha: 0 is clear, 1 opaque.
+    double alpha() const { return alpha_; }
+    bool isOnScreen() const;
+    // The sticker the panel is attached to, if any.
+    QWidget* parentWindow() const;
+
+    // Global screen coordinates, y upwards; whole points.
+    QRectF frame() const { return frame_; }
+    void setFrame(const QRectF& frame);
+    QSizeF fittingSize();
+
+    // Attached above the parent and faded in over 0.16 s.
+    void show(PinnedImagePanel& parent);
+    // At the alpha at once; at 0.001 or less detached and ordered out.
+    void setRevealAlpha(double alpha, PinnedImagePanel& parent);
+    // Faded out over 0.16 s, then detached and ordered out; at once when not on screen.
+    void hide();
+
+private:
+    void attachTo(PinnedImagePanel& parent);
+    void orderOut();
+    void setAlpha(double alpha);
+    void fadeTo(double target, bool orderOutAtEnd);
+    void applyShape();
+
+    PanelWindows& windows_;
+    const Screens& screens_;
+    Scheduler& scheduler_;
+    Content content_;
+    std::unique_ptr<QWidget> panel_;
+    PinnedImageControlsHostingView* hostingView_ = nullptr;
+    QRectF frame_;
+    double alpha_ = 1;
+    int fadeGeneration_ = 0;
+    ScheduledWork fade_;
+};

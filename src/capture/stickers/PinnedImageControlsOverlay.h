@@ -1,0 +1,112 @@
+#pragma once
+// The chrome of one sticker: up to three groups of controls in small panels attached to the
+// sticker window, in a row 6 points above its top edge (the leading per-kind tool, the
+// opacity or font-size slider, the actions), over a clear drag strip that spans the row so
+// that the gaps between the groups also react to the pointer and drag the sticker. It lays
+// the row out against the sticker's frame, shows, reveals, follows and hides it, and tells
+// its owner, the sticker's window controller, where the pointer is and when a chrome drag
+// begins and ends. Main thread.
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QRectF>
+#include <functional>
+#include <memory>
+
+class MediaPlayback;
+class PanelWindows;
+class PinnedImageChromePanel;
+class PinnedImagePanel;
+class PinnedImageSessionController;
+class Scheduler;
+class Screens;
+
+class PinnedImageControlsOverlay final {
+public:
+    struct Options {
+        // The sticker plays this video: the leading group is its transport.
+        MediaPlayback* videoPlayback = nullptr;
+        // Still pictures: rotate (and select text where pictures can be read).
+        bool showsImageTransforms = false;
+        bool showsImageTextSelection = false;
+        // Text stickers: the edit toggle leads, the centre chooses between font size and
+        // opacity, and the actions start with the font-size toggle.
+        bool showsTextFontSize = false;
+        // PDF, link and document stickers.
+        bool showsBrowseToggle = false;
+        std::function<void()> onCopy;
+        std::function<void()> onClose;
+        // Optional: no edit button without it.
+        std::function<void()> onEdit;
+        std::function<void()> onRotate;
+        std::function<void()> onToggleTextEditing;
+        std::function<void()> onToggleImageTextSelection;
+        // Optional: no browse toggle, no font-size toggle without them.
+        std::function<void()> onToggleBrowsing;
+        std::function<void()> onToggleFontSizeSlider;
+    };
+
+    static constexpr double gapAbove = 6;
+
+    PinnedImageControlsOverlay(PinnedImageSessionController& session, PanelWindows& windows,
+                               const Screens& screens, Scheduler& scheduler, Options options);
+    ~PinnedImageControlsOverlay();
+    PinnedImageControlsOverlay(const PinnedImageControlsOverlay&) = delete;
+    PinnedImageControlsOverlay& operator=(const PinnedImageControlsOverlay&) = delete;
+
+    // Lays the row out against the anchor (the sticker's frame, global screen coordinates,
+    // y upwards) and fades the groups in above the sticker. The row then follows the
+    // sticker's moves until hidden.
+    void show(const QRectF& anchor, PinnedImagePanel& parent);
+    // The same at once at the alpha; at 0.001 or less the groups go and the chrome counts as hidden.
+    void reveal(double alpha, const QRectF& anchor, PinnedImagePanel& parent);
+    // Lays the row out again while it is visible.
+    void reposition(const QRectF& anchor);
+    // Fades every group out and clears the hover flags, reporting nothing.
+    void hide();
+    // The anchor united with the groups' frames of the last layout.
+    QRectF interactionFrame(const QRectF& anchor) const;
+
+    bool isVisible() const { return isVisible_; }
+    static constexpr bool prefersChromeOutside = true;
+    bool rotateHovered() const { return rotateHovered_; }
+    bool opacityHovered() const { return opacityHovered_; }
+    bool actionsHovered() const { return actionsHovered_; }
+    bool stripHovered() const { return stripHovered_; }
+
+    std::function<void()> onPointerMoved;
+    // Every hover change of any group, with whether the pointer is over some part of the chrome.
+    std::function<void(bool)> onPointerPresenceChanged;
+    std::function<void(bool)> onDragStateChanged;
+
+    // The panels; the leading one and one of the two centre ones may be absent.
+    PinnedImageChromePanel* rotateChrome() const { return rotateChrome_.get(); }
+    PinnedImageChromePanel* opacityChrome() const { return opacityChrome_.get(); }
+    PinnedImageChromePanel* fontSizeChrome() const { return fontSizeChrome_.get(); }
+    PinnedImageChromePanel* actionsChrome() const { return actionsChrome_.get(); }
+    PinnedImageChromePanel* dragStripChrome() const { return dragStripChrome_.get(); }
+
+private:
+    // Present panels in the order they are shown and hidden: strip, leading, centre, trailing.
+    QList<PinnedImageChromePanel*> panels() const;
+    PinnedImageChromePanel* centre() const;
+    void layout(const QRectF& anchor);
+    void wire(PinnedImageChromePanel& panel, bool PinnedImageControlsOverlay::*flag);
+    void hoverChanged();
+    void follow(PinnedImagePanel& parent);
+    void stopFollowing();
+
+    PinnedImageSessionController& session_;
+    std::unique_ptr<PinnedImageChromePanel> rotateChrome_;
+    std::unique_ptr<PinnedImageChromePanel> opacityChrome_;
+    std::unique_ptr<PinnedImageChromePanel> fontSizeChrome_;
+    std::unique_ptr<PinnedImageChromePanel> actionsChrome_;
+    std::unique_ptr<PinnedImageChromePanel> dragStripChrome_;
+    bool isVisible_ = false;
+    bool rotateHovered_ = false;
+    bool opacityHovered_ = false;
+    bool actionsHovered_ = false;
+    bool stripHovered_ = false;
+    QPointer<PinnedImagePanel> followed_;
+    QMetaObject::Connection following_;
+};
