@@ -2,6 +2,7 @@
 
 #include "capture/stickers/PinnedCardHitTesting.h"
 #include "capture/stickers/PinnedImagePanel.h"
+#include "capture/stickers/PinnedImageResizeCursors.h"
 #include "capture/stickers/PinnedStickerUserFocus.h"
 #include "platform/Screens.h"
 #include "shared/ui/ClickCounter.h"
@@ -39,24 +40,6 @@ bool PinnedCardBackingView::takesPointAt(const QPointF& layerPoint) const {
     const QRectF bounds(0, 0, width(), height());
     return isVisible() && bounds.contains(layerPoint) &&
            !PinnedCardHitPolicy::yieldsToContent(layerPoint, bounds, reservedBottom_);
-}
-
-Qt::CursorShape PinnedCardBackingView::cursorShape(PinnedImageResizeEdge edge) {
-    switch (edge) {
-    case PinnedImageResizeEdge::left:
-    case PinnedImageResizeEdge::right:
-        return Qt::SizeHorCursor;
-    case PinnedImageResizeEdge::top:
-    case PinnedImageResizeEdge::bottom:
-        return Qt::SizeVerCursor;
-    case PinnedImageResizeEdge::topLeft:
-    case PinnedImageResizeEdge::bottomRight:
-        return Qt::SizeFDiagCursor;
-    case PinnedImageResizeEdge::topRight:
-    case PinnedImageResizeEdge::bottomLeft:
-        return Qt::SizeBDiagCursor;
-    }
-    return Qt::ArrowCursor;
 }
 
 void PinnedCardBackingView::updateMask() {
@@ -115,7 +98,7 @@ void PinnedCardBackingView::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) {
         event->accept();
         if (resizeStart_) {
-            setCursor(cursorShape(resizeStart_->edge));
+            setCursor(PinnedImageResizeCursors::shapeFor(resizeStart_->edge));
             if (onResizeEdge)
                 onResizeEdge(resizeStart_->frame, resizeStart_->edge, resizeStart_->screen,
                              screenPoint(event));
@@ -135,7 +118,7 @@ void PinnedCardBackingView::mouseMoveEvent(QMouseEvent* event) {
         onPointerMoved();
     if (!resizeStart_) {
         const auto edge = edgeAt(layerPoint(event->position()));
-        setCursor(edge ? QCursor(cursorShape(*edge)) : idleCursor);
+        setCursor(edge ? QCursor(PinnedImageResizeCursors::shapeFor(*edge)) : idleCursor);
     }
 }
 
@@ -146,7 +129,7 @@ void PinnedCardBackingView::leftPress(QMouseEvent* event, int clickCount) {
     auto* panel = qobject_cast<PinnedImagePanel*>(window());
     if (const auto edge = edgeAt(layerPoint(event->position()))) {
         resizeStart_ = ResizeStart{*edge, panel ? panel->frame() : QRectF(), screenPoint(event)};
-        setCursor(cursorShape(*edge));
+        setCursor(PinnedImageResizeCursors::shapeFor(*edge));
         return;
     }
     if (clickCount < 2) {

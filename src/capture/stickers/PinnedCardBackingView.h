@@ -48,7 +48,6 @@ public:
     std::optional<PinnedImageResizeEdge> edgeAt(const QPointF& layerPoint) const;
     // Whether the layer takes a press at the layer point (else the content below does).
     bool takesPointAt(const QPointF& layerPoint) const;
-    static Qt::CursorShape cursorShape(PinnedImageResizeEdge edge);
 
     bool didDrag() const { return didDrag_; }
     std::optional<PinnedImageResizeEdge> resizingEdge() const {

@@ -1,6 +1,7 @@
 #include "capture/stickers/PinnedContentInteractionHostView.h"
 
 #include "capture/stickers/PinnedImagePanel.h"
+#include "capture/stickers/PinnedImageResizeCursors.h"
 #include "capture/stickers/PinnedStickerUserFocus.h"
 #include "platform/Screens.h"
 
@@ -13,24 +14,6 @@
 #include <cmath>
 
 namespace {
-
-Qt::CursorShape cursorShape(PinnedImageResizeEdge edge) {
-    switch (edge) {
-    case PinnedImageResizeEdge::left:
-    case PinnedImageResizeEdge::right:
-        return Qt::SizeHorCursor;
-    case PinnedImageResizeEdge::top:
-    case PinnedImageResizeEdge::bottom:
-        return Qt::SizeVerCursor;
-    case PinnedImageResizeEdge::topLeft:
-    case PinnedImageResizeEdge::bottomRight:
-        return Qt::SizeFDiagCursor;
-    case PinnedImageResizeEdge::topRight:
-    case PinnedImageResizeEdge::bottomLeft:
-        return Qt::SizeBDiagCursor;
-    }
-    return Qt::ArrowCursor;
-}
 
 // Depth first, in child order; a scroll area is taken at once, without looking inside it.
 QAbstractScrollArea* firstScrollArea(QWidget* root, const QWidget* skipped) {
@@ -136,7 +119,7 @@ void PinnedContentInteractionHostView::mousePressEvent(QMouseEvent* event) {
     clearGesture();
     if (const auto edge = resizeEdgeAt(event->position())) {
         resizeStart_ = ResizeStart{*edge, windowFrame(), screenLocation};
-        QGuiApplication::setOverrideCursor(QCursor(cursorShape(*edge)));
+        QGuiApplication::setOverrideCursor(QCursor(PinnedImageResizeCursors::shapeFor(*edge)));
     } else {
         dragStartScreenLocation_ = screenLocation;
         dragStartWindowOrigin_ = windowFrame().topLeft();
@@ -167,7 +150,7 @@ void PinnedContentInteractionHostView::mouseMoveEvent(QMouseEvent* event) {
     // Only a side under the pointer changes the cursor; elsewhere it stays as it is.
     if (windowFrame().contains(screenLocation))
         if (const auto edge = resizeEdgeAt(event->position()))
-            setCursor(cursorShape(*edge));
+            setCursor(PinnedImageResizeCursors::shapeFor(*edge));
 }
 
 void PinnedContentInteractionHostView::mouseReleaseEvent(QMouseEvent* event) {

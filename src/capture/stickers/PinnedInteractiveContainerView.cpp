@@ -1,5 +1,6 @@
 #include "capture/stickers/PinnedInteractiveContainerView.h"
 
+#include "capture/stickers/PinnedImageResizeCursors.h"
 #include "capture/stickers/PinnedStickerLog.h"
 #include "capture/stickers/PinnedStickerStateOverlay.h"
 #include "capture/stickers/PinnedStickerUserFocus.h"
@@ -18,24 +19,6 @@ namespace {
 
 QString flag(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-Qt::CursorShape cursorFor(PinnedImageResizeEdge edge) {
-    switch (edge) {
-    case PinnedImageResizeEdge::left:
-    case PinnedImageResizeEdge::right:
-        return Qt::SizeHorCursor;
-    case PinnedImageResizeEdge::top:
-    case PinnedImageResizeEdge::bottom:
-        return Qt::SizeVerCursor;
-    case PinnedImageResizeEdge::topRight:
-    case PinnedImageResizeEdge::bottomLeft:
-        return Qt::SizeBDiagCursor;
-    case PinnedImageResizeEdge::topLeft:
-    case PinnedImageResizeEdge::bottomRight:
-        return Qt::SizeFDiagCursor;
-    }
-    return Qt::ArrowCursor;
 }
 
 // The points of a w × h box that edgeAt() puts on an edge: bands of 8 along the sides,
@@ -91,10 +74,10 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         if (container_->resizeStart_) {
-            setCursor(cursorFor(container_->resizeStart_->edge));
+            setCursor(PinnedImageResizeCursors::shapeFor(container_->resizeStart_->edge));
             container_->edgeDragged(event->globalPosition());
         } else if (auto edge = PinnedInteractiveContainerView::edgeAt(event->position(), size())) {
-            setCursor(cursorFor(*edge));
+            setCursor(PinnedImageResizeCursors::shapeFor(*edge));
         }
         event->accept();
     }
@@ -268,7 +251,7 @@ void PinnedInteractiveContainerView::edgePressed(const QPointF& local, const QPo
         return;
     PinnedStickerUserFocus::activateWindowOf(this);
     resizeStart_ = ResizeStart{*edge, currentWindowFrame(), screens_.fromQt(global)};
-    edgeGrips_->setCursor(cursorFor(*edge));
+    edgeGrips_->setCursor(PinnedImageResizeCursors::shapeFor(*edge));
 }
 
 void PinnedInteractiveContainerView::edgeDragged(const QPointF& global) {

@@ -20,6 +20,9 @@ public:
     // Marks one window; a mapped window asks the window manager, an unmapped one
     // carries the states into its next mapping.
     static void keepOutOfTaskbar(QWindow& window);
+    // Asks the window manager for the same states on a window it already manages (or is
+    // about to: a request after the map request reaches it once it manages the window).
+    static void askManagerToKeepOutOfTaskbar(QWindow& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,21 +15,10 @@
 
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
 xcb_connection_t* x11Connection() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-                              nullptr),
-        &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
 }
 
 // The region in the window's device pixels.
@@ -76,29 +65,10 @@ void X11PanelWindows::willShow(QWidget& panel) {
 void X11PanelWindows::didShow(QWidget& panel) {
     // A window manager drops the states of a window it saw unmapped; asking again after the
     // map request, on the same connection, reaches it once it manages the window.
-    xcb_connection_t* connection = x11Connection();
     const PanelWindowState* panelState = state(panel);
-    if (!connection || !panel.windowHandle() || !panelState || panelState->role == PanelRole::readout)
-        return;
-    const xcb_atom_t netState = internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    const xcb_atom_t skipPager = internAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
-    if (netState == XCB_ATOM_NONE)
-        return;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(panel.winId());
-    message.type = netState;
-    message.data.data32[0] = 1; // add
-    message.data.data32[1] = skipTaskbar;
-    message.data.data32[2] = skipPager;
-    message.data.data32[3] = 1; // from an application
-    xcb_send_event(connection, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    if (QWindow* window = panel.windowHandle();
+        window && panelState && panelState->role != PanelRole::readout)
+        X11ActivationPolicy::askManagerToKeepOutOfTaskbar(*window);
 }
 
 void X11PanelWindows::applyShape(QWidget& panel, const PanelWindowState& state) {
