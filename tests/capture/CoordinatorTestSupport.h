@@ -132,7 +132,8 @@ public:
     bool translating = false;
     std::function<void(const AnnotationResult&)> onResult;
     QUuid pin(const PinnedContentPayload& payload, QWindow* near, bool allowsInitialKey,
-              std::optional<QRectF> preferredFrame, double cascadeOffset) override {
+              std::optional<QRectF> preferredFrame, double cascadeOffset, std::optional<double>,
+              std::optional<QPointF>, std::optional<PinnedStickerRestoreState>, bool) override {
         events << "sticker";
         pins.append({payload, near, allowsInitialKey, preferredFrame, cascadeOffset});
         return QUuid::createUuid();

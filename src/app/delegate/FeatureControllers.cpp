@@ -14,7 +14,7 @@
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/scroll/ScrollCaptureController.h"
-#include "capture/stickers/PinnedImageManager.h"
+#include "capture/stickers/PinnedImageWindowManager.h"
 #include "capture/translate/RegionTranslationController.h"
 #include "capture/translate/TranslationAvailability.h"
 #include "clipboard/ThumbnailMaker.h"
@@ -22,6 +22,7 @@
 #include "recognition/TextRecognizer.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settings/SettingsStore.h"
+#include "shared/ui/SaveFileDialog.h"
 #include "shared/ui/ScreenshotToast.h"
 #include "translation/TranslationDiagnostics.h"
 
@@ -51,9 +52,24 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
     made.regions = regions_.get();
     made.translationCards = translationCards_.get();
     made.translationAvailability = &TranslationAvailability::system();
-    made.makeStickers = [editor = editorWindow_.get(), screens = &services_.screens()] {
-        return PinnedImageManager::make(
-            *screens, [editor](const QImage& image, std::function<void(const AnnotationResult&)> onResult) {
+    made.makeStickers = [this] {
+        PinnedStickerServices stickers{services_.panelWindows(),
+                                       services_.screens(),
+                                       context_.scheduler,
+                                       services_.globalPointerEvents(),
+                                       services_.windowServer(),
+                                       services_.applicationIcons(),
+                                       services_.preferencesStore(),
+                                       services_.generalClipboard(),
+                                       textRecognizer_,
+                                       services_.imageAnalyzerEngine(),
+                                       SaveFileDialog::system(),
+                                       [] { return TranslationAvailability::system().isAvailable(); },
+                                       {}};
+        AnnotationWindowController* editor = editorWindow_.get();
+        return std::make_unique<PinnedImageWindowManager>(
+            std::move(stickers),
+            [editor](const QImage& image, std::function<void(const AnnotationResult&)> onResult) {
                 editor->present(image, 1, [onResult = std::move(onResult)](const AnnotationResult& result) {
                     if (onResult)
                         onResult(result);

@@ -1,0 +1,386 @@
+#include "capture/stickers/PinnedImageWindowController.h"
+
+#include "annotation/render/DropShadowDecorator.h"
+#include "capture/stickers/PinnedContentInteractionHostView.h"
+#include "capture/stickers/PinnedImageHostingView.h"
+#include "capture/stickers/PinnedImagePanel.h"
+#include "capture/stickers/PinnedImageSessionController.h"
+#include "capture/stickers/PinnedImageZoomHUDWindow.h"
+#include "capture/stickers/PinnedStickerChromeSurface.h"
+#include "capture/stickers/PinnedStickerContentActions.h"
+#include "capture/stickers/PinnedStickerInputController.h"
+#include "capture/stickers/PinnedStickerPreferences.h"
+#include "capture/stickers/PinnedStickerRanges.h"
+#include "capture/stickers/PinnedStickerRevealController.h"
+#include "capture/stickers/PinnedStickerWindowFrame.h"
+#include "capture/stickers/content/PinnedImageInteractiveHostView.h"
+#include "capture/stickers/content/PinnedImageView.h"
+#include "capture/stickers/content/PinnedStickerContentViews.h"
+#include "platform/ImageAnalyzerEngine.h"
+#include "platform/KeyTable.h"
+#include "preview/MediaPlayback.h"
+
+#include <QEvent>
+#include <QPointer>
+
+namespace {
+
+// The panel as the session moves and sizes it.
+class PanelFrame final : public PinnedStickerWindowFrame {
+public:
+    explicit PanelFrame(PinnedImagePanel& panel) : panel_(panel) {}
+    QRectF frame() const override { return panel_.frame(); }
+    void setFrame(const QRectF& frame) override { panel_.setFrame(frame); }
+
+private:
+    PinnedImagePanel& panel_;
+};
+
+// A sticker without chrome: nothing shows, and only the sticker itself counts for hovering.
+class NoChrome final : public PinnedStickerChromeSurface {
+public:
+    bool isVisible() const override { return false; }
+    void layout(const QRectF&) override {}
+    void reveal(const QRectF&) override {}
+    void setRevealAlpha(double, const QRectF&) override {}
+    void hide() override {}
+    QRectF interactionFrame(const QRectF& stickerFrame) const override { return stickerFrame; }
+};
+
+// Keeps the pointer layer over the whole content view, above the content.
+class LayerFitter final : public QObject {
+public:
+    LayerFitter(QWidget* host, QWidget* layer) : QObject(layer), host_(host), layer_(layer) {
+        host->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == host_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            fit();
+        return false;
+    }
+
+private:
+    void fit() {
+        layer_->setGeometry(host_->rect());
+        layer_->raise();
+    }
+
+    QWidget* host_;
+    QWidget* layer_;
+};
+
+// Content views that take no pointer gestures of their own get the pointer layer: a drag
+// moves the sticker, its sides resize it, a plain scroll zooms a picture. Browsable views
+// move by their own overlay, and the audio card keeps its transport buttons clickable.
+bool needsPointerLayer(PinnedContentPayload::Kind kind) {
+    using Kind = PinnedContentPayload::Kind;
+    return kind == Kind::image || kind == Kind::text || kind == Kind::file || kind == Kind::color;
+}
+
+} // namespace
+
+PinnedImageWindowController::PinnedImageWindowController(PinnedContentPayload payload, QWindow* sourceWindow,
+                                                         std::optional<QRectF> preferredFrame,
+                                                         Callbacks callbacks,
+                                                         const PinnedStickerServices& services,
+                                                         QObject* parent)
+    : QObject(parent), payload_(std::move(payload)), callbacks_(std::move(callbacks)), services_(services) {
+    showsShadow_ = PinnedStickerPreferences::showsShadow(services_.preferences);
+    const PinnedImagePayload* picture = payload_.image();
+    const bool stillImage = payload_.allowsImageTransforms();
+    // A capture that already carries its drawn shadow gets no second, window shadow.
+    if (showsShadow_ && stillImage && !picture->image.isNull() &&
+        DropShadowDecorator::looksDecorated(picture->image))
+        showsShadow_ = false;
+
+    const InitialLayout layout = initialLayout(payload_, services_.screens, sourceWindow);
+    QRectF rect = layout.frame;
+    if (preferredFrame)
+        rect.moveTopLeft(preferredFrame->topLeft());
+
+    session_ = std::make_unique<PinnedImageSessionController>(
+        layout.baseSize, layout.scale, services_.scheduler, services_.screens,
+        std::make_unique<PinnedImageZoomHUDWindow>(services_.scheduler, services_.screens));
+    session_->minimumResizeSize = payload_.minimumStickerSize();
+    session_->supportsViewportZoom = payload_.allowsAnnotationEditing();
+    if (const PinnedTextPayload* text = payload_.text())
+        session_->setInitialText(text->text, text->isCode);
+    session_->isImageGeometry = picture != nullptr;
+
+    if (picture && picture->videoPath)
+        videoPlayback_ = std::make_unique<MediaPlayback>(*picture->videoPath, true, true, true, true);
+
+    panel_ = std::make_unique<PinnedImagePanel>(services_.panelWindows, services_.screens, rect);
+    panel_->setWindowTitle(payload_.title());
+    panel_->setHasShadow(showsShadow_);
+    frame_ = std::make_unique<PanelFrame>(*panel_);
+    session_->setWindow(frame_.get());
+    connect(panel_.get(), &PinnedImagePanel::willClose, this, &PinnedImageWindowController::panelWillClose);
+
+    chrome_ = services_.makeChrome ? services_.makeChrome(*this) : nullptr;
+    if (!chrome_)
+        chrome_ = std::make_unique<NoChrome>();
+    reveal_ = std::make_unique<PinnedStickerRevealController>(
+        *session_, *panel_, *chrome_, services_.scheduler, services_.screens, services_.pointerEvents);
+
+    const QPointer<PinnedImageWindowController> self(this);
+    if (stillImage)
+        session_->resolveAnimationHost = [self]() -> PinnedImageTransformAnimating* {
+            return self ? firstPinnedImageHostView(self->panel_->hostingView().rootView()) : nullptr;
+        };
+    session_->onFrameDidChange = [self] {
+        if (self)
+            self->reveal_->repositionControlsIfNeeded();
+    };
+    session_->onTransformAnimationWillStart = [self] {
+        if (self)
+            self->reveal_->transformAnimationWillStart();
+    };
+    session_->onTransformAnimationDidFinish = [self] {
+        if (self)
+            self->reveal_->transformAnimationDidFinish();
+    };
+    session_->onOpacityDidChange = [self](double opacity) {
+        if (!self)
+            return;
+        self->reveal_->opacityDidChange(opacity);
+        if (self->videoPlayback_)
+            self->videoPlayback_->setContentVisible(!PinnedStickerOpacityRange::isFullyTransparent(opacity));
+    };
+
+    actions_ = std::make_unique<PinnedStickerContentActions>(
+        payload_, *session_,
+        PinnedStickerContentActions::Services{services_.clipboard, *services_.textRecognizer,
+                                              services_.isTranslationAvailable, *services_.imageAnalyzer,
+                                              *services_.saveDialog},
+        videoPlayback_.get(), showsShadow_);
+    actions_->onClose = [self] {
+        if (self)
+            self->close();
+    };
+    actions_->onHideAllRequested = [self] {
+        if (self && self->callbacks_.onHideAllRequested)
+            self->callbacks_.onHideAllRequested();
+    };
+    actions_->onWillPresentModal = [self] {
+        if (self && self->callbacks_.onWillPresentModal)
+            self->callbacks_.onWillPresentModal();
+    };
+    actions_->onDidDismissModal = [self] {
+        if (self && self->callbacks_.onDidDismissModal)
+            self->callbacks_.onDidDismissModal();
+    };
+    actions_->contextMenuExtras = [self] {
+        return self && self->callbacks_.contextMenuExtras ? self->callbacks_.contextMenuExtras()
+                                                          : QList<QAction*>();
+    };
+    actions_->contentRoot = [self]() -> QWidget* { return self ? self->contentView_ : nullptr; };
+    actions_->isEditing = [] { return false; };
+    actions_->onShadowChanged = [self](bool shows) {
+        if (!self)
+            return;
+        self->showsShadow_ = shows;
+        self->panel_->setHasShadow(shows);
+    };
+    actions_->updateCommandTransparentReveal = [self](Qt::KeyboardModifiers modifiers) {
+        if (self)
+            self->reveal_->updateCommandTransparentReveal(KeyTable::modifierFlagsFromQt(modifiers));
+    };
+
+    PinnedStickerInputActions inputActions;
+    inputActions.closeWindow = [self] {
+        if (self)
+            self->close();
+    };
+    inputActions.toggleAllVisibility = [self] {
+        if (self && self->callbacks_.onToggleAllVisibilityRequested)
+            self->callbacks_.onToggleAllVisibilityRequested();
+    };
+    inputActions.saveContentToFile = [self] {
+        if (self)
+            self->actions_->savePinnedContentToFile();
+    };
+    inputActions.toggleShadow = [self] {
+        if (self)
+            self->actions_->togglePinnedShadow();
+    };
+    inputActions.translateImage = [self] {
+        if (self)
+            self->actions_->translatePinnedImage();
+    };
+    inputActions.isPlaying = [self] {
+        return self && self->videoPlayback_ && self->videoPlayback_->isPlaying();
+    };
+    inputActions.play = [self] {
+        if (self && self->videoPlayback_)
+            self->videoPlayback_->play();
+    };
+    inputActions.pause = [self] {
+        if (self && self->videoPlayback_)
+            self->videoPlayback_->pause();
+    };
+    inputActions.revealControlsTransiently = [self] {
+        if (self)
+            self->reveal_->revealControlsTransiently();
+    };
+    inputActions.repositionControlsIfNeeded = [self] {
+        if (self)
+            self->reveal_->repositionControlsIfNeeded();
+    };
+    inputActions.hoverRegion = [self] {
+        if (!self)
+            return QRectF();
+        const QRectF frame = self->panel_->frame();
+        return self->chrome_->isVisible() ? self->chrome_->interactionFrame(frame) : frame;
+    };
+    inputActions.isEditing = [] { return false; };
+    input_ = std::make_unique<PinnedStickerInputController>(
+        *session_, *panel_, services_.screens, services_.pointerEvents, services_.windowServer,
+        PinnedStickerInputTraits::forPayload(payload_, services_.imageAnalyzer->isSupported(),
+                                             services_.isTranslationAvailable &&
+                                                 services_.isTranslationAvailable()),
+        std::move(inputActions));
+
+    // A stored default below 100 % replaces the session's own.
+    const double defaultOpacity = PinnedStickerPreferences::defaultOpacity(services_.preferences);
+    if (defaultOpacity < 1.0)
+        session_->setOpacity(defaultOpacity);
+
+    buildContentView();
+    reveal_->updateMouseEventPassthrough(session_->opacity());
+    reveal_->syncTransparentRevealState(session_->opacity());
+}
+
+PinnedImageWindowController::~PinnedImageWindowController() {
+    // The parts go in reverse; none of them may reach the session's window meanwhile.
+    input_.reset();
+    reveal_.reset();
+    session_->onOpacityDidChange = nullptr;
+    session_->onFrameDidChange = nullptr;
+    session_->setWindow(nullptr);
+}
+
+void PinnedImageWindowController::buildContentView() {
+    const QPointer<PinnedImageWindowController> self(this);
+    PinnedStickerContentCallbacks callbacks;
+    callbacks.onHoverChanged = [self](bool hovering) {
+        if (self && !hovering)
+            self->reveal_->hideTransientUIIfPointerOutside();
+    };
+    callbacks.onPointerMoved = [self] {
+        if (self)
+            self->reveal_->revealControlsTransiently();
+    };
+    callbacks.onPointerMovedChromeAlpha = [self](double alpha) {
+        if (self)
+            self->reveal_->updateChromeReveal(alpha);
+    };
+    callbacks.onRightClick = [self](const QPoint& globalPosition) {
+        if (self)
+            self->actions_->showContextMenu(globalPosition);
+    };
+    const QPointer<PinnedImagePanel> panel(panel_.get());
+    callbacks.onClose = [panel] {
+        if (panel)
+            panel->close();
+    };
+    std::unique_ptr<PinnedStickerContentView> view = PinnedStickerContentViews::make(
+        payload_, *session_, std::move(callbacks),
+        PinnedStickerContentContext{services_.scheduler, services_.screens, services_.applicationIcons},
+        videoPlayback_.get(), showsShadow_);
+    contentView_ = view.get();
+
+    if (needsPointerLayer(payload_.kind())) {
+        auto* layer = new PinnedContentInteractionHostView(services_.screens, contentView_);
+        new LayerFitter(contentView_, layer);
+        const bool picture = payload_.image() != nullptr;
+        if (picture)
+            layer->onScroll = [self](double deltaY, bool precise, const QPointF& location) {
+                if (self)
+                    self->session_->applyScroll(deltaY, precise, location);
+            };
+        layer->onResizeEdge = [self, picture](const QRectF& startFrame, PinnedImageResizeEdge edge,
+                                              const QPointF& start, const QPointF& current) {
+            if (!self)
+                return;
+            if (picture)
+                self->session_->resizeFromEdge(startFrame, edge, start, current);
+            else
+                self->session_->resizeFrameFromEdge(startFrame, edge, start, current);
+        };
+        // A text being edited takes the pointer itself.
+        if (payload_.text()) {
+            const QPointer<PinnedContentInteractionHostView> weakLayer(layer);
+            connect(session_.get(), &PinnedImageSessionController::isEditingTextChanged, layer,
+                    [weakLayer](bool editing) {
+                        if (weakLayer)
+                            weakLayer->setVisible(!editing);
+                    });
+        }
+    }
+    panel_->hostingView().setRootView(view.release());
+}
+
+void PinnedImageWindowController::show(bool allowsInitialKey) {
+    if (closed_)
+        return;
+    if (allowsInitialKey) {
+        panel_->allowUserInitiatedKey();
+        panel_->activateInFront();
+    } else {
+        panel_->suppressPassiveKeyRestoration();
+        panel_->showInFront();
+    }
+    if (videoPlayback_)
+        videoPlayback_->setWindowVisible(true);
+    input_->installKeyMonitor();
+    input_->installMagnifyMonitor();
+    input_->installCommandScrollMonitor();
+    reveal_->installCommandRevealMonitor();
+}
+
+void PinnedImageWindowController::hide() {
+    panel_->hideFromScreen();
+    chrome_->hide();
+    session_->dismissZoomHUD();
+    if (videoPlayback_)
+        videoPlayback_->setWindowVisible(false);
+}
+
+void PinnedImageWindowController::close() {
+    if (!closed_)
+        panel_->close();
+}
+
+bool PinnedImageWindowController::isVisible() const {
+    return !closed_ && panel_->isVisible();
+}
+
+void PinnedImageWindowController::panelWillClose() {
+    if (closed_)
+        return;
+    closed_ = true;
+    // The sticker's own parts end first; the manager lets go of it last.
+    reveal_->tearDown();
+    input_->removeAllMonitors();
+    if (videoPlayback_)
+        videoPlayback_->setWindowVisible(false);
+    if (callbacks_.onClose)
+        callbacks_.onClose();
+}
+
+std::optional<PinnedStickerSnapshot> PinnedImageWindowController::snapshot(const QUuid& id) const {
+    PinnedStickerSnapshot made;
+    made.id = id;
+    made.payload = payload_;
+    made.frame = panel_->frame();
+    made.isVisible = isVisible();
+    made.opacity = session_->opacity();
+    if (session_->isTextSticker())
+        made.text = session_->textContent();
+    made.state = session_->restoreState();
+    return made;
+}
