@@ -145,7 +145,8 @@ public:
         translating = translate;
         onResult = std::move(done);
     }
-    void toggleAllVisibility() override {}
+    int toggles = 0;
+    void toggleAllVisibility() override { ++toggles; }
     PinnedStickerVisibilityState visibilityState() const override {
         return PinnedStickerVisibilityState::none;
     }

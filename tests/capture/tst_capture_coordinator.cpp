@@ -610,6 +610,22 @@ private slots:
         QCOMPARE(host.pins.size(), qsizetype(1));
     }
 
+    // The tray hears of every change of the stickers: the manager's reports and the tray's
+    // own show/hide-all toggle; without a listener nothing happens.
+    void stickerChangesReachTheTray() {
+        FakeHost host;
+        auto coordinator = make(&host);
+        coordinator->toggleAllStickers();
+        stickers->onStickersChanged();
+        int changes = 0;
+        coordinator->onStickersChanged = [&] { ++changes; };
+        stickers->onStickersChanged();
+        QCOMPARE(changes, 1);
+        coordinator->toggleAllStickers();
+        QCOMPARE(stickers->toggles, 2);
+        QCOMPARE(changes, 2);
+    }
+
     // An image opened for editing: encoded, shown as a sticker being edited near the
     // anchor; its result is delivered with the caller's scale and freshness.
     void annotateFeedsItsResultBack() {

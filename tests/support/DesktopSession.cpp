@@ -493,14 +493,20 @@ QList<DesktopSession::ManagedWindow> DesktopSession::programWindows() const {
             managed.title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name)),
                                               xcb_get_property_value_length(name));
         std::free(name);
-        for (const quint32 type : cardinals(c, window, typeAtom, XCB_ATOM_ATOM)) {
-            xcb_get_atom_name_reply_t* typeName =
-                xcb_get_atom_name_reply(c, xcb_get_atom_name(c, type), nullptr);
-            if (typeName)
-                managed.types << QString::fromLatin1(xcb_get_atom_name_name(typeName),
-                                                     xcb_get_atom_name_name_length(typeName));
-            std::free(typeName);
-        }
+        const auto atomNames = [c](const QList<quint32>& atoms) {
+            QStringList names;
+            for (const quint32 each : atoms) {
+                xcb_get_atom_name_reply_t* name =
+                    xcb_get_atom_name_reply(c, xcb_get_atom_name(c, each), nullptr);
+                if (name)
+                    names << QString::fromLatin1(xcb_get_atom_name_name(name),
+                                                 xcb_get_atom_name_name_length(name));
+                std::free(name);
+            }
+            return names;
+        };
+        managed.types = atomNames(cardinals(c, window, typeAtom, XCB_ATOM_ATOM));
+        managed.states = atomNames(cardinals(c, window, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM));
         windows << managed;
     }
     return windows;

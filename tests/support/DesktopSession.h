@@ -122,6 +122,8 @@ public:
         bool viewable = false;
         // WM_TRANSIENT_FOR: the window it belongs to (0 for none).
         quint32 transientFor = 0;
+        // _NET_WM_STATE atom names.
+        QStringList states;
     };
     // The program's windows in the window manager's client list.
     QList<ManagedWindow> programWindows() const;

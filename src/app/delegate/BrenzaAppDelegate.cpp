@@ -69,6 +69,11 @@ void BrenzaAppDelegate::finishLaunching() {
         if (self->statusItem_)
             self->statusItem_->updateStatusItemRecordingAppearance();
     };
+    // The tray's sticker item follows the stickers.
+    coordinator->onStickersChanged = [self] {
+        if (self)
+            self->rebuildStatusMenu();
+    };
     coordinator->onRecordingTick = [self](double elapsed) {
         if (self && self->statusItem_)
             self->statusItem_->showRecordingTitle(elapsed);

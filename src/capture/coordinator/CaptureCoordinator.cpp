@@ -58,6 +58,11 @@ CaptureCoordinator::CaptureCoordinator(const CaptureContext& context, CaptureOut
         settings_ = [live = &context_.settings] { return live->settings(); };
     requireAll(services_);
     pinnedImages_ = services_.makeStickers();
+    const QPointer<CaptureCoordinator> self(this);
+    pinnedImages_->onStickersChanged = [self] {
+        if (self && self->onStickersChanged)
+            self->onStickersChanged();
+    };
 }
 
 CaptureCoordinator::~CaptureCoordinator() = default;

@@ -215,6 +215,8 @@ void CaptureCoordinator::annotateClipboardImage() {
 
 void CaptureCoordinator::toggleAllStickers() {
     pinnedImages_->toggleAllVisibility();
+    if (onStickersChanged)
+        onStickersChanged();
 }
 
 int CaptureCoordinator::stickerCount() const {

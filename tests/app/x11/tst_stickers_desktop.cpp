@@ -1,0 +1,115 @@
+// The real program's stickers on a desktop of its own (Xvfb 1440x900, openbox, no
+// compositor, a private bus with a tray host), driven by XTEST alone: a region capture
+// pinned with Ctrl+P becomes one sticker exactly over the captured spot, above other
+// windows and out of the taskbar, showing the captured pixels wherever a drag takes it;
+// the tray's "Hide Stickers" is enabled then; Escape closes the sticker.
+#include "shared/localization/Localization.h"
+#include "support/DesktopSession.h"
+#include "support/TestSteps.h"
+#include "support/XProbe.h"
+#include "support/XTestInput.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+constexpr xcb_keysym_t escapeKey = 0xff1b;
+const QRect spot(400, 250, 400, 300);
+
+} // namespace
+
+class TestStickersDesktop : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DesktopSession> session;
+
+    // The program's managed windows of the spot's size.
+    QList<DesktopSession::ManagedWindow> stickers() const {
+        QList<DesktopSession::ManagedWindow> found;
+        for (const DesktopSession::ManagedWindow& window : session->programWindows())
+            if (window.viewable && window.client.size() == spot.size())
+                found << window;
+        return found;
+    }
+
+    bool hideStickersEnabled() {
+        const std::optional<DBusMenuEntry> menu = session->trayMenu();
+        const DBusMenuEntry* item = menu ? menu->find(L("menu.hideStickers")) : nullptr;
+        return item && item->enabled();
+    }
+
+private slots:
+    void cleanup() { session.reset(); }
+
+    void pinnedRegionCaptureSitsOverTheSpotAndEscapeClosesIt() {
+        DesktopSession::Options options;
+        options.screen = QStringLiteral("1440x900x24");
+        session = std::make_unique<DesktopSession>(options);
+        QVERIFY2(session->isReady(), qPrintable(session->error()));
+        // Pixels that tell every place apart, under the spot.
+        const QImage pattern = patternImage(QSize(900, 600));
+        const std::optional<QRect> below = session->showImageWindow(pattern, QPoint(200, 150));
+        QVERIFY(below);
+        QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
+        QVERIFY(!hideStickersEnabled());
+        const QImage expected = session->grabScreen(spot);
+        XTestInput& input = session->input();
+
+        // Ctrl+Shift+2, a drag over the spot, Ctrl+P.
+        input.moveTo(QPoint(40, 40));
+        input.chord({XTestInput::control, XTestInput::shift}, '2');
+        QTRY_VERIFY_WITH_TIMEOUT(session->programOverrideRedirectWindows().contains(session->screenRect()),
+                                 10000);
+        QTest::qWait(500);
+        input.drag(spot.topLeft(), spot.topLeft() + QPoint(spot.width(), spot.height()), 20);
+        QTest::qWait(500);
+        input.chord({XTestInput::control}, 'p');
+
+        QTRY_COMPARE_WITH_TIMEOUT(stickers().size(), qsizetype(1), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!session->programOverrideRedirectWindows().contains(session->screenRect()),
+                                 5000);
+        const DesktopSession::ManagedWindow sticker = stickers().first();
+        QCOMPARE(sticker.client, spot);
+        QVERIFY2(sticker.states.contains(QStringLiteral("_NET_WM_STATE_ABOVE")),
+                 qPrintable(sticker.states.join(' ')));
+        QVERIFY2(sticker.states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                 qPrintable(sticker.states.join(' ')));
+        QTRY_VERIFY_WITH_TIMEOUT(hideStickersEnabled(), 5000);
+
+        // The captured pixels, away from the rounded corners, pixel for pixel.
+        QTest::qWait(300);
+        const QImage shown = session->grabScreen(spot).convertToFormat(QImage::Format_RGB32);
+        const QImage wanted = expected.convertToFormat(QImage::Format_RGB32);
+        const QRect inner = QRect(QPoint(0, 0), spot.size()).adjusted(12, 12, -12, -12);
+        shown.save(QDir::temp().filePath(QStringLiteral("brenza-pinned-sticker.png")));
+        QCOMPARE(shown.copy(inner), wanted.copy(inner));
+
+        // A drag carries the picture itself away from what lay beneath it.
+        const QPoint travel(500, 0);
+        input.drag(spot.center(), spot.center() + travel, 20);
+        QTRY_COMPARE_WITH_TIMEOUT(stickers().value(0).client, spot.translated(travel), 5000);
+        QTest::qWait(300);
+        session->grabScreen().save(QDir::temp().filePath(QStringLiteral("brenza-pinned-sticker-moved.png")));
+        QCOMPARE(
+            session->grabScreen(spot.translated(travel)).convertToFormat(QImage::Format_RGB32).copy(inner),
+            wanted.copy(inner));
+
+        // The sticker took the keyboard when it was pinned: Escape closes it.
+        QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), sticker.id, 5000);
+        input.tap(escapeKey);
+        QTRY_COMPARE_WITH_TIMEOUT(stickers().size(), qsizetype(0), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!hideStickersEnabled(), 5000);
+        // Still running.
+        QCOMPARE(session->program().state(), QProcess::Running);
+    }
+};
+
+int main(int argc, char** argv) {
+    // The case brings its own X server; this process needs no GUI.
+    QCoreApplication app(argc, argv);
+    TestStickersDesktop test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_stickers_desktop.moc"
