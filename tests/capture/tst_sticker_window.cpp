@@ -120,6 +120,9 @@ class TestStickerWindow : public QObject {
 private slots:
     void initialLayoutPerKindAndScreen_data();
     void initialLayoutPerKindAndScreen();
+    void textStickerWidthAndHeightBounds_data();
+    void textStickerWidthAndHeightBounds();
+    void layoutOnThePointersDisplay();
     void pinPlacesCascadesAndOpens_data();
     void pinPlacesCascadesAndOpens();
     void opacityAndShadowFromSettingsAndPin_data();
@@ -169,6 +172,55 @@ void TestStickerWindow::initialLayoutPerKindAndScreen() {
     QCOMPARE(layout.frame, frame);
     if (!payload.image())
         QCOMPARE(layout.baseSize, frame.size());
+}
+
+void TestStickerWindow::textStickerWidthAndHeightBounds_data() {
+    QTest::addColumn<double>("screenWidth");
+    QTest::addColumn<bool>("isCode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    const QString line = QStringLiteral("A short note");
+    const QString longText = QStringLiteral("Many words in a row. ").repeated(400);
+    QTest::newRow("plain, 1440 wide") << 1440.0 << false << line << 576.0 << 120.0;
+    QTest::newRow("code, 1440 wide") << 1440.0 << true << line << 648.0 << 120.0;
+    QTest::newRow("plain, 800 wide") << 800.0 << false << line << 360.0 << 120.0;
+    QTest::newRow("code, 800 wide") << 800.0 << true << line << 480.0 << 120.0;
+    // 70 % of the visible height at most.
+    QTest::newRow("long text") << 1440.0 << false << longText << 576.0 << 630.0;
+}
+
+void TestStickerWindow::textStickerWidthAndHeightBounds() {
+    QFETCH(double, screenWidth);
+    QFETCH(bool, isCode);
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    FakeScreens screens({FakeScreens::display(QRectF(0, 0, screenWidth, 900))});
+    screens.setPointer(QPointF(10, 10));
+    const PinnedImageWindowController::InitialLayout layout =
+        PinnedImageWindowController::initialLayout(words(text, isCode), screens, nullptr);
+    QCOMPARE(layout.frame.size(), QSizeF(width, height));
+    QCOMPARE(layout.frame.center(), QPointF(screenWidth / 2, 450));
+    QCOMPARE(layout.baseSize, layout.frame.size());
+    QCOMPARE(layout.scale, 1.0);
+}
+
+// Without a captured spot a sticker opens on the display under the pointer, at that
+// display's scale: a 2x picture of 240 x 160 pixels is 120 x 80 points there.
+void TestStickerWindow::layoutOnThePointersDisplay() {
+    FakeScreens screens({FakeScreens::display(QRectF(0, 0, 1440, 900)),
+                         FakeScreens::display(QRectF(1440, 0, 1920, 1080), 0, 0, 2)});
+    screens.setPointer(QPointF(2000, 500));
+    const PinnedImageWindowController::InitialLayout layout =
+        PinnedImageWindowController::initialLayout(stillPicture(QSize(240, 160)), screens, nullptr);
+    QCOMPARE(layout.baseSize, QSizeF(120, 80));
+    QCOMPARE(layout.frame, QRectF(2340, 500, 120, 80));
+    // The pointer on no display: the primary one.
+    screens.setPointer(QPointF(-500, -500));
+    QCOMPARE(PinnedImageWindowController::targetScreen(screens, nullptr)->frame, QRectF(0, 0, 1440, 900));
+    QCOMPARE(PinnedImageWindowController::initialLayout(colours(1), screens, nullptr).frame,
+             QRectF(610, 360, 220, 180));
 }
 
 void TestStickerWindow::pinPlacesCascadesAndOpens_data() {
