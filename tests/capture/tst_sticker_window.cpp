@@ -7,6 +7,7 @@
 #include "StickerInputTestSupport.h"
 #include "StickerViewsTestSupport.h"
 #include "annotation/render/DropShadowDecorator.h"
+#include "capture/stickers/PinnedImageControlsOverlay.h"
 #include "capture/stickers/PinnedImagePanel.h"
 #include "capture/stickers/PinnedImageSessionController.h"
 #include "capture/stickers/PinnedImageWindowController.h"
@@ -33,7 +34,7 @@ namespace {
 
 // The program's parts over the fakes; the chrome of each sticker is recorded.
 struct Stickers {
-    Stickers() {
+    explicit Stickers(bool fakeChrome = true) : fakeChrome(fakeChrome) {
         platform.scheduler =
             std::shared_ptr<ManualScheduler>(&stickerinput::stickerClock(), [](ManualScheduler*) {});
         platform.screens->setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900))});
@@ -55,6 +56,8 @@ struct Stickers {
                                    std::make_shared<FakeSaveFileDialog>(),
                                    [] { return false; },
                                    {}};
+        if (!fakeChrome)
+            return made;
         made.makeChrome = [this](PinnedImageWindowController& controller) {
             auto chrome = std::make_unique<FakeChrome>();
             chromes.append(chrome.get());
@@ -81,6 +84,7 @@ struct Stickers {
 
     PinnedImageWindowController& controller(const QUuid& id) { return *manager().controller(id); }
 
+    bool fakeChrome;
     FakePlatform platform;
     QList<FakeChrome*> chromes;
     QList<QPointer<PinnedImageWindowController>> owners;
@@ -131,6 +135,7 @@ private slots:
     void hideAllTogglesEveryStickerAndItsChrome();
     void closeEndsTheStickerFirstThenTheManagerLetsGo();
     void revealWiringDrivesChromeAndPassthrough();
+    void controlsOverlayIsTheChromeByDefault();
     void revealBringsALostStickerBack();
     void modalPanelLowersEveryStickerMeanwhile();
     void annotateGoesToTheEditor();
@@ -467,6 +472,30 @@ void TestStickerWindow::revealWiringDrivesChromeAndPassthrough() {
     controller.session().zoomIn();
     stickerinput::stickerClock().advance(1);
     QVERIFY(chrome.layouts > layouts + 1);
+}
+
+// Unless a test gives its own, each sticker's chrome is its controls overlay: revealed, its
+// groups are attached above the sticker; hidden with it; gone when it closes.
+void TestStickerWindow::controlsOverlayIsTheChromeByDefault() {
+    Stickers stickers(false);
+    FakePanelWindows& windows = *stickers.platform.panelWindows;
+    const QUuid id = stickers.manager().pin(words(), nullptr, true, std::nullopt, 0);
+    PinnedImageWindowController& controller = stickers.controller(id);
+    PinnedImagePanel& panel = controller.panel();
+    QVERIFY(!controller.chrome().isVisible());
+    controller.reveal().revealControlsTransiently();
+    QVERIFY(controller.chrome().isVisible());
+    QVERIFY(!windows.state(panel)->attached.empty());
+    const QRectF row = controller.chrome().interactionFrame(panel.frame());
+    // Screen rectangles are y-up: the row reaches above the sticker's top edge.
+    QCOMPARE(row.top(), panel.frame().top());
+    QVERIFY(row.bottom() > panel.frame().bottom() + PinnedImageControlsOverlay::gapAbove);
+    stickers.manager().hideAll();
+    QVERIFY(!controller.chrome().isVisible());
+    stickers.manager().showAll();
+    controller.close();
+    dropDeferred();
+    QCOMPARE(stickers.manager().stickerCount(), 0);
 }
 
 void TestStickerWindow::revealBringsALostStickerBack() {

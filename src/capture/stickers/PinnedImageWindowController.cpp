@@ -2,6 +2,7 @@
 
 #include "annotation/render/DropShadowDecorator.h"
 #include "capture/stickers/PinnedContentInteractionHostView.h"
+#include "capture/stickers/PinnedImageControlsOverlay.h"
 #include "capture/stickers/PinnedImageHostingView.h"
 #include "capture/stickers/PinnedImagePanel.h"
 #include "capture/stickers/PinnedImageSessionController.h"
@@ -36,15 +37,27 @@ private:
     PinnedImagePanel& panel_;
 };
 
-// A sticker without chrome: nothing shows, and only the sticker itself counts for hovering.
-class NoChrome final : public PinnedStickerChromeSurface {
+// The controls overlay as the reveal rules drive it.
+class ControlsChrome final : public PinnedStickerChromeSurface {
 public:
-    bool isVisible() const override { return false; }
-    void layout(const QRectF&) override {}
-    void reveal(const QRectF&) override {}
-    void setRevealAlpha(double, const QRectF&) override {}
-    void hide() override {}
-    QRectF interactionFrame(const QRectF& stickerFrame) const override { return stickerFrame; }
+    ControlsChrome(std::unique_ptr<PinnedImageControlsOverlay> overlay, PinnedImagePanel& panel)
+        : overlay_(std::move(overlay)), panel_(panel) {}
+
+    PinnedImageControlsOverlay& overlay() const { return *overlay_; }
+    bool isVisible() const override { return overlay_->isVisible(); }
+    void layout(const QRectF& stickerFrame) override { overlay_->reposition(stickerFrame); }
+    void reveal(const QRectF& stickerFrame) override { overlay_->show(stickerFrame, panel_); }
+    void setRevealAlpha(double alpha, const QRectF& stickerFrame) override {
+        overlay_->reveal(alpha, stickerFrame, panel_);
+    }
+    void hide() override { overlay_->hide(); }
+    QRectF interactionFrame(const QRectF& stickerFrame) const override {
+        return overlay_->interactionFrame(stickerFrame);
+    }
+
+private:
+    std::unique_ptr<PinnedImageControlsOverlay> overlay_;
+    PinnedImagePanel& panel_;
 };
 
 // Keeps the pointer layer over the whole content view, above the content.
@@ -88,6 +101,7 @@ PinnedImageWindowController::PinnedImageWindowController(PinnedContentPayload pa
                                                          const PinnedStickerServices& services,
                                                          QObject* parent)
     : QObject(parent), payload_(std::move(payload)), callbacks_(std::move(callbacks)), services_(services) {
+    const QPointer<PinnedImageWindowController> self(this);
     showsShadow_ = PinnedStickerPreferences::showsShadow(services_.preferences);
     const PinnedImagePayload* picture = payload_.image();
     const bool stillImage = payload_.allowsImageTransforms();
@@ -120,13 +134,10 @@ PinnedImageWindowController::PinnedImageWindowController(PinnedContentPayload pa
     session_->setWindow(frame_.get());
     connect(panel_.get(), &PinnedImagePanel::willClose, this, &PinnedImageWindowController::panelWillClose);
 
-    chrome_ = services_.makeChrome ? services_.makeChrome(*this) : nullptr;
-    if (!chrome_)
-        chrome_ = std::make_unique<NoChrome>();
+    chrome_ = services_.makeChrome ? services_.makeChrome(*this) : makeControlsChrome();
     reveal_ = std::make_unique<PinnedStickerRevealController>(
         *session_, *panel_, *chrome_, services_.scheduler, services_.screens, services_.pointerEvents);
 
-    const QPointer<PinnedImageWindowController> self(this);
     if (stillImage)
         session_->resolveAnimationHost = [self]() -> PinnedImageTransformAnimating* {
             return self ? firstPinnedImageHostView(self->panel_->hostingView().rootView()) : nullptr;
@@ -261,6 +272,73 @@ PinnedImageWindowController::~PinnedImageWindowController() {
     session_->onOpacityDidChange = nullptr;
     session_->onFrameDidChange = nullptr;
     session_->setWindow(nullptr);
+}
+
+std::unique_ptr<PinnedStickerChromeSurface> PinnedImageWindowController::makeControlsChrome() {
+    using Kind = PinnedContentPayload::Kind;
+    const Kind kind = payload_.kind();
+    const bool stillImage = payload_.allowsImageTransforms();
+    const QPointer<PinnedImageWindowController> self(this);
+    PinnedImageControlsOverlay::Options options;
+    options.videoPlayback = videoPlayback_.get();
+    options.showsImageTransforms = stillImage;
+    options.showsImageTextSelection =
+        payload_.allowsAnnotationEditing() && services_.imageAnalyzer->isSupported();
+    options.showsTextFontSize = kind == Kind::text;
+    options.showsBrowseToggle = kind == Kind::pdf || kind == Kind::link || kind == Kind::document;
+    options.onCopy = [self] {
+        if (self)
+            PinnedStickerContentActions::copy(self->payload_, self->session_->textContent(),
+                                              self->services_.clipboard);
+    };
+    options.onClose = [self] {
+        if (self)
+            self->close();
+    };
+    // No edit button until pictures are edited in place.
+    options.onRotate = [self] {
+        if (self)
+            self->session_->rotate90DegreesClockwise();
+    };
+    options.onToggleTextEditing = [self] {
+        if (self)
+            self->session_->toggleTextEditing();
+    };
+    options.onToggleImageTextSelection = [self] {
+        if (self)
+            self->session_->toggleImageTextSelection();
+    };
+    if (options.showsBrowseToggle)
+        options.onToggleBrowsing = [self] {
+            if (self)
+                self->session_->setBrowsingContent(!self->session_->isBrowsingContent());
+        };
+    if (options.showsTextFontSize)
+        options.onToggleFontSizeSlider = [self] {
+            if (!self)
+                return;
+            self->session_->setShowsFontSizeSlider(!self->session_->showsFontSizeSlider());
+            // The row has changed once the slider's group has been laid out.
+            self->services_.scheduler.schedule(0, [self] {
+                if (self && self->reveal_)
+                    self->reveal_->repositionControlsIfNeeded();
+            });
+        };
+    auto overlay = std::make_unique<PinnedImageControlsOverlay>(
+        *session_, services_.panelWindows, services_.screens, services_.scheduler, std::move(options));
+    overlay->onPointerMoved = [self] {
+        if (self && self->reveal_)
+            self->reveal_->chromePointerMoved();
+    };
+    overlay->onPointerPresenceChanged = [self](bool inside) {
+        if (self && self->reveal_)
+            self->reveal_->chromePointerPresenceChanged(inside);
+    };
+    overlay->onDragStateChanged = [self](bool dragging) {
+        if (self && self->reveal_)
+            self->reveal_->chromeDragStateChanged(dragging);
+    };
+    return std::make_unique<ControlsChrome>(std::move(overlay), *panel_);
 }
 
 void PinnedImageWindowController::buildContentView() {

@@ -95,6 +95,7 @@ public:
     static QSizeF pdfInitialSize(const QString& path, const Screens& screens, QWindow* sourceWindow);
 
 private:
+    std::unique_ptr<PinnedStickerChromeSurface> makeControlsChrome();
     void buildContentView();
     void panelWillClose();
 

@@ -36,8 +36,8 @@ struct PinnedStickerServices {
     std::shared_ptr<SaveFileDialog> saveDialog;
     // Whether some translation engine can run now, asked afresh each time.
     std::function<bool()> isTranslationAvailable;
-    // The chrome row of a new sticker (its controls above the window). The controller's
-    // reveal rules drive it; it reaches back through the controller it is made for. Unset,
-    // a sticker has no chrome.
+    // The chrome row of a new sticker (its controls above the window), for tests: the
+    // controller's reveal rules drive it; it reaches back through the controller it is made
+    // for. Unset, each sticker gets its controls overlay.
     std::function<std::unique_ptr<PinnedStickerChromeSurface>(PinnedImageWindowController&)> makeChrome;
 };
