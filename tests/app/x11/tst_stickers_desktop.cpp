@@ -2,7 +2,9 @@
 // compositor, a private bus with a tray host), driven by XTEST alone: a region capture
 // pinned with Ctrl+P becomes one sticker exactly over the captured spot, above other
 // windows and out of the taskbar, showing the captured pixels wherever a drag takes it;
-// the tray's "Hide Stickers" is enabled then; Escape closes the sticker.
+// hovering its top edge shows its chrome above it; the tray's "Hide Stickers" is enabled
+// then, hides it and shows it again without the keyboard, which a click gives it; Escape
+// closes the sticker.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/TestSteps.h"
@@ -31,6 +33,15 @@ class TestStickersDesktop : public QObject {
         for (const DesktopSession::ManagedWindow& window : session->programWindows())
             if (window.viewable && window.client.size() == spot.size())
                 found << window;
+        return found;
+    }
+
+    // The frames of the chrome groups that belong to the sticker and show now.
+    QList<QRect> chromeOf(quint32 sticker) const {
+        QList<QRect> found;
+        for (const DesktopSession::ManagedWindow& window : session->programWindows())
+            if (window.viewable && window.transientFor == sticker)
+                found << window.client;
         return found;
     }
 
@@ -96,8 +107,37 @@ private slots:
             session->grabScreen(spot.translated(travel)).convertToFormat(QImage::Format_RGB32).copy(inner),
             wanted.copy(inner));
 
-        // The sticker took the keyboard when it was pinned: Escape closes it.
+        // The sticker took the keyboard when it was pinned.
         QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), sticker.id, 5000);
+
+        // The pointer near its top edge shows the chrome row just above it.
+        const QRect moved = spot.translated(travel);
+        input.moveTo(QPoint(moved.center().x(), moved.top() + 8));
+        QTRY_VERIFY_WITH_TIMEOUT(!chromeOf(sticker.id).isEmpty(), 5000);
+        for (const QRect& group : chromeOf(sticker.id))
+            QVERIFY2(group.bottom() < moved.top() && group.bottom() >= moved.top() - 50,
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(group.x())
+                                    .arg(group.y())
+                                    .arg(group.width())
+                                    .arg(group.height())));
+        QTest::qWait(400);
+        session->grabScreen().save(QDir::temp().filePath(QStringLiteral("brenza-pinned-sticker-chrome.png")));
+
+        // "Hide Stickers" hides it, and again shows it without the keyboard; a click focuses it.
+        input.moveTo(QPoint(40, 860));
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L("menu.hideStickers"), &error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(stickers().size(), qsizetype(0), 5000);
+        QVERIFY2(session->clickTrayMenu(L("menu.hideStickers"), &error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(stickers().size(), qsizetype(1), 5000);
+        QCOMPARE(stickers().first().client, moved);
+        QTest::qWait(300);
+        QVERIFY(session->activeWindow() != sticker.id);
+        input.click(moved.center());
+        QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), sticker.id, 5000);
+
+        // Escape closes it.
         input.tap(escapeKey);
         QTRY_COMPARE_WITH_TIMEOUT(stickers().size(), qsizetype(0), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!hideStickersEnabled(), 5000);
