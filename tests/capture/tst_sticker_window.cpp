@@ -8,6 +8,7 @@
 #include "StickerViewsTestSupport.h"
 #include "annotation/render/DropShadowDecorator.h"
 #include "capture/stickers/PinnedImageControlsOverlay.h"
+#include "capture/stickers/PinnedImageHostingView.h"
 #include "capture/stickers/PinnedImagePanel.h"
 #include "capture/stickers/PinnedImageSessionController.h"
 #include "capture/stickers/PinnedImageWindowController.h"
@@ -129,6 +130,8 @@ private slots:
     void layoutOnThePointersDisplay();
     void pinPlacesCascadesAndOpens_data();
     void pinPlacesCascadesAndOpens();
+    void sessionFollowsThePayloadKind_data();
+    void sessionFollowsThePayloadKind();
     void opacityAndShadowFromSettingsAndPin_data();
     void opacityAndShadowFromSettingsAndPin();
     void startsHiddenAndKeyboardOnlyWhenAllowed();
@@ -273,6 +276,41 @@ void TestStickerWindow::pinPlacesCascadesAndOpens() {
     QVERIFY(stickers.pinned.first().isVisible);
     QCOMPARE(stickers.changes, 1);
     QCOMPARE(stickers.manager().stickerCount(), 1);
+}
+
+void TestStickerWindow::sessionFollowsThePayloadKind_data() {
+    QTest::addColumn<PinnedContentPayload>("payload");
+    QTest::addColumn<bool>("imageGeometry");
+    QTest::addColumn<bool>("viewportZoom");
+    QTest::addColumn<bool>("player");
+    QTest::addColumn<QSizeF>("minimumSize");
+    QTest::newRow("still picture") << PinnedContentPayload(stillPicture()) << true << true << false
+                                   << QSizeF(160, 90);
+    QTest::newRow("animation") << PinnedContentPayload(animation()) << true << false << false
+                               << QSizeF(160, 90);
+    QTest::newRow("movie") << PinnedContentPayload(movie()) << true << false << true << QSizeF(160, 90);
+    QTest::newRow("text") << words() << false << false << false << QSizeF(160, 90);
+    QTest::newRow("colours") << colours(2) << false << false << false << QSizeF(72, 72);
+    QTest::newRow("audio") << PinnedContentPayload(PinnedAudioPayload{QStringLiteral("/tmp/a.m4a")}) << false
+                           << false << false << QSizeF(240, 96);
+}
+
+void TestStickerWindow::sessionFollowsThePayloadKind() {
+    QFETCH(PinnedContentPayload, payload);
+    QFETCH(bool, imageGeometry);
+    QFETCH(bool, viewportZoom);
+    QFETCH(bool, player);
+    QFETCH(QSizeF, minimumSize);
+    Stickers stickers;
+    PinnedImageWindowController& controller =
+        stickers.controller(stickers.manager().pin(payload, nullptr, false, std::nullopt, 0));
+    QCOMPARE(controller.session().isImageGeometry, imageGeometry);
+    QCOMPARE(controller.session().supportsViewportZoom, viewportZoom);
+    QCOMPARE(controller.videoPlayback() != nullptr, player);
+    QCOMPARE(controller.session().minimumResizeSize, minimumSize);
+    QCOMPARE(controller.session().isTextSticker(), payload.text() != nullptr);
+    QCOMPARE(controller.contentView()->kind(), payload.kind());
+    QCOMPARE(controller.panel().hostingView().rootView(), static_cast<QWidget*>(controller.contentView()));
 }
 
 void TestStickerWindow::opacityAndShadowFromSettingsAndPin_data() {
