@@ -610,20 +610,20 @@ private slots:
         QCOMPARE(host.pins.size(), qsizetype(1));
     }
 
-    // The tray hears of every change of the stickers: the manager's reports and the tray's
-    // own show/hide-all toggle; without a listener nothing happens.
+    // The tray hears of every change of the stickers the manager reports: pins and closes,
+    // and all shown or hidden at once; without a listener nothing happens.
     void stickerChangesReachTheTray() {
         FakeHost host;
         auto coordinator = make(&host);
-        coordinator->toggleAllStickers();
         stickers->onStickersChanged();
+        stickers->onVisibilityChanged();
         int changes = 0;
         coordinator->onStickersChanged = [&] { ++changes; };
         stickers->onStickersChanged();
-        QCOMPARE(changes, 1);
-        coordinator->toggleAllStickers();
-        QCOMPARE(stickers->toggles, 2);
+        stickers->onVisibilityChanged();
         QCOMPARE(changes, 2);
+        coordinator->toggleAllStickers();
+        QCOMPARE(stickers->toggles, 1);
     }
 
     // An image opened for editing: encoded, shown as a sticker being edited near the

@@ -79,6 +79,7 @@ struct Stickers {
                 pinned.append(snapshot);
             };
             made->onStickersChanged = [this] { ++changes; };
+            made->onVisibilityChanged = [this] { ++visibilityChanges; };
         }
         return *made;
     }
@@ -91,6 +92,7 @@ struct Stickers {
     QList<QPointer<PinnedImageWindowController>> owners;
     QList<PinnedStickerSnapshot> pinned;
     int changes = 0;
+    int visibilityChanges = 0;
     QList<QImage> edited;
     std::function<void(const AnnotationResult&)> editDone;
     std::unique_ptr<PinnedImageWindowManager> made;
@@ -415,12 +417,14 @@ void TestStickerWindow::hideAllTogglesEveryStickerAndItsChrome() {
     QCOMPARE(manager.hiddenStickerCount(), 0);
     QVERIFY(!stickers.controller(second).panel().canBecomeKey());
     QVERIFY(stickers.controller(second).input().hasKeyMonitor());
-    // Toggling all is no change of the list.
+    // Toggling all is no change of the list, but a change of what shows.
     QCOMPARE(stickers.changes, changes);
+    QCOMPARE(stickers.visibilityChanges, 2);
 
     // A sticker's own request (Super+H) toggles every one; snapshots keep pin order.
     stickers.controller(second).contentActions().hideAllPinnedContent();
     QCOMPARE(manager.visibilityState(), PinnedStickerVisibilityState::allHidden);
+    QCOMPARE(stickers.visibilityChanges, 3);
     const QList<PinnedStickerSnapshot> snapshots = manager.snapshots();
     QCOMPARE(snapshots.size(), qsizetype(2));
     QCOMPARE(snapshots.at(0).id, first);

@@ -16,8 +16,8 @@ public:
     // Called whenever the screen or audio recording changes state, and at every tick.
     std::function<void()> onRecordingStateChange;
     std::function<void(double elapsedSeconds)> onRecordingTick;
-    // A sticker was pinned or closed, or the tray's item showed or hid them all: what the
-    // tray's sticker item reads has changed.
+    // A sticker was pinned or closed, or all were shown or hidden: what the tray's sticker
+    // item reads has changed.
     std::function<void()> onStickersChanged;
     // A running capture session asked to start or stop presentation mode.
     std::function<void()> onPresentationToggleRequested;

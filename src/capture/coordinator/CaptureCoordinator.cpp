@@ -59,10 +59,12 @@ CaptureCoordinator::CaptureCoordinator(const CaptureContext& context, CaptureOut
     requireAll(services_);
     pinnedImages_ = services_.makeStickers();
     const QPointer<CaptureCoordinator> self(this);
-    pinnedImages_->onStickersChanged = [self] {
+    const auto changed = [self] {
         if (self && self->onStickersChanged)
             self->onStickersChanged();
     };
+    pinnedImages_->onStickersChanged = changed;
+    pinnedImages_->onVisibilityChanged = changed;
 }
 
 CaptureCoordinator::~CaptureCoordinator() = default;

@@ -215,8 +215,6 @@ void CaptureCoordinator::annotateClipboardImage() {
 
 void CaptureCoordinator::toggleAllStickers() {
     pinnedImages_->toggleAllVisibility();
-    if (onStickersChanged)
-        onStickersChanged();
 }
 
 int CaptureCoordinator::stickerCount() const {

@@ -43,4 +43,7 @@ public:
 
     std::function<void(const PinnedStickerSnapshot&)> onStickerPinned;
     std::function<void()> onStickersChanged;
+    // All stickers were hidden or shown together (by the tray or a sticker's own key or
+    // menu), which is no change of the list: the tray's item reads it.
+    std::function<void()> onVisibilityChanged;
 };

@@ -160,12 +160,16 @@ void PinnedImageWindowManager::showAll() {
     for (const QPointer<PinnedImageWindowController> controller : inOrder())
         if (controller)
             controller->show(false);
+    if (onVisibilityChanged)
+        onVisibilityChanged();
 }
 
 void PinnedImageWindowManager::hideAll() {
     for (const QPointer<PinnedImageWindowController> controller : inOrder())
         if (controller)
             controller->hide();
+    if (onVisibilityChanged)
+        onVisibilityChanged();
 }
 
 void PinnedImageWindowManager::closeAll() {
