@@ -1,5 +1,5 @@
-// The real program's stickers on a desktop of its own (Xvfb 1440x900, openbox, no
-// compositor, a private bus with a tray host), driven by XTEST alone: a region capture
+// The real program's stickers on a desktop of its own (Xvfb 1440x900, openbox, a private
+// bus with a tray host), without and with a compositing manager, driven by XTEST alone: a region capture
 // pinned with Ctrl+P becomes one sticker exactly over the captured spot, above other
 // windows and out of the taskbar, showing the captured pixels wherever a drag takes it;
 // hovering its top edge shows its chrome above it; the tray's "Hide Stickers" is enabled
@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -27,12 +29,18 @@ class TestStickersDesktop : public QObject {
 
     std::unique_ptr<DesktopSession> session;
 
-    // The program's managed windows of the spot's size.
+    // Where a compositing manager runs, a sticker's window holds its shadow in a margin
+    // around the sticker's own frame.
+    int margin = 0;
+
+    // The program's managed windows of the spot's size, with the sticker's frame as client.
     QList<DesktopSession::ManagedWindow> stickers() const {
         QList<DesktopSession::ManagedWindow> found;
-        for (const DesktopSession::ManagedWindow& window : session->programWindows())
+        for (DesktopSession::ManagedWindow window : session->programWindows()) {
+            window.client.adjust(margin, margin, -margin, -margin);
             if (window.viewable && window.client.size() == spot.size())
                 found << window;
+        }
         return found;
     }
 
@@ -54,11 +62,28 @@ class TestStickersDesktop : public QObject {
 private slots:
     void cleanup() { session.reset(); }
 
+    void pinnedRegionCaptureSitsOverTheSpotAndEscapeClosesIt_data() {
+        QTest::addColumn<bool>("compositing");
+        QTest::newRow("without a compositing manager") << false;
+        QTest::newRow("with xcompmgr") << true;
+    }
     void pinnedRegionCaptureSitsOverTheSpotAndEscapeClosesIt() {
+        QFETCH(bool, compositing);
         DesktopSession::Options options;
         options.screen = QStringLiteral("1440x900x24");
         session = std::make_unique<DesktopSession>(options);
         QVERIFY2(session->isReady(), qPrintable(session->error()));
+        QProcess compositor;
+        margin = 0;
+        if (compositing) {
+            if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
+                QSKIP("xcompmgr is not installed");
+            compositor.setProcessEnvironment(session->environment());
+            compositor.start(QStringLiteral("xcompmgr"), {});
+            QVERIFY(compositor.waitForStarted());
+            QTest::qWait(500);
+            margin = 14;
+        }
         // Pixels that tell every place apart, under the spot.
         const QImage pattern = patternImage(QSize(900, 600));
         const std::optional<QRect> below = session->showImageWindow(pattern, QPoint(200, 150));
@@ -94,7 +119,7 @@ private slots:
         const QImage shown = session->grabScreen(spot).convertToFormat(QImage::Format_RGB32);
         const QImage wanted = expected.convertToFormat(QImage::Format_RGB32);
         const QRect inner = QRect(QPoint(0, 0), spot.size()).adjusted(12, 12, -12, -12);
-        shown.save(QDir::temp().filePath(QStringLiteral("brenza-pinned-sticker.png")));
+        shown.save(QDir::temp().filePath(QStringLiteral("brenza-pinned-sticker-%1.png").arg(compositing)));
         QCOMPARE(shown.copy(inner), wanted.copy(inner));
 
         // A drag carries the picture itself away from what lay beneath it.
@@ -102,7 +127,8 @@ private slots:
         input.drag(spot.center(), spot.center() + travel, 20);
         QTRY_COMPARE_WITH_TIMEOUT(stickers().value(0).client, spot.translated(travel), 5000);
         QTest::qWait(300);
-        session->grabScreen().save(QDir::temp().filePath(QStringLiteral("brenza-pinned-sticker-moved.png")));
+        session->grabScreen().save(
+            QDir::temp().filePath(QStringLiteral("brenza-pinned-sticker-moved-%1.png").arg(compositing)));
         QCOMPARE(
             session->grabScreen(spot.translated(travel)).convertToFormat(QImage::Format_RGB32).copy(inner),
             wanted.copy(inner));
@@ -122,7 +148,8 @@ private slots:
                                     .arg(group.width())
                                     .arg(group.height())));
         QTest::qWait(400);
-        session->grabScreen().save(QDir::temp().filePath(QStringLiteral("brenza-pinned-sticker-chrome.png")));
+        session->grabScreen().save(
+            QDir::temp().filePath(QStringLiteral("brenza-pinned-sticker-chrome-%1.png").arg(compositing)));
 
         // "Hide Stickers" hides it, and again shows it without the keyboard; a click focuses it.
         input.moveTo(QPoint(40, 860));
@@ -143,6 +170,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!hideStickersEnabled(), 5000);
         // Still running.
         QCOMPARE(session->program().state(), QProcess::Running);
+        session.reset();
+        if (compositing) {
+            compositor.kill();
+            compositor.waitForFinished();
+        }
     }
 };
 
