@@ -430,6 +430,11 @@ void TestStickerWindow::hideAllTogglesEveryStickerAndItsChrome() {
     QCOMPARE(snapshots.at(0).id, first);
     QCOMPARE(snapshots.at(1).id, second);
     QVERIFY(!snapshots.at(1).isVisible);
+
+    // A hidden sticker closes like a shown one.
+    manager.closeSticker(second);
+    QCOMPARE(manager.stickerCount(), 1);
+    QVERIFY(!manager.controller(second));
 }
 
 void TestStickerWindow::closeEndsTheStickerFirstThenTheManagerLetsGo() {

@@ -54,8 +54,9 @@ PinnedImageWindowManager::makeController(const PinnedContentPayload& payload, QW
     callbacks.contextMenuExtras = [self, id] {
         return self && self->extraContextMenuItems ? self->extraContextMenuItems(id) : QList<QAction*>();
     };
+    // A child, so that one still closing when the manager ends goes with it.
     auto* controller = new PinnedImageWindowController(payload, sourceWindow, preferredFrame,
-                                                       std::move(callbacks), services_);
+                                                       std::move(callbacks), services_, this);
     controllers_.insert(id, controller);
     creationOrder_.append(id);
     return {id, controller};
