@@ -147,10 +147,17 @@ class TestPanelWindowsX11 : public QObject {
     bool clickReaches(QPoint where, Plate& expected) {
         const int before = expected.presses;
         input.moveTo(where);
-        if (!QTest::qWaitFor([&] { return windowUnderPointer(probe) == xcb_window_t(expected.winId()); }))
+        if (!QTest::qWaitFor([&] { return windowUnderPointer(probe) == xcb_window_t(expected.winId()); })) {
+            qWarning("under the pointer at (%d, %d): 0x%x, expected 0x%x", where.x(), where.y(),
+                     unsigned(windowUnderPointer(probe)), unsigned(expected.winId()));
             return false;
+        }
         input.click(where);
-        return QTest::qWaitFor([&] { return expected.presses == before + 1; });
+        if (QTest::qWaitFor([&] { return expected.presses == before + 1; }))
+            return true;
+        qWarning("the press at (%d, %d) did not reach 0x%x", where.x(), where.y(),
+                 unsigned(expected.winId()));
+        return false;
     }
 
 private slots:
@@ -271,9 +278,10 @@ private slots:
         auto sticker = panel(PanelRole::sticker, QRect(620, 120, 200, 120));
         windows->setShape(*sticker, std::nullopt, QRegion(20, 20, 160, 80));
         for (int round = 0; round < 2; ++round) {
-            QVERIFY(shown(*sticker));
-            QVERIFY(clickReaches(QPoint(630, 130), below));
-            QVERIFY(clickReaches(QPoint(720, 180), *sticker));
+            const QByteArray which = "round " + QByteArray::number(round);
+            QVERIFY2(shown(*sticker), which);
+            QVERIFY2(clickReaches(QPoint(630, 130), below), which);
+            QVERIFY2(clickReaches(QPoint(720, 180), *sticker), which);
             windows->hideFromScreen(*sticker);
             QTRY_VERIFY(!viewable(probe, *sticker));
         }
