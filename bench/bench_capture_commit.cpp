@@ -7,6 +7,7 @@
 // main thread where the overlay finished, the shadow decoding and encoding it again on a
 // worker, and the sink taking the bytes.
 #include "BenchSmoke.h"
+#include "PlatformBenchmarkMain.h"
 #include "RenderBenchImages.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "annotation/render/DropShadowDecorator.h"
@@ -193,7 +194,7 @@ Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const 
     NoRecents recents;
     int written = 0;
     FileCaptureSink sink(
-        recents, [] { return QDateTime::currentDateTime(); },
+        recents, Platform::preferencesStore(), [] { return QDateTime::currentDateTime(); },
         [&folder, &written](const QByteArray& png, const QDateTime&) {
             return CaptureOutputPolicy::writeExclusively(png, folder,
                                                          QStringLiteral("shot %1.png").arg(++written));
@@ -287,15 +288,5 @@ BENCHMARK(BM_CaptureCommit)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // The defaults and logs of this run stay in a folder of its own.
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPlatformBenchmarks<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // ImageMagick's -shadow composite of the same PNG; and the longest stall of the main
 // thread while the coordinator delivers one decorated copy.
 #include "BenchSmoke.h"
+#include "PlatformBenchmarkMain.h"
 #include "annotation/render/DropShadowDecorator.h"
 #include "app/delegate/FeatureControllers.h"
 #include "capture/coordinator/CaptureCoordinator.h"
@@ -165,15 +166,5 @@ BENCHMARK(BM_DropShadow)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // The defaults and logs of this run stay in a folder of its own.
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPlatformBenchmarks<QGuiApplication>(argc, argv);
 }

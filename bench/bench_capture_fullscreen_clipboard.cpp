@@ -91,7 +91,7 @@ int measure(const QSize& size, int runs) {
     paintRoot(size);
     const Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet));
     NoRecents recents;
-    FileCaptureSink sink(recents);
+    FileCaptureSink sink(recents, Platform::preferencesStore());
     int delivered = 0;
     qsizetype bytes = 0;
     sink.onDelivered = [&](const CaptureDelivery& delivery) {

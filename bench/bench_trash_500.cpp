@@ -3,6 +3,7 @@
 // each (500 cards deleted one after another): files per second, and the longest time the
 // main thread's event loop did not turn while the moves ran on their worker.
 #include "BenchSmoke.h"
+#include "PlatformBenchmarkMain.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/Trash.h"
@@ -140,10 +141,7 @@ void report(const char* name, std::vector<Run> runs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The trash, defaults and logs of this run stay in a folder of its own.
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, home.path().toUtf8());
+    const BenchPrivateHome home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     PlatformLoader::Options options;

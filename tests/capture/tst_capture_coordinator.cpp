@@ -466,7 +466,8 @@ private slots:
         ListRecents recents;
         std::atomic<int> encodes = 0;
         FileCaptureSink files(
-            recents, [] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)); },
+            recents, Platform::preferencesStore(),
+            [] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)); },
             [&](const QByteArray& png, const QDateTime&) -> std::optional<QString> {
                 QFile file(folder.filePath(QStringLiteral("shot.png")));
                 if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())

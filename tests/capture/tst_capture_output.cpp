@@ -110,7 +110,7 @@ private slots:
 
     void copyOffNeverTouchesTheClipboard() {
         ListRecents recents;
-        FileCaptureSink sink(recents, [] { return sevenMarch; });
+        FileCaptureSink sink(recents, Platform::preferencesStore(), [] { return sevenMarch; });
         QList<CaptureDelivery> deliveries;
         sink.onDelivered = [&](const CaptureDelivery& d) { deliveries.append(d); };
         const qint64 before = clipboard->changeCount();
@@ -126,7 +126,7 @@ private slots:
 
     void copyPutsMarkedPNGOnTheClipboard() {
         ListRecents recents;
-        FileCaptureSink sink(recents);
+        FileCaptureSink sink(recents, Platform::preferencesStore());
         sink.deliver(QByteArray("png-bytes"));
         const QList<ClipboardItem> items = clipboard->items();
         QCOMPARE(items.size(), 1);
@@ -144,7 +144,7 @@ private slots:
         std::atomic<int> encodes = 0;
         std::atomic<bool> encodedOnMain = false;
         FileCaptureSink sink(
-            recents, [] { return sevenMarch; },
+            recents, Platform::preferencesStore(), [] { return sevenMarch; },
             [&](const QByteArray& png, const QDateTime& date) {
                 return CaptureOutputPolicy::writePNGToDisk(png, date, BuildTarget::brenzaDirect, store(),
                                                            fileSystem());
@@ -191,7 +191,8 @@ private slots:
     void unencodablePixelsGiveTheFailureNotice() {
         ListRecents recents;
         FileCaptureSink sink(
-            recents, [] { return sevenMarch; }, {}, [](const QImage&) { return QByteArray(); });
+            recents, Platform::preferencesStore(), [] { return sevenMarch; }, {},
+            [](const QImage&) { return QByteArray(); });
         bool delivered = false;
         sink.onDelivered = [&](const CaptureDelivery&) { delivered = true; };
         std::optional<QByteArray> routed;
@@ -221,7 +222,7 @@ private slots:
         QVERIFY(folder().setFolder(standardDefault + "/chosen", store()));
 
         ListRecents recents;
-        FileCaptureSink sink(recents);
+        FileCaptureSink sink(recents, Platform::preferencesStore());
         std::optional<CaptureDelivery> delivery;
         sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
         sink.deliver(QByteArray("png"), true);
@@ -238,7 +239,7 @@ private slots:
         ListRecents recents;
         std::atomic<bool> writing = false;
         FileCaptureSink sink(
-            recents, [] { return sevenMarch; },
+            recents, Platform::preferencesStore(), [] { return sevenMarch; },
             [&](const QByteArray& png, const QDateTime& date) {
                 writing = true;
                 QThread::msleep(400); // a disk that takes its time
@@ -277,7 +278,7 @@ private slots:
         bool delivered = false;
         {
             FileCaptureSink sink(
-                recents, [] { return sevenMarch; },
+                recents, Platform::preferencesStore(), [] { return sevenMarch; },
                 [&](const QByteArray& png, const QDateTime& date) {
                     QThread::msleep(100);
                     return CaptureOutputPolicy::writePNGToDisk(png, date, BuildTarget::brenzaDirect, store(),
@@ -295,7 +296,7 @@ private slots:
 
     void mediaDeliveryRecordsAndCopiesTheFile() {
         ListRecents recents;
-        FileCaptureSink sink(recents);
+        FileCaptureSink sink(recents, Platform::preferencesStore());
         std::optional<CaptureDelivery> delivery;
         sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
         const QUrl movie = QUrl::fromLocalFile(root->path() + "/movie.mp4");

@@ -124,7 +124,7 @@ void TestScreenOverlayParts::badgeClickTogglesShadow() {
     defaults->setBool(QStringLiteral("screenshotDropShadow"), true);
     QWidget overlay;
     overlay.resize(600, 400);
-    RegionInfoBadgeView badge(QStringLiteral("Shadow"), &overlay);
+    RegionInfoBadgeView badge(QStringLiteral("Shadow"), *defaults, &overlay);
     overlay.show();
     QVERIFY(badge.shadowOn);
     badge.sizeText = QStringLiteral("640 × 360");
@@ -150,7 +150,7 @@ void TestScreenOverlayParts::badgeDragReportsFrames() {
     ScopedPreferencesStore defaults;
     QWidget overlay;
     overlay.resize(600, 400);
-    RegionInfoBadgeView badge(QStringLiteral("Shadow"), &overlay);
+    RegionInfoBadgeView badge(QStringLiteral("Shadow"), *defaults, &overlay);
     badge.sizeText = QStringLiteral("10 × 10");
     badge.setGeometry(200, 100, 150, 22);
     QList<QRectF> moves;
@@ -175,7 +175,7 @@ void TestScreenOverlayParts::badgeWithoutLabelNeverToggles() {
     ScopedPreferencesStore defaults;
     QWidget overlay;
     overlay.resize(600, 400);
-    RegionInfoBadgeView badge(std::nullopt, &overlay);
+    RegionInfoBadgeView badge(std::nullopt, *defaults, &overlay);
     overlay.show();
     badge.sizeText = QStringLiteral("10 × 10");
     badge.setGeometry(10, 10, 200, 22);

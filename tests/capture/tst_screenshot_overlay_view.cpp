@@ -6,6 +6,7 @@
 #include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/canvas/CanvasCursors.h"
 #include "capture/screen/RegionInfoBadgeView.h"
+#include "platform/Platform.h"
 #include "platform/fake/FakeAccessibilityTree.h"
 
 #include <QResizeEvent>
@@ -247,7 +248,8 @@ void TestScreenshotOverlayView::hitTest() {
         v.toolbar().toolbarContainer()->show();
     }
     if (setup & withBadge) {
-        v.regionChrome().setRegionBadgeForTesting(new RegionInfoBadgeView(std::nullopt, &v));
+        v.regionChrome().setRegionBadgeForTesting(
+            new RegionInfoBadgeView(std::nullopt, Platform::preferencesStore(), &v));
         v.regionChrome().regionBadge()->setGeometry(400, 260, 100, 30); // view y 610 to 640
         v.regionChrome().regionBadge()->show();
     }

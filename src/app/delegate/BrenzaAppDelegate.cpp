@@ -43,7 +43,7 @@ BrenzaAppDelegate::~BrenzaAppDelegate() = default;
 
 FileCaptureSink& BrenzaAppDelegate::sink() {
     if (!sink_)
-        sink_ = std::make_unique<FileCaptureSink>(*recents_);
+        sink_ = std::make_unique<FileCaptureSink>(*recents_, services_.preferencesStore());
     return *sink_;
 }
 

@@ -1,6 +1,5 @@
 #include "capture/output/CaptureOutputPolicy.h"
 
-#include "platform/Platform.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemLog.h"
 #include "shared/build/BuildTarget.h"
@@ -92,9 +91,4 @@ std::optional<QString> CaptureOutputPolicy::writePNGToDisk(const QByteArray& png
     } catch (const CaptureFolderError&) {
         return std::nullopt;
     }
-}
-
-std::optional<QString> CaptureOutputPolicy::writePNGToDisk(const QByteArray& png, const QDateTime& date,
-                                                           const BuildTarget& target) {
-    return writePNGToDisk(png, date, target, Platform::preferencesStore(), CaptureFileSystem::standard());
 }

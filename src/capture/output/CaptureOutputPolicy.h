@@ -17,8 +17,6 @@ QString picturesFolder(const BuildTarget& target);
 // Writes the PNG into the save folder under the screenshot name; a name already
 // taken gets " (2)", " (3)" … before the extension, so no capture replaces another.
 // The file appears whole or not at all. None when nothing could be written.
-std::optional<QString> writePNGToDisk(const QByteArray& png, const QDateTime& date,
-                                      const BuildTarget& target);
 std::optional<QString> writePNGToDisk(const QByteArray& png, const QDateTime& date, const BuildTarget& target,
                                       PreferencesStore& defaults, const CaptureFileSystem& fileSystem);
 // Writes the data into the folder under the name, or the first free numbered name.

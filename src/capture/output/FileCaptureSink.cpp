@@ -2,6 +2,7 @@
 
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/CaptureRecents.h"
+#include "capture/output/CaptureSaveFolder.h"
 #include "platform/PngWriter.h"
 #include "platform/SerialQueue.h"
 #include "shared/build/BuildTarget.h"
@@ -11,8 +12,21 @@
 #include <QObject>
 #include <QWidget>
 
-FileCaptureSink::FileCaptureSink(CaptureRecents& recents, Clock now, Writer write, Encoder encode)
-    : recents_(recents), now_(std::move(now)), write_(write ? std::move(write) : Writer(writeToSaveFolder)),
+namespace {
+
+FileCaptureSink::Writer saveFolderWriter(PreferencesStore& preferences) {
+    return [&preferences](const QByteArray& png, const QDateTime& date) {
+        return CaptureOutputPolicy::writePNGToDisk(png, date, BuildTarget::current(), preferences,
+                                                   CaptureFileSystem::standard());
+    };
+}
+
+} // namespace
+
+FileCaptureSink::FileCaptureSink(CaptureRecents& recents, PreferencesStore& preferences, Clock now,
+                                 Writer write, Encoder encode)
+    : recents_(recents), now_(std::move(now)),
+      write_(write ? std::move(write) : saveFolderWriter(preferences)),
       encode_(encode ? std::move(encode)
                      : Encoder([](const QImage& image) { return PngWriter::encode(image); })),
       context_(std::make_unique<QObject>()),
@@ -20,10 +34,6 @@ FileCaptureSink::FileCaptureSink(CaptureRecents& recents, Clock now, Writer writ
 
 FileCaptureSink::~FileCaptureSink() {
     writes_.reset();
-}
-
-std::optional<QString> FileCaptureSink::writeToSaveFolder(const QByteArray& png, const QDateTime& date) {
-    return CaptureOutputPolicy::writePNGToDisk(png, date, BuildTarget::current());
 }
 
 void FileCaptureSink::deliver(const CaptureResult& capture, bool copyToClipboard, Encoded encoded) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 class CaptureRecents;
+class PreferencesStore;
 class QObject;
 class SerialQueue;
 
@@ -24,12 +25,11 @@ public:
 
     static constexpr const char* writeQueueLabel = "app.tovra.capture.files";
 
-    explicit FileCaptureSink(
-        CaptureRecents& recents, Clock now = [] { return QDateTime::currentDateTime(); }, Writer write = {},
-        Encoder encode = {});
-    // The writer used when none is given: CaptureOutputPolicy::writePNGToDisk into the
-    // configured folder of the current build target.
-    static std::optional<QString> writeToSaveFolder(const QByteArray& png, const QDateTime& date);
+    // Without a writer, CaptureOutputPolicy::writePNGToDisk into the folder the preferences
+    // name for the current build target.
+    FileCaptureSink(
+        CaptureRecents& recents, PreferencesStore& preferences,
+        Clock now = [] { return QDateTime::currentDateTime(); }, Writer write = {}, Encoder encode = {});
     // Finishes the writes already queued (no capture is lost); their results are no
     // longer reported.
     ~FileCaptureSink() override;

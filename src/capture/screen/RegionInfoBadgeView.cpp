@@ -1,16 +1,16 @@
 #include "capture/screen/RegionInfoBadgeView.h"
 
 #include "capture/screen/RegionInfoBadgePainter.h"
-#include "platform/Platform.h"
 #include "platform/PreferencesStore.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
-RegionInfoBadgeView::RegionInfoBadgeView(std::optional<QString> label, QWidget* parent)
+RegionInfoBadgeView::RegionInfoBadgeView(std::optional<QString> label, PreferencesStore& preferences,
+                                         QWidget* parent)
     : QWidget(parent), toggleLabel(std::move(label)),
-      shadowOn(Platform::preferencesStore().boolForKey(QStringLiteral("screenshotDropShadow"))) {
+      shadowOn(preferences.boolForKey(QStringLiteral("screenshotDropShadow"))), preferences_(preferences) {
     setGeometry(0, 0, 0, 0);
 }
 
@@ -48,7 +48,7 @@ void RegionInfoBadgeView::mouseReleaseEvent(QMouseEvent* event) {
             const auto area = RegionInfoBadgePainter::toggleRect(QRectF(geometry()), sizeText, toggleLabel);
             if (area && area->contains(mapToParent(event->position()))) {
                 shadowOn = !shadowOn;
-                Platform::preferencesStore().setBool(QStringLiteral("screenshotDropShadow"), shadowOn);
+                preferences_.setBool(QStringLiteral("screenshotDropShadow"), shadowOn);
                 update();
                 if (onToggle)
                     onToggle(shadowOn);

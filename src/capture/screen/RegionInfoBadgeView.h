@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+class PreferencesStore;
+
 // The size badge once the editor is open: the size text and, with a label, a check
 // box that switches the drop shadow of screenshots. It can be dragged; its owner
 // moves it. Reports are in the parent's coordinates.
@@ -11,7 +13,9 @@ class RegionInfoBadgeView : public QWidget {
 public:
     static constexpr double dragThreshold = 4;
 
-    explicit RegionInfoBadgeView(std::optional<QString> toggleLabel, QWidget* parent = nullptr);
+    // The switch reads and writes the drop-shadow choice in the preferences.
+    RegionInfoBadgeView(std::optional<QString> toggleLabel, PreferencesStore& preferences,
+                        QWidget* parent = nullptr);
 
     QString sizeText;
     const std::optional<QString> toggleLabel;
@@ -30,6 +34,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    PreferencesStore& preferences_;
     std::optional<QPointF> dragStartPoint_;
     QRectF dragStartFrame_;
     bool dragging_ = false;

@@ -263,7 +263,8 @@ void OverlayRegionChrome::installChromeView() {
 }
 
 void OverlayRegionChrome::installRegionBadge() {
-    regionBadge_ = new RegionInfoBadgeView(L(QStringLiteral("capture.badge.shadow")), &view_);
+    regionBadge_ = new RegionInfoBadgeView(L(QStringLiteral("capture.badge.shadow")),
+                                           services().preferencesStore(), &view_);
     wireBadgeDragging(regionBadge_);
     regionBadge_->show();
     regionBadge_->raise();

@@ -160,41 +160,37 @@ QRectF PinnedImageSessionController::currentFrame() const {
     return window_ ? window_->frame() : QRectF();
 }
 
-std::optional<QRectF> PinnedImageSessionController::windowScreenFrame() const {
+std::optional<ScreenDescription> PinnedImageSessionController::windowScreen() const {
     if (!window_)
         return std::nullopt;
-    // The screen holding most of the window.
     const QRectF frame = currentFrame();
-    std::optional<QRectF> best;
+    std::optional<ScreenDescription> best;
     double bestArea = 0;
     for (const ScreenDescription& screen : screens_.screens()) {
         const QRectF common = screen.frame.intersected(frame);
         const double area = common.width() * common.height();
         if (area > bestArea) {
             bestArea = area;
-            best = screen.frame;
+            best = screen;
         }
     }
     return best;
 }
 
+std::optional<QRectF> PinnedImageSessionController::windowScreenFrame() const {
+    if (const auto screen = windowScreen())
+        return screen->frame;
+    return std::nullopt;
+}
+
 double PinnedImageSessionController::backingScaleFactor() const {
     if (!window_)
         return 2;
-    const QRectF frame = currentFrame();
     double factor = 0;
-    double bestArea = 0;
-    for (const ScreenDescription& screen : screens_.screens()) {
-        const QRectF common = screen.frame.intersected(frame);
-        const double area = common.width() * common.height();
-        if (area > bestArea) {
-            bestArea = area;
-            factor = screen.scale;
-        }
-    }
-    if (bestArea <= 0)
-        if (const auto main = screens_.mainScreen())
-            factor = main->scale;
+    if (const auto screen = windowScreen())
+        factor = screen->scale;
+    else if (const auto main = screens_.mainScreen())
+        factor = main->scale;
     // A screen that reports no scale counts as one pixel a point.
     return factor > 0 ? factor : 1;
 }

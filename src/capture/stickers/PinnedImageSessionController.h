@@ -22,6 +22,7 @@ class PinnedImageTransformAnimating;
 class PinnedImageZoomHUD;
 class PinnedStickerWindowFrame;
 class Screens;
+struct ScreenDescription;
 
 class PinnedImageSessionController final : public QObject {
     Q_OBJECT
@@ -196,6 +197,8 @@ private:
     // The scale of the window's screen; 2 without a window. Never 0 or less.
     double backingScaleFactor() const;
     std::optional<QRectF> windowScreenFrame() const;
+    // The screen holding most of the window; none without a window or off every screen.
+    std::optional<ScreenDescription> windowScreen() const;
     // The first screen containing the point, else the window's screen.
     std::optional<QRectF> screenFrame(const QPointF& near) const;
     double maxLength() const { return maximumPixelLength / backingScaleFactor(); }
