@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet(), options));
     SettingsStore store(Platform::preferencesStore());
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standardPresentation(Platform::preferencesStore());
+        LaunchFeatures::standardPresentation(Platform::services());
 
     // Wall-clock milliseconds and the main thread's processor milliseconds of each kind.
     struct Samples {

@@ -38,8 +38,10 @@ function(brenza_tests module)
       endif()
       set_tests_properties(${target} PROPERTIES TIMEOUT 600)
       # Tests that time the main loop's gaps, or start X servers and programs of their own,
-      # run alone, so other tests' load cannot stretch their waits.
-      file(STRINGS ${test_source} runs_alone REGEX "MainLoopWatch|PrivateXServer|DesktopSession" LIMIT_COUNT 1)
+      # run alone, so other tests' load cannot stretch their waits; so do those that run a
+      # window manager on the shared display: two at once would take each other's windows.
+      file(STRINGS ${test_source} runs_alone REGEX "MainLoopWatch|PrivateXServer|DesktopSession|WindowManagerSession"
+           LIMIT_COUNT 1)
       if(runs_alone)
         set_tests_properties(${target} PROPERTIES RUN_SERIAL TRUE)
       endif()

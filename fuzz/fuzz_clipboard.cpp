@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     switch (data[0] % 6) {
     case 0: {
-        for (const QString& uti : PlainTextDecoding::preferredUTIs()) {
+        for (const QString& uti : PlainTextDecoding::preferredTextTypes()) {
             const auto prefix = PlainTextDecoding::decodePrefix(bytes, uti);
             if (const auto whole = PlainTextDecoding::decode(bytes, uti))
                 check(prefix == whole);

@@ -1,7 +1,9 @@
 #include "clipboard/ClipboardMonitor.h"
 
 #include "clipboard/OwnClipboardLedger.h"
+#include "platform/CaughtException.h"
 #include "platform/SerialQueue.h"
+#include "platform/SystemLog.h"
 
 #include <QThreadPool>
 #include <atomic>
@@ -38,6 +40,7 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
     // Nothing slow happens under it, so no caller waits for a read of the clipboard.
     std::mutex mutex;
     std::function<void()> onCaptured;
+    std::function<void(const QString&)> onFailure;
     CaptureConfig config;
     // The timer: present or not, suspended or not; each arming gets a new generation so
     // that a firing of an earlier arming does nothing.
@@ -161,24 +164,37 @@ struct ClipboardMonitor::Core : std::enable_shared_from_this<ClipboardMonitor::C
     void storeClip(CapturedClip clip) {
         RetentionPolicy policy;
         std::function<void()> callback;
+        std::function<void(const QString&)> failed;
         {
             std::lock_guard lock(mutex);
             policy = config.retentionPolicy;
             callback = onCaptured;
+            failed = onFailure;
         }
-        QThreadPool::globalInstance()->start([store = store, clip = std::move(clip), policy, callback] {
-            try {
-                store->insert(clip);
-            } catch (...) {
-                return;
-            }
-            try {
-                store->enforceRetention(policy);
-            } catch (...) {
-            }
-            if (callback)
-                callback();
-        });
+        QThreadPool::globalInstance()->start(
+            [store = store, clip = std::move(clip), policy, callback, failed] {
+                const auto report = [&failed](const QString& what) {
+                    const QString line =
+                        what + QStringLiteral(": ") + describeCaughtException(std::current_exception());
+                    consoleLine(QStringLiteral("clip history: ") + line);
+                    if (failed)
+                        failed(line);
+                };
+                try {
+                    store->insert(clip);
+                } catch (...) {
+                    report(QStringLiteral("a copied clip was not stored"));
+                    return;
+                }
+                // The clip is in the history even when trimming it failed.
+                try {
+                    store->enforceRetention(policy);
+                } catch (...) {
+                    report(QStringLiteral("the history could not be trimmed"));
+                }
+                if (callback)
+                    callback();
+            });
     }
 };
 
@@ -195,6 +211,11 @@ ClipboardMonitor::~ClipboardMonitor() {
 void ClipboardMonitor::setOnCaptured(std::function<void()> onCaptured) {
     std::lock_guard lock(core_->mutex);
     core_->onCaptured = std::move(onCaptured);
+}
+
+void ClipboardMonitor::setOnFailure(std::function<void(const QString&)> onFailure) {
+    std::lock_guard lock(core_->mutex);
+    core_->onFailure = std::move(onFailure);
 }
 
 void ClipboardMonitor::start() {

@@ -28,6 +28,9 @@ public:
 
     // Called on a worker thread after a clip was stored; set before start().
     void setOnCaptured(std::function<void()> onCaptured);
+    // Called on a worker thread, with what failed and why, when the store throws while
+    // storing a clip or trimming the history (also written to the system log); set before start().
+    void setOnFailure(std::function<void(const QString&)> onFailure);
 
     // Each takes effect at once and none waits for the monitor's queue (a tick may be
     // reading a large clip), so the main thread may call them. A change of the timer

@@ -70,12 +70,19 @@ void LaunchDiagnosticsDetail::writeRecord(SessionState::Phase phase, const QStri
     record.startedAt = record.updatedAt - (now - beganAt);
     record.failedLaunches = phase == SessionState::Phase::launching ? s.consecutiveFailedLaunches : 0;
 
-    // Atomic replacement; a failed write keeps the previous record.
+    // Atomic replacement; a failed write keeps the previous record, and says so in the log.
+    const QByteArray bytes = record.encoded();
     QSaveFile file(folder + QStringLiteral("/launch-state.json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(record.encoded());
-    file.commit();
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (file.write(bytes) == bytes.size()) {
+            if (file.commit())
+                return;
+        } else {
+            file.cancelWriting();
+        }
+    }
+    LaunchDiagnostics::log(QStringLiteral("could not write ") + file.fileName() + QStringLiteral(" (") +
+                           file.errorString() + QStringLiteral("); the previous record is kept"));
 }
 
 void LaunchDiagnosticsDetail::readPreviousRecord() {

@@ -213,7 +213,9 @@ void encode(MovieReader& movie, const std::vector<double>& keptTimes, const std:
     if (conversions.written() != frameCount)
         fail(ExportError::Case::encodeFailed);
     const bool finished = container == Container::gif ? gif.finish() : apng.finish();
-    if (!finished || !file.commit())
+    // QSaveFile::commit() ignores a failed flush of what is still buffered (a full disk) and
+    // puts the cut file in place: the flush is checked first.
+    if (!finished || !file.flush() || !file.commit())
         fail(ExportError::Case::encodeFailed);
 }
 

@@ -50,12 +50,15 @@ void PanelWindows::prepare(QWidget& panel, PanelRole role) {
                  Qt::WindowTransparentForInput;
         panel.setAttribute(Qt::WA_TransparentForMouseEvents);
         break;
+    case PanelRole::overlay:
+        flags |= Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
+        break;
     }
     panel.setWindowFlags(flags);
     panel.setAttribute(Qt::WA_ShowWithoutActivating);
     panel.setAttribute(Qt::WA_QuitOnClose, false);
     // The backing's format is chosen when the window is made.
-    if (isCompositing()) {
+    if (isCompositing() || role == PanelRole::overlay) {
         panel.setAttribute(Qt::WA_TranslucentBackground);
         panel.setAutoFillBackground(false);
     }
@@ -66,7 +69,7 @@ void PanelWindows::prepare(QWidget& panel, PanelRole role) {
     state = PanelWindowState{};
     state.role = role;
     state.level = role == PanelRole::readout ? PanelLevel::readout : PanelLevel::sticker;
-    state.acceptsFocus = role == PanelRole::sticker;
+    state.acceptsFocus = role == PanelRole::sticker || role == PanelRole::overlay;
     state.ignoresMouseEvents = role == PanelRole::readout;
     QObject::connect(&panel, &QObject::destroyed, watcher_.get(), [this, key = &panel] { forget(key); });
     panel.windowHandle()->installEventFilter(watcher_.get());
@@ -75,6 +78,8 @@ void PanelWindows::prepare(QWidget& panel, PanelRole role) {
 void PanelWindows::windowExposed(const QWindow* window) {
     for (auto& [widget, state] : states_) {
         if (widget->windowHandle() == window) {
+            if (state.visibleShapeSource)
+                state.visibleShape = state.visibleShapeSource();
             applyShape(*const_cast<QWidget*>(widget), state);
             return;
         }
@@ -112,6 +117,10 @@ void PanelWindows::setWindowFlag(QWidget& panel, Qt::WindowType flag, bool on) {
 }
 
 void PanelWindows::setGeometry(QWidget& panel, const QRect& geometry) {
+    applyGeometry(panel, geometry);
+}
+
+void PanelWindows::applyGeometry(QWidget& panel, const QRect& geometry) {
     panel.setGeometry(geometry);
 }
 
@@ -128,7 +137,7 @@ void PanelWindows::setLevel(QWidget& panel, int level) {
 
 void PanelWindows::setAcceptsFocus(QWidget& panel, bool accepts) {
     PanelWindowState* state = find(panel);
-    if (!state || state->role != PanelRole::sticker)
+    if (!state || (state->role != PanelRole::sticker && state->role != PanelRole::overlay))
         return;
     state->acceptsFocus = accepts;
     setWindowFlag(panel, Qt::WindowDoesNotAcceptFocus, !accepts);
@@ -166,6 +175,25 @@ void PanelWindows::setShape(QWidget& panel, std::optional<QRegion> visible, std:
     state->visibleShape = std::move(visible);
     state->inputShape = std::move(input);
     applyShape(panel, *state);
+}
+
+void PanelWindows::setShapeSource(QWidget& panel, std::function<QRegion()> whole) {
+    PanelWindowState* state = find(panel);
+    if (!state)
+        return;
+    state->visibleShapeSource = std::move(whole);
+    if (state->visibleShapeSource) {
+        state->visibleShape = state->visibleShapeSource();
+        applyShape(panel, *state);
+    }
+}
+
+void PanelWindows::changeShape(QWidget& panel, const QRect& area, const QRegion& shown) {
+    PanelWindowState* state = find(panel);
+    if (!state || !state->visibleShapeSource)
+        return;
+    // The state's copy is brought up to date only when the window needs it again.
+    applyShapeChange(panel, area, shown);
 }
 
 void PanelWindows::attach(QWidget& panel, QWidget* owner) {

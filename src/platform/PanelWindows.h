@@ -4,11 +4,13 @@
 // toolkit makes and moves the windows; a backend adds what the window system needs beyond
 // that: shapes, taskbar states, which window owns which. Main thread only.
 #include <QRegion>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QImage;
 class QObject;
 class QRect;
 class QWidget;
@@ -23,6 +25,10 @@ enum class PanelRole {
     attached,
     // A read-out above the stickers and their panels: never focused, never hit by the pointer.
     readout,
+    // A surface over the whole screen or a region of it (live ink, effects): unmanaged, with a
+    // translucent backing even without a compositing manager (the caller shapes it then), the
+    // keyboard only while it accepts focus and the pointer only while it does not let it through.
+    overlay,
 };
 
 // Window levels, ordered like the window server's: stickers and their panels float above
@@ -34,6 +40,11 @@ inline constexpr int sticker = 25;
 inline constexpr int readout = 26;
 } // namespace PanelLevel
 
+// The dynamic property a backend keeps on a panel's window: true while other windows hide
+// all of it (a window system that cannot tell never sets it). Setting it sends the window a
+// dynamic-property-change event, so a view that watches its window hears of each change.
+inline constexpr char coveredWindowProperty[] = "brenzaFullyCovered";
+
 // What the backend holds of one panel.
 struct PanelWindowState {
     PanelRole role = PanelRole::sticker;
@@ -44,6 +55,9 @@ struct PanelWindowState {
     // panel's own coordinates; none is the whole window.
     std::optional<QRegion> visibleShape;
     std::optional<QRegion> inputShape;
+    // Gives the whole visible shape when the window system needs it again, for a panel whose
+    // shape changes piece by piece (changeShape); none otherwise.
+    std::function<QRegion()> visibleShapeSource;
     QWidget* owner = nullptr;
     std::vector<QWidget*> attached;
 };
@@ -74,6 +88,12 @@ public:
     void setIgnoresMouseEvents(QWidget& panel, bool ignores);
     // What shows and what takes the pointer (see PanelWindowState); set again after a resize.
     void setShape(QWidget& panel, std::optional<QRegion> visible, std::optional<QRegion> input);
+    // A visible shape kept up to date piece by piece: `whole` gives all of it (set at once,
+    // and again whenever the window comes on screen); each change replaces the part inside
+    // `area` by `shown` (the panel's own coordinates) and leaves the rest to the window system,
+    // so that a change costs what its area holds, not what the whole shape holds.
+    void setShapeSource(QWidget& panel, std::function<QRegion()> whole);
+    void changeShape(QWidget& panel, const QRect& area, const QRegion& shown);
     // Makes `owner` own the panel (none: nobody): the panel takes its level and stays above it.
     void attach(QWidget& panel, QWidget* owner);
     // Shows the panel without taking the keyboard, in front of the panels of its level, with
@@ -84,15 +104,24 @@ public:
     // None for widgets that were never prepared.
     const PanelWindowState* state(const QWidget& panel) const;
 
+    // What the screen shows now under `area` (the panel's own coordinates), at the panel's
+    // pixel ratio: what lies beneath while the panel shows nothing there. Null where the
+    // window system cannot tell.
+    virtual QImage grabBeneath(QWidget& panel, const QRect& area) = 0;
+
 protected:
     // The window system's part, called after the toolkit's.
     virtual void willShow(QWidget& panel) = 0;
     virtual void didShow(QWidget& panel) = 0;
     virtual void applyShape(QWidget& panel, const PanelWindowState& state) = 0;
+    // The visible shape inside `area` becomes `shown`; outside it, it stays as applied before.
+    virtual void applyShapeChange(QWidget& panel, const QRect& area, const QRegion& shown) = 0;
     virtual void applyOwner(QWidget& panel, QWidget* owner) = 0;
     virtual void requestActivation(QWidget& panel);
     // Puts the panel in front of the others of the window system.
     virtual void raise(QWidget& panel);
+    // Asks the toolkit to place the window; a window system reports it there later.
+    virtual void applyGeometry(QWidget& panel, const QRect& geometry);
 
     // Changes one flag of the live window, which stays mapped (the widget's own flag
     // change would hide it), and keeps the widget's record of its flags in step.

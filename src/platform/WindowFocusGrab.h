@@ -27,7 +27,8 @@ public:
     // remembers the window that had focus; a later take moves focus and grabs.
     virtual Result take(quint32 window) = 0;
     // Releases the grabs and gives focus back to the window that had it before the first
-    // take, when that window is still shown. Does nothing when nothing is held.
+    // take, when that window is still shown, else to the pointer's window (PointerRoot).
+    // Does nothing when nothing is held.
     virtual void release() = 0;
     // The window holding focus and grabs; none when nothing is held.
     virtual std::optional<quint32> holder() const = 0;

@@ -13,7 +13,14 @@ inline constexpr qint64 desktop = -1000;
 inline constexpr qint64 normal = 0;
 inline constexpr qint64 floating = 3;
 inline constexpr qint64 dock = 20;
+// The effects overlay of a running recording (cursor halo, clicks, keys).
+inline constexpr qint64 recordingEffects = 23;
+// The main-menu level: a recording's drawing overlay, the camera bubble while recording.
+inline constexpr qint64 mainMenu = 24;
+// Also the recording chrome: border, countdown, heads-up panel, progress notice, toolbar.
 inline constexpr qint64 notification = 25;
+// A presentation surface on one display.
+inline constexpr qint64 presentationSurface = 26;
 inline constexpr qint64 popUpMenu = 101;
 inline constexpr qint64 screenSaver = 1000;
 } // namespace WindowLevels

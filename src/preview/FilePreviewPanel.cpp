@@ -2,22 +2,13 @@
 
 #include "platform/Platform.h"
 #include "platform/ThumbnailGenerating.h"
-#include "shared/services/FileMetadata.h"
-#include "shared/services/ImageDownsampler.h"
+#include "preview/FilePreviewView.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QMimeDatabase>
-#include <QPdfDocument>
 #include <QPdfView>
 #include <QPlainTextEdit>
-#include <QScreen>
-#include <QStackedWidget>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,9 +17,6 @@ QPointer<FilePreviewPanel>& sharedPanel() {
     static QPointer<FilePreviewPanel> panel;
     return panel;
 }
-
-// Text files are shown up to this many bytes.
-constexpr qint64 textPreviewBytes = 1024 * 1024;
 
 } // namespace
 
@@ -49,41 +37,16 @@ bool FilePreviewPanel::sharedExists() {
 FilePreviewPanel::FilePreviewPanel() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("FilePreviewPanel"));
     resize(720, 540);
-    stack_ = new QStackedWidget(this);
-    imageView_ = new QLabel(stack_);
-    imageView_->setAlignment(Qt::AlignCenter);
-    imageView_->setMinimumSize(1, 1);
-    pdfDocument_ = new QPdfDocument(this);
-    pdfView_ = new QPdfView(stack_);
-    pdfView_->setDocument(pdfDocument_);
-    pdfView_->setPageMode(QPdfView::PageMode::MultiPage);
-    pdfView_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    textView_ = new QPlainTextEdit(stack_);
-    textView_->setReadOnly(true);
-    factsView_ = new QWidget(stack_);
-    auto* factsLayout = new QVBoxLayout(factsView_);
-    factsIcon_ = new QLabel(factsView_);
-    factsName_ = new QLabel(factsView_);
-    factsDetail_ = new QLabel(factsView_);
-    for (QLabel* label : {factsIcon_, factsName_, factsDetail_})
-        label->setAlignment(Qt::AlignCenter);
-    QFont nameFont = factsName_->font();
-    nameFont.setBold(true);
-    factsName_->setFont(nameFont);
-    factsLayout->addStretch();
-    factsLayout->addWidget(factsIcon_);
-    factsLayout->addWidget(factsName_);
-    factsLayout->addWidget(factsDetail_);
-    factsLayout->addStretch();
-    for (QWidget* view : {static_cast<QWidget*>(imageView_), static_cast<QWidget*>(pdfView_),
-                          static_cast<QWidget*>(textView_), factsView_})
-        stack_->addWidget(view);
+    view_ =
+        new FilePreviewView([](const QString& path,
+                               int pixels) { return Platform::thumbnailGenerator()->fileIcon(path, pixels); },
+                            this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(stack_);
+    layout->addWidget(view_);
     // Views inside must not take the keys the panel and its delegate answer.
-    textView_->setFocusPolicy(Qt::NoFocus);
-    pdfView_->setFocusPolicy(Qt::NoFocus);
+    view_->textView()->setFocusPolicy(Qt::NoFocus);
+    view_->pdfView()->setFocusPolicy(Qt::NoFocus);
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -132,27 +95,15 @@ void FilePreviewPanel::reloadData() {
 }
 
 QString FilePreviewPanel::currentViewKind() const {
-    if (stack_->currentWidget() == imageView_)
-        return QStringLiteral("image");
-    if (stack_->currentWidget() == pdfView_)
-        return QStringLiteral("pdf");
-    if (stack_->currentWidget() == textView_)
-        return QStringLiteral("text");
-    return QStringLiteral("facts");
+    return FilePreviewView::toRawValue(view_->currentKind());
 }
 
 void FilePreviewPanel::showItem(int index) {
     currentIndex_ = std::max(index, 0);
     currentURL_ = index >= 0 && dataSource_ ? dataSource_->previewItemAt(*this, index) : std::nullopt;
-    image_ = QImage();
-    pdfDocument_->close();
-    textView_->clear();
     if (!currentURL_ || !currentURL_->isLocalFile()) {
         setWindowTitle(QString());
-        factsIcon_->clear();
-        factsName_->clear();
-        factsDetail_->clear();
-        stack_->setCurrentWidget(factsView_);
+        view_->clear();
         return;
     }
     const QString path = currentURL_->toLocalFile();
@@ -160,52 +111,7 @@ void FilePreviewPanel::showItem(int index) {
     setWindowTitle(
         count > 1 ? QStringLiteral("%1 (%2/%3)").arg(QFileInfo(path).fileName()).arg(index + 1).arg(count)
                   : QFileInfo(path).fileName());
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (type.name().startsWith(u"image/")) {
-        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        const QSize bound = screen ? screen->size() * screen->devicePixelRatio() : QSize(2048, 2048);
-        if (const auto image =
-                ImageDownsampler::downsample(*currentURL_, std::max(bound.width(), bound.height()))) {
-            image_ = image->image;
-            stack_->setCurrentWidget(imageView_);
-            fitImage();
-            return;
-        }
-    } else if (type.inherits(QStringLiteral("application/pdf"))) {
-        if (pdfDocument_->load(path) == QPdfDocument::Error::None) {
-            stack_->setCurrentWidget(pdfView_);
-            return;
-        }
-    } else if (type.inherits(QStringLiteral("text/plain"))) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            QStringDecoder decoder(QStringDecoder::Utf8);
-            textView_->setPlainText(decoder(file.read(textPreviewBytes)));
-            stack_->setCurrentWidget(textView_);
-            return;
-        }
-    }
-    factsIcon_->setPixmap(QPixmap::fromImage(Platform::thumbnailGenerator()->fileIcon(path, 128)));
-    factsName_->setText(QFileInfo(path).fileName());
-    factsDetail_->setText(FileMetadata::describe(path).value_or(QString()));
-    stack_->setCurrentWidget(factsView_);
-}
-
-void FilePreviewPanel::fitImage() {
-    if (image_.isNull())
-        return;
-    const QSize area = imageView_->size() * devicePixelRatioF();
-    QImage fitted = image_.width() > area.width() || image_.height() > area.height()
-                        ? image_.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                        : image_;
-    QPixmap pixmap = QPixmap::fromImage(fitted);
-    pixmap.setDevicePixelRatio(devicePixelRatioF());
-    imageView_->setPixmap(pixmap);
-}
-
-void FilePreviewPanel::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    fitImage();
+    view_->showFile(path);
 }
 
 void FilePreviewPanel::keyPressEvent(QKeyEvent* event) {

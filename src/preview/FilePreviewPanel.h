@@ -6,11 +6,7 @@
 
 class FilePreviewPanel;
 class QKeyEvent;
-class QLabel;
-class QPdfDocument;
-class QPdfView;
-class QPlainTextEdit;
-class QStackedWidget;
+class FilePreviewView;
 
 // What the preview panel shows.
 class FilePreviewPanelDataSource {
@@ -66,13 +62,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     FilePreviewPanel();
     void showItem(int index);
     void endControl();
-    void fitImage();
 
     FilePreviewPanelController* controller_ = nullptr;
     FilePreviewPanelDataSource* dataSource_ = nullptr;
@@ -80,14 +74,5 @@ private:
     bool controlled_ = false;
     int currentIndex_ = 0;
     std::optional<QUrl> currentURL_;
-    QImage image_;
-    QStackedWidget* stack_ = nullptr;
-    QLabel* imageView_ = nullptr;
-    QPdfView* pdfView_ = nullptr;
-    QPdfDocument* pdfDocument_ = nullptr;
-    QPlainTextEdit* textView_ = nullptr;
-    QWidget* factsView_ = nullptr;
-    QLabel* factsIcon_ = nullptr;
-    QLabel* factsName_ = nullptr;
-    QLabel* factsDetail_ = nullptr;
+    FilePreviewView* view_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "core/translation/TranslationError.h"
 #include "platform/Scheduler.h"
 #include "shared/localization/Localization.h"
+#include "translation/EventStreamLines.h"
 #include "translation/TranslationDiagnostics.h"
 
 #include <QElapsedTimer>
@@ -46,7 +47,7 @@ void CloudTranslationProvider::streamOne(DataPointer data, const QString& text,
         bool sawFirstToken = false;
         double lastEmission = -std::numeric_limits<double>::infinity();
         QString accumulated;
-        QByteArray pendingLine;
+        EventStreamLines lines;
         bool finished = false;
         std::shared_ptr<CloudSession::Stream> stream;
         AsyncCallback<QString> done;
@@ -135,22 +136,26 @@ void CloudTranslationProvider::streamOne(DataPointer data, const QString& text,
                     [reading, finish, handleLine](const QByteArray& chunk) {
                         if (reading->finished)
                             return;
-                        reading->pendingLine += chunk;
-                        qsizetype end;
-                        while ((end = reading->pendingLine.indexOf('\n')) >= 0) {
-                            const QByteArray line = reading->pendingLine.left(end);
-                            reading->pendingLine.remove(0, end + 1);
-                            if (!handleLine(line)) {
-                                finish({});
-                                return;
-                            }
+                        switch (reading->lines.append(chunk, handleLine)) {
+                        case EventStreamLines::Outcome::more:
+                            break;
+                        case EventStreamLines::Outcome::stopped:
+                            finish({});
+                            break;
+                        case EventStreamLines::Outcome::overlong:
+                            TranslationDiagnostics::note(
+                                QStringLiteral("stream line longer than %1 bytes: reading stopped")
+                                    .arg(EventStreamLines::maxLineBytes));
+                            finish(std::make_exception_ptr(
+                                TranslationError::provider(L(QStringLiteral("translate.error.malformed")))));
+                            break;
                         }
                     },
                     [reading, finish, handleLine](std::exception_ptr failure) {
                         if (reading->finished)
                             return;
-                        if (!failure && !reading->pendingLine.isEmpty())
-                            handleLine(reading->pendingLine);
+                        if (!failure && !reading->lines.pending().isEmpty())
+                            handleLine(reading->lines.pending());
                         finish(failure);
                     });
             });

@@ -1,6 +1,7 @@
 #include "translation/OnDeviceTranslator.h"
 
 #include "core/translation/TranslationLanguagePolicy.h"
+#include "platform/CaughtException.h"
 #include "platform/OnDeviceTranslation.h"
 #include "platform/Platform.h"
 #include "shared/localization/Localization.h"
@@ -110,8 +111,13 @@ TranslationError OnDeviceTranslator::map(const std::exception_ptr& error,
             return TranslationError::provider(engineError.message());
         }
     } catch (const std::exception& other) {
+        // Neither the engine's nor ours: the message reaches the user, the type only the log.
+        TranslationDiagnostics::note(QStringLiteral("on-device translation failed unexpectedly: ") +
+                                     describeCaughtException(std::current_exception()));
         return TranslationError::provider(QString::fromUtf8(other.what()));
     } catch (...) {
+        TranslationDiagnostics::note(QStringLiteral("on-device translation failed unexpectedly: ") +
+                                     describeCaughtException(std::current_exception()));
     }
     return TranslationError::provider(QStringLiteral("Unknown error"));
 }

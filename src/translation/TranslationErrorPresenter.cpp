@@ -1,8 +1,10 @@
 #include "translation/TranslationErrorPresenter.h"
 
 #include "core/translation/TranslationError.h"
+#include "platform/CaughtException.h"
 #include "shared/localization/LanguageDisplayName.h"
 #include "shared/localization/Localization.h"
+#include "translation/TranslationDiagnostics.h"
 #include "translation/TranslationEnvironment.h"
 
 namespace {
@@ -52,6 +54,9 @@ QString TranslationErrorPresenter::message(const std::exception_ptr& error) {
     } catch (const std::exception& other) {
         return QString::fromUtf8(other.what());
     } catch (...) {
+        // The user reads only "Unknown error"; what it was goes to the log.
+        TranslationDiagnostics::note(QStringLiteral("an unknown translation failure was shown: ") +
+                                     describeCaughtException(std::current_exception()));
         return QStringLiteral("Unknown error");
     }
 }

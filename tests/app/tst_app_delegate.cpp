@@ -409,10 +409,10 @@ private slots:
         QVERIFY(dynamic_cast<CaptureCoordinator*>(made.get()));
     }
 
-    // Until presentation mode exists, the settings' scope and backdrop are only stored.
+    // With no presentation running, the settings' scope and backdrop are only stored.
     void standardPresentationStoresScopeAndBackdrop() {
         PreferencesStore& defaults = Platform::preferencesStore();
-        auto presentation = LaunchFeatures::standardPresentation(defaults);
+        auto presentation = LaunchFeatures::standardPresentation(Platform::services());
         presentation->setScope(PresentationScope::allScreens);
         presentation->setBackdrop(LiveAnnotationBackdrop::whiteboard);
         QCOMPARE(defaults.stringForKey("presentation.scope"), QStringLiteral("allScreens"));

@@ -43,7 +43,7 @@ public:
 void TestSettingsPages::entriesListCaptureThenPresentation() {
     FakePlatform fakes;
     fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(Platform::preferencesStore());
+    const auto presentation = LaunchFeatures::standardPresentation(Platform::services());
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     QList<SettingsTarget> expected;
     for (const auto& rows : {CaptureSettingsSearchEntries::rows(), PresentationSettingsSearchEntries::rows()})
@@ -59,7 +59,7 @@ void TestSettingsPages::entriesListCaptureThenPresentation() {
 void TestSettingsPages::presentationPageOverTheApplicationsController() {
     FakePlatform fakes;
     fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(Platform::preferencesStore());
+    const auto presentation = LaunchFeatures::standardPresentation(Platform::services());
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     AppSettings settings;
     SettingsBinding binding(

@@ -14,6 +14,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPromise>
+#include <QSet>
 #include <memory>
 
 namespace StickerViews {
@@ -142,5 +143,26 @@ public:
     bool isAvailable() override { return available; }
     QString unavailableReasonKey() override { return QStringLiteral("translate.unavailable"); }
 };
+
+// How many colours a gallery picture shows (every second pixel).
+inline int colourCount(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
+// A desktop-like backdrop the stickers float over.
+inline QImage backdrop(QSize size, bool dark) {
+    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, dark ? QColor(30, 32, 40) : QColor(225, 232, 242));
+    gradient.setColorAt(1, dark ? QColor(62, 48, 72) : QColor(196, 214, 236));
+    painter.fillRect(QRectF(QPointF(), size), gradient);
+    return image;
+}
 
 } // namespace StickerViews

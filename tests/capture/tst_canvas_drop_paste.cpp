@@ -114,6 +114,8 @@ private slots:
         wide.fill(Qt::gray);
         write("wide.png", encodedPicture(wide, "png"));
         write("notes.png", "words, not pixels");
+        const QByteArray jpeg = encodedPicture(noisePicture(400, 300), "jpeg");
+        write("cut.jpg", jpeg.left(jpeg.size() / 2));
     }
     void init() { clipboard = std::make_unique<ScopedEditorClipboards>(); }
     void cleanup() { clipboard.reset(); }
@@ -157,6 +159,7 @@ private slots:
             << "file:wide.png" << QPointF(400, 300) << QRectF(200, 200, 400, 200);
         QTest::newRow("plain text") << "text" << QPointF(400, 300) << QRectF();
         QTest::newRow("text file named as png") << "file:notes.png" << QPointF(400, 300) << QRectF();
+        QTest::newRow("truncated jpeg file") << "file:cut.jpg" << QPointF(400, 300) << QRectF();
     }
     void drop() {
         QFETCH(QString, offer);

@@ -2,7 +2,7 @@
 // a host and its pinch registration.
 #include "CanvasTestSupport.h"
 #include "capture/canvas/CanvasMapping.h"
-#include "capture/stickers/PinnedStickerMagnifyEventRouter.h"
+#include "shared/ui/PinnedStickerMagnifyEventRouter.h"
 
 #include <QTest>
 

@@ -4,8 +4,8 @@
 #include "CanvasTestSupport.h"
 #include "annotation/ElementBounds.h"
 #include "annotation/render/StepBadgeLabel.h"
-#include "capture/stickers/PinnedStickerMagnifyEventRouter.h"
 #include "platform/fake/FakeWindowServer.h"
+#include "shared/ui/PinnedStickerMagnifyEventRouter.h"
 
 #include <QNativeGestureEvent>
 #include <QPointingDevice>

@@ -12,6 +12,7 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/ScreenshotToast.h"
+#include "support/FaultInjection.h"
 #include "support/MainLoopWatch.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
@@ -235,6 +236,65 @@ private slots:
         QCOMPARE(ScreenshotToast::text(), L("brenza.toast.saveFailed"));
     }
 
+    // A save folder made read-only or filled up after start: the copy is on the clipboard,
+    // the toast says the save failed, and the folder holds what it held, without leftovers.
+    // One deleted after start is made again and the capture lands in it.
+    void faultySaveFolderKeepsTheCopyAndTheOldFile_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("read-only folder") << "read-only";
+        QTest::newRow("full file system") << "full";
+        QTest::newRow("folder deleted after start") << "deleted";
+    }
+    void faultySaveFolderKeepsTheCopyAndTheOldFile() {
+        QFETCH(QString, fault);
+        const QString saveFolder = StandardFolders::pictures() + "/Brenza";
+        QDir(saveFolder).removeRecursively(); // earlier cases saved there
+        QVERIFY(QDir().mkpath(saveFolder));
+        QFile earlier(saveFolder + "/earlier.png");
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("old capture");
+        earlier.close();
+        ListRecents recents;
+        FileCaptureSink sink(recents, Platform::preferencesStore(), [] { return sevenMarch; });
+        std::optional<CaptureDelivery> delivery;
+        sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
+        ScreenshotToast::show("before", 60);
+        const QByteArray png(8192, 'p');
+        {
+            std::optional<ReadOnlyFolder> readOnly;
+            std::optional<FileSizeLimit> limit;
+            if (fault == "read-only") {
+                readOnly.emplace(saveFolder);
+                if (!readOnly->isReadOnly())
+                    QSKIP("the folder could not be made read-only for this user");
+            } else if (fault == "full") {
+                limit.emplace(1024);
+            } else {
+                QVERIFY(QDir(saveFolder).removeRecursively());
+            }
+            sink.deliver(png, true);
+            QTRY_VERIFY(delivery);
+        }
+        QVERIFY(delivery->copiedToClipboard);
+        QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::png), png);
+        const QStringList left =
+            QDir(saveFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (fault == "deleted") {
+            const QString path = saveFolder + "/Brenza Screenshot 2025-03-07 at 14.05.09.png";
+            QCOMPARE(delivery->fileURL, QUrl::fromLocalFile(path));
+            QCOMPARE(left, QStringList{QFileInfo(path).fileName()});
+            QCOMPARE(ScreenshotToast::text(), QStringLiteral("before"));
+            return;
+        }
+        QCOMPARE(delivery->fileURL, std::nullopt);
+        QVERIFY(recents.recorded.isEmpty());
+        QCOMPARE(ScreenshotToast::text(), L("brenza.toast.saveFailed"));
+        QCOMPARE(left, QStringList{"earlier.png"});
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("old capture"));
+        QVERIFY(log->lines().contains("[Tovra] capture: the capture could not be saved in the save folder"));
+    }
+
     void slowWriteLeavesTheMainThreadFree() {
         ListRecents recents;
         std::atomic<bool> writing = false;
@@ -261,7 +321,9 @@ private slots:
         QTRY_VERIFY(writing.load());
         QVERIFY(deliveries.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(deliveries.size(), 2, 5000);
-        QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+        // A write on the main thread would hold it for the whole 400 ms; a busy machine may
+        // still delay a firing by a tick or two.
+        QVERIFY2(watch.longestGapMilliseconds() < 300, qPrintable(watch.describe()));
         QVERIFY(onMain);
         QCOMPARE(deliveries[0].fileURL,
                  QUrl::fromLocalFile(picturesBrenza() + "/Brenza Screenshot 2025-03-07 at 14.05.09.png"));

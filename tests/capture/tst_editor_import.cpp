@@ -100,6 +100,11 @@ private slots:
             << false;
         QTest::newRow("jpeg that fits becomes png")
             << encodedPicture(picture, "jpeg") << QByteArray() << 1000 << QSize(400, 300) << false;
+        const QByteArray jpeg = encodedPicture(picture, "jpeg");
+        QTest::newRow("truncated jpeg")
+            << jpeg.left(jpeg.size() * 3 / 4) << QByteArray() << 1000 << QSize() << false;
+        QTest::newRow("jpeg with bytes after its end")
+            << jpeg + QByteArray("trailing bytes") << QByteArray() << 1000 << QSize(400, 300) << false;
         QTest::newRow("tiff") << (decodes("tiff") ? encodedPicture(picture, "tiff") : QByteArray())
                               << QByteArray("tiff") << 1000 << QSize(400, 300) << false;
         QTest::newRow("webp scaled down")

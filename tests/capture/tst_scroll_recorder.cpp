@@ -3,6 +3,7 @@
 #include "capture/scroll/ScrollAxisRouter.h"
 #include "capture/scroll/ScrollSessionFixture.h"
 #include "capture/scroll/ScrollSessionRecorder.h"
+#include "support/FaultInjection.h"
 #include "support/ScopedBackend.h"
 
 #include "capture/ScrollSynthetic.h"
@@ -167,6 +168,53 @@ private slots:
         QVERIFY(json.contains("\"rows\": 3,"));
         QVERIFY(QFile::exists(dir.filePath("frame-000020.png")));
         QCOMPARE(QImage(dir.filePath("frame-000000.png")).size(), QSize(40, 30));
+    }
+
+    // Frames the folder refuses are logged and left out of the list; meta.json keeps its
+    // previous contents.
+    void unwrittenFramesAreLoggedAndNotListed_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("read-only folder") << "read-only";
+        // The frame is small enough to sit in the file's buffer until the commit.
+        QTest::newRow("full file system") << "full";
+    }
+    void unwrittenFramesAreLoggedAndNotListed() {
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        auto recorder = Recorder::make(dir.path());
+        recorder->record(frame(40, 30, 1), "first", 0, 30, 1.0);
+        recorder->finish();
+        QFile meta(dir.filePath("meta.json"));
+        QVERIFY(meta.open(QIODevice::ReadOnly));
+        const QByteArray before = meta.readAll();
+        meta.close();
+        {
+            std::optional<ReadOnlyFolder> readOnly;
+            std::optional<FileSizeLimit> limit;
+            if (fault == "read-only") {
+                readOnly.emplace(dir.path());
+                if (!readOnly->isReadOnly())
+                    QSKIP("the folder could not be made read-only for this user");
+            } else {
+                limit.emplace(16);
+            }
+            recorder->record(frame(40, 30, 2), "appended", 3, 33, 1.0);
+            recorder->finish();
+        }
+        QCOMPARE(recorder->meta().frames.size(), size_t(1));
+        QVERIFY(meta.open(QIODevice::ReadOnly));
+        QCOMPARE(meta.readAll(), before);
+        meta.close();
+        QVERIFY(!QFile::exists(dir.filePath("frame-000001.png")));
+        const QStringList failures = log_->lines().filter("[Tovra] scroll recorder: could not write ");
+        QCOMPARE(failures.size(), 2);
+        QVERIFY(failures[0].contains("frame-000001.png"));
+        QVERIFY(failures[1].contains("meta.json"));
+        // Later frames keep their own numbers.
+        recorder->record(frame(40, 30, 3), "appended", 3, 36, 1.0);
+        recorder->finish();
+        QCOMPARE(recorder->meta().frames.back().file, QStringLiteral("frame-000002.png"));
+        QVERIFY(QFile::exists(dir.filePath("frame-000002.png")));
     }
 
     void metaDecoding() {

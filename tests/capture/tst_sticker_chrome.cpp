@@ -156,13 +156,37 @@ private slots:
         const PanelWindowState* strip = f.windows.state(overlay.dragStripChrome()->panel());
         const PanelWindowState* group = f.windows.state(overlay.actionsChrome()->panel());
         if (compositing) {
-            QVERIFY(!strip->visibleShape && !strip->inputShape && !group->visibleShape);
+            // Clear, it takes the pointer only between the groups, however they are stacked.
+            QVERIFY(!strip->visibleShape && !group->visibleShape && strip->inputShape);
+            const QRectF stripFrame = overlay.dragStripChrome()->frame();
+            const auto local = [&](const QRectF& frame) {
+                return QPoint(int(frame.center().x() - stripFrame.x()),
+                              int(stripFrame.y() + stripFrame.height() - frame.center().y()));
+            };
+            QVERIFY(!strip->inputShape->contains(local(overlay.actionsChrome()->frame())));
+            QVERIFY(!strip->inputShape->contains(local(overlay.opacityChrome()->frame())));
+            const QRectF gap(overlay.opacityChrome()->frame().right(), overlay.actionsChrome()->frame().y(),
+                             overlay.actionsChrome()->frame().left() -
+                                 overlay.opacityChrome()->frame().right(),
+                             overlay.actionsChrome()->frame().height());
+            QVERIFY(gap.width() > 2);
+            QVERIFY(strip->inputShape->contains(local(gap)));
         } else {
             QCOMPARE(strip->visibleShape, std::optional<QRegion>(QRegion()));
             QCOMPARE(strip->inputShape, std::optional<QRegion>(QRegion()));
             QVERIFY(group->visibleShape && !group->visibleShape->contains(QPoint(0, 0)) &&
                     group->visibleShape->contains(QPoint(41, 16)));
         }
+        // A compositing manager that starts or stops later changes nothing of windows already
+        // made: a wider sticker widens the strip, shaped for the window it was made as.
+        f.windows.compositing = !compositing;
+        const QRectF wider = f.sticker->frame().adjusted(-60, 0, 60, 0);
+        overlay.reposition(wider);
+        QCOMPARE(overlay.dragStripChrome()->frame().width(), wider.width() - 16);
+        if (compositing)
+            QVERIFY(!strip->visibleShape && strip->inputShape);
+        else
+            QCOMPARE(strip->visibleShape, std::optional<QRegion>(QRegion()));
     }
 
     void fadesInAndOutOnTheClock() {

@@ -1,6 +1,6 @@
 // The content view of each payload kind, offscreen over a fake platform and a manual
 // clock: which view each kind gets and what it shows; the picture's turns, mirrors and
-// viewport, animated through the session and committed; a movie's frames; the chrome
+// viewport, animated through the session and committed; the chrome
 // reveal by closeness to the top edge; hover and right clicks; the transparent reveal
 // hiding the content; text editing writing back to the session; browse mode, edge drags
 // and Alt-scroll of the browsable kinds driving the session; and the card metrics.
@@ -13,16 +13,19 @@
 #include "capture/stickers/content/PinnedColorView.h"
 #include "capture/stickers/content/PinnedContentStickerMetrics.h"
 #include "capture/stickers/content/PinnedDocumentView.h"
-#include "capture/stickers/content/PinnedFileCardFace.h"
+#include "capture/stickers/content/PinnedFileCard.h"
 #include "capture/stickers/content/PinnedFileView.h"
 #include "capture/stickers/content/PinnedImageConversion.h"
+#include "capture/stickers/content/PinnedImageCropView.h"
 #include "capture/stickers/content/PinnedImageInteractiveHostView.h"
 #include "capture/stickers/content/PinnedImageView.h"
 #include "capture/stickers/content/PinnedLinkView.h"
 #include "capture/stickers/content/PinnedPDFView.h"
 #include "capture/stickers/content/PinnedStickerContentViews.h"
+#include "capture/stickers/content/PinnedTextContentTextView.h"
 #include "capture/stickers/content/PinnedTextView.h"
 #include "platform/fake/FakePreviewPlayer.h"
+#include "preview/FilePreviewView.h"
 #include "preview/MediaPlayback.h"
 #include "preview/PlaybackTransportBar.h"
 #include "support/FakePlatform.h"
@@ -32,13 +35,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QPdfView>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBrowser>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 using namespace StickerViews;
 using Kind = PinnedContentPayload::Kind;
@@ -76,7 +77,8 @@ struct Sticker {
             session.setInitialText(text->text, text->isCode);
         view = PinnedStickerContentViews::make(
             payload, session, callbacks(),
-            PinnedStickerContentContext{*platform.scheduler, *platform.screens, *platform.applicationIcons},
+            PinnedStickerContentContext{*platform.scheduler, *platform.screens, *platform.applicationIcons,
+                                        *platform.clipboard},
             playback);
         view->resize(window.current.size().toSize());
         return view.get();
@@ -110,7 +112,7 @@ private slots:
     void init() { platform_.emplace().install(); }
     void cleanup() { platform_.reset(); }
     void viewPerKind();
-    void pdfShowsPagesOrItsName();
+    void pdfShowsPagesOrNothing();
     void documentShowsTextOrItsCard();
     void audioPlaysInPlace();
     void transformedPictures_data();
@@ -120,7 +122,6 @@ private slots:
     void turnAndMirrorAnimateThenCommit();
     void turnWithoutWindowFinishesAtOnce();
     void viewGoneMidAnimationCallsNobody();
-    void movieFramesReplaceThePicture();
     void chromeAlpha_data();
     void chromeAlpha();
     void pointerHoverAndRightClick();
@@ -174,37 +175,37 @@ void TestStickerContentViews::viewPerKind() {
     Sticker file(platform());
     auto* card = static_cast<PinnedFileView*>(
         file.make(PinnedContentPayload(PinnedFilePayload{"/archive/Report.zip"})));
-    QCOMPARE(card->face()->title(), QStringLiteral("Report.zip"));
-    // A file that is gone has no size to show.
-    QCOMPARE(card->face()->detail(), QString());
+    QCOMPARE(card->card()->name(), QStringLiteral("Report.zip"));
+    // A file that is gone has no summary to show.
+    QVERIFY(!card->card()->meta());
 
     Sticker link(platform());
     auto* page = static_cast<PinnedLinkView*>(
         link.make(PinnedContentPayload(PinnedLinkPayload{QUrl("https://example.org/a b"), "x"})));
-    QVERIFY(page->page()->toPlainText().contains(QStringLiteral("example.org")));
-    QVERIFY(page->page()->toPlainText().contains(QStringLiteral("https://example.org/a%20b")));
+    // Without fetching, the card names the host and shows the address.
+    QCOMPARE(page->shownHost(), QStringLiteral("example.org"));
+    QCOMPARE(page->shownTitle(), QStringLiteral("example.org"));
+    QVERIFY(page->addressLabel()->text().contains(QStringLiteral("https://example.org/a b")));
 }
 
-void TestStickerContentViews::pdfShowsPagesOrItsName() {
+void TestStickerContentViews::pdfShowsPagesOrNothing() {
     Sticker readable(platform());
     auto* pdf = static_cast<PinnedPDFView*>(
         readable.make(PinnedContentPayload(PinnedPDFPayload{writePDF(folder_.filePath("minutes.pdf"))})));
     QCOMPARE(pdf->pageCount(), 1);
-    // A5 is 420 × 595 points.
-    QCOMPARE(pdf->firstPage().size(), QSize(1280, 1813));
-    QCOMPARE(pdf->container()->content()->objectName(), QStringLiteral("pdfPage"));
+    QCOMPARE(pdf->container()->content(), pdf->pdfView());
+    QCOMPARE(pdf->pdfView()->document(), pdf->document());
 
+    // A file that is not a PDF: no pages, and nothing in their place.
     Sticker broken(platform());
     QFile junk(folder_.filePath("broken.pdf"));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("not a pdf");
     junk.close();
-    auto* name =
+    auto* empty =
         static_cast<PinnedPDFView*>(broken.make(PinnedContentPayload(PinnedPDFPayload{junk.fileName()})));
-    QVERIFY(name->firstPage().isNull());
-    auto* label = qobject_cast<QLabel*>(name->container()->content());
-    QVERIFY(label);
-    QCOMPARE(label->text(), QStringLiteral("broken.pdf"));
+    QCOMPARE(empty->pageCount(), 0);
+    QCOMPARE(empty->container()->content(), empty->pdfView());
 }
 
 void TestStickerContentViews::documentShowsTextOrItsCard() {
@@ -217,8 +218,9 @@ void TestStickerContentViews::documentShowsTextOrItsCard() {
     Sticker text(platform());
     auto* document =
         static_cast<PinnedDocumentView*>(text.make(PinnedContentPayload(PinnedDocumentPayload{textPath})));
-    auto* shown = qobject_cast<QPlainTextEdit*>(document->container()->content());
-    QVERIFY(shown);
+    QVERIFY(document->preview());
+    QCOMPARE(document->preview()->currentKind(), FilePreviewView::Kind::text);
+    QPlainTextEdit* shown = document->preview()->textView();
     QCOMPARE(shown->toPlainText(), QStringLiteral("First line\nSecond line\n"));
     QVERIFY(shown->isReadOnly());
 
@@ -231,10 +233,10 @@ void TestStickerContentViews::documentShowsTextOrItsCard() {
     Sticker binary(platform());
     auto* deck =
         static_cast<PinnedDocumentView*>(binary.make(PinnedContentPayload(PinnedDocumentPayload{slides})));
-    auto* face = qobject_cast<PinnedFileCardFace*>(deck->container()->content());
+    PinnedFileCard* face = deck->card();
     QVERIFY(face);
-    QCOMPARE(face->title(), QStringLiteral("deck.odp"));
-    QVERIFY(!face->detail().isEmpty());
+    QCOMPARE(face->name(), QStringLiteral("deck.odp"));
+    QVERIFY(face->meta());
 }
 
 void TestStickerContentViews::audioPlaysInPlace() {
@@ -318,7 +320,8 @@ void TestStickerContentViews::turnAndMirrorAnimateThenCommit() {
     QVERIFY(!host->isAnimatingTransform());
     QCOMPARE(sticker.session.rotationQuarterTurns(), 1);
     QCOMPARE(host->rotationQuarterTurns(), 1);
-    QCOMPARE(host->displayedImage().size(), QSize(80, 120));
+    QVERIFY(host->isCropViewShown());
+    QCOMPARE(host->cropView()->quarterTurns(), 1);
     // The window took the turned shape about its centre.
     QCOMPARE(sticker.window.current.size(), QSizeF(80, 120));
     QCOMPARE(sticker.window.current.center(), QPointF(360, 340));
@@ -329,7 +332,7 @@ void TestStickerContentViews::turnAndMirrorAnimateThenCommit() {
     QVERIFY(!host->flipHorizontal());
     platform().scheduler->advance(PinnedImageInteractiveHostView::flipSeconds + 0.02);
     QVERIFY(host->flipHorizontal());
-    QCOMPARE(host->displayedImage(), PinnedImageConversion::transformed(picture(), 1, true, false));
+    QVERIFY(host->cropView()->flipHorizontal());
 
     // Committed state is drawn: the mark of the turned and mirrored picture is top-left.
     view->resize(80, 120);
@@ -362,33 +365,6 @@ void TestStickerContentViews::viewGoneMidAnimationCallsNobody() {
     sticker.view.reset();
     platform().scheduler->advance(1);
     QVERIFY(calls.isEmpty());
-}
-
-void TestStickerContentViews::movieFramesReplaceThePicture() {
-    MediaPlayback playback(QStringLiteral("/videos/Rec 1.mov"), true, true, true, true);
-    auto& player = static_cast<FakePreviewPlayer&>(playback.player());
-    {
-        Sticker sticker(platform());
-        auto* view = static_cast<PinnedImageView*>(sticker.make(PinnedContentPayload(movie()), &playback));
-        auto* sink = qobject_cast<QVideoSink*>(player.videoOutput);
-        QVERIFY(sink);
-        QCOMPARE(view->hostView()->sourceImage(), movie().image);
-        QVideoFrame frame(QVideoFrameFormat(QSize(4, 2), QVideoFrameFormat::Format_BGRA8888));
-        QVERIFY(frame.map(QVideoFrame::WriteOnly));
-        for (int y = 0; y < 2; ++y)
-            std::fill_n(reinterpret_cast<quint32*>(frame.bits(0) + y * frame.bytesPerLine(0)), 4,
-                        0xff2080c0u);
-        frame.unmap();
-        sink->setVideoFrame(frame);
-        QCOMPARE(view->hostView()->sourceImage().size(), QSize(4, 2));
-        QCOMPARE(view->hostView()->sourceImage().pixelColor(1, 1), QColor(0x20, 0x80, 0xc0));
-    }
-    // The view lets go of the player's output when it goes.
-    QVERIFY(!player.videoOutput);
-    // A still picture gets no player even when one is at hand.
-    Sticker still(platform());
-    still.make(PinnedContentPayload(stillPicture()), &playback);
-    QVERIFY(!player.videoOutput);
 }
 
 void TestStickerContentViews::chromeAlpha_data() {
@@ -446,7 +422,7 @@ void TestStickerContentViews::revealHidesTheContent() {
     QVERIFY(!file->isContentHidden());
     card.session.setCommandRevealingTransparentSticker(true);
     QVERIFY(file->isContentHidden());
-    QVERIFY(file->face()->isHidden());
+    QVERIFY(file->card()->isHidden());
     // The outline shows in the accent colour; inside it, nothing.
     QImage outline(file->size(), QImage::Format_ARGB32_Premultiplied);
     outline.fill(Qt::transparent);
@@ -455,7 +431,7 @@ void TestStickerContentViews::revealHidesTheContent() {
     QVERIFY(qAlpha(outline.pixel(120, 0)) > 100);
     card.session.setCommandRevealingTransparentSticker(false);
     QVERIFY(!file->isContentHidden());
-    QVERIFY(!file->face()->isHidden());
+    QVERIFY(!file->card()->isHidden());
 
     Sticker page(platform());
     auto* link = static_cast<PinnedLinkView*>(
@@ -537,10 +513,10 @@ void TestStickerContentViews::browsingStickerTornDownWhileActive() {
 }
 
 void TestStickerContentViews::colorLabels() {
-    QVERIFY(PinnedColorView::prefersDarkLabel(PinnedColor(1, 0.9, 0)));
-    QVERIFY(!PinnedColorView::prefersDarkLabel(PinnedColor(0, 0, 0.5)));
+    QVERIFY(PinnedColor(1, 0.9, 0).prefersDarkLabel());
+    QVERIFY(!PinnedColor(0, 0, 0.5).prefersDarkLabel());
     // Judged over white: a clear colour is light.
-    QVERIFY(PinnedColorView::prefersDarkLabel(PinnedColor(0, 0, 0, 0)));
+    QVERIFY(PinnedColor(0, 0, 0, 0).prefersDarkLabel());
     Sticker sticker(platform());
     auto* view = static_cast<PinnedColorView*>(sticker.make(PinnedContentPayload(colors(7))));
     QCOMPARE(view->payload().colors.size(), qsizetype(7));

@@ -497,7 +497,7 @@ void TestStickerContextMenu::shadow() {
     platform.install();
     const PinnedImagePayload still = stillPicture();
     Sticker picture(platform, PinnedContentPayload(still));
-    PinnedImageView view(still.image, nullptr, true, *picture.session, {});
+    PinnedImageView view(still.image, nullptr, true, *picture.session, *platform.screens, {});
     picture.actions->contentRoot = [&view] { return static_cast<QWidget*>(&view); };
     picture.actions->perform(Action::toggleShadow);
     QVERIFY(!view.hostView()->showsShadow());
@@ -511,7 +511,7 @@ void TestStickerContextMenu::shadow() {
 
     // A movie's picture keeps its own shadow.
     Sticker film(platform, PinnedContentPayload(movie()));
-    PinnedImageView filmView(still.image, film.playback.get(), true, *film.session, {});
+    PinnedImageView filmView(still.image, film.playback.get(), true, *film.session, *platform.screens, {});
     film.actions->contentRoot = [&filmView] { return static_cast<QWidget*>(&filmView); };
     film.actions->perform(Action::toggleShadow);
     QVERIFY(filmView.hostView()->showsShadow());

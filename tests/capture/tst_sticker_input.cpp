@@ -3,9 +3,10 @@
 // the design's command is Ctrl, its control is Super, its option is Alt.
 #include "StickerInputTestSupport.h"
 #include "capture/stickers/PinnedStickerInputController.h"
-#include "capture/stickers/PinnedStickerMagnifyEventRouter.h"
+#include "shared/ui/PinnedStickerMagnifyEventRouter.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QTest>
@@ -353,6 +354,23 @@ private slots:
         f.log.clear();
         QTest::keyClick(f.panel->windowHandle(), Qt::Key_Escape);
         QCOMPARE(f.log, QStringList{});
+    }
+
+    // While a pop-up menu is up, its keys are the menu's: Escape closes the menu, not the sticker.
+    void keysOfAnOpenMenuAreTheMenus() {
+        InputFixture f("image");
+        f.input->installKeyMonitor();
+        QMenu menu;
+        menu.addAction(QStringLiteral("Zoom In"));
+        menu.popup(QPoint(10, 10));
+        QTRY_VERIFY(menu.isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), &menu);
+        QTest::keyClick(f.panel->windowHandle(), Qt::Key_Right);
+        QTest::keyClick(f.panel->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu.isVisible());
+        QCOMPARE(f.log, QStringList{});
+        QTest::keyClick(f.panel->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(f.log, QStringList{"close"});
     }
 
     void ctrlWheelSetsTheOpacity_data() {

@@ -1,6 +1,6 @@
 // The process-wide pinch router: owners held weakly, pinches offered in order until one
 // is taken, and the application listened to only while someone is registered.
-#include "capture/stickers/PinnedStickerMagnifyEventRouter.h"
+#include "shared/ui/PinnedStickerMagnifyEventRouter.h"
 
 #include <QApplication>
 #include <QNativeGestureEvent>

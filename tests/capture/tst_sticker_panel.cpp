@@ -104,6 +104,34 @@ private slots:
         QCOMPARE(panel->frame(), QRectF(40, 30, 500, 260));
     }
 
+    // Moves quicker than the window system places the window (arrow keys held): each starts
+    // where the last one asked for, and the frame the panel tells never goes back.
+    void quickMovesAddUpWhileTheWindowSystemLags() {
+        Fixture fixture;
+        auto panel = fixture.panel(QRectF(100, 200, 300, 150));
+        panel->showInFront();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        QList<QPointF> told;
+        QObject::connect(panel.get(), &PinnedImagePanel::frameChanged, panel.get(),
+                         [&] { told << panel->frame().topLeft(); });
+        fixture.windows.holdsGeometry = true;
+        for (int step = 1; step <= 4; ++step)
+            panel->setFrameOrigin(panel->frame().topLeft() + QPointF(10, -10));
+        QCOMPARE(panel->frame(), QRectF(140, 160, 300, 150));
+        fixture.windows.holdsGeometry = false;
+        fixture.windows.releaseGeometry();
+        QTRY_COMPARE(panel->windowHandle()->geometry().topLeft(), QPoint(140, 590));
+        QCoreApplication::processEvents();
+        QVERIFY(!told.isEmpty());
+        for (const QPointF& origin : told)
+            QCOMPARE(origin, QPointF(140, 160));
+        // Once the window is where it was asked to be, the window system's word counts again.
+        QCOMPARE(panel->geometry(), QRect(140, 590, 300, 150));
+        panel->setFrameOrigin(QPointF(0, 0));
+        QTRY_COMPARE(panel->windowHandle()->geometry().topLeft(), QPoint(0, 750));
+        QCOMPARE(panel->frame(), QRectF(0, 0, 300, 150));
+    }
+
     void keyGateOpensOnAUserClick_data() {
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<bool>("opens");
@@ -230,6 +258,37 @@ private slots:
         QCOMPARE(state->visibleShape.has_value(), !compositing);
         if (!compositing)
             QVERIFY(!state->visibleShape->isEmpty());
+    }
+
+    // Without a compositing manager nothing shows through a window: back from clear (as a
+    // revealed clear sticker whose content hides), the panel draws what lay beneath it then,
+    // grabbed afresh each time; with one, the window itself is see-through.
+    void backFromClearDrawsWhatLayBeneath() {
+        Fixture fixture;
+        fixture.windows.beneath = QColor(Qt::green);
+        auto panel = fixture.panel(QRectF(100, 200, 300, 150));
+        const QPoint middle(150, 75);
+        QVERIFY(panel->grab().toImage().pixelColor(middle) != QColor(Qt::green));
+        panel->setContentOpacity(0);
+        QCOMPARE(fixture.windows.beneathGrabs, 0);
+        panel->setContentOpacity(1);
+        QCOMPARE(fixture.windows.beneathGrabs, 1);
+        QCOMPARE(panel->grab().toImage().pixelColor(middle), QColor(Qt::green));
+
+        fixture.windows.beneath = QColor(Qt::red);
+        panel->setContentOpacity(0.5);
+        QCOMPARE(fixture.windows.beneathGrabs, 1);
+        panel->setContentOpacity(0);
+        panel->setContentOpacity(1);
+        QCOMPARE(fixture.windows.beneathGrabs, 2);
+        QCOMPARE(panel->grab().toImage().pixelColor(middle), QColor(Qt::red));
+
+        Fixture compositing(true);
+        compositing.windows.beneath = QColor(Qt::green);
+        auto translucent = compositing.panel();
+        translucent->setContentOpacity(0);
+        translucent->setContentOpacity(1);
+        QCOMPARE(compositing.windows.beneathGrabs, 0);
     }
 
     void ignoringTheMouseKeepsTheWindow() {

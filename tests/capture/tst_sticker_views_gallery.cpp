@@ -30,14 +30,6 @@ using namespace StickerViews;
 
 namespace {
 
-int colourCount(const QImage& image) {
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    return int(colours.size());
-}
-
 QPalette palette(bool dark) {
     QPalette p;
     const QColor text = dark ? QColor(0xF2, 0xF2, 0xF4) : QColor(0x1C, 0x1D, 0x22);
@@ -51,18 +43,6 @@ QPalette palette(bool dark) {
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::PlaceholderText, dark ? QColor(0x9D, 0x9F, 0xA3) : QColor(0x6C, 0x6E, 0x75));
     return p;
-}
-
-// A desktop-like backdrop the stickers float over.
-QImage backdrop(QSize size, bool dark) {
-    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, dark ? QColor(30, 32, 40) : QColor(225, 232, 242));
-    gradient.setColorAt(1, dark ? QColor(62, 48, 72) : QColor(196, 214, 236));
-    painter.fillRect(QRectF(QPointF(), size), gradient);
-    return image;
 }
 
 } // namespace
@@ -81,7 +61,8 @@ private slots:
 private:
     void save(const QImage& image, const QString& name, int minimumColours = 12);
     PinnedStickerContentContext context() {
-        return {*platform_->scheduler, *platform_->screens, *platform_->applicationIcons};
+        return {*platform_->scheduler, *platform_->screens, *platform_->applicationIcons,
+                *platform_->clipboard};
     }
 
     QDir folder_;

@@ -3,9 +3,8 @@
 // restore and hidden start, the window shadow a drawn capture shadow replaces, showing
 // with or without the keyboard, hiding and toggling all, the close order (the sticker's
 // monitors and chrome first, then the manager lets go), the reveal and passthrough wiring,
-// reveal of a lost sticker, lowering around a modal panel, and annotate via the editor.
-#include "StickerInputTestSupport.h"
-#include "StickerViewsTestSupport.h"
+// reveal of a lost sticker, and lowering around a modal panel.
+#include "StickerWindowTestSupport.h"
 #include "annotation/render/DropShadowDecorator.h"
 #include "capture/stickers/PinnedImageControlsOverlay.h"
 #include "capture/stickers/PinnedImageHostingView.h"
@@ -31,96 +30,7 @@ using namespace StickerViews;
 using stickerinput::FakeChrome;
 Q_DECLARE_METATYPE(PinnedContentPayload)
 
-namespace {
-
-// The program's parts over the fakes; the chrome of each sticker is recorded.
-struct Stickers {
-    explicit Stickers(bool fakeChrome = true) : fakeChrome(fakeChrome) {
-        platform.scheduler =
-            std::shared_ptr<ManualScheduler>(&stickerinput::stickerClock(), [](ManualScheduler*) {});
-        platform.screens->setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900))});
-        platform.screens->setPointer(QPointF(700, 450));
-        platform.install();
-    }
-
-    PinnedStickerServices services() {
-        PinnedStickerServices made{*platform.panelWindows,
-                                   *platform.screens,
-                                   *platform.scheduler,
-                                   *platform.globalPointerEvents,
-                                   *platform.windowServer,
-                                   *platform.applicationIcons,
-                                   *platform.preferences,
-                                   *platform.clipboard,
-                                   std::make_shared<ScriptedTextRecognizer>(),
-                                   platform.imageAnalyzerEngine,
-                                   std::make_shared<FakeSaveFileDialog>(),
-                                   [] { return false; },
-                                   {}};
-        if (!fakeChrome)
-            return made;
-        made.makeChrome = [this](PinnedImageWindowController& controller) {
-            auto chrome = std::make_unique<FakeChrome>();
-            chromes.append(chrome.get());
-            owners.append(&controller);
-            return chrome;
-        };
-        return made;
-    }
-
-    PinnedImageWindowManager& manager() {
-        if (!made) {
-            made = std::make_unique<PinnedImageWindowManager>(
-                services(), [this](const QImage& image, std::function<void(const AnnotationResult&)> done) {
-                    edited.append(image);
-                    editDone = std::move(done);
-                });
-            made->onStickerPinned = [this](const PinnedStickerSnapshot& snapshot) {
-                pinned.append(snapshot);
-            };
-            made->onStickersChanged = [this] { ++changes; };
-            made->onVisibilityChanged = [this] { ++visibilityChanges; };
-        }
-        return *made;
-    }
-
-    PinnedImageWindowController& controller(const QUuid& id) { return *manager().controller(id); }
-
-    bool fakeChrome;
-    FakePlatform platform;
-    QList<FakeChrome*> chromes;
-    QList<QPointer<PinnedImageWindowController>> owners;
-    QList<PinnedStickerSnapshot> pinned;
-    int changes = 0;
-    int visibilityChanges = 0;
-    QList<QImage> edited;
-    std::function<void(const AnnotationResult&)> editDone;
-    std::unique_ptr<PinnedImageWindowManager> made;
-};
-
-PinnedContentPayload colours(int count) {
-    PinnedColorPayload payload;
-    for (int i = 0; i < count; ++i)
-        payload.colors.append(PinnedColor(0.05 * i, 0.1, 0.2));
-    return payload;
-}
-
-PinnedContentPayload words(const QString& text = QStringLiteral("Notes"), bool isCode = false) {
-    return PinnedTextPayload{text, QStringLiteral("Notes"), isCode};
-}
-
-void dropDeferred() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-KeyboardEvent escapeDown() {
-    KeyboardEvent event;
-    event.type = KeyboardEvent::Type::keyDown;
-    event.keyCode = PinnedStickerInputController::escapeKey;
-    return event;
-}
-
-} // namespace
+using namespace stickerwindow;
 
 class TestStickerWindow : public QObject {
     Q_OBJECT
@@ -143,7 +53,6 @@ private slots:
     void controlsOverlayIsTheChromeByDefault();
     void revealBringsALostStickerBack();
     void modalPanelLowersEveryStickerMeanwhile();
-    void annotateGoesToTheEditor();
 };
 
 void TestStickerWindow::initialLayoutPerKindAndScreen_data() {
@@ -582,27 +491,6 @@ void TestStickerWindow::modalPanelLowersEveryStickerMeanwhile() {
         manager.withStickersLowered([&] { return stickers.controller(second).panel().level(); });
     QCOMPARE(level, 0);
     QCOMPARE(stickers.controller(first).panel().level(), 25);
-}
-
-void TestStickerWindow::annotateGoesToTheEditor() {
-    Stickers stickers;
-    PinnedImageWindowManager& manager = stickers.manager();
-    std::optional<bool> finished;
-    manager.annotate(stillPicture(QSize(3, 2)), nullptr, false,
-                     [&](const AnnotationResult& result) { finished = result.isFinished(); });
-    QCOMPARE(stickers.edited.size(), qsizetype(1));
-    QCOMPARE(stickers.edited.first().size(), QSize(3, 2));
-    QVERIFY(!finished);
-    stickers.editDone(AnnotationResult::cancelled());
-    QCOMPARE(finished, std::optional<bool>(false));
-    // Content that is no picture ends the edit at once; nothing is pinned or changed.
-    finished.reset();
-    manager.annotate(words(), nullptr, false,
-                     [&](const AnnotationResult& result) { finished = result.isFinished(); });
-    QCOMPARE(finished, std::optional<bool>(false));
-    QCOMPARE(stickers.edited.size(), qsizetype(1));
-    QCOMPARE(manager.stickerCount(), 0);
-    QCOMPARE(stickers.changes, 0);
 }
 
 QTEST_MAIN(TestStickerWindow)

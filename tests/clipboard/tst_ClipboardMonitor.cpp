@@ -3,6 +3,7 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/fake/ManualClock.h"
 #include "support/MainLoopWatch.h"
+#include "support/ScopedOverrides.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -70,7 +72,8 @@ public:
     void enforceRetention(const RetentionPolicy& policy) override {
         std::lock_guard lock(mutex);
         policies.append(policy);
-        throw ClipStoreException(ClipStoreError::notFound); // ignored by the monitor
+        if (failRetention)
+            throw std::runtime_error("history folder is read-only");
     }
     QStringList texts() {
         std::lock_guard lock(mutex);
@@ -81,6 +84,7 @@ public:
     }
     std::mutex mutex;
     bool failInsert = false;
+    bool failRetention = false;
     QList<CapturedClip> clips;
     QList<RetentionPolicy> policies;
 };
@@ -91,6 +95,10 @@ struct Fixture {
           clock(std::make_shared<ManualClock>()),
           monitor(source, ClipboardReader{}, store, clock, std::move(config), ledger) {
         monitor.setOnCaptured([this] { ++captured; });
+        monitor.setOnFailure([this](const QString& failure) {
+            std::lock_guard lock(store->mutex);
+            failures.append(failure);
+        });
     }
     ~Fixture() {
         monitor.shutdown();
@@ -107,6 +115,7 @@ struct Fixture {
     std::shared_ptr<ManualClock> clock;
     ClipboardMonitor monitor;
     std::atomic<int> captured = 0;
+    QStringList failures;
 };
 
 const Representations hello{{ClipboardTypes::plainText, "hello"}};
@@ -126,7 +135,8 @@ private slots:
     void gettersDoNotWaitForABusyQueue();
     void controlsDoNotWaitForABusyQueue();
     void applyTakesEffectAtTheNextTick();
-    void failingInsertStopsTheClip();
+    void storeFailuresAreLoggedAndReported_data();
+    void storeFailuresAreLoggedAndReported();
 };
 
 void TestClipboardMonitor::recordsChangesAfterConstruction() {
@@ -338,15 +348,41 @@ void TestClipboardMonitor::applyTakesEffectAtTheNextTick() {
     QCOMPARE(f.monitor.currentInterval(), 3.0);
 }
 
-void TestClipboardMonitor::failingInsertStopsTheClip() {
+void TestClipboardMonitor::storeFailuresAreLoggedAndReported_data() {
+    QTest::addColumn<bool>("failInsert");
+    QTest::addColumn<bool>("failRetention");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("insert") << true << false
+                            << "a copied clip was not stored: ClipStoreException: clip store error";
+    QTest::newRow("retention") << false << true
+                               << "the history could not be trimmed: std::runtime_error: history folder is "
+                                  "read-only";
+    QTest::newRow("none") << false << false << QString();
+}
+
+void TestClipboardMonitor::storeFailuresAreLoggedAndReported() {
+    QFETCH(bool, failInsert);
+    QFETCH(bool, failRetention);
+    QFETCH(QString, reported);
+    ScopedSystemLog log;
     Fixture f;
-    f.store->failInsert = true;
+    f.store->failInsert = failInsert;
+    f.store->failRetention = failRetention;
     f.monitor.start();
     f.source->copy(hello);
     f.clock->advance(0.2);
     f.settle();
-    QVERIFY(f.store->policies.isEmpty());
-    QCOMPARE(f.captured.load(), 0);
+    const QStringList expected = reported.isEmpty() ? QStringList() : QStringList{reported};
+    QCOMPARE(f.failures, expected);
+    QStringList logged;
+    for (const QString& line : log.lines())
+        if (line.startsWith("[Tovra] clip history: "))
+            logged << line.mid(QStringLiteral("[Tovra] clip history: ").size());
+    QCOMPARE(logged, expected);
+    // A clip that failed to go in is neither trimmed for nor announced; one that went in is,
+    // even when trimming failed.
+    QCOMPARE(f.store->policies.size(), failInsert ? 0 : 1);
+    QCOMPARE(f.captured.load(), failInsert ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestClipboardMonitor)

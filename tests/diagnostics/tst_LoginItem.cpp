@@ -4,6 +4,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
+#include "support/FaultInjection.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
@@ -31,6 +32,8 @@ private slots:
     void versionText();
     void autostartEntryRoundTrip_data();
     void autostartEntryRoundTrip();
+    void failedRegistrationKeepsThePreviousEntry_data();
+    void failedRegistrationKeepsThePreviousEntry();
     void execValueQuoting_data();
     void execValueQuoting();
     void entryOfAnotherInstallationIsNotOurs();
@@ -94,6 +97,39 @@ void TestLoginItem::autostartEntryRoundTrip() {
     QVERIFY(!QFile::exists(entry));
     QCOMPARE(item.status(), LoginItem::Status::notRegistered);
     item.unregisterItem(); // nothing left to remove is no failure
+}
+
+void TestLoginItem::failedRegistrationKeepsThePreviousEntry_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only folder") << "read-only";
+    QTest::newRow("full file system") << "full";
+}
+
+void TestLoginItem::failedRegistrationKeepsThePreviousEntry() {
+    QFETCH(QString, fault);
+    QTemporaryDir root;
+    const QString folder = root.filePath("config/autostart");
+    const QString entry = folder + "/app.tovra.brenza.desktop";
+    XdgAutostartLoginItem(entry, root.filePath("brenza"), "Brenza").registerItem();
+    const QByteArray before = readAll(entry);
+    QVERIFY(!before.isEmpty());
+    // A longer path makes a longer entry: none of it fits below the cap.
+    XdgAutostartLoginItem moved(entry, root.filePath(QString(200, 'd') + "/brenza"), "Brenza");
+    {
+        std::optional<ReadOnlyFolder> readOnly;
+        std::optional<FileSizeLimit> limit;
+        if (fault == "read-only") {
+            readOnly.emplace(folder);
+            if (!readOnly->isReadOnly())
+                QSKIP("the folder could not be made read-only for this user");
+        } else {
+            limit.emplace(before.size());
+        }
+        QVERIFY_THROWS_EXCEPTION(LoginItem::Error, moved.registerItem());
+    }
+    QCOMPARE(readAll(entry), before);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"app.tovra.brenza.desktop"});
 }
 
 void TestLoginItem::execValueQuoting_data() {

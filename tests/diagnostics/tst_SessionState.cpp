@@ -4,7 +4,9 @@
 #include "platform/BuildInfo.h"
 #include "platform/fake/FakeRunningApplications.h"
 #include "shared/build/BuildTarget.h"
+#include "support/FaultInjection.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcessEnvironment>
@@ -57,6 +59,8 @@ private slots:
     void previousRecord_data();
     void previousRecord();
     void recordFollowsTheRun();
+    void failedRecordWriteKeepsThePreviousRecord_data();
+    void failedRecordWriteKeepsThePreviousRecord();
     void codingRoundTrip();
     void safeMode_data();
     void safeMode();
@@ -175,6 +179,48 @@ void TestSessionState::recordFollowsTheRun() {
     QVERIFY(messages(log.read()).contains(QStringLiteral("applicationWillTerminate — clean exit")));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
+}
+
+void TestSessionState::failedRecordWriteKeepsThePreviousRecord_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only folder") << "read-only";
+    QTest::newRow("full file system") << "full";
+}
+
+void TestSessionState::failedRecordWriteKeepsThePreviousRecord() {
+    QFETCH(QString, fault);
+    FreshLaunchLog log;
+    LaunchDiagnostics::begin();
+    LaunchDiagnostics::stage(QStringLiteral("before"));
+    const QByteArray before = log.read(QStringLiteral("launch-state.json"));
+    QCOMPARE(SessionState::decoded(before)->stage, QStringLiteral("before"));
+    // A long stage name makes a longer record: none of it fits below the cap.
+    const QString stage(500, 's');
+    {
+        std::optional<ReadOnlyFolder> readOnly;
+        std::optional<FileSizeLimit> limit;
+        if (fault == "read-only") {
+            readOnly.emplace(log.folder());
+            if (!readOnly->isReadOnly())
+                QSKIP("the folder could not be made read-only for this user");
+        } else {
+            limit.emplace(before.size());
+        }
+        LaunchDiagnostics::stage(stage);
+    }
+    QCOMPARE(log.read(QStringLiteral("launch-state.json")), before);
+    QCOMPARE(QDir(log.folder()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"launch-state.json", "launch.log"}));
+    // The log itself lives on the full disk too; a read-only folder still lets it grow.
+    if (fault == "read-only")
+        QCOMPARE(messages(log.read())
+                     .filter(QStringLiteral("could not write ") + log.folder() +
+                             QStringLiteral("/launch-state.json ("))
+                     .size(),
+                 1);
+    // The next write, with the fault gone, goes through.
+    LaunchDiagnostics::stage(QStringLiteral("after"));
+    QCOMPARE(storedRecord(log).stage, QStringLiteral("after"));
 }
 
 void TestSessionState::codingRoundTrip() {

@@ -1,6 +1,7 @@
 #include "AnimationInspection.h"
 #include "media/GIFExporter.h"
 #include "platform/fake/FakeMovieReader.h"
+#include "support/FaultInjection.h"
 
 #include <QDir>
 #include <QFuture>
@@ -265,6 +266,8 @@ void TestGIFExporter::failures_data() {
         QTest::newRow("decoding does not start" + suffix) << "start" << int(c) << unreadable;
         QTest::newRow("the movie runs dry" + suffix) << "dry" << int(c) << encodeFailed;
         QTest::newRow("a sample without a picture" + suffix) << "nullImage" << int(c) << encodeFailed;
+        QTest::newRow("full file system" + suffix) << "full" << int(c) << encodeFailed;
+        QTest::newRow("read-only folder" + suffix) << "readOnly" << int(c) << encodeFailed;
     }
 }
 
@@ -294,11 +297,22 @@ void TestGIFExporter::failures() {
     old.close();
 
     bool thrown = false;
-    try {
-        GIFExporter::exportMovie(movie, path, settings(Container(container)));
-    } catch (const ExportError& error) {
-        thrown = true;
-        QCOMPARE(int(error.errorCase()), expected);
+    {
+        std::optional<FileSizeLimit> limit;
+        std::optional<ReadOnlyFolder> readOnly;
+        if (failure == "full")
+            limit.emplace(64);
+        if (failure == "readOnly") {
+            readOnly.emplace(m_dir->path());
+            if (!readOnly->isReadOnly())
+                QSKIP("the folder could not be made read-only for this user");
+        }
+        try {
+            GIFExporter::exportMovie(movie, path, settings(Container(container)));
+        } catch (const ExportError& error) {
+            thrown = true;
+            QCOMPARE(int(error.errorCase()), expected);
+        }
     }
     QVERIFY(thrown);
     QVERIFY(old.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/linux/FilePreferencesStore.h"
+#include "support/FaultInjection.h"
 #include "support/ScopedOverrides.h"
 
 #include <QDir>
@@ -20,6 +21,10 @@ private slots:
     void fileRoundTripKeepsEveryKind();
     void unreadableFileIsMovedAsideAndStoreStartsEmpty_data();
     void unreadableFileIsMovedAsideAndStoreStartsEmpty();
+    void badValueIsSkippedAndOtherKeysKept_data();
+    void badValueIsSkippedAndOtherKeysKept();
+    void failedSaveKeepsThePreviousFile_data();
+    void failedSaveKeepsThePreviousFile();
     void writesAreCoalescedIntoOneSave();
     void fileWriteWaitsAndFoldsInLaterChanges();
     void qtTimerWritesWithoutAScheduler();
@@ -106,7 +111,14 @@ void TestPreferencesStore::unreadableFileIsMovedAsideAndStoreStartsEmpty_data() 
     QTest::newRow("not json") << QByteArray("{{{ not json");
     QTest::newRow("empty") << QByteArray("");
     QTest::newRow("wrong format") << QByteArray(R"({"format":"other","values":{}})");
-    QTest::newRow("untagged value") << QByteArray(R"({"format":"brenza-defaults","values":{"a":5}})");
+    QTest::newRow("values not an object") << QByteArray(R"({"format":"brenza-defaults","values":[1]})");
+    QByteArray random(4096, Qt::Uninitialized);
+    quint32 state = 0x9e3779b9;
+    for (char& byte : random) {
+        state = state * 1664525 + 1013904223;
+        byte = char(state >> 24);
+    }
+    QTest::newRow("random bytes") << random;
 }
 
 void TestPreferencesStore::unreadableFileIsMovedAsideAndStoreStartsEmpty() {
@@ -133,6 +145,111 @@ void TestPreferencesStore::unreadableFileIsMovedAsideAndStoreStartsEmpty() {
     FilePreferencesStore reloaded(path);
     QCOMPARE(reloaded.integerForKey("after"), 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestPreferencesStore::badValueIsSkippedAndOtherKeysKept_data() {
+    QTest::addColumn<QByteArray>("bad");
+    QTest::newRow("untagged number") << QByteArray("5");
+    QTest::newRow("null") << QByteArray("null");
+    QTest::newRow("unknown kind") << QByteArray(R"({"colour":"red"})");
+    QTest::newRow("two kinds") << QByteArray(R"({"bool":true,"int":"1"})");
+    QTest::newRow("no kind") << QByteArray("{}");
+    QTest::newRow("bool as text") << QByteArray(R"({"bool":"yes"})");
+    QTest::newRow("int as number") << QByteArray(R"({"int":5})");
+    QTest::newRow("int not a number") << QByteArray(R"({"int":"12x"})");
+    QTest::newRow("int past 64 bits") << QByteArray(R"({"int":"99999999999999999999"})");
+    QTest::newRow("double as word") << QByteArray(R"({"double":"big"})");
+    QTest::newRow("string as number") << QByteArray(R"({"string":3})");
+    QTest::newRow("data not base64") << QByteArray(R"({"data":"@@@"})");
+    QTest::newRow("array not a list") << QByteArray(R"({"array":{}})");
+    QTest::newRow("array with a bad element") << QByteArray(R"({"array":[{"bool":true},{"int":7}]})");
+    QTest::newRow("dict with a bad member") << QByteArray(R"({"dict":{"a":{"string":"x"},"b":{"what":1}}})");
+}
+
+void TestPreferencesStore::badValueIsSkippedAndOtherKeysKept() {
+    QFETCH(QByteArray, bad);
+    ScopedSystemLog log;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    const QByteArray contents = R"({"format":"brenza-defaults","version":1,"values":{)"
+                                R"("before":{"int":"1"},"bad":)" +
+                                bad + R"(,"after":{"string":"kept"}}})";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    {
+        FilePreferencesStore d(path);
+        QCOMPARE(d.storedKeys().size(), 2);
+        QCOMPARE(d.integerForKey("before"), 1);
+        QCOMPARE(d.stringForKey("after"), std::optional<QString>("kept"));
+        QVERIFY(!d.storedObjectForKey("bad"));
+        // The file stays where it is; the log names the key and keeps what it held.
+        QVERIFY(d.setAsidePath().isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"defaults.json"});
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(
+            log.lines().first().startsWith(
+                "[Tovra] settings file: skipped the value of \"bad\", of an unknown kind or a bad type: "),
+            qPrintable(log.lines().first()));
+        QVERIFY2(log.lines().first().endsWith(QString::fromUtf8(bad)), qPrintable(log.lines().first()));
+        d.setBool("new", true);
+    }
+    FilePreferencesStore reloaded(path);
+    QCOMPARE(reloaded.integerForKey("before"), 1);
+    QCOMPARE(reloaded.stringForKey("after"), std::optional<QString>("kept"));
+    QCOMPARE(reloaded.boolForKey("new"), true);
+    QCOMPARE(reloaded.storedKeys().size(), 3);
+}
+
+void TestPreferencesStore::failedSaveKeepsThePreviousFile_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only folder") << "read-only";
+    QTest::newRow("full file system") << "full";
+}
+
+void TestPreferencesStore::failedSaveKeepsThePreviousFile() {
+    QFETCH(QString, fault);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("config");
+    const QString path = folder + "/defaults.json";
+    ManualScheduler scheduler;
+    FilePreferencesStore d(path, &scheduler);
+    d.setString("name", "first");
+    d.synchronize();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QVERIFY(before.contains("first"));
+
+    ScopedSystemLog log;
+    // Long enough that no part of it fits below the cap.
+    d.setString("name", QString(4096, 'x'));
+    {
+        std::optional<ReadOnlyFolder> readOnly;
+        std::optional<FileSizeLimit> limit;
+        if (fault == "read-only") {
+            readOnly.emplace(folder);
+            if (!readOnly->isReadOnly())
+                QSKIP("the folder could not be made read-only for this user");
+        } else {
+            limit.emplace(before.size());
+        }
+        d.synchronize();
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"defaults.json"});
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().first().startsWith("[Tovra] settings file " + path + " could not be written"),
+             qPrintable(log.lines().first()));
+    // The change was not dropped: the next save, with the fault gone, writes it.
+    d.synchronize();
+    QCOMPARE(onDisk(path).value("name"), QVariant(QString(4096, 'x')));
 }
 
 void TestPreferencesStore::writesAreCoalescedIntoOneSave() {

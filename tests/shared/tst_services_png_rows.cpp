@@ -10,6 +10,14 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QtEndian>
+#include <atomic>
+#include <cstring>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define BRENZA_ALLOCATION_HOOKS 1
+#endif
+#endif
 
 namespace {
 
@@ -118,6 +126,17 @@ HandMade handMade(QSize size, bool alpha = false) {
     return made;
 }
 
+#ifdef BRENZA_ALLOCATION_HOOKS
+// The largest single allocation since the hooks went in: what a decoder took on trust.
+std::atomic<std::size_t> largestAllocation{0};
+void noteAllocation(const volatile void*, std::size_t size) {
+    std::size_t seen = largestAllocation.load();
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+}
+void noteFree(const volatile void*) {}
+#endif
+
 // Large enough that the inflating runs on its own thread.
 constexpr QSize large(1100, 700);
 
@@ -132,6 +151,8 @@ private slots:
     void shrinksAsASmoothScale();
     void damagedDataGivesNothing_data();
     void damagedDataGivesNothing();
+    void claimedChunkLengthIsNotAllocated_data();
+    void claimedChunkLengthIsNotAllocated();
 };
 
 void TestPngRows::everyRowAsStored_data() {
@@ -236,6 +257,43 @@ void TestPngRows::damagedDataGivesNothing() {
     QBuffer buffer(&png);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     QVERIFY(!PngRowDownsampler::decode(buffer, QSize(100, 60)));
+}
+
+void TestPngRows::claimedChunkLengthIsNotAllocated_data() {
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<bool>("decodes");
+    const QByteArray whole = encodedByQt(QImage(6, 6, QImage::Format_RGB32));
+    const qsizetype afterHeader = 8 + 12 + 13;
+    // A chunk whose length field claims 1.4 GB, followed by a few bytes and the image.
+    QByteArray claim(8, '\0');
+    qToBigEndian<quint32>(0x52ce1ce9, claim.data());
+    for (const char* type : {"eXIf", "iCCP", "zTXt", "tEXt", "iTXt", "sPLT", "prVt"}) {
+        std::memcpy(claim.data() + 4, type, 4);
+        QTest::newRow(type) << whole.left(afterHeader) + claim + whole.mid(afterHeader) << false;
+    }
+    // A large real one is skipped, and the picture still reads.
+    const QByteArray large = PngWriter::chunk("eXIf", QByteArray(9 * 1024 * 1024, 'M'));
+    QTest::newRow("large real chunk") << whole.left(afterHeader) + large + whole.mid(afterHeader) << true;
+}
+
+void TestPngRows::claimedChunkLengthIsNotAllocated() {
+#ifdef BRENZA_ALLOCATION_HOOKS
+    QFETCH(QByteArray, png);
+    QFETCH(bool, decodes);
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    largestAllocation = 0;
+    // Once for the process: the sanitizer holds only a few hook pairs.
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
+    QVERIFY(hooked);
+    const auto image = PngRowDownsampler::decode(buffer, QSize(3, 3));
+    const std::size_t largest = largestAllocation.load();
+    QCOMPARE(image.has_value(), decodes);
+    // A 6 x 6 picture read into 3 x 3 needs buffers of a few kilobytes, whatever a chunk claims.
+    QVERIFY2(largest < 1024 * 1024, qPrintable(QString::number(largest)));
+#else
+    QSKIP("needs the AddressSanitizer allocator to see every allocation");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestPngRows)

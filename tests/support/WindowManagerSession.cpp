@@ -29,32 +29,35 @@ constexpr char config[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </openbox_config>
 )";
 
-// A window manager that follows the desktop conventions names its check window on the root.
+// A window manager holds the screen's manager selection while it runs; the X server gives
+// it up when the manager's connection goes. (The check window it names on the root stays
+// named after the manager ended, so a test run after another on the same display would
+// take the last one's name for a manager that has not come up yet.)
 bool managerPresent() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return false;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    const char name[] = "WM_S0";
     xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
     bool present = false;
     if (atom && atom->atom != XCB_ATOM_NONE) {
-        xcb_get_property_reply_t* property = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        present = property && xcb_get_property_value_length(property) == 4;
-        free(property);
+        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+            connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+        present = owner && owner->owner != XCB_NONE;
+        free(owner);
     }
     free(atom);
     xcb_disconnect(connection);
     return present;
 }
 
-// Whether the window manager maps a window that asks for it. It names its check window
-// before it handles requests, and a map request that comes in between is dropped: a window
-// shown then would stay unmapped. So a probe window asks until it is mapped.
+// Whether the window manager takes a window that asks to be mapped: it maps it inside a
+// frame of its own. It takes the selection before it handles requests, and a map request
+// that comes in between is dropped: a window shown then would stay unmapped. So a probe
+// window asks until it is mapped in a frame.
 bool managesNewWindows(int timeoutMs) {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
@@ -76,6 +79,12 @@ bool managesNewWindows(int timeoutMs) {
                 connection, xcb_get_window_attributes(connection, probe), nullptr);
             mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             free(attributes);
+            if (mapped) {
+                xcb_query_tree_reply_t* tree =
+                    xcb_query_tree_reply(connection, xcb_query_tree(connection, probe), nullptr);
+                mapped = tree && tree->parent != root;
+                free(tree);
+            }
         }
     }
     xcb_destroy_window(connection, probe);

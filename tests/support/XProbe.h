@@ -43,6 +43,20 @@ public:
     bool isConnected() const { return root_ != 0; }
     xcb_connection_t* connection() const { return connection_; }
     xcb_window_t root() const { return root_; }
+    // The innermost window that the server sends the pointer's events to.
+    xcb_window_t windowUnderPointer() const {
+        xcb_window_t window = root_;
+        for (int depth = 0; depth < 8; ++depth) {
+            xcb_query_pointer_reply_t* pointer =
+                xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window), nullptr);
+            const xcb_window_t child = pointer ? pointer->child : XCB_WINDOW_NONE;
+            std::free(pointer);
+            if (child == XCB_WINDOW_NONE)
+                break;
+            window = child;
+        }
+        return window;
+    }
 
     WindowFacts facts(xcb_window_t window) const {
         WindowFacts result;

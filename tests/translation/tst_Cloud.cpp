@@ -6,6 +6,7 @@
 #include "shared/localization/Localization.h"
 #include "support/ScopedBackend.h"
 #include "translation/CloudTranslationProvider.h"
+#include "translation/EventStreamLines.h"
 #include "translation/TranslationDiagnostics.h"
 
 #include <QJsonArray>
@@ -509,6 +510,26 @@ private slots:
             errorOf(
                 translate(provider, {{"1", "Hello"}}, std::nullopt, "fr", [](const QString&) {})->error()),
             TranslationError::provider(L("translate.error.quota")));
+    }
+
+    // A service that sends a line without end is not read into memory without bound: the
+    // reading stops at the line limit with an error, though the stream goes on and ends well.
+    void streamStopsAtALineWithoutEnd() {
+        const QByteArray endless = "data: " + QByteArray(64 * 1024, 'x');
+        QList<std::pair<int, QByteArray>> chunks{{0, sse(R"({"choices":[{"delta":{"content":"Hola"}}]})")}};
+        for (qsizetype sent = 0; sent <= EventStreamLines::maxLineBytes; sent += endless.size())
+            chunks.append({0, endless});
+        chunks.append(
+            {0, "\n\n" + sse(R"({"choices":[{"delta":{"content":" mundo"}}]})") + "data: [DONE]\n\n"});
+        server->stream(chunks);
+        Provider provider = chat();
+        QStringList partials;
+        const auto result = translate(provider, {{"1", "Hello world"}}, QString("en"), "es",
+                                      [&](const QString& text) { partials.append(text); });
+        QVERIFY(result && !result->hasValue());
+        QCOMPARE(errorOf(result->error()), TranslationError::provider(L("translate.error.malformed")));
+        QCOMPARE(partials, QStringList{"Hola"});
+        QVERIFY(joinedLog().contains("stream line longer than 1048576 bytes: reading stopped"));
     }
 
     void cancellation() {

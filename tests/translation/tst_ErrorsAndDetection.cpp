@@ -7,6 +7,7 @@
 #include "shared/localization/Localization.h"
 #include "support/ScopedBackend.h"
 #include "translation/LanguageDetector.h"
+#include "translation/TranslationDiagnostics.h"
 #include "translation/TranslationErrorPresenter.h"
 
 #include <QTest>
@@ -42,6 +43,12 @@ private slots:
         QCOMPARE(P::message(std::make_exception_ptr(std::runtime_error("No such file"))),
                  QStringLiteral("No such file"));
         QCOMPARE(P::message(std::make_exception_ptr(E::provider("Bad model"))), QStringLiteral("Bad model"));
+        // A failure of no known kind reads "Unknown error"; the log names it.
+        QStringList logged;
+        TranslationDiagnostics::setEchoForTesting([&logged](const QString& line) { logged.append(line); });
+        QCOMPARE(P::message(std::make_exception_ptr(42)), QStringLiteral("Unknown error"));
+        TranslationDiagnostics::setEchoForTesting(nullptr);
+        QCOMPARE(logged.filter("an unknown translation failure was shown: int: (no message)").size(), 1);
         for (const char* key :
              {"translate.error.packMissing", "translate.error.unsupportedPair",
               "translate.error.targetUndecided", "translate.error.network", "translate.error.timeout",

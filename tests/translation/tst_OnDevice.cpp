@@ -293,6 +293,11 @@ private slots:
         QCOMPARE(
             OnDeviceTranslator::map(std::make_exception_ptr(std::runtime_error("disk")), std::nullopt, "es"),
             TranslationError::provider("disk"));
+        // What no mapping knows is named in the log, type and message.
+        QCOMPARE(log.filter("on-device translation failed unexpectedly: std::runtime_error: disk").size(), 1);
+        QCOMPARE(OnDeviceTranslator::map(std::make_exception_ptr(42), std::nullopt, "es"),
+                 TranslationError::provider("Unknown error"));
+        QCOMPARE(log.filter("on-device translation failed unexpectedly: int: (no message)").size(), 1);
     }
 
     void packStatus() {
@@ -343,7 +348,7 @@ private slots:
         QCOMPARE(commands->at(1), (ApertiumPipeline::Command{"apertium-tagger", {"-z", "-g", "/p.prob"}}));
         QCOMPARE(commands->at(2), (ApertiumPipeline::Command{"lt-proc", {"-z", "-n", "/g.bin"}}));
         for (const char* unsafe : {"a; rm x", "a $(b)", "a `b`", "a > f", "a && b", "a | | b", "a 'open",
-                                   "a $HOME", "a \"$x\"", ""})
+                                   "a $HOME", "a \"$x\"", "", "''", "a -z | \"\" -g"})
             QVERIFY2(!ApertiumPipeline::parseCommands(unsafe), unsafe);
     }
 

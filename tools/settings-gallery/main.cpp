@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     SettingsStore store(Platform::preferencesStore());
     // The application's own controller, as the presentation page is registered with it.
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standardPresentation(Platform::preferencesStore());
+        LaunchFeatures::standardPresentation(Platform::services());
     bool ok = true;
     for (bool dark : {false, true}) {
         AppSettings settings = store.load();

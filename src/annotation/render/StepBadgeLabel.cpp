@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace StepBadgeLabel {
 namespace {
@@ -20,7 +21,37 @@ bool isLetter(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+// A signed decimal with an optional sign and at least one digit, within 64 bits.
+std::optional<qint64> parsedLabel(const QString& label) {
+    qsizetype i = 0;
+    if (i < label.size() && (label[i] == u'+' || label[i] == u'-'))
+        ++i;
+    if (i == label.size() || !allOf(label.mid(i), isDigit))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = label.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
 } // namespace
+
+QString nextInSequence(const QStringList& labels) {
+    if (labels.isEmpty())
+        return QStringLiteral("1");
+    if (!allOf(labels.last(), isDigit))
+        return next(labels.last());
+    std::optional<qint64> largest;
+    for (const auto& label : labels) {
+        if (const auto value = parsedLabel(label))
+            largest = largest ? std::max(*largest, *value) : *value;
+    }
+    if (!largest)
+        return QStringLiteral("1");
+    // The largest number has no successor; it is repeated rather than wrapped.
+    if (*largest == std::numeric_limits<qint64>::max())
+        return QString::number(*largest);
+    return QString::number(*largest + 1);
+}
 
 QString next(const QString& label) {
     if (label.isEmpty())

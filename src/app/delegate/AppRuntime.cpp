@@ -49,6 +49,11 @@ int AppRuntime::run(int argc, char** argv) {
         std::fputs("brenza: no display found (DISPLAY is not set); Brenza needs an X11 session\n", stderr);
         return 1;
     }
+    // Qt's GStreamer media backend hands a pinned video one frame and stalls where no GL
+    // video sink is at hand; its FFmpeg backend, from the same package, plays. A backend
+    // named in the environment stands.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     LaunchDiagnostics::stage(QStringLiteral("QApplication.construct"));
     QApplication app(argc, argv);
     // The backends end before the application object: X and session-bus backends use
@@ -82,6 +87,9 @@ int AppRuntime::run(int argc, char** argv) {
         delegate->finishLaunching();
         LaunchDiagnostics::launchDidFinish();
         consoleLine(target.name() + " running; " + LocalizationManager::shared().diagnosticDescription());
+        // TOVRA_CRASH_TEST crashes the program on purpose once it is up, where a real crash
+        // would meet it, so that the crash blocks and the next start's report can be seen.
+        LaunchDiagnostics::runCrashTestIfRequested();
     });
 
     const int status = app.exec();

@@ -18,8 +18,11 @@
 #include "capture/translate/RegionTranslationController.h"
 #include "capture/translate/TranslationAvailability.h"
 #include "clipboard/ThumbnailMaker.h"
+#include "platform/DesktopFiles.h"
 #include "platform/PlatformServices.h"
+#include "platform/StandardFolders.h"
 #include "recognition/TextRecognizer.h"
+#include "shared/build/BuildTarget.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/ui/SaveFileDialog.h"
@@ -66,15 +69,12 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
                                        SaveFileDialog::system(),
                                        [] { return TranslationAvailability::system().isAvailable(); },
                                        {}};
-        AnnotationWindowController* editor = editorWindow_.get();
-        return std::make_unique<PinnedImageWindowManager>(
-            std::move(stickers),
-            [editor](const QImage& image, std::function<void(const AnnotationResult&)> onResult) {
-                editor->present(image, 1, [onResult = std::move(onResult)](const AnnotationResult& result) {
-                    if (onResult)
-                        onResult(result);
-                });
-            });
+        stickers.editorPlatform = &services_;
+        stickers.openURL = [files = &services_.desktopFiles()](const QUrl& url) { files->openURL(url); };
+        stickers.cacheFolder = StandardFolders::caches(BuildTarget::current().displayName());
+        stickers.fetchesLinkPreviews = true;
+        stickers.makeEditorServices = AnnotationWindowController::systemServices(context_);
+        return std::make_unique<PinnedImageWindowManager>(std::move(stickers));
     };
     made.makeCountdown = [scheduler = &context_.scheduler](int seconds) {
         return std::make_unique<RecordingCountdown>(*scheduler, seconds);

@@ -9,8 +9,8 @@
 #include "capture/screen/CaptureWarmer.h"
 #include "platform/PlatformServices.h"
 #include "platform/StatusTray.h"
+#include "presentation/SingleSurfacePresentation.h"
 #include "shared/presentation/PresentationControlling.h"
-#include "shared/presentation/PresentationPreferences.h"
 
 #include <QFileInfo>
 
@@ -43,27 +43,6 @@ public:
     void show(std::function<void(const QUrl&)>, std::function<void(const QUrl&)>) override {}
 };
 
-// Until presentation mode exists: its two stored choices that the settings hand to the
-// controller are kept; there is never a running presentation to apply them to.
-class PendingPresentation final : public PresentationControlling {
-public:
-    explicit PendingPresentation(PreferencesStore& defaults) : defaults_(defaults) {}
-    bool isActive() const override { return false; }
-    void start(std::optional<bool>) override {}
-    void stop() override {}
-    void toggleAnnotate() override {}
-    void setExitHotkeyName(const std::optional<QString>&) override {}
-    void setDrawModifier(const std::optional<ModifierFlags>&) override {}
-    void settingsDidChange() override {}
-    void setScope(PresentationScope scope) override { PresentationPreferences::setScope(scope, defaults_); }
-    void setBackdrop(LiveAnnotationBackdrop backdrop) override {
-        PresentationPreferences::setBackdrop(backdrop, defaults_);
-    }
-
-private:
-    PreferencesStore& defaults_;
-};
-
 } // namespace
 
 LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
@@ -84,7 +63,7 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
     };
     features.makeLibrary = [] { return std::make_unique<PendingLibrary>(); };
     features.makeSettingsWindow = &standardSettingsWindow;
-    features.makePresentation = [&services] { return standardPresentation(services.preferencesStore()); };
+    features.makePresentation = [&services] { return standardPresentation(services); };
     features.startCaptureWarmer = [warmer = &controllers.captureWarmer()] { warmer->start(); };
     features.liveSettings = &controllers.liveSettings();
     return features;
@@ -97,6 +76,9 @@ LaunchFeatures::standardSettingsWindow(std::function<void()> onUserClose,
                                                            brenzaSettingsPages(presentation));
 }
 
-std::unique_ptr<PresentationControlling> LaunchFeatures::standardPresentation(PreferencesStore& defaults) {
-    return std::make_unique<PendingPresentation>(defaults);
+std::unique_ptr<PresentationControlling>
+LaunchFeatures::standardPresentation(const PlatformServices& services) {
+    return std::make_unique<SingleSurfacePresentation>(SingleSurfacePresentation::Services{
+        services.preferencesStore(), services.screens(), services.panelWindows(), services.windowFocusGrab(),
+        services.scheduler()});
 }

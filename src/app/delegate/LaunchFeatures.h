@@ -25,7 +25,6 @@ class PlatformServices;
 class PresentationControlling;
 class SettingsStore;
 class UpdaterController;
-class PreferencesStore;
 
 // The recent-captures store (the capture library's).
 class RecentCapturesStore : public CaptureRecents {
@@ -81,9 +80,9 @@ struct LaunchFeatures {
     // The program's features over the root's controllers (stand-ins for every feature not
     // built yet), which must outlive what these make.
     static LaunchFeatures standard(FeatureControllers& controllers);
-    // The program's settings window and, until presentation mode exists, its stand-in
-    // that only stores the settings' choices in `defaults`, which must outlive it.
+    // The program's settings window, and presentation mode over the services, which must
+    // outlive it.
     static std::unique_ptr<SettingsWindowPresenting>
     standardSettingsWindow(std::function<void()> onUserClose, PresentationControlling& presentation);
-    static std::unique_ptr<PresentationControlling> standardPresentation(PreferencesStore& defaults);
+    static std::unique_ptr<PresentationControlling> standardPresentation(const PlatformServices& services);
 };

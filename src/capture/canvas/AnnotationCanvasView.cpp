@@ -3,7 +3,7 @@
 #include "capture/canvas/TextEditorInteraction.h"
 
 #include "capture/editor/AnnotationEditorController.h"
-#include "capture/stickers/PinnedStickerMagnifyEventRouter.h"
+#include "shared/ui/PinnedStickerMagnifyEventRouter.h"
 #include "shared/ui/UiStyle.h"
 
 #include <QEvent>

@@ -307,10 +307,9 @@ private:
     bool suppressBlanketInvalidation_ = false;
     bool pinchRegistered_ = false;
 
-    // Pointer gestures: the click run, the timestamp of the press that a following
-    // double-click event repeats, and whether the primary button is down.
+    // Pointer gestures: the click run (it also knows the double-click event that repeats a
+    // press), and whether the primary button is down.
     ClickCounter clickCounter_;
-    std::optional<quint64> lastPressTimestamp_;
     bool primaryButtonHeld_ = false;
 
     // Slow-redraw reports written in this process.

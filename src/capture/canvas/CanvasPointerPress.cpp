@@ -41,10 +41,9 @@ void AnnotationCanvasView::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    lastPressTimestamp_ = event->timestamp();
     primaryButtonHeld_ = true;
-    const int clicks = clickCounter_.press(event->globalPosition(), event->timestamp() / 1000.0);
-    primaryPress(event->position(), KeyTable::modifierFlagsFromQt(event->modifiers()), clicks);
+    primaryPress(event->position(), KeyTable::modifierFlagsFromQt(event->modifiers()),
+                 *clickCounter_.pressEvent(*event));
     event->accept();
 }
 
@@ -53,18 +52,12 @@ void AnnotationCanvasView::mouseDoubleClickEvent(QMouseEvent* event) {
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
-    // Qt follows the second press of a run with this event at the same time; that press
-    // has been handled already. Only a double click that comes without its press (the
-    // press went to a widget that has since gone) is a press of its own.
-    if (lastPressTimestamp_ == event->timestamp()) {
-        event->accept();
-        return;
-    }
-    lastPressTimestamp_ = event->timestamp();
-    primaryButtonHeld_ = true;
-    const int clicks = std::max(2, clickCounter_.press(event->globalPosition(), event->timestamp() / 1000.0));
-    primaryPress(event->position(), KeyTable::modifierFlagsFromQt(event->modifiers()), clicks);
     event->accept();
+    const std::optional<int> clicks = clickCounter_.pressEvent(*event);
+    if (!clicks)
+        return;
+    primaryButtonHeld_ = true;
+    primaryPress(event->position(), KeyTable::modifierFlagsFromQt(event->modifiers()), *clicks);
 }
 
 void AnnotationCanvasView::primaryPress(const QPointF& vp, ModifierFlags flags, int clickCount) {

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -208,8 +209,13 @@ QPainterPath TextEditorInteraction::glyphOutlines() const {
     return path;
 }
 
-void TextEditorInteraction::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
+void TextEditorInteraction::paint(QPainter* painter, const QStyleOptionGraphicsItem* givenOption,
                                   QWidget* widget) {
+    // A focused text item outlines itself with a dashed rectangle: the field shows its text
+    // and caret only, and its owner draws whatever frame it wants.
+    QStyleOptionGraphicsItem plain(*givenOption);
+    plain.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+    const QStyleOptionGraphicsItem* option = &plain;
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
     if (document()->isEmpty() && !hasMarkedText() && !placeholder_.isEmpty()) {

@@ -18,8 +18,8 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QPointer>
+#include <QThreadPool>
 #include <QWindow>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -81,11 +81,13 @@ void CaptureCoordinator::applyAnnotationResult(const AnnotationResult& result, s
 }
 
 // Only values cross to the worker; the delivery happens back on the main thread, through
-// the application object: Qt requires a continuation's context to outlive the work, and
-// the coordinator may not.
+// the application object (the coordinator may be gone by then), and always on a later turn
+// of its loop: a continuation attached to work already finished would run at once, inside
+// the caller, ahead of what the caller does after starting the work.
 void CaptureCoordinator::decorateAndDeliver(const CaptureResult& capture, const QByteArray& encoded) {
     const QPointer<CaptureCoordinator> self(this);
-    QtConcurrent::run([capture, encoded, decorate = services_.decorate] {
+    const QPointer<QCoreApplication> app(QCoreApplication::instance());
+    QThreadPool::globalInstance()->start([self, app, capture, encoded, decorate = services_.decorate] {
         QElapsedTimer timer;
         timer.start();
         Decoration decoration;
@@ -93,25 +95,30 @@ void CaptureCoordinator::decorateAndDeliver(const CaptureResult& capture, const 
         if (!decoration.source.isNull())
             decoration.image = decorate(decoration.source, capture.scale);
         decoration.milliseconds = timer.elapsed();
-        return decoration;
-    }).then(QCoreApplication::instance(), [self, capture, encoded](const Decoration& decoration) {
-        if (!self)
+        if (!app)
             return;
-        const bool succeeded = decoration.image.has_value() && !decoration.image->isNull();
-        ScreenshotDiagnostics::log(dropShadowLogLine(succeeded, decoration.source.size(),
-                                                     succeeded ? decoration.image->size() : QSize(),
-                                                     capture.scale, decoration.milliseconds));
-        if (!succeeded) {
-            if (capture.image.isNull())
-                self->sink_.deliver(encoded, capture.action == AnnotationAction::copy);
-            else
-                self->deliver(capture);
-            return;
-        }
-        self->rememberUndecorated(decoration.source, capture.scale, *decoration.image);
-        CaptureResult decorated = capture;
-        decorated.image = *decoration.image;
-        self->deliver(decorated);
+        QMetaObject::invokeMethod(
+            app.data(),
+            [self, capture, encoded, decoration = std::move(decoration)] {
+                if (!self)
+                    return;
+                const bool succeeded = decoration.image.has_value() && !decoration.image->isNull();
+                ScreenshotDiagnostics::log(dropShadowLogLine(succeeded, decoration.source.size(),
+                                                             succeeded ? decoration.image->size() : QSize(),
+                                                             capture.scale, decoration.milliseconds));
+                if (!succeeded) {
+                    if (capture.image.isNull())
+                        self->sink_.deliver(encoded, capture.action == AnnotationAction::copy);
+                    else
+                        self->deliver(capture);
+                    return;
+                }
+                self->rememberUndecorated(decoration.source, capture.scale, *decoration.image);
+                CaptureResult decorated = capture;
+                decorated.image = *decoration.image;
+                self->deliver(decorated);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -20,6 +20,14 @@ namespace Types = ClipboardTypes;
 
 namespace {
 
+// Qt's JPEG reader makes a cut file into a picture that is grey below the cut, and says so
+// only in a warning. Entropy-coded data never holds a marker, so a whole file has its
+// end-of-image marker after its last start-of-scan marker.
+bool jpegIsWhole(const QByteArray& data) {
+    const qsizetype lastScan = data.lastIndexOf(QByteArrayView("\xFF\xDA", 2));
+    return lastScan >= 0 && data.indexOf(QByteArrayView("\xFF\xD9", 2), lastScan + 2) >= 0;
+}
+
 const QString tiffType = QStringLiteral("image/tiff");
 
 using Transformations = QImageIOHandler::Transformations;
@@ -321,6 +329,8 @@ std::optional<AnnotationImage> AnnotationImageImport::payloadFromEncoded(const Q
     QImageReader reader(&buffer);
     const auto header = readHeader(reader, &data);
     if (!header)
+        return std::nullopt;
+    if (header->format == "jpeg" && !jpegIsWhole(data))
         return std::nullopt;
     const int width = header->size.width(), height = header->size.height();
     if (header->format == "png" && header->upright() && std::max(width, height) <= maxPixel) {

@@ -34,22 +34,6 @@ QRectF spanned(const QPointF& a, const QPointF& b) {
                   std::abs(a.y() - b.y()));
 }
 
-bool allDigits(const QString& label) {
-    return std::all_of(label.begin(), label.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// A signed decimal with an optional sign and at least one digit, within 64 bits.
-std::optional<qint64> parsedLabel(const QString& label) {
-    qsizetype i = 0;
-    if (i < label.size() && (label[i] == u'+' || label[i] == u'-'))
-        ++i;
-    if (i == label.size() || !allDigits(label.mid(i)))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = label.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 bool tooSmall(const Geometry& geometry) {
     if (const auto* s = geometry.asSegment())
         return distance(s->from, s->to) < EditorDraftGesture::minimumDraftSize;
@@ -257,21 +241,7 @@ QString EditorDraftGesture::nextStepLabel() const {
         if (e.kind.is(Kind::stepBadge))
             labels.append(*e.kind.textPayload());
     }
-    if (labels.isEmpty())
-        return QStringLiteral("1");
-    if (!allDigits(labels.last()))
-        return StepBadgeLabel::next(labels.last());
-    std::optional<qint64> largest;
-    for (const auto& label : labels) {
-        if (const auto value = parsedLabel(label))
-            largest = largest ? std::max(*largest, *value) : *value;
-    }
-    if (!largest)
-        return QStringLiteral("1");
-    // The largest number has no successor; it is repeated rather than wrapped.
-    if (*largest == std::numeric_limits<qint64>::max())
-        return QString::number(*largest);
-    return QString::number(*largest + 1);
+    return StepBadgeLabel::nextInSequence(labels);
 }
 
 // MARK: Bend while drawing

@@ -5,6 +5,7 @@
 #include "capture/output/CaptureSaveFolder.h"
 #include "platform/PngWriter.h"
 #include "platform/SerialQueue.h"
+#include "platform/SystemLog.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/ScreenshotToast.h"
@@ -92,6 +93,7 @@ void FileCaptureSink::finish(const CaptureDelivery::Content& content, bool copyT
             onDelivered(CaptureDelivery{content, url, copyToClipboard, std::nullopt});
         return;
     }
+    consoleLine(QStringLiteral("capture: the capture could not be saved in the save folder"));
     ScreenshotToast::show(L(QStringLiteral("brenza.toast.saveFailed")), failureToastSeconds);
     if (onDelivered)
         onDelivered(CaptureDelivery{content, std::nullopt, copyToClipboard, std::nullopt});

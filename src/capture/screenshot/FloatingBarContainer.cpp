@@ -1,4 +1,5 @@
 #include "capture/screenshot/FloatingBarContainer.h"
+#include "shared/ui/UiStyle.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -12,32 +13,13 @@ namespace {
 // The panel's fill: a dark heads-up surface that lets the screen show through a little.
 const QColor hudFill(28, 29, 33, 224);
 
-// Light text and controls on the dark panel, whatever the desktop's theme.
-QPalette hudPalette(QPalette palette) {
-    const QColor text(0xF2, 0xF2, 0xF4);
-    palette.setColor(QPalette::Window, hudFill);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::BrightText, Qt::white);
-    palette.setColor(QPalette::Base, QColor(0x1B, 0x1C, 0x22));
-    palette.setColor(QPalette::Button, QColor(0x3A, 0x3C, 0x45));
-    palette.setColor(QPalette::Highlight, QColor(0x3B, 0x8E, 0xF0));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(0x9A, 0x9C, 0xA4));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x70, 0x72, 0x7A));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x70, 0x72, 0x7A));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x70, 0x72, 0x7A));
-    return palette;
-}
-
 } // namespace
 
 FloatingBarContainer::FloatingBarContainer(QWidget* content, double minWidth, QWidget* parent)
     : QWidget(parent), content_(content), minimumContent_(int(std::ceil(minWidth)), minimumContentHeight) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
-    setPalette(hudPalette(palette()));
+    setPalette(UiStyle::darkPanelPalette(palette(), hudFill));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(insetX, insetY, insetX, insetY);
     layout->setSpacing(0);

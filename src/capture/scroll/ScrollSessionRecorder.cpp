@@ -213,11 +213,20 @@ void ScrollSessionRecorder::record(const QImage& frame, const QString& kind, int
         const int i = index_++;
         const QString name = frameFileName(i);
         QSaveFile file(QDir(directory_).filePath(name));
-        if (file.open(QIODevice::WriteOnly)) {
-            if (PngWriter::write(frame, &file))
-                file.commit();
-            else
-                file.cancelWriting();
+        bool written = file.open(QIODevice::WriteOnly);
+        if (written && !PngWriter::write(frame, &file)) {
+            file.cancelWriting();
+            written = false;
+        }
+        // A failed flush of what is still buffered shows only here: commit() ignores it and
+        // would put the cut file in place.
+        if (written && (!file.flush() || !file.commit()))
+            written = false;
+        if (!written) {
+            // The session's list names only frames that are on disk.
+            consoleLine(
+                QStringLiteral("scroll recorder: could not write %1: %2").arg(name, file.errorString()));
+            return;
         }
         meta_.frames.push_back(FrameEntry{i, t, name, kind, rows, totalHeight});
         if (meta_.frames.size() % 20 == 0)
@@ -231,14 +240,18 @@ QString ScrollSessionRecorder::frameFileName(int index) {
 
 void ScrollSessionRecorder::flushMeta() {
     QSaveFile file(QDir(directory_).filePath(kMetaFile));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
     const QByteArray json = QJsonDocument(meta_.toJson()).toJson(QJsonDocument::Indented);
-    if (file.write(json) != json.size()) {
-        file.cancelWriting();
-        return;
+    // Unbuffered, so that a short write shows in the count; a failed write keeps the
+    // previous "meta.json".
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (file.write(json) == json.size()) {
+            if (file.commit())
+                return;
+        } else {
+            file.cancelWriting();
+        }
     }
-    file.commit(); // a failed write keeps the previous "meta.json"
+    consoleLine(QStringLiteral("scroll recorder: could not write %1: %2").arg(kMetaFile, file.errorString()));
 }
 
 void ScrollSessionRecorder::finish() {

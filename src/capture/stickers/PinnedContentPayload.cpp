@@ -84,6 +84,6 @@ bool PinnedContentPayload::copyToClipboard(Clipboard& clipboard) const {
     if (const PinnedLinkPayload* address = link())
         return OwnClipboard::writeString(kind, QString::fromUtf8(address->url.toEncoded()), clipboard);
     if (const PinnedColorPayload* colors = color())
-        return OwnClipboard::writeString(kind, colors->hexText(), clipboard);
+        return OwnClipboard::writeString(kind, colors->text(PinnedColor::Format::hex), clipboard);
     return OwnClipboard::writeFileURLs(kind, {PinnedFileReference::url(*filePath())}, clipboard);
 }

@@ -16,7 +16,10 @@ PinnedImageChromePanel::PinnedImageChromePanel(PanelWindows& windows, const Scre
     : windows_(windows), screens_(screens), scheduler_(scheduler), content_(content),
       panel_(std::make_unique<QWidget>()) {
     windows_.prepare(*panel_, PanelRole::attached);
-    if (!windows_.isCompositing()) {
+    // Whether the window was made translucent: its shape and alpha follow that choice, and
+    // asking the server again on every resize or fade step would cost two round trips each.
+    translucent_ = panel_->testAttribute(Qt::WA_TranslucentBackground);
+    if (!translucent_) {
         // Drawn opaque: the capsule's surroundings are cut away by the panel's shape.
         QPalette palette = panel_->palette();
         palette.setColor(QPalette::Window, Qt::black);
@@ -60,7 +63,7 @@ void PinnedImageChromePanel::setFrame(const QRectF& frame) {
 }
 
 void PinnedImageChromePanel::applyShape() {
-    if (windows_.isCompositing())
+    if (translucent_)
         return;
     const QRect bounds(QPoint(0, 0), frame_.size().toSize());
     if (content_ == Content::clear) {
@@ -73,6 +76,22 @@ void PinnedImageChromePanel::applyShape() {
     windows_.setShape(*panel_, QRegion(capsule.toFillPolygon().toPolygon()), std::nullopt);
 }
 
+void PinnedImageChromePanel::setPointerHoles(const QList<QRectF>& frames) {
+    // Without a compositing manager the strip takes no pointer at all.
+    if (!translucent_ || content_ != Content::clear)
+        return;
+    QRegion region(QRect(QPoint(0, 0), frame_.size().toSize()));
+    for (const QRectF& hole : frames)
+        region -= QRectF(hole.x() - frame_.x(), frame_.y() + frame_.height() - hole.y() - hole.height(),
+                         hole.width(), hole.height())
+                      .toAlignedRect();
+    // Each change is a request to the window system; a move of the whole row changes nothing.
+    if (region == pointerRegion_)
+        return;
+    pointerRegion_ = region;
+    windows_.setShape(*panel_, std::nullopt, region);
+}
+
 QSizeF PinnedImageChromePanel::fittingSize() {
     return hostingView_->fittingSize();
 }
@@ -80,7 +99,7 @@ QSizeF PinnedImageChromePanel::fittingSize() {
 void PinnedImageChromePanel::setAlpha(double alpha) {
     alpha_ = std::clamp(alpha, 0.0, 1.0);
     // Without a compositing manager a window shows opaque whatever its opacity.
-    if (windows_.isCompositing())
+    if (translucent_)
         panel_->setWindowOpacity(alpha_);
 }
 

@@ -5,8 +5,11 @@
 // began.
 #include "platform/Scheduler.h"
 
+#include <QList>
 #include <QRectF>
+#include <QRegion>
 #include <memory>
+#include <optional>
 
 class PanelWindows;
 class PinnedImageControlsHostingView;
@@ -46,6 +49,9 @@ public:
     QRectF frame() const { return frame_; }
     void setFrame(const QRectF& frame);
     QSizeF fittingSize();
+    // The clear drag strip behind the groups leaves the pointer to them wherever they lie
+    // (global frames), whichever way the window manager stacks the panels.
+    void setPointerHoles(const QList<QRectF>& frames);
 
     // Attached above the parent and faded in over 0.16 s.
     void show(PinnedImagePanel& parent);
@@ -67,6 +73,8 @@ private:
     Content content_;
     std::unique_ptr<QWidget> panel_;
     PinnedImageControlsHostingView* hostingView_ = nullptr;
+    bool translucent_ = false;
+    std::optional<QRegion> pointerRegion_;
     QRectF frame_;
     double alpha_ = 1;
     int fadeGeneration_ = 0;

@@ -82,8 +82,10 @@ bool PinnedImageControlsHostingView::eventFilter(QObject* watched, QEvent* event
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        // The place in the window as the X server gave it: the window's own idea of where it
+        // is lags behind while the window manager moves it.
         if (mouse->button() == Qt::LeftButton)
-            return press(mapFromGlobal(mouse->globalPosition()), mouse->globalPosition());
+            return press(QPointF(mapFrom(window(), mouse->position().toPoint())), mouse->globalPosition());
         break;
     }
     case QEvent::MouseButtonRelease:

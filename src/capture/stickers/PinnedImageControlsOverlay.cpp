@@ -108,6 +108,11 @@ void PinnedImageControlsOverlay::layout(const QRectF& anchor) {
     if (rotateChrome_)
         strip = strip.united(rotateChrome_->frame());
     dragStripChrome_->setFrame(strip);
+    QList<QRectF> groups;
+    for (PinnedImageChromePanel* panel : panels())
+        if (panel != dragStripChrome_.get())
+            groups.append(panel->frame());
+    dragStripChrome_->setPointerHoles(groups);
 }
 
 void PinnedImageControlsOverlay::show(const QRectF& anchor, PinnedImagePanel& parent) {

@@ -19,6 +19,12 @@ void PinnedImageHostingView::setRootView(QWidget* view) {
     view->show();
 }
 
+QWidget* PinnedImageHostingView::takeRootView() {
+    QWidget* view = rootView_;
+    rootView_ = nullptr;
+    return view;
+}
+
 void PinnedImageHostingView::setContentOpacity(double opacity) {
     opacity = std::clamp(opacity, 0.0, 1.0);
     if (opacity == contentOpacity_)

@@ -13,6 +13,8 @@ public:
     // Takes the view and lets it fill this one; the previous content view is deleted.
     void setRootView(QWidget* view);
     QWidget* rootView() const { return rootView_; }
+    // Gives the root view up without deleting it; it stays a child until its taker moves it.
+    QWidget* takeRootView();
 
     // The opacity at which everything inside is drawn.
     double contentOpacity() const { return contentOpacity_; }

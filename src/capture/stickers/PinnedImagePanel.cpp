@@ -69,7 +69,8 @@ QRect PinnedImagePanel::contentRect() const {
 }
 
 QRectF PinnedImagePanel::frame() const {
-    return screens_.fromQt(QRectF(geometry().adjusted(margin_, margin_, -margin_, -margin_)));
+    const QRect window = requestedGeometry_.value_or(geometry());
+    return screens_.fromQt(QRectF(window.adjusted(margin_, margin_, -margin_, -margin_)));
 }
 
 void PinnedImagePanel::setFrame(const QRectF& frame) {
@@ -79,7 +80,16 @@ void PinnedImagePanel::setFrame(const QRectF& frame) {
     const QRectF qt = screens_.toQt(QRectF(std::round(frame.x()), std::round(frame.y()), width, height));
     const QRect geometry(static_cast<int>(std::round(qt.x())), static_cast<int>(std::round(qt.y())),
                          static_cast<int>(width), static_cast<int>(height));
-    windows_.setGeometry(*this, geometry.adjusted(-margin_, -margin_, margin_, margin_));
+    const QRect window = geometry.adjusted(-margin_, -margin_, margin_, margin_);
+    // Where the window is already, no report follows.
+    if (window == this->geometry())
+        requestedGeometry_.reset();
+    else
+        requestedGeometry_ = window;
+    // The toolkit tells of the request at once; only a later report confirms it.
+    applyingGeometry_ = true;
+    windows_.setGeometry(*this, window);
+    applyingGeometry_ = false;
     // A hidden window hears of its new size only when it shows.
     if (!isVisible()) {
         hostingView_->setGeometry(contentRect());
@@ -113,6 +123,14 @@ void PinnedImagePanel::setContentOpacity(double opacity) {
     opacity = std::clamp(opacity, 0.0, 1.0);
     if (opacity == contentOpacity_)
         return;
+    const bool wasClear = PinnedStickerOpacityRange::isFullyTransparent(contentOpacity_);
+    const bool clear = PinnedStickerOpacityRange::isFullyTransparent(opacity);
+    if (!translucent_ && clear)
+        beneath_ = QImage();
+    else if (!translucent_ && wasClear)
+        // Still without a shape: the screen shows what lies beneath, to be drawn under the
+        // ring of a revealed sticker whose content hides.
+        beneath_ = windows_.grabBeneath(*this, contentRect());
     contentOpacity_ = opacity;
     applyContentOpacity();
     updateShape();
@@ -142,9 +160,20 @@ void PinnedImagePanel::updateShape() {
                           margin_ > 0 ? std::optional<QRegion>(QRegion(content)) : std::nullopt);
     } else if (PinnedStickerOpacityRange::isFullyTransparent(contentOpacity_)) {
         windows_.setShape(*this, QRegion(), QRegion());
+    } else if (contentOutline_) {
+        windows_.setShape(*this, QRegion(contentOutline_->translated(content.topLeft()).toPolygon()),
+                          std::nullopt);
     } else {
         windows_.setShape(*this, roundedRegion(content, PinnedImageAppearance::cornerRadius), std::nullopt);
     }
+}
+
+void PinnedImagePanel::setContentOutline(const std::optional<QPolygonF>& outline) {
+    if (outline == contentOutline_)
+        return;
+    contentOutline_ = outline;
+    if (!translucent_)
+        updateShape();
 }
 
 void PinnedImagePanel::showInFront() {
@@ -193,6 +222,10 @@ bool PinnedImagePanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PinnedImagePanel::paintEvent(QPaintEvent*) {
+    if (!translucent_ && !beneath_.isNull()) {
+        QPainter(this).drawImage(QRectF(contentRect()), beneath_);
+        return;
+    }
     if (!translucent_ || !hasShadow_ || margin_ <= 0 ||
         PinnedStickerOpacityRange::isFullyTransparent(contentOpacity_))
         return;
@@ -209,13 +242,20 @@ void PinnedImagePanel::paintEvent(QPaintEvent*) {
                                shadowOpacity * contentOpacity_);
 }
 
+void PinnedImagePanel::settleRequestedGeometry() {
+    if (!applyingGeometry_ && requestedGeometry_ && geometry() == *requestedGeometry_)
+        requestedGeometry_.reset();
+}
+
 void PinnedImagePanel::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    settleRequestedGeometry();
     emit frameChanged();
 }
 
 void PinnedImagePanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    settleRequestedGeometry();
     hostingView_->setGeometry(contentRect());
     updateShape();
     emit frameChanged();

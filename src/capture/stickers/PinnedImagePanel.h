@@ -1,8 +1,11 @@
 #pragma once
 #include "capture/stickers/PinnedContentKeyFocusGate.h"
 
+#include <QImage>
+#include <QPolygonF>
 #include <QRectF>
 #include <QWidget>
+#include <optional>
 
 class PanelWindows;
 class PinnedImageHostingView;
@@ -54,6 +57,10 @@ public:
     void setHasShadow(bool hasShadow);
     // The margin around the frame that holds the shadow, in points.
     int shadowMargin() const { return margin_; }
+    // Without a compositing manager, the window shows only this outline (content points)
+    // while it is set, in place of the content's rounded rectangle: a picture turning in a
+    // window grown to hold it shows nothing around it.
+    void setContentOutline(const std::optional<QPolygonF>& outline);
 
     // Shows the panel without taking the keyboard, in front of the other stickers.
     void showInFront();
@@ -86,6 +93,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Forgets the request once a later report has the window where it was asked.
+    void settleRequestedGeometry();
     QRect contentRect() const;
     void updateShape();
     void applyContentOpacity();
@@ -95,7 +104,16 @@ private:
     PinnedImageHostingView* hostingView_ = nullptr;
     bool translucent_ = false;
     int margin_ = 0;
+    // The geometry last asked for, until the window system reports the window there: its
+    // reports of earlier requests arrive late, and read back they would undo quick
+    // successive moves (arrow keys held) and send the chrome after a stale frame.
+    std::optional<QRect> requestedGeometry_;
+    bool applyingGeometry_ = false;
     PinnedContentKeyFocusGate keyFocusGate_;
     double contentOpacity_ = 1;
+    // Without a compositing manager: what lay beneath while the panel was clear, shown in
+    // place of the see-through a revealed clear sticker has with one.
+    QImage beneath_;
     bool hasShadow_ = true;
+    std::optional<QPolygonF> contentOutline_;
 };

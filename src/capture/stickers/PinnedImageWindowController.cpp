@@ -1,7 +1,8 @@
 #include "capture/stickers/PinnedImageWindowController.h"
 
 #include "annotation/render/DropShadowDecorator.h"
-#include "capture/stickers/PinnedContentInteractionHostView.h"
+#include "capture/canvas/AnnotationCanvasView.h"
+#include "capture/editor/AnnotationEditorController.h"
 #include "capture/stickers/PinnedImageControlsOverlay.h"
 #include "capture/stickers/PinnedImageHostingView.h"
 #include "capture/stickers/PinnedImagePanel.h"
@@ -14,12 +15,17 @@
 #include "capture/stickers/PinnedStickerRanges.h"
 #include "capture/stickers/PinnedStickerRevealController.h"
 #include "capture/stickers/PinnedStickerWindowFrame.h"
+#include "capture/stickers/content/AnnotationEditToolbarPanel.h"
+#include "capture/stickers/content/PinnedImageCropOverlay.h"
 #include "capture/stickers/content/PinnedImageInteractiveHostView.h"
+#include "capture/stickers/content/PinnedImagePlaybackLayers.h"
 #include "capture/stickers/content/PinnedImageView.h"
 #include "capture/stickers/content/PinnedStickerContentViews.h"
+#include "clipboard/OwnClipboard.h"
 #include "platform/ImageAnalyzerEngine.h"
 #include "platform/KeyTable.h"
 #include "preview/MediaPlayback.h"
+#include "recognition/LiveTextSelectionCopy.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -59,39 +65,6 @@ private:
     std::unique_ptr<PinnedImageControlsOverlay> overlay_;
     PinnedImagePanel& panel_;
 };
-
-// Keeps the pointer layer over the whole content view, above the content.
-class LayerFitter final : public QObject {
-public:
-    LayerFitter(QWidget* host, QWidget* layer) : QObject(layer), host_(host), layer_(layer) {
-        host->installEventFilter(this);
-        fit();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == host_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-            fit();
-        return false;
-    }
-
-private:
-    void fit() {
-        layer_->setGeometry(host_->rect());
-        layer_->raise();
-    }
-
-    QWidget* host_;
-    QWidget* layer_;
-};
-
-// Content views that take no pointer gestures of their own get the pointer layer: a drag
-// moves the sticker, its sides resize it, a plain scroll zooms a picture. Browsable views
-// move by their own overlay, and the audio card keeps its transport buttons clickable.
-bool needsPointerLayer(PinnedContentPayload::Kind kind) {
-    using Kind = PinnedContentPayload::Kind;
-    return kind == Kind::image || kind == Kind::text || kind == Kind::file || kind == Kind::color;
-}
 
 } // namespace
 
@@ -137,6 +110,7 @@ PinnedImageWindowController::PinnedImageWindowController(PinnedContentPayload pa
     chrome_ = services_.makeChrome ? services_.makeChrome(*this) : makeControlsChrome();
     reveal_ = std::make_unique<PinnedStickerRevealController>(
         *session_, *panel_, *chrome_, services_.scheduler, services_.screens, services_.pointerEvents);
+    reveal_->isEditing = [self] { return self && self->isEditing_; };
 
     if (stillImage)
         session_->resolveAnimationHost = [self]() -> PinnedImageTransformAnimating* {
@@ -189,7 +163,15 @@ PinnedImageWindowController::PinnedImageWindowController(PinnedContentPayload pa
                                                           : QList<QAction*>();
     };
     actions_->contentRoot = [self]() -> QWidget* { return self ? self->contentView_ : nullptr; };
-    actions_->isEditing = [] { return false; };
+    actions_->isEditing = [self] { return self && self->isEditing_; };
+    actions_->beginEditing = [self] {
+        if (self)
+            self->beginEditing();
+    };
+    actions_->turnOnEditorTranslation = [self] {
+        if (self && self->editController_ && !self->editController_->translateMode())
+            self->editController_->toggleTranslate();
+    };
     actions_->onShadowChanged = [self](bool shows) {
         if (!self)
             return;
@@ -222,6 +204,13 @@ PinnedImageWindowController::PinnedImageWindowController(PinnedContentPayload pa
         if (self)
             self->actions_->translatePinnedImage();
     };
+    inputActions.copyImageTextSelection = [self] {
+        if (!self)
+            return false;
+        const std::optional<QString> text = LiveTextSelectionCopy::copySelection(self->contentView_);
+        return text &&
+               OwnClipboard::writeString(OwnClipboardWrite::derived, *text, self->services_.clipboard);
+    };
     inputActions.isPlaying = [self] {
         return self && self->videoPlayback_ && self->videoPlayback_->isPlaying();
     };
@@ -247,7 +236,26 @@ PinnedImageWindowController::PinnedImageWindowController(PinnedContentPayload pa
         const QRectF frame = self->panel_->frame();
         return self->chrome_->isVisible() ? self->chrome_->interactionFrame(frame) : frame;
     };
-    inputActions.isEditing = [] { return false; };
+    inputActions.beginEditing = [self] {
+        if (self)
+            self->beginEditing();
+    };
+    inputActions.isEditing = [self] { return self && self->isEditing_; };
+    inputActions.hasEditorController = [self] { return self && self->editController_; };
+    inputActions.editorIsEditingText = [self] {
+        return self && self->editCanvas_ && self->editCanvas_->isEditingText();
+    };
+    inputActions.editorHasSelection = [self] {
+        return self && self->editController_ && self->editController_->selectedID().has_value();
+    };
+    inputActions.finishEditing = [self](AnnotationAction action) {
+        if (self)
+            self->finishEditing(action);
+    };
+    inputActions.cancelEditing = [self] {
+        if (self)
+            self->cancelEditing();
+    };
     input_ = std::make_unique<PinnedStickerInputController>(
         *session_, *panel_, services_.screens, services_.pointerEvents, services_.windowServer,
         PinnedStickerInputTraits::forPayload(payload_, services_.imageAnalyzer->isSupported(),
@@ -266,6 +274,11 @@ PinnedImageWindowController::PinnedImageWindowController(PinnedContentPayload pa
 }
 
 PinnedImageWindowController::~PinnedImageWindowController() {
+    // An edit's windows go before the editor they use.
+    editToolbar_.reset();
+    editCropOverlay_.reset();
+    delete editCanvas_.data();
+    editController_.reset();
     // The parts go in reverse; none of them may reach the session's window meanwhile.
     input_.reset();
     reveal_.reset();
@@ -295,7 +308,11 @@ std::unique_ptr<PinnedStickerChromeSurface> PinnedImageWindowController::makeCon
         if (self)
             self->close();
     };
-    // No edit button until pictures are edited in place.
+    if (payload_.allowsAnnotationEditing() && services_.editorPlatform && services_.makeEditorServices)
+        options.onEdit = [self] {
+            if (self)
+                self->beginEditing();
+        };
     options.onRotate = [self] {
         if (self)
             self->session_->rotate90DegreesClockwise();
@@ -367,38 +384,17 @@ void PinnedImageWindowController::buildContentView() {
     };
     std::unique_ptr<PinnedStickerContentView> view = PinnedStickerContentViews::make(
         payload_, *session_, std::move(callbacks),
-        PinnedStickerContentContext{services_.scheduler, services_.screens, services_.applicationIcons},
+        PinnedStickerContentContext{services_.scheduler, services_.screens, services_.applicationIcons,
+                                    services_.clipboard, services_.openURL, services_.cacheFolder,
+                                    services_.fetchesLinkPreviews},
         videoPlayback_.get(), showsShadow_);
     contentView_ = view.get();
+    if (const PinnedImagePayload* picture = payload_.image())
+        PinnedImagePlaybackLayers::attach(contentView_, *session_,
+                                          {picture->image, picture->data,
+                                           picture->videoPath ? videoPlayback_.get() : nullptr,
+                                           services_.imageAnalyzer});
 
-    if (needsPointerLayer(payload_.kind())) {
-        auto* layer = new PinnedContentInteractionHostView(services_.screens, contentView_);
-        new LayerFitter(contentView_, layer);
-        const bool picture = payload_.image() != nullptr;
-        if (picture)
-            layer->onScroll = [self](double deltaY, bool precise, const QPointF& location) {
-                if (self)
-                    self->session_->applyScroll(deltaY, precise, location);
-            };
-        layer->onResizeEdge = [self, picture](const QRectF& startFrame, PinnedImageResizeEdge edge,
-                                              const QPointF& start, const QPointF& current) {
-            if (!self)
-                return;
-            if (picture)
-                self->session_->resizeFromEdge(startFrame, edge, start, current);
-            else
-                self->session_->resizeFrameFromEdge(startFrame, edge, start, current);
-        };
-        // A text being edited takes the pointer itself.
-        if (payload_.text()) {
-            const QPointer<PinnedContentInteractionHostView> weakLayer(layer);
-            connect(session_.get(), &PinnedImageSessionController::isEditingTextChanged, layer,
-                    [weakLayer](bool editing) {
-                        if (weakLayer)
-                            weakLayer->setVisible(!editing);
-                    });
-        }
-    }
     panel_->hostingView().setRootView(view.release());
 }
 
@@ -441,6 +437,9 @@ void PinnedImageWindowController::panelWillClose() {
     if (closed_)
         return;
     closed_ = true;
+    // An edit ends with the window; whoever opened it for annotating hears so once.
+    reportAnnotateResult(AnnotationResult::cancelled());
+    dropEditing();
     // The sticker's own parts end first; the manager lets go of it last.
     reveal_->tearDown();
     input_->removeAllMonitors();

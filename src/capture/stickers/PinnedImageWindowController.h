@@ -4,19 +4,27 @@
 // or by the payload's kind on the screen under the pointer), shows it and arms its
 // monitors, and ends it when the panel closes. Every callback it hands out holds it
 // weakly. Geometry in global screen points, y upwards. Main thread.
+#include "capture/editor/AnnotationAction.h"
 #include "capture/stickers/PinnedContentPayload.h"
 #include "capture/stickers/PinnedStickerServices.h"
 #include "capture/stickers/PinnedStickerSnapshot.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class AnnotationCanvasView;
+class AnnotationEditToolbarPanel;
+class AnnotationEditorController;
+class KeyboardMonitorToken;
 class MediaPlayback;
+class PinnedImageCropOverlay;
 class PinnedImagePanel;
 class PinnedImageSessionController;
 class PinnedStickerChromeSurface;
@@ -94,10 +102,63 @@ public:
                                       QWindow* sourceWindow);
     static QSizeF pdfInitialSize(const QString& path, const Screens& screens, QWindow* sourceWindow);
 
+    // In-place editing of a still picture: the panel shows the annotation canvas over the
+    // picture as displayed (turned and mirrored), crop handles around it and the edit
+    // toolbar beside it. True from a successful beginEditing() to teardownEditing().
+    bool isEditing() const { return isEditing_; }
+    // Does nothing unless the sticker is a still, single-frame picture in a window and no
+    // turn or mirror is animating.
+    void beginEditing();
+    // Flattens the edit. Opened by the manager's annotate entry: hands the PNG and the action
+    // to the receiver and closes the sticker. Otherwise the sticker shows the PNG, then it is
+    // copied, saved or (pin) kept. When flattening fails the edit stays open, a toast says
+    // so, and nothing is written.
+    void finishEditing(AnnotationAction action);
+    // Ends the edit without a result; an annotate edit closes the sticker.
+    void cancelEditing();
+    // Marks the edit about to begin as opened by the manager's annotate entry: the receiver
+    // hears exactly once, finished or cancelled (cancel or close).
+    void setAnnotateOrigin(std::function<void(const AnnotationResult&)> onResult);
+    bool isAnnotateOrigin() const { return editAnnotateOrigin_; }
+    // The flattened edit (rounded when a corner radius was chosen); null or empty when it
+    // fails.
+    QImage flattenedEditImage() const;
+    QByteArray flattenedEditPNG() const;
+    // The PNG becomes the sticker's picture at the same scale, top-left corner kept; nothing
+    // changes when it does not decode.
+    void applyEditedImage(const QByteArray& png);
+    // Removes the edit and shows the sticker's current content again.
+    void teardownEditing();
+
+    // Crop handles: the overlay's rectangles from the canvas, and which part of the overlay
+    // takes the pointer as it moves (global screen point, y upwards).
+    void updateCropOverlay();
+    void installCropHandleMonitor();
+    void updateCropHandleTracking(const QPointF& screenLocation);
+    void removeCropHandleMonitor();
+    bool hasCropHandleMonitor() const;
+    // The editor's text-recognition mode.
+    void runEditOCRAnalysis();
+    void exitEditOCRMode();
+
+    AnnotationEditorController* editController() const { return editController_.get(); }
+    AnnotationCanvasView* editCanvas() const;
+    AnnotationEditToolbarPanel* editToolbar() const { return editToolbar_.get(); }
+    PinnedImageCropOverlay* editCropOverlay() const { return editCropOverlay_.get(); }
+    QWidget* editOCROverlay() const;
+    const std::optional<QString>& editOCRText() const { return editOCRText_; }
+    double editCropCornerRadius() const { return editCropCornerRadius_; }
+    bool isCropDragging() const { return cropDragging_; }
+
 private:
     std::unique_ptr<PinnedStickerChromeSurface> makeControlsChrome();
     void buildContentView();
     void panelWillClose();
+    // The edit's windows, monitors and analysis go; the receiver of an annotate edit hears
+    // `cancelled` when it has not heard yet.
+    void dropEditing();
+    void reportAnnotateResult(const AnnotationResult& result);
+    void enterEditOCRMode();
 
     PinnedContentPayload payload_;
     Callbacks callbacks_;
@@ -114,4 +175,22 @@ private:
     std::unique_ptr<PinnedStickerContentActions> actions_;
     std::unique_ptr<PinnedStickerInputController> input_;
     PinnedStickerContentView* contentView_ = nullptr;
+
+    // In-place editing. The canvas is the panel's content while editing; it goes before
+    // the editor it draws.
+    bool isEditing_ = false;
+    std::unique_ptr<AnnotationEditorController> editController_;
+    QPointer<AnnotationCanvasView> editCanvas_;
+    std::unique_ptr<AnnotationEditToolbarPanel> editToolbar_;
+    std::unique_ptr<PinnedImageCropOverlay> editCropOverlay_;
+    QPointer<QWidget> editOCROverlay_;
+    QMetaObject::Connection editOCRConnection_;
+    QPointer<QObject> editOCRTask_;
+    std::optional<QString> editOCRText_;
+    double editCropCornerRadius_ = 0;
+    bool editAnnotateOrigin_ = false;
+    std::function<void(const AnnotationResult&)> editOnResult_;
+    bool cropDragging_ = false;
+    std::unique_ptr<KeyboardMonitorToken> localCropHandleMonitor_;
+    std::unique_ptr<KeyboardMonitorToken> globalCropHandleMonitor_;
 };

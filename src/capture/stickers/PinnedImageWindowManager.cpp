@@ -1,5 +1,6 @@
 #include "capture/stickers/PinnedImageWindowManager.h"
 
+#include "capture/editor/AnnotationEditorController.h"
 #include "capture/stickers/PinnedImagePanel.h"
 #include "capture/stickers/PinnedImageSessionController.h"
 #include "capture/stickers/PinnedImageWindowController.h"
@@ -14,9 +15,8 @@ namespace {
 constexpr double revealMinimumOpacity = 0.15;
 } // namespace
 
-PinnedImageWindowManager::PinnedImageWindowManager(PinnedStickerServices services, Editor editor,
-                                                   QObject* parent)
-    : QObject(parent), services_(std::move(services)), editor_(std::move(editor)) {}
+PinnedImageWindowManager::PinnedImageWindowManager(PinnedStickerServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {}
 
 PinnedImageWindowManager::~PinnedImageWindowManager() {
     // Gone without closing: nothing reports back to a manager that is ending.
@@ -89,17 +89,25 @@ QUuid PinnedImageWindowManager::pin(const PinnedContentPayload& payload, QWindow
     return id;
 }
 
-void PinnedImageWindowManager::annotate(const PinnedContentPayload& payload, QWindow*, bool,
+void PinnedImageWindowManager::annotate(const PinnedContentPayload& payload, QWindow* near, bool translating,
                                         std::function<void(const AnnotationResult&)> onResult) {
-    // Until stickers are edited in place, the editor window takes pictures; anything else
-    // ends the edit at once.
-    const PinnedImagePayload* picture = payload.image();
-    if (!picture || !editor_) {
+    // Only a still picture can be edited: anything else ends the edit at once.
+    if (!payload.allowsAnnotationEditing()) {
         if (onResult)
             onResult(AnnotationResult::cancelled());
         return;
     }
-    editor_(picture->image, std::move(onResult));
+    const auto [id, controller] = makeController(payload, near, std::nullopt);
+    controller->show(true);
+    controller->setAnnotateOrigin(std::move(onResult));
+    controller->beginEditing();
+    if (!controller->isEditing()) {
+        // Closing reports the edit cancelled.
+        controller->close();
+        return;
+    }
+    if (translating && controller->editController() && !controller->editController()->translateMode())
+        controller->editController()->toggleTranslate();
 }
 
 void PinnedImageWindowManager::stickerDidClose(const QUuid& id) {

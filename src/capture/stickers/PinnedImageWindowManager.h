@@ -19,11 +19,7 @@ class PinnedImageWindowManager final : public QObject, public PinnedImageManager
     Q_OBJECT
 
 public:
-    // Opens a picture in the editor and reports once how the edit ended; annotating goes
-    // there until stickers are edited in place.
-    using Editor = std::function<void(const QImage&, std::function<void(const AnnotationResult&)>)>;
-
-    PinnedImageWindowManager(PinnedStickerServices services, Editor editor, QObject* parent = nullptr);
+    explicit PinnedImageWindowManager(PinnedStickerServices services, QObject* parent = nullptr);
     ~PinnedImageWindowManager() override;
 
     QUuid pin(const PinnedContentPayload& payload, QWindow* near, bool allowsInitialKey,
@@ -81,7 +77,6 @@ private:
     QList<PinnedImageWindowController*> inOrder() const;
 
     PinnedStickerServices services_;
-    Editor editor_;
     QHash<QUuid, PinnedImageWindowController*> controllers_;
     QList<QUuid> creationOrder_;
 };

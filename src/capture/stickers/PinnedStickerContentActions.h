@@ -65,6 +65,8 @@ public:
     std::function<void(Qt::KeyboardModifiers modifiers)> updateCommandTransparentReveal;
 
     const PinnedContentPayload& payload() const { return payload_; }
+    // The sticker's content changed (a picture edited in place).
+    void setPayload(const PinnedContentPayload& payload) { payload_ = payload; }
     bool showsShadow() const { return showsShadow_; }
 
     // What the menu offers now.

@@ -3,7 +3,6 @@
 #include "capture/stickers/PinnedContentPayload.h"
 #include "capture/stickers/PinnedImagePanel.h"
 #include "capture/stickers/PinnedImageSessionController.h"
-#include "capture/stickers/PinnedStickerMagnifyEventRouter.h"
 #include "capture/stickers/PinnedStickerRanges.h"
 #include "capture/stickers/content/PinnedImageFrameCount.h"
 #include "platform/GlobalPointerEvents.h"
@@ -11,6 +10,7 @@
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "shared/hotkeys/LocalKeyboardMonitor.h"
+#include "shared/ui/PinnedStickerMagnifyEventRouter.h"
 
 #include <QApplication>
 #include <QNativeGestureEvent>
@@ -132,6 +132,10 @@ void PinnedStickerInputController::removeAllMonitors() {
 
 bool PinnedStickerInputController::handleKeyDown(const KeyboardEvent& event) {
     if (event.type != KeyboardEvent::Type::keyDown || !panel_.isVisible() || !panel_.isKeyWindow())
+        return false;
+    // Qt hands the keys of an open pop-up (the sticker's own menu) to the focused window
+    // first: they are the pop-up's, so that Escape closes the menu and the arrows move in it.
+    if (QApplication::activePopupWidget())
         return false;
     if (isEditing())
         return handleEditingKeyDown(event);

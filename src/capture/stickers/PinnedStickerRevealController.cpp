@@ -41,6 +41,11 @@ PinnedStickerRevealController::~PinnedStickerRevealController() {
     globalRevealMonitor_.reset();
 }
 
+void PinnedStickerRevealController::hideControlsForEditing() {
+    cancelHide();
+    chrome_.hide();
+}
+
 void PinnedStickerRevealController::cancelHide() {
     hideControlsTask_.cancel();
     hideControlsTask_ = ScheduledWork();

@@ -85,6 +85,8 @@ public:
     void removeCommandRevealMonitor();
     bool hasCommandRevealMonitor() const { return localRevealMonitor_ || globalRevealMonitor_; }
 
+    // Editing in place begins: no pending hide, no chrome.
+    void hideControlsForEditing();
     // The closing sticker's part: the pending hide, the chrome, the zoom read-out, the monitors.
     void tearDown();
 

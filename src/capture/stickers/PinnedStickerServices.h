@@ -3,10 +3,15 @@
 // screen, clock and input services, the stored pin settings and the content actions'
 // collaborators. The references must outlive the stickers; the shared ones are kept alive
 // by whoever holds this value.
+#include "capture/editor/EditorServices.h"
+
+#include <QImage>
 #include <QRectF>
+#include <QString>
 #include <functional>
 #include <memory>
 
+struct AnnotationDocument;
 class ApplicationIcons;
 class Clipboard;
 class GlobalPointerEvents;
@@ -14,6 +19,9 @@ class ImageAnalyzerEngine;
 class PanelWindows;
 class PinnedImageWindowController;
 class PinnedStickerChromeSurface;
+class QUrl;
+class PlatformServices;
+struct AnnotationToolbarServices;
 class PreferencesStore;
 class SaveFileDialog;
 class Scheduler;
@@ -40,4 +48,19 @@ struct PinnedStickerServices {
     // controller's reveal rules drive it; it reaches back through the controller it is made
     // for. Unset, each sticker gets its controls overlay.
     std::function<std::unique_ptr<PinnedStickerChromeSurface>(PinnedImageWindowController&)> makeChrome;
+    // Editing a picture in place: the platform the annotation canvas draws with, each
+    // editor's own services, and the edit toolbar's (none: the toolbar's defaults). Without
+    // the first two, pictures are not edited in place.
+    PlatformServices* editorPlatform = nullptr;
+    std::function<EditorServices()> makeEditorServices;
+    std::shared_ptr<AnnotationToolbarServices> editToolbarServices;
+    // Flattens an edit with its corner radius in image pixels (0: square); tests make it
+    // fail. Unset: the annotation renderer.
+    std::function<QImage(const AnnotationDocument&, double cornerRadius)> flattenEdit;
+    // Opens a link card's web address in the browser; unset, nothing opens.
+    std::function<void(const QUrl&)> openURL;
+    // The program's cache folder, for what link cards fetch; empty, no disk cache.
+    QString cacheFolder;
+    // Whether link cards fetch their page's title and icon (the program does; tests choose).
+    bool fetchesLinkPreviews = false;
 };

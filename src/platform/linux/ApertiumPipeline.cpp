@@ -61,7 +61,8 @@ std::optional<QList<ApertiumPipeline::Command>> ApertiumPipeline::parseCommands(
         return true;
     };
     auto endCommand = [&]() -> bool {
-        if (words.isEmpty())
+        // A quoted empty word is no program to start.
+        if (words.isEmpty() || words.first().isEmpty())
             return false;
         commands.append({words.first(), words.mid(1)});
         words.clear();

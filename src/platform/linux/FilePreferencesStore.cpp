@@ -16,6 +16,7 @@ namespace {
 
 const char* const kFormatName = "brenza-defaults";
 constexpr int kFormatVersion = 1;
+constexpr qsizetype maxLoggedValueLength = 200;
 
 // Each value is a one-member object whose name is its kind. Integers are decimal
 // strings so that all 64 bits survive; non-finite doubles are spelled out.
@@ -154,8 +155,18 @@ std::optional<QVariantMap> FilePreferencesStore::decode(const QByteArray& bytes)
     const QJsonObject members = root.value("values").toObject();
     for (auto it = members.begin(); it != members.end(); ++it) {
         auto decoded = decodeValue(it.value());
-        if (!decoded)
-            return std::nullopt;
+        if (!decoded) {
+            // One value we cannot read costs only its own key. The line keeps what it held,
+            // since the next save leaves it out.
+            QString held =
+                QString::fromUtf8(QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact));
+            held = held.mid(1, held.size() - 2);
+            if (held.size() > maxLoggedValueLength)
+                held = held.left(maxLoggedValueLength) + QStringLiteral("...");
+            consoleLine("settings file: skipped the value of \"" + it.key() +
+                        "\", of an unknown kind or a bad type: " + held);
+            continue;
+        }
         values.insert(it.key(), *decoded);
     }
     return values;
@@ -196,9 +207,18 @@ bool FilePreferencesStore::persist(const QVariantMap& values) {
     if (unreadableInPlace_)
         return false;
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
+    const QByteArray bytes = encode(values);
     QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(encode(values));
-    return file.commit();
+    // Unbuffered, so that a short write (a full disk) shows in the count; the previous
+    // file stays until all of the new one is written.
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (written && file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        written = false;
+    }
+    if (written && file.commit())
+        return true;
+    consoleLine("settings file " + filePath_ + " could not be written (" + file.errorString() +
+                "); the previous file is kept and the changes are tried again at the next save");
+    return false;
 }

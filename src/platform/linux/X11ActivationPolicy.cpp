@@ -250,14 +250,17 @@ void X11ActivationPolicy::keepOutOfTaskbar(QWindow& window) {
     }
 }
 
-void X11ActivationPolicy::askManagerToKeepOutOfTaskbar(QWindow& window) {
+namespace {
+
+// Asks the window manager to add one or two states to a mapped window.
+void askManagerToAddStates(QWindow& window, const char* first, const char* second) {
     xcb_connection_t* connection = x11Connection();
     if (!connection || !window.handle())
         return;
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    const xcb_atom_t skipPager = internAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
-    if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE || skipPager == XCB_ATOM_NONE)
+    const xcb_atom_t one = internAtom(connection, first);
+    const xcb_atom_t two = second ? internAtom(connection, second) : XCB_ATOM_NONE;
+    if (state == XCB_ATOM_NONE || one == XCB_ATOM_NONE || (second && two == XCB_ATOM_NONE))
         return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     xcb_client_message_event_t message{};
@@ -266,11 +269,21 @@ void X11ActivationPolicy::askManagerToKeepOutOfTaskbar(QWindow& window) {
     message.window = static_cast<xcb_window_t>(window.winId());
     message.type = state;
     message.data.data32[0] = 1; // add
-    message.data.data32[1] = skipTaskbar;
-    message.data.data32[2] = skipPager;
+    message.data.data32[1] = one;
+    message.data.data32[2] = two;
     message.data.data32[3] = 1; // from an application
     xcb_send_event(connection, 0, screen->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
+}
+
+} // namespace
+
+void X11ActivationPolicy::askManagerToKeepOutOfTaskbar(QWindow& window) {
+    askManagerToAddStates(window, "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER");
+}
+
+void X11ActivationPolicy::askManagerToKeepAbove(QWindow& window) {
+    askManagerToAddStates(window, "_NET_WM_STATE_ABOVE", nullptr);
 }

@@ -23,6 +23,9 @@ public:
     // Asks the window manager for the same states on a window it already manages (or is
     // about to: a request after the map request reaches it once it manages the window).
     static void askManagerToKeepOutOfTaskbar(QWindow& window);
+    // The same for staying above ordinary windows: a window shown again at once after a
+    // hide may lose the state the toolkit wrote, as the manager forgets a withdrawn window.
+    static void askManagerToKeepAbove(QWindow& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

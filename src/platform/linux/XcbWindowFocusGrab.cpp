@@ -82,16 +82,17 @@ void XcbWindowFocusGrab::release() {
         return;
     ungrab();
     xcb_connection_t* c = connection_;
-    if (!previous || *previous == XCB_NONE)
-        return;
-    if (*previous != XCB_INPUT_FOCUS_POINTER_ROOT) {
-        // A window that went away meanwhile cannot take focus back.
+    // Focus goes back to the window that had it; when there was none, or it went away
+    // meanwhile, to the pointer's window, so that our window, which may stay on screen, does
+    // not keep the keyboard.
+    xcb_window_t target = XCB_INPUT_FOCUS_POINTER_ROOT;
+    if (previous && *previous != XCB_NONE && *previous != XCB_INPUT_FOCUS_POINTER_ROOT) {
         auto attributes =
             xcbReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, *previous), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            return;
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            target = *previous;
     }
     xcb_generic_error_t* error = xcb_request_check(
-        c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, *previous, XCB_CURRENT_TIME));
+        c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, target, XCB_CURRENT_TIME));
     free(error);
 }

@@ -198,13 +198,19 @@ void XdgAutostartLoginItem::registerItem() {
     if (!QDir().mkpath(folder))
         throw Error(QStringLiteral("cannot create %1").arg(folder).toStdString());
     QSaveFile file(entryPath_);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write shows in the count.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("cannot write %1: %2").arg(entryPath_, file.errorString()).toStdString());
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
     text += QStringLiteral("Name=") + escapeStringValue(displayName_) + '\n';
     text += QStringLiteral("Exec=") + execValue(*executablePath_) + '\n';
     text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
-    file.write(text.toUtf8());
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw Error(QStringLiteral("cannot write %1: %2").arg(entryPath_, reason).toStdString());
+    }
     if (!file.commit())
         throw Error(QStringLiteral("cannot write %1: %2").arg(entryPath_, file.errorString()).toStdString());
 }

@@ -44,8 +44,12 @@ std::optional<QHash<QString, QString>> LocalizationManager::readTable(const QStr
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    return decodeTable(file.readAll());
+}
+
+std::optional<QHash<QString, QString>> LocalizationManager::decodeTable(const QByteArray& json) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     QHash<QString, QString> table;

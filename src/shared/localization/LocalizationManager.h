@@ -41,6 +41,9 @@ public:
     // The shared resource bundle, searched once per manager; none when not found.
     std::optional<QString> resourceBundleURL() const;
 
+    // A string table's contents: one JSON object of texts; none when any value is not text.
+    static std::optional<QHash<QString, QString>> decodeTable(const QByteArray& json);
+
 signals:
     // Sent after every apply, also when the choice did not change.
     void languageChanged(AppLanguage language);

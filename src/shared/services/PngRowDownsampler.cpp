@@ -67,6 +67,11 @@ std::optional<QImage> PngRowDownsampler::decode(QIODevice& device, QSize targetS
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return std::nullopt;
+    // Only the pixels and their transparency are read. libpng allocates a text, profile or
+    // Exif chunk at the size its length field claims (its size limit only warns), so a few
+    // bytes could make it take gigabytes; such chunks are skipped unread instead. A negative
+    // count means every chunk but the header, palette, transparency, data and end.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);

@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QLineF>
+#include <QMouseEvent>
 #include <QStyleHints>
+#include <algorithm>
 
 double ClickCounter::intervalSeconds() {
     return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
@@ -25,4 +27,13 @@ int ClickCounter::press(const QPointF& position, double timeSeconds, Qt::MouseBu
     }
     lastTime_ = timeSeconds;
     return count_;
+}
+
+std::optional<int> ClickCounter::pressEvent(const QMouseEvent& event) {
+    const bool doubleClick = event.type() == QEvent::MouseButtonDblClick;
+    if (doubleClick && lastEventTimestamp_ == event.timestamp())
+        return std::nullopt;
+    lastEventTimestamp_ = event.timestamp();
+    const int clicks = press(event.globalPosition(), event.timestamp() / 1000.0, event.button());
+    return doubleClick ? std::max(2, clicks) : clicks;
 }

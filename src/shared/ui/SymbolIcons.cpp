@@ -124,6 +124,33 @@ const QHash<QString, Symbol>& table() {
             painter.drawLine(QPointF(2, 2), QPointF(14, 14));
             painter.restore();
         });
+        // Sticker cards: an audio file without bars, a file without a thumbnail.
+        drawn("waveform", [](QPainter& painter, double side) {
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.setPen(QPen(Qt::black, 0.8, Qt::SolidLine, Qt::RoundCap));
+            const double heights[] = {2, 5, 9, 13, 7, 11, 4, 8, 3};
+            for (int i = 0; i < 9; ++i) {
+                const double x = 1.6 + i * 1.6;
+                painter.drawLine(QPointF(x, 8 - heights[i] / 2), QPointF(x, 8 + heights[i] / 2));
+            }
+            painter.restore();
+        });
+        drawn("doc", [](QPainter& painter, double side) {
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.setPen(QPen(Qt::black, 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QPainterPath sheet;
+            sheet.moveTo(3, 1);
+            sheet.lineTo(9.5, 1);
+            sheet.lineTo(13, 4.5);
+            sheet.lineTo(13, 15);
+            sheet.lineTo(3, 15);
+            sheet.closeSubpath();
+            painter.drawPath(sheet);
+            painter.drawPolyline(QPolygonF({QPointF(9.5, 1), QPointF(9.5, 4.5), QPointF(13, 4.5)}));
+            painter.restore();
+        });
         themed("pencil.tip.crop.circle", "document-edit-symbolic");
         themed("folder", "folder-symbolic");
         // Editing

@@ -84,6 +84,69 @@ void addSymbols(const AddThemed& themed, const AddDrawn& drawn) {
               p.drawPath(arrowHead(QPointF(12.5, 3.5), -45, 6));
           }));
     drawn("line.diagonal", units([](QPainter& p) { p.drawLine(QPointF(3, 13), QPointF(13, 3)); }));
+    // The live tools and the live context menu's scope row
+    drawn("highlighter", units([](QPainter& p) {
+              // A chisel-tipped marker leaning right, over the stroke it leaves.
+              QPainterPath body;
+              body.moveTo(6.5, 9.5);
+              body.lineTo(12.5, 1.5);
+              body.lineTo(15, 3.5);
+              body.lineTo(9, 11.5);
+              body.closeSubpath();
+              p.drawPath(body);
+              p.drawPolyline(QPolygonF({QPointF(6.5, 9.5), QPointF(5.5, 12.5), QPointF(9, 11.5)}));
+              p.drawLine(QPointF(1.5, 14.5), QPointF(10, 14.5));
+          }));
+    drawn("character.cursor.ibeam", units([](QPainter& p) {
+              p.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+              p.drawLine(QPointF(5, 2), QPointF(11, 2));
+              p.drawLine(QPointF(5, 14), QPointF(11, 14));
+          }));
+    drawn("number.circle", units([](QPainter& p) {
+              p.drawEllipse(QRectF(1.75, 1.75, 12.5, 12.5));
+              p.setPen(QPen(Qt::black, 1.1, Qt::SolidLine, Qt::RoundCap));
+              p.drawLine(QPointF(6.8, 4.8), QPointF(6, 11.2));
+              p.drawLine(QPointF(10, 4.8), QPointF(9.2, 11.2));
+              p.drawLine(QPointF(4.8, 6.8), QPointF(11.4, 6.8));
+              p.drawLine(QPointF(4.6, 9.2), QPointF(11.2, 9.2));
+          }));
+    drawn("cursorarrow.rays", units([](QPainter& p) {
+              // A pointer arrow with rays round its tip.
+              QPainterPath arrow;
+              arrow.moveTo(7, 6);
+              arrow.lineTo(7, 15);
+              arrow.lineTo(9.2, 12.8);
+              arrow.lineTo(10.8, 15.8);
+              arrow.lineTo(12.2, 15.1);
+              arrow.lineTo(10.6, 12.2);
+              arrow.lineTo(13.6, 11.9);
+              arrow.closeSubpath();
+              p.fillPath(arrow, Qt::black);
+              p.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::RoundCap));
+              p.drawLine(QPointF(7, 0.8), QPointF(7, 3));
+              p.drawLine(QPointF(1, 6), QPointF(3.5, 6));
+              p.drawLine(QPointF(2.6, 1.8), QPointF(4.3, 3.5));
+              p.drawLine(QPointF(11.4, 1.8), QPointF(9.7, 3.5));
+              p.drawLine(QPointF(1.8, 10.4), QPointF(3.6, 8.8));
+          }));
+    drawn("eraser", units([](QPainter& p) {
+              // A block leaning right, its rubber end at the lower left, over a base line.
+              QPainterPath body;
+              body.moveTo(2.5, 10);
+              body.lineTo(9, 3.5);
+              body.lineTo(14, 8.5);
+              body.lineTo(8.5, 14);
+              body.lineTo(6.5, 14);
+              body.closeSubpath();
+              p.drawPath(body);
+              p.drawLine(QPointF(5.5, 7), QPointF(11, 12.5));
+              p.drawLine(QPointF(8.5, 14.5), QPointF(15, 14.5));
+          }));
+    drawn("rectangle.on.rectangle", units([](QPainter& p) {
+              p.drawRoundedRect(QRectF(5, 2.5, 9.5, 7.5), 1.2, 1.2);
+              p.drawPolyline(QPolygonF(
+                  {QPointF(5, 6), QPointF(1.5, 6), QPointF(1.5, 13.5), QPointF(11, 13.5), QPointF(11, 10)}));
+          }));
     drawn("t.square", units([](QPainter& p) {
               p.drawRoundedRect(QRectF(1.75, 1.75, 12.5, 12.5), 2.5, 2.5);
               letter(p, QRectF(0, 0, 16, 16), QStringLiteral("T"), 8);
@@ -252,6 +315,19 @@ void addSymbols(const AddThemed& themed, const AddDrawn& drawn) {
     drawn("square.fill", units([](QPainter& p) {
               filled(p);
               p.drawRoundedRect(QRectF(2, 2, 12, 12), 2, 2);
+          }));
+    // Live boards: clear, dim, white and black.
+    drawn("square", units([](QPainter& p) { p.drawRoundedRect(QRectF(2, 2, 12, 12), 2, 2); }));
+    drawn("square.fill.on.square.fill", units([](QPainter& p) {
+              filled(p);
+              QPainterPath back;
+              back.addRoundedRect(QRectF(5, 1.5, 9.5, 9.5), 1.5, 1.5);
+              QPainterPath front;
+              front.addRoundedRect(QRectF(1.5, 5, 9.5, 9.5), 1.5, 1.5);
+              QPainterPath gap;
+              gap.addRoundedRect(QRectF(0.25, 3.75, 12, 12), 2.2, 2.2);
+              p.drawPath(back.subtracted(gap));
+              p.drawPath(front);
           }));
     drawn("a.circle", units([](QPainter& p) {
               p.drawEllipse(QRectF(1.75, 1.75, 12.5, 12.5));

@@ -3,6 +3,7 @@
 // metrics state them; one point is one device-independent pixel.
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 
 class QWidget;
 
@@ -20,4 +21,7 @@ QColor secondaryLabelColor(const QWidget* widget);
 QColor accentColor(const QWidget* widget);
 // The colour at another opacity.
 QColor withOpacity(QColor color, double opacity);
+// Light text and controls on a dark floating panel (the annotation toolbar's), whatever the
+// desktop's theme; `window` is the panel's fill.
+QPalette darkPanelPalette(QPalette palette, const QColor& window);
 } // namespace UiStyle

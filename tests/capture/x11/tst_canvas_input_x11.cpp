@@ -2,6 +2,7 @@
 // reaches it through the X server from a second client, with openbox managing the window,
 // and every change it makes is one undo step.
 #include "../CanvasTestSupport.h"
+#include "DragSourceProgram.h"
 #include "capture/editor/AnnotationElementClipboard.h"
 #include "capture/editor/AnnotationStyleStore.h"
 #include "platform/Clipboard.h"
@@ -24,55 +25,6 @@
 #include <QUrl>
 
 namespace {
-
-// A second program that drags a picture file, as a file manager does.
-class DragSource final : public QWidget {
-public:
-    explicit DragSource(QString path) : path_(std::move(path)) {
-        setWindowTitle(QStringLiteral("Drag source"));
-        resize(160, 120);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { pressedAt_ = event->position().toPoint(); }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (!(event->buttons() & Qt::LeftButton) || dragging_)
-            return;
-        if ((event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
-            return;
-        dragging_ = true;
-        auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(path_)});
-        // The drag outlives exec(): on X11 the target asks for the data after the
-        // release that ends exec(), so the drag (which owns the data) stays with the window.
-        auto* drag = new QDrag(this);
-        drag->setMimeData(data);
-        const Qt::DropAction action = drag->exec(Qt::CopyAction);
-        std::printf("dropped %d\n", int(action));
-        std::fflush(stdout);
-        dragging_ = false;
-    }
-    void showEvent(QShowEvent*) override {
-        QTimer::singleShot(200, this, [this] {
-            const QPoint centre = mapToGlobal(rect().center());
-            std::printf("ready %d %d\n", centre.x(), centre.y());
-            std::fflush(stdout);
-        });
-    }
-
-private:
-    QString path_;
-    QPoint pressedAt_;
-    bool dragging_ = false;
-};
-
-int runDragSource(int argc, char** argv) {
-    QApplication app(argc, argv);
-    DragSource source(QString::fromLocal8Bit(argv[2]));
-    source.move(40, 760);
-    source.show();
-    return app.exec();
-}
 
 AnnotationElement styled(AnnotationKind kind, Geometry geometry) {
     return editorElement(std::move(kind), std::move(geometry), AnnotationStyle::defaultStyle());
@@ -380,7 +332,9 @@ private slots:
             settle(30);
         }
         input->moveTo(pointer + QPoint(1, 1));
-        settle(200);
+        // The drop lands where the source last told the canvas the pointer was; a source slowed
+        // by a loaded machine tells it late.
+        settle(1000);
         input->button(1, false);
         QTRY_COMPARE_WITH_TIMEOUT(elements().size(), qsizetype(1), 10000);
         const AnnotationElement image = elements().first();

@@ -665,7 +665,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(view()->mode(), ScreenshotOverlayMode::captureText, 5000);
         const QRect region = proseRect.adjusted(5, 45, -5, -5);
         input->drag(region.topLeft(), region.bottomRight());
-        QTRY_COMPARE_WITH_TIMEOUT(texts.size(), qsizetype(1), 30000);
+        // Recognition under the sanitizers on a loaded machine has taken 80 s.
+        QTRY_COMPARE_WITH_TIMEOUT(texts.size(), qsizetype(1), 180000);
         QTRY_VERIFY(!controller->isRunning());
         const QString copied = clipboardText();
         QCOMPARE(texts.first(), copied);

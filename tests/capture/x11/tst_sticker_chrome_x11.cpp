@@ -123,11 +123,31 @@ private slots:
         QTRY_COMPARE(screens.toQt(sticker.frame()), QRectF(140, 240, 400, 300));
         QTRY_COMPARE(actionsPanel.geometry(), QRect(140 + 400 - 8 - 57, 240 - 6 - 32, 57, 32));
 
-        // The close button clicks; the sticker stays.
+        // The close button clicks; the sticker stays. The window manager moves the row's frame
+        // well after Qt asks on a loaded machine, and its late notices of the old place set Qt's
+        // idea of the window back for a while: the button's place is read once both agree.
+        XProbe probe;
+        const xcb_window_t actionsWindow = xcb_window_t(actionsPanel.winId());
+        const QRect actionsPlace(140 + 400 - 8 - 57, 240 - 6 - 32, 57, 32);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return probe.rootRect(actionsWindow) == actionsPlace &&
+                                actionsPanel.windowHandle()->geometry() == actionsPlace;
+                     },
+                     20000),
+                 qPrintable(QStringLiteral("the row's panel is at %1,%2 for the X server, %3,%4 for Qt")
+                                .arg(probe.rootRect(actionsWindow).x())
+                                .arg(probe.rootRect(actionsWindow).y())
+                                .arg(actionsPanel.windowHandle()->geometry().x())
+                                .arg(actionsPanel.windowHandle()->geometry().y())));
         auto* group = static_cast<PinnedImageActionsView*>(overlay.actionsChrome()->hostingView().rootView());
         const QPoint close = group->closeButton()->mapToGlobal(QPoint(10, 10));
+        QVERIFY(actionsPlace.contains(close));
         input.moveTo(close);
-        QTest::qWait(50);
+        QVERIFY2(QTest::qWaitFor([&] { return probe.windowUnderPointer() == actionsWindow; }, 20000),
+                 qPrintable(QStringLiteral("0x%1 under the pointer, the row's panel 0x%2")
+                                .arg(probe.windowUnderPointer(), 0, 16)
+                                .arg(actionsWindow, 0, 16)));
         input.click(close);
         QTRY_COMPARE(actions, QStringList{"close"});
         QCOMPARE(screens.toQt(sticker.frame()), QRectF(140, 240, 400, 300));

@@ -310,10 +310,17 @@ void TestClipboardReading::typesAndOffersAskOnlyForWhatIsChosen() {
     QVERIFY(process->waitForReadyRead(10000));
     QCOMPARE(process->readLine().trimmed(), QByteArray("ready"));
     QTRY_VERIFY_WITH_TIMEOUT(clipboard_->changeCount() > before, 10000);
-    const QStringList types = clipboard_->types();
-    QVERIFY2(types.contains(ClipboardTypes::png) && types.contains(ClipboardTypes::html) &&
-                 types.contains(QStringLiteral("application/x-example-six")),
-             qPrintable(types.join(' ')));
+    // On a loaded machine the owner may answer the first request for its types too late for
+    // the toolkit, which then offers none: asking again is what a reader does.
+    QStringList types;
+    const bool offersAll = QTest::qWaitFor(
+        [&] {
+            types = clipboard_->types();
+            return types.contains(ClipboardTypes::png) && types.contains(ClipboardTypes::html) &&
+                   types.contains(QStringLiteral("application/x-example-six"));
+        },
+        30000);
+    QVERIFY2(offersAll, qPrintable(types.join(' ')));
     QTest::qWait(100);
     QCOMPARE(process->readAllStandardOutput(), QByteArray());
 

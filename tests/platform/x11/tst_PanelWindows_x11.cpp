@@ -102,21 +102,6 @@ QRgb pixelAt(QPoint global) {
         .pixel(0, 0);
 }
 
-// The innermost window that the server sends the pointer's events to.
-xcb_window_t windowUnderPointer(const XProbe& probe) {
-    xcb_window_t window = probe.root();
-    for (int depth = 0; depth < 8; ++depth) {
-        xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(
-            probe.connection(), xcb_query_pointer(probe.connection(), window), nullptr);
-        const xcb_window_t child = pointer ? pointer->child : XCB_WINDOW_NONE;
-        std::free(pointer);
-        if (child == XCB_WINDOW_NONE)
-            break;
-        window = child;
-    }
-    return window;
-}
-
 bool viewable(const XProbe& probe, const QWidget& widget) {
     return probe.facts(xcb_window_t(widget.winId())).viewable;
 }
@@ -147,9 +132,9 @@ class TestPanelWindowsX11 : public QObject {
     bool clickReaches(QPoint where, Plate& expected) {
         const int before = expected.presses;
         input.moveTo(where);
-        if (!QTest::qWaitFor([&] { return windowUnderPointer(probe) == xcb_window_t(expected.winId()); })) {
+        if (!QTest::qWaitFor([&] { return probe.windowUnderPointer() == xcb_window_t(expected.winId()); })) {
             qWarning("under the pointer at (%d, %d): 0x%x, expected 0x%x", where.x(), where.y(),
-                     unsigned(windowUnderPointer(probe)), unsigned(expected.winId()));
+                     unsigned(probe.windowUnderPointer()), unsigned(expected.winId()));
             return false;
         }
         input.click(where);
@@ -178,16 +163,35 @@ private slots:
     void stickerFloatsOutOfTheTaskbar() {
         auto sticker = panel(PanelRole::sticker, QRect(100, 100, 200, 120));
         QVERIFY(shown(*sticker));
+        // The window manager sets the states; on a loaded machine that can take seconds.
         for (int round = 0; round < 3; ++round) {
-            QTRY_VERIFY(hasState(probe, *sticker, "_NET_WM_STATE_ABOVE"));
-            QTRY_VERIFY(hasState(probe, *sticker, "_NET_WM_STATE_SKIP_TASKBAR"));
-            QTRY_VERIFY(hasState(probe, *sticker, "_NET_WM_STATE_SKIP_PAGER"));
+            QTRY_VERIFY_WITH_TIMEOUT(hasState(probe, *sticker, "_NET_WM_STATE_ABOVE"), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(hasState(probe, *sticker, "_NET_WM_STATE_SKIP_TASKBAR"), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(hasState(probe, *sticker, "_NET_WM_STATE_SKIP_PAGER"), 20000);
             QVERIFY(takesInput(probe, *sticker));
             // Hidden and shown again at once, it keeps its states.
             windows->hideFromScreen(*sticker);
             QTRY_VERIFY(!viewable(probe, *sticker));
             QVERIFY(shown(*sticker));
         }
+    }
+
+    void reportsWhenOtherWindowsHideAllOfIt() {
+        auto sticker = panel(PanelRole::sticker, QRect(200, 200, 160, 100));
+        QVERIFY(shown(*sticker));
+        QWindow* window = sticker->windowHandle();
+        QVERIFY(!window->property(coveredWindowProperty).toBool());
+        // An unmanaged window over all of it, then over only part of it.
+        Plate cover(Qt::blue, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+        cover.setGeometry(150, 150, 300, 200);
+        cover.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window->property(coveredWindowProperty).toBool(), 20000);
+        cover.move(300, 150);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->property(coveredWindowProperty).toBool(), 20000);
+        cover.move(150, 150);
+        QTRY_VERIFY_WITH_TIMEOUT(window->property(coveredWindowProperty).toBool(), 20000);
+        cover.hide();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->property(coveredWindowProperty).toBool(), 20000);
     }
 
     void keepsTheExactFrame_data() {

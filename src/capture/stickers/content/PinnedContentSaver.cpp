@@ -69,11 +69,17 @@ AnnotationFileSaver::Outcome PinnedContentSaver::saveVideo(const QString& path, 
     const auto destination = dialog.run(request);
     if (!destination)
         return AnnotationFileSaver::Outcome::cancelled;
-    if (QFileInfo(*destination).absoluteFilePath() == source.absoluteFilePath())
-        return AnnotationFileSaver::Outcome::saved;
+    // The proposed name is the source's own: picking the source (by any path to it) must not
+    // touch it. Nothing is written and the toast says why.
+    const QString sourcePath = source.canonicalFilePath();
+    if (!sourcePath.isEmpty() && QFileInfo(*destination).canonicalFilePath() == sourcePath) {
+        ScreenshotToast::show(L(QStringLiteral("sticker.saveVideo.sameFile")),
+                              AnnotationFileSaver::failureToastSeconds);
+        return AnnotationFileSaver::Outcome::cancelled;
+    }
     if (copyAtomically(path, *destination))
         return AnnotationFileSaver::Outcome::saved;
-    ScreenshotToast::show(L(QStringLiteral("annotation.save.failed")),
+    ScreenshotToast::show(L(QStringLiteral("sticker.saveVideo.failed")),
                           AnnotationFileSaver::failureToastSeconds);
     return AnnotationFileSaver::Outcome::failed;
 }

@@ -18,6 +18,7 @@ AnnotationFileSaver::Outcome savePNG(const PinnedImagePayload& payload, SaveFile
                                      const QDateTime& now);
 // The panel proposes the file's own name and offers its type only. The copy replaces a
 // file the user chose to overwrite only once it is complete: a failed copy leaves that file
-// whole and says so in a toast.
+// whole and says so in a toast. The source itself as destination writes nothing, says so in
+// a toast and counts as cancelled.
 AnnotationFileSaver::Outcome saveVideo(const QString& path, SaveFileDialog& dialog);
 } // namespace PinnedContentSaver

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 PinnedColorStickerMetrics::Grid PinnedColorStickerMetrics::grid(int count) {
     const int cells = std::max(count, 1);
@@ -14,6 +15,20 @@ QSizeF PinnedColorStickerMetrics::initialSize(int count) {
         return {220, 180};
     const Grid cells = grid(count);
     return {cells.columns * 104.0, cells.rows * 148.0};
+}
+
+std::optional<int> PinnedColorStickerMetrics::index(const QPointF& point, const QSizeF& size, int count) {
+    if (count < 1 || !(size.width() > 0) || !(size.height() > 0))
+        return std::nullopt;
+    const Grid cells = grid(count);
+    const double column = std::trunc(point.x() / (size.width() / cells.columns));
+    const double row = std::trunc((size.height() - point.y()) / (size.height() / cells.rows));
+    if (!(column >= 0 && column < cells.columns && row >= 0 && row < cells.rows))
+        return std::nullopt;
+    const int index = int(row) * cells.columns + int(column);
+    if (index >= count)
+        return std::nullopt;
+    return index;
 }
 
 QSizeF PinnedDocumentStickerMetrics::initialSize(const QString& extension) {

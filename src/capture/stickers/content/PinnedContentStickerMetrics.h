@@ -1,7 +1,9 @@
 #pragma once
 // The window sizes the card-like sticker views fix: colours, audio and documents.
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <optional>
 
 namespace PinnedColorStickerMetrics {
 inline constexpr double minimumSide = 72;
@@ -14,6 +16,9 @@ struct Grid {
 Grid grid(int count);
 // 220 × 180 below two colours; otherwise 104 points a column by 148 a row.
 QSizeF initialSize(int count);
+// The swatch under a point of a grid of the size (origin at the bottom-left corner, y
+// upwards, so row 0 is the top row); none off the grid or on an empty cell.
+std::optional<int> index(const QPointF& point, const QSizeF& size, int count);
 } // namespace PinnedColorStickerMetrics
 
 namespace PinnedAudioStickerMetrics {

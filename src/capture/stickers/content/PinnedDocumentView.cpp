@@ -1,30 +1,22 @@
 #include "capture/stickers/content/PinnedDocumentView.h"
 
-#include "capture/stickers/content/PinnedFileCardFace.h"
-#include "platform/ApplicationIcons.h"
-#include "shared/ui/UiStyle.h"
-
-#include <QFile>
-#include <QMimeDatabase>
-#include <QPlainTextEdit>
+#include "capture/stickers/PinnedInteractiveContainerView.h"
+#include "capture/stickers/content/PinnedFileCard.h"
+#include "platform/Screens.h"
+#include "preview/FilePreviewView.h"
+#include "shared/localization/Localization.h"
 
 namespace {
 
 QWidget* previewFor(const PinnedDocumentPayload& payload, const PinnedStickerContentContext& context) {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(payload.path);
-    QFile file(payload.path);
-    if (type.inherits(QStringLiteral("text/plain")) && file.open(QIODevice::ReadOnly)) {
-        auto* text = new QPlainTextEdit();
-        text->setObjectName(QStringLiteral("documentText"));
-        text->setReadOnly(true);
-        text->setFrameShape(QFrame::NoFrame);
-        text->setFont(UiStyle::systemFont(13));
-        text->document()->setDocumentMargin(12);
-        // Read bounded: a sticker shows the beginning of a huge file, never all of it.
-        text->setPlainText(QString::fromUtf8(file.read(PinnedDocumentView::maximumTextBytes)));
-        return text;
-    }
-    return new PinnedFileCardFace(payload.path, context.applicationIcons.iconForFile(payload.path));
+    auto* preview = new FilePreviewView();
+    preview->setObjectName(QStringLiteral("documentPreview"));
+    preview->showFile(payload.path);
+    if (preview->currentKind() != FilePreviewView::Kind::facts)
+        return preview;
+    delete preview;
+    const auto main = context.screens.mainScreen();
+    return new PinnedFileCard(payload.path, PinnedDocumentView::thumbnailMaxPixel, main ? main->scale : 2.0);
 }
 
 } // namespace
@@ -34,4 +26,15 @@ PinnedDocumentView::PinnedDocumentView(const PinnedDocumentPayload& payload,
                                        PinnedStickerContentCallbacks callbacks,
                                        PinnedStickerContentContext context, QWidget* parent)
     : PinnedBrowsableContentView(PinnedContentPayload::Kind::document, session, std::move(callbacks), context,
-                                 previewFor(payload, context), parent) {}
+                                 previewFor(payload, context), parent) {
+    // The document view has no hint of its own: it reads as the PDF view's.
+    setToolTip(L(QStringLiteral("sticker.hint.pdf")));
+}
+
+FilePreviewView* PinnedDocumentView::preview() const {
+    return qobject_cast<FilePreviewView*>(container()->content());
+}
+
+PinnedFileCard* PinnedDocumentView::card() const {
+    return qobject_cast<PinnedFileCard*>(container()->content());
+}

@@ -1,17 +1,25 @@
 #pragma once
-// The content view of document stickers. Plain for now: a text document's text in a
-// scrolling read-only view, any other document as its file card, inside the interactive
-// container.
+// The content view of document stickers: the file through the shared FilePreviewView (a
+// picture, a PDF's pages, a text file's beginning, a font's sample sheet) inside the
+// interactive container, which moves, resizes and zooms the sticker and browses it after a
+// double click; any other document as its file card (its 1024-point thumbnail or icon, its
+// name and facts).
 #include "capture/stickers/PinnedContentPayload.h"
 #include "capture/stickers/content/PinnedBrowsableContentView.h"
+
+class FilePreviewView;
+class PinnedFileCard;
 
 class PinnedDocumentView final : public PinnedBrowsableContentView {
     Q_OBJECT
 public:
-    // The most of a text document that is shown.
-    static constexpr qint64 maximumTextBytes = 1 << 20;
+    static constexpr double thumbnailMaxPixel = 1024;
 
     PinnedDocumentView(const PinnedDocumentPayload& payload, PinnedImageSessionController& session,
                        PinnedStickerContentCallbacks callbacks, PinnedStickerContentContext context,
                        QWidget* parent = nullptr);
+
+    // The preview of a document it can show; null when the card stands in.
+    FilePreviewView* preview() const;
+    PinnedFileCard* card() const;
 };

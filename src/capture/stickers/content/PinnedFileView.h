@@ -1,21 +1,42 @@
 #pragma once
-// The content view of file stickers. Plain for now: the file's card (icon, name, size);
-// the card pointer layer and the thumbnail come later.
+// The content view of file stickers: the file's card under the card pointer layer, which
+// moves and resizes the sticker and opens the file with its default application on a
+// double click. There is no browse mode. While a fully transparent sticker is revealed,
+// the card hides and the layer still takes double clicks and edge drags.
 #include "capture/stickers/PinnedContentPayload.h"
 #include "capture/stickers/content/PinnedStickerContentContext.h"
 #include "capture/stickers/content/PinnedStickerContentView.h"
 
-class PinnedFileCardFace;
+class PinnedCardBackingView;
+class PinnedFileCard;
+
+class PinnedImageSessionController;
+class Screens;
+struct PinnedCardInteractionOverlay;
+
+// The card layer of a sticker that shows a file (a file card, an audio card): its edges
+// resize the sticker, hover, moves and right clicks go to the view's callbacks, and a
+// double click opens the file.
+PinnedCardInteractionOverlay fileCardOverlay(const QString& path, PinnedImageSessionController& session,
+                                             const PinnedStickerContentCallbacks& callbacks,
+                                             const Screens& screens);
 
 class PinnedFileView final : public PinnedStickerContentView {
     Q_OBJECT
 public:
+    static constexpr double thumbnailMaxPixel = 512;
+
     PinnedFileView(const PinnedFilePayload& payload, PinnedImageSessionController& session,
                    PinnedStickerContentCallbacks callbacks, PinnedStickerContentContext context,
                    QWidget* parent = nullptr);
 
-    PinnedFileCardFace* face() const { return face_; }
+    PinnedFileCard* card() const { return card_; }
+    PinnedCardBackingView* pointerLayer() const { return layer_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    PinnedFileCardFace* face_;
+    PinnedFileCard* card_;
+    PinnedCardBackingView* layer_;
 };

@@ -1,48 +1,52 @@
 #include "capture/stickers/content/PinnedImageInteractiveHostView.h"
 
+#include "capture/stickers/PinnedImagePanel.h"
 #include "capture/stickers/PinnedImageSessionController.h"
 #include "capture/stickers/PinnedStickerRanges.h"
-#include "capture/stickers/PinnedStickerWindowFrame.h"
-#include "capture/stickers/content/PinnedImageConversion.h"
-#include "platform/PreviewPlayer.h"
+#include "capture/stickers/content/PinnedImageCropView.h"
 #include "preview/MediaPlayback.h"
 
-#include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <cmath>
+#include <algorithm>
+
+namespace {
+
+// Points below the top edge over which the pointer's closeness falls to 0.
+constexpr double closenessReach = 90;
+
+QRectF fitted(const QSizeF& picture, const QRectF& bounds) {
+    if (picture.isEmpty())
+        return QRectF();
+    const QSizeF size = picture.scaled(bounds.size(), Qt::KeepAspectRatio);
+    return QRectF(bounds.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+} // namespace
 
 PinnedImageInteractiveHostView::PinnedImageInteractiveHostView(const QImage& image,
                                                                MediaPlayback* videoPlayback, bool showsShadow,
                                                                PinnedImageSessionController& session,
-                                                               QWidget* parent)
-    : QWidget(parent), session_(session), image_(image), videoPlayback_(videoPlayback),
+                                                               const Screens& screens, QWidget* parent)
+    : QWidget(parent), session_(session), screens_(screens), image_(image), videoPlayback_(videoPlayback),
       showsShadow_(showsShadow), turns_(session.rotationQuarterTurns()),
       flipHorizontal_(session.flipHorizontal()), flipVertical_(session.flipVertical()),
       viewportUnitRect_(session.viewportUnitRect()) {
     setObjectName(QStringLiteral("pinnedImageHost"));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    if (videoPlayback_) {
-        auto* sink = new QVideoSink(this);
-        videoSink_ = sink;
-        connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-            QImage picture = frame.toImage();
-            if (picture.isNull())
-                return;
-            videoFrame_ = std::move(picture);
-            refreshDisplayedImage();
-        });
-        videoPlayback_->player().setVideoOutput(sink);
-    }
+    setMouseTracking(true);
+    cropView_ = new PinnedImageCropView(this);
+    cropView_->hide();
+    // A video's frames are drawn by the playback layers laid over this view.
     refreshDisplayedImage();
 }
 
 PinnedImageInteractiveHostView::~PinnedImageInteractiveHostView() {
-    if (videoPlayback_)
-        videoPlayback_->player().setVideoOutput(nullptr);
+    popCursor();
+    // A spin cut short leaves the panel casting its shadow again.
+    if (animatingRotation_)
+        if (auto* panel = qobject_cast<PinnedImagePanel*>(window()))
+            panel->setHasShadow(panelHadShadow_);
 }
 
 void PinnedImageInteractiveHostView::setShowsShadow(bool shows) {
@@ -57,132 +61,193 @@ float PinnedImageInteractiveHostView::shadowOpacity() const {
 }
 
 QImage PinnedImageInteractiveHostView::sourceImage() const {
-    return videoFrame_.isNull() ? image_ : videoFrame_;
+    return image_;
 }
 
-void PinnedImageInteractiveHostView::refreshDisplayedImage() {
-    displayed_ = PinnedImageConversion::transformed(sourceImage(), turns_, flipHorizontal_, flipVertical_);
-    update();
-}
-
-void PinnedImageInteractiveHostView::applyViewportUnitRect(const std::optional<QRectF>& unitRect) {
-    if (viewportUnitRect_ == unitRect)
+void PinnedImageInteractiveHostView::setSourceImage(const QImage& image) {
+    // The very same picture (its pixel buffer), not merely equal pixels.
+    if (image.cacheKey() == image_.cacheKey() && image.isNull() == image_.isNull())
         return;
-    viewportUnitRect_ = unitRect;
-    update();
-}
-
-void PinnedImageInteractiveHostView::startAnimation(double seconds, std::function<void(double)> progress,
-                                                    std::function<void()> done) {
-    delete animation_;
-    // A child: when the view goes, the animation goes with it and calls nobody.
-    animation_ = new QVariantAnimation(this);
-    animation_->setStartValue(0.0);
-    animation_->setEndValue(1.0);
-    animation_->setDuration(int(std::lround(seconds * 1000)));
-    animation_->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(animation_, &QVariantAnimation::valueChanged, this,
-            [progress = std::move(progress)](const QVariant& value) { progress(value.toDouble()); });
-    QVariantAnimation* started = animation_;
-    connect(animation_, &QVariantAnimation::finished, this, [this, started, done = std::move(done)] {
-        if (animation_ == started)
-            animation_ = nullptr;
-        started->deleteLater();
-        done();
-    });
-    animation_->start();
-}
-
-void PinnedImageInteractiveHostView::resetAnimatedLook() {
-    spinDegrees_ = 0;
-    spinScale_ = 1;
-    mirrorScale_ = QPointF(1, 1);
-    update();
-}
-
-void PinnedImageInteractiveHostView::animateRotation90Clockwise(const QRectF& targetWindowFrame,
-                                                                std::function<void()> onSpinFinished,
-                                                                std::function<void()> completion) {
-    if (!session_.window() || displayed_.isNull() || width() <= 0 || height() <= 0) {
-        onSpinFinished();
-        completion();
-        return;
-    }
-    // The turned picture shrinks to fit the unchanged view; the window takes the turned
-    // shape when the spin ends.
-    const double fit = std::min(double(width()) / height(), double(height()) / width());
-    startAnimation(
-        spinSeconds,
-        [this, fit](double t) {
-            spinDegrees_ = 90 * t;
-            spinScale_ = 1 + (fit - 1) * t;
-            update();
-        },
-        [this, targetWindowFrame, onSpinFinished = std::move(onSpinFinished),
-         completion = std::move(completion)] {
-            resetAnimatedLook();
-            onSpinFinished();
-            if (PinnedStickerWindowFrame* window = session_.window())
-                window->setFrame(targetWindowFrame);
-            completion();
-        });
-}
-
-void PinnedImageInteractiveHostView::animateFlipHorizontal(std::function<void()> completion) {
-    animateFlip(true, std::move(completion));
-}
-
-void PinnedImageInteractiveHostView::animateFlipVertical(std::function<void()> completion) {
-    animateFlip(false, std::move(completion));
-}
-
-void PinnedImageInteractiveHostView::animateFlip(bool horizontal, std::function<void()> completion) {
-    if (displayed_.isNull()) {
-        completion();
-        return;
-    }
-    startAnimation(
-        flipSeconds,
-        [this, horizontal](double t) {
-            const double scale = 1 - 2 * t;
-            mirrorScale_ = horizontal ? QPointF(scale, 1) : QPointF(1, scale);
-            update();
-        },
-        [this, completion = std::move(completion)] {
-            resetAnimatedLook();
-            completion();
-        });
-}
-
-void PinnedImageInteractiveHostView::commitDisplayedTransform(int rotationQuarterTurns, bool flipHorizontal,
-                                                              bool flipVertical) {
-    resetAnimatedLook();
-    turns_ = rotationQuarterTurns & 3;
-    flipHorizontal_ = flipHorizontal;
-    flipVertical_ = flipVertical;
+    image_ = image;
     refreshDisplayedImage();
 }
 
-void PinnedImageInteractiveHostView::paintEvent(QPaintEvent*) {
-    if (displayed_.isNull())
+void PinnedImageInteractiveHostView::setRotationQuarterTurns(int turns) {
+    if (turns == turns_)
         return;
+    turns_ = turns;
+    if (!suppressTransformPropertyRefresh_)
+        refreshDisplayedImage();
+}
+
+void PinnedImageInteractiveHostView::setFlipHorizontal(bool flipped) {
+    if (flipped == flipHorizontal_)
+        return;
+    flipHorizontal_ = flipped;
+    if (!suppressTransformPropertyRefresh_)
+        refreshDisplayedImage();
+}
+
+void PinnedImageInteractiveHostView::setFlipVertical(bool flipped) {
+    if (flipped == flipVertical_)
+        return;
+    flipVertical_ = flipped;
+    if (!suppressTransformPropertyRefresh_)
+        refreshDisplayedImage();
+}
+
+void PinnedImageInteractiveHostView::setViewportUnitRect(const std::optional<QRectF>& unitRect) {
+    if (unitRect == viewportUnitRect_)
+        return;
+    viewportUnitRect_ = unitRect;
+    refreshDisplayedImage();
+}
+
+void PinnedImageInteractiveHostView::applyViewportUnitRect(const std::optional<QRectF>& unitRect) {
+    setViewportUnitRect(unitRect);
+}
+
+void PinnedImageInteractiveHostView::setSelectingImageText(bool selecting) {
+    if (selecting == isSelectingImageText_)
+        return;
+    isSelectingImageText_ = selecting;
+    if (selecting)
+        unsetCursor();
+}
+
+void PinnedImageInteractiveHostView::setContentHiddenForTransparentReveal(bool hidden) {
+    if (hidden == contentHidden_)
+        return;
+    contentHidden_ = hidden;
+    updateContentVisibility();
+}
+
+bool PinnedImageInteractiveHostView::isTransformedMode() const {
+    return viewportUnitRect_ || (turns_ & 3) != 0 || flipHorizontal_ || flipVertical_;
+}
+
+bool PinnedImageInteractiveHostView::isCropViewShown() const {
+    return cropAttached_ && !cropHiddenForSpin_ && !contentHidden_;
+}
+
+void PinnedImageInteractiveHostView::updateContentVisibility() {
+    cropView_->setVisible(isCropViewShown());
+    update();
+}
+
+void PinnedImageInteractiveHostView::refreshDisplayedImage() {
+    // The end of a turn or mirror shows whatever is stored by then.
+    if (animatingLayerTransform_)
+        return;
+    ++refreshCount_;
+    const QImage source = sourceImage();
+    if (source.isNull()) {
+        cropAttached_ = false;
+        cropView_->setImage(QImage());
+        imageHidden_ = false;
+    } else if (!isTransformedMode()) {
+        cropAttached_ = false;
+        cropView_->setImage(QImage());
+        if (!animatingRotation_)
+            imageHidden_ = false;
+    } else {
+        if (!cropAttached_) {
+            cropView_->setGeometry(rect());
+            cropAttached_ = true;
+        }
+        cropView_->setImage(source);
+        cropView_->setQuarterTurns(turns_);
+        cropView_->setFlipHorizontal(flipHorizontal_);
+        cropView_->setFlipVertical(flipVertical_);
+        cropView_->setUnitRect(viewportUnitRect_.value_or(QRectF(0, 0, 1, 1)));
+        cropView_->update();
+        if (!animatingRotation_)
+            imageHidden_ = true;
+    }
+    resetImageLayerTransform();
+    updateContentVisibility();
+}
+
+void PinnedImageInteractiveHostView::resetImageLayerTransform() {
+    mirrorScale_ = QPointF(1, 1);
+    cropView_->setLayerTransform(QTransform());
+    update();
+}
+
+std::optional<PinnedImageResizeEdge>
+PinnedImageInteractiveHostView::resizeEdgeAt(const QPointF& point) const {
+    if (viewportUnitRect_)
+        return std::nullopt;
+    const QRectF bounds(QPointF(0, 0), QSizeF(size()));
+    if (!bounds.adjusted(-edgeBand, -edgeBand, edgeBand, edgeBand).contains(point))
+        return std::nullopt;
+    // View coordinates run downwards: the top side is y = 0.
+    const double dx = point.x() - bounds.left();
+    const double dr = bounds.right() - point.x();
+    const double dt = point.y() - bounds.top();
+    const double db = bounds.bottom() - point.y();
+    if (dx <= cornerReach && dt <= cornerReach)
+        return PinnedImageResizeEdge::topLeft;
+    if (dr <= cornerReach && dt <= cornerReach)
+        return PinnedImageResizeEdge::topRight;
+    if (dx <= cornerReach && db <= cornerReach)
+        return PinnedImageResizeEdge::bottomLeft;
+    if (dr <= cornerReach && db <= cornerReach)
+        return PinnedImageResizeEdge::bottomRight;
+    if (std::abs(dx) <= edgeBand)
+        return PinnedImageResizeEdge::left;
+    if (std::abs(dr) <= edgeBand)
+        return PinnedImageResizeEdge::right;
+    if (std::abs(dt) <= edgeBand)
+        return PinnedImageResizeEdge::top;
+    if (std::abs(db) <= edgeBand)
+        return PinnedImageResizeEdge::bottom;
+    return std::nullopt;
+}
+
+double PinnedImageInteractiveHostView::topCloseness(double distanceBelowTop, double viewHeight) {
+    const double reach = std::min(viewHeight, closenessReach);
+    if (reach <= 0)
+        return distanceBelowTop <= 0 ? 1 : 0;
+    return std::clamp(1 - distanceBelowTop / reach, 0.0, 1.0);
+}
+
+QSizeF PinnedImageInteractiveHostView::spinWindowSize(const QSizeF& size) {
+    const double c = 0.7071067811865476;
+    const double s = 0.7071067811865475;
+    return QSizeF(std::max(size.width() * c + size.height() * s, 1.0),
+                  std::max(size.width() * s + size.height() * c, 1.0));
+}
+
+// Drawing.
+
+void PinnedImageInteractiveHostView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF bounds(rect());
-    const double radius = PinnedImageAppearance::cornerRadius;
-    const QRectF source = PinnedImageConversion::sourceRect(QSizeF(displayed_.size()), viewportUnitRect_);
-    if (source.width() <= 0 || source.height() <= 0)
+    if (animatingRotation_) {
+        paintSpinFrame(painter, bounds, spinDegrees_);
         return;
-    // The animated look turns and mirrors the whole rounded picture about its centre.
-    painter.translate(bounds.center());
-    painter.rotate(spinDegrees_);
-    painter.scale(spinScale_ * mirrorScale_.x(), spinScale_ * mirrorScale_.y());
-    const QRectF target(-bounds.width() / 2, -bounds.height() / 2, bounds.width(), bounds.height());
+    }
+    const QImage source = sourceImage();
+    if (imageHidden_ || contentHidden_ || source.isNull())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (mirrorScale_ != QPointF(1, 1)) {
+        painter.translate(bounds.center());
+        painter.scale(mirrorScale_.x(), mirrorScale_.y());
+        painter.translate(-bounds.center());
+    }
+    const double radius = PinnedImageAppearance::cornerRadius;
     QPainterPath clip;
-    clip.addRoundedRect(target, radius, radius);
+    clip.addRoundedRect(bounds, radius, radius);
     painter.setClipPath(clip);
-    painter.drawImage(target, displayed_, source);
+    painter.drawImage(fitted(QSizeF(source.size()), bounds), source);
+}
+
+void PinnedImageInteractiveHostView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    cropView_->setGeometry(rect());
 }
 
 void PinnedImageInteractiveHostView::showEvent(QShowEvent* event) {

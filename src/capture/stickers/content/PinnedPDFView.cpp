@@ -1,69 +1,54 @@
 #include "capture/stickers/content/PinnedPDFView.h"
 
-#include "shared/ui/PanelTheme.h"
-#include "shared/ui/UiStyle.h"
+#include "shared/localization/Localization.h"
 
-#include <QLabel>
-#include <QPainter>
 #include <QPdfDocument>
-#include <cmath>
+#include <QPdfView>
 
 namespace {
 
-// The page on white, as wide as the view, from its top.
-class PageView final : public QWidget {
-public:
-    explicit PageView(QImage page) : page_(std::move(page)) { setObjectName(QStringLiteral("pdfPage")); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        if (page_.isNull() || page_.width() <= 0)
-            return;
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const double height = double(width()) * page_.height() / page_.width();
-        painter.drawImage(QRectF(0, 0, width(), height), page_);
-    }
-
-private:
-    QImage page_;
-};
-
-QWidget* liveViewFor(const PinnedPDFPayload& payload, const QImage& page) {
-    if (!page.isNull())
-        return new PageView(page);
-    auto* label = new QLabel(payload.title());
-    label->setObjectName(QStringLiteral("pdfName"));
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setFont(UiStyle::systemFont(13, QFont::DemiBold));
-    label->setAutoFillBackground(true);
-    return label;
+QPdfView* pdfViewFor(const PinnedPDFPayload& payload) {
+    auto* view = new QPdfView();
+    view->setObjectName(QStringLiteral("pdfView"));
+    auto* document = new QPdfDocument(view);
+    // A file that is not a PDF leaves the document empty: the view shows only its background.
+    if (document->load(payload.path) != QPdfDocument::Error::None)
+        document->close();
+    view->setDocument(document);
+    view->setPageMode(QPdfView::PageMode::MultiPage);
+    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    view->setFrameShape(QFrame::NoFrame);
+    // Clear: the pages float on the sticker with nothing behind them.
+    // (the view fills the space around its pages with the palette's dark colour).
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Dark, Qt::transparent);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    view->setPalette(palette);
+    view->viewport()->setAutoFillBackground(false);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return view;
 }
 
 } // namespace
 
-PinnedPDFView::Rendering PinnedPDFView::render(const QString& path) {
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
-        return {};
-    const QSizeF points = document.pagePointSize(0);
-    if (points.width() <= 0 || points.height() <= 0)
-        return {};
-    const QSize pixels(pageRenderWidth, int(std::lround(pageRenderWidth * points.height() / points.width())));
-    return {document.render(0, pixels), document.pageCount()};
-}
-
 PinnedPDFView::PinnedPDFView(const PinnedPDFPayload& payload, PinnedImageSessionController& session,
                              PinnedStickerContentCallbacks callbacks, PinnedStickerContentContext context,
                              QWidget* parent)
-    : PinnedPDFView(payload, session, std::move(callbacks), context, render(payload.path), parent) {}
+    : PinnedPDFView(session, std::move(callbacks), context, pdfViewFor(payload), parent) {}
 
-PinnedPDFView::PinnedPDFView(const PinnedPDFPayload& payload, PinnedImageSessionController& session,
-                             PinnedStickerContentCallbacks callbacks, PinnedStickerContentContext context,
-                             Rendering rendering, QWidget* parent)
+PinnedPDFView::PinnedPDFView(PinnedImageSessionController& session, PinnedStickerContentCallbacks callbacks,
+                             PinnedStickerContentContext context, QPdfView* pdfView, QWidget* parent)
     : PinnedBrowsableContentView(PinnedContentPayload::Kind::pdf, session, std::move(callbacks), context,
-                                 liveViewFor(payload, rendering.firstPage), parent),
-      firstPage_(std::move(rendering.firstPage)), pageCount_(rendering.pageCount) {}
+                                 pdfView, parent),
+      pdfView_(pdfView), document_(pdfView->document()) {
+    setToolTip(L(QStringLiteral("sticker.hint.pdf")));
+}
+
+PinnedPDFView::~PinnedPDFView() {
+    // The document closes after the view's parts are gone; the view must not hear it.
+    pdfView_->setDocument(nullptr);
+}
+
+int PinnedPDFView::pageCount() const {
+    return document_->pageCount();
+}

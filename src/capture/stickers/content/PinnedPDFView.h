@@ -1,36 +1,32 @@
 #pragma once
-// The content view of PDF stickers. Plain for now: the document's first page, fitted to
-// the sticker's width, inside the interactive container; the file's name when the
-// document cannot be read. Paging and text selection come with the full view.
+// The content view of PDF stickers: the document's pages one below the other, scaled to
+// the sticker's width, on a clear background, inside the interactive container (a drag
+// moves the sticker, a plain scroll pages through, Alt-scroll zooms, a double click browses
+// with text selection). A file that is not a readable PDF shows nothing but the clear
+// background. The document is opened once, when the view is made.
 #include "capture/stickers/PinnedContentPayload.h"
 #include "capture/stickers/content/PinnedBrowsableContentView.h"
 
-#include <QImage>
+class QPdfDocument;
+class QPdfView;
 
 class PinnedPDFView final : public PinnedBrowsableContentView {
     Q_OBJECT
 public:
-    // The first page is rendered this many pixels wide.
-    static constexpr int pageRenderWidth = 1280;
-
     PinnedPDFView(const PinnedPDFPayload& payload, PinnedImageSessionController& session,
                   PinnedStickerContentCallbacks callbacks, PinnedStickerContentContext context,
                   QWidget* parent = nullptr);
+    ~PinnedPDFView() override;
 
-    // The rendered first page; null when the document could not be read.
-    QImage firstPage() const { return firstPage_; }
-    int pageCount() const { return pageCount_; }
+    QPdfView* pdfView() const { return pdfView_; }
+    // The opened document; no pages when the file could not be read as a PDF.
+    QPdfDocument* document() const { return document_; }
+    int pageCount() const;
 
 private:
-    struct Rendering {
-        QImage firstPage;
-        int pageCount = 0;
-    };
-    PinnedPDFView(const PinnedPDFPayload& payload, PinnedImageSessionController& session,
-                  PinnedStickerContentCallbacks callbacks, PinnedStickerContentContext context,
-                  Rendering rendering, QWidget* parent);
-    static Rendering render(const QString& path);
+    PinnedPDFView(PinnedImageSessionController& session, PinnedStickerContentCallbacks callbacks,
+                  PinnedStickerContentContext context, QPdfView* pdfView, QWidget* parent);
 
-    QImage firstPage_;
-    int pageCount_ = 0;
+    QPdfView* pdfView_;
+    QPdfDocument* document_;
 };

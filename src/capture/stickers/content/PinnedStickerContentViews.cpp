@@ -17,11 +17,11 @@ PinnedStickerContentViews::make(const PinnedContentPayload& payload, PinnedImage
         [&](const auto& value) -> std::unique_ptr<PinnedStickerContentView> {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, PinnedImagePayload>)
-                return std::make_unique<PinnedImageView>(value.image,
-                                                         value.videoPath ? videoPlayback : nullptr,
-                                                         showsShadow, session, std::move(callbacks));
+                return std::make_unique<PinnedImageView>(
+                    value.image, value.videoPath ? videoPlayback : nullptr, showsShadow, session,
+                    context.screens, std::move(callbacks));
             else if constexpr (std::is_same_v<T, PinnedTextPayload>)
-                return std::make_unique<PinnedTextView>(session, std::move(callbacks));
+                return std::make_unique<PinnedTextView>(session, std::move(callbacks), context);
             else if constexpr (std::is_same_v<T, PinnedFilePayload>)
                 return std::make_unique<PinnedFileView>(value, session, std::move(callbacks), context);
             else if constexpr (std::is_same_v<T, PinnedPDFPayload>)
@@ -29,11 +29,11 @@ PinnedStickerContentViews::make(const PinnedContentPayload& payload, PinnedImage
             else if constexpr (std::is_same_v<T, PinnedLinkPayload>)
                 return std::make_unique<PinnedLinkView>(value, session, std::move(callbacks), context);
             else if constexpr (std::is_same_v<T, PinnedAudioPayload>)
-                return std::make_unique<PinnedAudioView>(value, session, std::move(callbacks));
+                return std::make_unique<PinnedAudioView>(value, session, std::move(callbacks), context);
             else if constexpr (std::is_same_v<T, PinnedDocumentPayload>)
                 return std::make_unique<PinnedDocumentView>(value, session, std::move(callbacks), context);
             else
-                return std::make_unique<PinnedColorView>(value, session, std::move(callbacks));
+                return std::make_unique<PinnedColorView>(value, session, std::move(callbacks), context);
         },
         payload.value());
 }

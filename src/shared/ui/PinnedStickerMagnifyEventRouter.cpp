@@ -1,4 +1,4 @@
-#include "capture/stickers/PinnedStickerMagnifyEventRouter.h"
+#include "shared/ui/PinnedStickerMagnifyEventRouter.h"
 
 #include <QCoreApplication>
 #include <QNativeGestureEvent>

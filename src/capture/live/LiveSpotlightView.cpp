@@ -1,0 +1,90 @@
+#include "capture/live/LiveSpotlightView.h"
+
+#include "platform/SystemLog.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+
+// Black at this alpha: the veil.
+constexpr double washAlpha = 0.55;
+
+} // namespace
+
+LiveSpotlightView::LiveSpotlightView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void LiveSpotlightView::setRadius(double radius) {
+    if (!std::isfinite(radius) || radius < 0 || radius == radius_)
+        return;
+    // The next update shows the new size, as a moved hole would.
+    radius_ = radius;
+}
+
+void LiveSpotlightView::setOn(bool on) {
+    isOn_ = on;
+}
+
+void LiveSpotlightView::setTranslucencyAvailable(bool available) {
+    if (translucent_ == available)
+        return;
+    translucent_ = available;
+    QWidget::update();
+}
+
+QRect LiveSpotlightView::holeBounds() const {
+    if (!hole_)
+        return {};
+    const QRectF square(hole_->x() - radius_, hole_->y() - radius_, 2 * radius_, 2 * radius_);
+    // A pixel more on each side for the anti-aliased edge.
+    return square.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void LiveSpotlightView::update(const QPointF& point, bool visible) {
+    const bool wasVisible = washVisible_;
+    const QRect oldHole = holeBounds();
+    if (!visible) {
+        washVisible_ = false;
+    } else {
+        washVisible_ = isOn_;
+        if (isOn_ && std::isfinite(point.x()) && std::isfinite(point.y()))
+            hole_ = point;
+    }
+    if (washVisible_ && !translucent_) {
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            consoleLine(
+                QStringLiteral("Live overlay: the spotlight needs a compositing manager; it is left out"));
+        }
+        return;
+    }
+    if (wasVisible != washVisible_) {
+        QWidget::update();
+    } else if (washVisible_) {
+        // Only the old and the new hole change.
+        QWidget::update(QRegion(oldHole).united(holeBounds()));
+    }
+}
+
+void LiveSpotlightView::paintEvent(QPaintEvent* event) {
+    if (!washVisible_ || !translucent_)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRegion(event->region());
+    QPainterPath veil;
+    veil.setFillRule(Qt::OddEvenFill);
+    veil.addRect(QRectF(rect()));
+    if (hole_)
+        veil.addEllipse(*hole_, radius_, radius_);
+    QColor black(0, 0, 0);
+    black.setAlphaF(float(washAlpha));
+    painter.fillPath(veil, black);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// Another program's window, as plain as X allows: a managed top-level window of one colour,
+// on a connection of the test's own, that counts the button presses the server hands it.
+// Tests put it below the program's windows to see whether a click reaches it, focus it by
+// clicking it, and close it to see where the focus goes next.
+#include <QRect>
+#include <QTest>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+class XClientWindow {
+public:
+    // Mapped at `rect` (root pixels; the window manager keeps the asked position), painted
+    // `rgb` (0xRRGGBB) by the server itself.
+    XClientWindow(const QRect& rect, quint32 rgb) : connection_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(connection_))
+            return;
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        root_ = screen->root;
+        window_ = xcb_generate_id(connection_);
+        const quint32 values[] = {rgb, XCB_EVENT_MASK_BUTTON_PRESS};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, qint16(rect.x()),
+                          qint16(rect.y()), quint16(rect.width()), quint16(rect.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        // WM_NORMAL_HINTS: user position, program size; WM_HINTS: takes the keyboard.
+        quint32 sizeHints[18] = {};
+        sizeHints[0] = 1 | 8;
+        sizeHints[1] = quint32(rect.x());
+        sizeHints[2] = quint32(rect.y());
+        sizeHints[3] = quint32(rect.width());
+        sizeHints[4] = quint32(rect.height());
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, sizeHints);
+        const quint32 wmHints[9] = {1, 1};
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
+                            32, 9, wmHints);
+        const char title[] = "Test client";
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            sizeof title - 1, title);
+        xcb_map_window(connection_, window_);
+        xcb_flush(connection_);
+        // Callers check isViewable() themselves.
+        static_cast<void>(QTest::qWaitFor([this] { return isViewable(); }, 10000));
+    }
+    ~XClientWindow() { xcb_disconnect(connection_); }
+    XClientWindow(const XClientWindow&) = delete;
+    XClientWindow& operator=(const XClientWindow&) = delete;
+
+    xcb_window_t id() const { return window_; }
+
+    bool isViewable() const {
+        bool viewable = false;
+        if (auto* attributes = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, window_), nullptr)) {
+            viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+        }
+        return viewable;
+    }
+
+    // Where the window manager put it, in root pixels; empty once closed.
+    QRect rect() const {
+        if (closed_)
+            return {};
+        auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr);
+        auto* origin = xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window_, root_, 0, 0), nullptr);
+        QRect result;
+        if (geometry && origin)
+            result = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+        std::free(geometry);
+        std::free(origin);
+        return result;
+    }
+
+    // Button presses it has received so far.
+    int presses() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS)
+                ++presses_;
+            std::free(event);
+        }
+        return presses_;
+    }
+
+    // Destroyed, as a program closing its window does.
+    void close() {
+        if (closed_)
+            return;
+        xcb_destroy_window(connection_, window_);
+        xcb_flush(connection_);
+        closed_ = true;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = 0;
+    xcb_window_t window_ = 0;
+    int presses_ = 0;
+    bool closed_ = false;
+};
