@@ -8,6 +8,8 @@
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
+#include "platform/CameraSource.h"
+#include "platform/fake/FakeCameraSource.h"
 #include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeClipboard.h"
@@ -69,6 +71,7 @@ public:
         std::make_shared<FakeRunningApplications>();
     std::shared_ptr<FakePrivacyAccess> privacyAccess = std::make_shared<FakePrivacyAccess>();
     std::shared_ptr<FakeCaptureDevices> captureDevices = std::make_shared<FakeCaptureDevices>();
+    std::shared_ptr<FakeCameraSource> cameraSource = std::make_shared<FakeCameraSource>();
     std::shared_ptr<FakeCaptureDisplays> captureDisplays = std::make_shared<FakeCaptureDisplays>();
     std::shared_ptr<FakeWindowServer> windowServer = std::make_shared<FakeWindowServer>();
     std::shared_ptr<FakeAccessibilityTree> accessibilityTree = std::make_shared<FakeAccessibilityTree>();
@@ -119,6 +122,7 @@ public:
             .use<RunningApplications>(runningApplications)
             .use<PrivacyAccess>(privacyAccess)
             .use<CaptureDevices>(captureDevices)
+            .use<CameraSource>(cameraSource)
             .use<CaptureDisplays>(captureDisplays)
             .use<WindowServer>(windowServer)
             .use<AccessibilityTree>(accessibilityTree)
