@@ -2,13 +2,13 @@
 // A platform made only of fakes, for tests that drive every backend. Swap a member for
 // a scripted fake first, then install (or build) the services and construct the code
 // under test; the fakes stay reachable through the members.
+#include "platform/CameraSource.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/SoftwareUpdateFramework.h"
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
-#include "platform/CameraSource.h"
 #include "platform/fake/FakeCameraSource.h"
 #include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/FakeCaptureDisplays.h"

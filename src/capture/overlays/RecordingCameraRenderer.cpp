@@ -168,7 +168,8 @@ bool RecordingCameraRenderer::Core::passesHold(const QVideoFrame& frame, double 
     return true;
 }
 
-QImage RecordingCameraRenderer::Core::render(const QVideoFrame& frame, const Parameters& parameters, double now) {
+QImage RecordingCameraRenderer::Core::render(const QVideoFrame& frame, const Parameters& parameters,
+                                             double now) {
     const QSize source = frame.size();
     {
         std::lock_guard lock(mutex);
@@ -207,10 +208,11 @@ void RecordingCameraRenderer::Core::handOff(const QImage& image) {
         Qt::QueuedConnection);
 }
 
-RecordingCameraRenderer::RecordingCameraRenderer(const Scheduler& clock, std::unique_ptr<PersonSegmenter> segmenter,
-                                                 Log log)
+RecordingCameraRenderer::RecordingCameraRenderer(const Scheduler& clock,
+                                                 std::unique_ptr<PersonSegmenter> segmenter, Log log)
     : core_(std::make_shared<Core>(clock, std::move(segmenter),
-                                   log ? std::move(log) : Log([](const QString& line) { ScreenshotDiagnostics::log(line); }))),
+                                   log ? std::move(log)
+                                       : Log([](const QString& line) { ScreenshotDiagnostics::log(line); }))),
       queue_(std::make_unique<SerialQueue>(QStringLiteral("app.tovra.recording.camera.frames"))) {
     core_->queue = queue_.get();
     core_->receiver = std::make_unique<QObject>();
@@ -284,7 +286,8 @@ void RecordingCameraRenderer::beginHold(double timeoutSeconds) {
             core.lastImage.isNull() ? std::nullopt : CameraFrameConverter::meanLuminance(core.lastImage);
         core.holdReference = reference.value_or(0.0f);
     });
-    core_->log(QStringLiteral("camera hold: begin (") + shortest(timeoutSeconds) + QStringLiteral("s budget)"));
+    core_->log(QStringLiteral("camera hold: begin (") + shortest(timeoutSeconds) +
+               QStringLiteral("s budget)"));
 }
 
 void RecordingCameraRenderer::releaseHeldFrame() {

@@ -150,14 +150,15 @@ std::unique_ptr<CameraCapture> FakeCameraSource::start(const QString& deviceID, 
 
 std::unique_ptr<PersonSegmenter> FakeCameraSource::makePersonSegmenter() const {
     // The real segmenter with the scripted face in place of the cascade.
-    return std::make_unique<GrabCutPersonSegmenter>([state = state_](const QImage& grey) -> std::optional<QRectF> {
-        QMutexLocker lock(&state->mutex);
-        if (!state->face)
-            return std::nullopt;
-        const QRectF unit = *state->face;
-        return QRectF(unit.x() * grey.width(), unit.y() * grey.height(), unit.width() * grey.width(),
-                      unit.height() * grey.height());
-    });
+    return std::make_unique<GrabCutPersonSegmenter>(
+        [state = state_](const QImage& grey) -> std::optional<QRectF> {
+            QMutexLocker lock(&state->mutex);
+            if (!state->face)
+                return std::nullopt;
+            const QRectF unit = *state->face;
+            return QRectF(unit.x() * grey.width(), unit.y() * grey.height(), unit.width() * grey.width(),
+                          unit.height() * grey.height());
+        });
 }
 
 QVideoFrame FakeCameraSource::frame(QVideoFrameFormat::PixelFormat format, QSize size, QColor colour,
@@ -171,7 +172,9 @@ QVideoFrame FakeCameraSource::frame(QVideoFrameFormat::PixelFormat format, QSize
     const int width = size.width(), height = size.height();
     const QColor second = right.value_or(colour);
     const auto colourAt = [&](int x) { return x < width / 2 ? colour : second; };
-    const auto row = [&](int plane, int y) { return frame.bits(plane) + qsizetype(y) * frame.bytesPerLine(plane); };
+    const auto row = [&](int plane, int y) {
+        return frame.bits(plane) + qsizetype(y) * frame.bytesPerLine(plane);
+    };
     using F = QVideoFrameFormat;
     switch (format) {
     case F::Format_YUYV:
@@ -183,9 +186,11 @@ QVideoFrame FakeCameraSource::frame(QVideoFrameFormat::PixelFormat format, QSize
                 const Yuv a = yuvOf(colourAt(x)), b = yuvOf(colourAt(x + 1));
                 uchar* pair = line + x * 2;
                 if (yFirst) {
-                    pair[0] = a.y, pair[1] = uchar((a.u + b.u) / 2), pair[2] = b.y, pair[3] = uchar((a.v + b.v) / 2);
+                    pair[0] = a.y, pair[1] = uchar((a.u + b.u) / 2), pair[2] = b.y,
+                    pair[3] = uchar((a.v + b.v) / 2);
                 } else {
-                    pair[1] = a.y, pair[0] = uchar((a.u + b.u) / 2), pair[3] = b.y, pair[2] = uchar((a.v + b.v) / 2);
+                    pair[1] = a.y, pair[0] = uchar((a.u + b.u) / 2), pair[3] = b.y,
+                    pair[2] = uchar((a.v + b.v) / 2);
                 }
             }
         }

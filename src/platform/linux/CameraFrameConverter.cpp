@@ -78,7 +78,9 @@ Layout layoutOf(PixelFormat format) {
 // Maps a frame for reading for as long as it lives.
 class MappedFrame {
 public:
-    explicit MappedFrame(const QVideoFrame& frame) : frame_(frame) { mapped_ = frame_.map(QVideoFrame::ReadOnly); }
+    explicit MappedFrame(const QVideoFrame& frame) : frame_(frame) {
+        mapped_ = frame_.map(QVideoFrame::ReadOnly);
+    }
     ~MappedFrame() {
         if (mapped_)
             frame_.unmap();
@@ -130,7 +132,8 @@ struct CameraFrameConverter::State {
 CameraFrameConverter::CameraFrameConverter() : state_(std::make_unique<State>()) {}
 CameraFrameConverter::~CameraFrameConverter() = default;
 
-QImage CameraFrameConverter::convert(const QVideoFrame& frame, const QRect& crop, QSize target, bool mirrored) {
+QImage CameraFrameConverter::convert(const QVideoFrame& frame, const QRect& crop, QSize target,
+                                     bool mirrored) {
     if (!frame.isValid() || target.isEmpty())
         return {};
     Layout layout = layoutOf(frame.pixelFormat());
@@ -162,7 +165,8 @@ QImage CameraFrameConverter::convert(const QVideoFrame& frame, const QRect& crop
         mapped.emplace(frame);
         if (!mapped->isMapped())
             return {};
-        source[0] = mapped->bits(0) + qsizetype(top) * mapped->stride(0) + qsizetype(left) * layout.bytesPerPixel;
+        source[0] =
+            mapped->bits(0) + qsizetype(top) * mapped->stride(0) + qsizetype(left) * layout.bytesPerPixel;
         strides[0] = mapped->stride(0);
         if (layout.planar) {
             const int chromaTop = layout.fullHeightChroma ? top : top / 2;
@@ -176,21 +180,23 @@ QImage CameraFrameConverter::convert(const QVideoFrame& frame, const QRect& crop
                     return {};
                 for (int plane = 1; plane <= 2; ++plane) {
                     const int from = layout.swapChroma ? 3 - plane : plane;
-                    source[plane] = mapped->bits(from) + qsizetype(chromaTop) * mapped->stride(from) + left / 2;
+                    source[plane] =
+                        mapped->bits(from) + qsizetype(chromaTop) * mapped->stride(from) + left / 2;
                     strides[plane] = mapped->stride(from);
                 }
             }
         }
     }
 
-    state_->context = sws_getCachedContext(state_->context, area.width(), area.height(), layout.format,
-                                           target.width(), target.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR,
-                                           nullptr, nullptr, nullptr);
+    state_->context =
+        sws_getCachedContext(state_->context, area.width(), area.height(), layout.format, target.width(),
+                             target.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!state_->context)
         return {};
     if (layout.yuv) {
-        const int space =
-            frame.surfaceFormat().colorSpace() == QVideoFrameFormat::ColorSpace_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+        const int space = frame.surfaceFormat().colorSpace() == QVideoFrameFormat::ColorSpace_BT709
+                              ? SWS_CS_ITU709
+                              : SWS_CS_ITU601;
         sws_setColorspaceDetails(state_->context, sws_getCoefficients(space), isVideoRange(frame) ? 0 : 1,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     }
@@ -203,8 +209,8 @@ QImage CameraFrameConverter::convert(const QVideoFrame& frame, const QRect& crop
                   destinationStrides) <= 0)
         return {};
     // Formats without alpha leave it as the converter fills it: the bubble is opaque.
-    if (layout.format != AV_PIX_FMT_BGRA && layout.format != AV_PIX_FMT_ARGB && layout.format != AV_PIX_FMT_ABGR &&
-        layout.format != AV_PIX_FMT_RGBA) {
+    if (layout.format != AV_PIX_FMT_BGRA && layout.format != AV_PIX_FMT_ARGB &&
+        layout.format != AV_PIX_FMT_ABGR && layout.format != AV_PIX_FMT_RGBA) {
         for (int y = 0; y < image.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x)
@@ -298,8 +304,10 @@ QImage CameraFrameConverter::blurredBackground(const QImage& image, const QImage
     cv::Mat blurred;
     if (reduction > 1) {
         cv::Mat small;
-        cv::resize(source, small, cv::Size(std::max(1, person.width() / reduction), std::max(1, person.height() / reduction)),
-                   0, 0, cv::INTER_AREA);
+        cv::resize(
+            source, small,
+            cv::Size(std::max(1, person.width() / reduction), std::max(1, person.height() / reduction)), 0, 0,
+            cv::INTER_AREA);
         cv::GaussianBlur(small, small, cv::Size(0, 0), sigma / reduction, 0, cv::BORDER_REPLICATE);
         cv::resize(small, blurred, source.size(), 0, 0, cv::INTER_LINEAR);
     } else {

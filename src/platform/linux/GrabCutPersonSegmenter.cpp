@@ -24,8 +24,8 @@ std::optional<QRectF> cascadeFace(cv::CascadeClassifier& cascade, const QImage& 
     cascade.detectMultiScale(equalized, faces, 1.15, 3, 0, cv::Size(smallest, smallest));
     if (faces.empty())
         return std::nullopt;
-    const auto largest = std::max_element(faces.begin(), faces.end(),
-                                          [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
+    const auto largest = std::max_element(
+        faces.begin(), faces.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
     return QRectF(largest->x, largest->y, largest->width, largest->height);
 }
 
@@ -72,8 +72,8 @@ QImage GrabCutPersonSegmenter::mask(const QImage& image, double nowSeconds) {
     const double factor = double(workingSide) / std::max(image.width(), image.height());
     const QSize small(std::max(8, int(std::lround(image.width() * factor))),
                       std::max(8, int(std::lround(image.height() * factor))));
-    const QImage colour = image.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio,
-                                                                              Qt::SmoothTransformation);
+    const QImage colour = image.convertToFormat(QImage::Format_RGB32)
+                              .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
 
     std::optional<QRectF> face;
@@ -107,10 +107,9 @@ QImage GrabCutPersonSegmenter::mask(const QImage& image, double nowSeconds) {
     const int torsoTop = int(f.center().y());
     const cv::Rect torso = cv::Rect(torsoLeft, torsoTop, int(f.width() * 2.8), height - torsoTop) & bounds;
     seeds(torso).setTo(cv::GC_PR_FGD);
-    const cv::Rect head =
-        cv::Rect(int(f.left() - f.width() * 0.1), int(f.top() - f.height() * 0.35), int(f.width() * 1.2),
-                 int(f.height() * 1.35)) &
-        bounds;
+    const cv::Rect head = cv::Rect(int(f.left() - f.width() * 0.1), int(f.top() - f.height() * 0.35),
+                                   int(f.width() * 1.2), int(f.height() * 1.35)) &
+                          bounds;
     seeds(head).setTo(cv::GC_PR_FGD);
     const cv::Rect core = cv::Rect(int(f.left() + f.width() * 0.2), int(f.top() + f.height() * 0.15),
                                    int(f.width() * 0.6), int(f.height() * 0.8)) &

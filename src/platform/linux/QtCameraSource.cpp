@@ -53,16 +53,18 @@ public:
         sink_ = new QVideoSink(this);
         session_->setCamera(camera_);
         session_->setVideoSink(sink_);
-        connect(sink_, &QVideoSink::videoFrameChanged, this,
-                [shared = shared_](const QVideoFrame& frame) {
-                    if (!shared->stopped && frame.isValid())
-                        shared->onFrame(frame);
-                },
-                Qt::DirectConnection);
-        connect(camera_, &QCamera::errorOccurred, this, [shared = shared_](QCamera::Error error, const QString& text) {
-            if (error != QCamera::NoError)
-                shared->fail(text.isEmpty() ? QStringLiteral("the camera stopped") : text);
-        });
+        connect(
+            sink_, &QVideoSink::videoFrameChanged, this,
+            [shared = shared_](const QVideoFrame& frame) {
+                if (!shared->stopped && frame.isValid())
+                    shared->onFrame(frame);
+            },
+            Qt::DirectConnection);
+        connect(camera_, &QCamera::errorOccurred, this,
+                [shared = shared_](QCamera::Error error, const QString& text) {
+                    if (error != QCamera::NoError)
+                        shared->fail(text.isEmpty() ? QStringLiteral("the camera stopped") : text);
+                });
         applyResolution(wanted);
         camera_->start();
     }
@@ -106,7 +108,8 @@ public:
         thread_.start();
         if (!device) {
             relay_.moveToThread(&thread_);
-            QMetaObject::invokeMethod(&relay_, [shared = shared_] { shared->fail(QStringLiteral("no camera")); });
+            QMetaObject::invokeMethod(&relay_,
+                                      [shared = shared_] { shared->fail(QStringLiteral("no camera")); });
             return;
         }
         worker_ = new CameraWorker(shared_, *device);
@@ -132,7 +135,8 @@ public:
 
     void setResolution(QSize wanted) override {
         if (worker_)
-            QMetaObject::invokeMethod(worker_, [worker = worker_, wanted] { worker->applyResolution(wanted); });
+            QMetaObject::invokeMethod(worker_,
+                                      [worker = worker_, wanted] { worker->applyResolution(wanted); });
     }
 
     QSize resolution() const override {
@@ -217,7 +221,9 @@ int QtCameraSource::chooseMode(const QList<Mode>& modes, QSize wanted) {
     const auto covers = [&](const Mode& mode) {
         return mode.resolution.width() >= wanted.width() && mode.resolution.height() >= wanted.height();
     };
-    const auto area = [](const Mode& mode) { return qint64(mode.resolution.width()) * mode.resolution.height(); };
+    const auto area = [](const Mode& mode) {
+        return qint64(mode.resolution.width()) * mode.resolution.height();
+    };
     // Better first: covering, smooth, uncompressed, then the smallest covering (or the
     // largest otherwise), then the fastest.
     const auto better = [&](const Mode& a, const Mode& b) {

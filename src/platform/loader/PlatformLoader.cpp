@@ -52,9 +52,9 @@
 #include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/IcuLanguageNames.h"
 #include "platform/linux/LinuxCaptureDevices.h"
-#include "platform/linux/QtCameraSource.h"
 #include "platform/linux/LinuxPrivacyAccess.h"
 #include "platform/linux/LogindSleepWatcher.h"
+#include "platform/linux/QtCameraSource.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtFolderChooser.h"
 #include "platform/linux/QtModalAlert.h"
@@ -157,7 +157,8 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     builder.make<CaptureDevices>([] { return std::make_unique<LinuxCaptureDevices>(); });
     log.choice(QStringLiteral("capture devices"), QStringLiteral("PulseAudio sources, V4L2 nodes"));
     builder.make<CameraSource>([] { return std::make_unique<QtCameraSource>(); });
-    log.choice(QStringLiteral("camera"), QStringLiteral("Qt Multimedia (GStreamer V4L2), OpenCV person segmentation"));
+    log.choice(QStringLiteral("camera"),
+               QStringLiteral("Qt Multimedia (GStreamer V4L2), OpenCV person segmentation"));
     log.choice(QStringLiteral("file bookmarks"), QStringLiteral("not available here (plain paths)"));
     builder.softwareUpdates({});
     log.choice(QStringLiteral("software updates"),
