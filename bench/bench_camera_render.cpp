@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -30,8 +31,14 @@ double median(std::vector<double> values) {
 }
 
 template <typename Work> double timeMs(Work work) {
+    return timeMs([] {}, work);
+}
+
+// `prepare` runs before each timed round, outside the time.
+template <typename Prepare, typename Work> double timeMs(Prepare prepare, Work work) {
     std::vector<double> times;
     for (int round = 0; round < rounds; ++round) {
+        prepare();
         QElapsedTimer timer;
         timer.start();
         work();

@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/PersonSegmenter.h"
+
 #include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
 
-class PersonSegmenter;
 class QVideoFrame;
 
 // Whether a camera may be opened: the camera opened (authorized), the system refused it

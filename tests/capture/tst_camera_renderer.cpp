@@ -208,7 +208,9 @@ private slots:
         QVERIFY2(std::abs(stripeA.green() - stripeB.green()) < 40,
                  qPrintable(QStringLiteral("%1 vs %2").arg(stripeA.green()).arg(stripeB.green())));
         const QColor face = image.pixelColor(80, 60);
-        QVERIFY2(face.red() > 180 && face.blue() < 150, qPrintable(face.name()));
+        QVERIFY2(std::abs(face.red() - 230) <= 6 && std::abs(face.green() - 180) <= 6 &&
+                     std::abs(face.blue() - 150) <= 6,
+                 qPrintable(face.name()));
     }
 
     void blurSigma_data() {

@@ -130,7 +130,8 @@ void RecordingCameraRenderer::Core::process(const QVideoFrame& frame, double now
     }
     if (deadline && !passesHold(frame, now, *deadline, started))
         return;
-    if (lastFrameTime && now - *lastFrameTime > reportedGap)
+    // A pause of exactly the limit stays quiet even when the clock's sum lands a hair above it.
+    if (lastFrameTime && now - *lastFrameTime > reportedGap + 1e-9)
         log(QString::asprintf("camera frames: %.0fms gap", (now - *lastFrameTime) * 1000.0));
     lastFrameTime = now;
     Parameters current;

@@ -128,7 +128,7 @@ QImage GrabCutPersonSegmenter::mask(const QImage& image, double nowSeconds) {
     cv::Mat bgr;
     cv::cvtColor(wrap(colour), bgr, cv::COLOR_BGRA2BGR);
     try {
-        cv::grabCut(bgr, seeds, cv::Rect(), state.background, state.foreground, 2, cv::GC_INIT_WITH_MASK);
+        cv::grabCut(bgr, seeds, cv::Rect(), state.background, state.foreground, 1, cv::GC_INIT_WITH_MASK);
     } catch (const cv::Exception&) {
         state.lastMask = {};
         return {};

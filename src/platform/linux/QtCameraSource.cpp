@@ -224,18 +224,26 @@ int QtCameraSource::chooseMode(const QList<Mode>& modes, QSize wanted) {
     const auto area = [](const Mode& mode) {
         return qint64(mode.resolution.width()) * mode.resolution.height();
     };
-    // Better first: covering, smooth, uncompressed, then the smallest covering (or the
-    // largest otherwise), then the fastest.
+    // Better first: covering, smooth; among covering modes uncompressed, then the
+    // smallest; among the others the largest, then uncompressed; then the fastest.
     const auto better = [&](const Mode& a, const Mode& b) {
         if (covers(a) != covers(b))
             return covers(a);
         const bool smoothA = a.maximumFrameRate >= 24, smoothB = b.maximumFrameRate >= 24;
         if (smoothA != smoothB)
             return smoothA;
-        if (isCompressed(a.pixelFormat) != isCompressed(b.pixelFormat))
-            return !isCompressed(a.pixelFormat);
-        if (area(a) != area(b))
-            return covers(a) ? area(a) < area(b) : area(a) > area(b);
+        const bool rawA = !isCompressed(a.pixelFormat), rawB = !isCompressed(b.pixelFormat);
+        if (covers(a)) {
+            if (rawA != rawB)
+                return rawA;
+            if (area(a) != area(b))
+                return area(a) < area(b);
+        } else {
+            if (area(a) != area(b))
+                return area(a) > area(b);
+            if (rawA != rawB)
+                return rawA;
+        }
         return a.maximumFrameRate > b.maximumFrameRate;
     };
     int best = 0;

@@ -25,9 +25,9 @@ public:
                                          FailureHandler onFailure) override;
     std::unique_ptr<PersonSegmenter> makePersonSegmenter() const override;
 
-    // The mode to ask for: the smallest that covers `wanted` (else the largest), at 24
-    // frames a second or more where there is one, uncompressed before compressed. -1 when
-    // there are no modes.
+    // The mode to ask for: one that covers `wanted` (else the largest), at 24 frames a
+    // second or more where there is one; among covering modes uncompressed before
+    // compressed, then the smallest. -1 when there are no modes.
     static int chooseMode(const QList<Mode>& modes, QSize wanted);
 
     // The device node of the camera with that id (the first camera for an empty id or an
