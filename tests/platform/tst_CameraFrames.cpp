@@ -4,8 +4,10 @@
 #include "platform/fake/FakeCameraSource.h"
 #include "platform/linux/QtCameraSource.h"
 
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QVideoFrame>
 #include <unistd.h>
 
@@ -174,6 +176,28 @@ private slots:
         QCOMPARE(source.access(QStringLiteral("usb-none-video-index0")), CameraAccess::unavailable);
         QCOMPARE(source.access(QStringLiteral("../../etc/passwd")), CameraAccess::unavailable);
         QVERIFY(source.nodePath({}).isEmpty());
+    }
+
+    void startingWithoutACameraReportsIt() {
+        QTemporaryDir folder;
+        QtCameraSource source(folder.path());
+        QMutex mutex;
+        QString failure;
+        QString thread;
+        auto capture = source.start(
+            {}, QSize(1280, 720), [](const QVideoFrame&) { QFAIL("no camera, no frames"); },
+            [&](const QString& reason) {
+                QMutexLocker lock(&mutex);
+                failure = reason;
+                thread = QThread::currentThread()->objectName();
+            });
+        QTRY_VERIFY([&] {
+            QMutexLocker lock(&mutex);
+            return !failure.isEmpty();
+        }());
+        QCOMPARE(failure, QStringLiteral("no camera"));
+        QCOMPARE(thread, QStringLiteral("app.tovra.recording.camera"));
+        capture.reset();
     }
 
     void accessRefusedIsDenied() {

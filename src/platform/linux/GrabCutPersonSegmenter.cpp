@@ -103,10 +103,16 @@ QImage GrabCutPersonSegmenter::mask(const QImage& image, double nowSeconds) {
     cv::Mat seeds(height, width, CV_8UC1, cv::Scalar(cv::GC_PR_BGD));
     const QRectF f = state.lastFace;
     const cv::Rect bounds(0, 0, width, height);
-    const int torsoLeft = int(f.left() - f.width() * 0.9);
-    const int torsoTop = int(f.center().y());
-    const cv::Rect torso = cv::Rect(torsoLeft, torsoTop, int(f.width() * 2.8), height - torsoTop) & bounds;
+    // Shoulders start a little below the chin and are about three faces wide; the neck
+    // between them is narrow, so the wall beside it stays background.
+    const int torsoTop = int(f.bottom() + f.height() * 0.2);
+    const cv::Rect torso =
+        cv::Rect(int(f.left() - f.width() * 0.9), torsoTop, int(f.width() * 2.8), height - torsoTop) & bounds;
     seeds(torso).setTo(cv::GC_PR_FGD);
+    const cv::Rect neck = cv::Rect(int(f.left() + f.width() * 0.25), int(f.bottom()) - 1,
+                                   int(f.width() * 0.5), torsoTop - int(f.bottom()) + 2) &
+                          bounds;
+    seeds(neck).setTo(cv::GC_PR_FGD);
     const cv::Rect head = cv::Rect(int(f.left() - f.width() * 0.1), int(f.top() - f.height() * 0.35),
                                    int(f.width() * 1.2), int(f.height() * 1.35)) &
                           bounds;
