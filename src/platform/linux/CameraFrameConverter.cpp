@@ -8,8 +8,6 @@
 #include <opencv2/imgproc.hpp>
 
 extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/opt.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
@@ -127,63 +125,9 @@ double meanOfSamples(const uchar* bits, int stride, int width, int height, int s
 } // namespace
 
 struct CameraFrameConverter::State {
-    // What the context was made for.
-    struct Key {
-        QSize source;
-        AVPixelFormat format = AV_PIX_FMT_NONE;
-        QSize target;
-        int space = 0;
-        bool fullRange = false;
-        bool operator==(const Key&) const = default;
-    };
     SwsContext* context = nullptr;
-    Key key;
     ~State() { sws_freeContext(context); }
-
-    // A context of two slice threads: a frame's conversion is a few milliseconds on one core.
-    SwsContext* contextFor(const Key& wanted, bool yuv) {
-        if (context && key == wanted)
-            return context;
-        sws_freeContext(context);
-        context = sws_alloc_context();
-        if (!context)
-            return nullptr;
-        av_opt_set_int(context, "srcw", wanted.source.width(), 0);
-        av_opt_set_int(context, "srch", wanted.source.height(), 0);
-        av_opt_set_int(context, "src_format", wanted.format, 0);
-        av_opt_set_int(context, "dstw", wanted.target.width(), 0);
-        av_opt_set_int(context, "dsth", wanted.target.height(), 0);
-        av_opt_set_int(context, "dst_format", AV_PIX_FMT_BGRA, 0);
-        av_opt_set_int(context, "sws_flags", SWS_BILINEAR, 0);
-        av_opt_set_int(context, "threads", 2, 0);
-        if (sws_init_context(context, nullptr, nullptr) < 0) {
-            sws_freeContext(context);
-            context = nullptr;
-            return nullptr;
-        }
-        if (yuv)
-            sws_setColorspaceDetails(context, sws_getCoefficients(wanted.space), wanted.fullRange ? 1 : 0,
-                                     sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        key = wanted;
-        return context;
-    }
 };
-
-namespace {
-
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using FramePointer = std::unique_ptr<AVFrame, FrameDeleter>;
-
-// Borrowed memory as a frame buffer: the threaded scaler only writes into frames whose
-// buffers are counted, and must not copy ours.
-AVBufferRef* borrowed(const uint8_t* data, int size) {
-    return av_buffer_create(
-        const_cast<uint8_t*>(data), size_t(std::max(size, 1)), [](void*, uint8_t*) {}, nullptr, 0);
-}
-
-} // namespace
 
 CameraFrameConverter::CameraFrameConverter() : state_(std::make_unique<State>()) {}
 CameraFrameConverter::~CameraFrameConverter() = default;
@@ -255,38 +199,21 @@ QImage CameraFrameConverter::convert(const QVideoFrame& frame, const QRect& crop
     const int space = frame.surfaceFormat().colorSpace() == QVideoFrameFormat::ColorSpace_BT709
                           ? SWS_CS_ITU709
                           : SWS_CS_ITU601;
-    SwsContext* context = state_->contextFor(
-        {QSize(area.width(), sourceHeight), layout.format, target, space, layout.yuv && !isVideoRange(frame)},
-        layout.yuv);
-    if (!context)
+    state_->context =
+        sws_getCachedContext(state_->context, area.width(), sourceHeight, layout.format, target.width(),
+                             target.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!state_->context)
         return {};
+    if (layout.yuv)
+        sws_setColorspaceDetails(state_->context, sws_getCoefficients(space), isVideoRange(frame) ? 0 : 1,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     QImage image(target, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
-    FramePointer input(av_frame_alloc());
-    FramePointer output(av_frame_alloc());
-    if (!input || !output)
-        return {};
-    input->format = layout.format;
-    input->width = area.width();
-    input->height = sourceHeight;
-    for (int plane = 0; plane < 4 && source[plane]; ++plane) {
-        input->data[plane] = const_cast<uint8_t*>(source[plane]);
-        input->linesize[plane] = strides[plane];
-        // Each plane's buffer covers its rows from the crop on.
-        const int rows =
-            plane == 0 || layout.fullHeightChroma || !layout.planar ? sourceHeight : (sourceHeight + 1) / 2;
-        input->buf[plane] = borrowed(source[plane], strides[plane] * rows);
-        if (!input->buf[plane])
-            return {};
-    }
-    output->format = AV_PIX_FMT_BGRA;
-    output->width = target.width();
-    output->height = target.height();
-    output->data[0] = image.bits();
-    output->linesize[0] = int(image.bytesPerLine());
-    output->buf[0] = borrowed(image.bits(), int(image.sizeInBytes()));
-    if (!output->buf[0] || sws_scale_frame(context, output.get(), input.get()) < 0)
+    uint8_t* destination[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int destinationStrides[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    if (sws_scale(state_->context, source.data(), strides.data(), 0, sourceHeight, destination,
+                  destinationStrides) <= 0)
         return {};
     // Sources with a padding byte pass it through as alpha: the bubble is opaque.
     if (layout.format == AV_PIX_FMT_0RGB || layout.format == AV_PIX_FMT_BGR0 ||
