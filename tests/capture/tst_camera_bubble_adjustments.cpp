@@ -18,7 +18,7 @@
 
 namespace {
 
-// Presses, moves and releases with the screen pointer where the test puts it (y up).
+// Presses, moves and releases at a point of the screens (y up).
 struct Pointer {
     FakeScreens& screens;
     QWidget& view;
@@ -26,7 +26,7 @@ struct Pointer {
     void send(QEvent::Type type, const QPointF& at, const QPointF& screen, Qt::MouseButton button,
               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
         screens.setPointer(screen);
-        QMouseEvent event(type, at, view.mapToGlobal(at), button, buttons, modifiers);
+        QMouseEvent event(type, at, screens.toQt(screen), button, buttons, modifiers);
         QApplication::sendEvent(&view, &event);
     }
     void press(const QPointF& at, const QPointF& screen, Qt::KeyboardModifiers modifiers = {},

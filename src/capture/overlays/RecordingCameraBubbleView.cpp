@@ -223,9 +223,8 @@ bool RecordingCameraBubbleView::wantsPan(Qt::KeyboardModifiers modifiers) const 
     return (modifiers & Qt::AltModifier) && canPan && canPan();
 }
 
-QSizeF RecordingCameraBubbleView::pointerMovementFrom(const QPointF& start) const {
-    const QPointF now = screens_.pointerLocation();
-    return {now.x() - start.x(), now.y() - start.y()};
+QPointF RecordingCameraBubbleView::screenLocation(const QMouseEvent& event) const {
+    return screens_.fromQt(event.globalPosition());
 }
 
 void RecordingCameraBubbleView::hover(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers) {
@@ -245,15 +244,15 @@ void RecordingCameraBubbleView::mouseMoveEvent(QMouseEvent* event) {
         hover(event->position(), event->modifiers());
         return;
     }
+    const QPointF now = screenLocation(*event);
     if (panning_) {
-        const QPointF now = screens_.pointerLocation();
         const QSizeF step(now.x() - lastPanMouse_.x(), now.y() - lastPanMouse_.y());
         lastPanMouse_ = now;
         if (onPan)
             onPan(step);
     } else if (dragging_) {
         if (onDrag)
-            onDrag(pointerMovementFrom(dragStartMouse_));
+            onDrag(QSizeF(now.x() - dragStartMouse_.x(), now.y() - dragStartMouse_.y()));
     }
 }
 
@@ -269,7 +268,7 @@ void RecordingCameraBubbleView::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton)
         return;
-    dragStartMouse_ = screens_.pointerLocation();
+    dragStartMouse_ = screenLocation(*event);
     lastPanMouse_ = dragStartMouse_;
     if (wantsPan(event->modifiers())) {
         panning_ = true;

@@ -4,7 +4,7 @@
 // rests. It keeps no camera state: the owner sets the picture and the look, and hears of the
 // pointer through the callbacks (drag to move, Alt+drag to pan, wheel to resize or with Alt
 // to zoom, pinch, right click for the menu). Drag and pan movements are global screen points
-// with y up, taken from the pointer's location on the screen.
+// with y up.
 #include "capture/overlays/RecordingCameraOptions.h"
 
 #include <QImage>
@@ -83,7 +83,10 @@ private:
     bool isInside(const QPointF& viewPoint) const;
     bool wantsPan(Qt::KeyboardModifiers modifiers) const;
     void hover(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers);
-    QSizeF pointerMovementFrom(const QPointF& start) const;
+    // Where the event happened on the screens (y up). The event's own screen position, not the
+    // pointer's position now: events waiting in the queue would all read the latest one, and
+    // the window moving under the pointer makes positions in it useless.
+    QPointF screenLocation(const QMouseEvent& event) const;
 
     RecordingCameraOptions options_;
     const Screens& screens_;
