@@ -66,6 +66,7 @@ private slots:
     void dragWithoutTravelStaysAtTheEdge();
     void marginPressesStartNothing();
     void altDragPansOnlyWhenThePictureCan();
+    void cursorFollowsThePointersState();
     void cornerMoveAnimatesUnlessAlreadyThere();
     void scrollFactors_data();
     void scrollFactors();
@@ -173,6 +174,38 @@ void TestCameraBubbleAdjustments::altDragPansOnlyWhenThePictureCan() {
     QCOMPARE(f.host.reconfigured.size(), 2);
     QVERIFY(f.host.options.pan.x() < 0);
     QCOMPARE(f.preferences.framingForDeviceID(std::nullopt).pan, f.host.options.pan);
+}
+
+void TestCameraBubbleAdjustments::cursorFollowsThePointersState() {
+    BubbleFixture f;
+    f.host.show();
+    RecordingCameraBubbleView& view = f.host.panel->bubble();
+    bool pannable = false;
+    int pans = 0;
+    view.canPan = [&] { return pannable; };
+    view.onPan = [&](QSizeF) { ++pans; };
+    auto hover = [&](const QPointF& at, Qt::KeyboardModifiers modifiers = {}) {
+        QMouseEvent event(QEvent::MouseMove, at, f.screens.toQt(QPointF()), Qt::NoButton, Qt::NoButton,
+                          modifiers);
+        QApplication::sendEvent(&view, &event);
+        return view.cursor().shape();
+    };
+    QCOMPARE(hover(QPointF(90, 90)), Qt::OpenHandCursor);
+    QCOMPARE(hover(QPointF(90, 90), Qt::AltModifier), Qt::OpenHandCursor);
+    pannable = true;
+    QCOMPARE(hover(QPointF(90, 90), Qt::AltModifier), Qt::CrossCursor);
+    QCOMPARE(hover(QPointF(3, 90)), Qt::ArrowCursor);
+    // Pressing Alt during a drag keeps dragging.
+    Pointer pointer{f.screens, view};
+    pointer.press(QPointF(90, 90), QPointF(500, 500));
+    QCOMPARE(view.cursor().shape(), Qt::ClosedHandCursor);
+    pointer.move(QPointF(90, 90), QPointF(520, 500), Qt::AltModifier);
+    QVERIFY(view.isDragging());
+    QCOMPARE(pans, 0);
+    // Hovering changes nothing while a button is held.
+    QCOMPARE(hover(QPointF(3, 90)), Qt::ClosedHandCursor);
+    pointer.release(QPointF(90, 90), QPointF(520, 500));
+    QCOMPARE(view.cursor().shape(), Qt::OpenHandCursor);
 }
 
 void TestCameraBubbleAdjustments::cornerMoveAnimatesUnlessAlreadyThere() {
