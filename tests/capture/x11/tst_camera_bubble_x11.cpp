@@ -1,17 +1,21 @@
-// The camera bubble's window on a private X server without a compositing manager, over
-// another program: it maps unmanaged without taking the keyboard, shows only the bubble
-// (a press in its margin reaches the program below), moves under a real drag from the
-// screen's pointer, grows by a wheel notch, and opens its menu on a right click.
+// The camera bubble's window on a private X server, over another program: without a
+// compositing manager it maps unmanaged without taking the keyboard, shows only the bubble
+// (a press in its margin reaches the program below), moves under a real drag, grows by a
+// wheel notch and opens its menu on a right click; with one it shows through its margin
+// and casts its shadow there.
 #include "OtherProgram.h"
 #include "capture/CameraBubbleTestSupport.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/X11PanelWindows.h"
+#include "support/PrivateXServer.h"
 #include "support/XProbe.h"
 #include "support/XTestInput.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -179,7 +183,43 @@ private slots:
         QCOMPARE(session->host.panel->level(), RecordingCameraLevels::recording);
         QCOMPARE(other.presses, 0);
     }
+
+    void withCompositorTheMarginShowsThroughWithTheShadow() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
+            QSKIP("xcompmgr is not installed");
+        OtherProgram other(QRect(0, 0, 1000, 800));
+        QProcess compositor;
+        compositor.start(QStringLiteral("xcompmgr"), {});
+        QVERIFY(compositor.waitForStarted());
+        QTRY_VERIFY(windows->isCompositing());
+        {
+            auto session = shownBubble();
+            QVERIFY(session);
+            QVERIFY(!session->host.panel->paintedShape());
+            const QRect shown = box(*session);
+            QTRY_COMPARE(screenPixel(probe, shown.topLeft() + QPoint(2, 2)), QRgb(otherProgramColor));
+            // Just below the circle the program shows darkened by the shadow.
+            const QColor shadowed =
+                QColor::fromRgb(screenPixel(probe, QPoint(shown.center().x(), shown.bottom() - 7)));
+            const QColor program = QColor::fromRgb(otherProgramColor);
+            QVERIFY2(shadowed.value() < program.value() && shadowed.blue() > 0, qPrintable(shadowed.name()));
+            saveScreen(probe, shown.adjusted(-20, -20, 20, 20),
+                       QStringLiteral("camera-bubble-x11-compositor"));
+        }
+        compositor.terminate();
+        QVERIFY(compositor.waitForFinished());
+        QTRY_VERIFY(!windows->isCompositing());
+    }
 };
 
-QTEST_MAIN(TestCameraBubbleX11)
+int main(int argc, char** argv) {
+    PrivateXServer server("1280x1024x24");
+    if (!server.isRunning()) {
+        std::fputs("tst_camera_bubble_x11: could not start Xvfb\n", stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    TestCameraBubbleX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_camera_bubble_x11.moc"
