@@ -154,13 +154,15 @@ void TestRecordingChrome::countdownShowsEachSecond_data() {
 void TestRecordingChrome::countdownShowsEachSecond() {
     QFETCH(int, seconds);
     QFETCH(QStringList, shown);
-    RecordingCountdown countdown(clock(), screens(), seconds);
+    RecordingCountdown countdown(clock(), screens(), *platform_->windowServer, seconds);
     int completions = 0;
     bool panelGoneAtCompletion = false;
     const QRectF region(100, 200, 400, 300);
     countdown.run(region, [&] {
         ++completions;
-        panelGoneAtCompletion = countdown.panel() == nullptr;
+        // Gone, and the screen beneath repainted, before a capture can start.
+        panelGoneAtCompletion =
+            countdown.panel() == nullptr && platform_->windowServer->repaintWaits().size() == 1;
     });
     QWidget* panel = countdown.panel();
     QVERIFY(panel && panel->isVisible());
@@ -187,7 +189,7 @@ void TestRecordingChrome::countdownShowsEachSecond() {
 void TestRecordingChrome::cancelClosesTheDiscWithoutCompleting() {
     int completions = 0;
     {
-        RecordingCountdown countdown(clock(), screens(), 3);
+        RecordingCountdown countdown(clock(), screens(), *platform_->windowServer, 3);
         countdown.cancel(); // nothing runs yet
         countdown.run(QRectF(0, 0, 300, 300), [&] { ++completions; });
         QPointer<QWidget> panel = countdown.panel();
@@ -201,7 +203,8 @@ void TestRecordingChrome::cancelClosesTheDiscWithoutCompleting() {
     }
     {
         // Destroyed while counting: the disc goes with it.
-        auto countdown = std::make_unique<RecordingCountdown>(clock(), screens(), 2);
+        auto countdown =
+            std::make_unique<RecordingCountdown>(clock(), screens(), *platform_->windowServer, 2);
         countdown->run(QRectF(0, 0, 300, 300), [&] { ++completions; });
         QPointer<QWidget> panel = countdown->panel();
         countdown.reset();

@@ -120,7 +120,11 @@ void RecordingChromeWindow::reshape() {
     QPainterPathStroker stroker;
     stroker.setWidth(lineWidth + 2);
     stroker.setCapStyle(Qt::RoundCap);
-    setMask(QRegion(stroker.createStroke(widgetPath()).toFillPolygon().toPolygon()));
+    // One polygon per bracket: a single polygon would join the brackets along the sides.
+    QRegion shape;
+    for (const QPolygonF& polygon : stroker.createStroke(widgetPath()).toFillPolygons())
+        shape |= QRegion(polygon.toPolygon(), Qt::WindingFill);
+    setMask(shape);
 }
 
 void RecordingChromeWindow::resizeEvent(QResizeEvent* event) {

@@ -138,6 +138,8 @@ void RecordingHUDPanel::MoveGripView::followBarJump() {
 
 void RecordingHUDPanel::MoveGripView::enterEvent(QEnterEvent*) {
     hovering_ = true;
+    if (!dragging_)
+        setCursor(Qt::OpenHandCursor);
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/Screens.h"
+#include "platform/WindowServer.h"
 #include "shared/ui/FloatingPanel.h"
 #include "shared/ui/PanelTheme.h"
 #include "shared/ui/UiStyle.h"
@@ -62,8 +63,10 @@ private:
 };
 } // namespace
 
-RecordingCountdown::RecordingCountdown(Scheduler& scheduler, Screens& screens, int seconds)
-    : seconds_(std::max(1, seconds)), remaining_(seconds_), scheduler_(scheduler), screens_(screens) {}
+RecordingCountdown::RecordingCountdown(Scheduler& scheduler, Screens& screens, WindowServer& windowServer,
+                                       int seconds)
+    : seconds_(std::max(1, seconds)), remaining_(seconds_), scheduler_(scheduler), screens_(screens),
+      windowServer_(windowServer) {}
 
 RecordingCountdown::~RecordingCountdown() {
     tick_.cancel();
@@ -76,6 +79,7 @@ QRectF RecordingCountdown::panelFrame(const QRectF& area) {
 
 void RecordingCountdown::run(const QRectF& area, std::function<void()> completion) {
     tick_.cancel();
+    alive_ = std::make_shared<int>(0);
     closePanel();
     area_ = area;
     remaining_ = seconds_;
@@ -93,6 +97,7 @@ void RecordingCountdown::run(const QRectF& area, std::function<void()> completio
 
 void RecordingCountdown::cancel() {
     tick_.cancel();
+    alive_ = std::make_shared<int>(0);
     completion_ = nullptr;
     closePanel();
 }
@@ -115,9 +120,16 @@ void RecordingCountdown::step() {
     }
     tick_.cancel();
     closePanel();
-    // The completion may destroy this countdown: nothing of it is touched afterwards.
-    if (std::function<void()> done = std::exchange(completion_, nullptr))
-        done();
+    // The disc is gone before the completion runs: a capture it starts must not find the
+    // disc, nor the hole it leaves before the windows beneath have repainted.
+    const std::weak_ptr<int> alive = alive_;
+    windowServer_.whenRepainted(CaptureChromeRegistry::repaintTimeoutSeconds, [this, alive] {
+        if (alive.expired())
+            return;
+        // The completion may destroy this countdown: nothing of it is touched afterwards.
+        if (std::function<void()> done = std::exchange(completion_, nullptr))
+            done();
+    });
 }
 
 QWidget* RecordingCountdown::panel() const {

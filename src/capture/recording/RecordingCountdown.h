@@ -1,7 +1,8 @@
 #pragma once
 // A countdown of whole seconds before a capture or recording begins: a round dark disc
 // centred on the area shows the seconds left, one less each second, and closes when the
-// count reaches 0, calling the completion. A countdown that is destroyed or cancelled
+// count reaches 0, calling the completion once the screen beneath the disc has repainted
+// (a capture that starts then does not see it). A countdown that is destroyed or cancelled
 // never completes, and its disc goes at once.
 #include "platform/Scheduler.h"
 
@@ -9,9 +10,11 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class Screens;
+class WindowServer;
 
 class RecordingCountdown {
 public:
@@ -20,15 +23,15 @@ public:
     static constexpr double discDiameter = 96;
     static constexpr double digitPointSize = 44;
 
-    // At least one second. Ticks on the scheduler and places the disc on the screens; both
-    // outlive the countdown.
-    RecordingCountdown(Scheduler& scheduler, Screens& screens, int seconds);
+    // At least one second. Ticks on the scheduler, places the disc on the screens and waits
+    // for the repaint beneath it on the window server; all three outlive the countdown.
+    RecordingCountdown(Scheduler& scheduler, Screens& screens, WindowServer& windowServer, int seconds);
     virtual ~RecordingCountdown();
     RecordingCountdown(const RecordingCountdown&) = delete;
     RecordingCountdown& operator=(const RecordingCountdown&) = delete;
 
     // Shows the disc centred on the area (global screen coordinates) and counts down once a
-    // second; calls the completion once at 0, after the disc has gone.
+    // second; calls the completion once at 0, after the disc has gone from the screen.
     virtual void run(const QRectF& area, std::function<void()> completion);
     // Stops counting and closes the disc; the completion is never called.
     virtual void cancel();
@@ -55,6 +58,9 @@ private:
     std::function<void()> completion_;
     Scheduler& scheduler_;
     Screens& screens_;
+    WindowServer& windowServer_;
     ScheduledWork tick_;
+    // Lets a pending repaint wait know that the countdown is gone.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     QPointer<QWidget> panel_;
 };
