@@ -198,7 +198,7 @@ public:
         if (!services.makeCountdown)
             services.makeCountdown = [](int seconds) {
                 return std::make_unique<RecordingCountdown>(Platform::scheduler(), Platform::screens(),
-                                                            seconds);
+                                                            Platform::windowServer(), seconds);
             };
         if (!services.saveFile)
             services.saveFile = [](const QByteArray&) { events << "save panel"; };
