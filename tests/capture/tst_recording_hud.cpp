@@ -277,6 +277,13 @@ void TestRecordingHUD::panelShowsBelowWithOrWithoutGrip() {
     QCOMPARE(movable.grip()->geometry(), QRect(8 + 7, 8 + (int(frame.height()) - 24) / 2, 16, 24));
     QCOMPARE(movable.frame()->width(), frame.width() + 25);
 
+    // Ten minutes take one more digit: the panel grows and stays centred on the region.
+    model->setElapsed(600);
+    QCoreApplication::sendPostedEvents();
+    QTRY_VERIFY(still.frame()->width() > frame.width());
+    QCOMPARE(still.frame()->center().x(), 600.0);
+    QCOMPARE(still.window()->width(), int(still.frame()->width()) + 16);
+
     // Closing twice is harmless; repositioning a closed panel does nothing.
     QPointer<QWidget> window = still.window();
     still.close();
