@@ -225,21 +225,39 @@ private slots:
         QCOMPARE(RecordingCameraRenderer::blurSigma(width), sigma);
     }
 
-    void cropClampsZoomAndPan_data() {
+    void zoomAndPanAreClampedWhereUsed_data() {
         QTest::addColumn<double>("zoom");
         QTest::addColumn<QPointF>("pan");
-        QTest::addColumn<QRectF>("expected");
-        // 1920x1080, square: 1080x1080 at most.
-        QTest::newRow("zoom 0.5 as 1") << 0.5 << QPointF() << QRectF(420, 0, 1080, 1080);
-        QTest::newRow("zoom 4 as 2.5") << 4.0 << QPointF() << QRectF(744, 324, 432, 432);
-        QTest::newRow("pan (3, -3) as (1, -1)") << 2.0 << QPointF(3, -3) << QRectF(1380, 0, 540, 540);
-        QTest::newRow("non-finite as neutral") << qQNaN() << QPointF(qInf(), 0) << QRectF(420, 0, 1080, 1080);
+        QTest::addColumn<double>("sameZoom");
+        QTest::addColumn<QPointF>("samePan");
+        QTest::newRow("zoom 0.5 as 1") << 0.5 << QPointF() << 1.0 << QPointF();
+        QTest::newRow("zoom 4 as 2.5") << 4.0 << QPointF() << 2.5 << QPointF();
+        QTest::newRow("pan (3, -3) as (1, -1)") << 2.0 << QPointF(3, -3) << 2.0 << QPointF(1, -1);
     }
-    void cropClampsZoomAndPan() {
+    void zoomAndPanAreClampedWhereUsed() {
         QFETCH(double, zoom);
         QFETCH(QPointF, pan);
-        QFETCH(QRectF, expected);
-        QCOMPARE(RecordingCameraRenderer::cropRect(QSizeF(1920, 1080), 1.0, zoom, pan), expected);
+        QFETCH(double, sameZoom);
+        QFETCH(QPointF, samePan);
+        // A frame whose every crop looks different: colour follows position.
+        QImage gradient(192, 108, QImage::Format_ARGB32);
+        for (int y = 0; y < gradient.height(); ++y)
+            for (int x = 0; x < gradient.width(); ++x)
+                gradient.setPixel(x, y, qRgb(x, y * 2, (x + y) % 256));
+        const QVideoFrame frame = FakeCameraSource::frameFromImage(gradient);
+        Fixture fixture;
+        const auto render = [&](double z, QPointF p) {
+            Parameters parameters = fixture.renderer->parameters();
+            parameters.zoom = z;
+            parameters.pan = p;
+            fixture.renderer->update(parameters);
+            fixture.clock.advance(0.1);
+            fixture.frame(frame);
+            return fixture.images.last();
+        };
+        const QImage clamped = render(zoom, pan);
+        QCOMPARE(render(sameZoom, samePan), clamped);
+        QVERIFY(render(1.5, QPointF(0.5, 0.5)) != clamped);
     }
 
     void panMovesTheCropUpAndRight() {

@@ -1,5 +1,6 @@
 #include "capture/overlays/RecordingCameraRenderer.h"
 
+#include "capture/overlays/RecordingCameraFraming.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "platform/CameraFrameConverter.h"
 #include "platform/PersonSegmenter.h"
@@ -176,7 +177,8 @@ QImage RecordingCameraRenderer::Core::render(const QVideoFrame& frame, const Par
         std::lock_guard lock(mutex);
         sourceSize = source;
     }
-    const QRectF crop = cropRect(QSizeF(source), parameters.aspect, parameters.zoom, parameters.pan);
+    const QRectF crop =
+        RecordingCameraFraming::cropRect(QSizeF(source), parameters.aspect, parameters.zoom, parameters.pan);
     if (crop.width() <= 1 || crop.height() <= 1 || parameters.targetPixelSize.isEmpty())
         return {};
     // The crop counts y up from the frame's bottom; the frame's rows run down.
@@ -312,28 +314,6 @@ RecordingCameraRenderer::Parameters RecordingCameraRenderer::parameters() const 
 bool RecordingCameraRenderer::isHolding() const {
     std::lock_guard lock(core_->mutex);
     return core_->holdDeadline.has_value();
-}
-
-QRectF RecordingCameraRenderer::cropRect(QSizeF source, double aspect, double zoom, QPointF pan) {
-    const double width = source.width();
-    const double height = source.height();
-    if (!(width > 0) || !(height > 0) || !(aspect > 0))
-        return {};
-    // The largest rectangle of the aspect inside the frame.
-    double cropWidth = width;
-    double cropHeight = width * aspect;
-    if (cropHeight > height) {
-        cropHeight = height;
-        cropWidth = height / aspect;
-    }
-    const double factor = std::clamp(std::isfinite(zoom) ? zoom : 1.0, 1.0, 2.5);
-    cropWidth /= factor;
-    cropHeight /= factor;
-    const double panX = std::clamp(std::isfinite(pan.x()) ? pan.x() : 0.0, -1.0, 1.0);
-    const double panY = std::clamp(std::isfinite(pan.y()) ? pan.y() : 0.0, -1.0, 1.0);
-    const double centreX = width / 2 + panX * (width - cropWidth) / 2;
-    const double centreY = height / 2 + panY * (height - cropHeight) / 2;
-    return QRectF(centreX - cropWidth / 2, centreY - cropHeight / 2, cropWidth, cropHeight);
 }
 
 double RecordingCameraRenderer::blurSigma(int targetWidth) {

@@ -3,7 +3,6 @@
 
 #include <QImage>
 #include <QPointF>
-#include <QRectF>
 #include <QSize>
 #include <functional>
 #include <memory>
@@ -72,11 +71,6 @@ public:
     Parameters parameters() const;
     bool isHolding() const;
 
-    // The largest rectangle of `aspect` (height over width) inside the source, divided by
-    // the zoom (clamped to 1...2.5), moved by the pan (each clamped to -1...1) times half
-    // the free space. In frame pixels with y counted up from the bottom (a positive pan
-    // moves up and right). Empty when the source or the aspect is not positive.
-    static QRectF cropRect(QSizeF source, double aspect, double zoom, QPointF pan);
     // The background blur for an image of that width.
     static double blurSigma(int targetWidth);
 
