@@ -12,7 +12,9 @@ class QVideoFrame;
 // (denied: no permission on the device node), or there is no such camera (unavailable).
 enum class CameraAccess { authorized, denied, unavailable };
 
-// One running capture of one camera; destroying it stops the camera.
+// One running capture of one camera. Destroying it stops the camera and waits until it
+// has stopped (a moment for a real camera): owners that must not wait destroy it on a
+// worker queue.
 class CameraCapture {
 public:
     virtual ~CameraCapture() = default;
@@ -38,7 +40,8 @@ public:
     virtual CameraAccess access(const QString& deviceID) const = 0;
     // Starts the camera with that id, or the first camera when the id is empty or names
     // no camera, asking for frames of about `resolution`. Frames and the failure come
-    // through the handlers until the capture is destroyed; none afterwards.
+    // through the handlers until the capture is destroyed; none afterwards. Call it on the
+    // main thread: it finds the camera among the system's media devices, which live there.
     virtual std::unique_ptr<CameraCapture> start(const QString& deviceID, QSize resolution,
                                                  FrameHandler onFrame, FailureHandler onFailure) = 0;
     // A new person segmenter for the frames of a capture (one per frame renderer).

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
-#include <QPointer>
 #include <QThread>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -18,6 +17,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace {
