@@ -23,3 +23,27 @@ QFuture<bool> CaptureDevices::prepareCameraAsync(std::shared_ptr<const CaptureDe
                                                  const QString& id) {
     return QtConcurrent::run([devices = std::move(devices), id] { return devices->prepareCamera(id); });
 }
+
+std::optional<CaptureDevice> CaptureDevices::chosenCamera(const QList<CaptureDevice>& cameras,
+                                                          const std::optional<QString>& storedID) {
+    if (cameras.isEmpty())
+        return std::nullopt;
+    if (storedID)
+        for (const CaptureDevice& camera : cameras)
+            if (camera.id == *storedID)
+                return camera;
+    return cameras.first();
+}
+
+bool CaptureDevices::prepareChosenCamera(const CaptureDevices& devices,
+                                         const std::optional<QString>& storedID) {
+    const std::optional<CaptureDevice> camera = chosenCamera(devices.cameras(), storedID);
+    return camera && devices.prepareCamera(camera->id);
+}
+
+QFuture<bool> CaptureDevices::prepareChosenCameraAsync(std::shared_ptr<const CaptureDevices> devices,
+                                                       std::optional<QString> storedID) {
+    return QtConcurrent::run([devices = std::move(devices), storedID = std::move(storedID)] {
+        return prepareChosenCamera(*devices, storedID);
+    });
+}

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QObject;
 
@@ -41,4 +42,14 @@ public:
                           std::function<void(const Lists&)> apply);
     // Runs prepareCamera on a worker thread.
     static QFuture<bool> prepareCameraAsync(std::shared_ptr<const CaptureDevices> devices, const QString& id);
+
+    // The camera a stored choice opens: the stored camera when it is listed, else the first
+    // one; none without cameras. A stored id never names anything unlisted.
+    static std::optional<CaptureDevice> chosenCamera(const QList<CaptureDevice>& cameras,
+                                                     const std::optional<QString>& storedID);
+    // Whether the chosen camera opens. Every place that asks whether the camera can be used
+    // asks this, so they all test the same device. Blocks like prepareCamera.
+    static bool prepareChosenCamera(const CaptureDevices& devices, const std::optional<QString>& storedID);
+    static QFuture<bool> prepareChosenCameraAsync(std::shared_ptr<const CaptureDevices> devices,
+                                                  std::optional<QString> storedID);
 };

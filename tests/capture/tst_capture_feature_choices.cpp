@@ -114,11 +114,15 @@ void TestCaptureFeatureChoices::devicesComeFromTheInstalledBackend() {
     QCOMPARE(AudioCaptureEngine::availableMicrophones(), microphones);
     QCOMPARE(RecordingCameraController::availableCameras(),
              (QList<CaptureDevice>{{"usb-Cam_1-video-index0", "HD Webcam"}}));
-    QVERIFY(RecordingCameraController::prepareCamera().result());
-    QVERIFY(!RecordingCameraController::prepareCamera("usb-Other").result());
+    // The chosen camera is asked: an unlisted id means the first camera.
+    QVERIFY(RecordingCameraController::prepareCamera(std::nullopt).result());
+    QVERIFY(RecordingCameraController::prepareCamera("usb-Other").result());
+    devices->setRefusingCameras({"usb-Cam_1-video-index0"});
+    QVERIFY(!RecordingCameraController::prepareCamera("usb-Cam_1-video-index0").result());
     devices->setCameras({});
-    QVERIFY(!RecordingCameraController::prepareCamera().result());
-    QCOMPARE(devices->preparedIds(), (QStringList{"", "usb-Other", ""}));
+    QVERIFY(!RecordingCameraController::prepareCamera(std::nullopt).result());
+    QCOMPARE(devices->preparedIds(),
+             (QStringList{"usb-Cam_1-video-index0", "usb-Cam_1-video-index0", "usb-Cam_1-video-index0"}));
 }
 
 QTEST_GUILESS_MAIN(TestCaptureFeatureChoices)

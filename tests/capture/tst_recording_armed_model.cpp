@@ -1,6 +1,6 @@
 // The armed recording bar's model: what it loads, what it stores, and the camera switch
 // with its answer from the camera.
-#include "platform/fake/FakePrivacyAccess.h"
+#include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "shared/recording/RecordingArmedModel.h"
 #include "shared/settings/SettingsStore.h"
@@ -11,14 +11,15 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(RecordingFormat)
+Q_DECLARE_METATYPE(QList<CaptureDevice>)
 
 namespace {
 
 const QString cameraKey = QStringLiteral("recordingCameraEnabled");
 
-// The camera answers as the test says; alert sounds are counted.
+// The cameras answer as the test says; alert sounds are counted.
 struct CameraFixture {
-    ScopedBackend<PrivacyAccess, FakePrivacyAccess> access;
+    ScopedBackend<CaptureDevices, FakeCaptureDevices> devices;
     InMemoryPreferencesStore defaults;
     int alerts = 0;
     QList<bool> reported;
@@ -132,19 +133,41 @@ void TestRecordingArmedModel::cameraSwitchKeepsOtherSettings() {
 }
 
 void TestRecordingArmedModel::cameraOn_data() {
+    QTest::addColumn<QList<CaptureDevice>>("cameras");
+    QTest::addColumn<QSet<QString>>("refusing");
+    QTest::addColumn<QString>("storedID");
     QTest::addColumn<bool>("answers");
-    QTest::addColumn<QList<bool>>("reported");
     QTest::addColumn<int>("alerts");
-    QTest::newRow("a camera answers") << true << QList<bool>{true} << 0;
-    QTest::newRow("no camera: alert and back off") << false << QList<bool>{false} << 1;
+    const QList<CaptureDevice> two{{"usb-A", "Webcam A"}, {"usb-B", "Webcam B"}};
+    QTest::newRow("a camera answers") << two << QSet<QString>{} << QString() << true << 0;
+    QTest::newRow("no camera: alert and back off")
+        << QList<CaptureDevice>{} << QSet<QString>{} << QString() << false << 1;
+    // The stored camera is the one asked, as the bubble would open it.
+    QTest::newRow("the chosen camera refuses")
+        << two << QSet<QString>{"usb-B"} << QStringLiteral("usb-B") << false << 1;
+    QTest::newRow("another camera refuses")
+        << two << QSet<QString>{"usb-A"} << QStringLiteral("usb-B") << true << 0;
+    // An unlisted stored id means the first camera.
+    QTest::newRow("unlisted id asks the first camera")
+        << two << QSet<QString>{"usb-A"} << QStringLiteral("usb-Gone") << false << 1;
 }
 
 void TestRecordingArmedModel::cameraOn() {
+    QFETCH(QList<CaptureDevice>, cameras);
+    QFETCH(QSet<QString>, refusing);
+    QFETCH(QString, storedID);
     QFETCH(bool, answers);
-    QFETCH(QList<bool>, reported);
     QFETCH(int, alerts);
+    const QList<bool> reported{answers};
     CameraFixture fixture;
-    fixture.access->camera = answers;
+    fixture.devices->setCameras(cameras);
+    fixture.devices->setRefusingCameras(refusing);
+    if (!storedID.isEmpty()) {
+        const SettingsStore store(fixture.defaults);
+        AppSettings settings = store.load();
+        settings.recordingCameraDeviceID = storedID;
+        store.save(settings);
+    }
     RecordingArmedModel model(fixture.defaults);
     fixture.watch(model);
     QSignalSpy switched(&model, &RecordingArmedModel::cameraChanged);
@@ -175,7 +198,6 @@ void TestRecordingArmedModel::cameraOffReportsAtOnce() {
 
 void TestRecordingArmedModel::cameraOffBeforeTheAnswer() {
     CameraFixture fixture;
-    fixture.access->camera = false;
     RecordingArmedModel model(fixture.defaults);
     fixture.watch(model);
     model.setCamera(true);

@@ -1,12 +1,12 @@
 #include "shared/recording/RecordingArmedModel.h"
 
+#include "platform/CaptureDevices.h"
+#include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
-#include "platform/PrivacyAccess.h"
 #include "shared/settings/SettingsStore.h"
 
 #include <QApplication>
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 RecordingArmedModel::RecordingArmedModel(PreferencesStore& defaults, QObject* parent)
     : QObject(parent), defaults_(defaults) {
@@ -44,14 +44,16 @@ void RecordingArmedModel::setCamera(bool on) {
             onCameraChanged(false);
         return;
     }
-    // Opening a camera device can take a moment; the answer comes back here.
-    PrivacyAccess& access = Platform::privacyAccess();
+    // Opening a camera device can take a moment; the answer comes back here. The camera
+    // asked is the one the bubble would open.
     auto* watcher = new QFutureWatcher<bool>(this);
     connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
         watcher->deleteLater();
         cameraAnswered(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([&access] { return access.hasAnsweringCamera(); }));
+    watcher->setFuture(
+        CaptureDevices::prepareChosenCameraAsync(Platform::services().backend<CaptureDevices>(),
+                                                 SettingsStore(defaults_).load().recordingCameraDeviceID));
 }
 
 void RecordingArmedModel::cameraAnswered(bool usable) {
