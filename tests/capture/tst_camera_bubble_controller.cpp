@@ -1,6 +1,7 @@
 // The camera bubble's controller offscreen, with a scripted camera and fake windows: when a
 // bubble shows, where, what the owner hears, the camera it opens and at which quality,
 // pausing, switching on and off, a camera that fails, and the armed preview's hand-off.
+#include "CameraBubbleTestSupport.h"
 #include "capture/overlays/RecordingCameraBubbleView.h"
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/overlays/RecordingCameraLayout.h"
@@ -17,6 +18,7 @@
 #include "shared/settings/AppSettings.h"
 #include "shared/settings/SettingsStore.h"
 
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -141,6 +143,17 @@ void TestCameraBubbleController::framesReachTheBubble() {
     const QColor centre = bubble.contentImage().pixelColor(80, 80);
     QVERIFY2(centre.red() > 170 && centre.green() < 100, qPrintable(centre.name()));
     QCOMPARE(controller->cameraSourceSize(), QSizeF(1280, 720));
+
+    // A picture a person can look at: camera-bubble-controller.png beside this program.
+    f.scheduler.advance(0.1);
+    const QImage first = bubble.contentImage();
+    QVERIFY(f.camera.deliver(FakeCameraSource::frameFromImage(cameraPicture(QSize(1280, 720)))));
+    QTRY_VERIFY(bubble.contentImage() != first);
+    QImage sheet(controller->panel()->size(), QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(236, 236, 236));
+    controller->panel()->render(&sheet, QPoint(), QRegion(), QWidget::DrawChildren);
+    QVERIFY(
+        sheet.save(QDir(QCoreApplication::applicationDirPath()).filePath("camera-bubble-controller.png")));
 }
 
 void TestCameraBubbleController::unusable_data() {

@@ -7,6 +7,7 @@
 #include "capture/coordinator/RegionCapturing.h"
 #include "capture/editor/AnnotationFileSaver.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
+#include "capture/overlays/RecordingCameraController.h"
 #include "capture/recording/RecordingController.h"
 #include "capture/recording/RecordingCountdown.h"
 #include "capture/screen/CaptureWarmer.h"
@@ -44,11 +45,19 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
           std::make_unique<SystemDisplayCapturer>(services.captureDisplays(), services.windowServer()))),
       regions_(RegionCapturing::over(*regionScreenshots_)),
       textRecognizer_(std::make_shared<TextRecognizer>()),
-      captureWarmer_(std::make_unique<CaptureWarmer>(services)) {}
+      captureWarmer_(std::make_unique<CaptureWarmer>(services)) {
+    // The camera bubble shown over an armed region.
+    RecordingCameraController::setArmedPreviewServices(
+        [&services] { return RecordingCameraController::Services::over(services); });
+}
 
 // Members end in reverse: the warmer and the region session first (a session still up
-// closes its overlays while the window server is there), the live settings last.
-FeatureControllers::~FeatureControllers() = default;
+// closes its overlays while the window server is there), the live settings last. An armed
+// camera bubble goes before them, while its services are there.
+FeatureControllers::~FeatureControllers() {
+    RecordingCameraController::endArmedPreview(true);
+    RecordingCameraController::setArmedPreviewServices({});
+}
 
 CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
     CaptureCoordinatorServices made;

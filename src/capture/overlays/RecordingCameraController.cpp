@@ -48,7 +48,10 @@ QString qualityName(std::optional<RecordingCameraQuality> quality) {
 } // namespace
 
 RecordingCameraController::Services RecordingCameraController::Services::platform() {
-    PlatformServices& services = Platform::services();
+    return over(Platform::services());
+}
+
+RecordingCameraController::Services RecordingCameraController::Services::over(PlatformServices& services) {
     return {services.preferencesStore(),
             services.screens(),
             services.panelWindows(),

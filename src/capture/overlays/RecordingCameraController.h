@@ -26,6 +26,7 @@ class CameraCapture;
 class CameraSource;
 class CaptureDevices;
 class PanelWindows;
+class PlatformServices;
 class PreferencesStore;
 class RecordingCameraRenderer;
 class Scheduler;
@@ -51,7 +52,8 @@ public:
         // The capture diagnostics log; ScreenshotDiagnostics by default.
         std::function<void(const QString&)> diagnostics;
 
-        // The installed platform's backends.
+        // The backends of a services object, and of the installed one.
+        static Services over(PlatformServices& services);
         static Services platform();
     };
 

@@ -5,8 +5,11 @@
 // What is checked is what the X server, the clipboard (read by xclip) and the session's
 // reports show, and the overlay's own state where only it can tell.
 #include "../CaptureContextTestSupport.h"
+#include "capture/overlays/RecordingCameraBubbleView.h"
+#include "capture/overlays/RecordingCameraController.h"
 #include "capture/screen/ElementDetector.h"
 #include "capture/screen/SystemDisplayCapturer.h"
+#include "capture/screenshot/ArmedRecordingPreviews.h"
 #include "capture/screenshot/FloatingBarContainer.h"
 #include "capture/screenshot/HintPanelState.h"
 #include "capture/screenshot/OverlayParts.h"
@@ -14,8 +17,13 @@
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "platform/Platform.h"
 #include "platform/PreferencesStore.h"
+#include "platform/Screens.h"
+#include "platform/fake/FakeCameraSource.h"
+#include "platform/fake/FakeCaptureDevices.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
+#include "shared/settings/AppSettings.h"
+#include "shared/settings/SettingsStore.h"
 #include "support/PrivateBus.h"
 #include "support/PrivateXServer.h"
 #include "support/ScopedOverrides.h"
@@ -25,7 +33,9 @@
 #include "support/XTestInput.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -708,6 +718,85 @@ private slots:
         QCOMPARE(reports.first().result, AnnotationResult::cancelled());
         QCOMPARE(clipboardText(), QStringLiteral("kept"));
         QCOMPARE(bells->count(), rung + 1);
+    }
+
+    // With the camera switched on, an armed region shows the camera bubble over the overlay:
+    // the camera's frames fill it, a drag near the region's middle snaps there, a wheel notch
+    // grows it (kept in the settings), a right click opens its menu, and the paused look
+    // dims the picture.
+    void cameraBubbleOverAnArmedRegion() {
+        ScopedBackend<CameraSource, FakeCameraSource> camera;
+        ScopedBackend<CaptureDevices, FakeCaptureDevices> devices;
+        devices->setCameras({{QStringLiteral("usb-Cam"), QStringLiteral("Webcam")}});
+        Platform::preferencesStore().setBool(QStringLiteral("recordingCameraEnabled"), true);
+        STEP(pressHotKey());
+        const QRect region(200, 150, 700, 500);
+        STEP(selectRegion(region));
+        input->chord({XTestInput::control}, 'r');
+        QTRY_COMPARE_WITH_TIMEOUT(view()->mode(), ScreenshotOverlayMode::record, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(ArmedRecordingPreviews::hasCameraPreview(), 5000);
+        RecordingCameraController& bubble = *RecordingCameraController::armedPreview();
+        QCOMPARE(bubble.panel()->level(), RecordingCameraLevels::arming);
+        const auto boxOf = [&] { return Platform::screens().toQt(*bubble.bubbleFrame()).toRect(); };
+        // 160 points for a 500-point side: bottom right, 16 points in.
+        QCOMPARE(boxOf(), QRect(region.right() + 1 - 16 - 180, region.bottom() + 1 - 16 - 180, 180, 180));
+        QTRY_VERIFY_WITH_TIMEOUT(probe->facts(xcb_window_t(bubble.panel()->winId())).viewable, 5000);
+
+        const QColor green(40, 170, 90);
+        const auto centrePixel = [&] {
+            return QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(boxOf().center());
+        };
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+                   std::abs(a.blue() - b.blue()) < 24;
+        };
+        QVERIFY(camera->deliver(
+            FakeCameraSource::frame(QVideoFrameFormat::Format_BGRA8888, QSize(1280, 720), green)));
+        QTRY_VERIFY_WITH_TIMEOUT(!bubble.panel()->bubble().isPlaceholderVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(near(centrePixel(), green), 5000);
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0)
+            .copy(region.adjusted(-20, -20, 20, 20))
+            .save(QDir(QCoreApplication::applicationDirPath())
+                      .filePath(QStringLiteral("camera-bubble-armed-x11.png")));
+
+        // Dropped 10 points past the region's middle: snapped to it.
+        const QRect before = boxOf();
+        const int middleX = region.x() + 16 + (700 - 32 - 180) / 2;
+        input->drag(before.center(), before.center() + QPoint(middleX - before.x() + 10, 0), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(boxOf().x(), middleX, 5000);
+        QTRY_COMPARE(RecordingCameraPreferences(Platform::preferencesStore()).position().x(), 0.5);
+
+        input->moveTo(boxOf().center());
+        input->wheel(1);
+        QTRY_COMPARE_WITH_TIMEOUT(bubble.options().size, 166.0, 5000);
+        QCOMPARE(SettingsStore(Platform::preferencesStore()).load().recordingCameraSize, 166);
+        QTRY_COMPARE(boxOf().size(), QSize(186, 186));
+
+        // The menu runs its own loop: it is looked at and closed from inside it.
+        bool sawMenu = false;
+        QTimer::singleShot(400, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            sawMenu = menu && menu->objectName() == QStringLiteral("recordingCameraMenu") &&
+                      ArmedRecordingPreviews::isCameraMenuOpen();
+            if (menu)
+                menu->close();
+        });
+        input->click(boxOf().center(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(sawMenu, 5000);
+        QTRY_VERIFY(!ArmedRecordingPreviews::isCameraMenuOpen());
+
+        QVERIFY(camera->deliver(
+            FakeCameraSource::frame(QVideoFrameFormat::Format_BGRA8888, QSize(1280, 720), green)));
+        QTRY_VERIFY_WITH_TIMEOUT(near(centrePixel(), green), 5000);
+        bubble.setPaused(true);
+        QCOMPARE(bubble.panel()->bubble().contentOpacity(), 0.55);
+        QTRY_VERIFY_WITH_TIMEOUT(centrePixel().green() < green.green() * 0.7, 5000);
+
+        input->tap(XTestInput::escape);
+        STEP(expectOneReport());
+        QVERIFY(!RecordingCameraController::armedPreview());
+        QTRY_COMPARE(camera->runningCaptures(), 0);
     }
 };
 
