@@ -41,13 +41,16 @@ struct Fixture {
     int windowChanges = 0;
 
     Fixture() { devices->setCameras(twoCameras); }
+    // Hidden panels go later; before the fakes they use.
+    ~Fixture() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     RecordingCameraController::Services services() {
         return {defaults,  screens,
                 windows,   windowServer,
                 scheduler, camera,
                 devices,   sound,
-                systemLog, [this](const QString& line) { diagnostics.append(line); }};
+                systemLog, [this](const QString& line) { diagnostics.append(line); },
+                {}};
     }
     std::unique_ptr<RecordingCameraController> make() {
         auto controller =
@@ -125,6 +128,12 @@ void TestCameraBubbleController::showsAtTheStoredPlaceAndOpensTheChosenCamera() 
     QCOMPARE(f.enabledChanges, 1);
     QCOMPARE(f.windowChanges, 1);
     QCOMPARE(f.camera.runningCaptures(), 1);
+
+    // The next controller starts with the cameras as last asked: its bubble shows at once.
+    auto next = f.make();
+    next->prepare(QRectF(100, 100, 800, 600), enabledOptions());
+    QVERIFY(next->isShowing());
+    QCOMPARE(f.camera.runningCaptures(), 2);
 }
 
 void TestCameraBubbleController::framesReachTheBubble() {

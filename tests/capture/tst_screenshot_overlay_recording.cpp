@@ -2,6 +2,7 @@
 // installed maker, the choices kept for the overlay's life, the start with its log line,
 // and the camera menu.
 #include "OverlayGesturesTestSupport.h"
+#include "capture/overlays/RecordingCameraController.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/FloatingBarContainer.h"
 #include "capture/screenshot/RecordingArmedBar.h"
@@ -53,7 +54,12 @@ struct ArmingFixture : GestureFixture {
             starts.append({r, w, f, pin});
         };
     }
-    ~ArmingFixture() { RecordingArmedBar::setFactory({}); }
+    ~ArmingFixture() {
+        RecordingArmedBar::setFactory({});
+        // A session's teardown ends the armed camera bubble, as this one does for its region.
+        RecordingCameraController::endArmedPreview(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // Lets the camera's answer come back from the thread pool.
     void settleWork() {
         for (int turn = 0; turn < 3; ++turn) {
@@ -211,9 +217,12 @@ private slots:
         QTest::addColumn<bool>("waiting");
         QTest::addColumn<int>("alerts");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("off, a camera answers") << false << true << true << true << 0 << 0;
-        QTest::newRow("off, access refused") << false << false << false << false << 1 << 0;
-        QTest::newRow("on, no bubble can be shown") << true << true << true << false << 0 << 1;
+        QTest::addColumn<QRectF>("selected");
+        QTest::newRow("off, a camera answers") << false << true << true << true << 0 << 0 << region;
+        QTest::newRow("off, access refused") << false << false << false << false << 1 << 0 << region;
+        // A camera answers, but the region has no room for the smallest bubble.
+        QTest::newRow("on, no bubble can be shown")
+            << true << true << true << false << 0 << 1 << QRectF(200, 250, 110, 90);
     }
 
     void cameraMenu() {
@@ -223,11 +232,13 @@ private slots:
         QFETCH(bool, waiting);
         QFETCH(int, alerts);
         QFETCH(int, beeps);
+        QFETCH(QRectF, selected);
         ArmingFixture f;
         int alerted = 0;
         RecordingArmedModel::alertSound = [&] { ++alerted; };
-        f.platform.privacyAccess->camera = answers;
-        f.view->completion().completeSelection(region, std::nullopt);
+        if (answers)
+            f.platform.captureDevices->setCameras({{QStringLiteral("usb-Cam"), QStringLiteral("Webcam")}});
+        f.view->completion().completeSelection(selected, std::nullopt);
         if (initiallyOn) {
             f.bar->model.setCamera(true);
             f.settleWork();

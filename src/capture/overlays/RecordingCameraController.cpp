@@ -7,12 +7,16 @@
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "platform/CameraSource.h"
 #include "platform/CaptureDevices.h"
+#include "platform/PanelWindows.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
+#include "platform/PreferencesStore.h"
 #include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/SerialQueue.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemSound.h"
+#include "platform/WindowServer.h"
 #include "shared/settings/AppSettings.h"
 
 #include <QApplication>
@@ -20,6 +24,7 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -52,16 +57,24 @@ RecordingCameraController::Services RecordingCameraController::Services::platfor
 }
 
 RecordingCameraController::Services RecordingCameraController::Services::over(PlatformServices& services) {
-    return {services.preferencesStore(),
-            services.screens(),
-            services.panelWindows(),
-            services.windowServer(),
-            services.scheduler(),
-            services.cameraSource(),
+    auto kept = std::make_shared<
+        std::tuple<std::shared_ptr<PreferencesStore>, std::shared_ptr<Screens>, std::shared_ptr<PanelWindows>,
+                   std::shared_ptr<WindowServer>, std::shared_ptr<Scheduler>, std::shared_ptr<CameraSource>,
+                   std::shared_ptr<SystemSound>, std::shared_ptr<SystemLog>>>(
+        services.backend<PreferencesStore>(), services.backend<Screens>(), services.backend<PanelWindows>(),
+        services.backend<WindowServer>(), services.backend<Scheduler>(), services.backend<CameraSource>(),
+        services.backend<SystemSound>(), services.backend<SystemLog>());
+    return {*std::get<0>(*kept),
+            *std::get<1>(*kept),
+            *std::get<2>(*kept),
+            *std::get<3>(*kept),
+            *std::get<4>(*kept),
+            *std::get<5>(*kept),
             services.backend<CaptureDevices>(),
-            services.systemSound(),
-            services.systemLog(),
-            {}};
+            *std::get<6>(*kept),
+            *std::get<7>(*kept),
+            {},
+            kept};
 }
 
 RecordingCameraController::RecordingCameraController(RecordingCameraPreferences preferences,
@@ -73,6 +86,16 @@ RecordingCameraController::RecordingCameraController(RecordingCameraPreferences 
       sessionQueue_(std::make_shared<SerialQueue>(QStringLiteral("app.tovra.recording.camera"))) {
     if (!services_.diagnostics)
         services_.diagnostics = [](const QString& line) { ScreenshotDiagnostics::log(line); };
+    // The cameras as last asked: a bubble switched on shows at once, and the fresh answer
+    // follows from the worker.
+    if (const std::optional<LastProbe>& last = lastProbe();
+        last && !last->devices.expired() && last->devices.lock() == services_.devices)
+        probe_ = last->probe;
+}
+
+std::optional<RecordingCameraController::LastProbe>& RecordingCameraController::lastProbe() {
+    static std::optional<LastProbe> last;
+    return last;
 }
 
 RecordingCameraController::~RecordingCameraController() {
@@ -93,11 +116,11 @@ double RecordingCameraController::wantedSide(const QRectF& region,
 }
 
 bool RecordingCameraController::isUsable(const QRectF& region, const RecordingCameraOptions& options) {
-    // The cameras' answer comes from a worker; until it is in, the bubble waits for it.
-    if (!probe_) {
+    // The cameras' answer comes from a worker; until one is in, the bubble waits for it.
+    if (!askedCameras_)
         askCameras();
+    if (!probe_)
         return false;
-    }
     const std::optional<CaptureDevice> camera =
         CaptureDevices::chosenCamera(probe_->cameras, options.deviceID);
     if (!camera || !probe_->answering.contains(camera->id))
@@ -111,6 +134,7 @@ void RecordingCameraController::askCameras() {
     if (probing_)
         return;
     probing_ = true;
+    askedCameras_ = true;
     auto* watcher = new QFutureWatcher<CameraProbe>(&receiver_);
     QObject::connect(watcher, &QFutureWatcher<CameraProbe>::finished, &receiver_, [this, watcher] {
         watcher->deleteLater();
@@ -129,6 +153,7 @@ void RecordingCameraController::askCameras() {
 void RecordingCameraController::cameraAnswered(const CameraProbe& probe) {
     probing_ = false;
     probe_ = probe;
+    lastProbe() = LastProbe{services_.devices, probe};
     // The owner asked before the answer came: the bubble shows now if it can, and
     // switching on knows whether a camera is there.
     reconfigure(regionRect_, options_, stage_);
@@ -281,8 +306,11 @@ void RecordingCameraController::hideBubble() {
     openedQuality_.reset();
     if (panel_) {
         panel_->orderOut();
-        // The view may be inside one of its own event handlers (a menu choice hides it).
-        panel_.release()->deleteLater();
+        // The view may be inside one of its own event handlers (a menu choice hides it), so
+        // the panel goes later, and the window services it uses stay until then.
+        RecordingCameraBubblePanel* panel = panel_.release();
+        QObject::connect(panel, &QObject::destroyed, [keep = services_.keepAlive] {});
+        panel->deleteLater();
     }
     overlayWindowID_.reset();
 }

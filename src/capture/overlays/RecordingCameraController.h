@@ -51,6 +51,9 @@ public:
         SystemLog& systemLog;
         // The capture diagnostics log; ScreenshotDiagnostics by default.
         std::function<void(const QString&)> diagnostics;
+        // Keeps the backends above alive: the armed preview is process-wide and may outlive
+        // the services object it was made from.
+        std::shared_ptr<const void> keepAlive;
 
         // The backends of a services object, and of the installed one.
         static Services over(PlatformServices& services);
@@ -148,6 +151,12 @@ private:
         QList<CaptureDevice> cameras;
         QSet<QString> answering;
     };
+    // The last answer of a devices object, for the next controller to start with.
+    struct LastProbe {
+        std::weak_ptr<const CaptureDevices> devices;
+        CameraProbe probe;
+    };
+    static std::optional<LastProbe>& lastProbe();
 
     bool isUsable(const QRectF& region, const RecordingCameraOptions& options);
     void askCameras();
@@ -184,6 +193,7 @@ private:
 
     std::optional<CameraProbe> probe_;
     bool probing_ = false;
+    bool askedCameras_ = false;
     // A prepare found the camera's answer missing: log once it is in, if still unusable.
     bool unavailableLogPending_ = false;
     // Each capture's number: a failure reported late by an earlier one is ignored.
