@@ -1,5 +1,7 @@
 #include "shared/recording/RecordingArmedModel.h"
 
+#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/PrivacyAccess.h"
 #include "shared/settings/SettingsStore.h"
@@ -44,14 +46,15 @@ void RecordingArmedModel::setCamera(bool on) {
             onCameraChanged(false);
         return;
     }
-    // Opening a camera device can take a moment; the answer comes back here.
-    PrivacyAccess& access = Platform::privacyAccess();
+    // Opening a camera device can take a moment; the answer comes back here. The check
+    // holds the backend: it may still be asking when the services that made it end.
+    std::shared_ptr<PrivacyAccess> access = Platform::services().backend<PrivacyAccess>();
     auto* watcher = new QFutureWatcher<bool>(this);
     connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
         watcher->deleteLater();
         cameraAnswered(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([&access] { return access.hasAnsweringCamera(); }));
+    watcher->setFuture(QtConcurrent::run([access] { return access->hasAnsweringCamera(); }));
 }
 
 void RecordingArmedModel::cameraAnswered(bool usable) {
