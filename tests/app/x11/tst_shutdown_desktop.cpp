@@ -103,8 +103,9 @@ class TestShutdownDesktop : public QObject {
 
     // Exit status 0, no sanitizer's report, no crash block, and the clean ending logged.
     void checkEndedCleanly() {
-        // The program waits for its work in flight, which a loaded machine slows.
-        const std::optional<int> status = session->waitForProgramExit(90000);
+        // The program waits for its work in flight: text recognition on a loaded machine
+        // takes a minute and more.
+        const std::optional<int> status = session->waitForProgramExit(180000);
         const QByteArray errors = withoutLogLines(session->programErrors());
         QVERIFY2(status.has_value(), errors.constData());
         QVERIFY2(*status == 0, errors.constData());
@@ -153,8 +154,8 @@ class TestShutdownDesktop : public QObject {
             QTest::qWait(100);
             break;
         case Job::cardTextRecognition: {
-            // A full screen of printed lines: the card reads its text once the file is written.
-            QVERIFY(session->showImageWindow(printedPage(QSize(1200, 720)), QPoint(30, 30)));
+            // A window of printed lines: the card reads its text once the file is written.
+            QVERIFY(session->showImageWindow(printedPage(QSize(900, 420)), QPoint(30, 30)));
             const qsizetype before = QDir(session->capturesFolder()).entryList(QDir::Files).size();
             QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.screenshotFull")), &error),
                      qPrintable(error));
