@@ -11,6 +11,7 @@
 #include "platform/FolderChooser.h"
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/GlobalPointerEvents.h"
+#include "platform/SecureInputFocus.h"
 #include "platform/GlobalPreferences.h"
 #include "platform/HotkeyRegistrar.h"
 #include "platform/ImageAnalyzerEngine.h"
@@ -165,6 +166,10 @@ GlobalKeyboardEvents& PlatformServices::globalKeyboardEvents() const {
 }
 GlobalPointerEvents& PlatformServices::globalPointerEvents() const {
     return *backend<GlobalPointerEvents>();
+}
+
+SecureInputFocus& PlatformServices::secureInputFocus() const {
+    return *backend<SecureInputFocus>();
 }
 PanelWindows& PlatformServices::panelWindows() const {
     return *backend<PanelWindows>();

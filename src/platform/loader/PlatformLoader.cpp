@@ -15,6 +15,7 @@
 #include "platform/fake/FakeFolderChooser.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPointerEvents.h"
+#include "platform/fake/FakeSecureInputFocus.h"
 #include "platform/fake/FakeGlobalPreferences.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "platform/fake/FakeLoginItem.h"
@@ -70,6 +71,7 @@
 #include "platform/linux/X11PanelWindows.h"
 #include "platform/linux/XInputGlobalKeyboardEvents.h"
 #include "platform/linux/XInputGlobalPointerEvents.h"
+#include "platform/linux/AtspiSecureInputFocus.h"
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbHotkeyRegistrar.h"
 #include "platform/linux/XcbSystemSound.h"
@@ -198,6 +200,8 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
         return std::make_unique<XInputGlobalPointerEvents>(x11 ? qgetenv("DISPLAY") : QByteArray(),
                                                            x11 ? QString() : reason);
     });
+    builder.make<SecureInputFocus>([] { return std::make_unique<AtspiSecureInputFocus>(); });
+    log.choice(QStringLiteral("password focus"), QStringLiteral("AT-SPI focus events"));
     builder.make<PanelWindows>([] { return std::make_unique<X11PanelWindows>(); });
     log.choice(QStringLiteral("floating panels"), QStringLiteral("Qt windows, X11 shapes and window states"));
     builder.make<WindowFocusGrab>([]() -> std::unique_ptr<WindowFocusGrab> {
@@ -270,6 +274,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.use<HotkeyRegistrar>(std::make_shared<FakeHotkeyRegistrar>());
     builder.use<GlobalKeyboardEvents>(std::make_shared<FakeGlobalKeyboardEvents>());
     builder.use<GlobalPointerEvents>(std::make_shared<FakeGlobalPointerEvents>());
+    builder.use<SecureInputFocus>(std::make_shared<FakeSecureInputFocus>());
     builder.use<PanelWindows>(std::make_shared<FakePanelWindows>());
     builder.use<WindowFocusGrab>(std::make_shared<FakeWindowFocusGrab>());
     builder.use<SystemSound>(std::make_shared<FakeSystemSound>());
