@@ -9,7 +9,13 @@
 // modifiers held, and for the wheel how far it turned.
 struct PointerEvent {
     // The classic event type numbers.
-    enum class Type { leftMouseDown = 1, rightMouseDown = 3, mouseMoved = 5, scrollWheel = 22, otherMouseDown = 25 };
+    enum class Type {
+        leftMouseDown = 1,
+        rightMouseDown = 3,
+        mouseMoved = 5,
+        scrollWheel = 22,
+        otherMouseDown = 25
+    };
 
     Type type = Type::mouseMoved;
     QPointF location;

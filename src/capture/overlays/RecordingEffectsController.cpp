@@ -7,6 +7,7 @@
 #include "capture/overlays/RecordingEffectsView.h"
 #include "capture/overlays/RecordingKeyDisplayTap.h"
 #include "platform/GlobalPointerEvents.h"
+#include "platform/PanelWindows.h"
 #include "platform/PreferencesStore.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"

@@ -58,7 +58,9 @@ void RecordingEffectsView::applyHighlight() {
 
 QRect RecordingEffectsView::haloBounds(const QPointF& center) const {
     const double r = haloDiameter / 2;
-    return QRectF(center.x() - r, center.y() - r, haloDiameter, haloDiameter).toAlignedRect().adjusted(-1, -1, 1, 1);
+    return QRectF(center.x() - r, center.y() - r, haloDiameter, haloDiameter)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
 }
 
 QRect RecordingEffectsView::ringBounds(const QPointF& center) const {

@@ -17,8 +17,8 @@ constexpr ModifierFlags changingModifiers{ModifierFlags::controlBit | ModifierFl
 
 // Keys shown by their name rather than by what they type.
 constexpr std::array<quint32, 26> namedKeys = {
-    36,  48,  49,  51,  117, 53,  123, 124, 126, 125, 115, 119, 116,
-    121, 122, 120, 99,  118, 96,  97,  98,  100, 101, 109, 103, 111,
+    36,  48,  49,  51, 117, 53, 123, 124, 126, 125, 115, 119, 116,
+    121, 122, 120, 99, 118, 96, 97,  98,  100, 101, 109, 103, 111,
 };
 
 bool isNamedKey(quint32 keyCode) {
@@ -75,8 +75,7 @@ std::optional<RecordingKeyDisplayTap::Combo> RecordingKeyDisplayTap::combo(const
         return std::nullopt;
     if (changed)
         return Combo{GlobalHotKey::displayName(event.keyCode, mask), false};
-    const QString typed =
-        event.characters.isEmpty() ? event.charactersIgnoringModifiers : event.characters;
+    const QString typed = event.characters.isEmpty() ? event.charactersIgnoringModifiers : event.characters;
     // Keys that type a control character (the keypad's Enter) go by their name.
     if (typed.front().category() == QChar::Other_Control)
         return Combo{GlobalHotKey::displayName(event.keyCode, mask), false};

@@ -5,8 +5,8 @@
 namespace {
 
 RecordingEffectsController::Services previewServices(PlatformServices& platform) {
-    return {platform.preferencesStore(), platform.screens(),          platform.panelWindows(),
-            platform.windowFocusGrab(),  platform.scheduler(),        platform.globalPointerEvents(),
+    return {platform.preferencesStore(),     platform.screens(),         platform.panelWindows(),
+            platform.windowFocusGrab(),      platform.scheduler(),       platform.globalPointerEvents(),
             platform.globalKeyboardEvents(), platform.secureInputFocus()};
 }
 

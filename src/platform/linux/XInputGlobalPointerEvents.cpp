@@ -389,8 +389,8 @@ void XInputGlobalPointerEvents::deliver(const Report& report) {
         return;
     // Events the program receives itself are the local monitors': the pointer over one of
     // its windows, a button of its own held (the pointer is then grabbed), or a pop-up up.
-    const bool press = report.type != PointerEvent::Type::mouseMoved &&
-                       report.type != PointerEvent::Type::scrollWheel;
+    const bool press =
+        report.type != PointerEvent::Type::mouseMoved && report.type != PointerEvent::Type::scrollWheel;
     if (!press && QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
     for (QWindow* window : QGuiApplication::allWindows()) {
