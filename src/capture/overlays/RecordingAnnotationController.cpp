@@ -40,7 +40,10 @@ RecordingAnnotationController::RecordingAnnotationController(const Services& ser
     : QObject(parent), services_(services), toolbarModel_(std::make_unique<LiveAnnotationToolbarModel>()) {}
 
 RecordingAnnotationController::~RecordingAnnotationController() {
+    // The window services may go right after the controller: the panel goes now.
+    const QPointer<KeyableOverlayPanel> panel = overlay_;
     close();
+    delete panel.data();
 }
 
 KeyableOverlayPanel* RecordingAnnotationController::overlay() const {
@@ -382,7 +385,8 @@ void RecordingAnnotationController::updateToolbar() {
         reference = *frame;
     else if (overlay_)
         reference = services_.screens.fromQt(QRectF(overlay_->geometry()));
-    toolbar_ = std::make_unique<RecordingAnnotationToolbar>(services_.windows, services_.screens, overlay_.data());
+    toolbar_ =
+        std::make_unique<RecordingAnnotationToolbar>(services_.windows, services_.screens, overlay_.data());
     const QPointer<RecordingAnnotationController> self(this);
     RecordingAnnotationToolbar::Actions actions;
     actions.onSelectTool = [self](LiveAnnotationTool tool) {

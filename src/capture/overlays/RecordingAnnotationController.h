@@ -85,7 +85,8 @@ public:
     std::function<void(int)> onToggleEffect;
 
     // LiveContextMenuHost.
-    std::optional<LiveContextMenuEnvironment> contextMenuEnvironment(LiveAnnotationCanvasView& canvas) override;
+    std::optional<LiveContextMenuEnvironment>
+    contextMenuEnvironment(LiveAnnotationCanvasView& canvas) override;
     void perform(const LiveContextMenuAction& action, LiveAnnotationCanvasView& canvas) override;
     void contextMenuDidClose(LiveAnnotationCanvasView& canvas) override;
 

@@ -43,7 +43,8 @@ protected:
 // A colour of the palette: a 14 pt disc, ringed in the accent colour while it is the one in use.
 class ColorSwatch final : public QWidget {
 public:
-    ColorSwatch(const RGBAColor& color, std::function<void()> action) : color_(color), action_(std::move(action)) {
+    ColorSwatch(const RGBAColor& color, std::function<void()> action)
+        : color_(color), action_(std::move(action)) {
         const int side = int(RecordingAnnotationToolbar::swatchDiameter) + 8;
         setFixedSize(side, side);
         setCursor(Qt::PointingHandCursor);
@@ -95,12 +96,12 @@ public:
         row->setContentsMargins(8, 5, 8, 5);
         row->setSpacing(int(RecordingAnnotationToolbar::itemSpacing));
         for (LiveAnnotationTool tool : LiveAnnotationTools::recordingTools()) {
-            auto* button = new BarButton(buttonOptions(LiveAnnotationTools::symbol(tool),
-                                                       RecordingAnnotationToolbar::toolCaption(tool),
-                                                       [this, tool] {
-                                                           if (actions_.onSelectTool)
-                                                               actions_.onSelectTool(tool);
-                                                       }));
+            auto* button =
+                new BarButton(buttonOptions(LiveAnnotationTools::symbol(tool),
+                                            RecordingAnnotationToolbar::toolCaption(tool), [this, tool] {
+                                                if (actions_.onSelectTool)
+                                                    actions_.onSelectTool(tool);
+                                            }));
             button->setObjectName(QStringLiteral("tool.") + LiveAnnotationTools::titleKey(tool));
             if (tool == LiveAnnotationTool::eraser)
                 button->installEventFilter(this);
@@ -214,7 +215,9 @@ RecordingAnnotationToolbar::RecordingAnnotationToolbar(PanelWindows& windows, co
     : windows_(windows), screens_(screens), owner_(owner) {}
 
 RecordingAnnotationToolbar::~RecordingAnnotationToolbar() {
+    const QPointer<QWidget> panel = panel_;
     close();
+    delete panel.data();
 }
 
 QString RecordingAnnotationToolbar::toolCaption(LiveAnnotationTool tool) {

@@ -126,7 +126,10 @@ RecordingEffectsController::RecordingEffectsController(const Services& services,
     : QObject(parent), services_(services) {}
 
 RecordingEffectsController::~RecordingEffectsController() {
+    // The window services may go right after the controller: the panel goes now.
+    const QPointer<KeyableOverlayPanel> panel = overlay_;
     close();
+    delete panel.data();
 }
 
 KeyableOverlayPanel* RecordingEffectsController::overlay() const {
@@ -441,6 +444,5 @@ void RecordingEffectsController::endArmedPreview() {
         return;
     RecordingEffectsController* ending = preview;
     preview = nullptr;
-    ending->close();
-    ending->deleteLater();
+    delete ending;
 }

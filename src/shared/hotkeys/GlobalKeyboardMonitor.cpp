@@ -10,7 +10,8 @@ std::unique_ptr<KeyboardMonitorToken> GlobalKeyboardMonitor::install(quint64 mas
     return Platform::globalKeyboardEvents().addMonitor(mask, std::move(handler));
 }
 
-std::unique_ptr<KeyboardMonitorToken> GlobalKeyboardMonitor::install(GlobalKeyboardEvents& events, quint64 mask,
+std::unique_ptr<KeyboardMonitorToken> GlobalKeyboardMonitor::install(GlobalKeyboardEvents& events,
+                                                                     quint64 mask,
                                                                      GlobalKeyboardEvents::Handler handler) {
     if (!BuildTarget::current().globalKeyboardMonitoringEnabled())
         return nullptr;

@@ -42,7 +42,8 @@ KeyboardMonitorSet::KeyboardMonitorSet(GlobalKeyboardEvents& events, Handlers ha
                                                           flags(event);
                                                   });
     flagsLocal_ = LocalKeyboardMonitor::install(
-        KeyboardEventMask::flagsChanged, [flags, source](const KeyboardEvent& event) -> std::optional<KeyboardEvent> {
+        KeyboardEventMask::flagsChanged,
+        [flags, source](const KeyboardEvent& event) -> std::optional<KeyboardEvent> {
             // The toolkit's events know nothing of Caps Lock: the server does.
             KeyboardEvent withLock = event;
             if (source->currentModifierFlags().contains(ModifierFlags::capsLock()))
@@ -50,11 +51,12 @@ KeyboardMonitorSet::KeyboardMonitorSet(GlobalKeyboardEvents& events, Handlers ha
             flags(withLock);
             return event;
         });
-    keyGlobal_ = GlobalKeyboardMonitor::install(events, KeyboardEventMask::keyDown, [key](const KeyboardEvent& event) {
-        // Cannot be swallowed: the focused program gets the key as well.
-        if (!ownWindowHasFocus())
-            key(event);
-    });
+    keyGlobal_ =
+        GlobalKeyboardMonitor::install(events, KeyboardEventMask::keyDown, [key](const KeyboardEvent& event) {
+            // Cannot be swallowed: the focused program gets the key as well.
+            if (!ownWindowHasFocus())
+                key(event);
+        });
     keyLocal_ = LocalKeyboardMonitor::install(
         KeyboardEventMask::keyDown, [key](const KeyboardEvent& event) -> std::optional<KeyboardEvent> {
             if (key(event))
