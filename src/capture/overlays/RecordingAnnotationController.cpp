@@ -114,6 +114,10 @@ void RecordingAnnotationController::applyInteractivity() {
     if (!interactive) {
         canvas_->endStroke();
         canvas_->unsetCursor();
+        // Holding the keyboard here comes with a grab of the pointer: clicks would never
+        // reach the programs below again.
+        if (overlay_->isKey())
+            overlay_->resignKeyWithoutHiding();
     }
 }
 
@@ -194,8 +198,6 @@ bool RecordingAnnotationController::handleKeyDown(const KeyboardEvent& event) {
     LiveAnnotationCanvasView& canvas = *canvas_;
     const ModifierFlags d = deviceIndependent(event.modifierFlags);
     const bool shift = d.contains(ModifierFlags::shift());
-    const bool command = d.contains(ModifierFlags::command());
-    const QString c = event.charactersIgnoringModifiers.toLower();
 
     if (event.keyCode == tabKey) {
         if (mode_ == Mode::off)
@@ -210,8 +212,11 @@ bool RecordingAnnotationController::handleKeyDown(const KeyboardEvent& event) {
             setMode(Mode::off);
         return true;
     }
+    // With drawing off every key of the desktop stops here.
     if (mode_ == Mode::off)
         return false;
+    const bool command = d.contains(ModifierFlags::command());
+    const QString c = event.charactersIgnoringModifiers.toLower();
     if (c == u"z" && d == ModifierFlags::command()) {
         canvas.undo();
         return true;

@@ -18,6 +18,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 
 namespace {
@@ -260,16 +261,22 @@ void RecordingAnnotationToolbar::show(LiveAnnotationToolbarModel& model, const Q
     if (panel_)
         return;
     auto* bar = new AnnotationToolbarBar(model, std::move(actions));
-    bar->setAttribute(Qt::WA_TranslucentBackground);
-    windows_.prepare(*bar, PanelRole::attached);
+    // Unmanaged like the drawing overlay it belongs to, so that it stays in front of it and
+    // of the programs below; it never takes the keyboard.
+    windows_.prepare(*bar, PanelRole::overlay);
+    windows_.setAcceptsFocus(*bar, false);
     // The toolbar stays out of our own recordings unless the user lets our windows be seen.
     CaptureChromeRegistry::shared().add(bar);
     if (owner_)
         windows_.attach(*bar, owner_);
     bar->adjustSize();
     panel_ = bar;
-    if (!FloatingPanel::translucencyAvailable())
-        FloatingPanel::shapeOpaque(bar, cornerRadius);
+    // Without a compositing manager the window is cut to its rounded shape.
+    if (!windows_.isCompositing()) {
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(bar->rect()), cornerRadius, cornerRadius);
+        windows_.setShape(*bar, QRegion(outline.toFillPolygon().toPolygon()), std::nullopt);
+    }
     moveTo(placement(bar->size(), reference, screens_));
     windows_.showInFront(*bar);
 }

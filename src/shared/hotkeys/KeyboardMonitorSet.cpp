@@ -7,9 +7,17 @@
 #include <QGuiApplication>
 
 struct KeyboardMonitorSet::State {
+    // One event as both sources tell it: the server's time stamp (milliseconds) and the key.
+    struct Seen {
+        double timestamp = -1;
+        quint32 keyCode = 0;
+        bool matches(const KeyboardEvent& event) const {
+            return event.timestamp == timestamp && event.keyCode == keyCode;
+        }
+    };
     Handlers handlers;
-    double lastFlagsTimestamp = -1;
-    double lastKeyTimestamp = -1;
+    Seen lastFlags;
+    Seen lastKey;
     bool alive = true;
 };
 
@@ -22,17 +30,17 @@ KeyboardMonitorSet::KeyboardMonitorSet(GlobalKeyboardEvents& events, Handlers ha
     // Each modifier event once, whichever monitor tells it first.
     auto flags = [weak](const KeyboardEvent& event) {
         const auto state = weak.lock();
-        if (!state || !state->alive || event.timestamp == state->lastFlagsTimestamp)
+        if (!state || !state->alive || state->lastFlags.matches(event))
             return;
-        state->lastFlagsTimestamp = event.timestamp;
+        state->lastFlags = {event.timestamp, event.keyCode};
         if (state->handlers.flagsChanged)
             state->handlers.flagsChanged(event);
     };
     auto key = [weak](const KeyboardEvent& event) {
         const auto state = weak.lock();
-        if (!state || !state->alive || event.timestamp == state->lastKeyTimestamp)
+        if (!state || !state->alive || state->lastKey.matches(event))
             return false;
-        state->lastKeyTimestamp = event.timestamp;
+        state->lastKey = {event.timestamp, event.keyCode};
         return state->handlers.keyDown && state->handlers.keyDown(event);
     };
 

@@ -3,7 +3,7 @@
 // a recording): modifier changes and key presses, each from the desktop and from our own
 // windows. The desktop's raw events also report what is typed into our windows; while one
 // of ours holds the keyboard they are left to the local monitors, and an event that still
-// reaches both is handled once (same time stamp). Modifier events carry the server's Caps
+// reaches both is handled once (same time stamp and key). Modifier events carry the server's Caps
 // Lock. Global monitors cannot swallow: a key they handle still reaches the focused program.
 #include "platform/KeyboardEvent.h"
 

@@ -5,6 +5,7 @@
 // program shows HELLO in the key display.
 #include "OtherProgram.h"
 #include "capture/live/KeyableOverlayPanel.h"
+#include "capture/live/LiveAnnotationToolbarModel.h"
 #include "capture/overlays/RecordingAnnotationController.h"
 #include "capture/overlays/RecordingAnnotationToolbar.h"
 #include "capture/overlays/RecordingEffectsController.h"
@@ -33,6 +34,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <X11/keysym.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -78,7 +80,8 @@ class TestRecordingOverlaysX11 : public QObject {
     std::unique_ptr<RecordingAnnotationController> drawing() {
         auto controller = std::make_unique<RecordingAnnotationController>(
             RecordingAnnotationController::Services{screens, *windows, *focus, scheduler, *keys, clipboard});
-        controller->drawModifier = ModifierFlags::command();
+        // Alt: a Ctrl-press on the ink selects rather than draws.
+        controller->drawModifier = ModifierFlags::option();
         controller->prepare(region);
         if (!QTest::qWaitFor(
                 [&] { return probe.facts(xcb_window_t(controller->overlay()->winId())).viewable; }))
@@ -124,7 +127,7 @@ private slots:
         manager.reset();
     }
 
-    // Holding Ctrl draws over the region; releasing it lets a click through to the program.
+    // Holding Alt draws over the region; releasing it lets a click through to the program.
     void holdingTheModifierDraws() {
         OtherProgram other(QRect(0, 0, 800, 600));
         auto controller = drawing();
@@ -132,7 +135,10 @@ private slots:
         QVERIFY(controller->hasMonitors());
         const QPoint inside = regionQt.topLeft() + QPoint(200, 150);
         input.moveTo(inside);
-        input.key(XK_Control_L, true);
+        input.key(XK_Alt_L, true);
+        // Released however the test ends: a key left down would spoil the tests after it.
+        const std::unique_ptr<void, std::function<void(void*)>> release(
+            this, [this](void*) { input.key(XK_Alt_L, false); });
         QVERIFY(settle([&] { return controller->mode() == RecordingAnnotationController::Mode::transient; }));
         QVERIFY(settle([&] { return !controller->overlay()->ignoresMouseEvents(); }));
         input.drag(regionQt.topLeft() + QPoint(60, 60), regionQt.topLeft() + QPoint(220, 140));
@@ -140,7 +146,7 @@ private slots:
         other.poll();
         QCOMPARE(other.presses, 0);
         saveScreen(probe, QStringLiteral("x11-drawing"));
-        input.key(XK_Control_L, false);
+        input.key(XK_Alt_L, false);
         QVERIFY(settle([&] { return controller->mode() == RecordingAnnotationController::Mode::off; }));
         input.click(inside);
         input.sync();
@@ -158,6 +164,8 @@ private slots:
         input.tap('a');
         QVERIFY(settle([&] { return controller->toolbarModel().tool() == LiveAnnotationTool::arrow; }));
         QVERIFY(other.waitForKeys(1));
+        // Remembered once it has stayed selected 0.3 s.
+        QTest::qWait(400);
         input.drag(regionQt.topLeft() + QPoint(60, 60), regionQt.topLeft() + QPoint(220, 140));
         QVERIFY(settle([&] { return controller->hasStrokes(); }));
         QWidget* panel = controller->toolbar()->panel();
@@ -167,6 +175,8 @@ private slots:
         QVERIFY(eraser);
         const QPoint at = eraser->mapToGlobal(eraser->rect().center());
         input.moveTo(at);
+        saveScreen(probe, QStringLiteral("x11-toolbar"));
+        QTRY_COMPARE(probe.windowUnderPointer(), xcb_window_t(panel->winId()));
         input.doubleClick(at);
         QVERIFY(settle([&] { return !controller->hasStrokes(); }));
         QCOMPARE(controller->toolbarModel().tool(), LiveAnnotationTool::arrow);
