@@ -93,6 +93,13 @@ public:
     AnnotationToolbarBar(LiveAnnotationToolbarModel& model, RecordingAnnotationToolbar::Actions actions)
         : model_(&model), actions_(std::move(actions)) {
         setObjectName(QStringLiteral("recordingAnnotationToolbar"));
+        // Light glyphs on the dark glass of the recording chrome, whatever the desktop's theme.
+        const PanelTheme dark{true, PanelTheme::of(this).accentColor};
+        PanelTheme::write(this, dark);
+        QPalette colors = palette();
+        colors.setColor(QPalette::WindowText, dark.fgPrimary());
+        colors.setColor(QPalette::Highlight, dark.accent());
+        setPalette(colors);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 5, 8, 5);
         row->setSpacing(int(RecordingAnnotationToolbar::itemSpacing));

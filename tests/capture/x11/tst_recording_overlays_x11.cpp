@@ -145,6 +145,8 @@ private slots:
         QVERIFY(settle([&] { return controller->hasStrokes(); }));
         other.poll();
         QCOMPARE(other.presses, 0);
+        // The compositing manager shows the new ink a moment later.
+        QTest::qWait(300);
         saveScreen(probe, QStringLiteral("x11-drawing"));
         input.key(XK_Alt_L, false);
         QVERIFY(settle([&] { return controller->mode() == RecordingAnnotationController::Mode::off; }));
@@ -175,6 +177,7 @@ private slots:
         QVERIFY(eraser);
         const QPoint at = eraser->mapToGlobal(eraser->rect().center());
         input.moveTo(at);
+        QTest::qWait(300);
         saveScreen(probe, QStringLiteral("x11-toolbar"));
         QTRY_COMPARE(probe.windowUnderPointer(), xcb_window_t(panel->winId()));
         input.doubleClick(at);
