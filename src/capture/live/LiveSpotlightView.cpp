@@ -77,14 +77,24 @@ void LiveSpotlightView::paintEvent(QPaintEvent* event) {
     if (!washVisible_ || !translucent_)
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRegion(event->region());
-    QPainterPath veil;
-    veil.setFillRule(Qt::OddEvenFill);
-    veil.addRect(QRectF(rect()));
-    if (hole_)
-        veil.addEllipse(*hole_, radius_, radius_);
     QColor black(0, 0, 0);
     black.setAlphaF(float(washAlpha));
+    // Away from the hole the veil is plain rectangles; only the hole's square needs the
+    // anti-aliased path, so a repaint costs what it covers, not the whole screen.
+    const QRect square = holeBounds();
+    QRegion plain = event->region();
+    if (!square.isEmpty())
+        plain -= square;
+    for (const QRect& area : plain)
+        painter.fillRect(area, black);
+    const QRegion around = event->region().intersected(square);
+    if (!hole_ || around.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRegion(around);
+    QPainterPath veil;
+    veil.setFillRule(Qt::OddEvenFill);
+    veil.addRect(QRectF(square));
+    veil.addEllipse(*hole_, radius_, radius_);
     painter.fillPath(veil, black);
 }
