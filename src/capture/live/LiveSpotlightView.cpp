@@ -90,11 +90,28 @@ void LiveSpotlightView::paintEvent(QPaintEvent* event) {
     const QRegion around = event->region().intersected(square);
     if (!hole_ || around.isEmpty())
         return;
-    painter.setRenderHint(QPainter::Antialiasing);
+    const QImage& tile = holeTile();
     painter.setClipRegion(around);
+    painter.drawImage(square.topLeft(), tile);
+}
+
+const QImage& LiveSpotlightView::holeTile() {
+    const QRect square = holeBounds();
+    const QPointF offset = *hole_ - QPointF(square.topLeft());
+    if (holeTile_.size() == square.size() && tileRadius_ == radius_ && tileOffset_ == offset)
+        return holeTile_;
+    holeTile_ = QImage(square.size(), QImage::Format_ARGB32_Premultiplied);
+    holeTile_.fill(Qt::transparent);
+    QPainter painter(&holeTile_);
+    painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath veil;
     veil.setFillRule(Qt::OddEvenFill);
-    veil.addRect(QRectF(square));
-    veil.addEllipse(*hole_, radius_, radius_);
+    veil.addRect(QRectF(QPointF(), QSizeF(square.size())));
+    veil.addEllipse(offset, radius_, radius_);
+    QColor black(0, 0, 0);
+    black.setAlphaF(float(washAlpha));
     painter.fillPath(veil, black);
+    tileRadius_ = radius_;
+    tileOffset_ = offset;
+    return holeTile_;
 }
