@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     {
         SingleSurfacePresentation presentation({services.preferencesStore(), services.screens(),
                                                 services.panelWindows(), services.windowFocusGrab(),
-                                                services.scheduler()});
+                                                services.scheduler(), services.generalClipboard()});
         presentation.start(true);
         const Clock::time_point shown = Clock::now();
         while (Clock::now() - shown < std::chrono::milliseconds(500))

@@ -3,6 +3,7 @@
 #include "platform/AccessibilityTree.h"
 #include "platform/ActivationPolicy.h"
 #include "platform/ApplicationIcons.h"
+#include "platform/CameraSource.h"
 #include "platform/CaptureDevices.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/Clipboard.h"
@@ -141,6 +142,9 @@ PrivacyAccess& PlatformServices::privacyAccess() const {
 
 CaptureDevices& PlatformServices::captureDevices() const {
     return *backend<CaptureDevices>();
+}
+CameraSource& PlatformServices::cameraSource() const {
+    return *backend<CameraSource>();
 }
 
 FolderChooser& PlatformServices::folderChooser() const {

@@ -12,6 +12,7 @@
 #include <memory>
 
 // The facility interfaces are declared by platform/Platform.h.
+class CameraSource;
 class GlobalPointerEvents;
 class SecureInputFocus;
 class PanelWindows;
@@ -83,6 +84,8 @@ public:
     PrivacyAccess& privacyAccess() const;
     // Blocking device lists: read them through CaptureDevices::readLists on the main thread.
     CaptureDevices& captureDevices() const;
+    // Camera frames; ids are those of captureDevices().cameras().
+    CameraSource& cameraSource() const;
     FolderChooser& folderChooser() const;
     // A new software-update framework; none where the system has none (Linux).
     std::unique_ptr<SoftwareUpdateFramework> makeSoftwareUpdateFramework() const;

@@ -16,6 +16,9 @@ namespace {
 // Virtual key codes of the ANSI layout.
 constexpr quint32 keyA = 0;
 constexpr quint32 keyZ = 6;
+constexpr quint32 keyX = 7;
+constexpr quint32 keyC = 8;
+constexpr quint32 keyV = 9;
 constexpr quint32 backspaceKey = 51;
 constexpr quint32 forwardDeleteKey = 117;
 constexpr quint32 leftArrowKey = 123;
@@ -271,11 +274,22 @@ bool SingleSurfacePresentation::handleKeyDown(const KeyboardEvent& event) {
             canvas.undo();
             return true;
         }
-        if (event.keyCode == keyA) {
+        switch (event.keyCode) {
+        case keyA:
             canvas.selectAllElements();
             return true;
+        case keyC:
+            canvas.copySelection(services_.clipboard);
+            return true;
+        case keyX:
+            canvas.cutSelection(services_.clipboard);
+            return true;
+        case keyV:
+            canvas.pasteClipboard(services_.clipboard);
+            return true;
+        default:
+            return false;
         }
-        return false;
     }
     if (held == (ModifierFlags::command() | ModifierFlags::shift()) && event.keyCode == keyZ) {
         canvas.redo();

@@ -3,7 +3,7 @@
 // board, a spotlight and a live ink canvas, laid out and filled from the presentation
 // preferences. It draws (annotate) or lets the pointer through to the programs below
 // (pass-through), answers the canvas's context menu, and while its panel holds the keyboard
-// it gives the canvas its tool keys and editing commands.
+// it gives the canvas its tool keys and editing commands, copy, cut and paste included.
 #include "capture/live/LiveContextMenuHost.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Scheduler.h"
@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <memory>
 
+class Clipboard;
 class KeyableOverlayPanel;
 class KeyboardMonitorToken;
 class LiveAnnotationCanvasView;
@@ -34,6 +35,9 @@ public:
         PanelWindows& windows;
         WindowFocusGrab& focus;
         Scheduler& scheduler;
+        // Copy, cut and paste of ink go by the element clipboard; this one's change count
+        // tells a paste whether something newer was copied since.
+        Clipboard& clipboard;
     };
 
     // Type size of new text and badges on the live screen, larger than the canvas's default

@@ -197,7 +197,8 @@ public:
     void fill(CaptureCoordinatorServices& services) {
         if (!services.makeCountdown)
             services.makeCountdown = [](int seconds) {
-                return std::make_unique<RecordingCountdown>(Platform::scheduler(), seconds);
+                return std::make_unique<RecordingCountdown>(Platform::scheduler(), Platform::screens(),
+                                                            Platform::windowServer(), seconds);
             };
         if (!services.saveFile)
             services.saveFile = [](const QByteArray&) { events << "save panel"; };

@@ -697,7 +697,7 @@ private slots:
     // The stand-in countdown: once a second, completing once; cancelled or destroyed, never.
     void countdownCompletesOnce() {
         int completions = 0;
-        RecordingCountdown countdown(Platform::scheduler(), 2);
+        RecordingCountdown countdown(Platform::scheduler(), Platform::screens(), Platform::windowServer(), 2);
         countdown.run(QRectF(0, 0, 10, 10), [&] { ++completions; });
         platform->scheduler->advance(1);
         QCOMPARE(countdown.remaining(), 1);
@@ -707,12 +707,15 @@ private slots:
         countdown.run(QRectF(), [&] { ++completions; });
         countdown.cancel();
         {
-            RecordingCountdown dropped(Platform::scheduler(), 1);
+            RecordingCountdown dropped(Platform::scheduler(), Platform::screens(), Platform::windowServer(),
+                                       1);
             dropped.run(QRectF(), [&] { ++completions; });
         }
         platform->scheduler->advance(5);
         QCOMPARE(completions, 1);
-        QCOMPARE(RecordingCountdown(Platform::scheduler(), 0).seconds(), 1);
+        QCOMPARE(RecordingCountdown(Platform::scheduler(), Platform::screens(), Platform::windowServer(), 0)
+                     .seconds(),
+                 1);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "capture/live/LiveBackdropView.h"
 #include "capture/live/LiveSpotlightView.h"
 #include "platform/WindowServer.h"
+#include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
@@ -33,7 +34,8 @@ struct PresentationFixture {
     FakePanelWindows windows;
     FakeWindowFocusGrab focus;
     ManualScheduler clock;
-    SingleSurfacePresentation presentation{{defaults, screens, windows, focus, clock}};
+    FakeClipboard clipboard;
+    SingleSurfacePresentation presentation{{defaults, screens, windows, focus, clock, clipboard}};
     int stateChanges = 0;
 
     PresentationFixture() {
@@ -266,7 +268,7 @@ private slots:
         QVERIFY(!asked);
     }
 
-    // While the panel holds the keyboard: tool keys, Ctrl+Z, Ctrl+Shift+Z, Ctrl+A, Delete and
+    // While the panel holds the keyboard: tool keys, Ctrl+Z, Ctrl+Shift+Z, Ctrl+A, Ctrl+C/X/V, Delete and
     // the arrows (10 with Shift) act on the canvas; before it is keyed they pass.
     void keysWhileKeyed() {
         PresentationFixture f;
@@ -291,6 +293,22 @@ private slots:
         f.key(Qt::Key_Left, Qt::ShiftModifier);
         f.key(Qt::Key_Up);
         QCOMPARE(ElementBounds::visualBox(f.elements().first()), before.translated(-9, 9));
+
+        // Ctrl+C and Ctrl+V: a copy 16 right and down, selected; Ctrl+X takes it away and
+        // Ctrl+V brings it back a step further on.
+        f.key(Qt::Key_C, Qt::ControlModifier);
+        f.key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.elements().size(), 4);
+        QCOMPARE(ElementBounds::visualBox(f.elements()[2]), before.translated(7, 25));
+        const QList<QUuid> selected = f.canvas().allSelectedIDs();
+        QCOMPARE(QSet<QUuid>(selected.begin(), selected.end()),
+                 (QSet<QUuid>{f.elements()[2].id, f.elements()[3].id}));
+        f.key(Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(f.elements().size(), 2);
+        f.key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.elements().size(), 4);
+        QCOMPARE(ElementBounds::visualBox(f.elements()[2]), before.translated(23, 41));
+        f.key(Qt::Key_A, Qt::ControlModifier);
         f.key(Qt::Key_Delete);
         QVERIFY(f.elements().isEmpty());
 

@@ -2,12 +2,14 @@
 // A platform made only of fakes, for tests that drive every backend. Swap a member for
 // a scripted fake first, then install (or build) the services and construct the code
 // under test; the fakes stay reachable through the members.
+#include "platform/CameraSource.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/SoftwareUpdateFramework.h"
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
+#include "platform/fake/FakeCameraSource.h"
 #include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeClipboard.h"
@@ -70,6 +72,7 @@ public:
         std::make_shared<FakeRunningApplications>();
     std::shared_ptr<FakePrivacyAccess> privacyAccess = std::make_shared<FakePrivacyAccess>();
     std::shared_ptr<FakeCaptureDevices> captureDevices = std::make_shared<FakeCaptureDevices>();
+    std::shared_ptr<FakeCameraSource> cameraSource = std::make_shared<FakeCameraSource>();
     std::shared_ptr<FakeCaptureDisplays> captureDisplays = std::make_shared<FakeCaptureDisplays>();
     std::shared_ptr<FakeWindowServer> windowServer = std::make_shared<FakeWindowServer>();
     std::shared_ptr<FakeAccessibilityTree> accessibilityTree = std::make_shared<FakeAccessibilityTree>();
@@ -121,6 +124,7 @@ public:
             .use<RunningApplications>(runningApplications)
             .use<PrivacyAccess>(privacyAccess)
             .use<CaptureDevices>(captureDevices)
+            .use<CameraSource>(cameraSource)
             .use<CaptureDisplays>(captureDisplays)
             .use<WindowServer>(windowServer)
             .use<AccessibilityTree>(accessibilityTree)

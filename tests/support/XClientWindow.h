@@ -1,8 +1,10 @@
 #pragma once
 // Another program's window, as plain as X allows: a managed top-level window of one colour,
-// on a connection of the test's own, that counts the button presses the server hands it.
+// or of a picture, on a connection of the test's own, that counts the button and key presses
+// the server hands it.
 // Tests put it below the program's windows to see whether a click reaches it, focus it by
 // clicking it, and close it to see where the focus goes next.
+#include <QImage>
 #include <QRect>
 #include <QTest>
 #include <cstdlib>
@@ -17,31 +19,29 @@ public:
             return;
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         root_ = screen->root;
-        window_ = xcb_generate_id(connection_);
-        const quint32 values[] = {rgb, XCB_EVENT_MASK_BUTTON_PRESS};
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, qint16(rect.x()),
-                          qint16(rect.y()), quint16(rect.width()), quint16(rect.height()), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-        // WM_NORMAL_HINTS: user position, program size; WM_HINTS: takes the keyboard.
-        quint32 sizeHints[18] = {};
-        sizeHints[0] = 1 | 8;
-        sizeHints[1] = quint32(rect.x());
-        sizeHints[2] = quint32(rect.y());
-        sizeHints[3] = quint32(rect.width());
-        sizeHints[4] = quint32(rect.height());
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
-                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, sizeHints);
-        const quint32 wmHints[9] = {1, 1};
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
-                            32, 9, wmHints);
-        const char title[] = "Test client";
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                            sizeof title - 1, title);
-        xcb_map_window(connection_, window_);
-        xcb_flush(connection_);
-        // Callers check isViewable() themselves.
-        static_cast<void>(QTest::qWaitFor([this] { return isViewable(); }, 10000));
+        create(rect, XCB_CW_BACK_PIXEL, rgb, screen->root_visual);
+    }
+    // Painted with `picture` (its size is the window's) from a pixmap the server keeps, so
+    // that a grab of the window shows exactly that picture. Needs a 24-bit root.
+    XClientWindow(const QRect& rect, const QImage& picture) : connection_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(connection_))
+            return;
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        root_ = screen->root;
+        if (screen->root_depth != 24)
+            return;
+        const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+        const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+        xcb_create_pixmap(connection_, 24, pixmap, root_, quint16(pixels.width()), quint16(pixels.height()));
+        const xcb_gcontext_t gc = xcb_generate_id(connection_);
+        xcb_create_gc(connection_, gc, pixmap, 0, nullptr);
+        // One row per request keeps each well under the request limit.
+        for (int y = 0; y < pixels.height(); ++y)
+            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, quint16(pixels.width()), 1, 0,
+                          qint16(y), 0, 24, quint32(pixels.width() * 4), pixels.constScanLine(y));
+        xcb_free_gc(connection_, gc);
+        create(rect, XCB_CW_BACK_PIXMAP, pixmap, screen->root_visual);
+        xcb_free_pixmap(connection_, pixmap);
     }
     ~XClientWindow() { xcb_disconnect(connection_); }
     XClientWindow(const XClientWindow&) = delete;
@@ -74,14 +74,14 @@ public:
         return result;
     }
 
-    // Button presses it has received so far.
+    // Button and key presses it has received so far.
     int presses() {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS)
-                ++presses_;
-            std::free(event);
-        }
+        poll();
         return presses_;
+    }
+    int keys() {
+        poll();
+        return keys_;
     }
 
     // Destroyed, as a program closing its window does.
@@ -94,9 +94,48 @@ public:
     }
 
 private:
+    void create(const QRect& rect, quint32 backgroundMask, quint32 background, xcb_visualid_t visual) {
+        window_ = xcb_generate_id(connection_);
+        const quint32 values[] = {background, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_KEY_PRESS};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, qint16(rect.x()),
+                          qint16(rect.y()), quint16(rect.width()), quint16(rect.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, visual, backgroundMask | XCB_CW_EVENT_MASK, values);
+        // WM_NORMAL_HINTS: user position, program size; WM_HINTS: takes the keyboard.
+        quint32 sizeHints[18] = {};
+        sizeHints[0] = 1 | 8;
+        sizeHints[1] = quint32(rect.x());
+        sizeHints[2] = quint32(rect.y());
+        sizeHints[3] = quint32(rect.width());
+        sizeHints[4] = quint32(rect.height());
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, sizeHints);
+        const quint32 wmHints[9] = {1, 1};
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
+                            32, 9, wmHints);
+        const char title[] = "Test client";
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            sizeof title - 1, title);
+        xcb_map_window(connection_, window_);
+        xcb_flush(connection_);
+        // Callers check isViewable() themselves.
+        static_cast<void>(QTest::qWaitFor([this] { return isViewable(); }, 10000));
+    }
+
+    void poll() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_BUTTON_PRESS)
+                ++presses_;
+            else if (type == XCB_KEY_PRESS)
+                ++keys_;
+            std::free(event);
+        }
+    }
+
     xcb_connection_t* connection_;
     xcb_window_t root_ = 0;
     xcb_window_t window_ = 0;
     int presses_ = 0;
+    int keys_ = 0;
     bool closed_ = false;
 };

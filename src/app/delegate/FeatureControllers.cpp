@@ -76,8 +76,9 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
         stickers.makeEditorServices = AnnotationWindowController::systemServices(context_);
         return std::make_unique<PinnedImageWindowManager>(std::move(stickers));
     };
-    made.makeCountdown = [scheduler = &context_.scheduler](int seconds) {
-        return std::make_unique<RecordingCountdown>(*scheduler, seconds);
+    made.makeCountdown = [scheduler = &context_.scheduler, screens = &services_.screens(),
+                          server = &services_.windowServer()](int seconds) {
+        return std::make_unique<RecordingCountdown>(*scheduler, *screens, *server, seconds);
     };
     made.saveFile = [](const QByteArray& png) { AnnotationFileSaver::save(png); };
     made.showToast = [](const QString& text, double seconds) { ScreenshotToast::show(text, seconds); };

@@ -80,5 +80,5 @@ std::unique_ptr<PresentationControlling>
 LaunchFeatures::standardPresentation(const PlatformServices& services) {
     return std::make_unique<SingleSurfacePresentation>(SingleSurfacePresentation::Services{
         services.preferencesStore(), services.screens(), services.panelWindows(), services.windowFocusGrab(),
-        services.scheduler()});
+        services.scheduler(), services.generalClipboard()});
 }

@@ -8,6 +8,7 @@
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
+#include "platform/fake/FakeCameraSource.h"
 #include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeClipboard.h"
@@ -55,6 +56,7 @@
 #include "platform/linux/LinuxCaptureDevices.h"
 #include "platform/linux/LinuxPrivacyAccess.h"
 #include "platform/linux/LogindSleepWatcher.h"
+#include "platform/linux/QtCameraSource.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtFolderChooser.h"
 #include "platform/linux/QtModalAlert.h"
@@ -156,6 +158,9 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     builder.make<PrivacyAccess>([] { return std::make_unique<LinuxPrivacyAccess>(); });
     builder.make<CaptureDevices>([] { return std::make_unique<LinuxCaptureDevices>(); });
     log.choice(QStringLiteral("capture devices"), QStringLiteral("PulseAudio sources, V4L2 nodes"));
+    builder.make<CameraSource>([] { return std::make_unique<QtCameraSource>(); });
+    log.choice(QStringLiteral("camera"),
+               QStringLiteral("Qt Multimedia (GStreamer V4L2), OpenCV person segmentation"));
     log.choice(QStringLiteral("file bookmarks"), QStringLiteral("not available here (plain paths)"));
     builder.softwareUpdates({});
     log.choice(QStringLiteral("software updates"),
@@ -264,6 +269,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.make<RunningApplications>([] { return std::make_unique<FakeRunningApplications>(); });
     builder.use<PrivacyAccess>(std::make_shared<FakePrivacyAccess>());
     builder.use<CaptureDevices>(std::make_shared<FakeCaptureDevices>());
+    builder.use<CameraSource>(std::make_shared<FakeCameraSource>());
     builder.softwareUpdates({});
     auto displays = std::make_shared<FakeCaptureDisplays>();
     displays->addScreen(CaptureScreen{1, QRectF(0, 0, 1440, 900), 1, QStringLiteral("Fake display")});

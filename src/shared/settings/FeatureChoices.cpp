@@ -99,3 +99,37 @@ QString title(LiveAnnotationBackdrop backdrop) {
 QString localizedName(AudioRecordingQuality quality) {
     return L(QString::fromLatin1(titleKey(quality)));
 }
+
+const char* titleKey(RecordingCameraBorder border) {
+    switch (border) {
+    case RecordingCameraBorder::none:
+        return "record.camera.border.none";
+    case RecordingCameraBorder::white:
+        return "record.camera.border.white";
+    case RecordingCameraBorder::accent:
+        return "record.camera.border.accent";
+    }
+    return "";
+}
+
+const char* titleKey(RecordingCameraCorner corner) {
+    switch (corner) {
+    case RecordingCameraCorner::topLeft:
+        return "record.camera.corner.topLeft";
+    case RecordingCameraCorner::topRight:
+        return "record.camera.corner.topRight";
+    case RecordingCameraCorner::bottomLeft:
+        return "record.camera.corner.bottomLeft";
+    case RecordingCameraCorner::bottomRight:
+        return "record.camera.corner.bottomRight";
+    }
+    return "";
+}
+
+QString title(RecordingCameraBorder border) {
+    return L(QString::fromLatin1(titleKey(border)));
+}
+
+QString title(RecordingCameraCorner corner) {
+    return L(QString::fromLatin1(titleKey(corner)));
+}

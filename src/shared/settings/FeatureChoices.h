@@ -88,6 +88,27 @@ constexpr std::optional<RecordingCameraSizePreset> recordingCameraSizePresetForP
     return std::nullopt;
 }
 
+// The line around the camera bubble.
+enum class RecordingCameraBorder { none, white, accent };
+constexpr std::array<std::pair<RecordingCameraBorder, const char*>, 3> rawValueTable(RecordingCameraBorder) {
+    return {{{RecordingCameraBorder::none, "none"},
+             {RecordingCameraBorder::white, "white"},
+             {RecordingCameraBorder::accent, "accent"}}};
+}
+
+// Corners of the recorded region for the camera bubble; the raw value is the digit of the
+// key 1 to 4 that moves the bubble there.
+enum class RecordingCameraCorner { topLeft = 1, topRight = 2, bottomLeft = 3, bottomRight = 4 };
+constexpr std::array<RecordingCameraCorner, 4> allRecordingCameraCorners() {
+    return {RecordingCameraCorner::topLeft, RecordingCameraCorner::topRight,
+            RecordingCameraCorner::bottomLeft, RecordingCameraCorner::bottomRight};
+}
+constexpr std::optional<RecordingCameraCorner> recordingCameraCornerForRawValue(int raw) {
+    if (raw < 1 || raw > 4)
+        return std::nullopt;
+    return static_cast<RecordingCameraCorner>(raw);
+}
+
 // The localization keys of the choices' titles, and their texts.
 const char* titleKey(RecordingCameraShape shape);
 const char* titleKey(RecordingCameraSizePreset preset);
@@ -95,9 +116,13 @@ const char* titleKey(RecordingCameraBackground background);
 const char* titleKey(RecordingCameraQuality quality);
 const char* titleKey(AudioRecordingQuality quality);
 const char* titleKey(LiveAnnotationBackdrop backdrop);
+const char* titleKey(RecordingCameraBorder border);
+const char* titleKey(RecordingCameraCorner corner);
 QString title(RecordingCameraShape shape);
 QString title(RecordingCameraSizePreset preset);
 QString title(RecordingCameraBackground background);
 QString title(RecordingCameraQuality quality);
 QString title(LiveAnnotationBackdrop backdrop);
 QString localizedName(AudioRecordingQuality quality);
+QString title(RecordingCameraBorder border);
+QString title(RecordingCameraCorner corner);

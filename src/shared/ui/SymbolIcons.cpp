@@ -273,6 +273,28 @@ const QHash<QString, Symbol>& table() {
             painter.fillPath(path, Qt::black);
             painter.restore();
         });
+        // The heads-up bar of a recording
+        themed("pencil.tip", "document-edit-symbolic");
+        themed("person.crop.circle", "avatar-default-symbolic");
+        themed("person.crop.circle.fill", "avatar-default-symbolic");
+        drawn("sparkles", [](QPainter& painter, double side) {
+            // A large four-pointed star with a small one above it and one below.
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            auto star = [](QPointF c, double r) {
+                QPainterPath path;
+                path.moveTo(c.x(), c.y() - r);
+                path.quadTo(c, QPointF(c.x() + r, c.y()));
+                path.quadTo(c, QPointF(c.x(), c.y() + r));
+                path.quadTo(c, QPointF(c.x() - r, c.y()));
+                path.quadTo(c, QPointF(c.x(), c.y() - r));
+                return path;
+            };
+            painter.fillPath(star(QPointF(6.5, 9), 6), Qt::black);
+            painter.fillPath(star(QPointF(12.5, 3.5), 3), Qt::black);
+            painter.fillPath(star(QPointF(13, 13), 2.2), Qt::black);
+            painter.restore();
+        });
         // The annotation editor's toolbar
         SymbolIconsEditor::addSymbols(
             [&themed](const char* name, const char* icon) { themed(name, icon); },

@@ -5,15 +5,20 @@
 // shows the pattern unchanged under the surface, and the tray offers "End Presentation
 // Mode"; stored on, a pen drag shows red ink over the pattern, which stays visible beside
 // it also without a compositing manager, and Ctrl+Z takes the ink away; the canvas menu's
-// "Click Through" row lets the next click and key through while the surface stays. The tray
-// item again leaves none of the program's windows on screen.
+// "Click Through" row lets the next click and key through while the surface stays. Text typed
+// on two lines is one text, which the menu duplicates and its colour strip recolours; a
+// picture dragged from another program over XDND lands where it is dropped. The tray item
+// again leaves none of the program's windows on screen.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
+#include "support/DragSourceProgram.h"
 #include "support/ScreenText.h"
 #include "support/TestSteps.h"
+#include "support/XClientWindow.h"
 #include "support/XProbe.h"
 #include "support/XTestInput.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMap>
 #include <QProcess>
@@ -31,107 +36,6 @@ const QRect clientRequest(240, 160, 800, 480);
 const QPoint strokeFrom(200, 220);
 const QPoint strokeTo(600, 220);
 
-// Another program's window painted with the pattern by the X server itself, on a
-// connection of the test's own, counting the button and key presses the server hands it.
-class PatternClient {
-public:
-    explicit PatternClient(const QRect& rect) : connection_(xcb_connect(nullptr, nullptr)) {
-        if (xcb_connection_has_error(connection_))
-            return;
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        root_ = screen->root;
-        if (screen->root_depth != 24)
-            return;
-        const QImage pixels = patternImage(rect.size());
-        const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
-        xcb_create_pixmap(connection_, 24, pixmap, screen->root, quint16(rect.width()),
-                          quint16(rect.height()));
-        const xcb_gcontext_t gc = xcb_generate_id(connection_);
-        xcb_create_gc(connection_, gc, pixmap, 0, nullptr);
-        // One row per request keeps each well under the request limit.
-        for (int y = 0; y < pixels.height(); ++y)
-            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, quint16(rect.width()), 1, 0,
-                          qint16(y), 0, 24, quint32(rect.width() * 4), pixels.constScanLine(y));
-        xcb_free_gc(connection_, gc);
-        window_ = xcb_generate_id(connection_);
-        const quint32 values[] = {pixmap, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_KEY_PRESS};
-        xcb_create_window(connection_, 24, window_, screen->root, qint16(rect.x()), qint16(rect.y()),
-                          quint16(rect.width()), quint16(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
-        xcb_free_pixmap(connection_, pixmap);
-        // WM_NORMAL_HINTS: user position, program size; WM_HINTS: takes the keyboard.
-        quint32 sizeHints[18] = {};
-        sizeHints[0] = 1 | 8;
-        sizeHints[1] = quint32(rect.x());
-        sizeHints[2] = quint32(rect.y());
-        sizeHints[3] = quint32(rect.width());
-        sizeHints[4] = quint32(rect.height());
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
-                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, sizeHints);
-        const quint32 wmHints[9] = {1, 1};
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
-                            32, 9, wmHints);
-        const char title[] = "Pattern";
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                            sizeof title - 1, title);
-        xcb_map_window(connection_, window_);
-        xcb_flush(connection_);
-    }
-    ~PatternClient() { xcb_disconnect(connection_); }
-    PatternClient(const PatternClient&) = delete;
-    PatternClient& operator=(const PatternClient&) = delete;
-
-    bool isViewable() const {
-        bool viewable = false;
-        if (auto* attributes = xcb_get_window_attributes_reply(
-                connection_, xcb_get_window_attributes(connection_, window_), nullptr)) {
-            viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            std::free(attributes);
-        }
-        return viewable;
-    }
-
-    // Where the window manager put it, in root pixels.
-    QRect rect() const {
-        auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr);
-        auto* origin = xcb_translate_coordinates_reply(
-            connection_, xcb_translate_coordinates(connection_, window_, root_, 0, 0), nullptr);
-        QRect result;
-        if (geometry && origin)
-            result = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-        std::free(geometry);
-        std::free(origin);
-        return result;
-    }
-
-    int presses() {
-        poll();
-        return presses_;
-    }
-    int keys() {
-        poll();
-        return keys_;
-    }
-
-private:
-    void poll() {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            const int type = event->response_type & 0x7f;
-            if (type == XCB_BUTTON_PRESS)
-                ++presses_;
-            else if (type == XCB_KEY_PRESS)
-                ++keys_;
-            std::free(event);
-        }
-    }
-
-    xcb_connection_t* connection_;
-    xcb_window_t root_ = 0;
-    xcb_window_t window_ = 0;
-    int presses_ = 0;
-    int keys_ = 0;
-};
-
 // Pixels of the default pen's red; the pattern's blue never falls below 0x80.
 bool isInkRed(QRgb pixel) {
     return qRed(pixel) > 200 && qGreen(pixel) < 110 && qBlue(pixel) < 110;
@@ -145,13 +49,56 @@ int redPixels(const QImage& image) {
     return count;
 }
 
+bool isInkYellow(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) > 160 && qBlue(pixel) < 80;
+}
+
+// Pixels of the dropped picture; the pattern's blue never falls below 0x80.
+const QRgb droppedGreen = qRgb(20, 200, 20);
+bool isDroppedGreen(QRgb pixel) {
+    return qRed(pixel) < 60 && qGreen(pixel) > 160 && qBlue(pixel) < 60;
+}
+
+QList<QPoint> pixelsWhere(const QImage& image, bool (*test)(QRgb)) {
+    QList<QPoint> points;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixel(x, y)))
+                points << QPoint(x, y);
+    return points;
+}
+
+QRect boundsOf(const QList<QPoint>& points) {
+    QRect bounds;
+    for (const QPoint& point : points)
+        bounds |= QRect(point, QSize(1, 1));
+    return bounds;
+}
+
+// The share of `points`, moved by `offset`, that pass `test` in `image`.
+double shareAt(const QImage& image, const QList<QPoint>& points, QPoint offset, bool (*test)(QRgb)) {
+    int hits = 0;
+    for (const QPoint& point : points)
+        hits += image.rect().contains(point + offset) && test(image.pixel(point + offset));
+    return points.isEmpty() ? 0 : double(hits) / double(points.size());
+}
+
+// Red ink black on white, which tesseract reads far better than ink over the pattern.
+QImage inkOnly(const QImage& image) {
+    QImage page(image.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    for (const QPoint& point : pixelsWhere(image, isInkRed))
+        page.setPixel(point, qRgb(0, 0, 0));
+    return page;
+}
+
 } // namespace
 
 class TestPresentationDesktop : public QObject {
     Q_OBJECT
 
     std::unique_ptr<DesktopSession> session;
-    std::unique_ptr<PatternClient> pattern;
+    std::unique_ptr<XClientWindow> pattern;
     QProcess compositor;
     bool compositing = false;
     // The pattern window's client area on screen, in root pixels.
@@ -172,7 +119,7 @@ class TestPresentationDesktop : public QObject {
             QVERIFY(compositor.waitForStarted());
             QTest::qWait(500);
         }
-        pattern = std::make_unique<PatternClient>(clientRequest);
+        pattern = std::make_unique<XClientWindow>(clientRequest, patternImage(clientRequest.size()));
         QTRY_VERIFY_WITH_TIMEOUT(pattern->isViewable(), 10000);
         // The window manager may still be settling its frame.
         QTest::qWait(300);
@@ -217,6 +164,27 @@ class TestPresentationDesktop : public QObject {
             QVERIFY2(!window.viewable, qPrintable(window.title));
         QTRY_VERIFY_WITH_TIMEOUT(trayOffers(QStringLiteral("menu.present")), 5000);
         QCOMPARE(session->program().state(), QProcess::Running);
+    }
+
+    // The row of the open menu whose text holds `title`, read off the screen.
+    std::optional<QRect> menuRow(const QString& title, QStringList* read) const {
+        const std::optional<QRect> menu = session->programPopupMenu();
+        if (!menu)
+            return std::nullopt;
+        for (const auto& [text, box] : textLines(session->grabScreen(*menu))) {
+            *read << text;
+            if (text.contains(title))
+                return box.translated(menu->topLeft());
+        }
+        return std::nullopt;
+    }
+
+    // A right click at `at` opens a menu of the program.
+    void openMenu(QPoint at) {
+        session->input().click(at, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(session->programPopupMenu().has_value(), 5000);
+        // The menu grabs the pointer once it is mapped, and paints a moment later.
+        QTest::qWait(300);
     }
 
     static void compositingRows() {
@@ -301,20 +269,10 @@ private slots:
         STEP(startPresentation());
         XTestInput& input = session->input();
         const int pressesBefore = pattern->presses();
-        input.click(client.center(), 3);
-        std::optional<QRect> menu;
-        QTRY_VERIFY_WITH_TIMEOUT((menu = session->programPopupMenu()).has_value(), 5000);
-        QTest::qWait(300);
+        STEP(openMenu(client.center()));
         saveScreen(QStringLiteral("menu"));
-        const QString title = L(QStringLiteral("present.menu.passthrough"));
-        std::optional<QRect> row;
-        const QList<std::pair<QString, QRect>> lines = textLines(session->grabScreen(*menu));
-        for (const auto& [text, box] : lines)
-            if (text.contains(title))
-                row = box.translated(menu->topLeft());
         QStringList read;
-        for (const auto& line : lines)
-            read << line.first;
+        const std::optional<QRect> row = menuRow(L(QStringLiteral("present.menu.passthrough")), &read);
         QVERIFY2(row, qPrintable(read.join(QStringLiteral(" | "))));
         input.click(row->center());
         QTRY_VERIFY_WITH_TIMEOUT(!session->programPopupMenu(), 5000);
@@ -329,7 +287,136 @@ private slots:
         QVERIFY(session->programOverrideRedirectWindows().contains(session->screenRect()));
         STEP(endPresentation());
     }
+
+    // Drawing: "Hi", Shift+Return, "there", Return typed with the text tool make one text on
+    // two lines; its menu's "Duplicate" puts a copy of both lines 16 right and down, a swatch
+    // of the copy's menu recolours the copy alone, and a picture dragged from another program
+    // lands centred where it is dropped.
+    void textDuplicateRecolourAndDrop() {
+        if (QStandardPaths::findExecutable(QStringLiteral("tesseract")).isEmpty())
+            QSKIP("tesseract is not installed");
+        // Drops need the surface whole; without a compositing manager it is shaped to its ink.
+        STEP(startDesktop(true, true));
+        STEP(startPresentation());
+        XTestInput& input = session->input();
+
+        // A click takes the keyboard for the surface; a dot the pen may leave goes with Ctrl+Z.
+        input.click(client.topLeft() + QPoint(700, 440));
+        input.sync();
+        QTest::qWait(200);
+        input.chord({XTestInput::control}, 'z');
+        QTRY_COMPARE_WITH_TIMEOUT(redPixels(shownOverClient()), 0, 5000);
+
+        input.type(QStringLiteral("t"));
+        input.click(client.topLeft() + QPoint(150, 100));
+        QTest::qWait(300);
+        input.type(QStringLiteral("Hi"));
+        input.chord({XTestInput::shift}, XTestInput::returnKey);
+        input.type(QStringLiteral("there"));
+        input.tap(XTestInput::returnKey);
+        input.sync();
+        QTest::qWait(500);
+        const QImage typed = shownOverClient();
+        saveScreen(QStringLiteral("text"));
+        const QList<QPoint> ink = pixelsWhere(typed, isInkRed);
+        QVERIFY2(ink.size() > 200, qPrintable(QString::number(ink.size())));
+        const QList<std::pair<QString, QRect>> lines = textLines(inkOnly(typed));
+        QStringList read;
+        for (const auto& line : lines)
+            read << line.first;
+        QVERIFY2(lines.size() == 2 && lines[0].first.contains(QStringLiteral("Hi")) &&
+                     lines[1].first.contains(QStringLiteral("there")) &&
+                     lines[1].second.top() > lines[0].second.center().y(),
+                 qPrintable(read.join(QStringLiteral(" | "))));
+        // Nothing reached the window below.
+        QCOMPARE(pattern->keys(), 0);
+
+        // Its menu's "Duplicate": both lines again, 16 right and down.
+        const QRect text = boundsOf(ink);
+        const QPoint step(16, 16);
+        QVERIFY(shareAt(typed, ink, step, isInkRed) < 0.5);
+        STEP(openMenu(client.topLeft() + text.center()));
+        read.clear();
+        const std::optional<QRect> duplicate = menuRow(L(QStringLiteral("present.menu.duplicate")), &read);
+        QVERIFY2(duplicate, qPrintable(read.join(QStringLiteral(" | "))));
+        input.click(duplicate->center());
+        QTRY_VERIFY_WITH_TIMEOUT(!session->programPopupMenu(), 5000);
+        QVERIFY(QTest::qWaitFor([&] { return shareAt(shownOverClient(), ink, step, isInkRed) > 0.9; }, 5000));
+        saveScreen(QStringLiteral("duplicated"));
+
+        // The copy's menu: the yellow swatch of its strip recolours the copy, not the text.
+        STEP(openMenu(client.topLeft() + text.center() + step));
+        const QRect menu = *session->programPopupMenu();
+        saveScreen(QStringLiteral("strip"));
+        const QRect yellow = boundsOf(pixelsWhere(session->grabScreen(menu), isInkYellow));
+        QVERIFY2(yellow.width() >= 8 && yellow.width() <= 24,
+                 qPrintable(QStringLiteral("%1x%2").arg(yellow.width()).arg(yellow.height())));
+        input.click(menu.topLeft() + yellow.center());
+        QTRY_VERIFY_WITH_TIMEOUT(!session->programPopupMenu(), 5000);
+        QList<QPoint> uncovered;
+        for (const QPoint& point : ink)
+            if (!ink.contains(point - step))
+                uncovered << point;
+        QVERIFY(
+            QTest::qWaitFor([&] { return shareAt(shownOverClient(), ink, step, isInkYellow) > 0.9; }, 5000));
+        QVERIFY(shareAt(shownOverClient(), uncovered, QPoint(), isInkRed) > 0.9);
+        saveScreen(QStringLiteral("recoloured"));
+
+        // A picture file dragged from another program, whose window stays above the surface.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("dropped.png"));
+        QImage picture(120, 80, QImage::Format_RGB32);
+        picture.fill(droppedGreen);
+        QVERIFY(picture.save(path));
+        QProcess source;
+        source.setProcessEnvironment(session->environment());
+        source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        source.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--drag-source"), path, QStringLiteral("1080"), QStringLiteral("20"),
+                      QStringLiteral("above")});
+        QVERIFY(source.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return source.canReadLine() || source.waitForReadyRead(50); }, 15000));
+        const QList<QByteArray> ready = source.readLine().trimmed().split(' ');
+        QCOMPARE(ready.value(0), QByteArray("ready"));
+        const QPoint from(ready.value(1).toInt(), ready.value(2).toInt());
+        const QPoint target = client.topLeft() + QPoint(560, 340);
+        input.moveTo(from);
+        QTest::qWait(100);
+        input.button(1, true);
+        // In small steps, letting both programs answer each other.
+        for (int i = 1; i <= 30; ++i) {
+            input.moveTo(from + (target - from) * i / 30);
+            QTest::qWait(30);
+        }
+        input.moveTo(target);
+        QTest::qWait(1000);
+        input.button(1, false);
+        QVERIFY(source.waitForReadyRead(10000));
+        QCOMPARE(source.readLine().trimmed(), QByteArray("dropped 1"));
+        // Centred where it was dropped, at its own size.
+        QRect green;
+        const bool landed = QTest::qWaitFor(
+            [&] {
+                green = boundsOf(pixelsWhere(shownOverClient(), isDroppedGreen));
+                return qAbs(green.width() - 120) <= 2 && qAbs(green.height() - 80) <= 2;
+            },
+            10000);
+        saveScreen(QStringLiteral("dropped"));
+        QVERIFY2(landed, qPrintable(QStringLiteral("%1x%2").arg(green.width()).arg(green.height())));
+        QVERIFY2((client.topLeft() + green.center() - target).manhattanLength() <= 3,
+                 qPrintable(QStringLiteral("%1,%2").arg(green.center().x()).arg(green.center().y())));
+        source.kill();
+        source.waitForFinished(5000);
+        STEP(endPresentation());
+    }
 };
 
-QTEST_MAIN(TestPresentationDesktop)
+int main(int argc, char** argv) {
+    if (argc > 2 && qstrcmp(argv[1], "--drag-source") == 0)
+        return runDragSource(argc, argv);
+    QApplication app(argc, argv);
+    TestPresentationDesktop test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_presentation_desktop.moc"

@@ -2,12 +2,12 @@
 // reaches it through the X server from a second client, with openbox managing the window,
 // and every change it makes is one undo step.
 #include "../CanvasTestSupport.h"
-#include "DragSourceProgram.h"
 #include "capture/editor/AnnotationElementClipboard.h"
 #include "capture/editor/AnnotationStyleStore.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/Platform.h"
+#include "support/DragSourceProgram.h"
 #include "support/PrivateXServer.h"
 #include "support/WindowManagerSession.h"
 #include "support/XTestInput.h"

@@ -2,8 +2,8 @@
 // click on ink opens the context menu on it and an entry clicked in that menu acts on the
 // ink; a picture file dragged from another program over XDND lands where it was dropped.
 #include "../LiveCanvasTestSupport.h"
-#include "DragSourceProgram.h"
 #include "capture/live/LiveContextMenuHost.h"
+#include "support/DragSourceProgram.h"
 #include "support/PrivateXServer.h"
 #include "support/XTestInput.h"
 

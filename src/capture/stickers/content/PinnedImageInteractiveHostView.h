@@ -112,7 +112,7 @@ public:
 
     // Paints one frame of a running spin at that angle (degrees, clockwise) centred in the
     // bounds: the snapshot taken when it began, with its shadow.
-    void paintSpinFrame(QPainter& painter, const QRectF& bounds, double degrees) const;
+    void paintSpinFrame(QPainter& painter, const QRectF& bounds, double degrees);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -185,6 +185,8 @@ private:
     QSizeF rotationAnimationContentSize_;
     // The spinning snapshot, its shadow drawn in around it, and its angle.
     QImage spinSnapshot_;
+    // Each frame is turned into this in bands across the thread pool, then put in place.
+    QImage spinFrame_;
     double spinMargin_ = 0;
     double spinDegrees_ = 0;
     bool panelHadShadow_ = true;

@@ -8,6 +8,7 @@
 #include "capture/stickers/PinnedStickerWindowFrame.h"
 #include "capture/stickers/content/PinnedImageCropView.h"
 #include "capture/stickers/content/PinnedImageInteractiveHostView.h"
+#include "platform/ParallelRanges.h"
 #include "shared/ui/FloatingPanel.h"
 
 #include <QEasingCurve>
@@ -135,6 +136,7 @@ void PinnedImageInteractiveHostView::finishRotationAnimation(const QRectF& targe
     if (PinnedStickerWindowFrame* frame = session_.window())
         frame->setFrame(targetWindowFrame);
     spinSnapshot_ = QImage();
+    spinFrame_ = QImage();
     spinDegrees_ = 0;
     if (auto* panel = qobject_cast<PinnedImagePanel*>(window())) {
         panel->setHasShadow(panelHadShadow_);
@@ -163,20 +165,38 @@ void PinnedImageInteractiveHostView::updateSpinOutline() {
     panel->setContentOutline(outline.translated(QPointF(mapTo(&panel->hostingView(), QPoint(0, 0)))));
 }
 
-void PinnedImageInteractiveHostView::paintSpinFrame(QPainter& painter, const QRectF& bounds,
-                                                    double degrees) const {
-    if (spinSnapshot_.isNull())
+void PinnedImageInteractiveHostView::paintSpinFrame(QPainter& painter, const QRectF& bounds, double degrees) {
+    if (spinSnapshot_.isNull() || bounds.isEmpty())
         return;
+    // Smoothly turning a screen-sized snapshot is most of a spin frame's cost: it is turned in
+    // bands of rows across the pool into a frame of our own, which is then put in place.
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (bounds.size() * dpr).toSize();
+    if (pixels.isEmpty())
+        return;
+    if (spinFrame_.size() != pixels)
+        spinFrame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    spinFrame_.setDevicePixelRatio(dpr);
     const QSizeF size = QSizeF(spinSnapshot_.size()) / spinSnapshot_.devicePixelRatio();
-    painter.save();
-    // Smooth sampling alone: the snapshot's outer rows are clear (its shadow margin), so the
-    // turned picture's edges come out soft without the much slower antialiased image path.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(bounds.center());
-    painter.rotate(degrees);
-    painter.drawImage(QPointF(-size.width() / 2, -size.height() / 2), spinSnapshot_);
-    painter.restore();
+    const QPointF centre(bounds.width() / 2, bounds.height() / 2);
+    uchar* const bits = spinFrame_.bits();
+    const qsizetype rowBytes = spinFrame_.bytesPerLine();
+    const QImage& snapshot = spinSnapshot_;
+    parallelRanges(pixels.height(), 128, [&](int begin, int end) {
+        QImage band(bits + begin * rowBytes, pixels.width(), end - begin, rowBytes,
+                    QImage::Format_ARGB32_Premultiplied);
+        band.setDevicePixelRatio(dpr);
+        band.fill(Qt::transparent);
+        QPainter turned(&band);
+        // Smooth sampling alone: the snapshot's outer rows are clear (its shadow margin), so
+        // the turned picture's edges come out soft without the much slower antialiased path.
+        turned.setRenderHint(QPainter::SmoothPixmapTransform);
+        turned.translate(0, -begin / dpr);
+        turned.translate(centre);
+        turned.rotate(degrees);
+        turned.drawImage(QPointF(-size.width() / 2, -size.height() / 2), snapshot);
+    });
+    painter.drawImage(bounds.topLeft(), spinFrame_);
 }
 
 void PinnedImageInteractiveHostView::animateFlipHorizontal(std::function<void()> completion) {

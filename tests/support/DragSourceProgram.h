@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 
 // A second program that drags a picture file, as a file manager does.
 class DragSource final : public QWidget {
@@ -55,7 +56,11 @@ private:
 inline int runDragSource(int argc, char** argv) {
     QApplication app(argc, argv);
     DragSource source(QString::fromLocal8Bit(argv[2]));
-    source.move(40, 760);
+    // "--drag-source <path> [<x> <y> [above]]": where its window asks to be, and whether it
+    // stays above a surface that covers the screen (no window manager places it then).
+    source.move(argc > 4 ? QPoint(std::atoi(argv[3]), std::atoi(argv[4])) : QPoint(40, 760));
+    if (argc > 5 && qstrcmp(argv[5], "above") == 0)
+        source.setWindowFlags(Qt::BypassWindowManagerHint | Qt::FramelessWindowHint);
     source.show();
     return app.exec();
 }
