@@ -1,4 +1,4 @@
 #pragma once
-// Whether a recording overlay previews a region that is only armed, or dresses a
-// recording that runs.
+// Whether a region is armed (the bubble and the effects preview over the region overlay) or
+// recording.
 enum class RecordingCameraStage { arming, recording };
