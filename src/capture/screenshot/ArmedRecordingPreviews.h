@@ -1,9 +1,10 @@
 #pragma once
 #include <QRectF>
 
+class PlatformServices;
+
 // The previews shown over a region while it is armed for recording: the camera bubble
-// and the cursor effects. The overlay and the region session drive them through here;
-// until the recording overlays exist there is no preview, so every call finds none.
+// and the cursor effects. The overlay and the region session drive them through here.
 // Rectangles are global screen coordinates (points, origin at the bottom-left of the
 // primary display).
 namespace ArmedRecordingPreviews {
@@ -28,10 +29,11 @@ inline void presentCameraMenu() {}
 // left, 4 bottom right; nothing without a bubble.
 inline void moveCameraToCorner(int /*corner*/) {}
 
-inline void refreshEffectsPreview(const QRectF&) {}
-inline void updateEffectsPreview(const QRectF&) {}
-inline void resumeEffectsPreview(const QRectF&) {}
-inline void suspendEffectsPreview() {}
-inline void endEffectsPreview() {}
+// The cursor effects the user switched on, over the region; the keys are never shown.
+void refreshEffectsPreview(const QRectF& regionRect, PlatformServices& services);
+void updateEffectsPreview(const QRectF& regionRect);
+void resumeEffectsPreview(const QRectF& regionRect);
+void suspendEffectsPreview();
+void endEffectsPreview();
 
 } // namespace ArmedRecordingPreviews
