@@ -1,6 +1,6 @@
 // Writes the seed corpora in fuzz/corpus/ from the program's own writers: settings files,
 // launch records, blocked-app lists, scroll indexes, annotation elements and PNGs as the
-// program writes them, and PNG, JPEG and GIF files as Qt writes them. Hand-written seeds
+// program writes them, and PNG, JPEG and BMP files as Qt writes them. Hand-written seeds
 // (replies, desktop entries, Apertium output) sit beside them. Run after a format changes:
 //   build/fuzz/fuzz/fuzz_make_seeds fuzz/corpus
 #include "annotation/AnnotationElement.h"
@@ -49,7 +49,11 @@ QByteArray qtEncoded(const QImage& image, const char* format, int quality = -1) 
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, quality);
+    // A missing image plugin would leave a seed of nothing but its selector byte.
+    if (!image.save(&buffer, format, quality) || bytes.isEmpty()) {
+        std::fprintf(stderr, "Qt cannot write %s here\n", format);
+        ++failures;
+    }
     return bytes;
 }
 
@@ -76,7 +80,6 @@ void pictures() {
     }
     const QImage photo = picture(QImage::Format_RGB32, {16, 12});
     write("imageimport", "qt.jpg", QByteArray(1, char(0)) + qtEncoded(photo, "JPEG", 60));
-    write("imageimport", "qt.gif", QByteArray(1, char(0)) + qtEncoded(photo, "GIF"));
     write("imageimport", "qt.bmp", QByteArray(1, char(0)) + qtEncoded(photo, "BMP"));
 }
 

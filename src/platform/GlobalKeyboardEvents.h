@@ -16,4 +16,6 @@ public:
     // system offers no global events.
     virtual std::unique_ptr<KeyboardMonitorToken> addMonitor(quint64 mask, Handler handler) = 0;
     virtual QString unavailableReason() const { return {}; }
+    // The modifiers the window system holds now, Caps Lock included; none where it cannot tell.
+    virtual ModifierFlags currentModifierFlags() const { return {}; }
 };

@@ -470,6 +470,9 @@ std::optional<KeyboardEvent> KeyTable::keyboardEvent(const QKeyEvent& event) {
     } else {
         result.type = press ? KeyboardEvent::Type::keyDown : KeyboardEvent::Type::keyUp;
         result.charactersIgnoringModifiers = charactersIgnoringModifiers(*virtualKey);
+        if (event.type() == QEvent::KeyPress && !event.text().isEmpty() &&
+            !event.text().front().isNonCharacter() && event.text().front().category() != QChar::Other_Control)
+            result.characters = event.text();
     }
     result.modifierFlags = flags;
     return result;

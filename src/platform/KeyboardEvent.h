@@ -17,6 +17,9 @@ struct KeyboardEvent {
     double timestamp = 0;
     // The key's character without modifiers (lower case), empty for keys without one.
     QString charactersIgnoringModifiers;
+    // The text the key types with the modifiers and the layout in force (Shift, Caps Lock);
+    // empty for keys that type nothing, or where the source cannot tell.
+    QString characters;
     bool isRepeat = false;
 
     bool operator==(const KeyboardEvent&) const = default;

@@ -58,6 +58,24 @@ std::optional<PointerEvent> LocalPointerEvents::pointerEvent(const QInputEvent& 
         result.location = screens.fromQt(mouse.globalPosition());
         return result;
     }
+    if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick) {
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        switch (mouse.button()) {
+        case Qt::LeftButton:
+            result.type = PointerEvent::Type::leftMouseDown;
+            break;
+        case Qt::RightButton:
+            result.type = PointerEvent::Type::rightMouseDown;
+            break;
+        case Qt::MiddleButton:
+            result.type = PointerEvent::Type::otherMouseDown;
+            break;
+        default:
+            return std::nullopt;
+        }
+        result.location = screens.fromQt(mouse.globalPosition());
+        return result;
+    }
     if (event.type() == QEvent::Wheel) {
         const auto& wheel = static_cast<const QWheelEvent&>(event);
         result.type = PointerEvent::Type::scrollWheel;
@@ -81,7 +99,9 @@ bool LocalPointerEvents::eventFilter(QObject* receiver, QEvent* event) {
     const QEvent::Type type = event->type();
     // The window system's events reach their window first, and only once; the widgets
     // they are then passed to are not counted again.
-    if ((type != QEvent::MouseMove && type != QEvent::Wheel) || !receiver->isWindowType())
+    const bool pointerType = type == QEvent::MouseMove || type == QEvent::Wheel ||
+                             type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (!pointerType || !receiver->isWindowType())
         return false;
     const std::optional<PointerEvent> converted = pointerEvent(*static_cast<QInputEvent*>(event), screens_);
     if (!converted)

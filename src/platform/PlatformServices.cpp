@@ -28,6 +28,7 @@
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
+#include "platform/SecureInputFocus.h"
 #include "platform/SleepWatcher.h"
 #include "platform/SoftwareUpdateFramework.h"
 #include "platform/StatusTray.h"
@@ -169,6 +170,10 @@ GlobalKeyboardEvents& PlatformServices::globalKeyboardEvents() const {
 }
 GlobalPointerEvents& PlatformServices::globalPointerEvents() const {
     return *backend<GlobalPointerEvents>();
+}
+
+SecureInputFocus& PlatformServices::secureInputFocus() const {
+    return *backend<SecureInputFocus>();
 }
 PanelWindows& PlatformServices::panelWindows() const {
     return *backend<PanelWindows>();

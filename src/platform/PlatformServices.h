@@ -14,6 +14,7 @@
 // The facility interfaces are declared by platform/Platform.h.
 class CameraSource;
 class GlobalPointerEvents;
+class SecureInputFocus;
 class PanelWindows;
 class Trash;
 
@@ -97,6 +98,7 @@ public:
     HotkeyRegistrar& hotkeyRegistrar() const;
     GlobalKeyboardEvents& globalKeyboardEvents() const;
     GlobalPointerEvents& globalPointerEvents() const;
+    SecureInputFocus& secureInputFocus() const;
     // Floating panels: stickers and the panels that belong to them.
     PanelWindows& panelWindows() const;
     WindowFocusGrab& windowFocusGrab() const;

@@ -9,7 +9,13 @@
 // modifiers held, and for the wheel how far it turned.
 struct PointerEvent {
     // The classic event type numbers.
-    enum class Type { mouseMoved = 5, scrollWheel = 22 };
+    enum class Type {
+        leftMouseDown = 1,
+        rightMouseDown = 3,
+        mouseMoved = 5,
+        scrollWheel = 22,
+        otherMouseDown = 25
+    };
 
     Type type = Type::mouseMoved;
     QPointF location;
@@ -29,6 +35,9 @@ struct PointerEvent {
 namespace PointerEventMask {
 constexpr quint64 mouseMoved = 1ull << 5;
 constexpr quint64 scrollWheel = 1ull << 22;
+constexpr quint64 leftMouseDown = 1ull << 1;
+constexpr quint64 rightMouseDown = 1ull << 3;
+constexpr quint64 otherMouseDown = 1ull << 25;
 constexpr bool matches(quint64 mask, PointerEvent::Type type) {
     return (mask & (1ull << static_cast<int>(type))) != 0;
 }

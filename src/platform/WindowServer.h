@@ -22,6 +22,8 @@ inline constexpr qint64 notification = 25;
 // A presentation surface on one display.
 inline constexpr qint64 presentationSurface = 26;
 inline constexpr qint64 popUpMenu = 101;
+// Over the region overlay of a capture: previews shown while a region is armed.
+inline constexpr qint64 regionOverlayPreview = 102;
 inline constexpr qint64 screenSaver = 1000;
 } // namespace WindowLevels
 

@@ -15,10 +15,15 @@ namespace {
 
 // Virtual key codes of the ANSI layout.
 constexpr quint32 keyA = 0;
+constexpr quint32 keyD = 2;
 constexpr quint32 keyZ = 6;
 constexpr quint32 keyX = 7;
 constexpr quint32 keyC = 8;
 constexpr quint32 keyV = 9;
+constexpr quint32 keyE = 14;
+constexpr quint32 rightBracketKey = 30;
+constexpr quint32 leftBracketKey = 33;
+constexpr quint32 escapeKey = 53;
 constexpr quint32 backspaceKey = 51;
 constexpr quint32 forwardDeleteKey = 117;
 constexpr quint32 leftArrowKey = 123;
@@ -287,6 +292,16 @@ bool SingleSurfacePresentation::handleKeyDown(const KeyboardEvent& event) {
         case keyV:
             canvas.pasteClipboard(services_.clipboard);
             return true;
+        // The element menu's keys.
+        case keyD:
+            canvas.duplicateSelection();
+            return true;
+        case rightBracketKey:
+            canvas.changeSelectionLayer(true, true);
+            return true;
+        case leftBracketKey:
+            canvas.changeSelectionLayer(false, true);
+            return true;
         default:
             return false;
         }
@@ -295,10 +310,22 @@ bool SingleSurfacePresentation::handleKeyDown(const KeyboardEvent& event) {
         canvas.redo();
         return true;
     }
+    // The canvas menu's "Clear Screen".
+    if (held == ModifierFlags::shift() && event.keyCode == keyE) {
+        canvas.clear();
+        return true;
+    }
     if (!held.isEmpty())
         return false;
     if (event.keyCode == backspaceKey || event.keyCode == forwardDeleteKey) {
         canvas.deleteSelection();
+        return true;
+    }
+    // Escape deselects; with nothing selected it goes on (to the exit key, say).
+    if (event.keyCode == escapeKey) {
+        if (canvas.allSelectedIDs().isEmpty())
+            return false;
+        canvas.clearSelection();
         return true;
     }
     const QString characters = event.charactersIgnoringModifiers;

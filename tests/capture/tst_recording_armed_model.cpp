@@ -7,8 +7,12 @@
 #include "support/ScopedBackend.h"
 
 #include <QFutureWatcher>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
+#include <atomic>
+#include <memory>
 
 Q_DECLARE_METATYPE(RecordingFormat)
 Q_DECLARE_METATYPE(QList<CaptureDevice>)
@@ -34,6 +38,33 @@ struct CameraFixture {
     }
 };
 
+// A camera that answers only once the test opens its gate.
+struct CameraGate {
+    QSemaphore asked;
+    QSemaphore answer;
+    std::atomic<bool> answered{false};
+};
+
+class HeldCamera final : public PrivacyAccess {
+public:
+    explicit HeldCamera(std::shared_ptr<CameraGate> gate) : gate_(std::move(gate)) {}
+
+    bool isAccessibilityEnabled() const override { return false; }
+    bool canReadScreen() const override { return false; }
+    bool hasReachableMicrophone() const override { return false; }
+    bool hasAnsweringCamera() const override {
+        gate_->asked.release();
+        gate_->answer.acquire();
+        gate_->answered = true;
+        return true;
+    }
+    bool hasFullDiskAccess() const override { return false; }
+    bool openSettingsPane(const QString&) override { return false; }
+
+private:
+    std::shared_ptr<CameraGate> gate_;
+};
+
 bool answerPending(const RecordingArmedModel& model) {
     return !model.findChildren<QFutureWatcher<bool>*>().isEmpty();
 }
@@ -51,6 +82,7 @@ private slots:
     void cameraOn();
     void cameraOffReportsAtOnce();
     void cameraOffBeforeTheAnswer();
+    void cameraCheckOutlivesModelAndServices();
     void armedStartLogLine();
 };
 
@@ -207,6 +239,32 @@ void TestRecordingArmedModel::cameraOffBeforeTheAnswer() {
     QCOMPARE(fixture.reported, QList<bool>{false});
     QCOMPARE(fixture.alerts, 0);
     QVERIFY(!model.camera());
+}
+
+// Quitting while a camera is asked: the bar and the services that made the backend end
+// first; the check still asks the backend it started with, and its answer reaches nobody.
+void TestRecordingArmedModel::cameraCheckOutlivesModelAndServices() {
+    InMemoryPreferencesStore defaults;
+    const auto gate = std::make_shared<CameraGate>();
+    std::weak_ptr<HeldCamera> held;
+    {
+        ScopedBackend<PrivacyAccess, HeldCamera> access(gate);
+        held = std::static_pointer_cast<HeldCamera>(Platform::services().backend<PrivacyAccess>());
+        auto model = std::make_unique<RecordingArmedModel>(defaults);
+        QList<bool> reported;
+        model->onCameraChanged = [&reported](bool on) { reported.append(on); };
+        model->setCamera(true);
+        QVERIFY(gate->asked.tryAcquire(1, 5000));
+        model.reset();
+        QVERIFY(reported.isEmpty());
+    }
+    const bool keptWhileAsking = !held.expired();
+    gate->answer.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY2(keptWhileAsking, "the check in flight keeps the backend it asks");
+    QVERIFY(gate->answered);
+    QTRY_VERIFY(held.expired());
 }
 
 void TestRecordingArmedModel::armedStartLogLine() {

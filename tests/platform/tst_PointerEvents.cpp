@@ -61,6 +61,16 @@ private slots:
                      ModifierFlags::command());
         QTest::newRow("pixels") << 3
                                 << event(PointerEvent::Type::scrollWheel, QPointF(100, 700), -3, 14, true);
+        // Presses of the three buttons, the double click's second press too.
+        QTest::newRow("left press") << 4
+                                    << event(PointerEvent::Type::leftMouseDown, QPointF(100, 700), 0, 0,
+                                             false);
+        QTest::newRow("right press, Shift held")
+            << 5
+            << event(PointerEvent::Type::rightMouseDown, QPointF(100, 700), 0, 0, false,
+                     ModifierFlags::shift());
+        QTest::newRow("middle double click")
+            << 6 << event(PointerEvent::Type::otherMouseDown, QPointF(100, 700), 0, 0, false);
     }
     void eventsReadAsTheProgramsOwn() {
         QFETCH(int, kind);
@@ -83,6 +93,23 @@ private slots:
         case 3:
             read = LocalPointerEvents::pointerEvent(wheel(global, QPoint(-40, 120), QPoint(-3, 14)), screens);
             break;
+        case 4:
+            read = LocalPointerEvents::pointerEvent(QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1),
+                                                                global, Qt::LeftButton, Qt::LeftButton, {}),
+                                                    screens);
+            break;
+        case 5:
+            read = LocalPointerEvents::pointerEvent(QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1),
+                                                                global, Qt::RightButton, Qt::RightButton,
+                                                                Qt::ShiftModifier),
+                                                    screens);
+            break;
+        case 6:
+            read =
+                LocalPointerEvents::pointerEvent(QMouseEvent(QEvent::MouseButtonDblClick, QPointF(1, 1),
+                                                             global, Qt::MiddleButton, Qt::MiddleButton, {}),
+                                                 screens);
+            break;
         }
         QVERIFY(read);
         QCOMPARE(*read, expected);
@@ -93,7 +120,10 @@ private slots:
         QVERIFY(!LocalPointerEvents::pointerEvent(
             QMouseEvent(QEvent::MouseMove, global, global, Qt::NoButton, Qt::LeftButton, {}), screens));
         QVERIFY(!LocalPointerEvents::pointerEvent(
-            QMouseEvent(QEvent::MouseButtonPress, global, global, Qt::LeftButton, Qt::LeftButton, {}),
+            QMouseEvent(QEvent::MouseButtonRelease, global, global, Qt::LeftButton, Qt::NoButton, {}),
+            screens));
+        QVERIFY(!LocalPointerEvents::pointerEvent(
+            QMouseEvent(QEvent::MouseButtonPress, global, global, Qt::BackButton, Qt::BackButton, {}),
             screens));
     }
 

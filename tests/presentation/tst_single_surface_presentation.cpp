@@ -268,8 +268,9 @@ private slots:
         QVERIFY(!asked);
     }
 
-    // While the panel holds the keyboard: tool keys, Ctrl+Z, Ctrl+Shift+Z, Ctrl+A, Ctrl+C/X/V, Delete and
-    // the arrows (10 with Shift) act on the canvas; before it is keyed they pass.
+    // While the panel holds the keyboard: tool keys, Ctrl+Z, Ctrl+Shift+Z, Ctrl+A, Ctrl+C/X/V, the
+    // element menu's keys, Shift+E, Delete and the arrows (10 with Shift) act on the canvas;
+    // before it is keyed they pass.
     void keysWhileKeyed() {
         PresentationFixture f;
         f.presentation.start(true);
@@ -308,8 +309,30 @@ private slots:
         f.key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(f.elements().size(), 4);
         QCOMPARE(ElementBounds::visualBox(f.elements()[2]), before.translated(23, 41));
-        f.key(Qt::Key_A, Qt::ControlModifier);
+        // The element menu's keys: Ctrl+D duplicates, Ctrl+[ and Ctrl+] restack, Escape
+        // deselects; Shift+E clears the screen.
+        f.key(Qt::Key_Escape);
+        QVERIFY(f.canvas().allSelectedIDs().isEmpty());
+        const QUuid bottom = f.elements().first().id;
+        const auto select = [&f](const QUuid& id) {
+            LiveCanvasTestAccess::selectedID(f.canvas()) = id;
+            LiveCanvasTestAccess::coSelectedIDs(f.canvas()).clear();
+        };
+        select(bottom);
+        f.key(Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(f.elements().size(), 5);
+        QCOMPARE(ElementBounds::visualBox(f.elements().last()),
+                 ElementBounds::visualBox(f.elements().first()).translated(16, 16));
+        select(bottom);
+        f.key(Qt::Key_BracketRight, Qt::ControlModifier);
+        QCOMPARE(f.elements().last().id, bottom);
+        f.key(Qt::Key_BracketLeft, Qt::ControlModifier);
+        QCOMPARE(f.elements().first().id, bottom);
         f.key(Qt::Key_Delete);
+        QCOMPARE(f.elements().size(), 4);
+        for (const AnnotationElement& element : f.elements())
+            QVERIFY(element.id != bottom);
+        f.key(Qt::Key_E, Qt::ShiftModifier);
         QVERIFY(f.elements().isEmpty());
 
         // Tool keys of the presentation's tools.

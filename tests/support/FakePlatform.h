@@ -26,6 +26,7 @@
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/FakeScreens.h"
+#include "platform/fake/FakeSecureInputFocus.h"
 #include "platform/fake/FakeSleepWatcher.h"
 #include "platform/fake/FakeStatusTray.h"
 #include "platform/fake/FakeSystemSound.h"
@@ -81,6 +82,7 @@ public:
         std::make_shared<FakeGlobalKeyboardEvents>();
     std::shared_ptr<FakeGlobalPointerEvents> globalPointerEvents =
         std::make_shared<FakeGlobalPointerEvents>();
+    std::shared_ptr<FakeSecureInputFocus> secureInputFocus = std::make_shared<FakeSecureInputFocus>();
     std::shared_ptr<FakePanelWindows> panelWindows = std::make_shared<FakePanelWindows>();
     std::shared_ptr<FakeWindowFocusGrab> windowFocusGrab = std::make_shared<FakeWindowFocusGrab>();
     std::shared_ptr<FakeSystemSound> systemSound = std::make_shared<FakeSystemSound>();
@@ -130,6 +132,7 @@ public:
             .use<HotkeyRegistrar>(hotkeyRegistrar)
             .use<GlobalKeyboardEvents>(globalKeyboardEvents)
             .use<GlobalPointerEvents>(globalPointerEvents)
+            .use<SecureInputFocus>(secureInputFocus)
             .use<PanelWindows>(panelWindows)
             .use<WindowFocusGrab>(windowFocusGrab)
             .use<SystemSound>(systemSound)

@@ -58,6 +58,15 @@ public:
         return window;
     }
 
+    // The window holding the keyboard focus (XCB_NONE, or 1 for PointerRoot, when no window does).
+    xcb_window_t inputFocus() const {
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : XCB_WINDOW_NONE;
+        std::free(reply);
+        return focus;
+    }
+
     WindowFacts facts(xcb_window_t window) const {
         WindowFacts result;
         if (auto* attributes = xcb_get_window_attributes_reply(

@@ -26,6 +26,36 @@
 #include <cstdio>
 #include <optional>
 
+namespace {
+
+// Joins the shared thread pool. Without a bound: the application object joins it without
+// one when it ends, so a bound here would only let a late job outlive what it uses.
+// Then drops the results the jobs posted back to the application object, which no loop
+// delivers now. Dropped while that object lives: a dropped result ends the futures chained
+// to it, and Qt 6.4 stops the program on a continuation whose context object has gone.
+// Each round drops one link of such a chain; ours are a few links long.
+struct WorkerDrain {
+    static constexpr int rounds = 8;
+
+    WorkerDrain() = default;
+    WorkerDrain(const WorkerDrain&) = delete;
+    WorkerDrain& operator=(const WorkerDrain&) = delete;
+    ~WorkerDrain() { wait(); }
+
+    static void wait() {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        QCoreApplication* app = QCoreApplication::instance();
+        for (int round = 0; round < rounds; ++round) {
+            if (pool)
+                pool->waitForDone();
+            if (app)
+                QCoreApplication::removePostedEvents(app, QEvent::MetaCall);
+        }
+    }
+};
+
+} // namespace
+
 bool AppRuntime::hasDisplay() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
@@ -59,6 +89,9 @@ int AppRuntime::run(int argc, char** argv) {
     // The backends end before the application object: X and session-bus backends use
     // its connections.
     const Platform::Installation installation(services);
+    // Ends after the delegate and the controllers, before the services: whatever their
+    // ending put on the pool finishes while the backends it may use are still there.
+    const WorkerDrain drainBeforeServices;
     beforeApplication.reset();
     QApplication::setQuitOnLastWindowClosed(false);
     // A tray program: no taskbar entry for any of its windows.
@@ -94,9 +127,10 @@ int AppRuntime::run(int argc, char** argv) {
 
     const int status = app.exec();
     LaunchDiagnostics::willTerminate();
-    // Work still on the shared thread pool (a flatten, a card picture) may draw text, and the
-    // application's fonts go before the pool is joined; bounded, in case a task is stuck.
-    QThreadPool::globalInstance()->waitForDone(5000);
+    // Work still on the shared thread pool (a screen grab, text recognition, a card picture,
+    // a camera check) may use the capturer, an engine or a backend, and draw text with the
+    // application's fonts: all of it ends before the delegate and the controllers go.
+    WorkerDrain::wait();
     services->preferencesStore().synchronize();
     services.reset();
     return status;

@@ -77,14 +77,41 @@ void LiveSpotlightView::paintEvent(QPaintEvent* event) {
     if (!washVisible_ || !translucent_)
         return;
     QPainter painter(this);
+    QColor black(0, 0, 0);
+    black.setAlphaF(float(washAlpha));
+    // Away from the hole the veil is plain rectangles; only the hole's square needs the
+    // anti-aliased path, so a repaint costs what it covers, not the whole screen.
+    const QRect square = holeBounds();
+    QRegion plain = event->region();
+    if (!square.isEmpty())
+        plain -= square;
+    for (const QRect& area : plain)
+        painter.fillRect(area, black);
+    const QRegion around = event->region().intersected(square);
+    if (!hole_ || around.isEmpty())
+        return;
+    const QImage& tile = holeTile();
+    painter.setClipRegion(around);
+    painter.drawImage(square.topLeft(), tile);
+}
+
+const QImage& LiveSpotlightView::holeTile() {
+    const QRect square = holeBounds();
+    const QPointF offset = *hole_ - QPointF(square.topLeft());
+    if (holeTile_.size() == square.size() && tileRadius_ == radius_ && tileOffset_ == offset)
+        return holeTile_;
+    holeTile_ = QImage(square.size(), QImage::Format_ARGB32_Premultiplied);
+    holeTile_.fill(Qt::transparent);
+    QPainter painter(&holeTile_);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRegion(event->region());
     QPainterPath veil;
     veil.setFillRule(Qt::OddEvenFill);
-    veil.addRect(QRectF(rect()));
-    if (hole_)
-        veil.addEllipse(*hole_, radius_, radius_);
+    veil.addRect(QRectF(QPointF(), QSizeF(square.size())));
+    veil.addEllipse(offset, radius_, radius_);
     QColor black(0, 0, 0);
     black.setAlphaF(float(washAlpha));
     painter.fillPath(veil, black);
+    tileRadius_ = radius_;
+    tileOffset_ = offset;
+    return holeTile_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A dark veil over the surface with a round hole that follows the pointer. It only paints:
 // the pointer passes through it to what lies below. Hosts move it from a timer of their own.
+#include <QImage>
 #include <QWidget>
 #include <optional>
 
@@ -31,10 +32,16 @@ protected:
 
 private:
     QRect holeBounds() const;
+    // The veil over the hole's square with the hole cut out, drawn once per radius and
+    // position within a pixel: a tick then copies it instead of filling an anti-aliased path.
+    const QImage& holeTile();
 
     double radius_ = 150;
     bool isOn_ = false;
     bool washVisible_ = false;
     bool translucent_ = true;
     std::optional<QPointF> hole_;
+    QImage holeTile_;
+    double tileRadius_ = -1;
+    QPointF tileOffset_;
 };

@@ -4,6 +4,7 @@
 // recording lets it in by its window number). Without a compositing manager the window is
 // cut to what the bubble paints. Frames are global screen coordinates (y up).
 #include "capture/overlays/RecordingCameraOptions.h"
+#include "capture/overlays/RecordingCameraStage.h"
 
 #include <QRectF>
 #include <QRegion>
@@ -15,9 +16,6 @@ class PaintedShape;
 class PanelWindows;
 class RecordingCameraBubbleView;
 class Screens;
-
-// Whether a region is armed (the bubble previews over the region overlay) or recording.
-enum class RecordingCameraStage { arming, recording };
 
 namespace RecordingCameraLevels {
 // Above the region overlay and its pop-up menus while a region is armed.

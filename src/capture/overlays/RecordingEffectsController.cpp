@@ -1,10 +1,58 @@
 #include "capture/overlays/RecordingEffectsController.h"
 
+#include "capture/live/KeyableOverlayPanel.h"
+#include "capture/live/LiveBackdropView.h"
+#include "capture/live/LiveSpotlightView.h"
+#include "capture/overlays/RecordingEffectColor.h"
+#include "capture/overlays/RecordingEffectsView.h"
+#include "capture/overlays/RecordingKeyDisplayTap.h"
+#include "platform/GlobalPointerEvents.h"
+#include "platform/PanelWindows.h"
+#include "platform/PreferencesStore.h"
+#include "platform/Screens.h"
+#include "platform/WindowServer.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/presentation/PresentationPreferences.h"
+#include "shared/ui/BarMenuPlacement.h"
+
+#include <QAction>
+#include <QMenu>
+#include <limits>
+
+namespace {
+
+QPointer<RecordingEffectsController>& armedPreviewSlot() {
+    static QPointer<RecordingEffectsController> preview;
+    return preview;
+}
+
+} // namespace
+
+bool RecordingEffectsController::Options::operator[](Effect effect) const {
+    return const_cast<Options&>(*this)[effect];
+}
+
+bool& RecordingEffectsController::Options::operator[](Effect effect) {
+    switch (effect) {
+    case Effect::spotlight:
+        return spotlight;
+    case Effect::ripple:
+        return ripple;
+    case Effect::keyDisplay:
+        return keyDisplay;
+    case Effect::dimSpotlight:
+        return dimSpotlight;
+    }
+    return spotlight;
+}
 
 QList<RecordingEffectsController::Effect> RecordingEffectsController::allEffects() {
     return {Effect::spotlight, Effect::ripple, Effect::keyDisplay, Effect::dimSpotlight};
+}
+
+int RecordingEffectsController::tag(Effect effect) {
+    return static_cast<int>(allEffects().indexOf(effect));
 }
 
 QString RecordingEffectsController::titleKey(Effect effect) {
@@ -23,6 +71,20 @@ QString RecordingEffectsController::titleKey(Effect effect) {
 
 QString RecordingEffectsController::title(Effect effect) {
     return L(titleKey(effect));
+}
+
+QString RecordingEffectsController::symbol(Effect effect) {
+    switch (effect) {
+    case Effect::spotlight:
+        return QStringLiteral("cursorarrow.rays");
+    case Effect::ripple:
+        return QStringLiteral("cursorarrow.click.2");
+    case Effect::keyDisplay:
+        return QStringLiteral("keyboard");
+    case Effect::dimSpotlight:
+        return QStringLiteral("flashlight.on.fill");
+    }
+    return {};
 }
 
 QString RecordingEffectsController::prefKey(Effect effect) {
@@ -44,4 +106,343 @@ QList<RecordingEffectsController::Effect> RecordingEffectsController::offered() 
     if (BuildTarget::current().channel != BuildChannel::direct)
         effects.removeAll(Effect::keyDisplay);
     return effects;
+}
+
+QList<RecordingEffectsController::Effect> RecordingEffectsController::running(RecordingCameraStage stage) {
+    QList<Effect> effects = offered();
+    if (stage == RecordingCameraStage::arming)
+        effects.removeAll(Effect::keyDisplay);
+    return effects;
+}
+
+QList<RecordingEffectsController::MenuEntry> RecordingEffectsController::menuEntries(const Options& options) {
+    QList<MenuEntry> entries;
+    for (Effect effect : offered())
+        entries.append(MenuEntry{title(effect), options[effect], tag(effect)});
+    return entries;
+}
+
+RecordingEffectsController::RecordingEffectsController(const Services& services, QObject* parent)
+    : QObject(parent), services_(services) {}
+
+RecordingEffectsController::~RecordingEffectsController() {
+    // The window services may go right after the controller: the panel goes now.
+    const QPointer<KeyableOverlayPanel> panel = overlay_;
+    close();
+    delete panel.data();
+}
+
+KeyableOverlayPanel* RecordingEffectsController::overlay() const {
+    return overlay_;
+}
+
+RecordingEffectsView* RecordingEffectsController::effectsView() const {
+    return effectsView_;
+}
+
+LiveSpotlightView* RecordingEffectsController::spotlightView() const {
+    return spotlightView_;
+}
+
+LiveBackdropView* RecordingEffectsController::backdropView() const {
+    return backdropView_;
+}
+
+QMenu* RecordingEffectsController::openMenu() const {
+    return menu_ && menu_->isVisible() ? menu_.data() : nullptr;
+}
+
+void RecordingEffectsController::prepare(const QRectF& regionRect, RecordingCameraStage stage) {
+    if (overlay_)
+        return;
+    stage_ = stage;
+    const QRect frame = services_.screens.toQt(regionRect).toAlignedRect();
+    auto* panel = new KeyableOverlayPanel(frame, services_.windows, services_.focus);
+    // Never the keyboard, never the pointer: the effects only paint.
+    panel->setAllowsKey(false);
+    panel->setIgnoresMouseEvents(true);
+    panel->setLevel(stage == RecordingCameraStage::recording ? WindowLevels::recordingEffects
+                                                             : WindowLevels::regionOverlayPreview);
+    // From the bottom: the board, the wash with its hole, the effects.
+    auto* backdrop = new LiveBackdropView();
+    panel->addLayer(backdrop);
+    auto* spotlight = new LiveSpotlightView();
+    panel->addLayer(spotlight);
+    auto* effects = new RecordingEffectsView(services_.scheduler);
+    panel->setContentView(effects);
+    overlay_ = panel;
+    backdropView_ = backdrop;
+    spotlightView_ = spotlight;
+    effectsView_ = effects;
+    if (backdrop_ != LiveAnnotationBackdrop::none)
+        backdrop->apply(backdrop_);
+    panel->orderFront();
+    const WId window = panel->winId();
+    overlayWindowID_ = window <= std::numeric_limits<quint32>::max() ? std::optional<quint32>(quint32(window))
+                                                                     : std::nullopt;
+
+    options_ = {};
+    for (Effect effect : running(stage))
+        options_[effect] = services_.defaults.boolForKey(prefKey(effect));
+    effects->setHighlight(RecordingEffectColors::color(RecordingEffectColors::current(services_.defaults)));
+    applySources();
+    if (onOptionsChange)
+        onOptionsChange();
+}
+
+void RecordingEffectsController::applySources() {
+    if (!overlay_)
+        return;
+    // Dimming.
+    spotlightView_->setOn(options_.dimSpotlight);
+    if (!options_.dimSpotlight)
+        spotlightView_->update(QPointF(), false);
+
+    // Following the pointer.
+    const bool follows = options_.spotlight || options_.dimSpotlight;
+    if (follows && !isFollowing()) {
+        const QPointer<RecordingEffectsController> self(this);
+        followTimer_ = services_.scheduler.repeat(followTickSeconds, [self] {
+            if (self)
+                self->followTick();
+        });
+    } else if (!follows && isFollowing()) {
+        followTimer_.cancel();
+        followTimer_ = {};
+        effectsView_->hideSpotlight();
+        spotlightView_->update(QPointF(), false);
+    }
+    if (follows && !options_.spotlight)
+        effectsView_->hideSpotlight();
+
+    // Clicks: the desktop's through the global monitor, ours through the local one.
+    if (options_.ripple && !clickGlobalMonitor_ && !clickLocalMonitor_) {
+        const QPointer<RecordingEffectsController> self(this);
+        constexpr quint64 mask = PointerEventMask::leftMouseDown | PointerEventMask::rightMouseDown;
+        clickGlobalMonitor_ = services_.pointer.addGlobalMonitor(mask, [self](const PointerEvent& event) {
+            if (self)
+                self->handleClick(event);
+        });
+        clickLocalMonitor_ = services_.pointer.addLocalMonitor(mask, [self](const PointerEvent& event) {
+            if (self)
+                self->handleClick(event);
+            return false;
+        });
+    } else if (!options_.ripple) {
+        clickGlobalMonitor_.reset();
+        clickLocalMonitor_.reset();
+    }
+
+    // Keys.
+    if (options_.keyDisplay) {
+        if (!keyTap_ && !isPaused_) {
+            auto tap = std::make_unique<RecordingKeyDisplayTap>(services_.keys, services_.secureInput);
+            const QPointer<RecordingEffectsController> self(this);
+            tap->onCombo = [self](const QString& text, bool isPlainChar) {
+                if (self && self->effectsView_)
+                    self->effectsView_->showKeyCombo(text, isPlainChar);
+            };
+            // Without the desktop's key events the key display stays silent.
+            if (tap->start())
+                keyTap_ = std::move(tap);
+        }
+    } else if (keyTap_) {
+        keyTap_->stop();
+        keyTap_.reset();
+        effectsView_->hideKeyPill();
+    }
+}
+
+QPointF RecordingEffectsController::overlayPoint(const QPointF& screenPoint) const {
+    return services_.screens.toQt(screenPoint) - overlay_->geometry().topLeft();
+}
+
+void RecordingEffectsController::followTick() {
+    if (!overlay_ || !effectsView_)
+        return;
+    const QPointF p = overlayPoint(services_.screens.pointerLocation());
+    const bool inside = QRectF(effectsView_->rect()).contains(p);
+    effectsView_->updateSpotlight(p, inside && options_.spotlight);
+    if (options_.dimSpotlight) {
+        spotlightView_->setRadius(PresentationPreferences::spotlightRadius(services_.defaults));
+        spotlightView_->update(p, inside);
+    }
+}
+
+void RecordingEffectsController::handleClick(const PointerEvent& event) {
+    // The same click may be told by both monitors.
+    if (event.timestamp == lastClickTimestamp_)
+        return;
+    lastClickTimestamp_ = event.timestamp;
+    if (!overlay_ || !effectsView_)
+        return;
+    const QPointF p = overlayPoint(event.location);
+    if (QRectF(effectsView_->rect()).contains(p))
+        effectsView_->ripple(p);
+}
+
+void RecordingEffectsController::toggle(Effect effect) {
+    if (!offered().contains(effect))
+        return;
+    options_[effect] = !options_[effect];
+    services_.defaults.setBool(prefKey(effect), options_[effect]);
+    applySources();
+    if (onOptionsChange)
+        onOptionsChange();
+}
+
+void RecordingEffectsController::toggleOption(int tag) {
+    for (Effect effect : offered())
+        if (RecordingEffectsController::tag(effect) == tag) {
+            toggle(effect);
+            return;
+        }
+}
+
+void RecordingEffectsController::setPaused(bool paused) {
+    if (paused == isPaused_)
+        return;
+    isPaused_ = paused;
+    if (paused) {
+        if (keyTap_) {
+            keyTap_->stop();
+            keyTap_.reset();
+        }
+        if (effectsView_)
+            effectsView_->hideKeyPill();
+    } else {
+        applySources();
+    }
+}
+
+QPointF RecordingEffectsController::menuOrigin(const QRectF& anchor, double menuHeight) const {
+    const std::optional<ScreenDescription> screen = services_.screens.screenIntersecting(anchor);
+    // Screen coordinates grow upwards: a rectangle's y is its bottom edge.
+    const double floor = screen ? screen->visibleFrame.y() : 0;
+    return BarMenuPlacement::origin(anchor, menuHeight, floor, 4);
+}
+
+void RecordingEffectsController::presentMenu(std::optional<QRectF> anchor) {
+    if (menu_)
+        menu_->close();
+    auto* menu = new QMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<RecordingEffectsController> self(this);
+    for (const MenuEntry& entry : menuEntries(options_)) {
+        QAction* action = menu->addAction(entry.title);
+        action->setCheckable(true);
+        action->setChecked(entry.isOn);
+        const int tag = entry.tag;
+        connect(action, &QAction::triggered, this, [self, tag] {
+            if (self)
+                self->toggleOption(tag);
+        });
+    }
+    menu_ = menu;
+    QPointF origin = services_.screens.pointerLocation();
+    if (anchor)
+        origin = menuOrigin(*anchor, menu->sizeHint().height());
+    menu->popup(services_.screens.toQt(origin).toPoint());
+}
+
+void RecordingEffectsController::setBackdrop(LiveAnnotationBackdrop backdrop) {
+    backdrop_ = backdrop;
+    if (backdropView_)
+        backdropView_->apply(backdrop);
+}
+
+void RecordingEffectsController::cycleBackdrop() {
+    setBackdrop(LiveAnnotationBackdrops::nextInCycle(backdrop_));
+}
+
+void RecordingEffectsController::follow(const QRectF& regionRect) {
+    if (!overlay_)
+        return;
+    services_.windows.setGeometry(*overlay_, services_.screens.toQt(regionRect).toAlignedRect());
+}
+
+void RecordingEffectsController::close() {
+    options_ = {};
+    applySources();
+    followTimer_.cancel();
+    followTimer_ = {};
+    clickGlobalMonitor_.reset();
+    clickLocalMonitor_.reset();
+    keyTap_.reset();
+    if (menu_)
+        menu_->close();
+    if (overlay_) {
+        KeyableOverlayPanel* panel = overlay_;
+        panel->orderOut();
+        overlay_ = nullptr;
+        effectsView_ = nullptr;
+        backdropView_ = nullptr;
+        spotlightView_ = nullptr;
+        panel->deleteLater();
+    }
+    overlayWindowID_.reset();
+}
+
+RecordingEffectsController* RecordingEffectsController::armedPreview() {
+    return armedPreviewSlot();
+}
+
+void RecordingEffectsController::showArmedPreview(const QRectF& regionRect, const Services& services) {
+    bool anyOn = false;
+    for (Effect effect : running(RecordingCameraStage::arming))
+        anyOn = anyOn || services.defaults.boolForKey(prefKey(effect));
+    if (!anyOn) {
+        endArmedPreview();
+        return;
+    }
+    QPointer<RecordingEffectsController>& preview = armedPreviewSlot();
+    if (preview) {
+        preview->follow(regionRect);
+        return;
+    }
+    preview = new RecordingEffectsController(services);
+    preview->prepare(regionRect, RecordingCameraStage::arming);
+}
+
+void RecordingEffectsController::updateArmedPreview(const QRectF& regionRect) {
+    if (RecordingEffectsController* preview = armedPreviewSlot())
+        preview->follow(regionRect);
+}
+
+void RecordingEffectsController::suspendArmedPreview() {
+    if (RecordingEffectsController* preview = armedPreviewSlot(); preview && preview->overlay_)
+        preview->overlay_->orderOut();
+}
+
+void RecordingEffectsController::resumeArmedPreview(const QRectF& regionRect) {
+    RecordingEffectsController* preview = armedPreviewSlot();
+    if (!preview || !preview->overlay_)
+        return;
+    preview->follow(regionRect);
+    preview->overlay_->orderFront();
+}
+
+void RecordingEffectsController::refreshArmedPreview(const QRectF& regionRect, const Services& services) {
+    RecordingEffectsController* preview = armedPreviewSlot();
+    if (!preview) {
+        showArmedPreview(regionRect, services);
+        return;
+    }
+    for (Effect effect : running(RecordingCameraStage::arming))
+        preview->options_[effect] = preview->services_.defaults.boolForKey(prefKey(effect));
+    if (preview->effectsView_)
+        preview->effectsView_->setHighlight(
+            RecordingEffectColors::color(RecordingEffectColors::current(preview->services_.defaults)));
+    preview->applySources();
+    if (!preview->options_.any())
+        endArmedPreview();
+}
+
+void RecordingEffectsController::endArmedPreview() {
+    QPointer<RecordingEffectsController>& preview = armedPreviewSlot();
+    if (!preview)
+        return;
+    RecordingEffectsController* ending = preview;
+    preview = nullptr;
+    delete ending;
 }

@@ -1,18 +1,20 @@
 #include "capture/screen/EarlyDisplayFreeze.h"
 
 #include <QCoreApplication>
-#include <QThread>
+#include <QThreadPool>
 
 std::shared_ptr<EarlyDisplayFreeze> EarlyDisplayFreeze::start(CaptureDisplays& displays,
                                                               const DisplayGrabTarget& target) {
     std::shared_ptr<EarlyDisplayFreeze> freeze(new EarlyDisplayFreeze);
     CaptureDisplays* source = &displays;
-    QThread* thread = QThread::create([freeze, source, target] {
+    // A reserved thread of the shared pool starts at once however busy the pool is, and the
+    // pool is joined at shutdown before the display backend goes, as every capture job is.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->reserveThread();
+    pool->startOnReservedThread([freeze, source, target] {
         auto grabbed = DisplayGrabber::grab(*source, {target});
         freeze->finish(grabbed.front());
     });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::TimeCriticalPriority);
     return freeze;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QRectF>
 
+class PlatformServices;
+
 // The previews shown over a region while it is armed for recording: the camera bubble
 // and the cursor effects. The overlay and the region session drive them through here.
 // Rectangles are global screen coordinates (points, origin at the bottom-left of the
@@ -52,10 +54,11 @@ inline void moveCameraToCorner(int corner) {
         preview->moveToCorner(*value);
 }
 
-inline void refreshEffectsPreview(const QRectF&) {}
-inline void updateEffectsPreview(const QRectF&) {}
-inline void resumeEffectsPreview(const QRectF&) {}
-inline void suspendEffectsPreview() {}
-inline void endEffectsPreview() {}
+// The cursor effects the user switched on, over the region; the keys are never shown.
+void refreshEffectsPreview(const QRectF& regionRect, PlatformServices& services);
+void updateEffectsPreview(const QRectF& regionRect);
+void resumeEffectsPreview(const QRectF& regionRect);
+void suspendEffectsPreview();
+void endEffectsPreview();
 
 } // namespace ArmedRecordingPreviews

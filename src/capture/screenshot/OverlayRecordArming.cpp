@@ -138,7 +138,8 @@ void OverlayRecordArming::updateCameraPreview(bool enabled) {
 
 void OverlayRecordArming::refreshEffectsPreview() {
     if (view_.mode() == Mode::record && selection().committedSelection && view_.windowFrame())
-        ArmedRecordingPreviews::refreshEffectsPreview(view_.globalRect(*selection().committedSelection));
+        ArmedRecordingPreviews::refreshEffectsPreview(view_.globalRect(*selection().committedSelection),
+                                                      services());
     else
         ArmedRecordingPreviews::endEffectsPreview();
 }

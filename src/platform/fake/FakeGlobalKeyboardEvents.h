@@ -26,6 +26,9 @@ public:
     }
 
     std::size_t monitorCount() const { return monitors_->size(); }
+    ModifierFlags currentModifierFlags() const override { return heldNow; }
+    // What currentModifierFlags answers.
+    ModifierFlags heldNow;
 
 private:
     using Monitors = std::map<quint64, std::pair<quint64, Handler>>;

@@ -203,6 +203,14 @@ private:
             // valuators below count instead.
             if (raw->flags & XCB_INPUT_POINTER_EVENT_FLAGS_POINTER_EMULATED)
                 return;
+            if (raw->detail >= 1 && raw->detail <= 3) {
+                postPendingMotion();
+                static constexpr PointerEvent::Type types[] = {PointerEvent::Type::leftMouseDown,
+                                                               PointerEvent::Type::otherMouseDown,
+                                                               PointerEvent::Type::rightMouseDown};
+                postScroll_(query(types[raw->detail - 1], raw->time));
+                return;
+            }
             XInputScrollAxis::Deltas deltas;
             switch (raw->detail) {
             case 4:
@@ -381,7 +389,9 @@ void XInputGlobalPointerEvents::deliver(const Report& report) {
         return;
     // Events the program receives itself are the local monitors': the pointer over one of
     // its windows, a button of its own held (the pointer is then grabbed), or a pop-up up.
-    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+    const bool press =
+        report.type != PointerEvent::Type::mouseMoved && report.type != PointerEvent::Type::scrollWheel;
+    if (!press && QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
     for (QWindow* window : QGuiApplication::allWindows()) {
         if (!window->handle())

@@ -29,7 +29,7 @@ struct XInputScrollAxis {
     Deltas deltas(double change) const;
 };
 
-// Desktop-wide pointer events from XInput 2 raw events (motion, buttons 4 to 7, scroll
+// Desktop-wide pointer events from XInput 2 raw events (motion, buttons 1 to 7, scroll
 // valuators) read on an X connection and a thread of their own, so that the toolkit's event
 // stream never waits for them; each is handed to the main thread with the pointer's place,
 // the modifiers and the window under it, and goes to the global monitors unless one of the

@@ -25,6 +25,7 @@
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/FakeScreens.h"
+#include "platform/fake/FakeSecureInputFocus.h"
 #include "platform/fake/FakeSleepWatcher.h"
 #include "platform/fake/FakeStatusTray.h"
 #include "platform/fake/FakeSystemSound.h"
@@ -43,6 +44,7 @@
 #include "platform/fake/TableLanguageNames.h"
 #include "platform/linux/ApertiumTranslation.h"
 #include "platform/linux/AtspiAccessibilityTree.h"
+#include "platform/linux/AtspiSecureInputFocus.h"
 #include "platform/linux/Cld2LanguageRecognizer.h"
 #include "platform/linux/ContentThumbnailGenerator.h"
 #include "platform/linux/DesktopGlobalPreferences.h"
@@ -203,6 +205,8 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
         return std::make_unique<XInputGlobalPointerEvents>(x11 ? qgetenv("DISPLAY") : QByteArray(),
                                                            x11 ? QString() : reason);
     });
+    builder.make<SecureInputFocus>([] { return std::make_unique<AtspiSecureInputFocus>(); });
+    log.choice(QStringLiteral("password focus"), QStringLiteral("AT-SPI focus events"));
     builder.make<PanelWindows>([] { return std::make_unique<X11PanelWindows>(); });
     log.choice(QStringLiteral("floating panels"), QStringLiteral("Qt windows, X11 shapes and window states"));
     builder.make<WindowFocusGrab>([]() -> std::unique_ptr<WindowFocusGrab> {
@@ -276,6 +280,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.use<HotkeyRegistrar>(std::make_shared<FakeHotkeyRegistrar>());
     builder.use<GlobalKeyboardEvents>(std::make_shared<FakeGlobalKeyboardEvents>());
     builder.use<GlobalPointerEvents>(std::make_shared<FakeGlobalPointerEvents>());
+    builder.use<SecureInputFocus>(std::make_shared<FakeSecureInputFocus>());
     builder.use<PanelWindows>(std::make_shared<FakePanelWindows>());
     builder.use<WindowFocusGrab>(std::make_shared<FakeWindowFocusGrab>());
     builder.use<SystemSound>(std::make_shared<FakeSystemSound>());

@@ -9,3 +9,11 @@ std::unique_ptr<KeyboardMonitorToken> GlobalKeyboardMonitor::install(quint64 mas
         return nullptr;
     return Platform::globalKeyboardEvents().addMonitor(mask, std::move(handler));
 }
+
+std::unique_ptr<KeyboardMonitorToken> GlobalKeyboardMonitor::install(GlobalKeyboardEvents& events,
+                                                                     quint64 mask,
+                                                                     GlobalKeyboardEvents::Handler handler) {
+    if (!BuildTarget::current().globalKeyboardMonitoringEnabled())
+        return nullptr;
+    return events.addMonitor(mask, std::move(handler));
+}

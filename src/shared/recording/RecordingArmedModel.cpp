@@ -1,6 +1,7 @@
 #include "shared/recording/RecordingArmedModel.h"
 
 #include "platform/CaptureDevices.h"
+#include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "shared/settings/SettingsStore.h"
@@ -45,7 +46,8 @@ void RecordingArmedModel::setCamera(bool on) {
         return;
     }
     // Opening a camera device can take a moment; the answer comes back here. The camera
-    // asked is the one the bubble would open.
+    // asked is the one the bubble would open; the check holds the backend, which may still
+    // be asking when the services that made it end.
     auto* watcher = new QFutureWatcher<bool>(this);
     connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
         watcher->deleteLater();

@@ -303,7 +303,8 @@ private slots:
         // A click takes the keyboard for the surface; a dot the pen may leave goes with Ctrl+Z.
         input.click(client.topLeft() + QPoint(700, 440));
         input.sync();
-        QTest::qWait(200);
+        const XProbe probe;
+        QTRY_VERIFY_WITH_TIMEOUT(probe.inputFocus() > 1 && probe.inputFocus() != pattern->id(), 5000);
         input.chord({XTestInput::control}, 'z');
         QTRY_COMPARE_WITH_TIMEOUT(redPixels(shownOverClient()), 0, 5000);
 
@@ -353,10 +354,12 @@ private slots:
                  qPrintable(QStringLiteral("%1x%2").arg(yellow.width()).arg(yellow.height())));
         input.click(menu.topLeft() + yellow.center());
         QTRY_VERIFY_WITH_TIMEOUT(!session->programPopupMenu(), 5000);
+        // The text's own top line and left column, which the copy and its outline never reach.
         QList<QPoint> uncovered;
         for (const QPoint& point : ink)
-            if (!ink.contains(point - step))
+            if (point.y() < text.top() + 10 || point.x() < text.left() + 10)
                 uncovered << point;
+        QVERIFY(uncovered.size() > 20);
         QVERIFY(
             QTest::qWaitFor([&] { return shareAt(shownOverClient(), ink, step, isInkYellow) > 0.9; }, 5000));
         QVERIFY(shareAt(shownOverClient(), uncovered, QPoint(), isInkRed) > 0.9);

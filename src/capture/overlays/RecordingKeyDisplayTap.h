@@ -1,0 +1,56 @@
+#pragma once
+// Listens, without taking anything away from the programs, to the key presses and modifier
+// changes of the whole desktop and turns them into short texts for the key display:
+// "Ctrl+C", "Ctrl+Shift", "Return" or a run of typed letters. Plain typed characters are
+// left out while a password field has the focus, or while the focus cannot be followed:
+// combinations still show. The texts are shown, never logged.
+#include "platform/KeyboardEvent.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class GlobalKeyboardEvents;
+class KeyboardMonitorToken;
+class SecureInputFocus;
+
+class RecordingKeyDisplayTap {
+public:
+    struct Combo {
+        QString text;
+        // A plain typed character, which the display strings into a run.
+        bool isPlainChar = false;
+        bool operator==(const Combo&) const = default;
+    };
+
+    RecordingKeyDisplayTap(GlobalKeyboardEvents& keys, SecureInputFocus& secureInput);
+    ~RecordingKeyDisplayTap();
+    RecordingKeyDisplayTap(const RecordingKeyDisplayTap&) = delete;
+    RecordingKeyDisplayTap& operator=(const RecordingKeyDisplayTap&) = delete;
+
+    // Each text, on the main thread.
+    std::function<void(const QString& text, bool isPlainChar)> onCombo;
+
+    // Installs the listener; false when the desktop's keys cannot be heard (no XInput 2).
+    bool start();
+    // Safe at any time.
+    void stop();
+    bool isRunning() const { return token_ != nullptr; }
+
+    // The text of a key press; none for a key that types nothing and has no name.
+    static std::optional<Combo> combo(const KeyboardEvent& event);
+    // The held modifiers as the key labels write them ("Ctrl+Shift"); empty when none is held.
+    static QString modifierSymbols(ModifierFlags flags);
+
+private:
+    void handle(const KeyboardEvent& event);
+
+    GlobalKeyboardEvents& keys_;
+    SecureInputFocus& secureInput_;
+    std::unique_ptr<KeyboardMonitorToken> token_;
+    bool following_ = false;
+    ModifierFlags lastFlags_;
+    // Tells the posted texts whether this tap still exists.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
