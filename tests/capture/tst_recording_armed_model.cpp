@@ -45,21 +45,18 @@ struct CameraGate {
     std::atomic<bool> answered{false};
 };
 
-class HeldCamera final : public PrivacyAccess {
+class HeldCamera final : public CaptureDevices {
 public:
     explicit HeldCamera(std::shared_ptr<CameraGate> gate) : gate_(std::move(gate)) {}
 
-    bool isAccessibilityEnabled() const override { return false; }
-    bool canReadScreen() const override { return false; }
-    bool hasReachableMicrophone() const override { return false; }
-    bool hasAnsweringCamera() const override {
+    QList<CaptureDevice> microphones() const override { return {}; }
+    QList<CaptureDevice> cameras() const override { return {{"usb-Held", "Held Webcam"}}; }
+    bool prepareCamera(const QString&) const override {
         gate_->asked.release();
         gate_->answer.acquire();
         gate_->answered = true;
         return true;
     }
-    bool hasFullDiskAccess() const override { return false; }
-    bool openSettingsPane(const QString&) override { return false; }
 
 private:
     std::shared_ptr<CameraGate> gate_;
@@ -248,8 +245,8 @@ void TestRecordingArmedModel::cameraCheckOutlivesModelAndServices() {
     const auto gate = std::make_shared<CameraGate>();
     std::weak_ptr<HeldCamera> held;
     {
-        ScopedBackend<PrivacyAccess, HeldCamera> access(gate);
-        held = std::static_pointer_cast<HeldCamera>(Platform::services().backend<PrivacyAccess>());
+        ScopedBackend<CaptureDevices, HeldCamera> devices(gate);
+        held = std::static_pointer_cast<HeldCamera>(Platform::services().backend<CaptureDevices>());
         auto model = std::make_unique<RecordingArmedModel>(defaults);
         QList<bool> reported;
         model->onCameraChanged = [&reported](bool on) { reported.append(on); };
