@@ -6,6 +6,9 @@
 #include <QString>
 #include <algorithm>
 
+class QPainter;
+class QRectF;
+
 namespace PinnedStickerOpacityRange {
 inline constexpr double sliderMinimum = 0;
 inline constexpr double sliderMaximum = 1;
@@ -72,6 +75,8 @@ inline constexpr float baseShadowOpacity = 0.22f;
 inline constexpr float shadowOpacity(bool showsShadow) {
     return showsShadow ? baseShadowOpacity : 0.0f;
 }
+// Clips what the painter draws next to the picture's rounded bounds.
+void clipToRoundedPicture(QPainter& painter, const QRectF& bounds);
 } // namespace PinnedImageAppearance
 
 // Symbol names are those of SymbolIcons.

@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QMovie>
 #include <QPainter>
-#include <QPainterPath>
 
 PinnedAnimatedImageView::PinnedAnimatedImageView(const QByteArray& encodedImage, QWidget* parent)
     : QWidget(parent), bytes_(encodedImage) {
@@ -56,9 +55,6 @@ void PinnedAnimatedImageView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    const double radius = PinnedImageAppearance::cornerRadius;
-    clip.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.setClipPath(clip);
+    PinnedImageAppearance::clipToRoundedPicture(painter, QRectF(rect()));
     painter.drawImage(QRectF(rect()), frame);
 }

@@ -12,7 +12,6 @@
 
 #include <QFontDatabase>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <cmath>
 
@@ -107,10 +106,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        const double radius = PinnedImageAppearance::cornerRadius;
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), radius, radius);
-        painter.setClipPath(clip);
+        PinnedImageAppearance::clipToRoundedPicture(painter, QRectF(rect()));
 
         const int count = int(payload_.colors.size());
         const auto grid = PinnedColorStickerMetrics::grid(count);

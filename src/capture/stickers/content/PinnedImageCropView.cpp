@@ -3,7 +3,6 @@
 #include "capture/stickers/PinnedStickerRanges.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -111,9 +110,6 @@ void PinnedImageCropView::paintEvent(QPaintEvent*) {
         painter.setTransform(layerTransform_, true);
         painter.translate(-bounds.center());
     }
-    const double radius = PinnedImageAppearance::cornerRadius;
-    QPainterPath clip;
-    clip.addRoundedRect(bounds, radius, radius);
-    painter.setClipPath(clip);
+    PinnedImageAppearance::clipToRoundedPicture(painter, bounds);
     draw(painter, image_, bounds, unitRect_, quarterTurns_, flipHorizontal_, flipVertical_);
 }

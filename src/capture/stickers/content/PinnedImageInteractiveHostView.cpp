@@ -7,7 +7,6 @@
 #include "preview/MediaPlayback.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 
 namespace {
@@ -238,10 +237,7 @@ void PinnedImageInteractiveHostView::paintEvent(QPaintEvent*) {
         painter.scale(mirrorScale_.x(), mirrorScale_.y());
         painter.translate(-bounds.center());
     }
-    const double radius = PinnedImageAppearance::cornerRadius;
-    QPainterPath clip;
-    clip.addRoundedRect(bounds, radius, radius);
-    painter.setClipPath(clip);
+    PinnedImageAppearance::clipToRoundedPicture(painter, bounds);
     painter.drawImage(fitted(QSizeF(source.size()), bounds), source);
 }
 

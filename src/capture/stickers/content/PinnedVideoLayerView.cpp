@@ -5,7 +5,6 @@
 #include "preview/MediaPlayback.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <algorithm>
@@ -51,9 +50,6 @@ void PinnedVideoLayerView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // The mask is the view's rounded bounds, as the picture's: a letterboxed frame keeps
     // square inner edges and rounded outer ones.
-    QPainterPath clip;
-    const double radius = PinnedImageAppearance::cornerRadius;
-    clip.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.setClipPath(clip);
+    PinnedImageAppearance::clipToRoundedPicture(painter, QRectF(rect()));
     painter.drawImage(target, frame_);
 }
