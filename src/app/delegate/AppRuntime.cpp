@@ -2,6 +2,7 @@
 
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/FeatureControllers.h"
+#include "capture/screen/EarlyDisplayFreeze.h"
 #include "diagnostics/ApplicationInfo.h"
 #include "diagnostics/LaunchDiagnostics.h"
 #include "platform/ActivationPolicy.h"
@@ -46,6 +47,7 @@ struct WorkerDrain {
         QThreadPool* pool = QThreadPool::globalInstance();
         QCoreApplication* app = QCoreApplication::instance();
         for (int round = 0; round < rounds; ++round) {
+            EarlyDisplayFreeze::waitForAll();
             if (pool)
                 pool->waitForDone();
             if (app)

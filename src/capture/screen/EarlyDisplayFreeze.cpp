@@ -1,21 +1,40 @@
 #include "capture/screen/EarlyDisplayFreeze.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QThreadPool>
+#include <algorithm>
+
+namespace {
+
+// Holds no platform reference: only the threads the grabs run on.
+QThreadPool& freezePool() {
+    static QThreadPool pool;
+    static const bool sized = [] {
+        // One grab per display; enough threads that each starts at once.
+        pool.setMaxThreadCount(std::max(8, QThread::idealThreadCount()));
+        return true;
+    }();
+    static_cast<void>(sized);
+    return pool;
+}
+
+} // namespace
 
 std::shared_ptr<EarlyDisplayFreeze> EarlyDisplayFreeze::start(CaptureDisplays& displays,
                                                               const DisplayGrabTarget& target) {
     std::shared_ptr<EarlyDisplayFreeze> freeze(new EarlyDisplayFreeze);
     CaptureDisplays* source = &displays;
-    // A reserved thread of the shared pool starts at once however busy the pool is, and the
-    // pool is joined at shutdown before the display backend goes, as every capture job is.
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->reserveThread();
-    pool->startOnReservedThread([freeze, source, target] {
+    // Joined at shutdown (waitForAll) before the display backend goes.
+    freezePool().start([freeze, source, target] {
         auto grabbed = DisplayGrabber::grab(*source, {target});
         freeze->finish(grabbed.front());
     });
     return freeze;
+}
+
+void EarlyDisplayFreeze::waitForAll() {
+    freezePool().waitForDone();
 }
 
 std::optional<CapturedDisplay> EarlyDisplayFreeze::wait(int timeoutMilliseconds) {

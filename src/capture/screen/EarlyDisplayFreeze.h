@@ -11,9 +11,12 @@
 // cancelled; its result reaches every waiter, however late.
 class EarlyDisplayFreeze : public std::enable_shared_from_this<EarlyDisplayFreeze> {
 public:
-    // Starts the grab at once on a background thread of the highest priority.
+    // Starts the grab at once on a thread of the freezes' own pool, so that a slow grab
+    // never holds a thread of the shared pool that rendering needs.
     static std::shared_ptr<EarlyDisplayFreeze> start(CaptureDisplays& displays,
                                                      const DisplayGrabTarget& target);
+    // Waits for every grab under way; shutdown calls it before the display backend goes.
+    static void waitForAll();
 
     // Blocks until the grab has ended or the timeout has passed; none after a timeout
     // or a failed grab.
