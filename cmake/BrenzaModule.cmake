@@ -1,5 +1,6 @@
 # brenza_module(<name> [EXCLUDE <files...>] DEPENDS <targets...>)
-# One static library per module, made of every source below src/<name>.
+# One library per module, made of every source below src/<name>: static, or shared where
+# BRENZA_SHARED_MODULES is on.
 function(brenza_module name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -7,7 +8,11 @@ function(brenza_module name)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
-  add_library(brenza_${name} STATIC ${sources})
+  if(BRENZA_SHARED_MODULES)
+    add_library(brenza_${name} SHARED ${sources})
+  else()
+    add_library(brenza_${name} STATIC ${sources})
+  endif()
   target_include_directories(brenza_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(brenza_${name} PUBLIC ${ARG_DEPENDS})
   add_library(Brenza::${name} ALIAS brenza_${name})
