@@ -24,6 +24,7 @@ private slots:
     void effectColorsAreApart();
     void recordingEffectsFollowTheChannel();
     void devicesComeFromTheInstalledBackend();
+    void camerasComeFromTheGivenDevices();
 };
 
 void TestCaptureFeatureChoices::stickerDefaults_data() {
@@ -110,17 +111,22 @@ void TestCaptureFeatureChoices::devicesComeFromTheInstalledBackend() {
     const QList<CaptureDevice> microphones{{"alsa_input.usb-mic", "USB Microphone"},
                                            {"alsa_input.pci.analog", "Built-in Audio"}};
     devices->setMicrophones(microphones);
-    devices->setCameras({{"usb-Cam_1-video-index0", "HD Webcam"}});
     QCOMPARE(AudioCaptureEngine::availableMicrophones(), microphones);
-    QCOMPARE(RecordingCameraController::availableCameras(),
+}
+
+void TestCaptureFeatureChoices::camerasComeFromTheGivenDevices() {
+    auto devices = std::make_shared<FakeCaptureDevices>();
+    PreferencesStore& defaults = Platform::preferencesStore();
+    devices->setCameras({{"usb-Cam_1-video-index0", "HD Webcam"}});
+    QCOMPARE(RecordingCameraController::availableCameras(*devices),
              (QList<CaptureDevice>{{"usb-Cam_1-video-index0", "HD Webcam"}}));
     // The chosen camera is asked: an unlisted id means the first camera.
-    QVERIFY(RecordingCameraController::prepareCamera(std::nullopt).result());
-    QVERIFY(RecordingCameraController::prepareCamera("usb-Other").result());
+    QVERIFY(RecordingCameraController::prepareCamera(defaults, devices, std::nullopt).result());
+    QVERIFY(RecordingCameraController::prepareCamera(defaults, devices, "usb-Other").result());
     devices->setRefusingCameras({"usb-Cam_1-video-index0"});
-    QVERIFY(!RecordingCameraController::prepareCamera("usb-Cam_1-video-index0").result());
+    QVERIFY(!RecordingCameraController::prepareCamera(defaults, devices, "usb-Cam_1-video-index0").result());
     devices->setCameras({});
-    QVERIFY(!RecordingCameraController::prepareCamera(std::nullopt).result());
+    QVERIFY(!RecordingCameraController::prepareCamera(defaults, devices, std::nullopt).result());
     QCOMPARE(devices->preparedIds(),
              (QStringList{"usb-Cam_1-video-index0", "usb-Cam_1-video-index0", "usb-Cam_1-video-index0"}));
 }

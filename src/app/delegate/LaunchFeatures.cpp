@@ -6,7 +6,9 @@
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsPages.h"
 #include "capture/coordinator/CaptureCoordinator.h"
+#include "capture/overlays/RecordingCameraController.h"
 #include "capture/screen/CaptureWarmer.h"
+#include "platform/CaptureDevices.h"
 #include "platform/PlatformServices.h"
 #include "platform/StatusTray.h"
 #include "presentation/SingleSurfacePresentation.h"
@@ -62,7 +64,13 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
         return std::make_unique<BrenzaOnboarding>(services.preferencesStore());
     };
     features.makeLibrary = [] { return std::make_unique<PendingLibrary>(); };
-    features.makeSettingsWindow = &standardSettingsWindow;
+    features.makeSettingsWindow = [&services](std::function<void()> onUserClose,
+                                              PresentationControlling& presentation) {
+        return standardSettingsWindow(std::move(onUserClose), presentation, [&services] {
+            return RecordingCameraController::prepareCamera(services.preferencesStore(),
+                                                            services.backend<CaptureDevices>());
+        });
+    };
     features.makePresentation = [&services] { return standardPresentation(services); };
     features.startCaptureWarmer = [warmer = &controllers.captureWarmer()] { warmer->start(); };
     features.liveSettings = &controllers.liveSettings();
@@ -71,9 +79,10 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
 
 std::unique_ptr<SettingsWindowPresenting>
 LaunchFeatures::standardSettingsWindow(std::function<void()> onUserClose,
-                                       PresentationControlling& presentation) {
-    return std::make_unique<BrenzaSettingsWindowPresenter>(std::move(onUserClose),
-                                                           brenzaSettingsPages(presentation));
+                                       PresentationControlling& presentation,
+                                       std::function<QFuture<bool>()> cameraCheck) {
+    return std::make_unique<BrenzaSettingsWindowPresenter>(
+        std::move(onUserClose), brenzaSettingsPages(presentation, std::move(cameraCheck)));
 }
 
 std::unique_ptr<PresentationControlling>

@@ -10,6 +10,7 @@
 #include "shared/appearance/AppearanceChoices.h"
 #include "shared/settings/HotkeyAction.h"
 
+#include <QFuture>
 #include <QSet>
 #include <functional>
 #include <memory>
@@ -83,6 +84,7 @@ struct LaunchFeatures {
     // The program's settings window, and presentation mode over the services, which must
     // outlive it.
     static std::unique_ptr<SettingsWindowPresenting>
-    standardSettingsWindow(std::function<void()> onUserClose, PresentationControlling& presentation);
+    standardSettingsWindow(std::function<void()> onUserClose, PresentationControlling& presentation,
+                           std::function<QFuture<bool>()> cameraCheck = {});
     static std::unique_ptr<PresentationControlling> standardPresentation(const PlatformServices& services);
 };

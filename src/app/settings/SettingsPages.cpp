@@ -9,16 +9,19 @@
 #include "presentation/settings/SettingsPresentationPage.h"
 #include "shared/presentation/PresentationControlling.h"
 
-SettingsPageRegistry brenzaSettingsPages(PresentationControlling& presentation) {
+SettingsPageRegistry brenzaSettingsPages(PresentationControlling& presentation,
+                                         std::function<QFuture<bool>()> cameraCheck) {
     SettingsPageRegistry registry;
     registry.setPage(SettingsSection::screenshot,
                      [](const SettingsPageContext& context) { return new SettingsScreenshotPage(context); });
-    registry.setPage(SettingsSection::recording, [&presentation](const SettingsPageContext& context) {
-        // The spotlight radius is presentation mode's too: a running presentation follows it.
-        SettingsRecordingPage::Services services;
-        services.spotlightRadiusStored = [&presentation] { presentation.settingsDidChange(); };
-        return new SettingsRecordingPage(context, services);
-    });
+    registry.setPage(
+        SettingsSection::recording, [&presentation, cameraCheck](const SettingsPageContext& context) {
+            // The spotlight radius is presentation mode's too: a running presentation follows it.
+            SettingsRecordingPage::Services services;
+            services.spotlightRadiusStored = [&presentation] { presentation.settingsDidChange(); };
+            services.cameraCheck = cameraCheck;
+            return new SettingsRecordingPage(context, services);
+        });
     registry.setPage(SettingsSection::audio,
                      [](const SettingsPageContext& context) { return new SettingsAudioPage(context); });
     registry.setPage(SettingsSection::presentation, [&presentation](const SettingsPageContext& context) {

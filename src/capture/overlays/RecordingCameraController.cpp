@@ -8,7 +8,6 @@
 #include "platform/CameraSource.h"
 #include "platform/CaptureDevices.h"
 #include "platform/PanelWindows.h"
-#include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/Scheduler.h"
@@ -51,10 +50,6 @@ QString qualityName(std::optional<RecordingCameraQuality> quality) {
 }
 
 } // namespace
-
-RecordingCameraController::Services RecordingCameraController::Services::platform() {
-    return over(Platform::services());
-}
 
 RecordingCameraController::Services RecordingCameraController::Services::over(PlatformServices& services) {
     auto kept = std::make_shared<
@@ -478,14 +473,16 @@ void RecordingCameraController::reconfigureBubble(const QRectF& region, const Re
     reconfigure(region, options, stage);
 }
 
-QList<CaptureDevice> RecordingCameraController::availableCameras() {
-    return Platform::captureDevices().cameras();
+QList<CaptureDevice> RecordingCameraController::availableCameras(const CaptureDevices& devices) {
+    return devices.cameras();
 }
 
-QFuture<bool> RecordingCameraController::prepareCamera(std::optional<QString> deviceID) {
+QFuture<bool> RecordingCameraController::prepareCamera(PreferencesStore& defaults,
+                                                       std::shared_ptr<const CaptureDevices> devices,
+                                                       std::optional<QString> deviceID) {
     if (!deviceID)
-        deviceID = SettingsStore(Platform::preferencesStore()).load().recordingCameraDeviceID;
-    return CaptureDevices::prepareChosenCameraAsync(Platform::services().backend<CaptureDevices>(), deviceID);
+        deviceID = SettingsStore(defaults).load().recordingCameraDeviceID;
+    return CaptureDevices::prepareChosenCameraAsync(std::move(devices), deviceID);
 }
 
 QSize RecordingCameraController::resolution(RecordingCameraQuality quality) {
@@ -506,7 +503,10 @@ void RecordingCameraController::showArmedPreview(const QRectF& region,
         preview->reconfigure(region, options, RecordingCameraStage::arming);
         return;
     }
-    const Services services = previewServices() ? previewServices()() : Services::platform();
+    // Only the running program installs the services; without them there is nothing to show.
+    if (!previewServices())
+        return;
+    const Services services = previewServices()();
     auto controller =
         std::make_unique<RecordingCameraController>(RecordingCameraPreferences(services.defaults), services);
     controller->setStage(RecordingCameraStage::arming);
@@ -515,9 +515,10 @@ void RecordingCameraController::showArmedPreview(const QRectF& region,
 }
 
 void RecordingCameraController::showArmedPreview(const QRectF& region) {
+    if (!previewSlot() && !previewServices())
+        return;
     PreferencesStore& defaults =
-        previewSlot() ? previewSlot()->services_.defaults
-                      : (previewServices() ? previewServices()().defaults : Platform::preferencesStore());
+        previewSlot() ? previewSlot()->services_.defaults : previewServices()().defaults;
     showArmedPreview(region, RecordingCameraOptions::fromSettings(SettingsStore(defaults).load(),
                                                                   RecordingCameraPreferences(defaults)));
 }

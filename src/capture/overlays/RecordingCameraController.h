@@ -57,11 +57,9 @@ public:
 
         // The backends of a services object, and of the installed one.
         static Services over(PlatformServices& services);
-        static Services platform();
     };
 
-    explicit RecordingCameraController(RecordingCameraPreferences preferences,
-                                       Services services = Services::platform());
+    explicit RecordingCameraController(RecordingCameraPreferences preferences, Services services);
     ~RecordingCameraController() override;
     RecordingCameraController(const RecordingCameraController&) = delete;
     RecordingCameraController& operator=(const RecordingCameraController&) = delete;
@@ -119,10 +117,12 @@ public:
 
     // The cameras the menu and the settings offer, in node order. Blocks while the devices
     // are asked: call it on a worker, or read the lists with CaptureDevices::readLists.
-    static QList<CaptureDevice> availableCameras();
+    static QList<CaptureDevice> availableCameras(const CaptureDevices& devices);
     // Whether the chosen camera answers: the stored camera when it is listed, else any.
     // The stored choice of the settings when no id is given. Asked on a worker.
-    static QFuture<bool> prepareCamera(std::optional<QString> deviceID = std::nullopt);
+    static QFuture<bool> prepareCamera(PreferencesStore& defaults,
+                                       std::shared_ptr<const CaptureDevices> devices,
+                                       std::optional<QString> deviceID = std::nullopt);
     // The frame size asked of the camera for a quality.
     static QSize resolution(RecordingCameraQuality quality);
 

@@ -1,15 +1,14 @@
 #include "capture/settingspages/RecordingCameraEnableSwitch.h"
 
-#include "capture/overlays/RecordingCameraController.h"
-
 #include <QFutureWatcher>
 
 RecordingCameraEnableSwitch::RecordingCameraEnableSwitch(std::function<bool()> read,
                                                          std::function<void(bool)> write, Check check,
                                                          QWidget* parent)
     : SettingsSwitch(parent), read_(std::move(read)), write_(std::move(write)), check_(std::move(check)) {
+    // Without a way to ask the camera, it cannot be used.
     if (!check_)
-        check_ = [] { return RecordingCameraController::prepareCamera(); };
+        check_ = [] { return QtFuture::makeReadyFuture(false); };
     connect(this, &QAbstractButton::clicked, this, &RecordingCameraEnableSwitch::turned);
     refresh();
 }

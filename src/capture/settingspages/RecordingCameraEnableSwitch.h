@@ -12,7 +12,7 @@ class RecordingCameraEnableSwitch : public SettingsSwitch {
 public:
     using Check = std::function<QFuture<bool>()>;
 
-    // `check` defaults to preparing any camera of the installed capture devices.
+    // `check` asks whether the chosen camera opens; without one no camera can be used.
     RecordingCameraEnableSwitch(std::function<bool()> read, std::function<void(bool)> write, Check check = {},
                                 QWidget* parent = nullptr);
     // Shows the stored value again.
