@@ -70,9 +70,13 @@ bool APNGAnimationWriter::addFrame(const APNGFrameData& frame, double delaySecon
         m_framesWritten >= m_frameCount)
         return false;
     const QByteArray& compressed = frame.zlibStream;
-    // Delays in milliseconds fit the 16-bit numerator up to 65 s.
-    const double milliseconds = std::isfinite(delaySeconds) ? std::round(delaySeconds * 1000.0) : 0.0;
-    const uint16_t numerator = static_cast<uint16_t>(std::clamp(milliseconds, 0.0, 65535.0));
+    // Delays in milliseconds fit the 16-bit numerator up to 65 s. Each is rounded on the
+    // running total, so that frames of 1/15 s do not add up to a longer animation.
+    m_elapsedSeconds += std::isfinite(delaySeconds) ? delaySeconds : 0.0;
+    const long long total = std::llround(m_elapsedSeconds * 1000.0);
+    const long long milliseconds = std::clamp(total - m_elapsedMilliseconds, 0LL, 65535LL);
+    m_elapsedMilliseconds += milliseconds;
+    const uint16_t numerator = static_cast<uint16_t>(milliseconds);
     QByteArray control;
     appendBigEndian32(control, m_sequence++);
     appendBigEndian32(control, static_cast<uint32_t>(m_width));

@@ -18,7 +18,8 @@ struct APNGFrameData {
 // Writes an endlessly looping animated PNG: signature, IHDR, the sRGB tag that every PNG
 // of the program carries, acTL, then for each frame an fcTL and its image data (IDAT for
 // the first frame, numbered fdAT chunks after it), IEND. Frames are 8-bit RGBA; their zlib
-// streams are made beforehand by compressedFrame(), which may run on any thread.
+// streams are made beforehand by compressedFrame(), which may run on any thread. Delays are
+// stored in milliseconds, rounded on the running total so that a long animation keeps its length.
 class APNGAnimationWriter {
 public:
     // Image data is cut into chunks of at most this many bytes.
@@ -45,5 +46,7 @@ private:
     int m_frameCount = 0;
     int m_framesWritten = 0;
     uint32_t m_sequence = 0;
+    double m_elapsedSeconds = 0;
+    long long m_elapsedMilliseconds = 0;
     bool m_begun = false;
 };

@@ -33,6 +33,9 @@ public:
     virtual QList<CaptureScreen> screens() const = 0;
     // The pointer in global screen coordinates.
     virtual QPointF pointerLocation() const = 0;
+    // The width in device pixels of the display's current mode; none when the system
+    // reports no mode for it.
+    virtual std::optional<int> modePixelWidth(quint32 displayID) const = 0;
 
     // The whole display, top row first; a null image when the grab failed.
     virtual QImage grab(quint32 displayID) = 0;

@@ -1,8 +1,8 @@
 #include "preview/AudioWaveformLoader.h"
 
 #include "platform/AudioTrackReader.h"
-#include "preview/CaptureEngine.h"
 #include "preview/WaveformAccumulator.h"
+#include "shared/recording/CaptureEngine.h"
 
 #include <QPromise>
 #include <QtConcurrent>

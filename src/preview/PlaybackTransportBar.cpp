@@ -1,9 +1,9 @@
 #include "preview/PlaybackTransportBar.h"
 
 #include "preview/MediaPlayback.h"
-#include "preview/RecordingDestination.h"
 #include "preview/TransportControls.h"
 #include "shared/localization/Localization.h"
+#include "shared/recording/RecordingDestination.h"
 #include "shared/ui/UiStyle.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,6 @@
 // The output sink, its naming and exclusive writes, and the save folder.
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/CaptureRecents.h"
-#include "capture/output/CaptureSaveFolder.h"
 #include "capture/output/FileCaptureSink.h"
 #include "clipboard/OwnClipboardLedger.h"
 #include "platform/ClipboardTypes.h"
@@ -11,6 +10,7 @@
 #include "platform/fake/FakeClipboard.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/services/CaptureSaveFolder.h"
 #include "shared/ui/ScreenshotToast.h"
 #include "support/FaultInjection.h"
 #include "support/MainLoopWatch.h"
@@ -18,6 +18,7 @@
 #include "support/ScopedOverrides.h"
 
 #include <QDir>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -107,6 +108,128 @@ private slots:
         QCOMPARE(written, root->path() + "/out/shot (3).png");
         QVERIFY(existing.open(QIODevice::ReadOnly));
         QCOMPARE(existing.readAll(), QByteArray("keep"));
+    }
+
+    void fileWritesTakeAFreeNameOrLeaveNothing() {
+        const QString out = root->path() + "/out";
+        QDir().mkpath(out);
+        for (const QString& taken : {QStringLiteral("movie.mp4"), QStringLiteral("movie (2).mp4")}) {
+            QFile file(out + "/" + taken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep");
+        }
+        const auto folderEntries = [&] {
+            QStringList entries = QDir(out).entryList(QDir::Files | QDir::Hidden);
+            entries.sort();
+            return entries;
+        };
+        const QStringList before = folderEntries();
+
+        QString writtenAt;
+        const auto written =
+            CaptureOutputPolicy::writeExclusively(out, "movie.mp4", [&](const QString& path) {
+                writtenAt = path;
+                QFile file(path);
+                return file.open(QIODevice::WriteOnly) && file.write("movie") == 5;
+            });
+        QCOMPARE(written, out + "/movie (3).mp4");
+        // Written in the folder under a hidden name the muxer can still read the format from.
+        QCOMPARE(QFileInfo(writtenAt).absolutePath(), out);
+        QVERIFY(QFileInfo(writtenAt).fileName().startsWith('.'));
+        QVERIFY(writtenAt.endsWith(".mp4"));
+        QFile movie(*written);
+        QVERIFY(movie.open(QIODevice::ReadOnly));
+        QCOMPARE(movie.readAll(), QByteArray("movie"));
+        QVERIFY(movie.permissions() & QFile::ReadOther);
+        QStringList expected = before + QStringList{"movie (3).mp4"};
+        expected.sort();
+        QCOMPARE(folderEntries(), expected);
+        QFile kept(out + "/movie.mp4");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep"));
+
+        // A writer that fails half-way, or throws, leaves nothing behind.
+        const QStringList after = folderEntries();
+        QCOMPARE(CaptureOutputPolicy::writeExclusively(out, "movie.mp4",
+                                                       [](const QString& path) {
+                                                           QFile file(path);
+                                                           if (file.open(QIODevice::WriteOnly))
+                                                               file.write("half a movie");
+                                                           return false;
+                                                       }),
+                 std::nullopt);
+        QCOMPARE(folderEntries(), after);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, CaptureOutputPolicy::writeExclusively(
+                                                         out, "movie.mp4", [](const QString& path) -> bool {
+                                                             QFile file(path);
+                                                             if (file.open(QIODevice::WriteOnly))
+                                                                 file.write("half a movie");
+                                                             throw std::runtime_error("export");
+                                                         }));
+        QCOMPARE(folderEntries(), after);
+        // A writer that removes its own output: nothing to name.
+        QCOMPARE(CaptureOutputPolicy::writeExclusively(
+                     out, "movie.mp4", [](const QString& path) { return QFile::remove(path); }),
+                 std::nullopt);
+        QCOMPARE(folderEntries(), after);
+        // No folder: the writer is never asked.
+        bool asked = false;
+        QCOMPARE(CaptureOutputPolicy::writeExclusively(root->path() + "/missing", "movie.mp4",
+                                                       [&](const QString&) { return asked = true; }),
+                 std::nullopt);
+        QVERIFY(!asked);
+    }
+
+    void movesTakeAFreeNameAndKeepTheSourceOnFailure_data() {
+        QTest::addColumn<QString>("sourceFolder");
+        QTest::newRow("same file system") << QString();
+        // Another file system, where only a copy moves the file.
+        QTest::newRow("another file system") << QStringLiteral("/dev/shm");
+    }
+    void movesTakeAFreeNameAndKeepTheSourceOnFailure() {
+        QFETCH(QString, sourceFolder);
+        std::optional<QTemporaryDir> elsewhere;
+        if (sourceFolder.isEmpty()) {
+            sourceFolder = root->path() + "/cache";
+            QDir().mkpath(sourceFolder);
+        } else {
+            if (!QFileInfo(sourceFolder).isDir())
+                QSKIP("no second file system here");
+            elsewhere.emplace(sourceFolder + "/move-XXXXXX");
+            QVERIFY(elsewhere->isValid());
+            sourceFolder = elsewhere->path();
+            if (QStorageInfo(sourceFolder).device() == QStorageInfo(root->path()).device())
+                QSKIP("no second file system here");
+        }
+        const QString out = root->path() + "/out";
+        QDir().mkpath(out);
+        const QString source = sourceFolder + "/recording.mov";
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("frames");
+            QFile taken(out + "/clip.mov");
+            QVERIFY(taken.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(CaptureOutputPolicy::moveExclusively(source, out, "clip.mov"), out + "/clip (2).mov");
+        QVERIFY(!QFileInfo::exists(source));
+        QFile moved(out + "/clip (2).mov");
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), QByteArray("frames"));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+        // An unusable folder: the source stays where it was.
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("frames");
+        }
+        QCOMPARE(CaptureOutputPolicy::moveExclusively(source, root->path() + "/missing", "clip.mov"),
+                 std::nullopt);
+        QVERIFY(QFileInfo::exists(source));
+        QCOMPARE(CaptureOutputPolicy::moveExclusively(sourceFolder + "/gone.mov", out, "clip.mov"),
+                 std::nullopt);
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
     void copyOffNeverTouchesTheClipboard() {

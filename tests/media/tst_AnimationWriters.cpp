@@ -17,6 +17,7 @@ private slots:
     void gifRejectsFramesItCannotStore();
     void apngChunksAndFrames();
     void apngRejectsMismatchedFrames();
+    void apngDelaysKeepTheLength();
 };
 
 static IndexedFrame indexedFrame(int width, int height, std::vector<uint32_t> palette,
@@ -146,6 +147,28 @@ void TestAnimationWriters::apngRejectsMismatchedFrames() {
     QVERIFY(!writer.addFrame(APNGAnimationWriter::compressedFrame(wrong), 0.1));
     QVERIFY(APNGAnimationWriter::compressedFrame(QImage()).isEmpty());
     QVERIFY(!writer.finish()); // the announced frame never came
+}
+
+void TestAnimationWriters::apngDelaysKeepTheLength() {
+    // A second at 15 fps: whole milliseconds per frame would make it 1005 ms.
+    QImage still(2, 2, QImage::Format_ARGB32);
+    still.fill(Qt::red);
+    const APNGFrameData frame = APNGAnimationWriter::compressedFrame(still);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    APNGAnimationWriter writer(&buffer);
+    QVERIFY(writer.begin(2, 2, 15));
+    for (int i = 0; i < 15; ++i)
+        QVERIFY(writer.addFrame(frame, 1.0 / 15));
+    QVERIFY(writer.finish());
+    QList<int> milliseconds;
+    int total = 0;
+    for (const PNGChunk& control : readPNGChunks(buffer.data()).ofType("fcTL")) {
+        milliseconds.append(control.half(20));
+        total += control.half(20);
+    }
+    QCOMPARE(milliseconds.mid(0, 3), (QList<int>{67, 66, 67}));
+    QCOMPARE(total, 1000);
 }
 
 QTEST_MAIN(TestAnimationWriters)

@@ -1,8 +1,6 @@
 #include "platform/AudioTrackReader.h"
 #include "platform/fake/FakeMediaDecoders.h"
 #include "preview/AudioWaveformLoader.h"
-#include "preview/CaptureEngine.h"
-#include "preview/RecordingDestination.h"
 #include "preview/WaveformAccumulator.h"
 #include "preview/WaveformView.h"
 #include "support/ScopedBackend.h"
@@ -11,17 +9,8 @@
 #include <deque>
 
 Q_DECLARE_METATYPE(QList<float>)
-Q_DECLARE_METATYPE(AudioSampleBuffer)
-Q_DECLARE_METATYPE(std::optional<float>)
 
 namespace {
-QByteArray int16s(std::initializer_list<qint16> values) {
-    QByteArray data;
-    for (qint16 v : values)
-        data.append(reinterpret_cast<const char*>(&v), sizeof v);
-    return data;
-}
-
 AudioSampleBuffer floats(std::initializer_list<float> values) {
     const std::vector<float> v(values);
     return AudioSampleBuffer::ofFloats(v.data(), static_cast<qsizetype>(v.size()));
@@ -97,10 +86,6 @@ private slots:
     void resampling();
     void barHeights();
     void barsAreCentred();
-    void peakLevel_data();
-    void peakLevel();
-    void durationStrings_data();
-    void durationStrings();
     void loaderReadsEveryChunk();
     void loaderOutcomes();
     void loaderCancellation();
@@ -222,51 +207,6 @@ void TestWaveform::barsAreCentred() {
     QCOMPARE(bars[0], QRectF(46, 10, 2, 20));
     QCOMPARE(bars[1], QRectF(49, 0, 2, 40));
     QCOMPARE(bars[2], QRectF(52, 19, 2, 2));
-}
-
-void TestWaveform::peakLevel_data() {
-    QTest::addColumn<AudioSampleBuffer>("buffer");
-    QTest::addColumn<std::optional<float>>("peak");
-    // Only samples 0, 4, 8 ... are measured.
-    QTest::newRow("every fourth float")
-        << floats({0.1f, 0.9f, 0.9f, 0.9f, -0.6f, 0.9f}) << std::optional<float>(0.6f);
-    QTest::newRow("capped at 1") << floats({-3.0f}) << std::optional<float>(1.0f);
-    QTest::newRow("16-bit") << AudioSampleBuffer{AudioSampleFormat::int16,
-                                                 int16s({-16384, 32767, 0, 0, 8192})}
-                            << std::optional<float>(0.5f);
-    QTest::newRow("16-bit full scale")
-        << AudioSampleBuffer{AudioSampleFormat::int16, int16s({-32768})} << std::optional<float>(1.0f);
-    QTest::newRow("silence") << floats({0, 0, 0, 0}) << std::optional<float>(0.0f);
-    QTest::newRow("no data block") << AudioSampleBuffer{AudioSampleFormat::float32, std::nullopt}
-                                   << std::optional<float>();
-    QTest::newRow("empty data block")
-        << AudioSampleBuffer{AudioSampleFormat::float32, QByteArray()} << std::optional<float>();
-    QTest::newRow("no format") << AudioSampleBuffer{std::nullopt, QByteArray(8, 1)} << std::optional<float>();
-    QTest::newRow("another format") << AudioSampleBuffer{AudioSampleFormat::other, QByteArray(8, 1)}
-                                    << std::optional<float>();
-}
-
-void TestWaveform::peakLevel() {
-    QFETCH(AudioSampleBuffer, buffer);
-    QFETCH(std::optional<float>, peak);
-    QCOMPARE(CaptureEngine::peakLevel(buffer), peak);
-}
-
-void TestWaveform::durationStrings_data() {
-    QTest::addColumn<double>("seconds");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << 0.0 << "0:00";
-    QTest::newRow("rounds down") << 5.4 << "0:05";
-    QTest::newRow("59.6 is a minute") << 59.6 << "1:00";
-    QTest::newRow("an hour stays minutes") << 3600.0 << "60:00";
-    QTest::newRow("negative") << -12.0 << "0:00";
-    QTest::newRow("minutes and seconds") << 125.0 << "2:05";
-}
-
-void TestWaveform::durationStrings() {
-    QFETCH(double, seconds);
-    QFETCH(QString, text);
-    QCOMPARE(RecordingDestination::durationString(seconds), text);
 }
 
 void TestWaveform::loaderReadsEveryChunk() {

@@ -1,12 +1,12 @@
 #include "app/onboarding/BrenzaOnboarding.h"
 
-#include "capture/output/CaptureSaveFolder.h"
 #include "diagnostics/SystemPermissions.h"
 #include "diagnostics/TovraSystemPermission.h"
 #include "platform/PreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
+#include "shared/services/CaptureSaveFolder.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/KeyCapsule.h"
 #include "shared/settingsui/SettingsLabel.h"

@@ -27,18 +27,65 @@ QString numberedName(const QString& fileName, int number) {
     return suffix.isEmpty() ? numbered : numbered + "." + suffix;
 }
 
-// Gives the finished temporary file its name without replacing anything there.
+// Gives the finished file its name without replacing anything there.
 // Returns 0, or the errno of the failure.
 int commitWithoutReplacing(const QByteArray& from, const QByteArray& to) {
     if (::link(from.constData(), to.constData()) == 0)
         return 0;
     const int linkError = errno;
-    if (linkError == EEXIST)
-        return EEXIST;
+    if (linkError == EEXIST || linkError == EXDEV)
+        return linkError;
     // Some file systems have no hard links; renaming exclusively does the same there.
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     return errno;
+}
+
+// Links (or renames) the file to the name or the first free numbered name in the folder.
+// After a link the file also keeps its old name. None, with the errno in `error`, on failure.
+std::optional<QString> commitUnderFreeName(const QString& from, const QString& folder,
+                                           const QString& fileName, int& error) {
+    const QByteArray fromPath = QFile::encodeName(from);
+    for (int number = 1; number <= maxNumberedNames; ++number) {
+        const QString target = folder + "/" + numberedName(fileName, number);
+        error = commitWithoutReplacing(fromPath, QFile::encodeName(target));
+        if (error == EEXIST)
+            continue;
+        if (error != 0)
+            return std::nullopt;
+        return target;
+    }
+    error = EEXIST;
+    return std::nullopt;
+}
+
+// Puts the file's data on disk before it gets its name, and makes it readable like any
+// file the user saves (temporary files start private).
+bool settle(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                     QFile::ReadOther);
+}
+
+bool copyFile(const QString& source, const QString& path) {
+    QFile in(source);
+    QFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = in.read(buffer.data(), buffer.size());
+        if (read < 0)
+            return false;
+        if (read == 0)
+            return out.flush();
+        if (out.write(buffer.constData(), read) != read)
+            return false;
+    }
 }
 
 } // namespace
@@ -59,25 +106,48 @@ QString CaptureOutputPolicy::picturesFolder(const BuildTarget& target) {
 
 std::optional<QString> CaptureOutputPolicy::writeExclusively(const QByteArray& data, const QString& folder,
                                                              const QString& fileName) {
-    QTemporaryFile temporary(folder + QStringLiteral("/.capture-XXXXXX.part"));
+    return writeExclusively(folder, fileName, [&data](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size() &&
+               file.flush();
+    });
+}
+
+std::optional<QString>
+CaptureOutputPolicy::writeExclusively(const QString& folder, const QString& fileName,
+                                      const std::function<bool(const QString&)>& write) {
+    // Writers that go by the extension (muxers, image writers) see the final one.
+    const QString suffix = QFileInfo(fileName).suffix();
+    QTemporaryFile temporary(folder + QStringLiteral("/.capture-XXXXXX.part") +
+                             (suffix.isEmpty() ? QString() : "." + suffix));
     if (!temporary.open())
         return std::nullopt;
-    if (temporary.write(data) != data.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
+    temporary.close();
+    // The temporary object removes its name on every way out: a failure leaves nothing.
+    const QString path = temporary.fileName();
+    if (!write(path) || !settle(path))
         return std::nullopt;
-    // Readable like any file the user saves; the temporary file starts private.
-    temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    const QByteArray temporaryPath = QFile::encodeName(temporary.fileName());
-    for (int number = 1; number <= maxNumberedNames; ++number) {
-        const QString target = folder + "/" + numberedName(fileName, number);
-        const int error = commitWithoutReplacing(temporaryPath, QFile::encodeName(target));
-        if (error == EEXIST)
-            continue;
-        if (error != 0)
-            return std::nullopt;
-        // After a link the temporary name still exists and goes with the object.
+    int error = 0;
+    return commitUnderFreeName(path, folder, fileName, error);
+}
+
+std::optional<QString> CaptureOutputPolicy::moveExclusively(const QString& source, const QString& folder,
+                                                            const QString& fileName) {
+    if (!settle(source))
+        return std::nullopt;
+    int error = 0;
+    if (auto target = commitUnderFreeName(source, folder, fileName, error)) {
+        // After a link the source name remains; after an exclusive rename it is gone already.
+        QFile::remove(source);
         return target;
     }
-    return std::nullopt;
+    if (error != EXDEV)
+        return std::nullopt;
+    auto target =
+        writeExclusively(folder, fileName, [&source](const QString& path) { return copyFile(source, path); });
+    if (target)
+        QFile::remove(source);
+    return target;
 }
 
 std::optional<QString> CaptureOutputPolicy::writePNGToDisk(const QByteArray& png, const QDateTime& date,

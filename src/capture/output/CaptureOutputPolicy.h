@@ -1,9 +1,10 @@
 #pragma once
-#include "capture/output/CaptureSaveFolder.h"
+#include "shared/services/CaptureSaveFolder.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct BuildTarget;
@@ -22,4 +23,13 @@ std::optional<QString> writePNGToDisk(const QByteArray& png, const QDateTime& da
 // Writes the data into the folder under the name, or the first free numbered name.
 std::optional<QString> writeExclusively(const QByteArray& data, const QString& folder,
                                         const QString& fileName);
+// The same for a file another writer makes: `write` fills the empty file at the path it is
+// given (a hidden temporary name in the folder, ending in the name's extension), which then takes
+// the name or the first free numbered one. When `write` fails (false, or an exception,
+// which passes through) or the file cannot be named, nothing is left in the folder.
+std::optional<QString> writeExclusively(const QString& folder, const QString& fileName,
+                                        const std::function<bool(const QString& path)>& write);
+// Moves a finished file into the folder the same way: renamed on the same file system,
+// copied from another. The source stays where it was unless the move succeeded.
+std::optional<QString> moveExclusively(const QString& source, const QString& folder, const QString& fileName);
 } // namespace CaptureOutputPolicy

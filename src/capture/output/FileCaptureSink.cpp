@@ -2,12 +2,12 @@
 
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/CaptureRecents.h"
-#include "capture/output/CaptureSaveFolder.h"
 #include "platform/PngWriter.h"
 #include "platform/SerialQueue.h"
 #include "platform/SystemLog.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/services/CaptureSaveFolder.h"
 #include "shared/ui/ScreenshotToast.h"
 
 #include <QObject>

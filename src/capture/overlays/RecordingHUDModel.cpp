@@ -1,7 +1,7 @@
 #include "capture/overlays/RecordingHUDModel.h"
 
-#include "preview/RecordingDestination.h"
 #include "shared/localization/Localization.h"
+#include "shared/recording/RecordingDestination.h"
 
 #include <algorithm>
 

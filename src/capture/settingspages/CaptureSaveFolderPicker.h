@@ -1,5 +1,5 @@
 #pragma once
-#include "capture/output/CaptureSaveFolder.h"
+#include "shared/services/CaptureSaveFolder.h"
 
 #include <QObject>
 #include <QString>

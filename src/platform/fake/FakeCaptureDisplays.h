@@ -22,6 +22,16 @@ public:
         QMutexLocker lock(&mutex_);
         return pointer_;
     }
+    // Frame width × scale unless a test set another.
+    std::optional<int> modePixelWidth(quint32 displayID) const override {
+        QMutexLocker lock(&mutex_);
+        if (modeWidths_.contains(displayID))
+            return modeWidths_.value(displayID);
+        for (const CaptureScreen& screen : screens_)
+            if (screen.displayID == displayID)
+                return int(screen.frame.width() * screen.backingScale);
+        return std::nullopt;
+    }
     QImage grab(quint32 displayID) override { return take(displayID, false); }
     QImage grabAgain(quint32 displayID) override { return take(displayID, true); }
 
@@ -40,6 +50,11 @@ public:
     void setImage(quint32 displayID, const QImage& image) {
         QMutexLocker lock(&mutex_);
         images_.insert(displayID, image);
+    }
+    // None: the display reports no mode.
+    void setModePixelWidth(quint32 displayID, std::optional<int> width) {
+        QMutexLocker lock(&mutex_);
+        modeWidths_.insert(displayID, width);
     }
     void setPointer(const QPointF& point) {
         QMutexLocker lock(&mutex_);
@@ -92,6 +107,7 @@ private:
     QHash<quint32, QImage> images_;
     QSet<quint32> failFirst_, failSecond_;
     QHash<quint32, int> delays_;
+    QHash<quint32, std::optional<int>> modeWidths_;
     QHash<quint32, int> finished_;
     QStringList calls_;
 };

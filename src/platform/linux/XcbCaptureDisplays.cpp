@@ -111,6 +111,15 @@ std::shared_ptr<XcbCaptureDisplays::SharedSegment> XcbCaptureDisplays::segmentFo
     return segment;
 }
 
+std::optional<int> XcbCaptureDisplays::modePixelWidth(quint32 displayID) const {
+    if (!reason_.isEmpty())
+        return std::nullopt;
+    // The CRTC's size is its mode's, turned as the output is.
+    if (const auto rect = layout_.pixelRectOf(displayID))
+        return rect->width();
+    return std::nullopt;
+}
+
 QImage XcbCaptureDisplays::grab(quint32 displayID) {
     if (!reason_.isEmpty() || !shm_)
         return {};

@@ -16,6 +16,7 @@ public:
     QString unavailableReason() const override;
     QList<CaptureScreen> screens() const override;
     QPointF pointerLocation() const override;
+    std::optional<int> modePixelWidth(quint32 displayID) const override;
     QImage grab(quint32 displayID) override;
     QImage grabAgain(quint32 displayID) override;
 

@@ -10,3 +10,13 @@ RecordingFormat RecordingFormats::loadPreferred(const PreferencesStore& defaults
 void RecordingFormats::savePreferred(RecordingFormat format, PreferencesStore& defaults) {
     defaults.setString(defaultsKey, toRawValue(format));
 }
+
+QString RecordingFormats::fileExtension(RecordingFormat format) {
+    switch (format) {
+    case RecordingFormat::mp4:
+        return QStringLiteral("mp4");
+    case RecordingFormat::gif:
+        return QStringLiteral("gif");
+    }
+    return {};
+}

@@ -5,7 +5,8 @@
 
 class PreferencesStore;
 
-// The file a screen recording is written to. The raw values are stored settings.
+// The file a screen recording is written to. The raw values are stored settings; every
+// case, in order, is allCases<RecordingFormat>().
 enum class RecordingFormat { mp4, gif };
 
 inline constexpr std::array<std::pair<RecordingFormat, const char*>, 2> rawValueTable(RecordingFormat) {
@@ -18,4 +19,6 @@ inline const QString defaultsKey = QStringLiteral("recording.format");
 // Only the exact text "gif" selects GIF; anything else, "GIF" included, is MPEG-4.
 RecordingFormat loadPreferred(const PreferencesStore& defaults);
 void savePreferred(RecordingFormat format, PreferencesStore& defaults);
+// The delivered file's extension: "mp4", or "gif" for an animated image.
+QString fileExtension(RecordingFormat format);
 } // namespace RecordingFormats

@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
+#include "shared/recording/RecordingTarget.h"
 #include "support/MainLoopWatch.h"
 #include "support/PrivateXServer.h"
 #include "support/ScopedOverrides.h"
@@ -162,6 +163,14 @@ void TestScreenX11::displaysComeFromRandR() {
     QCOMPARE(screens[0].frame, QRectF(0, 0, 800, 600));
     QCursor::setPos(100, 50);
     QTRY_COMPARE(displays.pointerLocation(), QPointF(100, 550));
+    // The mode's pixels per point make a recording's scale.
+    QCOMPARE(displays.modePixelWidth(*screens[0].displayID), std::optional<int>(800));
+    QCOMPARE(displays.modePixelWidth(*screens[0].displayID + 1000), std::nullopt);
+    const auto whole = RecordingTarget::displayUnderCursor(displays);
+    QVERIFY(whole);
+    QCOMPARE(whole->displayID(), *screens[0].displayID);
+    QCOMPARE(whole->scale(), 1.0);
+    QCOMPARE(whole->screenRect(), QRectF(0, 0, 800, 600));
     // Both ways give the same pixels.
     const QImage first = displays.grab(*screens[0].displayID);
     QCOMPARE(first.size(), QSize(800, 600));
@@ -182,6 +191,10 @@ void TestScreenX11::displaysComeFromRandR() {
         QVERIFY(QTest::qWaitForWindowExposed(&cover));
         settle();
         covered = displays.grab(*screens[0].displayID);
+        // Its frame from the window list, in global screen space.
+        QCOMPARE(
+            RecordingTarget::windowScreenRect(quint32(cover.winId()), Platform::windowServer(), displays),
+            std::optional<QRectF>(QRectF(10, 510, 100, 80)));
     }
     settle();
     QCOMPARE(covered.pixelColor(50, 50), QColor(Qt::magenta));

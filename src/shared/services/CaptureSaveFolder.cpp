@@ -1,4 +1,4 @@
-#include "capture/output/CaptureSaveFolder.h"
+#include "shared/services/CaptureSaveFolder.h"
 
 #include "platform/PreferencesStore.h"
 #include "platform/StandardFolders.h"

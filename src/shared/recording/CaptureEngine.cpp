@@ -1,4 +1,4 @@
-#include "preview/CaptureEngine.h"
+#include "shared/recording/CaptureEngine.h"
 
 #include <cmath>
 #include <cstring>
