@@ -294,6 +294,10 @@ bool FFmpegMovieFileWriter::State::writePackets(Input& input) {
             fail(QStringLiteral("encoding failed: ") + errorText(received));
             return false;
         }
+        // Each frame lasts one nominal interval, the last one included.
+        if (input.packet->duration == 0 && input.kind == Input::Kind::video && input.codec->framerate.num > 0)
+            input.packet->duration =
+                av_rescale_q(1, av_inv_q(input.codec->framerate), input.codec->time_base);
         av_packet_rescale_ts(input.packet.get(), input.codec->time_base, input.stream->time_base);
         input.packet->stream_index = input.stream->index;
         const bool key = input.packet->flags & AV_PKT_FLAG_KEY;
@@ -535,7 +539,9 @@ bool FFmpegMovieFileWriter::startWriting() {
     if (s.fragmentSeconds > 0) {
         // A fragment at every key frame (the encoder makes one every 2 * fps frames) and
         // at the latest after the fragment length; the header needs no index at the end.
-        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+        // The header waits for the first fragment, so that it can tell the encoders' delays
+        // (the AAC priming) and the tracks stay in step.
+        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+delay_moov+default_base_moof", 0);
         av_dict_set_int(&options, "frag_duration", qint64(s.fragmentSeconds * 1e6), 0);
     }
     const int written = avformat_write_header(s.format.get(), &options);

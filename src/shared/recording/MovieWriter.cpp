@@ -69,6 +69,11 @@ double MovieWriter::capturedDuration() const {
     return (lastPTS_ - firstPTS_).seconds();
 }
 
+bool MovieWriter::isReadyForMoreVideo() const {
+    // Before the first frame the session has not started, and the first frame always goes in.
+    return !ended_ && (!sessionStarted_ || video_->isReadyForMoreMediaData());
+}
+
 void MovieWriter::markResumeBoundary() {
     timeline_.markResumeBoundary();
 }

@@ -48,6 +48,8 @@ public:
     // Abandons the movie and deletes its file.
     void cancel();
 
+    // Whether the next frame would find room before the encoder (else it is dropped).
+    bool isReadyForMoreVideo() const;
     qint64 appendedFrames() const { return appendedFrames_; }
     qint64 droppedFrames() const { return droppedFrames_; }
     const QString& outputPath() const { return outputPath_; }
