@@ -8,18 +8,14 @@ void DispatchGroup::enter() {
 }
 
 void DispatchGroup::leave() {
-    std::vector<std::pair<SerialQueue*, std::function<void()>>> due;
-    {
-        std::lock_guard lock(mutex_);
-        if (count_ <= 0)
-            return;
-        if (--count_ > 0)
-            return;
-        due.swap(waiting_);
-        idle_.notify_all();
-    }
-    for (auto& [queue, task] : due)
+    std::lock_guard lock(mutex_);
+    if (count_ <= 0 || --count_ > 0)
+        return;
+    // Queued before a waiter wakes, so that a task it then queues runs after them.
+    for (auto& [queue, task] : waiting_)
         queue->async(std::move(task));
+    waiting_.clear();
+    idle_.notify_all();
 }
 
 void DispatchGroup::notify(SerialQueue& queue, std::function<void()> task) {

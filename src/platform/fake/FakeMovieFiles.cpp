@@ -16,6 +16,20 @@ void FakeMovieSampleInput::markAsFinished() {
     stopRequests();
 }
 
+FakeMovieFileWriter::~FakeMovieFileWriter() {
+    if (!files_)
+        return;
+    QList<FakeWrittenTrack> tracks;
+    for (const auto& input : inputs)
+        tracks.append({input->kind, input->appended,
+                       input->kind == FakeMovieSampleInput::Kind::video   ? input->videoSettings.realTime
+                       : input->kind == FakeMovieSampleInput::Kind::audio ? input->audioSettings.realTime
+                                                                          : false,
+                       input->finished});
+    files_->written.append({tracks, sessionStart});
+    files_->writers.removeAll(this);
+}
+
 FakeMovieSampleInput* FakeMovieFileWriter::input(FakeMovieSampleInput::Kind kind, int index) const {
     for (const auto& candidate : inputs)
         if (candidate->kind == kind && index-- == 0)
@@ -118,7 +132,7 @@ std::unique_ptr<MovieFileWriter> FakeMovieFiles::makeWriter(const QString& path,
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.close();
-    auto writer = std::make_unique<FakeMovieFileWriter>(path);
+    auto writer = std::make_unique<FakeMovieFileWriter>(path, this);
     if (prepareWriter)
         prepareWriter(*writer);
     writers.append(writer.get());

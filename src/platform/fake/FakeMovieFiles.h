@@ -29,9 +29,20 @@ public:
     void announceReadiness() { readinessMayHaveChanged(); }
 };
 
+class FakeMovieFiles;
+
+// What a writer's input was given, kept after the writer is gone.
+struct FakeWrittenTrack {
+    FakeMovieSampleInput::Kind kind;
+    QList<MovieSample> samples;
+    bool realTime = true;
+    bool finished = false;
+};
+
 class FakeMovieFileWriter final : public MovieFileWriter {
 public:
-    explicit FakeMovieFileWriter(QString path) : path(std::move(path)) {}
+    FakeMovieFileWriter(QString path, FakeMovieFiles* files) : path(std::move(path)), files_(files) {}
+    ~FakeMovieFileWriter() override;
 
     const QString path;
     std::vector<std::unique_ptr<FakeMovieSampleInput>> inputs;
@@ -54,6 +65,9 @@ public:
     void cancelWriting() override { currentStatus = Status::cancelled; }
     Status status() const override { return currentStatus; }
     std::optional<QString> error() const override { return failureText; }
+
+private:
+    FakeMovieFiles* files_;
 };
 
 class FakeMovieSampleOutput final : public MovieSampleOutput {
@@ -91,8 +105,10 @@ public:
 
 class FakeMovieFiles final : public MovieFiles {
 public:
-    // Writers made, in order (they stay owned by their callers: these are views).
+    // Writers alive now, in the order they were made (owned by their callers).
     QList<FakeMovieFileWriter*> writers;
+    // For every writer gone, its tracks and the time its session started.
+    QList<std::pair<QList<FakeWrittenTrack>, std::optional<MediaTime>>> written;
     // Called on every new writer before it is handed out, to script it.
     std::function<void(FakeMovieFileWriter&)> prepareWriter;
     std::optional<QString> makeWriterFails;
