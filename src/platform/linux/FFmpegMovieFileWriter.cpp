@@ -397,6 +397,7 @@ bool FFmpegMovieFileWriter::State::perform(Job& job) {
 void FFmpegMovieFileWriter::State::run() {
     while (true) {
         Job job;
+        bool writing = false;
         {
             std::unique_lock lock(mutex);
             wake.wait(lock, [this] { return cancelled || ending || !jobs.empty(); });
@@ -410,8 +411,9 @@ void FFmpegMovieFileWriter::State::run() {
             jobs.pop_front();
             if (!job.finishInput)
                 --job.input->queued;
+            writing = status == Status::writing;
         }
-        const bool ok = status == Status::writing && perform(job);
+        const bool ok = writing && perform(job);
         announce();
         if (!ok) {
             std::lock_guard lock(mutex);
