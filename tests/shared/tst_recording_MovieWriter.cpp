@@ -107,7 +107,7 @@ void TestRecordingMovieWriter::createsTheTracksItIsAskedFor() {
     QFETCH(int, audioTracks);
     const auto writer = make(systemAudio, microphone);
     QCOMPARE(files_.lastContainer, MovieContainer::quickTime);
-    QCOMPARE(files_.lastFragmentSeconds, 2.0);
+    QCOMPARE(files_.lastFragmentSeconds, 1.0);
     QCOMPARE(fake().status(), MovieFileWriter::Status::writing);
     const MovieVideoSettings& settings = video().videoSettings;
     QCOMPARE(settings.width, 1920);

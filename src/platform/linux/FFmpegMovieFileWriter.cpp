@@ -300,7 +300,6 @@ bool FFmpegMovieFileWriter::State::writePackets(Input& input) {
                 av_rescale_q(1, av_inv_q(input.codec->framerate), input.codec->time_base);
         av_packet_rescale_ts(input.packet.get(), input.codec->time_base, input.stream->time_base);
         input.packet->stream_index = input.stream->index;
-        const bool key = input.packet->flags & AV_PKT_FLAG_KEY;
         const int written = av_write_frame(format.get(), input.packet.get());
         av_packet_unref(input.packet.get());
         if (written < 0) {
@@ -309,7 +308,7 @@ bool FFmpegMovieFileWriter::State::writePackets(Input& input) {
             return false;
         }
         // A fragment may have closed: hand it to the system now, so a crash keeps it.
-        if (key && fragmentSeconds > 0)
+        if (input.kind == Input::Kind::video && fragmentSeconds > 0)
             avio_flush(format->pb);
     }
 }

@@ -18,9 +18,11 @@ class MovieSampleInput;
 
 class MovieWriter {
 public:
-    // The movie is written in fragments of this length: a recording cut short by a crash
-    // stays readable up to its last fragment.
-    static constexpr double fragmentSeconds = 2.0;
+    // The movie is written in fragments of at most this length (and one at every key
+    // frame, every two seconds): a recording cut short by a crash stays readable up to its
+    // last fragment. One second, not two, so that with the encoder's own delay a crash
+    // still loses less than two seconds.
+    static constexpr double fragmentSeconds = 1.0;
     // An audio buffer this close to where its track has got to is written straight after
     // it; further off, the track is padded with silence or the buffer's head is cut.
     static constexpr double audioSlackSeconds = 0.04;

@@ -65,6 +65,17 @@ QImage frameImage(int index) {
     return image;
 }
 
+// A steady screen with a small box moving: no scene cut, so key frames come only at the
+// encoder's interval, and fragments only every two seconds.
+QImage screenImage(int index) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.setPixel((index * 2 + x) % width, 100 + y, qRgb(200, 30, 30));
+    return image;
+}
+
 TimedAudioBuffer tone(double frequency, qint64 firstFrame, int frames, double time) {
     TimedAudioBuffer buffer;
     buffer.time = time;
@@ -134,7 +145,7 @@ int recordUntilKilled(const QString& path) {
         const double due = begin + double(i) / fps;
         while (mediaClockSeconds() < due)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        writer.append(ScreenFrame{frameImage(i), mediaClockSeconds(), true});
+        writer.append(ScreenFrame{screenImage(i), mediaClockSeconds(), true});
         if (i % 10 == 0) {
             printf("recorded %.3f\n", writer.capturedDuration());
             fflush(stdout);
