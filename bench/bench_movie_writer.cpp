@@ -26,6 +26,7 @@ struct Figures {
     double oursSeconds = 0;
     double ffmpegSeconds = 0;
     double appendP95Ms = 0;
+    double appendMedianMs = 0;
     int frames = 0;
 };
 Figures figures;
@@ -72,6 +73,7 @@ void writer(benchmark::State& state) {
         figures.oursSeconds = seconds(start);
         std::sort(appends.begin(), appends.end());
         figures.appendP95Ms = appends[size_t(double(appends.size() - 1) * 0.95)];
+        figures.appendMedianMs = appends[appends.size() / 2];
         figures.frames = count;
 
         QProcess ffmpeg;
@@ -138,6 +140,8 @@ int main(int argc, char** argv) {
         std::printf("bench movie-writer-frames-%dx%d: %.0f frames/s\n", width, height,
                     figures.frames / figures.oursSeconds);
         std::printf("bench movie-writer-append-p95-%dx%d: %.2f ms\n", width, height, figures.appendP95Ms);
+        std::printf("bench movie-writer-append-median-%dx%d: %.2f ms\n", width, height,
+                    figures.appendMedianMs);
     }
     return 0;
 }
