@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 using Kind = FakeMovieSampleInput::Kind;
 
@@ -266,6 +267,9 @@ void TestRecordingMovieWriter::refusedAndIncompleteFrames() {
     video().refuseAfter = 2;
     writer->append(frame(1.1));
     QCOMPARE(writer->droppedFrames(), qint64(2));
+    // A stamp that is no time at all cannot be placed.
+    writer->append(frame(std::nan("")));
+    QCOMPARE(writer->droppedFrames(), qint64(3));
     QVERIFY(near(writer->capturedDuration(), 0.067));
 }
 
