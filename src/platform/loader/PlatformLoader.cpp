@@ -20,6 +20,7 @@
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeMediaDecoders.h"
+#include "platform/fake/FakeMovieFiles.h"
 #include "platform/fake/FakeOnDeviceTranslation.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakePrivacyAccess.h"
@@ -49,6 +50,7 @@
 #include "platform/linux/ContentThumbnailGenerator.h"
 #include "platform/linux/DesktopGlobalPreferences.h"
 #include "platform/linux/FFmpegMediaDecoders.h"
+#include "platform/linux/FFmpegMovieFiles.h"
 #include "platform/linux/FilePreferencesStore.h"
 #include "platform/linux/FreedesktopDesktopFiles.h"
 #include "platform/linux/FreedesktopTrash.h"
@@ -245,6 +247,8 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     log.choice(QStringLiteral("trash"), QStringLiteral("freedesktop trash"));
     builder.make<MediaDecoders>([] { return std::make_unique<FFmpegMediaDecoders>(); });
     log.choice(QStringLiteral("media"), QStringLiteral("FFmpeg, Qt Multimedia"));
+    builder.make<MovieFiles>([] { return std::make_unique<FFmpegMovieFiles>(); });
+    log.choice(QStringLiteral("movie files"), QStringLiteral("FFmpeg (libx264, AAC, mov and mp4)"));
     builder.make<TextRecognitionEngine>([] { return std::make_shared<TesseractTextRecognitionEngine>(); });
     log.choice(QStringLiteral("text recognition"), QStringLiteral("Tesseract"));
     builder.make<ThumbnailGenerating>(
@@ -293,6 +297,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.use<DesktopFiles>(std::make_shared<RecordingDesktopFiles>());
     builder.use<Trash>(std::make_shared<FakeTrash>());
     builder.use<MediaDecoders>(std::make_shared<FakeMediaDecoders>());
+    builder.use<MovieFiles>(std::make_shared<FakeMovieFiles>());
     builder.use<TextRecognitionEngine>(std::make_shared<ScriptedTextRecognitionEngine>());
     builder.use<ImageAnalyzerEngine>(std::make_shared<ScriptedImageAnalyzerEngine>(
         [](const QImage&) { return std::optional<ImageAnalysis>(); }));

@@ -1,5 +1,7 @@
 #include "shared/services/PrivateTemporaryFolder.h"
 
+#include "platform/StandardFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +27,13 @@ QString PrivateTemporaryFolder::inRuntimeFolder(const QString& name) {
     return QDir(runtime).filePath(name);
 }
 
+QString PrivateTemporaryFolder::inCacheFolder(const QString& displayName, const QString& name) {
+    const QString caches = StandardFolders::caches(displayName);
+    if (caches.isEmpty() || !QDir::isAbsolutePath(caches))
+        return {};
+    return QDir(caches).filePath(name);
+}
+
 QString PrivateTemporaryFolder::sanitizedExtension(const QString& extension) {
     QString result;
     for (const QChar c : extension) {
@@ -41,6 +50,10 @@ bool PrivateTemporaryFolder::prepare() {
         return false;
     QFileInfo info(path_);
     if (!info.exists() && !info.isSymLink()) {
+        // The cache folder may not exist yet; the runtime folder always does.
+        const QString parent = info.absolutePath();
+        if (!QFileInfo::exists(parent) && !QDir().mkpath(parent))
+            return false;
         if (!QDir().mkdir(path_, ownerOnly))
             return false;
         info.refresh();
@@ -68,6 +81,18 @@ std::optional<QString> PrivateTemporaryFolder::writeNewFile(const QString& fileN
         return std::nullopt;
     }
     file.close();
+    return filePath;
+}
+
+std::optional<QString> PrivateTemporaryFolder::reserveNewFile(const QString& fileName) {
+    if (fileName.isEmpty() || fileName.contains(u'/') || fileName == u"." || fileName == u"..")
+        return std::nullopt;
+    const QString filePath = QDir(path_).filePath(fileName);
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return std::nullopt;
+    file.close();
+    ownFiles_.append(filePath);
     return filePath;
 }
 

@@ -1,0 +1,615 @@
+#include "platform/linux/FFmpegMovieFileWriter.h"
+
+#include "platform/linux/FFmpegHandles.h"
+#include "platform/linux/FFmpegMovieFileReader.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+#include <QFile>
+#include <condition_variable>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace FFmpegHandles;
+
+// Time base of the video stamps handed to the encoder: fine enough for any capture clock.
+constexpr AVRational videoTimeBase{1, 90000};
+// Frames converted and waiting for the encoder: the bounded queue whose room makes a
+// video input ready.
+constexpr int videoQueueCapacity = 4;
+constexpr int otherQueueCapacity = 64;
+// How far an input that is not real-time may run ahead of the others.
+constexpr double interleaveLeadSeconds = 1.0;
+
+QString errorText(int code) {
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buffer, sizeof(buffer));
+    return QString::fromUtf8(buffer);
+}
+
+AVPixelFormat pixelFormatOf(const QImage& image) {
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        // 0xAARRGGBB words: B, G, R, A in memory on little-endian machines.
+        return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
+    default:
+        return AV_PIX_FMT_NONE;
+    }
+}
+
+} // namespace
+
+// One piece of work for the encoding thread.
+struct Job {
+    FFmpegMovieFileWriter::Input* input = nullptr;
+    FramePtr frame;
+    PacketPtr packet;
+    bool finishInput = false;
+};
+
+struct FFmpegMovieFileWriter::State {
+    OutputFormatPtr format;
+    QString path;
+    double fragmentSeconds = 0;
+    std::vector<std::unique_ptr<Input>> inputs;
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    bool ending = false;
+    bool cancelled = false;
+    Status status = Status::unknown;
+    std::optional<QString> failure;
+    MediaTime sessionStart = MediaTime::invalid();
+    std::thread worker;
+
+    void fail(const QString& text) {
+        if (status == Status::writing) {
+            status = Status::failed;
+            failure = text;
+        }
+    }
+    void run();
+    bool perform(Job& job);
+    bool writePackets(Input& input);
+    bool encodeAudio(Input& input, bool flush);
+    void announce();
+    bool mayLead(const Input& input) const;
+};
+
+class FFmpegMovieFileWriter::Input final : public ReadinessDrivenInput {
+public:
+    enum class Kind { video, audio, passthrough };
+
+    Input(State& state, Kind kind) : state(state), kind(kind) {}
+    ~Input() override { stopRequests(); }
+
+    bool isReadyForMoreMediaData() const override {
+        std::lock_guard lock(state.mutex);
+        return readyLocked();
+    }
+    bool append(const MovieSample& sample) override;
+    void markAsFinished() override;
+    void announce() { readinessMayHaveChanged(); }
+
+    bool readyLocked() const {
+        if (finished || state.status != Status::writing || !state.sessionStart.isValid() || state.ending)
+            return false;
+        if (queued >= (kind == Kind::video ? videoQueueCapacity : otherQueueCapacity))
+            return false;
+        return realTime || state.mayLead(*this);
+    }
+    bool enqueue(Job job, double time);
+
+    State& state;
+    const Kind kind;
+    bool realTime = true;
+    AVStream* stream = nullptr;
+    CodecPtr codec;
+    // Under the state's mutex.
+    int queued = 0;
+    bool finished = false;
+    double lastSeconds = 0;
+    // The appending thread's own.
+    ScalerPtr scaler;
+    qint64 lastVideoPts = std::numeric_limits<qint64>::min();
+    ResamplerPtr resampler;
+    int resamplerRate = 0;
+    int resamplerChannels = 0;
+    qint64 firstAudioPts = -1;
+    qint64 audioFramesIn = 0;
+    // The encoding thread's own.
+    AudioFifoPtr fifo;
+    qint64 nextAudioPts = -1;
+    FramePtr audioFrame;
+    PacketPtr packet{av_packet_alloc()};
+    AVRational sourceTimeBase{1, 1};
+};
+
+bool FFmpegMovieFileWriter::State::mayLead(const Input& input) const {
+    for (const auto& other : inputs)
+        if (other.get() != &input && !other->finished &&
+            input.lastSeconds > other->lastSeconds + interleaveLeadSeconds)
+            return false;
+    return true;
+}
+
+bool FFmpegMovieFileWriter::Input::enqueue(Job job, double time) {
+    {
+        std::lock_guard lock(state.mutex);
+        if (!readyLocked())
+            return false;
+        ++queued;
+        lastSeconds = std::max(lastSeconds, time);
+        job.input = this;
+        state.jobs.push_back(std::move(job));
+    }
+    state.wake.notify_one();
+    return true;
+}
+
+bool FFmpegMovieFileWriter::Input::append(const MovieSample& sample) {
+    if (!isReadyForMoreMediaData() || !sample.time.isValid())
+        return false;
+    const MediaTime relative = sample.time - state.sessionStart;
+    if (relative < MediaTime::zero())
+        return false;
+    Job job;
+    switch (kind) {
+    case Kind::video: {
+        const AVPixelFormat source = pixelFormatOf(sample.image);
+        if (source == AV_PIX_FMT_NONE)
+            return false;
+        const qint64 pts = relative.rescaled(videoTimeBase.den);
+        // Stamps must rise for the encoder.
+        if (pts <= lastVideoPts)
+            return false;
+        scaler.reset(sws_getCachedContext(scaler.release(), sample.image.width(), sample.image.height(),
+                                          source, codec->width, codec->height, codec->pix_fmt, SWS_BILINEAR,
+                                          nullptr, nullptr, nullptr));
+        FramePtr frame(av_frame_alloc());
+        if (!scaler || !frame)
+            return false;
+        frame->format = codec->pix_fmt;
+        frame->width = codec->width;
+        frame->height = codec->height;
+        if (av_frame_get_buffer(frame.get(), 0) < 0)
+            return false;
+        const uint8_t* planes[] = {sample.image.constBits()};
+        const int strides[] = {int(sample.image.bytesPerLine())};
+        sws_scale(scaler.get(), planes, strides, 0, sample.image.height(), frame->data, frame->linesize);
+        frame->pts = pts;
+        job.frame = std::move(frame);
+        if (!enqueue(std::move(job), relative.seconds()))
+            return false;
+        lastVideoPts = pts;
+        return true;
+    }
+    case Kind::audio: {
+        const qsizetype frames = sample.audioFrameCount();
+        if (frames <= 0 || sample.sampleRate <= 0)
+            return true;
+        if (!resampler || resamplerRate != sample.sampleRate || resamplerChannels != sample.channels) {
+            AVChannelLayout in{};
+            av_channel_layout_default(&in, sample.channels);
+            SwrContext* raw = nullptr;
+            const int made =
+                swr_alloc_set_opts2(&raw, &codec->ch_layout, codec->sample_fmt, codec->sample_rate, &in,
+                                    AV_SAMPLE_FMT_FLT, sample.sampleRate, 0, nullptr);
+            av_channel_layout_uninit(&in);
+            resampler.reset(raw);
+            if (made < 0 || !resampler || swr_init(resampler.get()) < 0) {
+                resampler.reset();
+                return false;
+            }
+            resamplerRate = sample.sampleRate;
+            resamplerChannels = sample.channels;
+        }
+        // One continuous stream from the first sample's time.
+        if (firstAudioPts < 0)
+            firstAudioPts = relative.rescaled(codec->sample_rate);
+        FramePtr frame(av_frame_alloc());
+        const int capacity = int(swr_get_out_samples(resampler.get(), int(frames))) + 16;
+        frame->format = codec->sample_fmt;
+        frame->sample_rate = codec->sample_rate;
+        frame->nb_samples = capacity;
+        if (av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout) < 0 ||
+            av_frame_get_buffer(frame.get(), 0) < 0)
+            return false;
+        const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(sample.audio.data())};
+        const int converted = swr_convert(resampler.get(), frame->data, capacity, in, int(frames));
+        if (converted < 0)
+            return false;
+        frame->nb_samples = converted;
+        frame->pts = firstAudioPts;
+        const double seconds = relative.seconds() + double(frames) / sample.sampleRate;
+        job.frame = std::move(frame);
+        if (!enqueue(std::move(job), seconds))
+            return false;
+        audioFramesIn += frames;
+        return true;
+    }
+    case Kind::passthrough: {
+        const auto* encoded = static_cast<const FFmpegEncodedSample*>(sample.encoded.get());
+        if (!encoded || !encoded->packet)
+            return false;
+        PacketPtr packet(av_packet_clone(encoded->packet.get()));
+        if (!packet)
+            return false;
+        // Stamps relative to the session, in the stream's own time base.
+        const qint64 shift = av_rescale(state.sessionStart.value, encoded->timeBase.den,
+                                        state.sessionStart.timescale * encoded->timeBase.num);
+        if (packet->pts != AV_NOPTS_VALUE)
+            packet->pts -= shift;
+        if (packet->dts != AV_NOPTS_VALUE)
+            packet->dts -= shift;
+        sourceTimeBase = encoded->timeBase;
+        job.packet = std::move(packet);
+        return enqueue(std::move(job), relative.seconds());
+    }
+    }
+    return false;
+}
+
+void FFmpegMovieFileWriter::Input::markAsFinished() {
+    {
+        std::lock_guard lock(state.mutex);
+        if (finished)
+            return;
+        finished = true;
+        if (state.status == Status::writing) {
+            Job job;
+            job.input = this;
+            job.finishInput = true;
+            state.jobs.push_back(std::move(job));
+        }
+    }
+    stopRequests();
+    state.wake.notify_one();
+    // The others may have waited for this one.
+    state.announce();
+}
+
+void FFmpegMovieFileWriter::State::announce() {
+    for (const auto& input : inputs)
+        input->announce();
+}
+
+bool FFmpegMovieFileWriter::State::writePackets(Input& input) {
+    while (true) {
+        const int received = avcodec_receive_packet(input.codec.get(), input.packet.get());
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return true;
+        if (received < 0) {
+            std::lock_guard lock(mutex);
+            fail(QStringLiteral("encoding failed: ") + errorText(received));
+            return false;
+        }
+        // Each frame lasts one nominal interval, the last one included.
+        if (input.packet->duration == 0 && input.kind == Input::Kind::video && input.codec->framerate.num > 0)
+            input.packet->duration =
+                av_rescale_q(1, av_inv_q(input.codec->framerate), input.codec->time_base);
+        av_packet_rescale_ts(input.packet.get(), input.codec->time_base, input.stream->time_base);
+        input.packet->stream_index = input.stream->index;
+        const int written = av_write_frame(format.get(), input.packet.get());
+        av_packet_unref(input.packet.get());
+        if (written < 0) {
+            std::lock_guard lock(mutex);
+            fail(QStringLiteral("writing the movie failed: ") + errorText(written));
+            return false;
+        }
+        // A fragment may have closed: hand it to the system now, so a crash keeps it.
+        if (input.kind == Input::Kind::video && fragmentSeconds > 0)
+            avio_flush(format->pb);
+    }
+}
+
+bool FFmpegMovieFileWriter::State::encodeAudio(Input& input, bool flush) {
+    AVCodecContext* codec = input.codec.get();
+    const int frameSize = codec->frame_size > 0 ? codec->frame_size : 1024;
+    while (av_audio_fifo_size(input.fifo.get()) >= frameSize ||
+           (flush && av_audio_fifo_size(input.fifo.get()) > 0)) {
+        const int count = std::min(frameSize, av_audio_fifo_size(input.fifo.get()));
+        FramePtr frame(av_frame_alloc());
+        frame->format = codec->sample_fmt;
+        frame->sample_rate = codec->sample_rate;
+        frame->nb_samples = count;
+        if (av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout) < 0 ||
+            av_frame_get_buffer(frame.get(), 0) < 0 ||
+            av_audio_fifo_read(input.fifo.get(), reinterpret_cast<void**>(frame->data), count) < count) {
+            std::lock_guard lock(mutex);
+            fail(QStringLiteral("audio buffering failed"));
+            return false;
+        }
+        frame->pts = input.nextAudioPts;
+        input.nextAudioPts += count;
+        const int sent = avcodec_send_frame(codec, frame.get());
+        if (sent < 0) {
+            std::lock_guard lock(mutex);
+            fail(QStringLiteral("audio encoding failed: ") + errorText(sent));
+            return false;
+        }
+        if (!writePackets(input))
+            return false;
+    }
+    return true;
+}
+
+bool FFmpegMovieFileWriter::State::perform(Job& job) {
+    Input& input = *job.input;
+    switch (input.kind) {
+    case Input::Kind::video:
+        if (job.finishInput) {
+            avcodec_send_frame(input.codec.get(), nullptr);
+            return writePackets(input);
+        }
+        if (const int sent = avcodec_send_frame(input.codec.get(), job.frame.get()); sent < 0) {
+            std::lock_guard lock(mutex);
+            fail(QStringLiteral("video encoding failed: ") + errorText(sent));
+            return false;
+        }
+        return writePackets(input);
+    case Input::Kind::audio:
+        if (job.finishInput) {
+            if (input.nextAudioPts < 0)
+                return true;
+            if (!encodeAudio(input, true))
+                return false;
+            avcodec_send_frame(input.codec.get(), nullptr);
+            return writePackets(input);
+        }
+        if (input.nextAudioPts < 0)
+            input.nextAudioPts = job.frame->pts;
+        if (av_audio_fifo_write(input.fifo.get(), reinterpret_cast<void**>(job.frame->data),
+                                job.frame->nb_samples) < job.frame->nb_samples) {
+            std::lock_guard lock(mutex);
+            fail(QStringLiteral("audio buffering failed"));
+            return false;
+        }
+        return encodeAudio(input, false);
+    case Input::Kind::passthrough: {
+        if (job.finishInput)
+            return true;
+        av_packet_rescale_ts(job.packet.get(), input.sourceTimeBase, input.stream->time_base);
+        job.packet->stream_index = input.stream->index;
+        job.packet->pos = -1;
+        if (const int written = av_write_frame(format.get(), job.packet.get()); written < 0) {
+            std::lock_guard lock(mutex);
+            fail(QStringLiteral("writing the movie failed: ") + errorText(written));
+            return false;
+        }
+        return true;
+    }
+    }
+    return true;
+}
+
+void FFmpegMovieFileWriter::State::run() {
+    while (true) {
+        Job job;
+        bool writing = false;
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return cancelled || ending || !jobs.empty(); });
+            if (cancelled)
+                return;
+            if (jobs.empty()) {
+                // Ending with everything written.
+                break;
+            }
+            job = std::move(jobs.front());
+            jobs.pop_front();
+            if (!job.finishInput)
+                --job.input->queued;
+            writing = status == Status::writing;
+        }
+        const bool ok = writing && perform(job);
+        announce();
+        if (!ok) {
+            std::lock_guard lock(mutex);
+            if (status == Status::failed)
+                return;
+        }
+    }
+    const int trailer = av_write_trailer(format.get());
+    std::lock_guard lock(mutex);
+    if (trailer < 0)
+        fail(QStringLiteral("closing the movie failed: ") + errorText(trailer));
+    else if (format->pb && format->pb->error < 0)
+        fail(QStringLiteral("writing the movie failed: ") + errorText(format->pb->error));
+    if (status == Status::writing)
+        status = Status::completed;
+}
+
+FFmpegMovieFileWriter::FFmpegMovieFileWriter(const QString& path, MovieContainer container,
+                                             double fragmentSeconds)
+    : state_(std::make_shared<State>()) {
+    state_->path = path;
+    state_->fragmentSeconds = fragmentSeconds;
+    const QByteArray encoded = QFile::encodeName(path);
+    AVFormatContext* raw = nullptr;
+    const int made = avformat_alloc_output_context2(
+        &raw, nullptr, container == MovieContainer::mpeg4 ? "mp4" : "mov", encoded.constData());
+    if (made < 0 || !raw)
+        throw MovieFileError(("cannot make a movie writer: " + errorText(made)).toStdString());
+    state_->format.reset(raw);
+    if (const int opened = avio_open(&state_->format->pb, encoded.constData(), AVIO_FLAG_WRITE); opened < 0)
+        throw MovieFileError(("cannot create " + path + ": " + errorText(opened)).toStdString());
+}
+
+FFmpegMovieFileWriter::~FFmpegMovieFileWriter() {
+    cancelWriting();
+}
+
+MovieSampleInput* FFmpegMovieFileWriter::addVideoInput(const MovieVideoSettings& settings) {
+    State& s = *state_;
+    if (s.status != Status::unknown || settings.width <= 0 || settings.height <= 0 || settings.width % 2 ||
+        settings.height % 2)
+        return nullptr;
+    const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
+    if (!encoder)
+        return nullptr;
+    auto input = std::make_unique<Input>(s, Input::Kind::video);
+    input->realTime = settings.realTime;
+    input->codec.reset(avcodec_alloc_context3(encoder));
+    AVCodecContext* codec = input->codec.get();
+    const int fps = std::max(settings.fps, 1);
+    codec->width = settings.width;
+    codec->height = settings.height;
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->time_base = videoTimeBase;
+    codec->framerate = AVRational{fps, 1};
+    codec->bit_rate = qint64(settings.averageBitRate);
+    codec->gop_size = settings.maxKeyFrameInterval > 0 ? settings.maxKeyFrameInterval : 2 * fps;
+    codec->max_b_frames = 0;
+    if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(codec->priv_data, "preset", "superfast", 0);
+    av_opt_set(codec->priv_data, "profile", "high", 0);
+    if (avcodec_open2(codec, encoder, nullptr) < 0)
+        return nullptr;
+    input->stream = avformat_new_stream(s.format.get(), nullptr);
+    if (!input->stream || avcodec_parameters_from_context(input->stream->codecpar, codec) < 0)
+        return nullptr;
+    input->stream->time_base = videoTimeBase;
+    input->stream->avg_frame_rate = codec->framerate;
+    s.inputs.push_back(std::move(input));
+    return s.inputs.back().get();
+}
+
+MovieSampleInput* FFmpegMovieFileWriter::addAudioInput(const MovieAudioSettings& settings) {
+    State& s = *state_;
+    if (s.status != Status::unknown || settings.sampleRate <= 0 || settings.channels <= 0)
+        return nullptr;
+    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!encoder)
+        return nullptr;
+    auto input = std::make_unique<Input>(s, Input::Kind::audio);
+    input->realTime = settings.realTime;
+    input->codec.reset(avcodec_alloc_context3(encoder));
+    AVCodecContext* codec = input->codec.get();
+    codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    codec->sample_rate = settings.sampleRate;
+    av_channel_layout_default(&codec->ch_layout, settings.channels);
+    codec->bit_rate = settings.bitRate;
+    codec->time_base = AVRational{1, settings.sampleRate};
+    if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(codec, encoder, nullptr) < 0)
+        return nullptr;
+    input->fifo.reset(av_audio_fifo_alloc(codec->sample_fmt, settings.channels, codec->frame_size * 4));
+    input->stream = avformat_new_stream(s.format.get(), nullptr);
+    if (!input->fifo || !input->stream || avcodec_parameters_from_context(input->stream->codecpar, codec) < 0)
+        return nullptr;
+    input->stream->time_base = codec->time_base;
+    s.inputs.push_back(std::move(input));
+    return s.inputs.back().get();
+}
+
+MovieSampleInput* FFmpegMovieFileWriter::addPassthroughInput(const MovieSampleOutput& source) {
+    State& s = *state_;
+    const auto* passthrough = dynamic_cast<const FFmpegPassthroughSource*>(&source);
+    if (s.status != Status::unknown || !passthrough || !passthrough->parameters())
+        return nullptr;
+    auto input = std::make_unique<Input>(s, Input::Kind::passthrough);
+    input->realTime = false;
+    input->stream = avformat_new_stream(s.format.get(), nullptr);
+    if (!input->stream || avcodec_parameters_copy(input->stream->codecpar, passthrough->parameters()) < 0)
+        return nullptr;
+    input->stream->codecpar->codec_tag = 0;
+    input->stream->time_base = passthrough->timeBase();
+    input->sourceTimeBase = passthrough->timeBase();
+    s.inputs.push_back(std::move(input));
+    return s.inputs.back().get();
+}
+
+bool FFmpegMovieFileWriter::startWriting() {
+    State& s = *state_;
+    if (s.status != Status::unknown)
+        return false;
+    AVDictionary* options = nullptr;
+    if (s.fragmentSeconds > 0) {
+        // A fragment at every key frame (the encoder makes one every 2 * fps frames) and
+        // at the latest after the fragment length; the header needs no index at the end.
+        // The header waits for the first fragment, so that it can tell the encoders' delays
+        // (the AAC priming) and the tracks stay in step.
+        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+delay_moov+default_base_moof", 0);
+        av_dict_set_int(&options, "frag_duration", qint64(s.fragmentSeconds * 1e6), 0);
+    }
+    const int written = avformat_write_header(s.format.get(), &options);
+    av_dict_free(&options);
+    if (written < 0) {
+        s.status = Status::failed;
+        s.failure = QStringLiteral("cannot start the movie: ") + errorText(written);
+        return false;
+    }
+    s.status = Status::writing;
+    s.worker = std::thread([state = state_.get()] { state->run(); });
+    return true;
+}
+
+void FFmpegMovieFileWriter::startSession(const MediaTime& sourceTime) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->sessionStart = sourceTime;
+    }
+    state_->announce();
+}
+
+MovieFileWriter::Status FFmpegMovieFileWriter::finishWriting() {
+    State& s = *state_;
+    for (const auto& input : s.inputs)
+        input->markAsFinished();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.status != Status::writing && !s.worker.joinable())
+            return s.status;
+        s.ending = true;
+    }
+    s.wake.notify_one();
+    if (s.worker.joinable())
+        s.worker.join();
+    // The file is closed here, so that what the status says is on disk.
+    if (s.format && s.format->pb)
+        avio_closep(&s.format->pb);
+    std::lock_guard lock(s.mutex);
+    return s.status;
+}
+
+void FFmpegMovieFileWriter::cancelWriting() {
+    State& s = *state_;
+    {
+        std::lock_guard lock(s.mutex);
+        s.cancelled = true;
+        if (s.status == Status::writing || s.status == Status::unknown)
+            s.status = Status::cancelled;
+    }
+    for (const auto& input : s.inputs) {
+        std::lock_guard lock(s.mutex);
+        input->finished = true;
+    }
+    s.wake.notify_one();
+    if (s.worker.joinable())
+        s.worker.join();
+    if (s.format && s.format->pb)
+        avio_closep(&s.format->pb);
+}
+
+MovieFileWriter::Status FFmpegMovieFileWriter::status() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->status;
+}
+
+std::optional<QString> FFmpegMovieFileWriter::error() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->failure;
+}

@@ -1,0 +1,21 @@
+#include "shared/recording/MovieRemuxer.h"
+
+#include "platform/MovieFiles.h"
+#include "shared/recording/RecordingError.h"
+
+#include <QFile>
+
+void MovieRemuxer::remuxToMP4(MovieFiles& files, const QString& source, const QString& destination) {
+    // A destination that cannot be removed surfaces as the remux's own failure.
+    QFile::remove(destination);
+    const MovieRemuxResult result = files.remuxToMP4(source, destination);
+    switch (result.outcome) {
+    case MovieRemuxResult::Outcome::completed:
+        return;
+    case MovieRemuxResult::Outcome::setupFailed:
+        throw RecordingError(RecordingError::Case::writerSetupFailed);
+    case MovieRemuxResult::Outcome::failed:
+        break;
+    }
+    throw RecordingError::writerFailed(result.error);
+}

@@ -1,0 +1,73 @@
+#include "shared/recording/RecordingAudioMixer.h"
+
+#include "platform/DispatchGroup.h"
+#include "platform/MovieFiles.h"
+#include "platform/SerialQueue.h"
+#include "shared/recording/RecordingError.h"
+#include "shared/recording/SamplePump.h"
+
+#include <QDir>
+#include <QUuid>
+
+namespace {
+constexpr int sampleRate = 48000;
+constexpr int channels = 2;
+constexpr int bitRate = 128000;
+} // namespace
+
+QString RecordingAudioMixer::mixIfNeeded(MovieFiles& files, const QString& movie,
+                                         const QString& temporaryFolder) {
+    const std::unique_ptr<MovieFileReader> reader = files.makeReader(movie);
+    // Movies that need no mixing come back before anything is written.
+    if (reader->audioTrackCount() < 2 || !reader->hasVideoTrack())
+        return movie;
+
+    MovieSampleOutput* videoOutput = reader->addVideoPassthroughOutput();
+    if (!videoOutput)
+        throw RecordingError(RecordingError::Case::writerSetupFailed);
+    MovieSampleOutput* audioOutput = reader->addAudioMixOutput(sampleRate, channels);
+    if (!audioOutput)
+        throw RecordingError(RecordingError::Case::writerSetupFailed);
+
+    const QString mixed =
+        QDir(temporaryFolder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".mov");
+    const std::unique_ptr<MovieFileWriter> writer = files.makeWriter(mixed, MovieContainer::quickTime, 0);
+    MovieSampleInput* videoInput = writer->addPassthroughInput(*videoOutput);
+    if (!videoInput)
+        throw RecordingError(RecordingError::Case::writerSetupFailed);
+    MovieAudioSettings audio;
+    audio.sampleRate = sampleRate;
+    audio.channels = channels;
+    audio.bitRate = bitRate;
+    audio.realTime = false;
+    MovieSampleInput* audioInput = writer->addAudioInput(audio);
+    if (!audioInput)
+        throw RecordingError(RecordingError::Case::writerSetupFailed);
+
+    // Writing is not attempted when reading does not start.
+    if (!reader->startReading() || !writer->startWriting()) {
+        const auto error = writer->error() ? writer->error() : reader->error();
+        throw RecordingError::writerFailed(error);
+    }
+    writer->startSession(reader->videoTrackStart());
+
+    {
+        SerialQueue queue(QString::fromLatin1(queueLabel));
+        DispatchGroup group;
+        SamplePump::start(*videoInput, *videoOutput, *reader, queue, group);
+        SamplePump::start(*audioInput, *audioOutput, *reader, queue, group);
+        group.wait();
+        // Runs whatever the inputs still queued (they find their blocks gone) before the
+        // queue and the group go.
+        queue.sync([] {});
+    }
+
+    const MovieFileReader::Status readStatus = reader->status();
+    if (readStatus != MovieFileReader::Status::completed && readStatus != MovieFileReader::Status::reading) {
+        writer->cancelWriting();
+        throw RecordingError::writerFailed(reader->error());
+    }
+    if (writer->finishWriting() != MovieFileWriter::Status::completed)
+        throw RecordingError::writerFailed(writer->error());
+    return mixed;
+}
