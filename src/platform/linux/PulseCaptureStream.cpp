@@ -4,6 +4,7 @@
 #include <chrono>
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/operation.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
@@ -105,8 +106,7 @@ bool PulseCaptureStream::open(const QString& device, QString& failure) {
         attributes.minreq = quint32(-1);
         attributes.fragsize = quint32(pa_usec_to_bytes(20 * 1000, &captureSpec));
         const QByteArray name = device.toUtf8();
-        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
-                                             PA_STREAM_AUTO_TIMING_UPDATE);
+        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
         if (pa_stream_connect_record(stream_, name.constData(), &attributes, flags) < 0) {
             failure = QStringLiteral("the sound server refused to record %1: %2").arg(device, errorText());
             return false;
@@ -184,8 +184,32 @@ void PulseCaptureStream::ended(const QString& reason) {
         handlers_.onStopped(reason);
 }
 
+void PulseCaptureStream::timingUpdated(pa_stream*, int, void* self) {
+    static_cast<PulseCaptureStream*>(self)->timingRequested_ = false;
+}
+
 void PulseCaptureStream::read() {
-    while (pa_stream_readable_size(stream_) > 0) {
+    // The server's side of the latency (the source's own and the way here) changes slowly:
+    // asked about every 100 ms. Automatic timing updates do not arrive for record streams on
+    // every server, so they are asked for here.
+    const double now = mediaClockSeconds();
+    if (!timingRequested_ && now - lastTimingRequest_ >= 0.1) {
+        if (pa_operation* operation =
+                pa_stream_update_timing_info(stream_, &PulseCaptureStream::timingUpdated, this)) {
+            pa_operation_unref(operation);
+            timingRequested_ = true;
+            lastTimingRequest_ = now;
+        }
+    }
+    double serverLatency = 0;
+    if (const pa_timing_info* timing = pa_stream_get_timing_info(stream_))
+        serverLatency = double(timing->source_usec + timing->transport_usec) / 1e6;
+    while (true) {
+        // Everything up to the newest sample is here: the first sample of what is left was
+        // heard the server's latency plus the length of what is left ago.
+        const size_t queued = pa_stream_readable_size(stream_);
+        if (queued == size_t(-1) || queued == 0)
+            return;
         const void* data = nullptr;
         size_t bytes = 0;
         if (pa_stream_peek(stream_, &data, &bytes) < 0 || bytes == 0)
@@ -194,28 +218,15 @@ void PulseCaptureStream::read() {
         if (!data) {
             // A hole in the stream: nothing was captured there.
             pa_stream_drop(stream_);
-            if (hasExpectedTime_)
-                expectedTime_ += double(frames) / AudioCapture::sampleRate;
             continue;
         }
-        // Before the drop, the latency is the age of the first sample not read yet: the first
-        // sample of this fragment.
-        const double now = mediaClockSeconds();
-        pa_usec_t latency = 0;
-        int negative = 0;
-        double time = now;
-        if (pa_stream_get_latency(stream_, &latency, &negative) == 0)
-            time = now - (negative ? 0.0 : double(latency) / 1e6);
-        else if (hasExpectedTime_)
-            time = expectedTime_;
         TimedAudioBuffer buffer;
         const auto* samples = static_cast<const float*>(data);
         buffer.samples.assign(samples, samples + frames * AudioCapture::channels);
         buffer.channels = AudioCapture::channels;
         buffer.sampleRate = AudioCapture::sampleRate;
-        buffer.time = time;
-        expectedTime_ = time + double(frames) / AudioCapture::sampleRate;
-        hasExpectedTime_ = true;
+        buffer.time = mediaClockSeconds() - serverLatency -
+                      double(queued) / double(bytesPerFrame * AudioCapture::sampleRate);
         pa_stream_drop(stream_);
         if (!stopping_ && frames > 0 && handlers_.onBuffer)
             handlers_.onBuffer(std::move(buffer));

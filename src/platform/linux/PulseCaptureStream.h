@@ -31,6 +31,7 @@ private:
     static void contextChanged(pa_context* context, void* self);
     static void streamChanged(pa_stream* stream, void* self);
     static void readable(pa_stream* stream, size_t bytes, void* self);
+    static void timingUpdated(pa_stream* stream, int success, void* self);
 
     const AudioCapture::Handlers handlers_;
     pa_threaded_mainloop* loop_ = nullptr;
@@ -40,7 +41,7 @@ private:
     // Set by stop(), and once an end was reported; read on the loop's thread under its lock.
     bool stopping_ = false;
     bool running_ = false;
-    // Where the next buffer starts when the server cannot tell its latency.
-    double expectedTime_ = 0;
-    bool hasExpectedTime_ = false;
+    // The server's latency is asked for now and then, one question at a time.
+    bool timingRequested_ = false;
+    double lastTimingRequest_ = 0;
 };
