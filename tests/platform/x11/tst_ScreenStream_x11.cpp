@@ -5,6 +5,7 @@
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbScreenStreams.h"
 #include "support/PrivateXServer.h"
+#include "support/WindowManagerSession.h"
 #include "support/XClientWindow.h"
 #include "support/XProbe.h"
 
@@ -148,18 +149,33 @@ class TestScreenStreamX11 : public QObject {
     }
     ScreenStreamSource region(const QRectF& rect) const { return {display, std::nullopt, rect}; }
 
-    // Runs the composed cases with and without a compositing manager.
-    void compositingRows() {
-        QTest::addColumn<bool>("compositing");
-        QTest::newRow("X server alone") << false;
-        QTest::newRow("with xcompmgr") << true;
+    // The composed cases run on the bare server, with a compositing manager, and with a
+    // window manager that puts every window into a frame of its own.
+    enum Desktop { bare, compositing, framing };
+    void desktopRows() {
+        QTest::addColumn<int>("desktop");
+        QTest::newRow("X server alone") << int(bare);
+        QTest::newRow("with xcompmgr") << int(compositing);
+        QTest::newRow("with openbox") << int(framing);
     }
-    std::unique_ptr<Compositor> compositorIfAsked(bool compositing) {
-        if (!compositing)
-            return nullptr;
-        if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
-            return nullptr;
-        return std::make_unique<Compositor>();
+    struct Session {
+        std::unique_ptr<Compositor> compositor;
+        std::unique_ptr<WindowManagerSession> windowManager;
+        bool ready = true;
+    };
+    static Session session(int desktop) {
+        Session result;
+        if (desktop == compositing) {
+            result.ready = !QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty();
+            if (result.ready) {
+                result.compositor = std::make_unique<Compositor>();
+                result.ready = result.compositor->isRunning();
+            }
+        } else if (desktop == framing) {
+            result.windowManager = std::make_unique<WindowManagerSession>();
+            result.ready = result.windowManager->isRunning();
+        }
+        return result;
     }
 
 private slots:
@@ -255,17 +271,20 @@ private slots:
         QVERIFY(opaque(frame));
     }
 
-    void showsAWindowUnobscuredWithItsAdmittedOverlays_data() { compositingRows(); }
+    void showsAWindowUnobscuredWithItsAdmittedOverlays_data() { desktopRows(); }
     void showsAWindowUnobscuredWithItsAdmittedOverlays() {
-        QFETCH(bool, compositing);
-        const auto compositor = compositorIfAsked(compositing);
-        if (compositing && !(compositor && compositor->isRunning()))
-            QSKIP("xcompmgr is not available");
+        QFETCH(int, desktop);
+        const Session desk = session(desktop);
+        if (!desk.ready)
+            QSKIP("the compositing or window manager is not available");
         XClientWindow window(QRect(100, 100, 200, 150), patternImage(QSize(200, 150)));
         XClientWindow cover(QRect(150, 120, 80, 60), green);
         XClientWindow overlay(QRect(260, 200, 30, 30), yellow);
+        // A window manager moves each client by its frame's decoration, all alike.
+        const QPoint framed = window.rect().topLeft() - QPoint(100, 100);
+        QCOMPARE(cover.rect().topLeft(), QPoint(150, 120) + framed);
         FrameSink sink;
-        auto stream = start(sink, {display, window.id(), QRectF(90, 90, 220, 170)});
+        auto stream = start(sink, {display, window.id(), QRectF(90, 90, 220, 170).translated(framed)});
         QVERIFY(stream);
         ScreenFrame frame = sink.fresh();
         QCOMPARE(frame.image.size(), QSize(220, 170));
@@ -288,18 +307,20 @@ private slots:
         QTRY_VERIFY(sink.incomplete() > 0);
     }
 
-    void composesHiddenWindowsOut_data() { compositingRows(); }
+    void composesHiddenWindowsOut_data() { desktopRows(); }
     void composesHiddenWindowsOut() {
-        QFETCH(bool, compositing);
-        const auto compositor = compositorIfAsked(compositing);
-        if (compositing && !(compositor && compositor->isRunning()))
-            QSKIP("xcompmgr is not available");
+        QFETCH(int, desktop);
+        const Session desk = session(desktop);
+        if (!desk.ready)
+            QSKIP("the compositing or window manager is not available");
         XClientWindow window(QRect(100, 100, 200, 150), patternImage(QSize(200, 150)));
         // Ours, over the window's right edge; and another one away from the rectangle.
         XClientWindow chrome(QRect(270, 120, 60, 40), magenta);
         XClientWindow away(QRect(600, 450, 40, 40), magenta);
+        const QPoint framed = window.rect().topLeft() - QPoint(100, 100);
+        QCOMPARE(chrome.rect().topLeft(), QPoint(270, 120) + framed);
         FrameSink sink;
-        auto stream = start(sink, region(QRectF(100, 100, 260, 150)));
+        auto stream = start(sink, region(QRectF(100, 100, 260, 150).translated(framed)));
         QVERIFY(stream);
         ScreenFrame frame = sink.fresh();
         QCOMPARE(rgb(frame, 190, 30), magenta);
