@@ -268,24 +268,8 @@ void XcbScreenStream::tick() {
             : grabRoot(*slot, rect) && (hidden.isEmpty() || composeOutHidden(*slot, rect, hidden));
     if (cursor) {
         auto reply = xcbReply(xcb_xfixes_get_cursor_image_reply(c, cursorCookie, nullptr));
-        if (reply && complete) {
-            if (cursor_.isNull() || reply->cursor_serial != cursorSerial_) {
-                const int width = reply->width, height = reply->height;
-                QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-                const quint32* pixels = xcb_xfixes_get_cursor_image_cursor_image(reply.get());
-                if (!image.isNull() &&
-                    xcb_xfixes_get_cursor_image_cursor_image_length(reply.get()) >= width * height)
-                    for (int y = 0; y < height; ++y)
-                        std::memcpy(image.scanLine(y), pixels + qsizetype(y) * width, size_t(width) * 4);
-                cursor_ = image;
-                cursorSerial_ = reply->cursor_serial;
-            }
-            const QPoint at = QPoint(reply->x - reply->xhot, reply->y - reply->yhot) - rect.topLeft();
-            if (!cursor_.isNull() && QRect(at, cursor_.size()).intersects(slot->image.rect())) {
-                QPainter painter(&slot->image);
-                painter.drawImage(at, cursor_);
-            }
-        }
+        if (reply && complete)
+            drawCursor(*reply, slot->image, rect);
     }
     if (!complete) {
         deliverIncomplete(time);
@@ -297,6 +281,29 @@ void XcbScreenStream::tick() {
     }
     if (handlers_.onFrame)
         handlers_.onFrame(ScreenFrame{slot->image, time, true});
+}
+
+void XcbScreenStream::drawCursor(const xcb_xfixes_get_cursor_image_reply_t& reply, QImage& target,
+                                 const QRect& rect) {
+    // The picture is converted only when the pointer changes its shape.
+    if (cursor_.isNull() || reply.cursor_serial != cursorSerial_) {
+        const int width = reply.width, height = reply.height;
+        const quint32* pixels = xcb_xfixes_get_cursor_image_cursor_image(&reply);
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull() || xcb_xfixes_get_cursor_image_cursor_image_length(&reply) < width * height) {
+            image = QImage();
+        } else {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(image.scanLine(y), pixels + qsizetype(y) * width, size_t(width) * 4);
+        }
+        cursor_ = image;
+        cursorSerial_ = reply.cursor_serial;
+    }
+    const QPoint at = QPoint(reply.x - reply.xhot, reply.y - reply.yhot) - rect.topLeft();
+    if (cursor_.isNull() || !QRect(at, cursor_.size()).intersects(target.rect()))
+        return;
+    QPainter painter(&target);
+    painter.drawImage(at, cursor_);
 }
 
 void XcbScreenStream::deliverIncomplete(double time) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include <xcb/xfixes.h>
 
 class QPainter;
 
@@ -57,6 +58,8 @@ private:
                                     const QSet<xcb_window_t>& only, const QSet<xcb_window_t>& skip);
     // A rectangle of a drawable (its own coordinates); valid until the next read.
     QImage read(xcb_drawable_t drawable, const QRect& rect, int depth);
+    // The pointer's picture over the frame whose place on the root is `rect`.
+    void drawCursor(const xcb_xfixes_get_cursor_image_reply_t& reply, QImage& target, const QRect& rect);
     std::optional<xcb_window_t> topLevelOf(xcb_window_t window);
     void redirect();
     std::optional<QRect> displayPixels();
