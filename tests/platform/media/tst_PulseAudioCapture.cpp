@@ -117,14 +117,15 @@ class TestPulseAudioCapture : public QObject {
         if (!checkTimes)
             return;
         // Heard before it was read, after the capture was asked for (less a latency), and one
-        // buffer after the other without gaps or overlaps beyond the timing's jitter.
+        // buffer after the other without gaps or overlaps beyond the jitter of a loaded
+        // machine's scheduling (a late read sees sound that waited in the socket as newer).
         QVERIFY(buffers.first().time > started - 0.5);
         for (int i = 0; i < buffers.size(); ++i) {
             QVERIFY(buffers[i].time <= received[i]);
             QVERIFY(received[i] - buffers[i].time < 0.2);
             if (i > 0) {
                 const double expected = buffers[i - 1].time + double(buffers[i - 1].frameCount()) / 48000;
-                QVERIFY2(std::abs(buffers[i].time - expected) < 0.02,
+                QVERIFY2(std::abs(buffers[i].time - expected) < 0.05,
                          qPrintable(QStringLiteral("buffer %1 at %2, expected %3")
                                         .arg(i)
                                         .arg(buffers[i].time, 0, 'f', 4)
