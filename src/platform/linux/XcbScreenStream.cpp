@@ -415,6 +415,9 @@ bool XcbScreenStream::grabRoot(Slot& slot, const QRect& rect) {
 
 bool XcbScreenStream::composeOutHidden(Slot& slot, const QRect& rect, const QList<quint32>& hidden) {
     xcb_connection_t* c = layout_.connection();
+    // From the moment there are windows to hide, not only once they overlap: a window that
+    // is redirected anew repaints its pixmap only when its program answers the exposure.
+    redirect();
     QSet<xcb_window_t> tops;
     for (quint32 window : hidden)
         if (const auto top = topLevelOf(window))
@@ -437,7 +440,6 @@ bool XcbScreenStream::composeOutHidden(Slot& slot, const QRect& rect, const QLis
     }
     if (covered.isEmpty())
         return true;
-    redirect();
     QPainter painter(&slot.image);
     painter.setClipRegion(covered.translated(-rect.topLeft()));
     painter.fillRect(slot.image.rect(), Qt::black);
