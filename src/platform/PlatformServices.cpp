@@ -3,6 +3,7 @@
 #include "platform/AccessibilityTree.h"
 #include "platform/ActivationPolicy.h"
 #include "platform/ApplicationIcons.h"
+#include "platform/AudioCapture.h"
 #include "platform/CameraSource.h"
 #include "platform/CaptureDevices.h"
 #include "platform/CaptureDisplays.h"
@@ -27,6 +28,7 @@
 #include "platform/PrivacyAccess.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
+#include "platform/ScreenStream.h"
 #include "platform/Screens.h"
 #include "platform/SecureInputFocus.h"
 #include "platform/SleepWatcher.h"
@@ -214,6 +216,13 @@ std::shared_ptr<ImageAnalyzerEngine> PlatformServices::imageAnalyzerEngine() con
 }
 std::shared_ptr<ThumbnailGenerating> PlatformServices::thumbnailGenerator() const {
     return backend<ThumbnailGenerating>();
+}
+
+ScreenStreams& PlatformServices::screenStreams() const {
+    return *backend<ScreenStreams>();
+}
+AudioCapture& PlatformServices::audioCapture() const {
+    return *backend<AudioCapture>();
 }
 
 std::unique_ptr<SoftwareUpdateFramework> PlatformServices::makeSoftwareUpdateFramework() const {

@@ -17,6 +17,8 @@ class GlobalPointerEvents;
 class SecureInputFocus;
 class PanelWindows;
 class Trash;
+class ScreenStreams;
+class AudioCapture;
 
 class PlatformServices {
     struct Entry;
@@ -116,6 +118,10 @@ public:
     std::shared_ptr<TextRecognitionEngine> textRecognitionEngine() const;
     std::shared_ptr<ImageAnalyzerEngine> imageAnalyzerEngine() const;
     std::shared_ptr<ThumbnailGenerating> thumbnailGenerator() const;
+    // Live streams of a display's pixels (recording, scroll capture).
+    ScreenStreams& screenStreams() const;
+    // The system's sound output and the microphone, captured as they play.
+    AudioCapture& audioCapture() const;
 
     // The facility `Interface`'s backend, made on first use.
     template <typename Interface> std::shared_ptr<Interface> backend() const {

@@ -66,6 +66,8 @@ private slots:
         QVERIFY(dynamic_cast<FakeHotkeyRegistrar*>(&services->hotkeyRegistrar()));
         QVERIFY(dynamic_cast<FakeCaptureDisplays*>(&services->captureDisplays()));
         QVERIFY(dynamic_cast<InMemoryPreferencesStore*>(&services->preferencesStore()));
+        QVERIFY(dynamic_cast<FakeScreenStreams*>(&services->screenStreams()));
+        QVERIFY(dynamic_cast<FakeAudioCapture*>(&services->audioCapture()));
         QVERIFY(!services->makeSoftwareUpdateFramework());
         // Every facility has a backend; none is null.
         QVERIFY(services->mediaDecoders().previewPlayer());
@@ -80,7 +82,9 @@ private slots:
         QCOMPARE(services->name(), PlatformLoader::linuxSet);
         for (const char* line :
              {"platform: backend set = linux", "platform: screens = Qt screens",
-              "platform: keychain = Secret Service", "platform: text recognition = Tesseract"})
+              "platform: keychain = Secret Service", "platform: text recognition = Tesseract",
+              "platform: screen streams = xcb (shared-memory grabs, Composite pixmaps, XFixes pointer)",
+              "platform: sound capture = PulseAudio (output monitor, default microphone)"})
             QVERIFY2(log->lines().contains(QString::fromLatin1(line)), line);
         for (const QString& line : log->lines())
             QVERIFY2(line.startsWith(QStringLiteral("platform: ")), qPrintable(line));

@@ -9,6 +9,7 @@
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
+#include "platform/fake/FakeAudioCapture.h"
 #include "platform/fake/FakeCameraSource.h"
 #include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/FakeCaptureDisplays.h"
@@ -25,6 +26,7 @@
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeRunningApplications.h"
+#include "platform/fake/FakeScreenStreams.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeSecureInputFocus.h"
 #include "platform/fake/FakeSleepWatcher.h"
@@ -103,6 +105,8 @@ public:
             [](const QImage&) { return std::optional<ImageAnalysis>(); });
     std::shared_ptr<ScriptedThumbnailGenerator> thumbnailGenerator =
         std::make_shared<ScriptedThumbnailGenerator>();
+    std::shared_ptr<FakeScreenStreams> screenStreams = std::make_shared<FakeScreenStreams>();
+    std::shared_ptr<FakeAudioCapture> audioCapture = std::make_shared<FakeAudioCapture>();
     PlatformServices::SoftwareUpdateFrameworkFactory softwareUpdates;
 
     // A services object of the members as they are now.
@@ -148,6 +152,8 @@ public:
             .use<TextRecognitionEngine>(textRecognitionEngine)
             .use<ImageAnalyzerEngine>(imageAnalyzerEngine)
             .use<ThumbnailGenerating>(thumbnailGenerator)
+            .use<ScreenStreams>(screenStreams)
+            .use<AudioCapture>(audioCapture)
             .softwareUpdates(softwareUpdates);
         return builder.build();
     }

@@ -18,4 +18,8 @@ struct Source {
 // server answers within two seconds. Blocks; safe on any thread.
 std::optional<QList<Source>> read();
 
+// The name of the server's default source (which may be a monitor), asked the same way;
+// none when no server answers.
+std::optional<QString> defaultSourceName();
+
 } // namespace PulseSources

@@ -8,6 +8,7 @@
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeActivationPolicy.h"
 #include "platform/fake/FakeApplicationIcons.h"
+#include "platform/fake/FakeAudioCapture.h"
 #include "platform/fake/FakeCameraSource.h"
 #include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/FakeCaptureDisplays.h"
@@ -25,6 +26,7 @@
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeRunningApplications.h"
+#include "platform/fake/FakeScreenStreams.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeSecureInputFocus.h"
 #include "platform/fake/FakeSleepWatcher.h"
@@ -58,6 +60,7 @@
 #include "platform/linux/LinuxCaptureDevices.h"
 #include "platform/linux/LinuxPrivacyAccess.h"
 #include "platform/linux/LogindSleepWatcher.h"
+#include "platform/linux/PulseAudioCapture.h"
 #include "platform/linux/QtCameraSource.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtFolderChooser.h"
@@ -78,6 +81,7 @@
 #include "platform/linux/XInputGlobalPointerEvents.h"
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbHotkeyRegistrar.h"
+#include "platform/linux/XcbScreenStreams.h"
 #include "platform/linux/XcbSystemSound.h"
 #include "platform/linux/XcbWindowFocusGrab.h"
 #include "platform/linux/XcbWindowServer.h"
@@ -302,6 +306,8 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.use<ImageAnalyzerEngine>(std::make_shared<ScriptedImageAnalyzerEngine>(
         [](const QImage&) { return std::optional<ImageAnalysis>(); }));
     builder.use<ThumbnailGenerating>(std::make_shared<ScriptedThumbnailGenerator>());
+    builder.use<ScreenStreams>(std::make_shared<FakeScreenStreams>());
+    builder.use<AudioCapture>(std::make_shared<FakeAudioCapture>());
     log.line(QStringLiteral("fake backends; no desktop service, clipboard, key grab, screen grab or "
                             "session bus is used (screens: one fake 1440x900 display)"));
 }
@@ -339,6 +345,15 @@ std::shared_ptr<PlatformServices> PlatformLoader::load(const QString& set, const
                                                                   languages);
         });
         choices.choice(QStringLiteral("live text"), QStringLiteral("Tesseract, zxing-cpp"));
+        builder.make<ScreenStreams>([] { return std::make_unique<XcbScreenStreams>(); });
+        choices.choice(QStringLiteral("screen streams"),
+                       QStringLiteral("xcb (shared-memory grabs, Composite pixmaps, XFixes pointer)"));
+        builder.make<AudioCapture>([self] {
+            const auto services = self->lock();
+            return std::make_unique<PulseAudioCapture>(services->backend<CaptureDevices>());
+        });
+        choices.choice(QStringLiteral("sound capture"),
+                       QStringLiteral("PulseAudio (output monitor, default microphone)"));
     }
     builder.name(fake ? fakeSet : linuxSet);
     auto services = builder.build();

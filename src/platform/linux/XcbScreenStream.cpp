@@ -1,0 +1,578 @@
+#include "platform/linux/XcbScreenStream.h"
+
+#include "platform/linux/XcbPixels.h"
+
+#include <QPainter>
+#include <QRegion>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/composite.h>
+#include <xcb/shm.h>
+#include <xcb/xfixes.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A shared-memory segment attached to the server. The memory is marked for removal at once,
+// so the kernel frees it when both sides have let go.
+struct Segment {
+    xcb_shm_seg_t seg = 0;
+    uchar* address = nullptr;
+    qsizetype bytes = 0;
+};
+
+std::optional<Segment> attachSegment(xcb_connection_t* c, qsizetype bytes) {
+    const int id = shmget(IPC_PRIVATE, size_t(bytes), IPC_CREAT | 0600);
+    if (id < 0)
+        return std::nullopt;
+    void* address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return std::nullopt;
+    }
+    Segment segment{xcb_generate_id(c), static_cast<uchar*>(address), bytes};
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment.seg, id, 0));
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        free(error);
+        shmdt(address);
+        return std::nullopt;
+    }
+    return segment;
+}
+
+// The cleanup of a frame over a segment: it runs when the last copy of the frame goes,
+// which may be long after the stream.
+void detachMemory(void* address) {
+    shmdt(address);
+}
+
+// The server leaves the padding byte of 24-bit pixels undefined.
+void makeOpaque(uchar* bits, qsizetype bytesPerLine, int width, int first, int last) {
+    for (int y = first; y < last; ++y) {
+        auto* row = reinterpret_cast<quint32*>(bits + y * bytesPerLine);
+        for (int x = 0; x < width; ++x)
+            row[x] |= 0xff000000u;
+    }
+}
+
+QImage::Format formatOfDepth(int depth) {
+    return depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+} // namespace
+
+struct XcbScreenStream::Slot {
+    // None without MIT-SHM: the frame then owns plain memory.
+    Segment segment;
+    QImage image;
+};
+
+struct XcbScreenStream::Scratch {
+    Segment segment;
+};
+
+XcbScreenStream::XcbScreenStream(const ScreenStreamConfiguration& configuration, Handlers handlers)
+    : configuration_(configuration), handlers_(std::move(handlers)),
+      sourceRect_(configuration.source.sourceRect) {}
+
+ScreenStreams::Opening XcbScreenStream::start(const ScreenStreamConfiguration& configuration,
+                                              Handlers handlers) {
+    ScreenStreamConfiguration checked = configuration;
+    checked.fps = std::clamp(checked.fps, 1, 1000);
+    std::unique_ptr<XcbScreenStream> stream(new XcbScreenStream(checked, std::move(handlers)));
+    ScreenStreams::Opening opening;
+    if (const auto failure = stream->open(opening.detail)) {
+        opening.failure = failure;
+        return opening;
+    }
+    XcbScreenStream* running = stream.get();
+    stream->thread_ = std::thread([running] { running->run(); });
+    opening.stream = std::move(stream);
+    return opening;
+}
+
+std::optional<ScreenStreamFailure> XcbScreenStream::open(QString& detail) {
+    if (!layout_.unavailableReason().isEmpty()) {
+        detail = layout_.unavailableReason();
+        return ScreenStreamFailure::unavailable;
+    }
+    xcb_connection_t* c = layout_.connection();
+    if (!XcbPixels::rootFormatSupported(c, layout_.screen())) {
+        detail = QStringLiteral("the X screen's pixel format is not 32-bit little-endian true colour");
+        return ScreenStreamFailure::unavailable;
+    }
+    auto shmCookie = xcb_shm_query_version(c);
+    auto fixesCookie = xcb_xfixes_query_version(c, 4, 0);
+    auto compositeCookie = xcb_composite_query_version(c, 0, 2);
+    shm_ = xcbReply(xcb_shm_query_version_reply(c, shmCookie, nullptr)) != nullptr;
+    auto fixes = xcbReply(xcb_xfixes_query_version_reply(c, fixesCookie, nullptr));
+    xfixes_ = fixes && fixes->major_version >= 2;
+    auto composite = xcbReply(xcb_composite_query_version_reply(c, compositeCookie, nullptr));
+    composite_ = composite && (composite->major_version > 0 || composite->minor_version >= 2);
+    scale_ = layout_.scale();
+
+    const auto display = displayPixels();
+    if (!display) {
+        detail = QStringLiteral("display %1 is not connected").arg(configuration_.source.displayID);
+        return ScreenStreamFailure::displayNotFound;
+    }
+    if (const auto window = configuration_.source.windowID) {
+        if (!composite_) {
+            detail = QStringLiteral("the X server has no Composite extension (0.2)");
+            return ScreenStreamFailure::unavailable;
+        }
+        auto attributesCookie = xcb_get_window_attributes(c, *window);
+        auto geometryCookie = xcb_get_geometry(c, *window);
+        auto originCookie = xcb_translate_coordinates(c, *window, layout_.root(), 0, 0);
+        auto attributes = xcbReply(xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
+        auto geometry = xcbReply(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+        auto origin = xcbReply(xcb_translate_coordinates_reply(c, originCookie, nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !origin ||
+            !topLevelOf(*window)) {
+            detail = QStringLiteral("window %1 is not on screen").arg(*window);
+            return ScreenStreamFailure::windowNotFound;
+        }
+        if (!sourceRect_) {
+            const QPointF offset = QPointF(origin->dst_x, origin->dst_y) - QPointF(display->topLeft());
+            sourceRect_ = QRectF(offset / scale_, QSizeF(geometry->width, geometry->height) / scale_);
+        }
+        // At once, so that the windows have repainted into their pixmaps by the first tick.
+        redirect();
+    }
+    return std::nullopt;
+}
+
+XcbScreenStream::~XcbScreenStream() {
+    stop();
+    xcb_connection_t* c = layout_.connection();
+    for (const auto& slot : slots_) {
+        // Frames still held elsewhere keep their memory; the server lets go of it now.
+        slot->image = QImage();
+        if (slot->segment.seg)
+            xcb_shm_detach(c, slot->segment.seg);
+    }
+    if (scratch_) {
+        xcb_shm_detach(c, scratch_->segment.seg);
+        shmdt(scratch_->segment.address);
+    }
+    if (c)
+        xcb_flush(c);
+}
+
+void XcbScreenStream::updateSourceRect(const QRectF& sourceRect) {
+    std::lock_guard lock(mutex_);
+    sourceRect_ = sourceRect;
+}
+
+void XcbScreenStream::setHiddenWindows(QList<quint32> windowIDs) {
+    std::lock_guard lock(mutex_);
+    hidden_ = std::move(windowIDs);
+}
+
+void XcbScreenStream::setAdmittedWindows(QList<quint32> windowIDs) {
+    std::lock_guard lock(mutex_);
+    admitted_ = std::move(windowIDs);
+}
+
+void XcbScreenStream::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
+}
+
+ScreenStream::Statistics XcbScreenStream::statistics() const {
+    std::lock_guard lock(mutex_);
+    return statistics_;
+}
+
+void XcbScreenStream::run() {
+    // Tick k is due at start + k / fps: a slow tick delays the next one but does not move
+    // the ones after it; ticks more than a whole interval overdue are dropped.
+    const Clock::time_point start = Clock::now();
+    const double fps = configuration_.fps;
+    const auto due = [&](qint64 k) {
+        return start + std::chrono::nanoseconds(qint64(std::llround(double(k) * 1e9 / fps)));
+    };
+    qint64 next = 0;
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (wake_.wait_until(lock, due(next), [this] { return stopping_; }))
+            break;
+        ++statistics_.ticks;
+        lock.unlock();
+        tick();
+        const bool broken = xcb_connection_has_error(layout_.connection()) != 0;
+        if (broken && handlers_.onStopped)
+            handlers_.onStopped(QStringLiteral("the connection to the X display broke"));
+        lock.lock();
+        if (broken)
+            break;
+        ++next;
+        const Clock::time_point now = Clock::now();
+        if (now >= due(next + 1)) {
+            const auto latest = qint64(std::floor(std::chrono::duration<double>(now - start).count() * fps));
+            statistics_.late += latest - next;
+            next = latest;
+        }
+    }
+}
+
+void XcbScreenStream::tick() {
+    std::optional<QRectF> sourceRect;
+    QList<quint32> hidden;
+    QList<quint32> admitted;
+    {
+        std::lock_guard lock(mutex_);
+        sourceRect = sourceRect_;
+        hidden = hidden_;
+        admitted = admitted_;
+    }
+    const auto display = displayPixels();
+    const QRect rect = !display     ? QRect()
+                       : sourceRect ? ScreenStreamGeometry::pixelRect(*sourceRect, *display, scale_)
+                                    : *display;
+    if (rect.isEmpty()) {
+        deliverIncomplete(mediaClockSeconds());
+        return;
+    }
+    bool exhausted = false;
+    Slot* slot = freeSlot(rect.size(), exhausted);
+    if (!slot) {
+        if (exhausted) {
+            std::lock_guard lock(mutex_);
+            ++statistics_.skippedWithoutFreeFrame;
+        } else {
+            deliverIncomplete(mediaClockSeconds());
+        }
+        return;
+    }
+    xcb_connection_t* c = layout_.connection();
+    // Asked first, answered while the pixels come.
+    const bool cursor = configuration_.showsCursor && xfixes_;
+    const xcb_xfixes_get_cursor_image_cookie_t cursorCookie =
+        cursor ? xcb_xfixes_get_cursor_image(c) : xcb_xfixes_get_cursor_image_cookie_t{};
+    const double time = mediaClockSeconds();
+    const bool complete =
+        configuration_.source.windowID
+            ? composeWindow(*slot, rect, *configuration_.source.windowID, admitted)
+            : grabRoot(*slot, rect) && (hidden.isEmpty() || composeOutHidden(*slot, rect, hidden));
+    if (cursor) {
+        auto reply = xcbReply(xcb_xfixes_get_cursor_image_reply(c, cursorCookie, nullptr));
+        if (reply && complete)
+            drawCursor(*reply, slot->image, rect);
+    }
+    if (!complete) {
+        deliverIncomplete(time);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        ++statistics_.delivered;
+    }
+    if (handlers_.onFrame)
+        handlers_.onFrame(ScreenFrame{slot->image, time, true});
+}
+
+void XcbScreenStream::drawCursor(const xcb_xfixes_get_cursor_image_reply_t& reply, QImage& target,
+                                 const QRect& rect) {
+    // The picture is converted only when the pointer changes its shape.
+    if (cursor_.isNull() || reply.cursor_serial != cursorSerial_) {
+        const int width = reply.width, height = reply.height;
+        const quint32* pixels = xcb_xfixes_get_cursor_image_cursor_image(&reply);
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull() || xcb_xfixes_get_cursor_image_cursor_image_length(&reply) < width * height) {
+            image = QImage();
+        } else {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(image.scanLine(y), pixels + qsizetype(y) * width, size_t(width) * 4);
+        }
+        cursor_ = image;
+        cursorSerial_ = reply.cursor_serial;
+    }
+    const QPoint at = QPoint(reply.x - reply.xhot, reply.y - reply.yhot) - rect.topLeft();
+    if (cursor_.isNull() || !QRect(at, cursor_.size()).intersects(target.rect()))
+        return;
+    QPainter painter(&target);
+    painter.drawImage(at, cursor_);
+}
+
+void XcbScreenStream::deliverIncomplete(double time) {
+    if (handlers_.onFrame)
+        handlers_.onFrame(ScreenFrame{QImage(), time, false});
+}
+
+std::optional<QRect> XcbScreenStream::displayPixels() {
+    // Read afresh about once a second, so that a display that went is noticed.
+    if (!display_ || ++ticksSinceDisplays_ >= configuration_.fps) {
+        ticksSinceDisplays_ = 0;
+        display_.reset();
+        for (const XcbDisplay& display : layout_.displays())
+            if (display.outputID == configuration_.source.displayID)
+                display_ = display.pixelRect;
+    }
+    return display_;
+}
+
+XcbScreenStream::Slot* XcbScreenStream::freeSlot(QSize size, bool& exhausted) {
+    Slot* spare = nullptr;
+    for (const auto& slot : slots_) {
+        // Held by a user of an earlier frame.
+        if (!slot->image.isNull() && !slot->image.isDetached())
+            continue;
+        if (slot->image.size() == size)
+            return slot.get();
+        if (!spare)
+            spare = slot.get();
+    }
+    if (!spare && int(slots_.size()) < poolSize) {
+        slots_.push_back(std::make_unique<Slot>());
+        spare = slots_.back().get();
+    }
+    exhausted = spare == nullptr;
+    if (spare && allocate(*spare, size))
+        return spare;
+    return nullptr;
+}
+
+bool XcbScreenStream::allocate(Slot& slot, QSize size) {
+    xcb_connection_t* c = layout_.connection();
+    slot.image = QImage();
+    if (slot.segment.seg) {
+        xcb_shm_detach(c, slot.segment.seg);
+        slot.segment = {};
+    }
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    if (!shm_) {
+        slot.image = QImage(size, QImage::Format_RGB32);
+        return !slot.image.isNull();
+    }
+    const auto segment = attachSegment(c, bytesPerLine * size.height());
+    if (!segment)
+        return false;
+    slot.segment = *segment;
+    slot.image = QImage(segment->address, size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
+                        detachMemory, segment->address);
+    if (slot.image.isNull()) {
+        shmdt(segment->address);
+        xcb_shm_detach(c, segment->seg);
+        slot.segment = {};
+        return false;
+    }
+    return true;
+}
+
+bool XcbScreenStream::grabRoot(Slot& slot, const QRect& rect) {
+    xcb_connection_t* c = layout_.connection();
+    const xcb_screen_t* screen = layout_.screen();
+    const QRect inside = rect & QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    QImage& image = slot.image;
+    if (inside == rect && slot.segment.seg) {
+        // Bands asked all at once: the server fills the next band while this one is made opaque.
+        const int width = rect.width(), height = rect.height();
+        const int bands = std::clamp(height / 256, 1, 8);
+        std::vector<xcb_shm_get_image_cookie_t> cookies;
+        cookies.reserve(bands);
+        for (int i = 0; i < bands; ++i) {
+            const int first = height * i / bands, last = height * (i + 1) / bands;
+            cookies.push_back(xcb_shm_get_image(c, layout_.root(), int16_t(rect.x()),
+                                                int16_t(rect.y() + first), uint16_t(width),
+                                                uint16_t(last - first), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                                slot.segment.seg, uint32_t(qsizetype(first) * width * 4)));
+        }
+        bool complete = true;
+        for (int i = 0; i < bands; ++i) {
+            auto reply = xcbReply(xcb_shm_get_image_reply(c, cookies[i], nullptr));
+            complete = complete && reply;
+            if (complete)
+                makeOpaque(slot.segment.address, qsizetype(width) * 4, width, height * i / bands,
+                           height * (i + 1) / bands);
+        }
+        return complete;
+    }
+    // Partly off the desktop, or without MIT-SHM.
+    image.fill(Qt::black);
+    if (inside.isEmpty())
+        return true;
+    const QImage part = read(layout_.root(), inside, screen->root_depth);
+    if (part.isNull())
+        return false;
+    const QPoint offset = inside.topLeft() - rect.topLeft();
+    for (int y = 0; y < part.height(); ++y)
+        std::memcpy(image.scanLine(offset.y() + y) + qsizetype(offset.x()) * 4, part.constScanLine(y),
+                    size_t(part.width()) * 4);
+    return true;
+}
+
+bool XcbScreenStream::composeOutHidden(Slot& slot, const QRect& rect, const QList<quint32>& hidden) {
+    xcb_connection_t* c = layout_.connection();
+    // From the moment there are windows to hide, not only once they overlap: a window that
+    // is redirected anew repaints its pixmap only when its program answers the exposure.
+    redirect();
+    QSet<xcb_window_t> tops;
+    for (quint32 window : hidden)
+        if (const auto top = topLevelOf(window))
+            tops.insert(*top);
+    if (tops.isEmpty())
+        return true;
+    std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> cookies;
+    for (xcb_window_t top : std::as_const(tops))
+        cookies.emplace_back(xcb_get_window_attributes(c, top), xcb_get_geometry(c, top));
+    QRegion covered;
+    for (const auto& [attributesCookie, geometryCookie] : cookies) {
+        auto attributes = xcbReply(xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
+        auto geometry = xcbReply(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        const int border = geometry->border_width;
+        covered +=
+            QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border) &
+            rect;
+    }
+    if (covered.isEmpty())
+        return true;
+    QPainter painter(&slot.image);
+    painter.setClipRegion(covered.translated(-rect.topLeft()));
+    painter.fillRect(slot.image.rect(), Qt::black);
+    paintWindows(painter, rect, covered.boundingRect(), {}, tops);
+    painter.end();
+    std::lock_guard lock(mutex_);
+    ++statistics_.composed;
+    return true;
+}
+
+bool XcbScreenStream::composeWindow(Slot& slot, const QRect& rect, quint32 window,
+                                    const QList<quint32>& admitted) {
+    const auto target = topLevelOf(window);
+    if (!target)
+        return false;
+    QSet<xcb_window_t> only{*target};
+    for (quint32 overlay : admitted)
+        if (const auto top = topLevelOf(overlay))
+            only.insert(*top);
+    redirect();
+    QPainter painter(&slot.image);
+    painter.fillRect(slot.image.rect(), Qt::black);
+    const QSet<xcb_window_t> shown = paintWindows(painter, rect, rect, only, {});
+    painter.end();
+    {
+        std::lock_guard lock(mutex_);
+        ++statistics_.composed;
+    }
+    return shown.contains(*target);
+}
+
+QSet<xcb_window_t> XcbScreenStream::paintWindows(QPainter& painter, const QRect& rect, const QRect& area,
+                                                 const QSet<xcb_window_t>& only,
+                                                 const QSet<xcb_window_t>& skip) {
+    QSet<xcb_window_t> shown;
+    xcb_connection_t* c = layout_.connection();
+    auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, layout_.root()), nullptr));
+    if (!tree)
+        return shown;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    struct Candidate {
+        xcb_window_t window;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+    };
+    std::vector<Candidate> candidates;
+    // Bottom to top.
+    for (int i = 0; i < count; ++i) {
+        const xcb_window_t child = children[i];
+        if ((!only.isEmpty() && !only.contains(child)) || skip.contains(child))
+            continue;
+        candidates.push_back({child, xcb_get_window_attributes(c, child), xcb_get_geometry(c, child)});
+    }
+    for (const Candidate& candidate : candidates) {
+        auto attributes = xcbReply(xcb_get_window_attributes_reply(c, candidate.attributes, nullptr));
+        auto geometry = xcbReply(xcb_get_geometry_reply(c, candidate.geometry, nullptr));
+        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            continue;
+        shown.insert(candidate.window);
+        // The pixmap holds the border too; the geometry's origin is the border's corner.
+        const int border = geometry->border_width;
+        const QRect outer(geometry->x, geometry->y, geometry->width + 2 * border,
+                          geometry->height + 2 * border);
+        const QRect part = outer & area;
+        if (part.isEmpty())
+            continue;
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        xcb_composite_name_window_pixmap(c, candidate.window, pixmap);
+        const QImage pixels = read(pixmap, part.translated(-outer.topLeft()), geometry->depth);
+        xcb_free_pixmap(c, pixmap);
+        if (!pixels.isNull())
+            painter.drawImage(part.topLeft() - rect.topLeft(), pixels);
+    }
+    return shown;
+}
+
+QImage XcbScreenStream::read(xcb_drawable_t drawable, const QRect& rect, int depth) {
+    if (rect.isEmpty())
+        return {};
+    xcb_connection_t* c = layout_.connection();
+    if (!shm_)
+        return XcbPixels::getImage(c, drawable, rect);
+    const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
+    const qsizetype bytes = bytesPerLine * rect.height();
+    if (!scratch_ || scratch_->segment.bytes < bytes) {
+        if (scratch_) {
+            xcb_shm_detach(c, scratch_->segment.seg);
+            shmdt(scratch_->segment.address);
+            scratch_.reset();
+        }
+        const auto segment = attachSegment(c, bytes);
+        if (!segment)
+            return {};
+        scratch_ = std::make_unique<Scratch>(Scratch{*segment});
+    }
+    auto reply = xcbReply(xcb_shm_get_image_reply(
+        c,
+        xcb_shm_get_image(c, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
+                          uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, scratch_->segment.seg, 0),
+        nullptr));
+    if (!reply)
+        return {};
+    uchar* bits = scratch_->segment.address;
+    if (depth != 32)
+        makeOpaque(bits, bytesPerLine, rect.width(), 0, rect.height());
+    return QImage(bits, rect.width(), rect.height(), bytesPerLine, formatOfDepth(depth));
+}
+
+std::optional<xcb_window_t> XcbScreenStream::topLevelOf(xcb_window_t window) {
+    xcb_connection_t* c = layout_.connection();
+    xcb_window_t current = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == layout_.root() || tree->parent == XCB_WINDOW_NONE)
+            return current;
+        current = tree->parent;
+    }
+    return std::nullopt;
+}
+
+void XcbScreenStream::redirect() {
+    if (redirected_ || !composite_)
+        return;
+    redirected_ = true;
+    // Automatic redirection may be asked by any number of clients beside a compositing
+    // manager's manual one; it ends with this connection.
+    xcb_connection_t* c = layout_.connection();
+    if (xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_composite_redirect_subwindows_checked(c, layout_.root(),
+                                                                           XCB_COMPOSITE_REDIRECT_AUTOMATIC)))
+        free(error);
+}

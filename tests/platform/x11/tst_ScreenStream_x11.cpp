@@ -1,0 +1,380 @@
+// Screen streams on a private X server: the pixels of a rectangle, the pointer drawn in, the
+// frame pool running dry, a rectangle moved while streaming, a window shown unobscured with
+// the windows admitted beside it, and hidden windows composed out of the picture; the
+// composed cases with and without a compositing manager.
+#include "platform/linux/XcbCaptureDisplays.h"
+#include "platform/linux/XcbScreenStreams.h"
+#include "support/PrivateXServer.h"
+#include "support/WindowManagerSession.h"
+#include "support/XClientWindow.h"
+#include "support/XProbe.h"
+
+#include <QGuiApplication>
+#include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr quint32 grey = 0x808080;
+constexpr quint32 green = 0x00ff00;
+constexpr quint32 magenta = 0xff00ff;
+constexpr quint32 yellow = 0xffff00;
+
+// What a stream hands on, kept where the test can wait for it. Frames are let go at once
+// unless the sink holds them.
+class FrameSink {
+public:
+    ScreenStream::Handlers handlers() {
+        return {[this](ScreenFrame frame) {
+                    QMutexLocker lock(&mutex_);
+                    if (!frame.complete) {
+                        ++incomplete_;
+                        return;
+                    }
+                    ++complete_;
+                    latest_ = frame;
+                    if (holding_)
+                        held_.append(frame);
+                },
+                [this](QString reason) {
+                    QMutexLocker lock(&mutex_);
+                    stopped_ = reason;
+                }};
+    }
+    int complete() const {
+        QMutexLocker lock(&mutex_);
+        return complete_;
+    }
+    int incomplete() const {
+        QMutexLocker lock(&mutex_);
+        return incomplete_;
+    }
+    int held() const {
+        QMutexLocker lock(&mutex_);
+        return int(held_.size());
+    }
+    void hold(bool holding) {
+        QMutexLocker lock(&mutex_);
+        holding_ = holding;
+        if (!holding)
+            held_.clear();
+    }
+    // The latest frame once more than `count` complete frames have come; a null frame when
+    // they do not come within five seconds.
+    ScreenFrame after(int count) {
+        if (!QTest::qWaitFor([&] { return complete() > count; }, 5000))
+            return {};
+        QMutexLocker lock(&mutex_);
+        return latest_;
+    }
+    // A frame certainly read after this call: the one in flight may predate it.
+    ScreenFrame fresh() { return after(complete() + 1); }
+
+private:
+    mutable QMutex mutex_;
+    ScreenFrame latest_;
+    QList<ScreenFrame> held_;
+    bool holding_ = false;
+    int complete_ = 0;
+    int incomplete_ = 0;
+    std::optional<QString> stopped_;
+};
+
+quint32 rgb(const ScreenFrame& frame, int x, int y) {
+    return frame.image.pixel(x, y) & 0xffffffu;
+}
+
+// Opaque in memory, not only to QImage::pixel (the server leaves the padding byte as it
+// finds it: zero for the colours it fills in itself).
+bool opaque(const ScreenFrame& frame) {
+    for (int y = 0; y < frame.image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(frame.image.constScanLine(y));
+        for (int x = 0; x < frame.image.width(); ++x)
+            if (row[x] >> 24 != 0xff)
+                return false;
+    }
+    return true;
+}
+
+// xcompmgr for the life of the object, once it owns the compositing selection.
+class Compositor {
+public:
+    Compositor() {
+        process_.start(QStringLiteral("xcompmgr"), {});
+        if (!process_.waitForStarted())
+            return;
+        running_ = QTest::qWaitFor([this] { return owned(); }, 5000);
+    }
+    ~Compositor() {
+        process_.terminate();
+        process_.waitForFinished();
+    }
+    bool isRunning() const { return running_; }
+
+private:
+    bool owned() const {
+        xcb_connection_t* c = probe_.connection();
+        auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WM_CM_S0"), nullptr);
+        if (!atom)
+            return false;
+        auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+        const bool result = owner && owner->owner != XCB_WINDOW_NONE;
+        std::free(owner);
+        std::free(atom);
+        return result;
+    }
+    XProbe probe_;
+    QProcess process_;
+    bool running_ = false;
+};
+
+} // namespace
+
+class TestScreenStreamX11 : public QObject {
+    Q_OBJECT
+    XProbe probe;
+    XcbScreenStreams streams;
+    quint32 display = 0;
+
+    std::unique_ptr<ScreenStream> start(FrameSink& sink, ScreenStreamSource source, bool cursor = false,
+                                        int fps = 30) {
+        auto opening = streams.start({source, fps, cursor}, sink.handlers());
+        if (!opening.stream)
+            qWarning("stream did not start: %s", qPrintable(opening.detail));
+        return std::move(opening.stream);
+    }
+    ScreenStreamSource region(const QRectF& rect) const { return {display, std::nullopt, rect}; }
+
+    // The composed cases run on the bare server, with a compositing manager, and with a
+    // window manager that puts every window into a frame of its own.
+    enum Desktop { bare, compositing, framing };
+    void desktopRows() {
+        QTest::addColumn<int>("desktop");
+        QTest::newRow("X server alone") << int(bare);
+        QTest::newRow("with xcompmgr") << int(compositing);
+        QTest::newRow("with openbox") << int(framing);
+    }
+    struct Session {
+        std::unique_ptr<Compositor> compositor;
+        std::unique_ptr<WindowManagerSession> windowManager;
+        bool ready = true;
+    };
+    static Session session(int desktop) {
+        Session result;
+        if (desktop == compositing) {
+            result.ready = !QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty();
+            if (result.ready) {
+                result.compositor = std::make_unique<Compositor>();
+                result.ready = result.compositor->isRunning();
+            }
+        } else if (desktop == framing) {
+            result.windowManager = std::make_unique<WindowManagerSession>();
+            result.ready = result.windowManager->isRunning();
+        }
+        return result;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(probe.isConnected());
+        QVERIFY2(streams.isAvailable(), qPrintable(streams.unavailableReason()));
+        const QList<CaptureScreen> screens = XcbCaptureDisplays().screens();
+        QVERIFY(!screens.isEmpty() && screens.first().displayID);
+        display = *screens.first().displayID;
+    }
+
+    void readsTheRectangle_data() {
+        QTest::addColumn<QRectF>("source");
+        QTest::newRow("inside the display") << QRectF(20, 10, 50, 40);
+        QTest::newRow("overhanging its top-left corner") << QRectF(-10, -20, 50, 40);
+        QTest::newRow("fractional points round to pixels") << QRectF(20.4, 9.6, 49.8, 40.2);
+    }
+    void readsTheRectangle() {
+        QFETCH(QRectF, source);
+        XClientWindow pattern(QRect(0, 0, 300, 200), patternImage(QSize(300, 200)));
+        FrameSink sink;
+        auto stream = start(sink, region(source));
+        QVERIFY(stream);
+        const ScreenFrame frame = sink.fresh();
+        QVERIFY(!frame.image.isNull());
+        QCOMPARE(frame.image.size(), QSize(50, 40));
+        QVERIFY(frame.time > 0 && frame.time <= mediaClockSeconds());
+        const QPoint origin = source.topLeft().toPoint();
+        for (int y = 0; y < 40; y += 3) {
+            for (int x = 0; x < 50; x += 7) {
+                const QPoint root = origin + QPoint(x, y);
+                const quint32 expected =
+                    root.x() < 0 || root.y() < 0 ? 0 : patternPixel(root.x(), root.y()) & 0xffffff;
+                QCOMPARE(rgb(frame, x, y), expected);
+            }
+        }
+    }
+
+    void drawsThePointerWhenAsked_data() {
+        QTest::addColumn<bool>("cursor");
+        QTest::newRow("shown") << true;
+        QTest::newRow("left out") << false;
+    }
+    void drawsThePointerWhenAsked() {
+        QFETCH(bool, cursor);
+        XClientWindow plain(QRect(0, 0, 400, 300), grey);
+        xcb_warp_pointer(probe.connection(), XCB_NONE, probe.root(), 0, 0, 0, 0, 200, 150);
+        xcb_flush(probe.connection());
+        QTRY_COMPARE(probe.pointer(), QPoint(200, 150));
+        FrameSink sink;
+        auto stream = start(sink, region(QRectF(150, 100, 100, 100)), cursor);
+        QVERIFY(stream);
+        const ScreenFrame frame = sink.fresh();
+        QVERIFY(!frame.image.isNull());
+        int marked = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                marked += rgb(frame, x, y) != grey;
+        if (cursor)
+            QVERIFY2(marked > 20, qPrintable(QString::number(marked)));
+        else
+            QCOMPARE(marked, 0);
+    }
+
+    void skipsTicksWhileEveryFrameIsHeld() {
+        FrameSink sink;
+        sink.hold(true);
+        auto stream = start(sink, region(QRectF(0, 0, 64, 64)), false, 60);
+        QVERIFY(stream);
+        QTRY_COMPARE(sink.held(), ScreenStream::poolSize);
+        QTRY_VERIFY(stream->statistics().skippedWithoutFreeFrame >= 3);
+        QCOMPARE(sink.complete(), ScreenStream::poolSize);
+        QCOMPARE(stream->statistics().delivered, qint64(ScreenStream::poolSize));
+        // Frames let go are used again.
+        sink.hold(false);
+        QTRY_VERIFY(sink.complete() > ScreenStream::poolSize + 3);
+    }
+
+    void movesToANewRectangleAtTheNextTick() {
+        XClientWindow left(QRect(0, 0, 200, 200), green);
+        XClientWindow right(QRect(300, 0, 200, 200), magenta);
+        FrameSink sink;
+        auto stream = start(sink, region(QRectF(20, 20, 40, 40)));
+        QVERIFY(stream);
+        ScreenFrame frame = sink.fresh();
+        QCOMPARE(rgb(frame, 10, 10), green);
+        QVERIFY(opaque(frame));
+        stream->updateSourceRect(QRectF(320, 30, 60, 50));
+        frame = sink.fresh();
+        QCOMPARE(frame.image.size(), QSize(60, 50));
+        QCOMPARE(rgb(frame, 10, 10), magenta);
+        QCOMPARE(rgb(frame, 59, 49), magenta);
+        QVERIFY(opaque(frame));
+    }
+
+    void showsAWindowUnobscuredWithItsAdmittedOverlays_data() { desktopRows(); }
+    void showsAWindowUnobscuredWithItsAdmittedOverlays() {
+        QFETCH(int, desktop);
+        const Session desk = session(desktop);
+        if (!desk.ready)
+            QSKIP("the compositing or window manager is not available");
+        XClientWindow window(QRect(100, 100, 200, 150), patternImage(QSize(200, 150)));
+        XClientWindow cover(QRect(150, 120, 80, 60), green);
+        XClientWindow overlay(QRect(260, 200, 30, 30), yellow);
+        // A window manager moves each client by its frame's decoration, all alike.
+        const QPoint framed = window.rect().topLeft() - QPoint(100, 100);
+        QCOMPARE(cover.rect().topLeft(), QPoint(150, 120) + framed);
+        FrameSink sink;
+        auto stream = start(sink, {display, window.id(), QRectF(90, 90, 220, 170).translated(framed)});
+        QVERIFY(stream);
+        ScreenFrame frame = sink.fresh();
+        QCOMPARE(frame.image.size(), QSize(220, 170));
+        // The window where another covers it, black around it, and no overlay yet.
+        const auto windowPixel = [&](int x, int y) { return rgb(frame, 10 + x, 10 + y); };
+        QCOMPARE(windowPixel(60, 30), patternPixel(60, 30) & 0xffffff);
+        QCOMPARE(windowPixel(0, 0), patternPixel(0, 0) & 0xffffff);
+        QCOMPARE(windowPixel(199, 149), patternPixel(199, 149) & 0xffffff);
+        QCOMPARE(rgb(frame, 2, 2), 0u);
+        QCOMPARE(windowPixel(170, 110), patternPixel(170, 110) & 0xffffff);
+        QVERIFY(stream->statistics().composed > 0);
+
+        stream->setAdmittedWindows({overlay.id()});
+        frame = sink.fresh();
+        QCOMPARE(windowPixel(170, 110), yellow);
+        QCOMPARE(windowPixel(60, 30), patternPixel(60, 30) & 0xffffff);
+
+        // The window goes: its frames are incomplete.
+        window.close();
+        QTRY_VERIFY(sink.incomplete() > 0);
+    }
+
+    void composesHiddenWindowsOut_data() { desktopRows(); }
+    void composesHiddenWindowsOut() {
+        QFETCH(int, desktop);
+        const Session desk = session(desktop);
+        if (!desk.ready)
+            QSKIP("the compositing or window manager is not available");
+        XClientWindow window(QRect(100, 100, 200, 150), patternImage(QSize(200, 150)));
+        // Ours, over the window's right edge; and another one away from the rectangle.
+        XClientWindow chrome(QRect(270, 120, 60, 40), magenta);
+        XClientWindow away(QRect(600, 450, 40, 40), magenta);
+        const QPoint framed = window.rect().topLeft() - QPoint(100, 100);
+        QCOMPARE(chrome.rect().topLeft(), QPoint(270, 120) + framed);
+        FrameSink sink;
+        auto stream = start(sink, region(QRectF(100, 100, 260, 150).translated(framed)));
+        QVERIFY(stream);
+        ScreenFrame frame = sink.fresh();
+        QCOMPARE(rgb(frame, 190, 30), magenta);
+
+        // Away from the rectangle, a hidden window costs no composing.
+        stream->setHiddenWindows({away.id()});
+        frame = sink.fresh();
+        QCOMPARE(stream->statistics().composed, qint64(0));
+        QCOMPARE(rgb(frame, 190, 30), magenta);
+
+        stream->setHiddenWindows({away.id(), chrome.id()});
+        frame = sink.fresh();
+        QVERIFY(stream->statistics().composed > 0);
+        // Beneath it: the window, and black where no window is.
+        QCOMPARE(rgb(frame, 190, 30), patternPixel(190, 30) & 0xffffff);
+        QCOMPARE(rgb(frame, 175, 25), patternPixel(175, 25) & 0xffffff);
+        QCOMPARE(rgb(frame, 220, 40), 0u);
+        // Elsewhere the screen as it is.
+        QCOMPARE(rgb(frame, 10, 10), patternPixel(10, 10) & 0xffffff);
+        QVERIFY(opaque(frame));
+    }
+
+    void refusesSourcesThatAreNotThere_data() {
+        QTest::addColumn<bool>("windowSource");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("display") << false << int(ScreenStreamFailure::displayNotFound);
+        QTest::newRow("window") << true << int(ScreenStreamFailure::windowNotFound);
+    }
+    void refusesSourcesThatAreNotThere() {
+        QFETCH(bool, windowSource);
+        QFETCH(int, failure);
+        XClientWindow gone(QRect(10, 10, 20, 20), grey);
+        const xcb_window_t id = gone.id();
+        gone.close();
+        xcb_flush(probe.connection());
+        const ScreenStreamSource source = windowSource ? ScreenStreamSource{display, id, QRectF(0, 0, 20, 20)}
+                                                       : ScreenStreamSource{display + 4242, std::nullopt, {}};
+        FrameSink sink;
+        auto opening = streams.start({source, 30, false}, sink.handlers());
+        QVERIFY(!opening.stream);
+        QVERIFY(opening.failure && int(*opening.failure) == failure);
+        QVERIFY(!opening.detail.isEmpty());
+    }
+};
+
+int main(int argc, char** argv) {
+    PrivateXServer server("800x600x24");
+    if (!server.isRunning()) {
+        std::fputs("tst_ScreenStream_x11: could not start Xvfb\n", stderr);
+        return 1;
+    }
+    QGuiApplication app(argc, argv);
+    TestScreenStreamX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ScreenStream_x11.moc"
