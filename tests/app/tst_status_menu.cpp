@@ -6,6 +6,8 @@
 #include "app/delegate/StatusMenuWidget.h"
 #include "app/delegate/TrayStatusItem.h"
 #include "capture/output/CaptureOutputPolicy.h"
+#include "capture/recording/RecordingStatusItemStyle.h"
+#include "diagnostics/ApplicationInfo.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeStatusTray.h"
@@ -343,12 +345,27 @@ private slots:
 
         host.live = true;
         item.updateStatusItemRecordingAppearance();
+        // Before the first tick the time is 0:00.
+        QCOMPARE(tray.toolTip(), BuildTarget::current().displayName() + QStringLiteral(" 0:00"));
         item.showRecordingTitle(65.4);
         QCOMPARE(tray.toolTip(), BuildTarget::current().displayName() + QStringLiteral(" 1:05"));
+        // Pausing swaps the symbol and keeps the time.
+        host.paused = true;
+        item.updateStatusItemRecordingAppearance();
+        QCOMPARE(tray.toolTip(), BuildTarget::current().displayName() + QStringLiteral(" 1:05"));
+        QCOMPARE(tray.icon().pixmap(16).toImage(),
+                 RecordingStatusItemStyle::image(true).pixmap(16).toImage());
         host.live = false;
         item.updateStatusItemRecordingAppearance();
         item.showRecordingTitle(70);
         QCOMPARE(tray.toolTip(), BuildTarget::current().displayName());
+        QCOMPARE(tray.icon().pixmap(16).toImage(),
+                 TrayStatusItem::statusItemImage(ApplicationInfo::executableFolder()).pixmap(16).toImage());
+        // The next recording starts from 0:00 again.
+        host.live = true;
+        host.paused = false;
+        item.updateStatusItemRecordingAppearance();
+        QCOMPARE(tray.toolTip(), BuildTarget::current().displayName() + QStringLiteral(" 0:00"));
     }
 
     void iconFromFilesElseSymbol() {
@@ -412,7 +429,8 @@ private slots:
         QVERIFY(menu.grab().save(folder.filePath(QStringLiteral("menu.png"))));
 
         const QList<QIcon> icons{TrayStatusItem::statusItemImage(QStringLiteral("/nonexistent")),
-                                 TrayStatusItem::recordingIcon(false), TrayStatusItem::recordingIcon(true)};
+                                 RecordingStatusItemStyle::image(false),
+                                 RecordingStatusItemStyle::image(true)};
         QImage sheet(3 * 3 * 40 + 20, 2 * 44, QImage::Format_ARGB32);
         QPainter painter(&sheet);
         painter.fillRect(QRect(0, 0, sheet.width(), 44), QColor(240, 240, 240));

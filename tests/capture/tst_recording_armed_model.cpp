@@ -2,6 +2,7 @@
 // with its answer from the camera.
 #include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
+#include "shared/build/BuildTarget.h"
 #include "shared/recording/RecordingArmedModel.h"
 #include "shared/settings/SettingsStore.h"
 #include "support/ScopedBackend.h"
@@ -62,6 +63,35 @@ private:
     std::shared_ptr<CameraGate> gate_;
 };
 
+// A camera whose checks wait, each for its own gate, and answer as scripted in turn.
+struct ScriptedGates {
+    QSemaphore asked;
+    QSemaphore answers[2];
+    QList<bool> script;
+    std::atomic<int> calls{0};
+};
+
+class ScriptedCamera final : public CaptureDevices {
+public:
+    explicit ScriptedCamera(std::shared_ptr<ScriptedGates> gates) : gates_(std::move(gates)) {}
+
+    QList<CaptureDevice> microphones() const override { return {}; }
+    QList<CaptureDevice> cameras() const override { return {{"usb-Held", "Held Webcam"}}; }
+    bool prepareCamera(const QString&) const override {
+        const int call = gates_->calls++;
+        gates_->asked.release();
+        gates_->answers[call].acquire();
+        return gates_->script.value(call);
+    }
+
+private:
+    std::shared_ptr<ScriptedGates> gates_;
+};
+
+AppSettings stored(const PreferencesStore& defaults) {
+    return SettingsStore(const_cast<PreferencesStore&>(defaults)).load();
+}
+
 bool answerPending(const RecordingArmedModel& model) {
     return !model.findChildren<QFutureWatcher<bool>*>().isEmpty();
 }
@@ -80,7 +110,16 @@ private slots:
     void cameraOffReportsAtOnce();
     void cameraOffBeforeTheAnswer();
     void cameraCheckOutlivesModelAndServices();
+    void onlyTheLatestCameraCheckActs();
     void armedStartLogLine();
+
+    void freshInstall_data();
+    void freshInstall();
+    void settingsFieldSavesOverAFreshLoad_data();
+    void settingsFieldSavesOverAFreshLoad();
+    void effectsLoadAndWriteOnlyWhatChanged();
+
+    void cleanup() { BuildTarget::overrideCurrentForTesting(std::nullopt); }
 };
 
 void TestRecordingArmedModel::initialValues_data() {
@@ -262,6 +301,166 @@ void TestRecordingArmedModel::cameraCheckOutlivesModelAndServices() {
     QVERIFY2(keptWhileAsking, "the check in flight keeps the backend it asks");
     QVERIFY(gate->answered);
     QTRY_VERIFY(held.expired());
+}
+
+// Off and on again while the first check is still asking: the first answer (no camera)
+// arrives after the second switch and must neither sound the alert nor switch the camera
+// off; the second answer decides.
+void TestRecordingArmedModel::onlyTheLatestCameraCheckActs() {
+    CameraFixture fixture;
+    const auto gates = std::make_shared<ScriptedGates>();
+    gates->script = {false, true};
+    ScopedBackend<CaptureDevices, ScriptedCamera> devices(gates);
+    RecordingArmedModel model(fixture.defaults);
+    fixture.watch(model);
+
+    model.setCamera(true);
+    QVERIFY(gates->asked.tryAcquire(1, 5000));
+    model.setCamera(false);
+    model.setCamera(true);
+    QVERIFY(gates->asked.tryAcquire(1, 5000));
+    gates->answers[0].release();
+    QTRY_COMPARE(model.findChildren<QFutureWatcher<bool>*>().size(), qsizetype(1));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(fixture.alerts, 0);
+    QVERIFY(model.camera());
+    QCOMPARE(fixture.reported, QList<bool>{false});
+
+    gates->answers[1].release();
+    QTRY_COMPARE(fixture.reported, (QList<bool>{false, true}));
+    QVERIFY(model.camera());
+    QCOMPARE(fixture.alerts, 0);
+    QVERIFY(stored(fixture.defaults).recordingCameraEnabled);
+}
+
+void TestRecordingArmedModel::freshInstall_data() {
+    QTest::addColumn<bool>("appStore");
+    QTest::newRow("direct") << false;
+    // Without key display the model neither reads nor writes its key.
+    QTest::newRow("app store") << true;
+}
+
+void TestRecordingArmedModel::freshInstall() {
+    QFETCH(bool, appStore);
+    BuildTarget::overrideCurrentForTesting(appStore ? BuildTarget::brenzaAppStore
+                                                    : BuildTarget::brenzaDirect);
+    InMemoryPreferencesStore defaults;
+    QList<bool> effectCalls;
+    const RecordingArmedModel model(defaults);
+    QCOMPARE(model.format(), RecordingFormat::mp4);
+    QCOMPARE(model.pinAfterGIF(), false);
+    QCOMPARE(model.fps(), 30);
+    QCOMPARE(model.gifFPS(), 10);
+    QCOMPARE(model.scale(), 2);
+    QCOMPARE(model.showsCursor(), true);
+    QCOMPARE(model.countdown(), 3);
+    QCOMPARE(model.systemAudio(), false);
+    QCOMPARE(model.mic(), false);
+    QCOMPARE(model.camera(), false);
+    QVERIFY(!model.onEffectsChanged);
+
+    QList<RecordingEffect> expected{RecordingEffect::spotlight, RecordingEffect::ripple,
+                                    RecordingEffect::keyDisplay, RecordingEffect::dimSpotlight};
+    if (appStore)
+        expected.removeAll(RecordingEffect::keyDisplay);
+    QCOMPARE(model.effects().keys(), expected);
+    for (RecordingEffect effect : RecordingEffects::all()) {
+        const std::optional<QVariant> key = defaults.storedObjectForKey(RecordingEffects::prefKey(effect));
+        // Every offered effect's key exists, off; nothing else is written.
+        QCOMPARE(key, expected.contains(effect) ? std::optional<QVariant>(false) : std::nullopt);
+        QVERIFY(!model.effect(effect));
+    }
+}
+
+void TestRecordingArmedModel::settingsFieldSavesOverAFreshLoad_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("fps") << "fps" << QVariant(60);
+    QTest::newRow("gifFPS") << "gifFPS" << QVariant(25);
+    QTest::newRow("scale") << "scale" << QVariant(1);
+    QTest::newRow("showsCursor") << "showsCursor" << QVariant(false);
+    QTest::newRow("countdown") << "countdown" << QVariant(0);
+    QTest::newRow("systemAudio") << "systemAudio" << QVariant(true);
+    QTest::newRow("mic") << "mic" << QVariant(true);
+    // Assigning the value held saves it again.
+    QTest::newRow("fps unchanged") << "fps" << QVariant(30);
+}
+
+// The settings page changes another field after the model was made; the model's save of
+// its one field keeps it, and the model itself does not pick it up.
+void TestRecordingArmedModel::settingsFieldSavesOverAFreshLoad() {
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    InMemoryPreferencesStore defaults;
+    RecordingArmedModel model(defaults);
+    const SettingsStore store(defaults);
+    AppSettings page = store.load();
+    // The page's change: the countdown, or the frame rate when the countdown is the field.
+    // The frame rate stored then differs from the model's, so that assigning the model's
+    // own value shows it is written all the same.
+    const bool countdownField = field == QLatin1String("countdown");
+    if (countdownField)
+        page.recordingFPS = 24;
+    else
+        page.recordingCountdown = 5;
+    if (field == QLatin1String("fps"))
+        page.recordingFPS = 15;
+    store.save(page);
+
+    const QByteArray signal = QByteArray("2") + field.toLatin1() + "Changed(" +
+                              (value.typeId() == QMetaType::Bool ? "bool" : "int") + ")";
+    QSignalSpy changed(&model, signal.constData());
+    QVERIFY(model.setProperty(field.toLatin1(), value));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(model.property(field.toLatin1()), value);
+
+    const AppSettings saved = store.load();
+    const QVariantMap fields{{"fps", qlonglong(saved.recordingFPS)},
+                             {"gifFPS", qlonglong(saved.recordingGIFFPS)},
+                             {"scale", qlonglong(saved.recordingScale)},
+                             {"showsCursor", saved.recordingShowsCursor},
+                             {"countdown", qlonglong(saved.recordingCountdown)},
+                             {"systemAudio", saved.recordingCaptureSystemAudio},
+                             {"mic", saved.recordingCaptureMic}};
+    QCOMPARE(fields.value(field).toString(), value.toString());
+    if (countdownField) {
+        QCOMPARE(saved.recordingFPS, qint64(24));
+        QCOMPARE(model.fps(), 30);
+    } else {
+        QCOMPARE(saved.recordingCountdown, qint64(5));
+        QCOMPARE(model.countdown(), 3);
+    }
+}
+
+void TestRecordingArmedModel::effectsLoadAndWriteOnlyWhatChanged() {
+    BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
+    const QString ripple = RecordingEffects::prefKey(RecordingEffect::ripple);
+    const QString keys = RecordingEffects::prefKey(RecordingEffect::keyDisplay);
+    InMemoryPreferencesStore defaults(QVariantMap{{ripple, true}});
+    RecordingArmedModel model(defaults);
+    QVERIFY(model.effect(RecordingEffect::ripple));
+    int calls = 0;
+    model.onEffectsChanged = [&] {
+        ++calls;
+        // Told after the key is written.
+        QCOMPARE(defaults.boolForKey(keys), model.effect(RecordingEffect::keyDisplay));
+    };
+
+    // Another writer changes keys behind the model: only the toggled one is written.
+    defaults.setBool(ripple, false);
+    defaults.setBool(RecordingEffects::prefKey(RecordingEffect::spotlight), true);
+    model.setEffect(RecordingEffect::keyDisplay, true);
+    QCOMPARE(calls, 1);
+    QVERIFY(defaults.boolForKey(keys));
+    QVERIFY(!defaults.boolForKey(ripple));
+    QVERIFY(defaults.boolForKey(RecordingEffects::prefKey(RecordingEffect::spotlight)));
+
+    // Entries the new dictionary lacks are not written; the call comes all the same.
+    defaults.removeObject(keys);
+    model.setEffects({{RecordingEffect::ripple, true}});
+    QCOMPARE(calls, 2);
+    QVERIFY(!defaults.storedObjectForKey(keys));
+    QVERIFY(!model.effect(RecordingEffect::keyDisplay));
 }
 
 void TestRecordingArmedModel::armedStartLogLine() {

@@ -4,7 +4,7 @@
 #include "OverlayTestSupport.h"
 #include "capture/editor/AnnotationEditorController.h"
 #include "capture/screenshot/QRBadgeView.h"
-#include "capture/screenshot/RecordingArmedBar.h"
+#include "capture/screenshot/RecordingArmedBarFactory.h"
 #include "platform/fake/ScriptedImageAnalyzerEngine.h"
 
 #include <QEnterEvent>
@@ -117,12 +117,12 @@ private slots:
             QVERIFY(static_cast<QRBadgeView*>(clicked)->confirmed());
         });
         QTest::newRow("armed-region") << Setup([](OverlayFixture& f) {
-            RecordingArmedBar::setFactory(
-                [](RecordingArmedModel&, RecordingArmedBar::Actions) { return armedBarStandIn(); });
+            RecordingArmedBarFactory::install(
+                [](RecordingArmedModel&, RecordingArmedBarFactory::Actions) { return armedBarStandIn(); });
             f.view->setMode(ScreenshotOverlayMode::record);
             f.view->selectionForTesting().regionCornerRadius = 8;
             f.view->completion().commitSelection(QRectF(400, 300, 640, 400));
-            RecordingArmedBar::setFactory({});
+            RecordingArmedBarFactory::install({});
         });
     }
 

@@ -5,7 +5,7 @@
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/FloatingBarContainer.h"
-#include "capture/screenshot/RecordingArmedBar.h"
+#include "capture/screenshot/RecordingArmedBarFactory.h"
 #include "shared/recording/RecordingArmedModel.h"
 #include "shared/ui/BarButton.h"
 
@@ -27,12 +27,12 @@ const QRectF region(200, 250, 300, 200);
 // The armed bar as the recording interface would make it: its six actions, kept.
 class FakeArmedBar : public QWidget {
 public:
-    FakeArmedBar(RecordingArmedModel& model, RecordingArmedBar::Actions actions)
+    FakeArmedBar(RecordingArmedModel& model, RecordingArmedBarFactory::Actions actions)
         : model(model), actions(std::move(actions)) {
         setFixedSize(200, 30);
     }
     RecordingArmedModel& model;
-    RecordingArmedBar::Actions actions;
+    RecordingArmedBarFactory::Actions actions;
 };
 
 struct RecordStart {
@@ -45,17 +45,18 @@ struct RecordStart {
 // The overlay in record mode with the fake bar installed; starts are collected.
 struct ArmingFixture : GestureFixture {
     explicit ArmingFixture(Mode mode = Mode::record) : GestureFixture(rampDisplay(), 1, mode) {
-        RecordingArmedBar::setFactory([this](RecordingArmedModel& model, RecordingArmedBar::Actions actions) {
-            bar = new FakeArmedBar(model, std::move(actions));
-            return bar;
-        });
+        RecordingArmedBarFactory::install(
+            [this](RecordingArmedModel& model, RecordingArmedBarFactory::Actions actions) {
+                bar = new FakeArmedBar(model, std::move(actions));
+                return bar;
+            });
         view->handOffForTesting().onRecordStart = [this](const QRectF& r, OptID w, RecordingFormat f,
                                                          bool pin) {
             starts.append({r, w, f, pin});
         };
     }
     ~ArmingFixture() {
-        RecordingArmedBar::setFactory({});
+        RecordingArmedBarFactory::install({});
         // A session's teardown ends the armed camera bubble, as this one does for its region.
         RecordingCameraController::endArmedPreview(true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,10 +8,12 @@
 #include "capture/editor/AnnotationFileSaver.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
 #include "capture/overlays/RecordingCameraController.h"
+#include "capture/recording/RecordingArmedBar.h"
 #include "capture/recording/RecordingController.h"
 #include "capture/recording/RecordingCountdown.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "capture/screen/SystemDisplayCapturer.h"
+#include "capture/screenshot/RecordingArmedBarFactory.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/scroll/ScrollCaptureController.h"
@@ -49,6 +51,14 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
     // The camera bubble shown over an armed region.
     RecordingCameraController::setArmedPreviewServices(
         [&services] { return RecordingCameraController::Services::over(services); });
+    // The bar of recording choices over a region armed for recording.
+    RecordingArmedBarFactory::install(
+        [](RecordingArmedModel& model, RecordingArmedBarFactory::Actions actions) {
+            return new RecordingArmedBar(model, {std::move(actions.onStart), std::move(actions.onCancel),
+                                                 std::move(actions.onSwitchToScreenshot),
+                                                 std::move(actions.onCameraMenu), std::move(actions.onDrag),
+                                                 std::move(actions.onDragEnded)});
+        });
 }
 
 // Members end in reverse: the warmer and the region session first (a session still up
@@ -57,6 +67,7 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
 FeatureControllers::~FeatureControllers() {
     RecordingCameraController::endArmedPreview(true);
     RecordingCameraController::setArmedPreviewServices({});
+    RecordingArmedBarFactory::install({});
 }
 
 CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <cmath>
 
 namespace {
 
@@ -60,15 +59,6 @@ QIcon TrayStatusItem::statusItemImage(const QString& executableFolder) {
     return symbolIcon(QStringLiteral("camera.viewfinder"));
 }
 
-QIcon TrayStatusItem::recordingIcon(bool paused) {
-    return symbolIcon(paused ? QStringLiteral("pause.circle.fill") : QStringLiteral("record.circle.fill"));
-}
-
-QString TrayStatusItem::elapsedText(double seconds) {
-    const qint64 whole = std::isfinite(seconds) && seconds > 0 ? qint64(seconds) : 0;
-    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
-}
-
 void TrayStatusItem::setupStatusItem() {
     tray_.setIcon(statusItemImage(ApplicationInfo::executableFolder()));
     tray_.setToolTip(BuildTarget::current().displayName());
@@ -84,18 +74,16 @@ void TrayStatusItem::rebuildStatusMenu() {
 
 void TrayStatusItem::updateStatusItemRecordingAppearance() {
     live_ = host_.recordingLive();
-    const QString product = BuildTarget::current().displayName();
-    if (!live_) {
-        tray_.setIcon(statusItemImage(ApplicationInfo::executableFolder()));
-        tray_.setToolTip(product);
-        return;
-    }
-    tray_.setIcon(recordingIcon(host_.recordingPaused()));
-    tray_.setToolTip(product + QStringLiteral(" ") + elapsedText(0));
+    const QIcon idle = live_ ? QIcon() : statusItemImage(ApplicationInfo::executableFolder());
+    RecordingStatusItemStyle::apply(look_, live_, host_.recordingPaused(), idle);
+    tray_.setIcon(look_.image);
+    tray_.setToolTip(RecordingStatusItemStyle::toolTip(look_, BuildTarget::current().displayName()));
 }
 
 void TrayStatusItem::showRecordingTitle(double elapsedSeconds) {
-    if (live_)
-        tray_.setToolTip(BuildTarget::current().displayName() + QStringLiteral(" ") +
-                         elapsedText(elapsedSeconds));
+    // A tick that arrives after the recording ended would leave a stale time for the next one.
+    if (!live_)
+        return;
+    look_.title = RecordingStatusItemStyle::title(elapsedSeconds);
+    tray_.setToolTip(RecordingStatusItemStyle::toolTip(look_, BuildTarget::current().displayName()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/delegate/LaunchFeatures.h"
 #include "app/delegate/StatusMenu.h"
+#include "capture/recording/RecordingStatusItemStyle.h"
 
 #include <QIcon>
 #include <memory>
@@ -32,10 +33,8 @@ public:
 
     // The icon files beside the executable, else the drawn viewfinder symbol.
     static QIcon statusItemImage(const QString& executableFolder);
-    // The record symbol, or the pause symbol while paused.
-    static QIcon recordingIcon(bool paused);
-    // "1:05": minutes and seconds of a recording.
-    static QString elapsedText(double seconds);
+    // What the tray shows now: its icon and the recording's title (in the tooltip).
+    const RecordingStatusItemStyle::Look& look() const { return look_; }
 
     static inline const QString iconResource = QStringLiteral("BrenzaStatusTemplate.png");
     static inline const QString iconResource2x = QStringLiteral("BrenzaStatusTemplate@2x.png");
@@ -44,5 +43,6 @@ private:
     StatusMenuHost& host_;
     StatusTray& tray_;
     std::unique_ptr<StatusMenuWidget> menu_;
+    RecordingStatusItemStyle::Look look_;
     bool live_ = false;
 };

@@ -11,7 +11,6 @@
 #include "platform/PreferencesStore.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
-#include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/presentation/PresentationPreferences.h"
 #include "shared/ui/BarMenuPlacement.h"
@@ -48,7 +47,7 @@ bool& RecordingEffectsController::Options::operator[](Effect effect) {
 }
 
 QList<RecordingEffectsController::Effect> RecordingEffectsController::allEffects() {
-    return {Effect::spotlight, Effect::ripple, Effect::keyDisplay, Effect::dimSpotlight};
+    return RecordingEffects::all();
 }
 
 int RecordingEffectsController::tag(Effect effect) {
@@ -88,24 +87,11 @@ QString RecordingEffectsController::symbol(Effect effect) {
 }
 
 QString RecordingEffectsController::prefKey(Effect effect) {
-    switch (effect) {
-    case Effect::spotlight:
-        return QStringLiteral("recording.effects.spotlight");
-    case Effect::ripple:
-        return QStringLiteral("recording.effects.ripple");
-    case Effect::keyDisplay:
-        return QStringLiteral("recording.effects.keyDisplay");
-    case Effect::dimSpotlight:
-        return QStringLiteral("recording.effects.dimSpotlight");
-    }
-    return {};
+    return RecordingEffects::prefKey(effect);
 }
 
 QList<RecordingEffectsController::Effect> RecordingEffectsController::offered() {
-    QList<Effect> effects = allEffects();
-    if (BuildTarget::current().channel != BuildChannel::direct)
-        effects.removeAll(Effect::keyDisplay);
-    return effects;
+    return RecordingEffects::offered();
 }
 
 QList<RecordingEffectsController::Effect> RecordingEffectsController::running(RecordingCameraStage stage) {

@@ -9,6 +9,7 @@
 #include "capture/overlays/RecordingCameraStage.h"
 #include "platform/PointerEvent.h"
 #include "platform/Scheduler.h"
+#include "shared/recording/RecordingEffect.h"
 
 #include <QList>
 #include <QObject>
@@ -35,7 +36,8 @@ class WindowFocusGrab;
 
 class RecordingEffectsController : public QObject {
 public:
-    enum class Effect { spotlight, ripple, keyDisplay, dimSpotlight };
+    // The armed bar names the same effects.
+    using Effect = RecordingEffect;
 
     // Which effects run; one flag per effect.
     struct Options {

@@ -13,7 +13,7 @@
 #include "capture/screenshot/ArmedRecordingPreviews.h"
 #include "capture/screenshot/LoupeColor.h"
 #include "capture/screenshot/OverlayParts.h"
-#include "capture/screenshot/RecordingArmedBar.h"
+#include "capture/screenshot/RecordingArmedBarFactory.h"
 #include "capture/screenshot/RegionChromeView.h"
 #include "clipboard/OwnClipboard.h"
 #include "platform/KeyTable.h"
@@ -67,8 +67,8 @@ void OverlayRecordArming::beginRecordArming(const QRectF& rect, std::optional<qu
     regionChrome().installChromeView();
 
     RecordingArmedModel& model = armedModel();
-    if (const auto& make = RecordingArmedBar::installedFactory(); make && !toolbar().toolbarContainer()) {
-        RecordingArmedBar::Actions actions;
+    if (const auto& make = RecordingArmedBarFactory::installed(); make && !toolbar().toolbarContainer()) {
+        RecordingArmedBarFactory::Actions actions;
         actions.onStart = [self, this] {
             if (self)
                 startRecordingFromArmed();
@@ -102,6 +102,11 @@ void OverlayRecordArming::beginRecordArming(const QRectF& rect, std::optional<qu
             updateCameraPreview(on);
     };
     updateCameraPreview(model.camera());
+    // The preview reads the effect keys again, which the model has just written.
+    model.onEffectsChanged = [self, this] {
+        if (self)
+            refreshEffectsPreview();
+    };
     refreshEffectsPreview();
 
     selection().phase = Phase::annotating;

@@ -295,6 +295,86 @@ const QHash<QString, Symbol>& table() {
             painter.fillPath(star(QPointF(13, 13), 2.2), Qt::black);
             painter.restore();
         });
+        // The bar of a region armed for recording
+        themed("pin.fill", "view-pin-symbolic");
+        themed("speaker.wave.2", "audio-volume-medium-symbolic");
+        themed("mic.fill", "audio-input-microphone-symbolic");
+        drawn("speedometer", [](QPainter& painter, double side) {
+            // A gauge: an open arc with ticks and a needle from its hub.
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.setPen(QPen(Qt::black, 1.5, Qt::SolidLine, Qt::RoundCap));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawArc(QRectF(1.5, 2.5, 13, 13), -30 * 16, 240 * 16);
+            painter.drawLine(QPointF(8, 9), QPointF(11.2, 5.4));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawEllipse(QPointF(8, 9), 1.6, 1.6);
+            painter.restore();
+        });
+        drawn("timer", [](QPainter& painter, double side) {
+            // A stopwatch: a ring with a crown and one hand.
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.setPen(QPen(Qt::black, 1.5, Qt::SolidLine, Qt::RoundCap));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QPointF(8, 9.2), 5.8, 5.8);
+            painter.drawLine(QPointF(6.5, 1.2), QPointF(9.5, 1.2));
+            painter.drawLine(QPointF(8, 1.2), QPointF(8, 3.2));
+            painter.drawLine(QPointF(8, 9.2), QPointF(8, 5.8));
+            painter.restore();
+        });
+        const auto cursorArrow = [](double dx, double dy, double scale) {
+            QPainterPath arrow;
+            const auto at = [=](double x, double y) { return QPointF(dx + x * scale, dy + y * scale); };
+            arrow.moveTo(at(0, 0));
+            arrow.lineTo(at(0, 12.5));
+            arrow.lineTo(at(3, 9.6));
+            arrow.lineTo(at(5.1, 14));
+            arrow.lineTo(at(7, 13.1));
+            arrow.lineTo(at(4.9, 8.8));
+            arrow.lineTo(at(9, 8.6));
+            arrow.closeSubpath();
+            return arrow;
+        };
+        drawn("cursorarrow", [cursorArrow](QPainter& painter, double side) {
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.fillPath(cursorArrow(4, 1, 1), Qt::black);
+            painter.restore();
+        });
+        drawn("cursorarrow.rays", [cursorArrow](QPainter& painter, double side) {
+            // The pointer with short rays all round its tip.
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.fillPath(cursorArrow(6.5, 6, 0.72), Qt::black);
+            painter.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(6.5, 0.8), QPointF(6.5, 3));
+            painter.drawLine(QPointF(0.8, 6), QPointF(3, 6));
+            painter.drawLine(QPointF(2.5, 2), QPointF(4, 3.5));
+            painter.drawLine(QPointF(10.5, 2), QPointF(9, 3.5));
+            painter.drawLine(QPointF(2.5, 10), QPointF(4, 8.5));
+            painter.restore();
+        });
+        drawn("flashlight.on.fill", [](QPainter& painter, double side) {
+            // A torch pointing up with its beam.
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            QPainterPath torch;
+            torch.moveTo(4.5, 5.5);
+            torch.lineTo(11.5, 5.5);
+            torch.lineTo(10, 9);
+            torch.lineTo(10, 15);
+            torch.lineTo(6, 15);
+            torch.lineTo(6, 9);
+            torch.closeSubpath();
+            painter.fillPath(torch, Qt::black);
+            painter.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(8, 0.8), QPointF(8, 3.2));
+            painter.drawLine(QPointF(3, 1.6), QPointF(4.4, 3.6));
+            painter.drawLine(QPointF(13, 1.6), QPointF(11.6, 3.6));
+            painter.restore();
+        });
         // The annotation editor's toolbar
         SymbolIconsEditor::addSymbols(
             [&themed](const char* name, const char* icon) { themed(name, icon); },

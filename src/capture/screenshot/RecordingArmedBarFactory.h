@@ -6,11 +6,12 @@
 class QWidget;
 class RecordingArmedModel;
 
-// The floating bar over a region armed for recording: the recording choices of its model
-// (format, pin after a GIF, camera, effects) with start, cancel, screenshot and camera-menu
-// actions. The recording interface installs the maker of its content once at start-up;
-// while none is installed an armed region shows no bar (Return starts, Escape cancels).
-namespace RecordingArmedBar {
+// How the overlay gets the floating bar over a region armed for recording (the recording
+// choices of its model with start, cancel, screenshot and camera-menu actions) without
+// depending on the recording interface, which installs the maker of the bar once at
+// start-up. While none is installed an armed region shows no bar (Return starts, Escape
+// cancels).
+namespace RecordingArmedBarFactory {
 
 struct Actions {
     std::function<void()> onStart;
@@ -26,12 +27,12 @@ struct Actions {
 // floating container. A null widget means no bar.
 using Factory = std::function<QWidget*(RecordingArmedModel& model, Actions actions)>;
 
-inline Factory& installedFactory() {
+inline Factory& installed() {
     static Factory factory;
     return factory;
 }
-inline void setFactory(Factory factory) {
-    installedFactory() = std::move(factory);
+inline void install(Factory factory) {
+    installed() = std::move(factory);
 }
 
-} // namespace RecordingArmedBar
+} // namespace RecordingArmedBarFactory
