@@ -1,7 +1,7 @@
 #include "capture/recording/RecordingStatusItemStyle.h"
 
 #include "capture/overlays/RecordingChromeWindow.h"
-#include "preview/RecordingDestination.h"
+#include "shared/recording/RecordingDestination.h"
 #include "shared/ui/SymbolIcons.h"
 
 QIcon RecordingStatusItemStyle::image(bool paused) {
