@@ -52,15 +52,15 @@ struct PinnedStickerServices {
     // editor's own services, and the edit toolbar's (none: the toolbar's defaults). Without
     // the first two, pictures are not edited in place.
     PlatformServices* editorPlatform = nullptr;
-    std::function<EditorServices()> makeEditorServices;
-    std::shared_ptr<AnnotationToolbarServices> editToolbarServices;
+    std::function<EditorServices()> makeEditorServices = {};
+    std::shared_ptr<AnnotationToolbarServices> editToolbarServices = {};
     // Flattens an edit with its corner radius in image pixels (0: square); tests make it
     // fail. Unset: the annotation renderer.
-    std::function<QImage(const AnnotationDocument&, double cornerRadius)> flattenEdit;
+    std::function<QImage(const AnnotationDocument&, double cornerRadius)> flattenEdit = {};
     // Opens a link card's web address in the browser; unset, nothing opens.
-    std::function<void(const QUrl&)> openURL;
+    std::function<void(const QUrl&)> openURL = {};
     // The program's cache folder, for what link cards fetch; empty, no disk cache.
-    QString cacheFolder;
+    QString cacheFolder = {};
     // Whether link cards fetch their page's title and icon (the program does; tests choose).
     bool fetchesLinkPreviews = false;
 };

@@ -162,7 +162,7 @@ class TestStickerCardsDesktop : public QObject {
             return std::nullopt;
         }
         std::optional<QRect> found;
-        QTest::qWaitFor(
+        const bool appeared = QTest::qWaitFor(
             [&] {
                 // The largest new window: its chrome rows are small.
                 for (const DesktopSession::ManagedWindow& window : session->programWindows()) {
@@ -174,7 +174,7 @@ class TestStickerCardsDesktop : public QObject {
                 return found.has_value();
             },
             10000);
-        if (found) {
+        if (appeared) {
             QTest::qWait(800);
         } else {
             for (const DesktopSession::ManagedWindow& window : session->programWindows())
