@@ -26,12 +26,6 @@ struct ResamplerFreer {
 };
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFreer>;
 
-QString errorText(int code) {
-    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buffer, sizeof(buffer));
-    return QString::fromUtf8(buffer);
-}
-
 FormatPtr openFormat(const QString& path) {
     AVFormatContext* raw = nullptr;
     const QByteArray encoded = QFile::encodeName(path);
@@ -194,7 +188,7 @@ void FFmpegAudioTrackReader::makeReader() {
     if (result >= 0)
         result = avcodec_open2(codec.get(), decoder, nullptr);
     if (result < 0)
-        throw AudioReaderError(errorText(result).toStdString());
+        throw AudioReaderError(FFmpegHandles::errorText(result).toStdString());
     state_->codec = std::move(codec);
 }
 

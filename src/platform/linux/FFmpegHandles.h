@@ -10,9 +10,17 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QString>
 #include <memory>
 
 namespace FFmpegHandles {
+
+// FFmpeg's words for an error code, for the log and the errors we pass on.
+inline QString errorText(int code) {
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buffer, sizeof(buffer));
+    return QString::fromUtf8(buffer);
+}
 
 struct FormatDeleter {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }

@@ -17,12 +17,6 @@ using namespace FFmpegHandles;
 constexpr qint64 mixChunkFrames = 1024;
 constexpr qint64 mixMaximumFrames = 4096;
 
-QString errorText(int code) {
-    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buffer, sizeof(buffer));
-    return QString::fromUtf8(buffer);
-}
-
 FormatPtr openInput(const QString& path, QString& failure) {
     AVFormatContext* raw = nullptr;
     const QByteArray encoded = QFile::encodeName(path);

@@ -28,12 +28,6 @@ constexpr int otherQueueCapacity = 64;
 // How far an input that is not real-time may run ahead of the others.
 constexpr double interleaveLeadSeconds = 1.0;
 
-QString errorText(int code) {
-    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buffer, sizeof(buffer));
-    return QString::fromUtf8(buffer);
-}
-
 AVPixelFormat pixelFormatOf(const QImage& image) {
     switch (image.format()) {
     case QImage::Format_RGB32:

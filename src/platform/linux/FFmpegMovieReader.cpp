@@ -17,12 +17,6 @@ using FFmpegHandles::FormatPtr;
 using FFmpegHandles::FramePtr;
 using FFmpegHandles::PacketPtr;
 
-QString errorText(int code) {
-    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buffer, sizeof buffer);
-    return QString::fromUtf8(buffer);
-}
-
 // Opens the file and finds its first video track (cover pictures are not a track).
 struct Demuxer {
     FormatPtr format;
@@ -32,12 +26,13 @@ struct Demuxer {
         AVFormatContext* raw = nullptr;
         int result = avformat_open_input(&raw, path.constData(), nullptr, nullptr);
         if (result < 0)
-            throw MovieReaderError(("Cannot open movie: " + errorText(result)).toStdString());
+            throw MovieReaderError(("Cannot open movie: " + FFmpegHandles::errorText(result)).toStdString());
         Demuxer demuxer;
         demuxer.format.reset(raw);
         result = avformat_find_stream_info(raw, nullptr);
         if (result < 0)
-            throw MovieReaderError(("Cannot read movie streams: " + errorText(result)).toStdString());
+            throw MovieReaderError(
+                ("Cannot read movie streams: " + FFmpegHandles::errorText(result)).toStdString());
         for (unsigned i = 0; i < raw->nb_streams; ++i) {
             const AVStream* stream = raw->streams[i];
             if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
