@@ -1,3 +1,4 @@
+#include "capture/overlays/RecordingCameraController.h"
 #include "capture/overlays/RecordingEffectColor.h"
 #include "capture/overlays/RecordingEffectsController.h"
 #include "capture/settingspages/CaptureDevicePicker.h"
@@ -59,7 +60,7 @@ namespace {
 
 struct Fixture : HeldSettings {
     FakePlatform fakes;
-    // Off: the camera switch checks the installed capture devices.
+    // Off: the camera switch checks the fake capture devices, as the program's own check does.
     bool scriptedCameraChecks = true;
     std::vector<std::unique_ptr<QPromise<bool>>> cameraChecks;
     int radiusStores = 0;
@@ -77,6 +78,10 @@ struct Fixture : HeldSettings {
                 cameraChecks.push_back(std::make_unique<QPromise<bool>>());
                 cameraChecks.back()->start();
                 return cameraChecks.back()->future();
+            };
+        else
+            services.cameraCheck = [this] {
+                return RecordingCameraController::prepareCamera(defaults(), fakes.captureDevices);
             };
         services.spotlightRadiusStored = [this] { ++radiusStores; };
         page = std::make_unique<SettingsRecordingPage>(context, services);

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -728,6 +729,13 @@ private slots:
         ScopedBackend<CameraSource, FakeCameraSource> camera;
         ScopedBackend<CaptureDevices, FakeCaptureDevices> devices;
         devices->setCameras({{QStringLiteral("usb-Cam"), QStringLiteral("Webcam")}});
+        // What the program's composition root installs.
+        RecordingCameraController::setArmedPreviewServices(
+            [] { return RecordingCameraController::Services::over(Platform::services()); });
+        const auto uninstall = qScopeGuard([] {
+            RecordingCameraController::endArmedPreview(true);
+            RecordingCameraController::setArmedPreviewServices({});
+        });
         Platform::preferencesStore().setBool(QStringLiteral("recordingCameraEnabled"), true);
         STEP(pressHotKey());
         const QRect region(200, 150, 700, 500);
