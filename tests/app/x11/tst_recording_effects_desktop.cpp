@@ -2,8 +2,9 @@
 // halo and the click rings stored as on, and the camera bubble switched on without a camera:
 // Ctrl+Shift+2, R and a drag arm a region over a grey window. Root grabs show the halo around
 // the pointer at two places in turn and a ring where it clicks; with the dimming spotlight on
-// too, the region away from the pointer's hole is darker than the window was. No bubble comes,
-// and Escape leaves none of the program's windows on the screen.
+// too, the region away from the pointer's hole is darker than the window was. With the pointer
+// just outside the region halo and dimming go, and come back with it. No bubble comes, and
+// Escape leaves none of the program's windows on the screen.
 #include "support/DesktopSession.h"
 #include "support/XTestInput.h"
 
@@ -225,6 +226,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             (changedBox(quiet, session->grabScreen(ringArea), ringArea.topLeft(), &changed), changed == 0),
             3000);
+
+        // Just outside the region the halo and the hole go, and with them the dimming; back
+        // inside they return. A halo left on would reach past the region's left edge here.
+        const QPoint outside(region.left() - 12, 400);
+        const QRect edgeStrip(region.left() + 6, outside.y() - 60, 60, 120);
+        session->input().moveInSteps(second, outside, 8);
+        QTRY_VERIFY_WITH_TIMEOUT(!tintedBox(session->grabScreen(edgeStrip), {}).isValid() &&
+                                     std::abs(qGray(session->grabScreen().pixel(awayFromBoth)) - away) <= 6,
+                                 5000);
+        QTest::qWait(200);
+        const QImage left = session->grabScreen();
+        keep(left, QStringLiteral("outside"));
+        QVERIFY(!tintedBox(left.copy(edgeStrip), {}).isValid());
+        QVERIFY(std::abs(qGray(left.pixel(awayFromBoth)) - away) <= 6);
+        session->input().moveInSteps(outside, second, 8);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (halo = tintedBox(session->grabScreen(around(second, 90)), around(second, 90).topLeft()))
+                    .isValid() &&
+                (halo.center() - second).manhattanLength() <= 4,
+            5000);
+        const int awayBack = qGray(session->grabScreen().pixel(awayFromBoth));
+        QVERIFY2(std::abs(awayBack - awayNow) <= 6,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(awayNow).arg(awayBack)));
 
         if (cameraAbsent) {
             // The bubble asked for the cameras, wrote down that none is there and showed nothing.
