@@ -16,12 +16,14 @@
 #include "shared/recording/RecordingSupport.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sys/resource.h>
@@ -60,16 +62,19 @@ double cpuMilliseconds(int who) {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// Turns the main loop without spinning: a busy loop would count as the recording's CPU.
 void waitSeconds(double seconds) {
-    const double until = mediaClockSeconds() + seconds;
-    while (mediaClockSeconds() < until)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 struct Outcome {
     double cpuPerSecond = 0;
     qint64 frames = 0;
     qint64 dropped = 0;
+    // Of those, frames the encoder had no room for (the rest the stream never handed on).
+    qint64 refused = 0;
     qint64 bytes = 0;
 };
 
@@ -99,6 +104,7 @@ std::optional<Outcome> ours(const QSize& size, int fps, double seconds, const QS
         outcome.cpuPerSecond = (cpuMilliseconds(RUSAGE_SELF) - before) / seconds;
         outcome.frames = result.appendedFrames;
         outcome.dropped = std::max<qint64>(0, qint64(std::llround(seconds * fps)) - result.appendedFrames);
+        outcome.refused = result.droppedFrames;
         outcome.bytes = QFileInfo(result.url.toLocalFile()).size();
         QFile::remove(result.url.toLocalFile());
         return outcome;
@@ -212,16 +218,19 @@ void measure(benchmark::State& state) {
                     .arg(composed->cpuPerSecond, 0, 'f', 0)
                     .arg(reference->cpuPerSecond, 0, 'f', 0)
                     .arg(reference->cpuPerSecond / std::max(composed->cpuPerSecond, 1e-9), 0, 'f', 2));
-            lines.push_back(QStringLiteral("bench %1-frames: ours %2 of %3 (%4 lost), composed %5 (%6 lost), "
-                                           "ffmpeg %7 (drop %8)")
-                                .arg(name)
-                                .arg(plain->frames)
-                                .arg(qint64(std::llround(seconds * fps)))
-                                .arg(plain->dropped)
-                                .arg(composed->frames)
-                                .arg(composed->dropped)
-                                .arg(reference->frames)
-                                .arg(reference->dropped));
+            lines.push_back(
+                QStringLiteral("bench %1-frames: ours %2 of %3 (%4 lost, %5 refused by the "
+                               "encoder), composed %6 (%7 lost, %8 refused), ffmpeg %9 (drop %10)")
+                    .arg(name)
+                    .arg(plain->frames)
+                    .arg(qint64(std::llround(seconds * fps)))
+                    .arg(plain->dropped)
+                    .arg(plain->refused)
+                    .arg(composed->frames)
+                    .arg(composed->dropped)
+                    .arg(composed->refused)
+                    .arg(reference->frames)
+                    .arg(reference->dropped));
         }
         player.terminate();
         player.waitForFinished(5000);

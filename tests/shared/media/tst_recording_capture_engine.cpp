@@ -15,6 +15,7 @@
 #include "support/XClientWindow.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <thread>
 
@@ -78,17 +80,20 @@ template <typename Step> void offMainThread(Step step) {
         }
         done = true;
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     worker.join();
     if (failure)
         std::rethrow_exception(failure);
 }
 
+// Turns the main loop without spinning: a busy loop would count as the recording's CPU.
 void waitSeconds(double seconds) {
-    const double until = mediaClockSeconds() + seconds;
-    while (mediaClockSeconds() < until)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
