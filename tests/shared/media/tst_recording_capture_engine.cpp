@@ -15,7 +15,9 @@
 #include "support/XClientWindow.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,6 +60,20 @@ QList<double> videoPacketTimes(const QString& path) {
         times.append(value["pts_time"].toString().toDouble());
     std::sort(times.begin(), times.end());
     return times;
+}
+
+// The movie's first frame, decoded by ffmpeg.
+QImage firstFrame(const QString& movie, const QString& folder) {
+    const QString png = QDir(folder).filePath("first.png");
+    QProcess process;
+    process.start("ffmpeg", {"-v", "error", "-y", "-i", movie, "-frames:v", "1", png});
+    process.waitForFinished(120000);
+    return QImage(png);
+}
+
+bool near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24 &&
+           std::abs(qBlue(a) - qBlue(b)) < 24;
 }
 
 bool pactl(const QStringList& arguments) {
@@ -184,6 +200,14 @@ private slots:
         QCOMPARE(times.size(), int(result.appendedFrames));
         for (int i = 1; i < times.size(); ++i)
             QVERIFY2(times[i] - times[i - 1] < 0.3, qPrintable(QString::number(times[i] - times[i - 1])));
+        // The picture is the region's: the window at (40, 40) on the root lies 20 pixels right
+        // of and 10 below the region's corner.
+        const QImage picture = firstFrame(path, dir.path());
+        QCOMPARE(picture.size(), QSize(320, 240));
+        QVERIFY(near(picture.pixel(170, 110), qRgb(0x20, 0xc0, 0x40)));
+        QVERIFY(near(picture.pixel(25, 15), qRgb(0x20, 0xc0, 0x40)));
+        QVERIFY(!near(picture.pixel(10, 5), qRgb(0x20, 0xc0, 0x40)));
+        QVERIFY(!near(picture.pixel(170, 230), qRgb(0x20, 0xc0, 0x40)));
         QVERIFY(log.lines().contains("[Tovra] recording capture: 320x240px @30fps, scale 1.0, sourceRect "
                                      "{{20, 30}, {321, 241}}"));
     }
