@@ -393,6 +393,21 @@ private slots:
         QVERIFY(!told);
     }
 
+    void aSoundCaptureThatEndsLeavesTheRecordingRunning() {
+        auto engine = make(true);
+        bool told = false;
+        engine->onRuntimeError = [&](const QString&) { told = true; };
+        engine->start(region(QRectF(0, 0, 100, 100)));
+        stream()->push(frame(1));
+        audio_->lastSystemAudio()->breakDown(QStringLiteral("server went"));
+        stream()->push(frame(1.1));
+        QCoreApplication::processEvents();
+        QVERIFY(!told);
+        QCOMPARE(lines("[Tovra] recording system audio"),
+                 QStringList{"[Tovra] recording system audio ended: server went"});
+        QCOMPARE(engine->stop().appendedFrames, 2);
+    }
+
     void movesCoalesceToOnePerTick() {
         auto engine = make();
         // Before the stream runs nothing is kept.
