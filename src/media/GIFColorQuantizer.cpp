@@ -21,6 +21,11 @@ GIFColorQuantizer::GIFColorQuantizer(std::vector<uint32_t> palette)
     const size_t count = m_palette.size();
     m_cellStarts.reserve(tableSize + 1);
     std::vector<float> nearest(count);
+    // A colour the palette already holds at a lower index never wins: the earlier one takes a tie.
+    std::vector<bool> repeated(count, false);
+    for (size_t j = 1; j < count; ++j)
+        repeated[j] = std::find(m_palette.begin(), m_palette.begin() + static_cast<std::ptrdiff_t>(j),
+                                m_palette[j]) != m_palette.begin() + static_cast<std::ptrdiff_t>(j);
     for (int i = 0; i < tableSize; ++i) {
         // A pixel looked up in this cell has components in [low, low + 8) each.
         const float low[3] = {static_cast<float>(((i >> 10) & 31) * 8),
@@ -54,7 +59,7 @@ GIFColorQuantizer::GIFColorQuantizer(std::vector<uint32_t> palette)
         // No colour farther from the whole cell than the bound can be nearest to any point in it.
         m_cellStarts.push_back(static_cast<uint32_t>(m_cellCandidates.size()));
         for (size_t j = 0; j < count; ++j)
-            if (nearest[j] <= bound)
+            if (!repeated[j] && nearest[j] <= bound)
                 m_cellCandidates.push_back(static_cast<uint8_t>(j));
     }
     m_cellStarts.push_back(static_cast<uint32_t>(m_cellCandidates.size()));
