@@ -2,11 +2,14 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <gif_lib.h>
 #include <memory>
 
 namespace {
+
+constexpr int transparentRunLength = 16;
 
 int writeToDevice(GifFileType* gif, const GifByteType* data, int length) {
     auto* device = static_cast<QIODevice*>(gif->UserData);
@@ -76,6 +79,58 @@ bool GIFAnimationWriter::begin(int width, int height, const std::vector<uint32_t
     return true;
 }
 
+GIFAnimationWriter::Changes GIFAnimationWriter::changedRectangle(const IndexedFrame& frame,
+                                                                 const std::vector<uint32_t>& palette,
+                                                                 int tableSize) {
+    Changes changes;
+    // The first frame is shown whole, as every frame of a writer that has shown nothing.
+    if (m_shown.empty()) {
+        m_shown.assign(frame.indices.size(), 0);
+        changes.area = QRect(0, 0, m_width, m_height);
+        return changes;
+    }
+    int left = m_width, right = -1, top = m_height, bottom = -1;
+    for (int y = 0; y < m_height; ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        const uint8_t* indices = frame.indices.data() + row;
+        const uint32_t* shown = m_shown.data() + row;
+        int first = 0;
+        while (first < m_width && palette[indices[first]] == shown[first])
+            ++first;
+        if (first == m_width)
+            continue;
+        int last = m_width - 1;
+        while (palette[indices[last]] == shown[last])
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    // Nothing changed: one pixel as it is carries the frame's delay.
+    if (right < 0) {
+        changes.area = QRect(0, 0, 1, 1);
+        return changes;
+    }
+    changes.area = QRect(QPoint(left, top), QPoint(right, bottom));
+    // An index no changed pixel uses can stand for the unchanged ones.
+    std::array<bool, 256> used{};
+    for (int y = top; y <= bottom; ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        for (int x = left; x <= right; ++x) {
+            const uint8_t index = frame.indices[row + static_cast<size_t>(x)];
+            if (palette[index] != m_shown[row + static_cast<size_t>(x)])
+                used[index] = true;
+        }
+    }
+    for (int index = 0; index < tableSize; ++index)
+        if (!used[static_cast<size_t>(index)]) {
+            changes.transparentIndex = index;
+            break;
+        }
+    return changes;
+}
+
 bool GIFAnimationWriter::addFrame(IndexedFrame& frame, double delaySeconds) {
     if (!m_gif || frame.width != m_width || frame.height != m_height ||
         frame.indices.size() != static_cast<size_t>(m_width) * static_cast<size_t>(m_height))
@@ -93,34 +148,62 @@ bool GIFAnimationWriter::addFrame(IndexedFrame& frame, double delaySeconds) {
     const long long centiseconds = std::clamp(total - m_elapsedCentiseconds, 2LL, 65535LL);
     m_elapsedCentiseconds += centiseconds;
 
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = static_cast<int>(centiseconds);
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType extension[4];
-    const size_t extensionLength = EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionLength), extension) ==
-        GIF_ERROR)
-        return false;
-
     ColorMap local;
     if (!usesGlobal) {
         local = makeColorMap(frame.palette);
         if (!local)
             return false;
     }
+    const std::vector<uint32_t>& palette = usesGlobal ? m_globalPalette : frame.palette;
+    const int tableSize = local ? local->ColorCount : m_gif->SColorMap->ColorCount;
+    const Changes changes = changedRectangle(frame, palette, tableSize);
+
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = static_cast<int>(centiseconds);
+    control.TransparentColor = changes.transparentIndex;
+    GifByteType extension[4];
+    const size_t extensionLength = EGifGCBToExtension(&control, extension);
+    if (EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionLength), extension) ==
+        GIF_ERROR)
+        return false;
+
     // giflib drops the previous frame's local palette without freeing it when the next
     // frame has none, so it is freed here.
     if (!local && m_gif->Image.ColorMap) {
         GifFreeMapObject(m_gif->Image.ColorMap);
         m_gif->Image.ColorMap = nullptr;
     }
-    if (EGifPutImageDesc(m_gif, 0, 0, m_width, m_height, false, local.get()) == GIF_ERROR)
+    const QRect& area = changes.area;
+    if (EGifPutImageDesc(m_gif, area.left(), area.top(), area.width(), area.height(), false, local.get()) ==
+        GIF_ERROR)
         return false;
-    for (int y = 0; y < m_height; ++y) {
-        GifPixelType* row = frame.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
-        if (EGifPutLine(m_gif, row, m_width) == GIF_ERROR)
+    m_rectangle.resize(static_cast<size_t>(area.width()));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        int unchangedRun = 0;
+        for (int x = area.left(); x <= area.right() + 1; ++x) {
+            const size_t pixel = row + static_cast<size_t>(x);
+            const bool unchanged = x <= area.right() && palette[frame.indices[pixel]] == m_shown[pixel];
+            if (unchanged) {
+                ++unchangedRun;
+                continue;
+            }
+            // Only long runs turn transparent: a lone pixel that happens to keep its colour
+            // amid dithered change would break the run of codes the compressor finds there.
+            const bool transparent =
+                changes.transparentIndex != NO_TRANSPARENT_COLOR && unchangedRun >= transparentRunLength;
+            for (int run = x - unchangedRun; run < x; ++run)
+                m_rectangle[static_cast<size_t>(run - area.left())] =
+                    transparent ? static_cast<uint8_t>(changes.transparentIndex) : frame.indices[row + run];
+            unchangedRun = 0;
+            if (x <= area.right()) {
+                m_rectangle[static_cast<size_t>(x - area.left())] = frame.indices[pixel];
+                m_shown[pixel] = palette[frame.indices[pixel]];
+            }
+        }
+        if (EGifPutLine(m_gif, m_rectangle.data(), area.width()) == GIF_ERROR)
             return false;
     }
     ++m_framesWritten;

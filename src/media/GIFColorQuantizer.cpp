@@ -5,6 +5,7 @@
 #include <QColorSpace>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 GIFColorQuantizer::GIFColorQuantizer(std::vector<uint32_t> palette)
     : m_palette(std::move(palette)), m_nearestTable(tableSize, 0) {
@@ -18,25 +19,74 @@ GIFColorQuantizer::GIFColorQuantizer(std::vector<uint32_t> palette)
     if (m_palette.empty())
         return;
     const size_t count = m_palette.size();
+    m_cellStarts.reserve(tableSize + 1);
+    std::vector<float> nearest(count);
+    // A colour the palette already holds at a lower index never wins: the earlier one takes a tie.
+    std::vector<bool> repeated(count, false);
+    for (size_t j = 1; j < count; ++j)
+        repeated[j] = std::find(m_palette.begin(), m_palette.begin() + static_cast<std::ptrdiff_t>(j),
+                                m_palette[j]) != m_palette.begin() + static_cast<std::ptrdiff_t>(j);
     for (int i = 0; i < tableSize; ++i) {
-        const float r = static_cast<float>(((i >> 10) & 31) * 8 + 4);
-        const float g = static_cast<float>(((i >> 5) & 31) * 8 + 4);
-        const float b = static_cast<float>((i & 31) * 8 + 4);
+        // A pixel looked up in this cell has components in [low, low + 8) each.
+        const float low[3] = {static_cast<float>(((i >> 10) & 31) * 8),
+                              static_cast<float>(((i >> 5) & 31) * 8), static_cast<float>((i & 31) * 8)};
         size_t best = 0;
         float bestDistance = 0;
+        float bound = 0;
         for (size_t j = 0; j < count; ++j) {
-            const float dr = m_reds[j] - r;
-            const float dg = m_greens[j] - g;
-            const float db = m_blues[j] - b;
-            const float distance = dr * dr + dg * dg + db * db;
+            const float color[3] = {m_reds[j], m_greens[j], m_blues[j]};
+            float centre = 0;
+            float closest = 0;
+            float farthest = 0;
+            for (int c = 0; c < 3; ++c) {
+                const float d = color[c] - (low[c] + 4.0f);
+                centre += d * d;
+                const float outside = std::max({low[c] - color[c], color[c] - (low[c] + 8.0f), 0.0f});
+                closest += outside * outside;
+                const float far = std::max(std::abs(color[c] - low[c]), std::abs(color[c] - (low[c] + 8.0f)));
+                farthest += far * far;
+            }
             // Strictly smaller only: the earlier palette colour wins a tie.
-            if (j == 0 || distance < bestDistance) {
-                bestDistance = distance;
+            if (j == 0 || centre < bestDistance) {
+                bestDistance = centre;
                 best = j;
             }
+            if (j == 0 || farthest < bound)
+                bound = farthest;
+            nearest[j] = closest;
         }
         m_nearestTable[static_cast<size_t>(i)] = static_cast<uint8_t>(best);
+        // No colour farther from the whole cell than the bound can be nearest to any point in it.
+        m_cellStarts.push_back(static_cast<uint32_t>(m_cellCandidates.size()));
+        for (size_t j = 0; j < count; ++j)
+            if (!repeated[j] && nearest[j] <= bound)
+                m_cellCandidates.push_back(static_cast<uint8_t>(j));
     }
+    m_cellStarts.push_back(static_cast<uint32_t>(m_cellCandidates.size()));
+}
+
+uint8_t GIFColorQuantizer::nearestIndex(float red, float green, float blue) const {
+    if (m_palette.empty())
+        return 0;
+    const size_t cell = static_cast<size_t>(
+        tableIndex(static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue)));
+    const uint8_t* candidate = m_cellCandidates.data() + m_cellStarts[cell];
+    const uint8_t* end = m_cellCandidates.data() + m_cellStarts[cell + 1];
+    uint8_t best = *candidate;
+    if (end - candidate == 1)
+        return best;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (; candidate != end; ++candidate) {
+        const float dr = m_reds[*candidate] - red;
+        const float dg = m_greens[*candidate] - green;
+        const float db = m_blues[*candidate] - blue;
+        const float distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = *candidate;
+        }
+    }
+    return best;
 }
 
 GIFColorQuantizer::GIFColorQuantizer(const std::vector<uint32_t>& sampling, int maxColors)
@@ -90,6 +140,18 @@ std::vector<uint8_t> GIFColorQuantizer::ditherToIndices(std::span<uint8_t> bgra,
     return indices;
 }
 
+namespace {
+
+// Errors below this many levels are not seen and not spread, so flat areas keep the palette
+// colour they are nearest to instead of turning into noise (which also compresses badly).
+constexpr float unseenError = 3.0f;
+// The error spread from one pixel is clamped to this many levels a channel: a sharp edge the
+// palette cannot follow (anti-aliased text on white) then no longer speckles its
+// surroundings, while gradients between close palette colours keep their full dithering.
+constexpr float largestSpread = 8.0f;
+
+} // namespace
+
 void GIFColorQuantizer::dither(std::span<uint8_t> bgra, int width, int height, uint8_t* indices) const {
     if (m_palette.empty() || !fits(bgra.size(), width, height))
         return;
@@ -101,7 +163,6 @@ void GIFColorQuantizer::dither(std::span<uint8_t> bgra, int width, int height, u
     const float* reds = m_reds.data();
     const float* greens = m_greens.data();
     const float* blues = m_blues.data();
-    const uint8_t* table = m_nearestTable.data();
 
     for (int y = 0; y < height; ++y) {
         uint8_t* pixel = bgra.data() + w * 4 * static_cast<size_t>(y);
@@ -114,15 +175,17 @@ void GIFColorQuantizer::dither(std::span<uint8_t> bgra, int width, int height, u
             b = b > 255.0f ? 255.0f : (b <= 0.0f ? 0.0f : b);
             g = g > 255.0f ? 255.0f : (g <= 0.0f ? 0.0f : g);
             r = r > 255.0f ? 255.0f : (r <= 0.0f ? 0.0f : r);
-            const uint8_t p =
-                table[tableIndex(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b))];
+            const uint8_t p = nearestIndex(r, g, b);
             pixel[0] = static_cast<uint8_t>(blues[p]);
             pixel[1] = static_cast<uint8_t>(greens[p]);
             pixel[2] = static_cast<uint8_t>(reds[p]);
             pixel[3] = 255;
             if (rowIndices)
                 rowIndices[x] = p;
-            const float spread[3] = {b - blues[p], g - greens[p], r - reds[p]};
+            float spread[3] = {b - blues[p], g - greens[p], r - reds[p]};
+            for (float& share : spread)
+                share =
+                    std::abs(share) < unseenError ? 0.0f : std::clamp(share, -largestSpread, largestSpread);
             float* below = next + x * 3; // the pixel below-left
             for (int c = 0; c < 3; ++c) {
                 error[3 + c] += spread[c] * 0.4375f;
@@ -144,7 +207,7 @@ std::vector<uint8_t> GIFColorQuantizer::nearestIndices(std::span<const uint8_t> 
     std::vector<uint8_t> indices(count);
     const uint8_t* pixel = bgra.data();
     for (size_t i = 0; i < count; ++i, pixel += 4)
-        indices[i] = m_nearestTable[static_cast<size_t>(tableIndex(pixel[2], pixel[1], pixel[0]))];
+        indices[i] = nearestIndex(pixel[2], pixel[1], pixel[0]);
     return indices;
 }
 

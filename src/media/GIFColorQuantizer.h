@@ -24,8 +24,13 @@ public:
     const std::vector<float>& reds() const { return m_reds; }
     const std::vector<float>& greens() const { return m_greens; }
     const std::vector<float>& blues() const { return m_blues; }
-    // For each 15-bit colour (r5 << 10 | g5 << 5 | b5), the index of its nearest palette colour.
+    // For each 15-bit colour (r5 << 10 | g5 << 5 | b5), the index of the palette colour
+    // nearest to the centre of that cell.
     const std::vector<uint8_t>& nearestTable() const { return m_nearestTable; }
+    // The palette colour nearest to the colour itself (the lowest index on a tie). The cell
+    // centre's answer can be up to a cell away: each cell keeps the few palette colours that
+    // can be nearest to some colour inside it, and only those are searched.
+    uint8_t nearestIndex(float red, float green, float blue) const;
 
     static int tableIndex(int red, int green, int blue) {
         return ((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3);
@@ -60,4 +65,8 @@ private:
     std::vector<float> m_greens;
     std::vector<float> m_blues;
     std::vector<uint8_t> m_nearestTable;
+    // Palette indices that can be nearest inside each cell: m_cellCandidates from
+    // m_cellStarts[cell] up to m_cellStarts[cell + 1], in palette order.
+    std::vector<uint32_t> m_cellStarts;
+    std::vector<uint8_t> m_cellCandidates;
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QtEndian>
 #include <gif_lib.h>
@@ -20,8 +21,10 @@ struct DecodedGIF {
     int loopCount = -1; // from the NETSCAPE2.0 block; -1 when absent
     QList<int> delaysCentiseconds;
     QList<bool> localPalettes;
-    QList<int> paletteSizes; // colours in the palette each frame uses
-    QList<QImage> frames;    // each frame painted through its palette
+    QList<int> paletteSizes;       // colours in the palette each frame uses
+    QList<QRect> areas;            // the rectangle each frame stores
+    QList<int> transparentIndices; // -1 where a frame has none
+    QList<QImage> frames;          // what is shown at each frame, painted through the palettes
 };
 
 inline DecodedGIF decodeGIF(const QString& path) {
@@ -37,6 +40,7 @@ inline DecodedGIF decodeGIF(const QString& path) {
     result.width = gif->SWidth;
     result.height = gif->SHeight;
     result.hasGlobalPalette = gif->SColorMap != nullptr;
+    QImage shown;
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         for (int b = 0; b + 1 < image.ExtensionBlockCount; ++b) {
@@ -54,14 +58,27 @@ inline DecodedGIF decodeGIF(const QString& path) {
         const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
         result.localPalettes.append(image.ImageDesc.ColorMap != nullptr);
         result.paletteSizes.append(map ? map->ColorCount : 0);
-        QImage frame(image.ImageDesc.Width, image.ImageDesc.Height, QImage::Format_RGB32);
-        for (int y = 0; y < frame.height(); ++y)
-            for (int x = 0; x < frame.width(); ++x) {
-                const int index = image.RasterBits[y * frame.width() + x];
+        // Each frame is painted over what the frames before it left (their disposal is "keep"),
+        // its transparent index showing what is below: the picture a viewer shows.
+        const QRect area(image.ImageDesc.Left, image.ImageDesc.Top, image.ImageDesc.Width,
+                         image.ImageDesc.Height);
+        result.areas.append(area);
+        result.transparentIndices.append(control.TransparentColor);
+        if (shown.isNull()) {
+            shown = QImage(gif->SWidth, gif->SHeight, QImage::Format_RGB32);
+            shown.fill(Qt::black);
+        }
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                const int index = image.RasterBits[y * area.width() + x];
+                if (index == control.TransparentColor ||
+                    !shown.rect().contains(area.topLeft() + QPoint(x, y)))
+                    continue;
                 const GifColorType color =
                     map && index < map->ColorCount ? map->Colors[index] : GifColorType{};
-                frame.setPixel(x, y, qRgb(color.Red, color.Green, color.Blue));
+                shown.setPixel(area.left() + x, area.top() + y, qRgb(color.Red, color.Green, color.Blue));
             }
+        const QImage frame = shown.copy();
         result.frames.append(frame);
     }
     DGifCloseFile(gif, &error);

@@ -15,6 +15,7 @@ class TestAnimationWriters : public QObject {
 private slots:
     void gifRoundTrip();
     void gifRejectsFramesItCannotStore();
+    void gifStoresOnlyWhatChanged();
     void apngChunksAndFrames();
     void apngRejectsMismatchedFrames();
     void apngDelaysKeepTheLength();
@@ -81,6 +82,63 @@ void TestAnimationWriters::gifRejectsFramesItCannotStore() {
     QVERIFY(!writer.addFrame(pastPalette, 0.1));
     QVERIFY(!writer.addFrame(noPalette, 0.1));
     QCOMPARE(writer.framesWritten(), 0);
+}
+
+static QImage pictureOf(const IndexedFrame& frame) {
+    QImage image(frame.width, frame.height, QImage::Format_RGB32);
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            image.setPixel(x, y, 0xFF000000u | frame.palette[frame.indices[size_t(y * frame.width + x)]]);
+    return image;
+}
+
+// Frames after the first store the rectangle around what changed, the unchanged pixels in it
+// transparent when an index is free; what a viewer shows stays each frame's own picture.
+void TestAnimationWriters::gifStoresOnlyWhatChanged() {
+    const std::vector<uint32_t> shared = {0xFFFFFF, 0x000000, 0xFF0000, 0x0000FF};
+    const auto square = [](int x, int y) { return uint8_t(x >= 2 && x <= 5 && y >= 2 && y <= 5 ? 1 : 0); };
+    const auto twoDots = [&](int x, int y) {
+        return uint8_t(x == 1 && y == 1 ? 2 : (x == 60 && y == 14 ? 3 : square(x, y)));
+    };
+    // The same picture through another palette order, one pixel changed.
+    const std::vector<uint32_t> reordered = {0x0000FF, 0xFF0000, 0x000000, 0xFFFFFF};
+    const auto reorderedDots = [&](int x, int y) {
+        return x == 30 && y == 8 ? uint8_t(1) : uint8_t(3 - twoDots(x, y));
+    };
+    std::vector<IndexedFrame> frames = {
+        indexedFrame(64, 16, shared, square),
+        indexedFrame(64, 16, shared, twoDots),
+        indexedFrame(64, 16, shared, twoDots),
+        indexedFrame(64, 16, reordered, reorderedDots),
+        // Everything changes, using every index (white where the square was): none is left
+        // for transparency.
+        indexedFrame(64, 16, shared,
+                     [](int x, int y) { return uint8_t(x == 2 && y == 2 ? 0 : (x + y) % 3 + 1); }),
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("changes.gif");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        GIFAnimationWriter writer(&file);
+        QVERIFY(writer.begin(64, 16, shared));
+        for (IndexedFrame& frame : frames)
+            QVERIFY(writer.addFrame(frame, 0.1));
+        QVERIFY(writer.finish());
+    }
+    const DecodedGIF gif = decodeGIF(path);
+    QVERIFY(gif.ok);
+    QCOMPARE(gif.areas, (QList<QRect>{QRect(0, 0, 64, 16), QRect(QPoint(1, 1), QPoint(60, 14)),
+                                      QRect(0, 0, 1, 1), QRect(30, 8, 1, 1), QRect(0, 0, 64, 16)}));
+    QCOMPARE(gif.transparentIndices[0], -1);
+    QVERIFY(gif.transparentIndices[1] >= 0);
+    QCOMPARE(gif.transparentIndices[4], -1);
+    QImageReader reader(path);
+    for (int i = 0; i < int(frames.size()); ++i) {
+        QCOMPARE(gif.frames[i], pictureOf(frames[size_t(i)]));
+        // Qt's reader, as image viewers, shows the same.
+        QCOMPARE(reader.read().convertToFormat(QImage::Format_RGB32), pictureOf(frames[size_t(i)]));
+    }
 }
 
 void TestAnimationWriters::apngChunksAndFrames() {

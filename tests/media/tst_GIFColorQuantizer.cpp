@@ -32,6 +32,10 @@ private slots:
     void ditherToIndicesMatchesThePixels();
     void onePaletteColourPaintsEverything();
     void ditheringKeepsTheMeanOfAFlatArea();
+    void aPixelTakesItsTrulyNearestColour_data();
+    void aPixelTakesItsTrulyNearestColour();
+    void unseenErrorsAreNotSpread();
+    void sharpEdgesDoNotSpeckle();
     void shortBuffersAreLeftAlone();
     void imageFromBGRA();
     void samplePixels_data();
@@ -135,14 +139,62 @@ void TestGIFColorQuantizer::onePaletteColourPaintsEverything() {
 }
 
 void TestGIFColorQuantizer::ditheringKeepsTheMeanOfAFlatArea() {
-    const GIFColorQuantizer quantizer(Colors{0x000000, 0xFFFFFF});
-    Bytes pixels = filled(64, 64, 64, 64, 64, 255);
+    // Levels 64 and 76: a flat 67 lies a quarter of the way up.
+    const GIFColorQuantizer quantizer(Colors{0x404040, 0x4C4C4C});
+    Bytes pixels = filled(64, 64, 67, 67, 67, 255);
     quantizer.ditherInPlace(pixels, 64, 64);
-    int white = 0;
+    int upper = 0;
     for (size_t i = 0; i < 64 * 64; ++i)
-        white += colorAt(pixels, i) == 0xFFFFFF ? 1 : 0;
-    // A quarter grey dithers to about a quarter white; no diffusion would give none.
-    QVERIFY2(std::abs(white / 4096.0 - 64.0 / 255.0) < 0.02, qPrintable(QString::number(white)));
+        upper += colorAt(pixels, i) == 0x4C4C4C ? 1 : 0;
+    // About a quarter of the upper colour; no diffusion would give none.
+    QVERIFY2(std::abs(upper / 4096.0 - 0.25) < 0.05, qPrintable(QString::number(upper)));
+}
+
+void TestGIFColorQuantizer::aPixelTakesItsTrulyNearestColour_data() {
+    QTest::addColumn<Colors>("palette");
+    QTest::addColumn<uint32_t>("color");
+    QTest::addColumn<uint32_t>("expected");
+    // The table gives the grey for this cell (its centre is 4, 4, 4); the pixel is black.
+    QTest::newRow("black stays black beside a grey of its cell")
+        << Colors{0x000000, 0x070707} << 0x000000u << 0x000000u;
+    QTest::newRow("the grey stays grey") << Colors{0x000000, 0x070707} << 0x070707u << 0x070707u;
+    QTest::newRow("nearest across the cell's edge") << Colors{0x000000, 0x0A0A0A} << 0x070707u << 0x0A0A0Au;
+    QTest::newRow("a tie goes to the earlier colour") << Colors{0x0A0A0A, 0x000000} << 0x050505u << 0x0A0A0Au;
+    QTest::newRow("a tie goes to the earlier colour, reversed")
+        << Colors{0x000000, 0x0A0A0A} << 0x050505u << 0x000000u;
+}
+
+void TestGIFColorQuantizer::aPixelTakesItsTrulyNearestColour() {
+    QFETCH(Colors, palette);
+    QFETCH(uint32_t, color);
+    QFETCH(uint32_t, expected);
+    const GIFColorQuantizer quantizer(palette);
+    Bytes pixel = filled(1, 1, uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16), 0);
+    quantizer.ditherInPlace(pixel, 1, 1);
+    QCOMPARE(colorAt(pixel, 0), expected);
+    QCOMPARE(
+        quantizer.nearestIndices(filled(1, 1, uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16), 0),
+                                 1, 1),
+        std::vector<uint8_t>{uint8_t(std::find(palette.begin(), palette.end(), expected) - palette.begin())});
+}
+
+// A flat area two levels off its nearest colour stays that colour: no dots of the next one.
+void TestGIFColorQuantizer::unseenErrorsAreNotSpread() {
+    const GIFColorQuantizer quantizer(Colors{0x404040, 0x808080});
+    Bytes pixels = filled(64, 64, 0x42, 0x42, 0x42, 255);
+    quantizer.ditherInPlace(pixels, 64, 64);
+    QCOMPARE(pixels, filled(64, 64, 0x40, 0x40, 0x40, 255));
+}
+
+// A line of anti-aliased text (a grey the palette lacks) over a grey background: the large
+// error of the line does not turn the background below it white.
+void TestGIFColorQuantizer::sharpEdgesDoNotSpeckle() {
+    const GIFColorQuantizer quantizer(Colors{0x000000, 0xE0E0E0, 0xFFFFFF});
+    Bytes pixels = filled(32, 1, 0x6A, 0x6A, 0x6A, 255);
+    const Bytes background = filled(32, 1, 0xE0, 0xE0, 0xE0, 255);
+    pixels.insert(pixels.end(), background.begin(), background.end());
+    quantizer.ditherInPlace(pixels, 32, 2);
+    QCOMPARE(Bytes(pixels.begin() + 32 * 4, pixels.end()), background);
 }
 
 void TestGIFColorQuantizer::shortBuffersAreLeftAlone() {
