@@ -210,7 +210,8 @@ void RecordingSession::startEngine(const RecordingTarget& target) {
                 *error = std::current_exception();
             }
         },
-        [this, alive, run, target, error] {
+        // The worker is copied: a start may complete after the session is gone.
+        [this, alive, run, target, error, runBlocking = services_.runBlocking] {
             const bool exists = alive.lock() && *alive.lock();
             const bool current = exists && state_ == State::starting && run_ == run;
             if (*error) {
@@ -218,7 +219,7 @@ void RecordingSession::startEngine(const RecordingTarget& target) {
                     services_.log(QStringLiteral("[Tovra] recording start failed: ") + describe(*error));
                 // What the engine set up before failing stays until it is cancelled.
                 if (!run->takenByStop)
-                    services_.runBlocking([run] { run->engine->cancel(); }, [] {});
+                    runBlocking([run] { run->engine->cancel(); }, [] {});
                 if (!current)
                     return;
                 run_.reset();
@@ -235,7 +236,7 @@ void RecordingSession::startEngine(const RecordingTarget& target) {
             if (!current) {
                 // The session moved on while the engine started: nobody records with it.
                 if (!run->takenByStop)
-                    services_.runBlocking([run] { run->engine->cancel(); }, [] {});
+                    runBlocking([run] { run->engine->cancel(); }, [] {});
                 return;
             }
             recordingStartedAt_ = services_.now();
