@@ -91,7 +91,7 @@ struct Rig {
     std::unique_ptr<RecordingSession> session;
 
     Rig() {
-        RecordingSession::Services services{scheduler};
+        RecordingSession::Services services(scheduler);
         services.now = [this] { return clock; };
         services.canReadScreen = [this] { return canRead; };
         services.requestScreenAccess = [this] { events << "requestAccess"; };

@@ -1,5 +1,6 @@
 #include "capture/recording/RecordingSession.h"
 
+#include "capture/recording/RecordingCountdown.h"
 #include "shared/localization/Localization.h"
 
 #include <algorithm>
@@ -48,7 +49,25 @@ private:
     std::shared_ptr<CaptureEngine> engine_;
 };
 
+class CountdownAdapter final : public RecordingSessionCountdown {
+public:
+    explicit CountdownAdapter(std::unique_ptr<RecordingCountdown> countdown)
+        : countdown_(std::move(countdown)) {}
+    void run(const QRectF& area, std::function<void()> completion) override {
+        countdown_->run(area, std::move(completion));
+    }
+    void cancel() override { countdown_->cancel(); }
+
+private:
+    std::unique_ptr<RecordingCountdown> countdown_;
+};
+
 } // namespace
+
+std::unique_ptr<RecordingSessionCountdown>
+RecordingSessionCountdown::over(std::unique_ptr<RecordingCountdown> countdown) {
+    return std::make_unique<CountdownAdapter>(std::move(countdown));
+}
 
 std::shared_ptr<RecordingSessionEngine> RecordingSessionEngine::over(std::shared_ptr<CaptureEngine> engine) {
     return std::make_shared<CaptureEngineAdapter>(std::move(engine));

@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 
+class RecordingCountdown;
+
 // The engine as the session drives it (see CaptureEngine). start/stop/cancel block.
 class RecordingSessionEngine {
 public:
@@ -41,6 +43,8 @@ public:
     virtual ~RecordingSessionCountdown() = default;
     virtual void run(const QRectF& area, std::function<void()> completion) = 0;
     virtual void cancel() = 0;
+
+    static std::unique_ptr<RecordingSessionCountdown> over(std::unique_ptr<RecordingCountdown> countdown);
 };
 
 // The on-screen parts of a session, built by the recording user interface and following
@@ -91,6 +95,8 @@ public:
     };
 
     struct Services {
+        explicit Services(Scheduler& scheduler) : scheduler(scheduler) {}
+
         Scheduler& scheduler;
         // The clock of the elapsed time; may jump back.
         std::function<double()> now;
