@@ -45,7 +45,9 @@ function(brenza_tests module)
       # Tests that time the main loop's gaps, or start X servers and programs of their own,
       # run alone, so other tests' load cannot stretch their waits; so do those that run a
       # window manager on the shared display: two at once would take each other's windows.
-      file(STRINGS ${test_source} runs_alone REGEX "MainLoopWatch|PrivateXServer|DesktopSession|WindowManagerSession"
+      # Tests with a sound server of their own run alone too: their timing checks failed
+      # now and then beside another such server.
+      file(STRINGS ${test_source} runs_alone REGEX "MainLoopWatch|PrivateXServer|DesktopSession|WindowManagerSession|PrivatePulseAudio"
            LIMIT_COUNT 1)
       if(runs_alone)
         set_tests_properties(${target} PROPERTIES RUN_SERIAL TRUE)
