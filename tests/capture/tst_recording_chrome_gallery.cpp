@@ -103,7 +103,7 @@ private slots:
         RecordingHUDModel model(gif ? RecordingFormat::gif : RecordingFormat::mp4,
                                 QStringLiteral("Ctrl+Shift+2"), !quiet, QStringLiteral("Alt"), !quiet, gif);
         model.setElapsed(gif ? 754 : 83);
-        model.reportAudioLevel(0.4f);
+        model.setAudioLevel(0.4);
         if (name == QLatin1String("paused"))
             model.setPaused(true);
         if (gif) {

@@ -39,6 +39,11 @@ struct FakeEngine final : RecordingSessionEngine {
         onRuntimeError = std::move(error);
         onAudioLevel = std::move(level);
     }
+    void updateSourceRect(const QRectF&) override { *calls << "updateSourceRect"; }
+    void includeOwnWindows(const QList<quint32>&, std::function<void(std::optional<QString>)>) override {
+        *calls << "includeOwnWindows";
+    }
+    void refreshOwnWindows() override { *calls << "refreshOwnWindows"; }
 };
 
 struct FakeCountdown final : RecordingSessionCountdown {
@@ -60,7 +65,11 @@ struct FakeUI final : RecordingSessionUI {
     void endArmedPreview() override { calls << "endPreview"; }
     void showBorder(const QRectF&) override { calls << "border"; }
     void hideBorder() override { calls << "hideBorder"; }
-    void presentRecording(const QRectF&) override { calls << "present"; }
+    std::optional<Controls> controls;
+    void presentRecording(const QRectF&, const Controls& given) override {
+        calls << "present";
+        controls = given;
+    }
     void setPaused(bool paused) override { calls << (paused ? "paused" : "resumed"); }
     void setElapsed(double seconds) override { elapsed = seconds; }
     void setAudioLevel(float value) override { level = value; }
@@ -204,6 +213,7 @@ private slots:
     void stopCapturesDeliveryValuesBeforeTeardown();
     void fullScreenReadsFormatAndPin();
     void audioLevelDecays();
+    void controlsReachTheSession();
 };
 
 void TestRecordingSession::transitions_data() {
@@ -491,6 +501,51 @@ void TestRecordingSession::audioLevelDecays() {
     QCOMPARE(rig.ui->level, 0.5f * 0.72f);
     report(0.9f);
     QCOMPARE(rig.ui->level, 0.9f);
+    // The bar drops to silence while paused; after resuming the meter starts afresh.
+    rig.session->togglePause();
+    rig.session->togglePause();
+    report(0.1f);
+    QCOMPARE(rig.ui->level, 0.1f);
+}
+
+void TestRecordingSession::controlsReachTheSession() {
+    Rig rig;
+    rig.pick(QRectF(100, 100, 400, 300), std::nullopt, RecordingFormat::gif);
+    QVERIFY(rig.ui->controls);
+    const RecordingSessionUI::Controls controls = *rig.ui->controls;
+    QCOMPARE(controls.format, RecordingFormat::gif);
+    QCOMPARE(controls.engine.get(), rig.engine.get());
+    controls.togglePause();
+    QCOMPARE(rig.session->state(), State::paused);
+    controls.togglePause();
+    QCOMPARE(rig.session->state(), State::recording);
+
+    // A move replaces the session's target; the delivery later pins at the new place.
+    QCOMPARE(controls.target(), rig.session->sessionTarget());
+    const RecordingTarget moved =
+        controls.target()->repositioned(QRectF(150, 500, 400, 300), QRectF(150, 100, 400, 300));
+    controls.retarget(moved);
+    QCOMPARE(*rig.session->sessionTarget(), moved);
+
+    controls.cancel();
+    QCOMPARE(rig.session->state(), State::idle);
+    QCOMPARE(rig.engineCalls, (QStringList{"start", "pause", "resume", "cancel"}));
+    // Once the recording ended its controls reach nothing.
+    QVERIFY(!controls.target());
+    controls.retarget(moved);
+    QVERIFY(!rig.session->sessionTarget());
+    controls.stop();
+    QCOMPARE(rig.engineCalls.size(), 4);
+
+    // The bar's stop stops and delivers; controls outliving the session do nothing.
+    Rig stopped;
+    stopped.pick();
+    const auto stop = stopped.ui->controls->stop;
+    stop();
+    QCOMPARE(stopped.session->state(), State::stopping);
+    QVERIFY(stopped.delivered);
+    stopped.session.reset();
+    stop();
 }
 
 QTEST_MAIN(TestRecordingSession)

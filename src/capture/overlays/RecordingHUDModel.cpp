@@ -50,10 +50,6 @@ void RecordingHUDModel::setAudioLevel(double level) {
     assign(audioLevel_, level);
 }
 
-void RecordingHUDModel::reportAudioLevel(float sample) {
-    setAudioLevel(std::max(audioLevel_ * levelDecay, static_cast<double>(sample)));
-}
-
 QString RecordingHUDModel::annotateCaption() const {
     if (!isAnnotateAvailable_)
         return L(QStringLiteral("record.bar.annotatePresenting"));

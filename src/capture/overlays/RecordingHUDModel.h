@@ -1,6 +1,6 @@
 #pragma once
 // What the heads-up bar of a running recording shows: elapsed time, pause, drawing, effects
-// and camera states, the smoothed microphone level, and the constants of the recording.
+// and camera states, the session's smoothed audio level, and the constants of the recording.
 // The recording session writes the fields; the bar repaints on `changed`. Main thread.
 #include "shared/recording/RecordingFormat.h"
 
@@ -18,9 +18,6 @@ class RecordingHUDModel : public QObject {
     Q_PROPERTY(bool isCameraOn READ isCameraOn WRITE setCameraOn NOTIFY changed)
     Q_PROPERTY(double audioLevel READ audioLevel WRITE setAudioLevel NOTIFY changed)
 public:
-    // Each report keeps this share of the level shown before, unless the sample is louder.
-    static constexpr double levelDecay = 0.72;
-
     // The camera shows as on only when it is asked for and available.
     RecordingHUDModel(RecordingFormat format, std::optional<QString> stopShortcutHint, bool showsAudioMeter,
                       std::optional<QString> annotateHoldSymbol, bool cameraAvailable, bool cameraOn,
@@ -41,11 +38,8 @@ public:
     void setAnnotateAvailable(bool available);
     void setEffectsOn(bool on);
     void setCameraOn(bool on);
+    // The level as the session smooths it (0 to 1), shown as given.
     void setAudioLevel(double level);
-
-    // One raw microphone sample (0 to 1): the level becomes the larger of the decayed level
-    // and the sample.
-    void reportAudioLevel(float sample);
 
     RecordingFormat format() const { return format_; }
     bool showsAudioMeter() const { return showsAudioMeter_; }

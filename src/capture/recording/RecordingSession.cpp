@@ -44,6 +44,16 @@ public:
         engine_->onRuntimeError = std::move(onRuntimeError);
         engine_->onAudioLevel = std::move(onAudioLevel);
     }
+    void updateSourceRect(const QRectF& sourceRect) override { engine_->updateSourceRect(sourceRect); }
+    void includeOwnWindows(const QList<quint32>& windowIDs,
+                           std::function<void(std::optional<QString>)> done) override {
+        // The engine admits whatever the window list shows; it has no refusal to report.
+        engine_->includeOwnWindows(windowIDs, [done = std::move(done)] {
+            if (done)
+                done(std::nullopt);
+        });
+    }
+    void refreshOwnWindows() override { engine_->refreshOwnWindows(); }
 
 private:
     std::shared_ptr<CaptureEngine> engine_;
@@ -261,12 +271,39 @@ void RecordingSession::startEngine(const RecordingTarget& target) {
             recordingStartedAt_ = services_.now();
             setState(State::recording);
             if (services_.ui)
-                services_.ui->presentRecording(target.screenRect());
+                services_.ui->presentRecording(target.screenRect(), controls(run));
             tickTimer_ = services_.scheduler.repeat(tickSeconds, [this, alive] {
                 if (alive.lock() && *alive.lock())
                     tick();
             });
         });
+}
+
+RecordingSessionUI::Controls RecordingSession::controls(const std::shared_ptr<Run>& run) {
+    RecordingSessionUI::Controls controls;
+    controls.format = format_;
+    controls.engine = run->engine;
+    std::weak_ptr<bool> alive = alive_;
+    auto guarded = [this, alive](void (RecordingSession::*action)()) {
+        return [this, alive, action] {
+            if (alive.lock() && *alive.lock())
+                (this->*action)();
+        };
+    };
+    controls.stop = guarded(&RecordingSession::stopAndDeliver);
+    controls.cancel = guarded(&RecordingSession::cancelRecording);
+    controls.togglePause = guarded(&RecordingSession::togglePause);
+    controls.target = [this, alive]() -> std::optional<RecordingTarget> {
+        if (!alive.lock() || !*alive.lock())
+            return std::nullopt;
+        return sessionTarget_;
+    };
+    controls.retarget = [this, alive](const RecordingTarget& target) {
+        // Only the running session's target moves; a stopped one stays cleared.
+        if (alive.lock() && *alive.lock() && sessionTarget_)
+            sessionTarget_ = target;
+    };
+    return controls;
 }
 
 void RecordingSession::tick() {
@@ -298,6 +335,8 @@ void RecordingSession::togglePause() {
     } else if (state_ == State::recording) {
         run_->engine->pause();
         pauseBegan_ = services_.now();
+        // The bar shows silence while paused; the meter starts afresh on resume.
+        audioLevel_ = 0;
         setState(State::paused);
     } else {
         return;

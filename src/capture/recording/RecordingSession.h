@@ -13,6 +13,7 @@
 #include "shared/recording/RecordingFormat.h"
 #include "shared/recording/RecordingTarget.h"
 
+#include <QList>
 #include <QRectF>
 #include <QString>
 #include <functional>
@@ -33,6 +34,15 @@ public:
     // Set before start(): the stream died (main thread); an audio peak (any thread).
     virtual void setCallbacks(std::function<void(const QString&)> onRuntimeError,
                               std::function<void(float)> onAudioLevel) = 0;
+    // Main thread, while recording: moves the captured rectangle (the target display's
+    // space, y down).
+    virtual void updateSourceRect(const QRectF& sourceRect) = 0;
+    // Main thread: lets these windows of ours into the recording; `done` (main thread) gets
+    // none once they are admitted, or why they could not be.
+    virtual void includeOwnWindows(const QList<quint32>& windowIDs,
+                                   std::function<void(std::optional<QString> failure)> done) = 0;
+    // Main thread: windows of ours shown since stay out of the recording too.
+    virtual void refreshOwnWindows() = 0;
 
     static std::shared_ptr<RecordingSessionEngine> over(std::shared_ptr<CaptureEngine> engine);
 };
@@ -51,6 +61,19 @@ public:
 // later. Every call is on the main thread; the session keeps the order of calls.
 class RecordingSessionUI {
 public:
+    // What the recording's windows may ask of the running session.
+    struct Controls {
+        RecordingFormat format = RecordingFormat::mp4;
+        std::shared_ptr<RecordingSessionEngine> engine;
+        std::function<void()> stop;
+        std::function<void()> cancel;
+        std::function<void()> togglePause;
+        // The session's target now (none once it stopped), and its replacement when the
+        // recorded rectangle moves.
+        std::function<std::optional<RecordingTarget>()> target;
+        std::function<void(const RecordingTarget&)> retarget;
+    };
+
     virtual ~RecordingSessionUI() = default;
     // The camera bubble, shown already while armed.
     virtual void showCameraBubble(const QRectF& screenRect) = 0;
@@ -61,7 +84,7 @@ public:
     virtual void showBorder(const QRectF& screenRect) = 0;
     virtual void hideBorder() = 0;
     // The engine runs: border, control bar, drawing, effects, whitelist and following.
-    virtual void presentRecording(const QRectF& screenRect) = 0;
+    virtual void presentRecording(const QRectF& screenRect, const Controls& controls) = 0;
     // Bar, border, effects and camera bubble show the pause (drawing is not paused).
     virtual void setPaused(bool paused) = 0;
     virtual void setElapsed(double seconds) = 0;
@@ -125,6 +148,8 @@ public:
 
     static constexpr double tickSeconds = 0.5;
     static constexpr double toastSeconds = 1.6;
+    // The meter's level keeps this share of the level shown before, unless the new peak is
+    // louder. The bar shows the level as given.
     static constexpr float levelDecay = 0.72f;
 
     explicit RecordingSession(Services services);
@@ -159,6 +184,7 @@ private:
     void startEngine(const RecordingTarget& target);
     void teardownRecordingUI();
     void tick();
+    RecordingSessionUI::Controls controls(const std::shared_ptr<Run>& run);
 
     Services services_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

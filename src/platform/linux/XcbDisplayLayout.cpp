@@ -127,3 +127,24 @@ QPointF XcbDisplayLayout::toDisplayPoints(const QPoint& pixels) const {
     const double s = scale();
     return {(pixels.x() - origin.x()) / s, (pixels.y() - origin.y()) / s};
 }
+
+std::optional<XcbDisplayLayout::TopLevel> XcbDisplayLayout::topLevelOf(xcb_window_t window) const {
+    QPoint offset;
+    xcb_window_t current = window;
+    // Reparenting window managers nest a client a few levels deep at most.
+    for (int depth = 0; depth < 16; ++depth) {
+        auto tree =
+            xcbReply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, current), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == root_ || tree->parent == XCB_WINDOW_NONE)
+            return TopLevel{current, offset};
+        auto geometry =
+            xcbReply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, current), nullptr));
+        if (!geometry)
+            return std::nullopt;
+        offset += QPoint(geometry->x + geometry->border_width, geometry->y + geometry->border_width);
+        current = tree->parent;
+    }
+    return std::nullopt;
+}

@@ -3,6 +3,7 @@
 // by the capture backends. Pixel rectangles are in root-window coordinates.
 #include <QList>
 #include <QMutex>
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -42,6 +43,13 @@ public:
     QPointF toDisplayPoints(const QPoint& pixels) const;
     // The primary display in root pixels.
     QRect primaryPixelRect() const;
+    // The child of the root that holds the window (a window manager's frame, or the window
+    // itself), with the window's offset inside it; none once the window is gone.
+    struct TopLevel {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        QPoint offset;
+    };
+    std::optional<TopLevel> topLevelOf(xcb_window_t window) const;
 
 private:
     QString reason_;

@@ -134,7 +134,7 @@ std::optional<ScreenStreamFailure> XcbScreenStream::open(QString& detail) {
         auto geometry = xcbReply(xcb_get_geometry_reply(c, geometryCookie, nullptr));
         auto origin = xcbReply(xcb_translate_coordinates_reply(c, originCookie, nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !origin ||
-            !topLevelOf(*window)) {
+            !layout_.topLevelOf(*window)) {
             detail = QStringLiteral("window %1 is not on screen").arg(*window);
             return ScreenStreamFailure::windowNotFound;
         }
@@ -420,8 +420,8 @@ bool XcbScreenStream::composeOutHidden(Slot& slot, const QRect& rect, const QLis
     redirect();
     QSet<xcb_window_t> tops;
     for (quint32 window : hidden)
-        if (const auto top = topLevelOf(window))
-            tops.insert(*top);
+        if (const auto top = layout_.topLevelOf(window))
+            tops.insert(top->window);
     if (tops.isEmpty())
         return true;
     std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> cookies;
@@ -452,13 +452,13 @@ bool XcbScreenStream::composeOutHidden(Slot& slot, const QRect& rect, const QLis
 
 bool XcbScreenStream::composeWindow(Slot& slot, const QRect& rect, quint32 window,
                                     const QList<quint32>& admitted) {
-    const auto target = topLevelOf(window);
+    const auto target = layout_.topLevelOf(window);
     if (!target)
         return false;
-    QSet<xcb_window_t> only{*target};
+    QSet<xcb_window_t> only{target->window};
     for (quint32 overlay : admitted)
-        if (const auto top = topLevelOf(overlay))
-            only.insert(*top);
+        if (const auto top = layout_.topLevelOf(overlay))
+            only.insert(top->window);
     redirect();
     QPainter painter(&slot.image);
     painter.fillRect(slot.image.rect(), Qt::black);
@@ -468,7 +468,7 @@ bool XcbScreenStream::composeWindow(Slot& slot, const QRect& rect, quint32 windo
         std::lock_guard lock(mutex_);
         ++statistics_.composed;
     }
-    return shown.contains(*target);
+    return shown.contains(target->window);
 }
 
 QSet<xcb_window_t> XcbScreenStream::paintWindows(QPainter& painter, const QRect& rect, const QRect& area,
@@ -548,20 +548,6 @@ QImage XcbScreenStream::read(xcb_drawable_t drawable, const QRect& rect, int dep
     if (depth != 32)
         makeOpaque(bits, bytesPerLine, rect.width(), 0, rect.height());
     return QImage(bits, rect.width(), rect.height(), bytesPerLine, formatOfDepth(depth));
-}
-
-std::optional<xcb_window_t> XcbScreenStream::topLevelOf(xcb_window_t window) {
-    xcb_connection_t* c = layout_.connection();
-    xcb_window_t current = window;
-    for (int depth = 0; depth < 16; ++depth) {
-        auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
-        if (!tree)
-            return std::nullopt;
-        if (tree->parent == layout_.root() || tree->parent == XCB_WINDOW_NONE)
-            return current;
-        current = tree->parent;
-    }
-    return std::nullopt;
 }
 
 void XcbScreenStream::redirect() {

@@ -60,7 +60,6 @@ private:
     QImage read(xcb_drawable_t drawable, const QRect& rect, int depth);
     // The pointer's picture over the frame whose place on the root is `rect`.
     void drawCursor(const xcb_xfixes_get_cursor_image_reply_t& reply, QImage& target, const QRect& rect);
-    std::optional<xcb_window_t> topLevelOf(xcb_window_t window);
     void redirect();
     std::optional<QRect> displayPixels();
 

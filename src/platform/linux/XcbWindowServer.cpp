@@ -102,25 +102,6 @@ xcb_atom_t XcbWindowServer::atom(const char* name) {
     return value;
 }
 
-std::optional<std::pair<xcb_window_t, QPoint>> XcbWindowServer::topLevelOf(xcb_window_t window) {
-    xcb_connection_t* c = layout_.connection();
-    QPoint offset;
-    xcb_window_t current = window;
-    for (int depth = 0; depth < 16; ++depth) {
-        auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
-        if (!tree)
-            return std::nullopt;
-        if (tree->parent == layout_.root() || tree->parent == XCB_WINDOW_NONE)
-            return std::make_pair(current, offset);
-        auto geometry = xcbReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, current), nullptr));
-        if (!geometry)
-            return std::nullopt;
-        offset += QPoint(geometry->x + geometry->border_width, geometry->y + geometry->border_width);
-        current = tree->parent;
-    }
-    return std::nullopt;
-}
-
 std::optional<qint64> XcbWindowServer::ownerWithoutPID(xcb_window_t window) {
     xcb_connection_t* c = layout_.connection();
     const xcb_atom_t pidAtom = atom("_NET_WM_PID");
@@ -185,8 +166,8 @@ QList<WindowListEntry> XcbWindowServer::windowList() {
     const QList<quint32> clients = cardinals(c, property(c, root, stackingAtom, XCB_ATOM_WINDOW));
     QHash<xcb_window_t, xcb_window_t> clientOfTopLevel;
     for (quint32 client : clients)
-        if (auto top = topLevelOf(client))
-            clientOfTopLevel.insert(top->first, client);
+        if (auto top = layout_.topLevelOf(client))
+            clientOfTopLevel.insert(top->window, client);
 
     auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
     if (!tree)
@@ -258,7 +239,7 @@ QImage XcbWindowServer::windowImage(quint32 windowNumber) {
     if (!isAvailable() || !composite_)
         return {};
     xcb_connection_t* c = layout_.connection();
-    const auto top = topLevelOf(windowNumber);
+    const auto top = layout_.topLevelOf(windowNumber);
     auto geometry = xcbReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, windowNumber), nullptr));
     if (!top || !geometry)
         return {};
@@ -266,13 +247,13 @@ QImage XcbWindowServer::windowImage(quint32 windowNumber) {
     // compositing manager runs, windows with alpha always) in a pixmap of its own.
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_generic_error_t* error =
-        xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, top->first, pixmap));
+        xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, top->window, pixmap));
     if (error) {
         free(error);
         return {};
     }
     QImage image =
-        XcbPixels::getImage(c, pixmap, QRect(top->second, QSize(geometry->width, geometry->height)));
+        XcbPixels::getImage(c, pixmap, QRect(top->offset, QSize(geometry->width, geometry->height)));
     xcb_free_pixmap(c, pixmap);
     xcb_flush(c);
     return image;

@@ -22,7 +22,6 @@ public:
 private:
     xcb_atom_t atom(const char* name);
     // The root's child that holds the window (its frame), and the window's offset in it.
-    std::optional<std::pair<xcb_window_t, QPoint>> topLevelOf(xcb_window_t window);
     // The process of a window that names none itself (many override-redirect windows):
     // its client leader's, else, for a client on this machine, the one the X server knows
     // for the window's connection. None when neither tells.
