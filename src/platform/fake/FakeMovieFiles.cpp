@@ -8,6 +8,9 @@ bool FakeMovieSampleInput::append(const MovieSample& sample) {
     if (refuseAfter >= 0 && appended.size() >= refuseAfter)
         return false;
     appended.append(sample);
+    // A real writer lets the stream's frame go once encoded: a copy keeps the stream's pool free.
+    if (!sample.image.isNull())
+        appended.last().image = sample.image.copy();
     return true;
 }
 

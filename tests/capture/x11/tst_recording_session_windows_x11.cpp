@@ -238,9 +238,17 @@ private slots:
         auto engine = std::make_shared<CaptureEngine>(std::move(services), 15, false, false, false);
         const RecordingTarget whole =
             RecordingTarget::Display{displayID(), 1, std::nullopt, QRectF(0, 0, 800, 600)};
-        auto started = QtConcurrent::run([&] { engine->start(whole); });
-        QTRY_VERIFY(started.isFinished());
-        started.waitForFinished();
+        auto started = QtConcurrent::run([&]() -> QString {
+            try {
+                engine->start(whole);
+            } catch (const std::exception& error) {
+                return QString::fromUtf8(error.what());
+            }
+            return {};
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 10000);
+        QVERIFY2(started.result().isEmpty(), qPrintable(started.result()));
+        QCOMPARE(movieFiles.writers.size(), 1);
 
         auto windows = makeWindows();
         std::optional<RecordingTarget> target = whole;
@@ -258,9 +266,14 @@ private slots:
 
         auto stopped = QtConcurrent::run([&] { return engine->stop(); });
         QTRY_VERIFY_WITH_TIMEOUT(stopped.isFinished(), 10000);
-        const auto* video = movieFiles.writers.last()->input(FakeMovieSampleInput::Kind::video);
-        QVERIFY(video && !video->appended.isEmpty());
-        const QImage frame = video->appended.last().image;
+        // The writer is gone after the stop; its video track stays.
+        QCOMPARE(movieFiles.written.size(), 1);
+        const QList<FakeWrittenTrack>& tracks = movieFiles.written.last().first;
+        const auto video = std::find_if(tracks.begin(), tracks.end(), [](const FakeWrittenTrack& track) {
+            return track.kind == FakeMovieSampleInput::Kind::video;
+        });
+        QVERIFY(video != tracks.end() && !video->samples.isEmpty());
+        const QImage frame = video->samples.last().image;
         QCOMPARE(frame.size(), QSize(800, 600));
         QDir out(QCoreApplication::applicationDirPath());
         out.mkpath(QStringLiteral("recording-session-gallery"));
