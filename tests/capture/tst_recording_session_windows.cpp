@@ -13,6 +13,7 @@
 #include "shared/localization/Localization.h"
 #include "shared/recording/RecordingSupport.h"
 #include "shared/ui/BarButton.h"
+#include "shared/ui/BarSplitButton.h"
 #include "support/FakePlatform.h"
 
 #include <QDir>
@@ -142,6 +143,7 @@ private slots:
     void whitelist();
     void presentationSuspendsDrawing();
     void pauseAndTearDown();
+    void cameraBubbleJoinsTheWhitelist();
     void effectRowsFollowTheOfferedEffects();
     void followingAWindow_data();
     void followingAWindow();
@@ -326,6 +328,44 @@ void TestRecordingSessionWindows::pauseAndTearDown() {
     QCOMPARE(rig.engine->admitted.size(), 1);
 }
 
+void TestRecordingSessionWindows::cameraBubbleJoinsTheWhitelist() {
+    Rig rig;
+    rig.settings.recordingCameraEnabled = true;
+    rig.platform.captureDevices->setCameras({{"usb-A", "Webcam A"}});
+    const QRectF rect(200, 200, 800, 600);
+    rig.windows->showCameraBubble(rect);
+    // Shown while armed, once the camera answered.
+    QVERIFY(
+        QTest::qWaitFor([&] { return rig.windows->camera() && rig.windows->camera()->isShowing(); }, 5000));
+    RecordingCameraController* camera = rig.windows->camera();
+    rig.present(regionTarget(rect));
+    // The armed bubble is kept, not made again.
+    QCOMPARE(rig.windows->camera(), camera);
+    QVERIFY(rig.windows->hudModel()->isCameraOn());
+    const quint32 bubble = *camera->overlayWindowID();
+    QCOMPARE(rig.engine->admitted.last(), rig.overlayIDs() << bubble);
+    // The camera follows the region with the rest.
+    const QRectF before = *camera->bubbleFrame();
+    rig.windows->beginRegionMove();
+    rig.windows->moveRegion(QSizeF(-100, 0));
+    QCOMPARE(*camera->bubbleFrame(), before.translated(-100, 0));
+
+    // Switched off from the bar, and on again: the list goes out anew each time the bubble's
+    // window changes; refused after a camera change, the bubble goes off.
+    rig.windows->hudPanel()->bar()->cameraButton()->options().action();
+    QVERIFY(!camera->isShowing());
+    QVERIFY(!rig.windows->hudModel()->isCameraOn());
+    rig.engine->refusal = QStringLiteral("busy");
+    const auto calls = rig.engine->admitted.size();
+    rig.windows->hudPanel()->bar()->cameraButton()->options().action();
+    QVERIFY(rig.engine->admitted.size() > calls);
+    QVERIFY(rig.log.contains("[Tovra] overlay whitelist failed: busy"));
+    QVERIFY(!camera->isShowing());
+    QVERIFY(!rig.windows->hudModel()->isCameraOn());
+    // Drawing and effects stay.
+    QVERIFY(rig.windows->annotation() && rig.windows->effects());
+}
+
 void TestRecordingSessionWindows::effectRowsFollowTheOfferedEffects() {
     for (const BuildChannel channel : {BuildChannel::direct, BuildChannel::appStore}) {
         BuildTarget build;
@@ -403,8 +443,11 @@ void TestRecordingSessionWindows::followingAWindow() {
     QCOMPARE(rig.engine->sourceRects, QList<QRectF>{crop});
     QCOMPARE(rig.target->asWindow()->sourceRect, crop);
     QCOMPARE(rig.windows->hudPanel()->frame()->x(), barBefore.x() + moved.x());
-    // The effects overlay moves with it.
-    QCOMPARE(rig.windows->effects()->overlay()->geometry().size(), recorded.size().toSize());
+    // The drawing and effects overlays move with it (Qt's y runs down from the top edge).
+    const QRect overlay(int(recorded.x()), int(display.height() - recorded.bottom()), int(recorded.width()),
+                        int(recorded.height()));
+    QCOMPARE(rig.windows->effects()->overlay()->geometry(), overlay);
+    QCOMPARE(rig.windows->annotation()->overlay()->geometry(), overlay);
     // Still there next time: nothing more.
     rig.poll();
     QCOMPARE(rig.engine->sourceRects.size(), 1);
