@@ -458,7 +458,14 @@ void RecordingSessionWindows::tearDown() {
     followStart_.reset();
     followMisses_ = 0;
     if (hudPanel_) {
+        // The bar's window goes later, and its grip asks the panel for its place until then:
+        // the panel lives as long as the window.
+        QWidget* window = hudPanel_->window();
         hudPanel_->close();
+        if (window) {
+            RecordingHUDPanel* panel = hudPanel_.release();
+            QObject::connect(window, &QObject::destroyed, [panel] { delete panel; });
+        }
         hudPanel_.reset();
     }
     // The bar's widgets go later and read the model until then.
