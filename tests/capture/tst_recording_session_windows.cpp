@@ -139,6 +139,7 @@ private slots:
     void presentShowsTheBar_data();
     void presentShowsTheBar();
     void barActionsReachTheSession();
+    void countdownBorderIsKept();
     void whitelist_data();
     void whitelist();
     void presentationSuspendsDrawing();
@@ -213,6 +214,26 @@ void TestRecordingSessionWindows::barActionsReachTheSession() {
     bar->cancelButton()->options().action();
     bar->stopButton()->options().action();
     QCOMPARE(rig.sessionCalls, (QStringList{"pause", "cancel", "stop"}));
+}
+
+void TestRecordingSessionWindows::countdownBorderIsKept() {
+    // While counting down: the border and the bubble, no bar yet; an abort removes both.
+    Rig aborted;
+    const QRectF rect(200, 300, 640, 360);
+    aborted.windows->showCameraBubble(rect);
+    aborted.windows->showBorder(rect);
+    QVERIFY(aborted.windows->border() && aborted.windows->camera() && !aborted.windows->hudPanel());
+    aborted.windows->hideBorder();
+    aborted.windows->hideCameraBubble();
+    QVERIFY(!aborted.windows->border() && !aborted.windows->camera());
+
+    // The engine runs: the border of the countdown stays, one of it.
+    Rig rig;
+    rig.windows->showBorder(rect);
+    RecordingChromeWindow* border = rig.windows->border();
+    rig.present(regionTarget(rect));
+    QCOMPARE(rig.windows->border(), border);
+    QCOMPARE(border->frame(), rect.adjusted(-12, -12, 12, 12));
 }
 
 void TestRecordingSessionWindows::whitelist_data() {
