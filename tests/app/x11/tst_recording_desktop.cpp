@@ -1,0 +1,388 @@
+// The real program records the screen on a desktop of its own (Xvfb 1920x1080, openbox, a
+// private bus and a private sound server whose output plays a 1000 Hz tone and whose
+// microphone is a 440 Hz sine): Super+Shift+2, a drag and Return start a recording,
+// Super+Shift+2 stops it, and the movie in ~/Pictures/Brenza is checked with ffprobe and
+// its sound by ear, through a small frequency analysis.
+#include "shared/localization/Localization.h"
+#include "support/DesktopSession.h"
+#include "support/PrivatePulseAudio.h"
+#include "support/TestSteps.h"
+#include "support/XTestInput.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+constexpr xcb_keysym_t superKey = 0xffeb;
+// The pause key of these tests: Super+Shift+3 (virtual key 20, control and shift).
+constexpr int pauseKeyCode = 20;
+constexpr int superShift = 0x1200;
+// Where a card shows: its size.
+constexpr QSize cardSize(196, 138);
+// Long enough for the microphone's time stamps to settle.
+constexpr int recordMilliseconds = 5000;
+
+bool pactl(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+QJsonObject probe(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"),
+                  {"-v", "error", "-of", "json", "-show_format", "-show_streams", path});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        qWarning() << "ffprobe" << path << process.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+QList<QJsonObject> streamsOf(const QJsonObject& probed, const QString& type) {
+    QList<QJsonObject> streams;
+    for (const QJsonValue& value : probed["streams"].toArray())
+        if (value.toObject()["codec_type"].toString() == type)
+            streams.append(value.toObject());
+    return streams;
+}
+
+double durationOf(const QJsonObject& stream) {
+    return stream["duration"].toString().toDouble();
+}
+
+// The movie's sound, mixed to one channel at 8 kHz.
+std::vector<float> monoSamples(const QString& movie) {
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+                  {"-v", "error", "-i", movie, "-vn", "-ac", "1", "-ar", "8000", "-f", "f32le", "-"});
+    process.waitForFinished(120000);
+    const QByteArray bytes = process.readAllStandardOutput();
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// The power of one frequency in the samples (Goertzel), per sample.
+double powerAt(const std::vector<float>& samples, double hertz, double rate = 8000) {
+    const double w = 2 * std::numbers::pi * hertz / rate;
+    const double coefficient = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (float x : samples) {
+        const double s = x + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return (s1 * s1 + s2 * s2 - coefficient * s1 * s2) / double(samples.size());
+}
+
+// Whether the tone stands well above its neighbourhood (frequencies no source plays).
+bool hasTone(const std::vector<float>& samples, double hertz) {
+    const double tone = powerAt(samples, hertz);
+    const double beside = std::max({powerAt(samples, 700), powerAt(samples, 1500), powerAt(samples, 250)});
+    return tone > 100 * std::max(beside, 1e-9);
+}
+
+QString describe(const QJsonObject& probed) {
+    return QString::fromUtf8(QJsonDocument(probed).toJson(QJsonDocument::Compact)).left(2000);
+}
+
+} // namespace
+
+// The desktop's file manager as the test plays it on the session's bus.
+class RecordingFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+public slots:
+    void ShowItems(const QStringList& uris, const QString& startupId) {
+        Q_UNUSED(startupId);
+        shown << uris;
+    }
+};
+
+class TestRecordingDesktop : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PrivatePulseAudio> sound;
+    std::unique_ptr<DesktopSession> session;
+    std::unique_ptr<RecordingFileManager> fileManager;
+
+    QString cacheRecordings() const {
+        return session->environment().value(QStringLiteral("XDG_CACHE_HOME")) +
+               QStringLiteral("/Brenza/Recordings");
+    }
+
+    QStringList movies(const QString& folder, const QStringList& patterns) const {
+        QStringList found;
+        QDirIterator files(folder, patterns, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            found << files.next();
+        return found;
+    }
+
+    QStringList delivered(const QString& extension = QStringLiteral("mp4")) const {
+        return movies(session->capturesFolder(), {QStringLiteral("Brenza Recording *.") + extension});
+    }
+
+    bool hasCard() const {
+        for (const QRect& rect : session->programOverrideRedirectWindows())
+            if (rect.size() == cardSize)
+                return true;
+        return false;
+    }
+
+    // The full-screen overlay of a region session is up.
+    void waitForOverlay() {
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 1,
+                                  10000);
+        QTest::qWait(300);
+    }
+
+    void recordingKey() { session->input().chord({superKey, XTestInput::shift}, '2'); }
+    void pauseKey() { session->input().chord({superKey, XTestInput::shift}, '3'); }
+
+    // Super+Shift+2, a drag over `region` and Return.
+    void startRegionRecording(const QRect& region) {
+        recordingKey();
+        STEP(waitForOverlay());
+        session->input().drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
+        QTest::qWait(300);
+        session->input().tap(XTestInput::returnKey);
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
+                                  10000);
+    }
+
+    // Stops with Super+Shift+2 and waits for one more delivered file; its path.
+    QString stopAndWaitForFile(const QString& extension = QStringLiteral("mp4")) {
+        const qsizetype before = delivered(extension).size();
+        recordingKey();
+        QTRY_VERIFY_WITH_TIMEOUT(delivered(extension).size() > before, 60000);
+        QStringList files = delivered(extension);
+        std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+            return QFileInfo(a).lastModified() > QFileInfo(b).lastModified();
+        });
+        return files.first();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty(),
+                 "ffprobe (Debian ffmpeg) is needed");
+        sound = std::make_unique<PrivatePulseAudio>();
+        QVERIFY2(sound->isRunning(), "pulseaudio could not be started");
+        // The system's sound: 1000 Hz into the output, whose monitor the program records.
+        QVERIFY(pactl({"load-module", "module-sine", "sink=private_output", "frequency=1000"}));
+        QVERIFY(pactl({"set-default-sink", "private_output"}));
+        QVERIFY(pactl({"set-default-source", "private_sine"}));
+
+        DesktopSession::Options options;
+        options.screen = QStringLiteral("1920x1080x24");
+        options.defaults.insert({{QStringLiteral("recordingCountdown"), 0},
+                                 {QStringLiteral("recordingCaptureSystemAudio"), true},
+                                 {QStringLiteral("recordingCaptureMic"), true},
+                                 {QStringLiteral("recordingPauseHotkeyEnabled"), true},
+                                 {QStringLiteral("recordingPauseHotkeyKeyCode"), pauseKeyCode},
+                                 {QStringLiteral("recordingPauseHotkeyModifiers"), superShift},
+                                 {QStringLiteral("captureCardDismissSeconds"), 60}});
+        options.programEnvironment.insert(QStringLiteral("PULSE_SERVER"),
+                                          QString::fromLocal8Bit(qgetenv("PULSE_SERVER")));
+        session = std::make_unique<DesktopSession>(options);
+        QVERIFY2(session->isReady(), qPrintable(session->error()));
+
+        QDBusConnection bus = QDBusConnection::connectToBus(session->busAddress(), QStringLiteral("files"));
+        QVERIFY(bus.isConnected());
+        fileManager = std::make_unique<RecordingFileManager>();
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), fileManager.get(),
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+        QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
+        // Something to see in the recorded region.
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(QColor(0x20, 0xc0, 0x40));
+        QVERIFY(session->showImageWindow(picture, QPoint(400, 300)));
+        session->input().moveTo(QPoint(1800, 1000));
+    }
+
+    void cleanupTestCase() {
+        session.reset();
+        sound.reset();
+    }
+
+    // The MPEG-4 road: the region's even size at 30 fps in High profile, the two sound
+    // sources mixed into one stereo AAC track as long as the picture; the file lands in the
+    // captures folder, on the clipboard and on a card.
+    void regionRecordingDeliversAnMP4() {
+        // 641 x 481 points at one pixel per point.
+        STEP(startRegionRecording(QRect(300, 200, 641, 481)));
+        QTest::qWait(recordMilliseconds);
+        const QString movie = stopAndWaitForFile();
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral(R"(^Brenza Recording \d{4}-\d\d-\d\d at \d\d\.\d\d\.\d\d\.mp4$)"))
+                     .match(QFileInfo(movie).fileName())
+                     .hasMatch(),
+                 qPrintable(movie));
+
+        const QJsonObject probed = probe(movie);
+        const auto video = streamsOf(probed, QStringLiteral("video"));
+        const auto audio = streamsOf(probed, QStringLiteral("audio"));
+        QVERIFY2(video.size() == 1 && audio.size() == 1, qPrintable(describe(probed)));
+        QCOMPARE(video[0]["codec_name"].toString(), QStringLiteral("h264"));
+        QCOMPARE(video[0]["profile"].toString(), QStringLiteral("High"));
+        QCOMPARE(video[0]["width"].toInt() % 2, 0);
+        QCOMPARE(video[0]["height"].toInt() % 2, 0);
+        QVERIFY2(std::abs(video[0]["width"].toInt() - 641) <= 1 &&
+                     std::abs(video[0]["height"].toInt() - 481) <= 1,
+                 qPrintable(describe(probed)));
+        QCOMPARE(video[0]["r_frame_rate"].toString(), QStringLiteral("30/1"));
+        QCOMPARE(audio[0]["codec_name"].toString(), QStringLiteral("aac"));
+        QCOMPARE(audio[0]["sample_rate"].toString(), QStringLiteral("48000"));
+        QCOMPARE(audio[0]["channels"].toInt(), 2);
+        const double videoSeconds = durationOf(video[0]);
+        const double audioSeconds = durationOf(audio[0]);
+        QVERIFY2(std::abs(videoSeconds - audioSeconds) < 0.1,
+                 qPrintable(QStringLiteral("video %1 s, audio %2 s").arg(videoSeconds).arg(audioSeconds)));
+        QVERIFY2(videoSeconds > 3 && videoSeconds < 8, qPrintable(QString::number(videoSeconds)));
+
+        // Both sources are in the one track.
+        const std::vector<float> samples = monoSamples(movie);
+        QVERIFY2(hasTone(samples, 1000), "the system's sound");
+        QVERIFY2(hasTone(samples, 440), "the microphone");
+
+        const QByteArray uris = session->clipboard(QStringLiteral("text/uri-list"));
+        QVERIFY2(uris.contains(QUrl::fromLocalFile(movie).toEncoded()), uris.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(hasCard(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            fileManager->shown.contains(QString::fromUtf8(QUrl::fromLocalFile(movie).toEncoded())), 5000);
+        // No temporary movie is left behind.
+        QTRY_COMPARE_WITH_TIMEOUT(movies(cacheRecordings(), {QStringLiteral("*.mov")}), QStringList(), 5000);
+    }
+
+    // The pause key three times: paused, running again, paused; stopped while paused. The
+    // movie holds only the running stretches, its sound as long as its picture.
+    void pauseKeyCutsPausesOut() {
+        QElapsedTimer clock;
+        STEP(startRegionRecording(QRect(200, 200, 400, 300)));
+        clock.start();
+        QTest::qWait(3000);
+        pauseKey();
+        QTest::qWait(3000);
+        pauseKey();
+        QTest::qWait(2000);
+        pauseKey();
+        QTest::qWait(3000);
+        const double wallSeconds = clock.elapsed() / 1000.0;
+        const QString movie = stopAndWaitForFile();
+        const QJsonObject probed = probe(movie);
+        const auto video = streamsOf(probed, QStringLiteral("video"));
+        const auto audio = streamsOf(probed, QStringLiteral("audio"));
+        QVERIFY2(video.size() == 1 && audio.size() == 1, qPrintable(describe(probed)));
+        const double videoSeconds = durationOf(video[0]);
+        // 11 s of wall time of which 6 s paused: about 5 s of movie (less the start's delay).
+        const double running = wallSeconds - 6;
+        QVERIFY2(videoSeconds < running + 0.6 && videoSeconds > running - 2.5,
+                 qPrintable(QStringLiteral("movie %1 s, wall %2 s").arg(videoSeconds).arg(wallSeconds)));
+        QVERIFY2(
+            std::abs(videoSeconds - durationOf(audio[0])) < 0.1,
+            qPrintable(QStringLiteral("video %1 s, audio %2 s").arg(videoSeconds).arg(durationOf(audio[0]))));
+    }
+
+    // "Record Full Screen" in the tray records the whole display.
+    void trayRecordsTheFullScreen() {
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.recordFull")), &error), qPrintable(error));
+        QTest::qWait(3000);
+        const QString movie = stopAndWaitForFile();
+        const auto video = streamsOf(probe(movie), QStringLiteral("video"));
+        QCOMPARE(video.size(), 1);
+        QCOMPARE(video[0]["width"].toInt(), 1920);
+        QCOMPARE(video[0]["height"].toInt(), 1080);
+    }
+
+    // R in a screenshot session arms the region for recording; Return starts it.
+    void screenshotSessionRecordsWithR() {
+        session->input().chord({XTestInput::control, XTestInput::shift}, '2');
+        STEP(waitForOverlay());
+        session->input().tap('r');
+        QTest::qWait(300);
+        session->input().drag(QPoint(500, 400), QPoint(820, 640));
+        QTest::qWait(300);
+        session->input().tap(XTestInput::returnKey);
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
+                                  10000);
+        QTest::qWait(3000);
+        const QString movie = stopAndWaitForFile();
+        const auto video = streamsOf(probe(movie), QStringLiteral("video"));
+        QCOMPARE(video.size(), 1);
+        QCOMPARE(video[0]["width"].toInt(), 320);
+        QCOMPARE(video[0]["height"].toInt(), 240);
+    }
+
+    // A captures folder that cannot be written: nothing is delivered, the temporary movie is
+    // kept and shown in the file manager.
+    void unwritableFolderKeepsTheMovie() {
+        const QString folder = session->capturesFolder();
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const auto restore = qScopeGuard(
+            [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const qsizetype before = delivered().size();
+        fileManager->shown.clear();
+        STEP(startRegionRecording(QRect(200, 200, 400, 300)));
+        QTest::qWait(3000);
+        recordingKey();
+        QTRY_COMPARE_WITH_TIMEOUT(fileManager->shown.size(), qsizetype(1), 60000);
+        const QString kept = QUrl(fileManager->shown.first()).toLocalFile();
+        QVERIFY2(kept.startsWith(cacheRecordings()) && QFileInfo::exists(kept), qPrintable(kept));
+        QCOMPARE(delivered().size(), before);
+        const QString errors = QString::fromUtf8(session->programErrors());
+        QVERIFY2(errors.contains(QStringLiteral("[Tovra] recording delivery failed: ")) &&
+                     errors.contains(QStringLiteral("[Tovra] recording kept at ") + kept),
+                 qPrintable(errors.right(2000)));
+        const auto video = streamsOf(probe(kept), QStringLiteral("video"));
+        QCOMPARE(video.size(), 1);
+        QFile::remove(kept);
+    }
+
+    // A program killed while recording leaves a temporary movie that plays up to about the
+    // moment it died.
+    void killedProgramLeavesAPlayableMovie() {
+        STEP(startRegionRecording(QRect(200, 200, 400, 300)));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(6000);
+        const double recordedSeconds = clock.elapsed() / 1000.0;
+        session->program().kill();
+        QVERIFY(session->program().waitForFinished(10000));
+        const QStringList left = movies(cacheRecordings(), {QStringLiteral("*.mov")});
+        QCOMPARE(left.size(), qsizetype(1));
+        const QJsonObject probed = probe(left.first());
+        const auto video = streamsOf(probed, QStringLiteral("video"));
+        QVERIFY2(video.size() == 1, qPrintable(describe(probed)));
+        const double seconds = probed["format"].toObject()["duration"].toString().toDouble();
+        QVERIFY2(std::abs(seconds - recordedSeconds) < 2.0,
+                 qPrintable(QStringLiteral("movie %1 s, recorded %2 s").arg(seconds).arg(recordedSeconds)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordingDesktop)
+#include "tst_recording_desktop.moc"
