@@ -172,8 +172,8 @@ class TestRecordingDesktop : public QObject {
                                   10000);
     }
 
-    // Stops with Super+Shift+2 and waits for one more delivered file; its path.
-    QString stopAndWaitForFile(const QString& extension = QStringLiteral("mp4")) {
+    // Stops with Super+Shift+2 and waits for one more delivered file, whose path it sets.
+    void stopAndWaitForFile(QString& path, const QString& extension = QStringLiteral("mp4")) {
         const qsizetype before = delivered(extension).size();
         recordingKey();
         QTRY_VERIFY_WITH_TIMEOUT(delivered(extension).size() > before, 60000);
@@ -181,7 +181,7 @@ class TestRecordingDesktop : public QObject {
         std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
             return QFileInfo(a).lastModified() > QFileInfo(b).lastModified();
         });
-        return files.first();
+        path = files.first();
     }
 
 private slots:
@@ -236,7 +236,8 @@ private slots:
         // 641 x 481 points at one pixel per point.
         STEP(startRegionRecording(QRect(300, 200, 641, 481)));
         QTest::qWait(recordMilliseconds);
-        const QString movie = stopAndWaitForFile();
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
         QVERIFY2(QRegularExpression(
                      QStringLiteral(R"(^Brenza Recording \d{4}-\d\d-\d\d at \d\d\.\d\d\.\d\d\.mp4$)"))
                      .match(QFileInfo(movie).fileName())
@@ -292,7 +293,8 @@ private slots:
         pauseKey();
         QTest::qWait(3000);
         const double wallSeconds = clock.elapsed() / 1000.0;
-        const QString movie = stopAndWaitForFile();
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
         const QJsonObject probed = probe(movie);
         const auto video = streamsOf(probed, QStringLiteral("video"));
         const auto audio = streamsOf(probed, QStringLiteral("audio"));
@@ -312,7 +314,8 @@ private slots:
         QString error;
         QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.recordFull")), &error), qPrintable(error));
         QTest::qWait(3000);
-        const QString movie = stopAndWaitForFile();
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
         const auto video = streamsOf(probe(movie), QStringLiteral("video"));
         QCOMPARE(video.size(), 1);
         QCOMPARE(video[0]["width"].toInt(), 1920);
@@ -331,7 +334,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
                                   10000);
         QTest::qWait(3000);
-        const QString movie = stopAndWaitForFile();
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
         const auto video = streamsOf(probe(movie), QStringLiteral("video"));
         QCOMPARE(video.size(), 1);
         QCOMPARE(video[0]["width"].toInt(), 320);
