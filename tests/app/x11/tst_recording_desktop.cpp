@@ -172,7 +172,8 @@ class TestRecordingDesktop : public QObject {
                                   10000);
     }
 
-    // Stops with Super+Shift+2 and waits for one more delivered file, whose path it sets.
+    // Stops with Super+Shift+2 and waits for one more delivered file, whose path it sets, and
+    // for its reveal in the file manager.
     void stopAndWaitForFile(QString& path, const QString& extension = QStringLiteral("mp4")) {
         const qsizetype before = delivered(extension).size();
         recordingKey();
@@ -182,6 +183,10 @@ class TestRecordingDesktop : public QObject {
             return QFileInfo(a).lastModified() > QFileInfo(b).lastModified();
         });
         path = files.first();
+        // The reveal is the last step before the session is idle again.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            fileManager->shown.contains(QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())), 10000);
+        QTest::qWait(500);
     }
 
 private slots:
@@ -273,8 +278,7 @@ private slots:
         const QByteArray uris = session->clipboard(QStringLiteral("text/uri-list"));
         QVERIFY2(uris.contains(QUrl::fromLocalFile(movie).toEncoded()), uris.constData());
         QTRY_VERIFY_WITH_TIMEOUT(hasCard(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            fileManager->shown.contains(QString::fromUtf8(QUrl::fromLocalFile(movie).toEncoded())), 5000);
+        QVERIFY(fileManager->shown.contains(QString::fromUtf8(QUrl::fromLocalFile(movie).toEncoded())));
         // No temporary movie is left behind.
         QTRY_COMPARE_WITH_TIMEOUT(movies(cacheRecordings(), {QStringLiteral("*.mov")}), QStringList(), 5000);
     }
@@ -342,14 +346,20 @@ private slots:
         QCOMPARE(video[0]["height"].toInt(), 240);
     }
 
-    // A captures folder that cannot be written: nothing is delivered, the temporary movie is
-    // kept and shown in the file manager.
+    // A captures folder that cannot be made (a file holds its name; permissions would not
+    // stop a test run as root): nothing is delivered, the temporary movie is kept and shown
+    // in the file manager.
     void unwritableFolderKeepsTheMovie() {
         const QString folder = session->capturesFolder();
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        const auto restore = qScopeGuard(
-            [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
-        const qsizetype before = delivered().size();
+        const QString aside = folder + QStringLiteral(" aside");
+        QVERIFY(QDir().rename(folder, aside));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(folder);
+            QDir().rename(aside, folder);
+        });
         fileManager->shown.clear();
         STEP(startRegionRecording(QRect(200, 200, 400, 300)));
         QTest::qWait(3000);
@@ -357,7 +367,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fileManager->shown.size(), qsizetype(1), 60000);
         const QString kept = QUrl(fileManager->shown.first()).toLocalFile();
         QVERIFY2(kept.startsWith(cacheRecordings()) && QFileInfo::exists(kept), qPrintable(kept));
-        QCOMPARE(delivered().size(), before);
+        QVERIFY(QFileInfo(folder).isFile());
         const QString errors = QString::fromUtf8(session->programErrors());
         QVERIFY2(errors.contains(QStringLiteral("[Tovra] recording delivery failed: ")) &&
                      errors.contains(QStringLiteral("[Tovra] recording kept at ") + kept),
@@ -365,6 +375,7 @@ private slots:
         const auto video = streamsOf(probe(kept), QStringLiteral("video"));
         QCOMPARE(video.size(), 1);
         QFile::remove(kept);
+        QTest::qWait(500);
     }
 
     // A program killed while recording leaves a temporary movie that plays up to about the
