@@ -101,6 +101,20 @@ bool hasTone(const std::vector<float>& samples, double hertz) {
     return tone > 100 * std::max(beside, 1e-9);
 }
 
+bool reddish(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) < 110 && qBlue(pixel) < 110;
+}
+
+// The bounding box of the red pixels of the picture, offset by its origin.
+QRect redBox(const QImage& image, QPoint origin) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (reddish(image.pixel(x, y)))
+                box = box.united(QRect(x, y, 1, 1));
+    return box.translated(origin);
+}
+
 QString describe(const QJsonObject& probed) {
     return QString::fromUtf8(QJsonDocument(probed).toJson(QJsonDocument::Compact)).left(2000);
 }
@@ -189,17 +203,11 @@ class TestRecordingDesktop : public QObject {
         QTest::qWait(500);
     }
 
-private slots:
-    void initTestCase() {
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty(),
-                 "ffprobe (Debian ffmpeg) is needed");
-        sound = std::make_unique<PrivatePulseAudio>();
-        QVERIFY2(sound->isRunning(), "pulseaudio could not be started");
-        // The system's sound: 1000 Hz into the output, whose monitor the program records.
-        QVERIFY(pactl({"load-module", "module-sine", "sink=private_output", "frequency=1000"}));
-        QVERIFY(pactl({"set-default-sink", "private_output"}));
-        QVERIFY(pactl({"set-default-source", "private_sine"}));
-
+    // The desktop with the program and the file manager stand-in, the recording settings of
+    // these tests and `defaults` stored first.
+    void startDesktop(const QVariantMap& defaults) {
+        fileManager.reset();
+        session.reset();
         DesktopSession::Options options;
         options.screen = QStringLiteral("1920x1080x24");
         options.defaults.insert({{QStringLiteral("recordingCountdown"), 0},
@@ -209,12 +217,13 @@ private slots:
                                  {QStringLiteral("recordingPauseHotkeyKeyCode"), pauseKeyCode},
                                  {QStringLiteral("recordingPauseHotkeyModifiers"), superShift},
                                  {QStringLiteral("captureCardDismissSeconds"), 60}});
+        options.defaults.insert(defaults);
         options.programEnvironment.insert(QStringLiteral("PULSE_SERVER"),
                                           QString::fromLocal8Bit(qgetenv("PULSE_SERVER")));
         session = std::make_unique<DesktopSession>(options);
         QVERIFY2(session->isReady(), qPrintable(session->error()));
 
-        QDBusConnection bus = QDBusConnection::connectToBus(session->busAddress(), QStringLiteral("files"));
+        QDBusConnection bus = QDBusConnection::connectToBus(session->busAddress(), session->busAddress());
         QVERIFY(bus.isConnected());
         fileManager = std::make_unique<RecordingFileManager>();
         QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), fileManager.get(),
@@ -229,7 +238,22 @@ private slots:
         session->input().moveTo(QPoint(1800, 1000));
     }
 
+private slots:
+    void initTestCase() {
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty(),
+                 "ffprobe (Debian ffmpeg) is needed");
+        sound = std::make_unique<PrivatePulseAudio>();
+        QVERIFY2(sound->isRunning(), "pulseaudio could not be started");
+        // The system's sound: 1000 Hz into the output, whose monitor the program records.
+        QVERIFY(pactl({"load-module", "module-sine", "sink=private_output", "frequency=1000"}));
+        QVERIFY(pactl({"set-default-sink", "private_output"}));
+        QVERIFY(pactl({"set-default-source", "private_sine"}));
+
+        STEP(startDesktop({}));
+    }
+
     void cleanupTestCase() {
+        fileManager.reset();
         session.reset();
         sound.reset();
     }
@@ -290,6 +314,9 @@ private slots:
         STEP(startRegionRecording(QRect(200, 200, 400, 300)));
         clock.start();
         QTest::qWait(3000);
+        // The tray offers the stop while a recording runs.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            session->trayMenu() && session->trayMenu()->find(L(QStringLiteral("menu.recordStop"))), 5000);
         pauseKey();
         QTest::qWait(3000);
         pauseKey();
@@ -396,6 +423,49 @@ private slots:
         const double seconds = probed["format"].toObject()["duration"].toString().toDouble();
         QVERIFY2(std::abs(seconds - recordedSeconds) < 2.0,
                  qPrintable(QStringLiteral("movie %1 s, recorded %2 s").arg(seconds).arg(recordedSeconds)));
+    }
+
+    // GIF and pin chosen on the bar (kept from an earlier session), its record button
+    // clicked: a looping GIF as wide as the region in points, pinned over the region.
+    void gifFromTheBarLoopsAndIsPinned() {
+        STEP(startDesktop({{QStringLiteral("recording.format"), QStringLiteral("gif")},
+                           {QStringLiteral("recording.pinAfterGIF"), true}}));
+        const QRect region(400, 300, 320, 240);
+        recordingKey();
+        STEP(waitForOverlay());
+        session->input().drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
+        // The bar sits under the region; its record button is the one red plate there.
+        const QRect below(region.left() - 200, region.bottom() + 1, region.width() + 400, 160);
+        QRect button;
+        QTRY_VERIFY_WITH_TIMEOUT((button = redBox(session->grabScreen(below), below.topLeft())).width() > 50,
+                                 10000);
+        session->input().click(button.center());
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
+                                  10000);
+        QTest::qWait(3000);
+        QString gif;
+        STEP(stopAndWaitForFile(gif, QStringLiteral("gif")));
+
+        const auto video = streamsOf(probe(gif), QStringLiteral("video"));
+        QCOMPARE(video.size(), 1);
+        QCOMPARE(video[0]["codec_name"].toString(), QStringLiteral("gif"));
+        QCOMPARE(video[0]["width"].toInt(), region.width());
+        QFile file(gif);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // The looping extension with a count of 0: for ever.
+        const QByteArray bytes = file.readAll();
+        const qsizetype loop = bytes.indexOf("NETSCAPE2.0");
+        QVERIFY2(loop > 0 && bytes.mid(loop + 11, 5) == QByteArray("\x03\x01\x00\x00\x00", 5),
+                 "no endless loop");
+        // The sticker shows over the recorded region.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const DesktopSession::ManagedWindow& window : session->programWindows())
+                    if (window.viewable && window.client.size() == region.size())
+                        return true;
+                return false;
+            }(),
+            10000);
     }
 };
 
