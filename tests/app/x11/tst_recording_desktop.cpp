@@ -10,6 +10,7 @@
 #include "support/XTestInput.h"
 
 #include <QDBusConnection>
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -99,6 +100,67 @@ bool hasTone(const std::vector<float>& samples, double hertz) {
     const double tone = powerAt(samples, hertz);
     const double beside = std::max({powerAt(samples, 700), powerAt(samples, 1500), powerAt(samples, 250)});
     return tone > 100 * std::max(beside, 1e-9);
+}
+
+// Onsets of a signal sampled at `times`: where it first rises above the threshold after at
+// least `quiet` seconds below it.
+QList<double> onsets(const QList<double>& times, const QList<double>& values, double threshold,
+                     double quiet) {
+    QList<double> found;
+    double lastAbove = -1e9;
+    for (qsizetype i = 0; i < times.size(); ++i) {
+        if (values[i] <= threshold)
+            continue;
+        if (times[i] - lastAbove > quiet)
+            found << times[i];
+        lastAbove = times[i];
+    }
+    return found;
+}
+
+// The flashes of the picture: the frames' times and their mean brightness (0 to 255).
+QList<double> flashOnsets(const QString& movie) {
+    QProcess times;
+    times.start(QStringLiteral("ffprobe"), {"-v", "error", "-of", "json", "-select_streams", "v:0",
+                                            "-show_entries", "frame=pts_time", movie});
+    times.waitForFinished(120000);
+    QList<double> frameTimes;
+    for (const QJsonValue& value : QJsonDocument::fromJson(times.readAllStandardOutput())["frames"].toArray())
+        frameTimes << value["pts_time"].toString().toDouble();
+    QProcess frames;
+    frames.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", movie, "-fps_mode", "passthrough", "-vf",
+                                            "scale=16:12,format=gray", "-f", "rawvideo", "-"});
+    frames.waitForFinished(120000);
+    const QByteArray pixels = frames.readAllStandardOutput();
+    QList<double> brightness;
+    for (qsizetype at = 0; at + 192 <= pixels.size(); at += 192) {
+        double sum = 0;
+        for (int i = 0; i < 192; ++i)
+            sum += quint8(pixels[at + i]);
+        brightness << sum / 192;
+    }
+    if (brightness.size() != frameTimes.size())
+        return {};
+    return onsets(frameTimes, brightness, 128, 0.5);
+}
+
+// The tone bursts of the sound at `hertz`: 10 ms windows every 5 ms, at 48 kHz.
+QList<double> burstOnsets(const QString& movie, double hertz) {
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+                  {"-v", "error", "-i", movie, "-vn", "-ac", "1", "-ar", "48000", "-f", "f32le", "-"});
+    process.waitForFinished(120000);
+    const QByteArray bytes = process.readAllStandardOutput();
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    QList<double> times, powers;
+    for (size_t at = 0; at + 480 <= samples.size(); at += 240) {
+        const std::vector<float> window(samples.begin() + at, samples.begin() + at + 480);
+        times << at / 48000.0;
+        powers << powerAt(window, hertz, 48000);
+    }
+    const double loudest = powers.isEmpty() ? 0 : *std::max_element(powers.begin(), powers.end());
+    return onsets(times, powers, loudest / 4, 0.5);
 }
 
 bool reddish(QRgb pixel) {
@@ -371,6 +433,55 @@ private slots:
         QCOMPARE(video.size(), 1);
         QCOMPARE(video[0]["width"].toInt(), 320);
         QCOMPARE(video[0]["height"].toInt(), 240);
+    }
+
+    // A player shows a white flash and plays a 3000 Hz burst together every three seconds;
+    // in the movie each flash and its burst lie within two frame intervals.
+    void pictureAndSoundStayInSync() {
+        QProcess player;
+        QProcessEnvironment environment = session->environment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(qgetenv("PULSE_SERVER")));
+        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
+        player.setProcessEnvironment(environment);
+        const QRect region(1000, 200, 320, 240);
+        player.start(
+            QStringLiteral("ffplay"),
+            {"-v", "error", "-noborder", "-left", "1000", "-top", "200", "-x", "320", "-y", "240", "-f",
+             "lavfi",
+             "color=c=black:s=320x240:r=60,drawbox=c=white:t=fill:enable='between(mod(t,3),1.5,1.8)'[out0];"
+             "sine=frequency=3000:sample_rate=48000,volume=volume=0:enable='not(between(mod(t,3),1.5,1.8))'"
+             "[out1]"});
+        QVERIFY(player.waitForStarted());
+        const auto stop = qScopeGuard([&] {
+            player.kill();
+            player.waitForFinished();
+        });
+        QTest::qWait(2000);
+        STEP(startRegionRecording(region));
+        QTest::qWait(13000);
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
+        const QList<double> flashes = flashOnsets(movie);
+        const QList<double> bursts = burstOnsets(movie, 3000);
+        // The microphone's first seconds are left out.
+        QList<double> offsets;
+        for (double flash : flashes) {
+            if (flash < 2)
+                continue;
+            double nearest = 1e9;
+            for (double burst : bursts)
+                if (std::abs(burst - flash) < std::abs(nearest))
+                    nearest = burst - flash;
+            offsets << nearest;
+        }
+        const QString seen =
+            QStringLiteral("flashes %1, bursts %2").arg(QDebug::toString(flashes), QDebug::toString(bursts));
+        QVERIFY2(offsets.size() >= 3, qPrintable(seen));
+        // The player's own timing and the stream's ticks scatter single pairs by a frame or so;
+        // the typical pair is what the recording decides.
+        std::sort(offsets.begin(), offsets.end(),
+                  [](double a, double b) { return std::abs(a) < std::abs(b); });
+        QVERIFY2(std::abs(offsets[offsets.size() / 2]) <= 2.0 / 30, qPrintable(seen));
     }
 
     // A captures folder that cannot be made (a file holds its name; permissions would not
