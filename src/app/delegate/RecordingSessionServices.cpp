@@ -107,9 +107,25 @@ std::unique_ptr<RecordingSession> RecordingSessionServices::makeSession(Platform
     services.runBlocking = [pool](std::function<void()> work, std::function<void()> done) {
         runOnWorker(*pool, std::move(work), std::move(done));
     };
-    auto delivery = std::make_shared<RecordingDelivery>(RecordingDelivery::Services::over(platform));
-    services.deliver = [delivery](RecordedMovie recorded, std::function<void()> done) {
-        delivery->deliver(std::move(recorded), std::move(done));
+    // Made at the first delivery, so that a program that never records opens no media backend;
+    // it then lives as long as the session.
+    auto delivery = std::make_shared<std::unique_ptr<RecordingDelivery>>();
+    // The session the delivery hands files through, once made.
+    auto session = std::make_shared<RecordingSession*>(nullptr);
+    services.deliver = [&platform, delivery, session](RecordedMovie recorded, std::function<void()> done) {
+        if (!*delivery) {
+            RecordingDelivery::Services made = RecordingDelivery::Services::over(platform);
+            const auto copyToClipboard = made.copyToClipboard;
+            *delivery = std::make_unique<RecordingDelivery>(std::move(made));
+            // Finished files go wherever the session's owner sends them, else to the clipboard.
+            (*delivery)->onDeliverFile = [session, copyToClipboard](const QUrl& file) {
+                if (*session && (*session)->onDeliverFile)
+                    (*session)->onDeliverFile(file);
+                else
+                    copyToClipboard(file);
+            };
+        }
+        (*delivery)->deliver(std::move(recorded), std::move(done));
     };
     SystemSound& sound = platform.systemSound();
     services.beep = [&sound] { sound.beep(); };
@@ -118,17 +134,13 @@ std::unique_ptr<RecordingSession> RecordingSessionServices::makeSession(Platform
     services.log = [&log](const QString& line) { log.write(line); };
     services.diagnostics = [](const QString& line) { ScreenshotDiagnostics::log(line); };
 
-    auto session = std::make_unique<RecordingSession>(std::move(services));
-    // Finished files go wherever the session's owner sends them, set after this.
-    delivery->onDeliverFile = [session = session.get()](const QUrl& file) {
-        if (session->onDeliverFile)
-            session->onDeliverFile(file);
-    };
+    auto made = std::make_unique<RecordingSession>(std::move(services));
+    *session = made.get();
     // A region armed in a screenshot session (R, then Return) starts a recording too.
-    regions.onRecordStartRequested = [session = session.get()](const QRectF& rect,
-                                                               std::optional<quint32> windowID,
-                                                               RecordingFormat format, bool pinAfterGIF) {
+    regions.onRecordStartRequested = [session = made.get()](const QRectF& rect,
+                                                            std::optional<quint32> windowID,
+                                                            RecordingFormat format, bool pinAfterGIF) {
         session->startFromPicker({rect, windowID, format, pinAfterGIF});
     };
-    return session;
+    return made;
 }
