@@ -1,7 +1,6 @@
 #include "app/delegate/FeatureControllers.h"
 
 #include "app/delegate/RecordingSessionServices.h"
-
 #include "capture/audio/AudioRecordingController.h"
 #include "capture/audio/AudioRecordingHUD.h"
 #include "capture/card/CaptureCardController.h"
