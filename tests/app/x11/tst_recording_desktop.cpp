@@ -9,6 +9,7 @@
 #include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDebug>
 #include <QDir>
@@ -265,6 +266,32 @@ class TestRecordingDesktop : public QObject {
         QTest::qWait(500);
     }
 
+    // The tray item's tooltip, as a host reads it: its title.
+    QString trayToolTip() {
+        if (!session->trayHost() || !session->trayItem())
+            return {};
+        const QVariant property =
+            session->trayHost()->itemProperty(*session->trayItem(), QStringLiteral("ToolTip"));
+        if (!property.canConvert<QDBusArgument>())
+            return {};
+        const QDBusArgument argument = property.value<QDBusArgument>();
+        QString icon, title, description;
+        argument.beginStructure();
+        argument >> icon;
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            int width = 0, height = 0;
+            QByteArray pixels;
+            argument.beginStructure();
+            argument >> width >> height >> pixels;
+            argument.endStructure();
+        }
+        argument.endArray();
+        argument >> title >> description;
+        argument.endStructure();
+        return title;
+    }
+
     // The desktop with the program and the file manager stand-in, the recording settings of
     // these tests and `defaults` stored first.
     void startDesktop(const QVariantMap& defaults) {
@@ -379,8 +406,15 @@ private slots:
         // The tray offers the stop while a recording runs.
         QTRY_VERIFY_WITH_TIMEOUT(
             session->trayMenu() && session->trayMenu()->find(L(QStringLiteral("menu.recordStop"))), 5000);
+        // The tray's tooltip tells the time recorded, which stands still while paused.
+        const QRegularExpression timed(QStringLiteral(R"(^Brenza \d+:\d\d$)"));
+        QTRY_VERIFY_WITH_TIMEOUT(timed.match(trayToolTip()).hasMatch(), 5000);
         pauseKey();
-        QTest::qWait(3000);
+        QTest::qWait(1000);
+        const QString pausedAt = trayToolTip();
+        QTest::qWait(2000);
+        QCOMPARE(trayToolTip(), pausedAt);
+        QVERIFY2(timed.match(pausedAt).hasMatch(), qPrintable(pausedAt));
         pauseKey();
         QTest::qWait(2000);
         pauseKey();
@@ -388,6 +422,7 @@ private slots:
         const double wallSeconds = clock.elapsed() / 1000.0;
         QString movie;
         STEP(stopAndWaitForFile(movie));
+        QTRY_COMPARE_WITH_TIMEOUT(trayToolTip(), QStringLiteral("Brenza"), 5000);
         const QJsonObject probed = probe(movie);
         const auto video = streamsOf(probed, QStringLiteral("video"));
         const auto audio = streamsOf(probed, QStringLiteral("audio"));
