@@ -613,6 +613,18 @@ private slots:
             }(),
             10000);
     }
+
+    // Quitting while a recording runs ends the program at once and cleanly; the movie
+    // recorded so far stays among the temporary movies.
+    void quitWhileRecordingEndsCleanly() {
+        STEP(startDesktop({}));
+        STEP(startRegionRecording(QRect(200, 200, 400, 300)));
+        QTest::qWait(3000);
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.quit")), &error), qPrintable(error));
+        QCOMPARE(session->waitForProgramExit(20000), std::optional<int>(0));
+        QCOMPARE(movies(cacheRecordings(), {QStringLiteral("*.mov")}).size(), qsizetype(1));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRecordingDesktop)
