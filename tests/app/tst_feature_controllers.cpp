@@ -4,6 +4,7 @@
 #include "capture/card/CaptureCardController.h"
 #include "capture/card/CaptureCardItem.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
+#include "capture/recording/RecordingController.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "platform/PlatformServices.h"
 #include "shared/settings/LiveAppSettings.h"
@@ -72,6 +73,31 @@ private slots:
         // The card's timer went to the given scheduler, not the installed one.
         QVERIFY(first.scheduler->pendingCount() > 0);
         QCOMPARE(installed.scheduler->pendingCount(), 0);
+    }
+
+    // A region armed for recording in a screenshot session reaches the program's recorder:
+    // it counts down (three seconds by default) and its toggle ends the countdown. A
+    // rectangle on no display beeps and records nothing.
+    void aRegionArmedInAScreenshotSessionReachesTheRecorder() {
+        FakePlatform fakes;
+        fakes.screens->setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900))});
+        fakes.captureDisplays->addScreen(
+            CaptureScreen{1, QRectF(0, 0, 1440, 900), 1, QStringLiteral("Main")});
+        fakes.privacyAccess->screen = true;
+        PlatformServices& services = fakes.install();
+        auto controllers = std::make_unique<FeatureControllers>(services);
+        RecordingController& recorder = controllers->recorder();
+        const auto armed = controllers->regionScreenshots().onRecordStartRequested;
+        QVERIFY(armed);
+
+        armed(QRectF(100, 100, 320, 240), std::nullopt, RecordingFormat::mp4, false);
+        QCOMPARE(recorder.state(), RecordingController::State::countingDown);
+        recorder.toggle();
+        QCOMPARE(recorder.state(), RecordingController::State::idle);
+
+        armed(QRectF(5000, 5000, 320, 240), std::nullopt, RecordingFormat::mp4, false);
+        QCOMPARE(recorder.state(), RecordingController::State::idle);
+        QCOMPARE(fakes.systemSound->beeps, 1);
     }
 };
 

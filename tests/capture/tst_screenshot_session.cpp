@@ -242,8 +242,7 @@ private slots:
         QTest::newRow("text asked") << Entry::captureText << Report::text << "onText";
         QTest::newRow("text switched to") << Entry::capture << Report::text << "onTextCaptureRequested";
         QTest::newRow("record asked") << Entry::pickRecordingTarget << Report::record << "onStart";
-        // Not begun by the recorder: the recorder's hand-off takes it, nothing here.
-        QTest::newRow("record switched to") << Entry::capture << Report::record << "";
+        QTest::newRow("record switched to") << Entry::capture << Report::record << "onRecordStartRequested";
         QTest::newRow("annotated while picking a recording")
             << Entry::pickRecordingTarget << Report::finish << "onAnnotationResult";
         QTest::newRow("annotation of a text session dropped") << Entry::captureText << Report::finish << "";
@@ -278,6 +277,9 @@ private slots:
         c.onAudioRecordRequested = [&] { note("onAudioRecordRequested"); };
         c.onPresentationRequested = [&] { note("onPresentationRequested"); };
         c.onTextCaptureRequested = [&](const QString&) { note("onTextCaptureRequested"); };
+        c.onRecordStartRequested = [&](const QRectF&, std::optional<quint32>, RecordingFormat, bool) {
+            note("onRecordStartRequested");
+        };
         switch (entry) {
         case Entry::capture:
             c.capture([&](const AnnotationResult&, std::optional<QRectF>) { note("onResult"); });

@@ -1,5 +1,6 @@
 #include "app/delegate/FeatureControllers.h"
 
+#include "app/delegate/RecordingSessionServices.h"
 #include "capture/audio/AudioRecordingController.h"
 #include "capture/audio/AudioRecordingHUD.h"
 #include "capture/card/CaptureCardController.h"
@@ -9,8 +10,8 @@
 #include "capture/editorwindow/AnnotationWindowController.h"
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/recording/RecordingArmedBar.h"
-#include "capture/recording/RecordingController.h"
 #include "capture/recording/RecordingCountdown.h"
+#include "capture/recording/RecordingSession.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/RecordingArmedBarFactory.h"
@@ -35,7 +36,7 @@
 FeatureControllers::FeatureControllers(PlatformServices& services)
     : services_(services),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
-      context_{services, *liveSettings_, services.scheduler()}, recorder_(RecordingController::makeIdle()),
+      context_{services, *liveSettings_, services.scheduler()},
       audioRecorder_(AudioRecordingController::makeIdle()), audioHUD_(AudioRecordingHUD::makeModelOnly()),
       scrollCapture_(ScrollCaptureController::makeLogging()),
       translationCards_(RegionTranslationController::makeWithoutCards()),
@@ -48,6 +49,8 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
       regions_(RegionCapturing::over(*regionScreenshots_)),
       textRecognizer_(std::make_shared<TextRecognizer>()),
       captureWarmer_(std::make_unique<CaptureWarmer>(services)) {
+    // The screen recorder picks its regions through the region controller made above.
+    recorder_ = RecordingSessionServices::makeSession(services, context_.scheduler, *regionScreenshots_);
     // The camera bubble shown over an armed region.
     RecordingCameraController::setArmedPreviewServices(
         [&services] { return RecordingCameraController::Services::over(services); });

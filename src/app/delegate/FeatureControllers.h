@@ -53,6 +53,7 @@ private:
     // Declared in the order they are made; they end in reverse.
     std::unique_ptr<LiveAppSettings> liveSettings_;
     CaptureContext context_;
+    // Made once the region controller exists; it ends after it.
     std::unique_ptr<RecordingController> recorder_;
     std::unique_ptr<AudioRecordingController> audioRecorder_;
     std::unique_ptr<AudioRecordingHUD> audioHUD_;

@@ -1,6 +1,5 @@
 #pragma once
-// The screen recorder as the capture coordinator drives it. Least interface until the
-// recorder arrives: the stand-in from makeIdle() stays idle and records nothing.
+// The screen recorder as the capture coordinator drives it (RecordingSession in the program).
 #include <QRectF>
 #include <QUrl>
 #include <functional>
@@ -28,6 +27,6 @@ public:
 
     // countingDown, starting, recording and paused.
     static bool isActive(State state);
-    // The stand-in the composition root makes until the recorder exists.
+    // A recorder that stays idle and records nothing, for owners that need one but no recording.
     static std::unique_ptr<RecordingController> makeIdle();
 };

@@ -12,7 +12,6 @@
 #include "capture/screenshot/OverlayElementMode.h"
 #include "capture/screenshot/OverlayWindow.h"
 #include "capture/screenshot/OverlayWindowPicking.h"
-#include "capture/screenshot/RecordingPicker.h"
 #include "capture/screenshot/RunLoopStallProbe.h"
 #include "capture/screenshot/ScreenRecordingPermission.h"
 #include "capture/screenshot/ScreenshotOverlayView.h"
@@ -566,14 +565,14 @@ void RegionScreenshotController::wireReports(ScreenshotOverlayView* view, Overla
         });
     };
     const RecordStartHandler onRecordStart = handlers.onRecordStart;
-    handOff.onRecordStart = [report, onRecordStart](const QRectF& rect, std::optional<quint32> windowID,
-                                                    RecordingFormat format, bool pinAfterGIF) {
+    handOff.onRecordStart = [report, self, onRecordStart](const QRectF& rect, std::optional<quint32> windowID,
+                                                          RecordingFormat format, bool pinAfterGIF) {
         report(
             [&] {
                 if (onRecordStart)
                     onRecordStart(rect, windowID, format, pinAfterGIF);
-                else
-                    RecordingPicker::startFromPicker(rect, windowID, format, pinAfterGIF);
+                else if (self && self->onRecordStartRequested)
+                    self->onRecordStartRequested(rect, windowID, format, pinAfterGIF);
             },
             // Closing the overlays must leave the camera preview to the recording.
             [] { ArmedRecordingPreviews::handOffCameraPreview(); });

@@ -81,6 +81,8 @@ public:
 
     // --- Where reports go that the session's caller did not ask for; set once at wiring ---
     ResultHandler onAnnotationResult;
+    // A region armed for recording in a session that was not started to pick one.
+    RecordStartHandler onRecordStartRequested;
     RegionHandler onScrollCaptureRequested;
     TranslateHandler onTranslationCardRequested;
     std::function<void()> onAudioRecordRequested;

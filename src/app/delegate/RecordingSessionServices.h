@@ -1,0 +1,18 @@
+#pragma once
+// The screen-recording session of the real program: the capture engine, countdown,
+// delivery and region picker over the platform's services.
+#include <memory>
+
+class PlatformServices;
+class RecordingSession;
+class RegionScreenshotController;
+class Scheduler;
+
+namespace RecordingSessionServices {
+
+// The services, the scheduler and the region controller must outlive the session. The
+// session's blocking engine calls run on a worker of its own and complete on the main thread.
+std::unique_ptr<RecordingSession> makeSession(PlatformServices& services, Scheduler& scheduler,
+                                              RegionScreenshotController& regions);
+
+} // namespace RecordingSessionServices

@@ -1,0 +1,631 @@
+// The real program records the screen on a desktop of its own (Xvfb 1920x1080, openbox, a
+// private bus and a private sound server whose output plays a 1000 Hz tone and whose
+// microphone is a 440 Hz sine): Super+Shift+2, a drag and Return start a recording,
+// Super+Shift+2 stops it, and the movie in ~/Pictures/Brenza is checked with ffprobe and
+// its sound by ear, through a small frequency analysis.
+#include "shared/localization/Localization.h"
+#include "support/DesktopSession.h"
+#include "support/PrivatePulseAudio.h"
+#include "support/TestSteps.h"
+#include "support/XTestInput.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+constexpr xcb_keysym_t superKey = 0xffeb;
+// The pause key of these tests: Super+Shift+3 (virtual key 20, control and shift).
+constexpr int pauseKeyCode = 20;
+constexpr int superShift = 0x1200;
+// Where a card shows: its size.
+constexpr QSize cardSize(196, 138);
+// Long enough for the microphone's time stamps to settle.
+constexpr int recordMilliseconds = 5000;
+
+bool pactl(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+QJsonObject probe(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"),
+                  {"-v", "error", "-of", "json", "-show_format", "-show_streams", path});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        qWarning() << "ffprobe" << path << process.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+QList<QJsonObject> streamsOf(const QJsonObject& probed, const QString& type) {
+    QList<QJsonObject> streams;
+    for (const QJsonValue& value : probed["streams"].toArray())
+        if (value.toObject()["codec_type"].toString() == type)
+            streams.append(value.toObject());
+    return streams;
+}
+
+double durationOf(const QJsonObject& stream) {
+    return stream["duration"].toString().toDouble();
+}
+
+// The movie's sound, mixed to one channel at 8 kHz.
+std::vector<float> monoSamples(const QString& movie) {
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+                  {"-v", "error", "-i", movie, "-vn", "-ac", "1", "-ar", "8000", "-f", "f32le", "-"});
+    process.waitForFinished(120000);
+    const QByteArray bytes = process.readAllStandardOutput();
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// The power of one frequency in the samples (Goertzel), per sample.
+double powerAt(const std::vector<float>& samples, double hertz, double rate = 8000) {
+    const double w = 2 * std::numbers::pi * hertz / rate;
+    const double coefficient = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (float x : samples) {
+        const double s = x + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return (s1 * s1 + s2 * s2 - coefficient * s1 * s2) / double(samples.size());
+}
+
+// Whether the tone stands well above its neighbourhood (frequencies no source plays).
+bool hasTone(const std::vector<float>& samples, double hertz) {
+    const double tone = powerAt(samples, hertz);
+    const double beside = std::max({powerAt(samples, 700), powerAt(samples, 1500), powerAt(samples, 250)});
+    return tone > 100 * std::max(beside, 1e-9);
+}
+
+// Onsets of a signal sampled at `times`: where it first rises above the threshold after at
+// least `quiet` seconds below it.
+QList<double> onsets(const QList<double>& times, const QList<double>& values, double threshold,
+                     double quiet) {
+    QList<double> found;
+    double lastAbove = -1e9;
+    for (qsizetype i = 0; i < times.size(); ++i) {
+        if (values[i] <= threshold)
+            continue;
+        if (times[i] - lastAbove > quiet)
+            found << times[i];
+        lastAbove = times[i];
+    }
+    return found;
+}
+
+// The flashes of the picture: the frames' times and their mean brightness (0 to 255).
+QList<double> flashOnsets(const QString& movie) {
+    QProcess times;
+    times.start(QStringLiteral("ffprobe"), {"-v", "error", "-of", "json", "-select_streams", "v:0",
+                                            "-show_entries", "frame=pts_time", movie});
+    times.waitForFinished(120000);
+    QList<double> frameTimes;
+    for (const QJsonValue& value : QJsonDocument::fromJson(times.readAllStandardOutput())["frames"].toArray())
+        frameTimes << value["pts_time"].toString().toDouble();
+    QProcess frames;
+    frames.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", movie, "-fps_mode", "passthrough", "-vf",
+                                            "scale=16:12,format=gray", "-f", "rawvideo", "-"});
+    frames.waitForFinished(120000);
+    const QByteArray pixels = frames.readAllStandardOutput();
+    QList<double> brightness;
+    for (qsizetype at = 0; at + 192 <= pixels.size(); at += 192) {
+        double sum = 0;
+        for (int i = 0; i < 192; ++i)
+            sum += quint8(pixels[at + i]);
+        brightness << sum / 192;
+    }
+    if (brightness.size() != frameTimes.size())
+        return {};
+    return onsets(frameTimes, brightness, 128, 0.5);
+}
+
+// The tone bursts of the sound at `hertz`: 10 ms windows every 5 ms, at 48 kHz.
+QList<double> burstOnsets(const QString& movie, double hertz) {
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+                  {"-v", "error", "-i", movie, "-vn", "-ac", "1", "-ar", "48000", "-f", "f32le", "-"});
+    process.waitForFinished(120000);
+    const QByteArray bytes = process.readAllStandardOutput();
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    QList<double> times, powers;
+    for (size_t at = 0; at + 480 <= samples.size(); at += 240) {
+        const std::vector<float> window(samples.begin() + at, samples.begin() + at + 480);
+        times << at / 48000.0;
+        powers << powerAt(window, hertz, 48000);
+    }
+    const double loudest = powers.isEmpty() ? 0 : *std::max_element(powers.begin(), powers.end());
+    return onsets(times, powers, loudest / 4, 0.5);
+}
+
+bool reddish(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) < 110 && qBlue(pixel) < 110;
+}
+
+// The bounding box of the red pixels of the picture, offset by its origin.
+QRect redBox(const QImage& image, QPoint origin) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (reddish(image.pixel(x, y)))
+                box = box.united(QRect(x, y, 1, 1));
+    return box.translated(origin);
+}
+
+QString describe(const QJsonObject& probed) {
+    return QString::fromUtf8(QJsonDocument(probed).toJson(QJsonDocument::Compact)).left(2000);
+}
+
+} // namespace
+
+// The desktop's file manager as the test plays it on the session's bus.
+class RecordingFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+public slots:
+    void ShowItems(const QStringList& uris, const QString& startupId) {
+        Q_UNUSED(startupId);
+        shown << uris;
+    }
+};
+
+class TestRecordingDesktop : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PrivatePulseAudio> sound;
+    std::unique_ptr<DesktopSession> session;
+    std::unique_ptr<RecordingFileManager> fileManager;
+
+    QString cacheRecordings() const {
+        return session->environment().value(QStringLiteral("XDG_CACHE_HOME")) +
+               QStringLiteral("/Brenza/Recordings");
+    }
+
+    QStringList movies(const QString& folder, const QStringList& patterns) const {
+        QStringList found;
+        QDirIterator files(folder, patterns, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            found << files.next();
+        return found;
+    }
+
+    QStringList delivered(const QString& extension = QStringLiteral("mp4")) const {
+        return movies(session->capturesFolder(), {QStringLiteral("Brenza Recording *.") + extension});
+    }
+
+    bool hasCard() const {
+        for (const QRect& rect : session->programOverrideRedirectWindows())
+            if (rect.size() == cardSize)
+                return true;
+        return false;
+    }
+
+    // The full-screen overlay of a region session is up.
+    void waitForOverlay() {
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 1,
+                                  10000);
+        QTest::qWait(300);
+    }
+
+    void recordingKey() { session->input().chord({superKey, XTestInput::shift}, '2'); }
+    void pauseKey() { session->input().chord({superKey, XTestInput::shift}, '3'); }
+
+    // Super+Shift+2, a drag over `region` and Return.
+    void startRegionRecording(const QRect& region) {
+        recordingKey();
+        STEP(waitForOverlay());
+        session->input().drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
+        QTest::qWait(300);
+        session->input().tap(XTestInput::returnKey);
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
+                                  10000);
+    }
+
+    // Stops with Super+Shift+2 and waits for one more delivered file, whose path it sets, and
+    // for its reveal in the file manager.
+    void stopAndWaitForFile(QString& path, const QString& extension = QStringLiteral("mp4")) {
+        const qsizetype before = delivered(extension).size();
+        recordingKey();
+        QTRY_VERIFY_WITH_TIMEOUT(delivered(extension).size() > before, 60000);
+        QStringList files = delivered(extension);
+        std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+            return QFileInfo(a).lastModified() > QFileInfo(b).lastModified();
+        });
+        path = files.first();
+        // The reveal is the last step before the session is idle again.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            fileManager->shown.contains(QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())), 10000);
+        QTest::qWait(500);
+    }
+
+    // The tray item's tooltip, as a host reads it: its title.
+    QString trayToolTip() {
+        if (!session->trayHost() || !session->trayItem())
+            return {};
+        const QVariant property =
+            session->trayHost()->itemProperty(*session->trayItem(), QStringLiteral("ToolTip"));
+        if (!property.canConvert<QDBusArgument>())
+            return {};
+        const QDBusArgument argument = property.value<QDBusArgument>();
+        QString icon, title, description;
+        argument.beginStructure();
+        argument >> icon;
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            int width = 0, height = 0;
+            QByteArray pixels;
+            argument.beginStructure();
+            argument >> width >> height >> pixels;
+            argument.endStructure();
+        }
+        argument.endArray();
+        argument >> title >> description;
+        argument.endStructure();
+        return title;
+    }
+
+    // The desktop with the program and the file manager stand-in, the recording settings of
+    // these tests and `defaults` stored first.
+    void startDesktop(const QVariantMap& defaults) {
+        fileManager.reset();
+        session.reset();
+        DesktopSession::Options options;
+        options.screen = QStringLiteral("1920x1080x24");
+        options.defaults.insert({{QStringLiteral("recordingCountdown"), 0},
+                                 {QStringLiteral("recordingCaptureSystemAudio"), true},
+                                 {QStringLiteral("recordingCaptureMic"), true},
+                                 {QStringLiteral("recordingPauseHotkeyEnabled"), true},
+                                 {QStringLiteral("recordingPauseHotkeyKeyCode"), pauseKeyCode},
+                                 {QStringLiteral("recordingPauseHotkeyModifiers"), superShift},
+                                 {QStringLiteral("captureCardDismissSeconds"), 60}});
+        options.defaults.insert(defaults);
+        options.programEnvironment.insert(QStringLiteral("PULSE_SERVER"),
+                                          QString::fromLocal8Bit(qgetenv("PULSE_SERVER")));
+        session = std::make_unique<DesktopSession>(options);
+        QVERIFY2(session->isReady(), qPrintable(session->error()));
+
+        QDBusConnection bus = QDBusConnection::connectToBus(session->busAddress(), session->busAddress());
+        QVERIFY(bus.isConnected());
+        fileManager = std::make_unique<RecordingFileManager>();
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), fileManager.get(),
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+        QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
+        // Something to see in the recorded region.
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(QColor(0x20, 0xc0, 0x40));
+        QVERIFY(session->showImageWindow(picture, QPoint(400, 300)));
+        session->input().moveTo(QPoint(1800, 1000));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty(),
+                 "ffprobe (Debian ffmpeg) is needed");
+        sound = std::make_unique<PrivatePulseAudio>();
+        QVERIFY2(sound->isRunning(), "pulseaudio could not be started");
+        // The system's sound: 1000 Hz into the output, whose monitor the program records.
+        QVERIFY(pactl({"load-module", "module-sine", "sink=private_output", "frequency=1000"}));
+        QVERIFY(pactl({"set-default-sink", "private_output"}));
+        QVERIFY(pactl({"set-default-source", "private_sine"}));
+
+        STEP(startDesktop({}));
+    }
+
+    void cleanupTestCase() {
+        fileManager.reset();
+        session.reset();
+        sound.reset();
+    }
+
+    // The MPEG-4 road: the region's even size at 30 fps in High profile, the two sound
+    // sources mixed into one stereo AAC track as long as the picture; the file lands in the
+    // captures folder, on the clipboard and on a card.
+    void regionRecordingDeliversAnMP4() {
+        // 641 x 481 points at one pixel per point.
+        STEP(startRegionRecording(QRect(300, 200, 641, 481)));
+        QTest::qWait(recordMilliseconds);
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral(R"(^Brenza Recording \d{4}-\d\d-\d\d at \d\d\.\d\d\.\d\d\.mp4$)"))
+                     .match(QFileInfo(movie).fileName())
+                     .hasMatch(),
+                 qPrintable(movie));
+
+        const QJsonObject probed = probe(movie);
+        const auto video = streamsOf(probed, QStringLiteral("video"));
+        const auto audio = streamsOf(probed, QStringLiteral("audio"));
+        QVERIFY2(video.size() == 1 && audio.size() == 1, qPrintable(describe(probed)));
+        QCOMPARE(video[0]["codec_name"].toString(), QStringLiteral("h264"));
+        QCOMPARE(video[0]["profile"].toString(), QStringLiteral("High"));
+        QCOMPARE(video[0]["width"].toInt() % 2, 0);
+        QCOMPARE(video[0]["height"].toInt() % 2, 0);
+        QVERIFY2(std::abs(video[0]["width"].toInt() - 641) <= 1 &&
+                     std::abs(video[0]["height"].toInt() - 481) <= 1,
+                 qPrintable(describe(probed)));
+        QCOMPARE(video[0]["r_frame_rate"].toString(), QStringLiteral("30/1"));
+        QCOMPARE(audio[0]["codec_name"].toString(), QStringLiteral("aac"));
+        QCOMPARE(audio[0]["sample_rate"].toString(), QStringLiteral("48000"));
+        QCOMPARE(audio[0]["channels"].toInt(), 2);
+        const double videoSeconds = durationOf(video[0]);
+        const double audioSeconds = durationOf(audio[0]);
+        QVERIFY2(std::abs(videoSeconds - audioSeconds) < 0.1,
+                 qPrintable(QStringLiteral("video %1 s, audio %2 s").arg(videoSeconds).arg(audioSeconds)));
+        QVERIFY2(videoSeconds > 3 && videoSeconds < 8, qPrintable(QString::number(videoSeconds)));
+
+        // Both sources are in the one track.
+        const std::vector<float> samples = monoSamples(movie);
+        QVERIFY2(hasTone(samples, 1000), "the system's sound");
+        QVERIFY2(hasTone(samples, 440), "the microphone");
+
+        const QByteArray uris = session->clipboard(QStringLiteral("text/uri-list"));
+        QVERIFY2(uris.contains(QUrl::fromLocalFile(movie).toEncoded()), uris.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(hasCard(), 10000);
+        QVERIFY(fileManager->shown.contains(QString::fromUtf8(QUrl::fromLocalFile(movie).toEncoded())));
+        // No temporary movie is left behind.
+        QTRY_COMPARE_WITH_TIMEOUT(movies(cacheRecordings(), {QStringLiteral("*.mov")}), QStringList(), 5000);
+    }
+
+    // The pause key three times: paused, running again, paused; stopped while paused. The
+    // movie holds only the running stretches, its sound as long as its picture.
+    void pauseKeyCutsPausesOut() {
+        QElapsedTimer clock;
+        STEP(startRegionRecording(QRect(200, 200, 400, 300)));
+        clock.start();
+        QTest::qWait(3000);
+        // The tray offers the stop while a recording runs.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            session->trayMenu() && session->trayMenu()->find(L(QStringLiteral("menu.recordStop"))), 5000);
+        // The tray's tooltip tells the time recorded, which stands still while paused.
+        const QRegularExpression timed(QStringLiteral(R"(^Brenza \d+:\d\d$)"));
+        QTRY_VERIFY_WITH_TIMEOUT(timed.match(trayToolTip()).hasMatch(), 5000);
+        pauseKey();
+        QTest::qWait(1000);
+        const QString pausedAt = trayToolTip();
+        QTest::qWait(2000);
+        QCOMPARE(trayToolTip(), pausedAt);
+        QVERIFY2(timed.match(pausedAt).hasMatch(), qPrintable(pausedAt));
+        pauseKey();
+        QTest::qWait(2000);
+        pauseKey();
+        QTest::qWait(3000);
+        const double wallSeconds = clock.elapsed() / 1000.0;
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
+        QTRY_COMPARE_WITH_TIMEOUT(trayToolTip(), QStringLiteral("Brenza"), 5000);
+        const QJsonObject probed = probe(movie);
+        const auto video = streamsOf(probed, QStringLiteral("video"));
+        const auto audio = streamsOf(probed, QStringLiteral("audio"));
+        QVERIFY2(video.size() == 1 && audio.size() == 1, qPrintable(describe(probed)));
+        const double videoSeconds = durationOf(video[0]);
+        // 11 s of wall time of which 6 s paused: about 5 s of movie (less the start's delay).
+        const double running = wallSeconds - 6;
+        QVERIFY2(videoSeconds < running + 0.6 && videoSeconds > running - 2.5,
+                 qPrintable(QStringLiteral("movie %1 s, wall %2 s").arg(videoSeconds).arg(wallSeconds)));
+        QVERIFY2(
+            std::abs(videoSeconds - durationOf(audio[0])) < 0.1,
+            qPrintable(QStringLiteral("video %1 s, audio %2 s").arg(videoSeconds).arg(durationOf(audio[0]))));
+    }
+
+    // "Record Full Screen" in the tray records the whole display.
+    void trayRecordsTheFullScreen() {
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.recordFull")), &error), qPrintable(error));
+        QTest::qWait(3000);
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
+        const auto video = streamsOf(probe(movie), QStringLiteral("video"));
+        QCOMPARE(video.size(), 1);
+        QCOMPARE(video[0]["width"].toInt(), 1920);
+        QCOMPARE(video[0]["height"].toInt(), 1080);
+    }
+
+    // R in a screenshot session arms the region for recording; Return starts it.
+    void screenshotSessionRecordsWithR() {
+        session->input().chord({XTestInput::control, XTestInput::shift}, '2');
+        STEP(waitForOverlay());
+        session->input().tap('r');
+        QTest::qWait(300);
+        session->input().drag(QPoint(500, 400), QPoint(820, 640));
+        QTest::qWait(300);
+        session->input().tap(XTestInput::returnKey);
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
+                                  10000);
+        QTest::qWait(3000);
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
+        const auto video = streamsOf(probe(movie), QStringLiteral("video"));
+        QCOMPARE(video.size(), 1);
+        QCOMPARE(video[0]["width"].toInt(), 320);
+        QCOMPARE(video[0]["height"].toInt(), 240);
+    }
+
+    // A player shows a white flash and plays a 3000 Hz burst together every three seconds;
+    // in the movie each flash and its burst lie within two frame intervals.
+    void pictureAndSoundStayInSync() {
+        QProcess player;
+        QProcessEnvironment environment = session->environment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(qgetenv("PULSE_SERVER")));
+        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
+        player.setProcessEnvironment(environment);
+        const QRect region(1000, 200, 320, 240);
+        player.start(
+            QStringLiteral("ffplay"),
+            {"-v", "error", "-noborder", "-left", "1000", "-top", "200", "-x", "320", "-y", "240", "-f",
+             "lavfi",
+             "color=c=black:s=320x240:r=60,drawbox=c=white:t=fill:enable='between(mod(t,3),1.5,1.8)'[out0];"
+             "sine=frequency=3000:sample_rate=48000,volume=volume=0:enable='not(between(mod(t,3),1.5,1.8))'"
+             "[out1]"});
+        QVERIFY(player.waitForStarted());
+        const auto stop = qScopeGuard([&] {
+            player.kill();
+            player.waitForFinished();
+        });
+        QTest::qWait(2000);
+        STEP(startRegionRecording(region));
+        QTest::qWait(13000);
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
+        const QList<double> flashes = flashOnsets(movie);
+        const QList<double> bursts = burstOnsets(movie, 3000);
+        // The microphone's first seconds are left out.
+        QList<double> offsets;
+        for (double flash : flashes) {
+            if (flash < 2)
+                continue;
+            double nearest = 1e9;
+            for (double burst : bursts)
+                if (std::abs(burst - flash) < std::abs(nearest))
+                    nearest = burst - flash;
+            offsets << nearest;
+        }
+        const QString seen =
+            QStringLiteral("flashes %1, bursts %2").arg(QDebug::toString(flashes), QDebug::toString(bursts));
+        QVERIFY2(offsets.size() >= 3, qPrintable(seen));
+        // The player's own timing and the stream's ticks scatter single pairs by a frame or so;
+        // the typical pair is what the recording decides.
+        std::sort(offsets.begin(), offsets.end(),
+                  [](double a, double b) { return std::abs(a) < std::abs(b); });
+        QVERIFY2(std::abs(offsets[offsets.size() / 2]) <= 2.0 / 30, qPrintable(seen));
+    }
+
+    // A captures folder that cannot be made (a file holds its name; permissions would not
+    // stop a test run as root): nothing is delivered, the temporary movie is kept and shown
+    // in the file manager.
+    void unwritableFolderKeepsTheMovie() {
+        const QString folder = session->capturesFolder();
+        const QString aside = folder + QStringLiteral(" aside");
+        QVERIFY(QDir().rename(folder, aside));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(folder);
+            QDir().rename(aside, folder);
+        });
+        fileManager->shown.clear();
+        STEP(startRegionRecording(QRect(200, 200, 400, 300)));
+        QTest::qWait(3000);
+        recordingKey();
+        QTRY_COMPARE_WITH_TIMEOUT(fileManager->shown.size(), qsizetype(1), 60000);
+        const QString kept = QUrl(fileManager->shown.first()).toLocalFile();
+        QVERIFY2(kept.startsWith(cacheRecordings()) && QFileInfo::exists(kept), qPrintable(kept));
+        QVERIFY(QFileInfo(folder).isFile());
+        const QString errors = QString::fromUtf8(session->programErrors());
+        QVERIFY2(errors.contains(QStringLiteral("[Tovra] recording delivery failed: ")) &&
+                     errors.contains(QStringLiteral("[Tovra] recording kept at ") + kept),
+                 qPrintable(errors.right(2000)));
+        const auto video = streamsOf(probe(kept), QStringLiteral("video"));
+        QCOMPARE(video.size(), 1);
+        QFile::remove(kept);
+        QTest::qWait(500);
+    }
+
+    // A program killed while recording leaves a temporary movie that plays up to about the
+    // moment it died.
+    void killedProgramLeavesAPlayableMovie() {
+        STEP(startRegionRecording(QRect(200, 200, 400, 300)));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(6000);
+        const double recordedSeconds = clock.elapsed() / 1000.0;
+        session->program().kill();
+        QVERIFY(session->program().waitForFinished(10000));
+        const QStringList left = movies(cacheRecordings(), {QStringLiteral("*.mov")});
+        QCOMPARE(left.size(), qsizetype(1));
+        const QJsonObject probed = probe(left.first());
+        const auto video = streamsOf(probed, QStringLiteral("video"));
+        QVERIFY2(video.size() == 1, qPrintable(describe(probed)));
+        const double seconds = probed["format"].toObject()["duration"].toString().toDouble();
+        QVERIFY2(std::abs(seconds - recordedSeconds) < 2.0,
+                 qPrintable(QStringLiteral("movie %1 s, recorded %2 s").arg(seconds).arg(recordedSeconds)));
+    }
+
+    // GIF and pin chosen on the bar (kept from an earlier session), its record button
+    // clicked: a looping GIF as wide as the region in points, pinned over the region.
+    void gifFromTheBarLoopsAndIsPinned() {
+        STEP(startDesktop({{QStringLiteral("recording.format"), QStringLiteral("gif")},
+                           {QStringLiteral("recording.pinAfterGIF"), true}}));
+        const QRect region(400, 300, 320, 240);
+        recordingKey();
+        STEP(waitForOverlay());
+        session->input().drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
+        // The bar sits under the region; its record button is the one red plate there.
+        const QRect below(region.left() - 200, region.bottom() + 1, region.width() + 400, 160);
+        QRect button;
+        QTRY_VERIFY_WITH_TIMEOUT((button = redBox(session->grabScreen(below), below.topLeft())).width() > 50,
+                                 10000);
+        session->input().click(button.center());
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
+                                  10000);
+        QTest::qWait(3000);
+        QString gif;
+        STEP(stopAndWaitForFile(gif, QStringLiteral("gif")));
+
+        const auto video = streamsOf(probe(gif), QStringLiteral("video"));
+        QCOMPARE(video.size(), 1);
+        QCOMPARE(video[0]["codec_name"].toString(), QStringLiteral("gif"));
+        QCOMPARE(video[0]["width"].toInt(), region.width());
+        QFile file(gif);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // The looping extension with a count of 0: for ever.
+        const QByteArray bytes = file.readAll();
+        const qsizetype loop = bytes.indexOf("NETSCAPE2.0");
+        QVERIFY2(loop > 0 && bytes.mid(loop + 11, 5) == QByteArray("\x03\x01\x00\x00\x00", 5),
+                 "no endless loop");
+        // The sticker shows over the recorded region.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const DesktopSession::ManagedWindow& window : session->programWindows())
+                    if (window.viewable && window.client.size() == region.size())
+                        return true;
+                return false;
+            }(),
+            10000);
+    }
+
+    // Quitting while a recording runs ends the program at once and cleanly; the movie
+    // recorded so far stays among the temporary movies.
+    void quitWhileRecordingEndsCleanly() {
+        STEP(startDesktop({}));
+        STEP(startRegionRecording(QRect(200, 200, 400, 300)));
+        QTest::qWait(3000);
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.quit")), &error), qPrintable(error));
+        QCOMPARE(session->waitForProgramExit(20000), std::optional<int>(0));
+        QCOMPARE(movies(cacheRecordings(), {QStringLiteral("*.mov")}).size(), qsizetype(1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordingDesktop)
+#include "tst_recording_desktop.moc"
