@@ -53,6 +53,12 @@ KeyableOverlayPanel* SingleSurfacePresentation::panel() const {
     return panel_;
 }
 
+QList<quint32> SingleSurfacePresentation::overlayWindowIDs() const {
+    if (!panel_)
+        return {};
+    return {quint32(panel_->winId())};
+}
+
 LiveAnnotationCanvasView* SingleSurfacePresentation::canvas() const {
     return canvas_;
 }

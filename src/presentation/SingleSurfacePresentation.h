@@ -62,6 +62,7 @@ public:
     void settingsDidChange() override;
     void setScope(PresentationScope scope) override;
     void setBackdrop(LiveAnnotationBackdrop backdrop) override;
+    QList<quint32> overlayWindowIDs() const override;
 
     // LiveContextMenuHost: the exit, pass-through, board and scope rows; tools and colours.
     std::optional<LiveContextMenuEnvironment>

@@ -37,9 +37,15 @@ BrenzaAppDelegate::BrenzaAppDelegate(PlatformServices& services, LaunchFeatures 
           presentation_.get()) {
     if (!features_.liveSettings)
         qFatal("BrenzaAppDelegate: the launch features carry no live settings");
+    if (features_.attachPresentation)
+        features_.attachPresentation(presentation_.get());
 }
 
-BrenzaAppDelegate::~BrenzaAppDelegate() = default;
+// The features outlive the delegate: they forget its presentation before it ends.
+BrenzaAppDelegate::~BrenzaAppDelegate() {
+    if (features_.attachPresentation)
+        features_.attachPresentation(nullptr);
+}
 
 FileCaptureSink& BrenzaAppDelegate::sink() {
     if (!sink_)
@@ -79,8 +85,11 @@ void BrenzaAppDelegate::finishLaunching() {
             self->statusItem_->showRecordingTitle(elapsed);
     };
     presentation_->onStateChange = [self] {
-        if (self)
-            self->rebuildStatusMenu();
+        if (!self)
+            return;
+        self->rebuildStatusMenu();
+        if (self->features_.presentationDidChange)
+            self->features_.presentationDidChange();
     };
     coordinator->onPresentationToggleRequested = [self] {
         if (self)

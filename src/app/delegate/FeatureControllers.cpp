@@ -12,6 +12,7 @@
 #include "capture/recording/RecordingArmedBar.h"
 #include "capture/recording/RecordingCountdown.h"
 #include "capture/recording/RecordingSession.h"
+#include "capture/recording/RecordingSessionWindows.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/RecordingArmedBarFactory.h"
@@ -27,6 +28,7 @@
 #include "platform/StandardFolders.h"
 #include "recognition/TextRecognizer.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/ui/SaveFileDialog.h"
@@ -50,7 +52,12 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
       textRecognizer_(std::make_shared<TextRecognizer>()),
       captureWarmer_(std::make_unique<CaptureWarmer>(services)) {
     // The screen recorder picks its regions through the region controller made above.
-    recorder_ = RecordingSessionServices::makeSession(services, context_.scheduler, *regionScreenshots_);
+    recordingWindows_ = std::make_shared<RecordingSessionWindows>(RecordingSessionWindows::Services::over(
+        services, BuildTarget::current().channel == BuildChannel::direct,
+        [this] { return presentation_ && presentation_->isActive(); },
+        [this] { return presentation_ ? presentation_->overlayWindowIDs() : QList<quint32>{}; }));
+    recorder_ = RecordingSessionServices::makeSession(services, context_.scheduler, *regionScreenshots_,
+                                                      recordingWindows_);
     // The camera bubble shown over an armed region.
     RecordingCameraController::setArmedPreviewServices(
         [&services] { return RecordingCameraController::Services::over(services); });
@@ -71,6 +78,10 @@ FeatureControllers::~FeatureControllers() {
     RecordingCameraController::endArmedPreview(true);
     RecordingCameraController::setArmedPreviewServices({});
     RecordingArmedBarFactory::install({});
+}
+
+void FeatureControllers::presentationDidChange() {
+    recordingWindows_->presentationDidChange();
 }
 
 CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {

@@ -12,8 +12,10 @@ class AudioRecordingHUD;
 class CaptureCardController;
 class CaptureWarmer;
 class LiveAppSettings;
+class PresentationControlling;
 class PlatformServices;
 class RecordingController;
+class RecordingSessionWindows;
 class RegionCapturing;
 class RegionScreenshotController;
 class RegionTranslationController;
@@ -48,11 +50,18 @@ public:
     // save panel, toast, drop shadow and recogniser.
     CaptureCoordinatorServices coordinatorServices() const;
 
+    // Presentation mode as the delegate made it (null once it ends): a recording admits its
+    // windows and pauses its own drawing while it runs.
+    void attachPresentation(PresentationControlling* presentation) { presentation_ = presentation; }
+    void presentationDidChange();
+
 private:
     PlatformServices& services_;
     // Declared in the order they are made; they end in reverse.
     std::unique_ptr<LiveAppSettings> liveSettings_;
     CaptureContext context_;
+    PresentationControlling* presentation_ = nullptr;
+    std::shared_ptr<RecordingSessionWindows> recordingWindows_;
     // Made once the region controller exists; it ends after it.
     std::unique_ptr<RecordingController> recorder_;
     std::unique_ptr<AudioRecordingController> audioRecorder_;

@@ -72,6 +72,10 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
         });
     };
     features.makePresentation = [&services] { return standardPresentation(services); };
+    features.attachPresentation = [&controllers](PresentationControlling* presentation) {
+        controllers.attachPresentation(presentation);
+    };
+    features.presentationDidChange = [&controllers] { controllers.presentationDidChange(); };
     features.startCaptureWarmer = [warmer = &controllers.captureWarmer()] { warmer->start(); };
     features.liveSettings = &controllers.liveSettings();
     return features;

@@ -73,6 +73,10 @@ struct LaunchFeatures {
                                                             PresentationControlling& presentation)>
         makeSettingsWindow;
     std::function<std::unique_ptr<PresentationControlling>()> makePresentation;
+    // The delegate hands its presentation to the features that watch it (none when it ends)
+    // and tells them when it starts or stops.
+    std::function<void(PresentationControlling*)> attachPresentation;
+    std::function<void()> presentationDidChange;
     std::function<void()> startCaptureWarmer;
     // The settings as they are now, which the delegate updates at launch and at each
     // change; it must outlive the delegate.

@@ -52,10 +52,12 @@ void runOnWorker(QThreadPool& pool, std::function<void()> work, std::function<vo
 
 } // namespace
 
-std::unique_ptr<RecordingSession> RecordingSessionServices::makeSession(PlatformServices& platform,
-                                                                        Scheduler& scheduler,
-                                                                        RegionScreenshotController& regions) {
+std::unique_ptr<RecordingSession>
+RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& scheduler,
+                                      RegionScreenshotController& regions,
+                                      std::shared_ptr<RecordingSessionUI> ui) {
     RecordingSession::Services services(scheduler);
+    services.ui = std::move(ui);
     PreferencesStore& defaults = platform.preferencesStore();
     services.canReadScreen = [&platform] {
         return ScreenRecordingPermission::isGranted(platform.privacyAccess());

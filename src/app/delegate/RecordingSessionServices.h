@@ -5,6 +5,7 @@
 
 class PlatformServices;
 class RecordingSession;
+class RecordingSessionUI;
 class RegionScreenshotController;
 class Scheduler;
 
@@ -13,6 +14,7 @@ namespace RecordingSessionServices {
 // The services, the scheduler and the region controller must outlive the session. The
 // session's blocking engine calls run on a worker of its own and complete on the main thread.
 std::unique_ptr<RecordingSession> makeSession(PlatformServices& services, Scheduler& scheduler,
-                                              RegionScreenshotController& regions);
+                                              RegionScreenshotController& regions,
+                                              std::shared_ptr<RecordingSessionUI> ui);
 
 } // namespace RecordingSessionServices

@@ -11,6 +11,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/composite.h>
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
@@ -485,6 +486,7 @@ QSet<xcb_window_t> XcbScreenStream::paintWindows(QPainter& painter, const QRect&
         xcb_window_t window;
         xcb_get_window_attributes_cookie_t attributes;
         xcb_get_geometry_cookie_t geometry;
+        xcb_shape_get_rectangles_cookie_t shape;
     };
     std::vector<Candidate> candidates;
     // Bottom to top.
@@ -492,11 +494,13 @@ QSet<xcb_window_t> XcbScreenStream::paintWindows(QPainter& painter, const QRect&
         const xcb_window_t child = children[i];
         if ((!only.isEmpty() && !only.contains(child)) || skip.contains(child))
             continue;
-        candidates.push_back({child, xcb_get_window_attributes(c, child), xcb_get_geometry(c, child)});
+        candidates.push_back({child, xcb_get_window_attributes(c, child), xcb_get_geometry(c, child),
+                              xcb_shape_get_rectangles(c, child, XCB_SHAPE_SK_BOUNDING)});
     }
     for (const Candidate& candidate : candidates) {
         auto attributes = xcbReply(xcb_get_window_attributes_reply(c, candidate.attributes, nullptr));
         auto geometry = xcbReply(xcb_get_geometry_reply(c, candidate.geometry, nullptr));
+        auto shape = xcbReply(xcb_shape_get_rectangles_reply(c, candidate.shape, nullptr));
         if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
             attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
             continue;
@@ -512,8 +516,25 @@ QSet<xcb_window_t> XcbScreenStream::paintWindows(QPainter& painter, const QRect&
         xcb_composite_name_window_pixmap(c, candidate.window, pixmap);
         const QImage pixels = read(pixmap, part.translated(-outer.topLeft()), geometry->depth);
         xcb_free_pixmap(c, pixmap);
-        if (!pixels.isNull())
+        if (pixels.isNull())
+            continue;
+        // A shaped window shows only its shape: the rest of its pixmap is never on screen
+        // (a panel cut to its strokes without a compositor holds an opaque fill there).
+        if (shape) {
+            QRegion visible;
+            const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(shape.get());
+            const int rectCount = xcb_shape_get_rectangles_rectangles_length(shape.get());
+            // Shape rectangles are relative to the window's origin, inside its border.
+            const QPoint origin(geometry->x + border, geometry->y + border);
+            for (int i = 0; i < rectCount; ++i)
+                visible += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height).translated(origin);
+            painter.save();
+            painter.setClipRegion(visible.translated(-rect.topLeft()), Qt::IntersectClip);
             painter.drawImage(part.topLeft() - rect.topLeft(), pixels);
+            painter.restore();
+        } else {
+            painter.drawImage(part.topLeft() - rect.topLeft(), pixels);
+        }
     }
     return shown;
 }

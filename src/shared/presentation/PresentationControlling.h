@@ -4,6 +4,7 @@
 #include "shared/settings/FeatureChoices.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -26,6 +27,8 @@ public:
     // Store the choice; a running presentation follows it at once.
     virtual void setScope(PresentationScope scope) = 0;
     virtual void setBackdrop(LiveAnnotationBackdrop backdrop) = 0;
+    // The X windows of its surfaces while active: a screen recording admits them.
+    virtual QList<quint32> overlayWindowIDs() const { return {}; }
     // Called after presentation mode starts or stops.
     std::function<void()> onStateChange;
     // A snapshot the presenter took, as PNG data.

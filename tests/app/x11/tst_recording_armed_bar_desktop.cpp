@@ -1,6 +1,7 @@
 // The real program on a desktop of its own: Ctrl+Shift+2, R and a drag arm a region, the
 // armed bar shows under it with its red record button, and clicking that button hands the
-// region on with the bar's format and pin choice.
+// region on with the bar's format and pin choice to the recorder, whose countdown the
+// recording key (Super+Shift+2) ends again.
 #include "support/DesktopSession.h"
 #include "support/XTestInput.h"
 
@@ -47,6 +48,8 @@ private slots:
     void initTestCase() {
         DesktopSession::Options options;
         options.defaults.insert(QStringLiteral("recording.pinAfterGIF"), true);
+        // Long enough to end the countdown before anything is recorded.
+        options.defaults.insert(QStringLiteral("recordingCountdown"), 10);
         session = std::make_unique<DesktopSession>(options);
         QVERIFY2(session->isReady(), qPrintable(session->error()));
         QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
@@ -74,8 +77,11 @@ private slots:
         session->input().click(button.center());
         QTRY_VERIFY_WITH_TIMEOUT(
             diagnostics().contains(QStringLiteral("gifPin armed start: format=mp4 pin=true")), 10000);
-        session->input().tap(XTestInput::escape);
+        constexpr xcb_keysym_t superKey = 0xffeb;
+        session->input().chord({superKey, XTestInput::shift}, '2');
         QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().size(), 0, 5000);
+        QVERIFY(diagnostics().contains(QStringLiteral("gifPin arm: format=mp4 pin=true")));
+        QVERIFY(!diagnostics().contains(QStringLiteral("gifPin stop:")));
     }
 };
 

@@ -26,9 +26,11 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -119,8 +121,8 @@ QList<double> onsets(const QList<double>& times, const QList<double>& values, do
     return found;
 }
 
-// The flashes of the picture: the frames' times and their mean brightness (0 to 255).
-QList<double> flashOnsets(const QString& movie) {
+// The times of the picture's frames, in seconds.
+QList<double> frameTimesOf(const QString& movie) {
     QProcess times;
     times.start(QStringLiteral("ffprobe"), {"-v", "error", "-of", "json", "-select_streams", "v:0",
                                             "-show_entries", "frame=pts_time", movie});
@@ -128,6 +130,25 @@ QList<double> flashOnsets(const QString& movie) {
     QList<double> frameTimes;
     for (const QJsonValue& value : QJsonDocument::fromJson(times.readAllStandardOutput())["frames"].toArray())
         frameTimes << value["pts_time"].toString().toDouble();
+    return frameTimes;
+}
+
+// The median gap between frames: frames carry the times they were grabbed, so ffprobe's
+// guessed rate follows the grabs' jitter while the median stays at the recording's rate.
+double medianFrameInterval(const QString& movie) {
+    const QList<double> times = frameTimesOf(movie);
+    std::vector<double> gaps;
+    for (qsizetype i = 1; i < times.size(); ++i)
+        gaps.push_back(times[i] - times[i - 1]);
+    if (gaps.empty())
+        return 0;
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    return gaps[gaps.size() / 2];
+}
+
+// The flashes of the picture: the frames' times and their mean brightness (0 to 255).
+QList<double> flashOnsets(const QString& movie) {
+    const QList<double> frameTimes = frameTimesOf(movie);
     QProcess frames;
     frames.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", movie, "-fps_mode", "passthrough", "-vf",
                                             "scale=16:12,format=gray", "-f", "rawvideo", "-"});
@@ -373,7 +394,8 @@ private slots:
         QVERIFY2(std::abs(video[0]["width"].toInt() - 641) <= 1 &&
                      std::abs(video[0]["height"].toInt() - 481) <= 1,
                  qPrintable(describe(probed)));
-        QCOMPARE(video[0]["r_frame_rate"].toString(), QStringLiteral("30/1"));
+        const double interval = medianFrameInterval(movie);
+        QVERIFY2(std::abs(interval - 1.0 / 30) < 0.002, qPrintable(QString::number(interval)));
         QCOMPARE(audio[0]["codec_name"].toString(), QStringLiteral("aac"));
         QCOMPARE(audio[0]["sample_rate"].toString(), QStringLiteral("48000"));
         QCOMPARE(audio[0]["channels"].toInt(), 2);

@@ -12,10 +12,13 @@
 #include <QGuiApplication>
 #include <QMutex>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <xcb/shape.h>
 
 namespace {
 
@@ -341,6 +344,24 @@ private slots:
         // Elsewhere the screen as it is.
         QCOMPARE(rgb(frame, 10, 10), patternPixel(10, 10) & 0xffffff);
         QVERIFY(opaque(frame));
+
+        // Under the hidden window, another one cut to its left half adds only that half: the
+        // rest of its pixmap (here its fill) is never on screen, the window beneath is.
+        if (desktop == framing)
+            return; // openbox frames it: the cut would be the frame's to copy.
+        XClientWindow cut(QRect(275, 125, 20, 30).translated(framed), yellow);
+        xcb_connection_t* shaper = xcb_connect(nullptr, nullptr);
+        const auto disconnect = qScopeGuard([shaper] { xcb_disconnect(shaper); });
+        const xcb_rectangle_t half{0, 0, 10, 30};
+        xcb_shape_rectangles(shaper, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                             cut.id(), 0, 0, 1, &half);
+        // A round trip: the server has cut the window before the next frame is asked for.
+        std::free(xcb_get_input_focus_reply(shaper, xcb_get_input_focus(shaper), nullptr));
+        // The first frame may have been grabbed while the cut was on its way.
+        sink.fresh();
+        frame = sink.fresh();
+        QCOMPARE(rgb(frame, 178, 40), yellow);
+        QCOMPARE(rgb(frame, 190, 40), patternPixel(190, 40) & 0xffffff);
     }
 
     void refusesSourcesThatAreNotThere_data() {
