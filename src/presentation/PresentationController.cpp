@@ -1,0 +1,192 @@
+#include "presentation/PresentationController.h"
+
+#include "capture/live/KeyableOverlayPanel.h"
+#include "capture/live/LiveAnnotationCanvasView.h"
+#include "platform/NotificationCenter.h"
+#include "presentation/PresentationSurface.h"
+#include "shared/presentation/PresentationPreferences.h"
+
+#include <limits>
+
+namespace Prefs = PresentationPreferences;
+
+PresentationController::PresentationController(const Services& services, QObject* parent)
+    : QObject(parent), services_(services) {}
+
+PresentationController::~PresentationController() {
+    // The shell that listens is going too.
+    onStateChange = nullptr;
+    stop();
+    // The deferred deletions may never run at teardown; the services the panels use go next.
+    for (const QPointer<KeyableOverlayPanel>& panel : std::as_const(retiring_))
+        delete panel.data();
+}
+
+void PresentationController::start(std::optional<bool> annotating) {
+    if (isActive_) {
+        if (annotating.value_or(false))
+            setMode(PresentationInputMode::annotate);
+        return;
+    }
+    isActive_ = true;
+    PreferencesStore& defaults = services_.defaults;
+    toolbarModel_.setBackdrop(Prefs::backdrop(defaults));
+    toolbarModel_.setMagnifier(Prefs::magnifierEnabled(defaults));
+    savedTool_ = Prefs::lastTool(defaults);
+    toolbarModel_.setTool(savedTool_);
+    toolbarModel_.setColor(Prefs::lastColor(defaults));
+    mode_ = annotating.value_or(Prefs::startsAnnotating(defaults)) ? PresentationInputMode::annotate
+                                                                   : PresentationInputMode::passthrough;
+    toolbarModel_.setMode(mode_);
+    presentedDisplayID_ =
+        Prefs::scope(defaults) == PresentationScope::currentScreen ? pointerDisplayID() : std::nullopt;
+    rebuildSurfaces();
+    if (surfaces_.empty()) {
+        // No display to present on: nothing started, nothing to announce.
+        isActive_ = false;
+        mode_ = PresentationInputMode::passthrough;
+        return;
+    }
+    startObservingScreens();
+    if (Prefs::magnifierEnabled(defaults))
+        setMagnifier(true, true);
+    applyInteractivity();
+    refreshHasInk();
+    announceChange();
+}
+
+void PresentationController::stop() {
+    if (!isActive_)
+        return;
+    isActive_ = false;
+    mode_ = PresentationInputMode::passthrough;
+    stopObservingScreens();
+    // The lens closes; the stored choice stays for the next start.
+    setMagnifier(false, false);
+    // A canvas's menu may still be on the stack: each panel goes once the event loop is back.
+    const auto surfaces = std::move(surfaces_);
+    surfaces_.clear();
+    for (const auto& [id, surface] : surfaces)
+        tearDown(*surface);
+    presentedDisplayID_.reset();
+    refreshHasInk();
+    announceChange();
+}
+
+void PresentationController::toggle() {
+    if (isActive_)
+        stop();
+    else
+        start(std::nullopt);
+}
+
+void PresentationController::toggleAnnotate() {
+    if (!isActive_) {
+        start(true);
+        return;
+    }
+    setMode(mode_ == PresentationInputMode::passthrough ? PresentationInputMode::annotate
+                                                        : PresentationInputMode::passthrough);
+}
+
+void PresentationController::setExitHotkeyName(const std::optional<QString>& name) {
+    exitHotkeyName_ = name;
+    toolbarModel_.setExitHotkey(name);
+}
+
+QString PresentationController::menuTitleKey() const {
+    return isActive_ ? QStringLiteral("menu.presentStop") : QStringLiteral("menu.present");
+}
+
+void PresentationController::setMode(PresentationInputMode mode) {
+    if (!isActive_ || mode == mode_)
+        return;
+    mode_ = mode;
+    if (mode == PresentationInputMode::passthrough)
+        for (PresentationSurface* surface : orderedSurfaces())
+            surface->canvas()->clearSelection();
+    applyInteractivity();
+    toolbarModel_.setMode(mode);
+    refreshHasInk();
+    announceChange();
+}
+
+void PresentationController::setScope(PresentationScope scope) {
+    Prefs::setScope(scope, services_.defaults);
+    if (!isActive_)
+        return;
+    presentedDisplayID_ = scope == PresentationScope::currentScreen ? pointerDisplayID() : std::nullopt;
+    rebuildSurfaces();
+    refreshHasInk();
+    announceChange();
+}
+
+void PresentationController::toggleScope() {
+    setScope(Prefs::scope(services_.defaults) == PresentationScope::currentScreen
+                 ? PresentationScope::allScreens
+                 : PresentationScope::currentScreen);
+}
+
+void PresentationController::setBackdrop(LiveAnnotationBackdrop backdrop) {
+    Prefs::setBackdrop(backdrop, services_.defaults);
+    toolbarModel_.setBackdrop(backdrop);
+    applyBackdrop(isActive_ ? backdrop : LiveAnnotationBackdrop::none);
+}
+
+void PresentationController::setMagnifier(bool on, bool persist) {
+    if (persist)
+        Prefs::setMagnifierEnabled(on, services_.defaults);
+    toolbarModel_.setMagnifier(on);
+    if (on && magnifierRunning_)
+        return;
+    magnifierRunning_ = on;
+    refreshHasInk();
+    announceChange();
+}
+
+void PresentationController::settingsDidChange() {
+    if (!isActive_)
+        return;
+    applyCanvasSettings();
+}
+
+QList<quint32> PresentationController::overlayWindowIDs() const {
+    QList<quint32> ids;
+    for (PresentationSurface* surface : orderedSurfaces()) {
+        const WId id = surface->panel()->winId();
+        if (id <= std::numeric_limits<quint32>::max())
+            ids.append(quint32(id));
+    }
+    return ids;
+}
+
+QList<PresentationSurface*> PresentationController::orderedSurfaces() const {
+    QList<PresentationSurface*> ordered;
+    for (const auto& [id, surface] : surfaces_)
+        ordered.append(surface.get());
+    return ordered;
+}
+
+PresentationSurface* PresentationController::surface(quint32 displayID) const {
+    const auto it = surfaces_.find(displayID);
+    return it == surfaces_.end() ? nullptr : it->second.get();
+}
+
+void PresentationController::tearDown(PresentationSurface& surface) {
+    retiring_.removeIf([](const QPointer<KeyableOverlayPanel>& panel) { return panel.isNull(); });
+    if (KeyableOverlayPanel* panel = surface.tearDown())
+        retiring_.append(panel);
+}
+
+void PresentationController::refreshHasInk() {
+    bool hasInk = false;
+    for (PresentationSurface* surface : orderedSurfaces())
+        hasInk = hasInk || surface->canvas()->hasStrokes();
+    toolbarModel_.setHasInk(hasInk);
+}
+
+void PresentationController::announceChange() {
+    if (onStateChange)
+        onStateChange();
+    services_.notifications.post(didChangeNotification);
+}
