@@ -22,6 +22,7 @@ PresentationSurface::PresentationSurface(const Services& services, const ScreenD
     auto* effects = new RecordingEffectsView(services.scheduler);
     panel->addLayer(effects);
     auto* canvas = new LiveAnnotationCanvasView(QRectF(QPointF(), qtFrame.size()), services.scheduler);
+    canvas->setPaintsOverLayers(true);
     panel->setContentView(canvas);
     panel->setIgnoresMouseEvents(true);
     panel_ = panel;

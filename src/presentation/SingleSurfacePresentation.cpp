@@ -88,6 +88,7 @@ void SingleSurfacePresentation::start(std::optional<bool> annotating) {
     panel->addLayer(spotlight);
     auto* canvas = new LiveAnnotationCanvasView(QRectF(QPointF(), frame.size()), services_.scheduler);
     canvas->setFontSize(fontSize);
+    canvas->setPaintsOverLayers(true);
     canvas->setContextMenuHost(this, this);
     panel->setContentView(canvas);
     panel_ = panel;
