@@ -3,6 +3,7 @@
 #include "capture/live/KeyableOverlayPanel.h"
 #include "capture/live/LiveAnnotationCanvasView.h"
 #include "platform/NotificationCenter.h"
+#include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationSurface.h"
 #include "shared/presentation/PresentationPreferences.h"
 
@@ -63,6 +64,10 @@ void PresentationController::stop() {
     stopObservingScreens();
     // The lens closes; the stored choice stays for the next start.
     setMagnifier(false, false);
+    const auto frames = std::move(frames_);
+    frames_.clear();
+    for (const auto& [id, frame] : frames)
+        close(*frame);
     // A canvas's menu may still be on the stack: each panel goes once the event loop is back.
     const auto surfaces = std::move(surfaces_);
     surfaces_.clear();
@@ -173,9 +178,22 @@ PresentationSurface* PresentationController::surface(quint32 displayID) const {
 }
 
 void PresentationController::tearDown(PresentationSurface& surface) {
-    retiring_.removeIf([](const QPointer<KeyableOverlayPanel>& panel) { return panel.isNull(); });
-    if (KeyableOverlayPanel* panel = surface.tearDown())
+    retire(surface.tearDown());
+}
+
+void PresentationController::close(PresentationFrameIndicator& frame) {
+    retire(frame.close());
+}
+
+void PresentationController::retire(KeyableOverlayPanel* panel) {
+    retiring_.removeIf([](const QPointer<KeyableOverlayPanel>& p) { return p.isNull(); });
+    if (panel)
         retiring_.append(panel);
+}
+
+PresentationFrameIndicator* PresentationController::frameIndicator(quint32 displayID) const {
+    const auto it = frames_.find(displayID);
+    return it == frames_.end() ? nullptr : it->second.get();
 }
 
 void PresentationController::refreshHasInk() {

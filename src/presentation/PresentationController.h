@@ -18,6 +18,7 @@
 class NotificationCenter;
 class PanelWindows;
 class PreferencesStore;
+class PresentationFrameIndicator;
 class PresentationSurface;
 class KeyableOverlayPanel;
 class LiveAnnotationCanvasView;
@@ -73,6 +74,8 @@ public:
     // The surfaces in display order.
     QList<PresentationSurface*> orderedSurfaces() const;
     PresentationSurface* surface(quint32 displayID) const;
+    // The frame shown round a presented display while drawing.
+    PresentationFrameIndicator* frameIndicator(quint32 displayID) const;
     std::optional<quint32> presentedDisplayID() const { return presentedDisplayID_; }
 
     // The screens presentation mode covers now, in the system's order.
@@ -100,6 +103,8 @@ private:
     void announceChange();
     std::optional<quint32> pointerDisplayID() const;
     void tearDown(PresentationSurface& surface);
+    void close(PresentationFrameIndicator& frame);
+    void retire(KeyableOverlayPanel* panel);
 
     Services services_;
     bool isActive_ = false;
@@ -108,6 +113,7 @@ private:
     std::optional<QString> exitHotkeyName_;
     std::map<quint32, std::unique_ptr<PresentationSurface>> surfaces_;
     std::optional<quint32> presentedDisplayID_;
+    std::map<quint32, std::unique_ptr<PresentationFrameIndicator>> frames_;
     PresentationToolbarModel toolbarModel_;
     // Whether the magnifier runs; its lens comes with it.
     bool magnifierRunning_ = false;

@@ -4,6 +4,7 @@
 #include "capture/live/LiveAnnotationCanvasView.h"
 #include "capture/live/LiveBackdropView.h"
 #include "presentation/PresentationController.h"
+#include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationSurface.h"
 #include "shared/presentation/PresentationLayout.h"
 #include "shared/presentation/PresentationPreferences.h"
@@ -75,11 +76,17 @@ void PresentationController::rebuildSurfaces() {
         if (auto it = surfaces_.find(id); it != surfaces_.end()) {
             // Kept with its ink; a new frame resizes it and fits the ink.
             it->second->setFrame(screen.frame);
+            if (PresentationFrameIndicator* frame = frameIndicator(id))
+                frame->setFrame(screen.frame);
             kept[id] = std::move(it->second);
             surfaces_.erase(it);
             continue;
         }
         auto surface = std::make_unique<PresentationSurface>(surfaceServices, screen, id);
+        frames_[id] = std::make_unique<PresentationFrameIndicator>(
+            PresentationFrameIndicator::Services{services_.screens, services_.windows, services_.focus,
+                                                 services_.scheduler},
+            screen);
         LiveAnnotationCanvasView* canvas = surface->canvas();
         canvas->setSelectionRequiresCommand(true);
         const QPointer<PresentationController> self(this);
@@ -94,9 +101,16 @@ void PresentationController::rebuildSurfaces() {
         kept[id] = std::move(surface);
     }
     // What is left is no longer presented: its ink goes with it.
-    for (const auto& [id, surface] : surfaces_)
+    for (const auto& [id, surface] : surfaces_) {
         tearDown(*surface);
+        if (auto frame = frames_.find(id); frame != frames_.end()) {
+            close(*frame->second);
+            frames_.erase(frame);
+        }
+    }
     surfaces_ = std::move(kept);
+    for (const auto& [id, frame] : frames_)
+        frame->setVisible(isDrawing(mode_));
 
     applyCanvasSettings();
     applyBackdrop(toolbarModel_.backdrop());
@@ -148,6 +162,9 @@ void PresentationController::applyInteractivity() {
             panel->setCursor(Qt::ArrowCursor);
         }
     }
+    // The frames follow the mode alone: a text field kept open in pass-through shows none.
+    for (const auto& [id, frame] : frames_)
+        frame->setVisible(isDrawing(mode_));
 }
 
 void PresentationController::applyBackdrop(LiveAnnotationBackdrop backdrop) {

@@ -14,6 +14,7 @@
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/fake/ManualScheduler.h"
 #include "presentation/PresentationController.h"
+#include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationSurface.h"
 #include "shared/presentation/PresentationPreferences.h"
 
@@ -308,6 +309,29 @@ private slots:
         f.controller.toggleAnnotate();
         QVERIFY(!panel.ignoresMouseEvents());
         QCOMPARE(panel.cursor().shape(), Qt::CrossCursor);
+    }
+
+    // A frame per presented display, shown while drawing, gone with its display and at stop.
+    void framesFollowTheModeAndTheDisplays() {
+        ControllerFixture f;
+        f.windows.compositing = false;
+        Prefs::setScope(PresentationScope::allScreens, f.defaults);
+        f.controller.start(false);
+        KeyableOverlayPanel& frame = *f.controller.frameIndicator(secondID)->panel();
+        QVERIFY(!frame.isVisible());
+        f.controller.toggleAnnotate();
+        QVERIFY(frame.isVisible());
+        QVERIFY(f.controller.frameIndicator(primaryID)->panel()->isVisible());
+        // Above the surface of its display.
+        QVERIFY(frame.level() > f.controller.surface(secondID)->panel()->level());
+
+        f.screens.setScreens({primary});
+        QVERIFY(!f.controller.frameIndicator(secondID));
+        QVERIFY(!frame.isVisible());
+        QPointer<KeyableOverlayPanel> kept = f.controller.frameIndicator(primaryID)->panel();
+        f.controller.stop();
+        QVERIFY(!f.controller.frameIndicator(primaryID));
+        QVERIFY(kept && !kept->isVisible());
     }
 
     // A drag in the middle of a stroke when drawing ends: the stroke is kept, as a release
