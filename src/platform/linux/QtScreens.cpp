@@ -81,26 +81,46 @@ QList<ScreenDescription> QtScreens::screens() const {
         ordered.removeAll(first);
         ordered.prepend(first);
     }
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = XCB_WINDOW_NONE;
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>())
-        connection = x11->connection();
-    QList<Output> outputs;
-    if (connection) {
-        if (const xcb_setup_t* setup = xcb_get_setup(connection)) {
-            xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
-            if (it.rem > 0)
-                root = it.data->root;
-        }
-        if (root != XCB_WINDOW_NONE)
-            outputs = randrOutputs(connection, root);
-    }
+    // The arrangement as Qt has it; the identifiers are read again when it changes.
+    QString arrangement;
     for (QScreen* screen : ordered) {
+        const QRect g = screen->geometry();
+        arrangement += QStringLiteral("%1 %2 %3 %4 %5 %6;")
+                           .arg(screen->name())
+                           .arg(g.x())
+                           .arg(g.y())
+                           .arg(g.width())
+                           .arg(g.height())
+                           .arg(screen->devicePixelRatio());
+    }
+    QMutexLocker lock(&mutex_);
+    if (arrangement != arrangement_) {
+        displayIDs_.clear();
+        xcb_connection_t* connection = nullptr;
+        xcb_window_t root = XCB_WINDOW_NONE;
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>())
+            connection = x11->connection();
+        QList<Output> outputs;
+        if (connection) {
+            if (const xcb_setup_t* setup = xcb_get_setup(connection)) {
+                xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+                if (it.rem > 0)
+                    root = it.data->root;
+            }
+            if (root != XCB_WINDOW_NONE)
+                outputs = randrOutputs(connection, root);
+        }
+        for (QScreen* screen : ordered)
+            displayIDs_.append(connection ? displayIDOf(*screen, outputs, root, ordered.size())
+                                          : std::nullopt);
+        arrangement_ = arrangement;
+    }
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        QScreen* screen = ordered.at(i);
         result.append({ScreenCoordinates::fromQt(QRectF(screen->geometry()), primary),
                        ScreenCoordinates::fromQt(QRectF(screen->availableGeometry()), primary),
-                       screen->devicePixelRatio(), screen->name(),
-                       connection ? displayIDOf(*screen, outputs, root, ordered.size()) : std::nullopt});
+                       screen->devicePixelRatio(), screen->name(), displayIDs_.value(i)});
     }
     return result;
 }
