@@ -1,6 +1,7 @@
 #include "presentation/PresentationController.h"
 
 #include "capture/live/KeyableOverlayPanel.h"
+#include "capture/live/LiveAnnotationBackdrop.h"
 #include "capture/live/LiveAnnotationCanvasView.h"
 #include "platform/NotificationCenter.h"
 #include "presentation/PresentationFrameIndicator.h"
@@ -62,6 +63,8 @@ void PresentationController::stop() {
     isActive_ = false;
     mode_ = PresentationInputMode::passthrough;
     stopObservingScreens();
+    // A tool chosen in the last moments is not remembered.
+    saveToolTimer_.cancel();
     // The lens closes; the stored choice stays for the next start.
     setMagnifier(false, false);
     const auto frames = std::move(frames_);
@@ -207,4 +210,74 @@ void PresentationController::announceChange() {
     if (onStateChange)
         onStateChange();
     services_.notifications.post(didChangeNotification);
+}
+
+void PresentationController::applyTool(LiveAnnotationTool tool) {
+    toolbarModel_.setTool(tool);
+    for (PresentationSurface* surface : orderedSurfaces())
+        surface->canvas()->setTool(tool);
+    // Flicking through tools stores only the one that stays; the eraser never.
+    saveToolTimer_.cancel();
+    const QPointer<PresentationController> self(this);
+    saveToolTimer_ = services_.scheduler.schedule(toolSaveDelaySeconds, [self, tool] {
+        if (!self)
+            return;
+        if (tool != self->savedTool_) {
+            self->previousSavedTool_ = self->savedTool_;
+            self->savedTool_ = tool;
+            if (tool != LiveAnnotationTool::eraser)
+                Prefs::setLastTool(tool, self->services_.defaults);
+        }
+        self->saveToolTimer_ = {};
+    });
+}
+
+void PresentationController::selectTool(LiveAnnotationTool tool) {
+    applyTool(tool);
+    if (mode_ == PresentationInputMode::passthrough)
+        setMode(PresentationInputMode::annotate);
+}
+
+void PresentationController::selectColor(const RGBAColor& color) {
+    toolbarModel_.setColor(color);
+    Prefs::setLastColor(color, services_.defaults);
+    for (PresentationSurface* surface : orderedSurfaces())
+        surface->canvas()->setColor(color);
+}
+
+void PresentationController::cycleColor(bool backward) {
+    const QList<RGBAColor>& palette = PresentationToolbarModel::palette();
+    if (palette.isEmpty())
+        return;
+    const qsizetype size = palette.size();
+    const qsizetype index = palette.indexOf(toolbarModel_.color());
+    const qsizetype next = index < 0 ? 0 : (backward ? (index + size - 1) % size : (index + 1) % size);
+    selectColor(palette.at(next));
+}
+
+void PresentationController::cycleBackdrop() {
+    setBackdrop(LiveAnnotationBackdrops::nextInCycle(toolbarModel_.backdrop()));
+}
+
+void PresentationController::toggleMagnifier() {
+    setMagnifier(!magnifierRunning_, true);
+}
+
+void PresentationController::undo() {
+    if (LiveAnnotationCanvasView* canvas = canvasWithPointer())
+        canvas->undo();
+    refreshHasInk();
+}
+
+void PresentationController::redo() {
+    if (LiveAnnotationCanvasView* canvas = canvasWithPointer())
+        canvas->redo();
+    refreshHasInk();
+}
+
+void PresentationController::clearAll() {
+    for (PresentationSurface* surface : orderedSurfaces())
+        surface->canvas()->clear();
+    applyTool(savedTool_ == LiveAnnotationTool::eraser ? previousSavedTool_ : savedTool_);
+    refreshHasInk();
 }

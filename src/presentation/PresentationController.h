@@ -5,6 +5,7 @@
 // follows the presented scope and the display arrangement, and announces every change of
 // its state (onStateChange, then PresentationControlling::didChangeNotification).
 #include "platform/ModifierFlags.h"
+#include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "presentation/PresentationToolbarModel.h"
 #include "shared/presentation/PresentationControlling.h"
@@ -64,6 +65,25 @@ public:
 
     void toggle();
     void toggleScope();
+
+    // Drawing actions shared by the toolbar, the keys and the menus.
+    // The tool on every canvas, and drawing from pass-through.
+    void selectTool(LiveAnnotationTool tool);
+    // Sets, stores and applies a colour (a colour outside the palette is not stored).
+    void selectColor(const RGBAColor& color);
+    // The next (or previous) palette colour; the first one after a custom colour.
+    void cycleColor(bool backward);
+    // None, whiteboard, blackboard, none; dim goes to the whiteboard.
+    void cycleBackdrop();
+    void toggleMagnifier();
+    // On the canvas under the pointer.
+    void undo();
+    void redo();
+    // All ink of every surface, one undo step on each; the eraser gives way to the tool
+    // used before it.
+    void clearAll();
+    // A tool stays chosen (and is stored) once it has been selected this long.
+    static constexpr double toolSaveDelaySeconds = 0.3;
     // The status menu item's title key: stop while on, start while off.
     QString menuTitleKey() const;
 
@@ -102,6 +122,8 @@ private:
     void stopObservingScreens();
     void announceChange();
     std::optional<quint32> pointerDisplayID() const;
+    // Sets the tool everywhere and restarts the wait before it is saved.
+    void applyTool(LiveAnnotationTool tool);
     void tearDown(PresentationSurface& surface);
     void close(PresentationFrameIndicator& frame);
     void retire(KeyableOverlayPanel* panel);
@@ -120,6 +142,8 @@ private:
     std::unique_ptr<QObject> screenObserver_;
     // Panels of torn-down surfaces waiting for the event loop to delete them.
     QList<QPointer<KeyableOverlayPanel>> retiring_;
-    // The last tool that stayed chosen; a start restores the stored one.
+    // The last tool that stayed chosen (a start restores the stored one), and the one before.
     LiveAnnotationTool savedTool_ = LiveAnnotationTool::pen;
+    LiveAnnotationTool previousSavedTool_ = LiveAnnotationTool::pen;
+    ScheduledWork saveToolTimer_;
 };

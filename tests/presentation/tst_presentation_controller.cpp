@@ -20,6 +20,9 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(LiveAnnotationBackdrop)
+Q_DECLARE_METATYPE(RGBAColor)
+
 namespace {
 
 namespace Prefs = PresentationPreferences;
@@ -332,6 +335,117 @@ private slots:
         f.controller.stop();
         QVERIFY(!f.controller.frameIndicator(primaryID));
         QVERIFY(kept && !kept->isVisible());
+    }
+
+    // A tool counts once it stayed chosen 0.3 s; the eraser is never stored; choosing a tool
+    // in pass-through starts drawing.
+    void toolChoicesAreSavedOnceSettled() {
+        ControllerFixture f;
+        f.controller.start(false);
+        f.controller.selectTool(LiveAnnotationTool::rectangle);
+        QCOMPARE(f.controller.mode(), Mode::annotate);
+        QCOMPARE(f.canvas(primaryID).tool(), LiveAnnotationTool::rectangle);
+        f.clock.advance(0.1);
+        f.controller.selectTool(LiveAnnotationTool::arrow);
+        f.clock.advance(0.29);
+        QVERIFY(!f.defaults.storedObjectForKey(Prefs::lastToolKey));
+        f.clock.advance(0.02);
+        QCOMPARE(Prefs::lastTool(f.defaults), LiveAnnotationTool::arrow);
+        QCOMPARE(f.defaults.stringForKey(Prefs::lastToolKey), std::optional<QString>("arrow"));
+
+        f.controller.selectTool(LiveAnnotationTool::eraser);
+        f.clock.advance(1);
+        QCOMPARE(f.defaults.stringForKey(Prefs::lastToolKey), std::optional<QString>("arrow"));
+        // A choice still pending at stop is not remembered.
+        f.controller.selectTool(LiveAnnotationTool::highlighter);
+        f.controller.stop();
+        f.clock.advance(1);
+        f.controller.start(true);
+        QCOMPARE(f.controller.toolbarModel().tool(), LiveAnnotationTool::arrow);
+        QCOMPARE(f.canvas(primaryID).tool(), LiveAnnotationTool::arrow);
+    }
+
+    // Clearing while erasing goes back to the drawing tool; each surface can undo its clear.
+    void clearAllReturnsToTheDrawingTool() {
+        ControllerFixture f;
+        Prefs::setScope(PresentationScope::allScreens, f.defaults);
+        f.controller.start(true);
+        f.controller.selectTool(LiveAnnotationTool::line);
+        f.clock.advance(0.5);
+        f.controller.selectTool(LiveAnnotationTool::eraser);
+        f.clock.advance(0.5);
+        f.addInk(primaryID);
+        f.addInk(secondID);
+        f.controller.clearAll();
+        QVERIFY(f.ink(primaryID).isEmpty() && f.ink(secondID).isEmpty());
+        QVERIFY(!f.controller.toolbarModel().hasInk());
+        QCOMPARE(f.controller.toolbarModel().tool(), LiveAnnotationTool::line);
+        // Undo acts on the surface under the pointer only.
+        f.controller.undo();
+        QCOMPARE(f.ink(primaryID).size(), 1);
+        QVERIFY(f.ink(secondID).isEmpty());
+        QVERIFY(f.controller.toolbarModel().hasInk());
+        f.controller.redo();
+        QVERIFY(f.ink(primaryID).isEmpty());
+    }
+
+    void colourCycle_data() {
+        QTest::addColumn<RGBAColor>("from");
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<RGBAColor>("to");
+        QTest::newRow("black forward") << RGBAColor::Palette::black << false << RGBAColor::Palette::red;
+        QTest::newRow("red backward") << RGBAColor::Palette::red << true << RGBAColor::Palette::black;
+        QTest::newRow("green forward") << RGBAColor::Palette::green << false << RGBAColor::Palette::blue;
+        QTest::newRow("custom") << RGBAColor{0.5, 0.5, 0.5, 1} << true << RGBAColor::Palette::red;
+    }
+
+    void colourCycle() {
+        QFETCH(RGBAColor, from);
+        QFETCH(bool, backward);
+        QFETCH(RGBAColor, to);
+        ControllerFixture f;
+        f.controller.start(true);
+        f.controller.selectColor(from);
+        f.controller.cycleColor(backward);
+        QCOMPARE(f.controller.toolbarModel().color(), to);
+        QCOMPARE(f.canvas(primaryID).currentColor(), to);
+        QCOMPARE(Prefs::lastColor(f.defaults), to);
+    }
+
+    void backdropCycle_data() {
+        QTest::addColumn<LiveAnnotationBackdrop>("from");
+        QTest::addColumn<LiveAnnotationBackdrop>("to");
+        using B = LiveAnnotationBackdrop;
+        QTest::newRow("none") << B::none << B::whiteboard;
+        QTest::newRow("whiteboard") << B::whiteboard << B::blackboard;
+        QTest::newRow("blackboard") << B::blackboard << B::none;
+        QTest::newRow("dim") << B::dim << B::whiteboard;
+    }
+
+    void backdropCycle() {
+        QFETCH(LiveAnnotationBackdrop, from);
+        QFETCH(LiveAnnotationBackdrop, to);
+        ControllerFixture f;
+        f.controller.start(true);
+        f.controller.setBackdrop(from);
+        f.controller.cycleBackdrop();
+        QCOMPARE(f.controller.toolbarModel().backdrop(), to);
+        QCOMPARE(f.controller.surface(primaryID)->backdrop()->backdrop(), to);
+        QCOMPARE(Prefs::backdrop(f.defaults), to);
+    }
+
+    // Each switch of the magnifier is stored and announced.
+    void magnifierSwitch() {
+        ControllerFixture f;
+        f.controller.start(true);
+        const int posts = f.posts.size();
+        f.controller.toggleMagnifier();
+        QVERIFY(Prefs::magnifierEnabled(f.defaults));
+        QVERIFY(f.controller.toolbarModel().magnifier());
+        QCOMPARE(f.posts.size(), posts + 1);
+        f.controller.toggleMagnifier();
+        QVERIFY(!Prefs::magnifierEnabled(f.defaults));
+        QCOMPARE(f.posts.size(), posts + 2);
     }
 
     // A drag in the middle of a stroke when drawing ends: the stroke is kept, as a release
