@@ -3,9 +3,11 @@
 #include "capture/live/KeyableOverlayPanel.h"
 #include "capture/live/LiveAnnotationBackdrop.h"
 #include "capture/live/LiveAnnotationCanvasView.h"
+#include "platform/KeyboardMonitorToken.h"
 #include "platform/NotificationCenter.h"
 #include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationSurface.h"
+#include "shared/hotkeys/KeyboardMonitorSet.h"
 #include "shared/presentation/PresentationPreferences.h"
 
 #include <limits>
@@ -49,6 +51,7 @@ void PresentationController::start(std::optional<bool> annotating) {
         mode_ = PresentationInputMode::passthrough;
         return;
     }
+    startMonitors();
     startObservingScreens();
     if (Prefs::magnifierEnabled(defaults))
         setMagnifier(true, true);
@@ -62,6 +65,7 @@ void PresentationController::stop() {
         return;
     isActive_ = false;
     mode_ = PresentationInputMode::passthrough;
+    stopMonitors();
     stopObservingScreens();
     // A tool chosen in the last moments is not remembered.
     saveToolTimer_.cancel();

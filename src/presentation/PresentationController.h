@@ -15,8 +15,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class Clipboard;
+class GlobalKeyboardEvents;
+class GlobalPointerEvents;
+class KeyboardMonitorSet;
+class KeyboardMonitorToken;
 class NotificationCenter;
+struct KeyboardEvent;
 class PanelWindows;
 class PreferencesStore;
 class PresentationFrameIndicator;
@@ -37,6 +44,12 @@ public:
         WindowFocusGrab& focus;
         Scheduler& scheduler;
         NotificationCenter& notifications;
+        // The desktop's keys and clicks: hold-to-draw, its tap, and the keys while drawing.
+        GlobalKeyboardEvents& keys;
+        GlobalPointerEvents& pointers;
+        // Copy, cut and paste of ink go by the element clipboard; this one's change count
+        // tells a paste whether something newer was copied since.
+        Clipboard& clipboard;
     };
 
     // Type size of new text and badges, larger than the canvas's own so an audience reads it.
@@ -84,6 +97,14 @@ public:
     void clearAll();
     // A tool stays chosen (and is stored) once it has been selected this long.
     static constexpr double toolSaveDelaySeconds = 0.3;
+    // The longest press of the draw modifier that counts as a tap.
+    static constexpr double tapSeconds = 0.3;
+
+    // The modifier and key handlers of the monitors. A key handled returns true; only keys
+    // typed into a surface are then swallowed (keys of other programs still reach them).
+    void handleFlagsChanged(const KeyboardEvent& event);
+    bool handleKeyDown(const KeyboardEvent& event);
+    bool isDrawKeyHeld() const { return drawKeyHeld_; }
     // The status menu item's title key: stop while on, start while off.
     QString menuTitleKey() const;
 
@@ -124,6 +145,13 @@ private:
     std::optional<quint32> pointerDisplayID() const;
     // Sets the tool everywhere and restarts the wait before it is saved.
     void applyTool(LiveAnnotationTool tool);
+    void startMonitors();
+    void stopMonitors();
+    void setDrawKeyHeld(bool held);
+    void beginTapWatch(double timestamp);
+    void endTapWatch();
+    // Whether a key typed into our own windows was typed into a surface.
+    bool ownsKeyEvent() const;
     void tearDown(PresentationSurface& surface);
     void close(PresentationFrameIndicator& frame);
     void retire(KeyableOverlayPanel* panel);
@@ -146,4 +174,11 @@ private:
     LiveAnnotationTool savedTool_ = LiveAnnotationTool::pen;
     LiveAnnotationTool previousSavedTool_ = LiveAnnotationTool::pen;
     ScheduledWork saveToolTimer_;
+    std::unique_ptr<KeyboardMonitorSet> monitors_;
+    double lastFlagsTimestamp_ = -1;
+    bool drawKeyHeld_ = false;
+    // Set while a press of the draw modifier may still turn out a tap.
+    std::optional<double> modifierDownAt_;
+    bool tapSpoiled_ = false;
+    std::vector<std::unique_ptr<KeyboardMonitorToken>> tapSpoilMonitors_;
 };

@@ -1,74 +1,11 @@
 // Presentation mode's controller offscreen, over fake screens and windows: what each
 // transition announces, the modes, the scope and the presented displays, surfaces kept with
 // their ink across screen changes, and whether the surfaces take the pointer.
-#include "capture/LiveCanvasTestSupport.h"
-#include "capture/live/KeyableOverlayPanel.h"
-#include "capture/live/LiveBackdropView.h"
-#include "capture/live/LiveSpotlightView.h"
-#include "capture/overlays/RecordingEffectsView.h"
-#include "platform/NotificationCenter.h"
-#include "platform/WindowServer.h"
-#include "platform/fake/FakePanelWindows.h"
-#include "platform/fake/FakeScreens.h"
-#include "platform/fake/FakeWindowFocusGrab.h"
-#include "platform/fake/InMemoryPreferencesStore.h"
-#include "platform/fake/ManualScheduler.h"
-#include "presentation/PresentationController.h"
-#include "presentation/PresentationFrameIndicator.h"
-#include "presentation/PresentationSurface.h"
-#include "shared/presentation/PresentationPreferences.h"
-
+#include "PresentationTestSupport.h"
 #include <QTest>
 
 Q_DECLARE_METATYPE(LiveAnnotationBackdrop)
 Q_DECLARE_METATYPE(RGBAColor)
-
-namespace {
-
-namespace Prefs = PresentationPreferences;
-using Mode = PresentationInputMode;
-
-// The system lists the primary display (id 7, 800x600 at the origin) first and a second one
-// (id 3, 640x480) to its right, bottoms aligned: display order and system order differ.
-constexpr quint32 primaryID = 7;
-constexpr quint32 secondID = 3;
-const ScreenDescription primary = FakeScreens::display(primaryID, QRectF(0, 0, 800, 600));
-const ScreenDescription second = FakeScreens::display(secondID, QRectF(800, 0, 640, 480));
-
-struct ControllerFixture {
-    InMemoryPreferencesStore defaults;
-    FakeScreens screens{{primary, second}};
-    FakePanelWindows windows;
-    FakeWindowFocusGrab focus;
-    ManualScheduler clock;
-    NotificationCenter notifications;
-    int stateChanges = 0;
-    // Whether each post came right after a state change.
-    QList<bool> posts;
-    PresentationController controller{{defaults, screens, windows, focus, clock, notifications}};
-
-    ControllerFixture() {
-        screens.setPointer(QPointF(100, 100));
-        controller.onStateChange = [this] { ++stateChanges; };
-        notifications.observe(PresentationControlling::didChangeNotification, &notifications,
-                              [this](const QVariant&) { posts.append(stateChanges == posts.size() + 1); });
-    }
-
-    QList<quint32> presentedIDs() const {
-        QList<quint32> ids;
-        for (PresentationSurface* surface : controller.orderedSurfaces())
-            ids.append(surface->displayID());
-        return ids;
-    }
-    LiveAnnotationCanvasView& canvas(quint32 id) { return *controller.surface(id)->canvas(); }
-    // One ink element on the display's canvas.
-    void addInk(quint32 id) {
-        LiveCanvasTestAccess::elements(canvas(id)).append(liveStroke({{10, 10}, {60, 40}}));
-    }
-    QList<AnnotationElement>& ink(quint32 id) { return LiveCanvasTestAccess::elements(canvas(id)); }
-};
-
-} // namespace
 
 class TestPresentationController : public QObject {
     Q_OBJECT

@@ -5,6 +5,9 @@
 #include "capture/LiveCanvasTestSupport.h"
 #include "capture/live/KeyableOverlayPanel.h"
 #include "platform/NotificationCenter.h"
+#include "platform/fake/FakeClipboard.h"
+#include "platform/fake/FakeGlobalKeyboardEvents.h"
+#include "platform/fake/FakeGlobalPointerEvents.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
@@ -62,8 +65,12 @@ private slots:
         FakeWindowFocusGrab focus;
         ManualScheduler clock;
         NotificationCenter notifications;
+        FakeGlobalKeyboardEvents keys;
+        FakeGlobalPointerEvents pointers;
+        FakeClipboard clipboard;
         PresentationPreferences::setBackdrop(board, defaults);
-        PresentationController controller{{defaults, screens, windows, focus, clock, notifications}};
+        PresentationController controller{
+            {defaults, screens, windows, focus, clock, notifications, keys, pointers, clipboard}};
         controller.start(true);
         PresentationSurface& surface = *controller.surface(1);
         QList<AnnotationElement>& ink = LiveCanvasTestAccess::elements(*surface.canvas());
