@@ -4,6 +4,7 @@
 // the input modes (pass-through, latched drawing, drawing while the draw modifier is held),
 // follows the presented scope and the display arrangement, and announces every change of
 // its state (onStateChange, then PresentationControlling::didChangeNotification).
+#include "capture/live/LiveContextMenuHost.h"
 #include "platform/ModifierFlags.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
@@ -33,7 +34,9 @@ class LiveAnnotationCanvasView;
 class Scheduler;
 class WindowFocusGrab;
 
-class PresentationController final : public QObject, public PresentationControlling {
+class PresentationController final : public QObject,
+                                     public PresentationControlling,
+                                     public LiveContextMenuHost {
     Q_OBJECT
 public:
     // What the controller works with; each outlives it.
@@ -105,6 +108,13 @@ public:
     void handleFlagsChanged(const KeyboardEvent& event);
     bool handleKeyDown(const KeyboardEvent& event);
     bool isDrawKeyHeld() const { return drawKeyHeld_; }
+
+    // LiveContextMenuHost: what a canvas's menu offers while drawing, the host's actions,
+    // and the draw modifier's state brought up to date once the menu is gone.
+    std::optional<LiveContextMenuEnvironment>
+    contextMenuEnvironment(LiveAnnotationCanvasView& canvas) override;
+    void perform(const LiveContextMenuAction& action, LiveAnnotationCanvasView& canvas) override;
+    void contextMenuDidClose(LiveAnnotationCanvasView& canvas) override;
     // The status menu item's title key: stop while on, start while off.
     QString menuTitleKey() const;
 
@@ -148,6 +158,8 @@ private:
     void startMonitors();
     void stopMonitors();
     void setDrawKeyHeld(bool held);
+    // Whether the draw modifier counts as held with these flags in the current mode.
+    bool drawModifierHeld(ModifierFlags flags) const;
     void beginTapWatch(double timestamp);
     void endTapWatch();
     // Whether a key typed into our own windows was typed into a surface.

@@ -3,12 +3,16 @@
 #include "capture/live/KeyableOverlayPanel.h"
 #include "capture/live/LiveAnnotationCanvasView.h"
 #include "capture/live/LiveContextMenuPresenter.h"
+#include "platform/GlobalKeyboardEvents.h"
 #include "platform/GlobalPointerEvents.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/KeyboardMonitorToken.h"
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationSurface.h"
 #include "shared/hotkeys/KeyboardMonitorSet.h"
+#include "shared/presentation/PresentationPreferences.h"
+
+namespace Prefs = PresentationPreferences;
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -85,10 +89,7 @@ void PresentationController::handleFlagsChanged(const KeyboardEvent& event) {
     if (!drawModifier_ || drawModifier_->isEmpty() || LiveContextMenuPresenter::isMenuTracking())
         return;
     const ModifierFlags modifier = *drawModifier_;
-    // Pressed alone it draws; once drawing, Shift or Alt may join. Caps Lock or another
-    // modifier already down keeps it from starting.
-    const bool held =
-        mode_ == PresentationInputMode::transient ? flags.contains(modifier) : flags == modifier;
+    const bool held = drawModifierHeld(flags);
     if (!modifierDownAt_ && held && flags == modifier) {
         beginTapWatch(event.timestamp);
     } else if (!flags.contains(modifier) && modifierDownAt_) {
@@ -105,6 +106,16 @@ void PresentationController::handleFlagsChanged(const KeyboardEvent& event) {
         }
     }
     setDrawKeyHeld(held);
+}
+
+bool PresentationController::drawModifierHeld(ModifierFlags flags) const {
+    if (!drawModifier_)
+        return false;
+    // Pressed alone it draws; once drawing, Shift or Alt may join. Caps Lock or another
+    // modifier already down keeps it from starting.
+    const ModifierFlags independent = deviceIndependent(flags);
+    return mode_ == PresentationInputMode::transient ? independent.contains(*drawModifier_)
+                                                     : independent == *drawModifier_;
 }
 
 void PresentationController::setDrawKeyHeld(bool held) {
@@ -278,4 +289,60 @@ bool PresentationController::handleKeyDown(const KeyboardEvent& event) {
         return true;
     }
     return false;
+}
+
+std::optional<LiveContextMenuEnvironment>
+PresentationController::contextMenuEnvironment(LiveAnnotationCanvasView& canvas) {
+    Q_UNUSED(canvas);
+    // A text field kept open in pass-through takes clicks, but offers no menu.
+    if (!isActive_ || mode_ == PresentationInputMode::passthrough)
+        return std::nullopt;
+    LiveContextMenuEnvironment environment;
+    environment.tools = LiveAnnotationTools::allCases();
+    environment.backdrop = toolbarModel_.backdrop();
+    environment.offersBackdrop = true;
+    environment.offersPassthrough = true;
+    environment.offersExit = true;
+    environment.scope = Prefs::scope(services_.defaults);
+    return environment;
+}
+
+void PresentationController::perform(const LiveContextMenuAction& action, LiveAnnotationCanvasView& canvas) {
+    Q_UNUSED(canvas);
+    using Case = LiveContextMenuAction::Case;
+    switch (action.kind()) {
+    case Case::color:
+        selectColor(*action.asColor());
+        return;
+    case Case::tool:
+        selectTool(*action.asTool());
+        return;
+    case Case::backdrop:
+        setBackdrop(*action.asBackdrop());
+        return;
+    case Case::toggleMagnifier:
+        toggleMagnifier();
+        return;
+    case Case::passthrough:
+        setMode(PresentationInputMode::passthrough);
+        return;
+    case Case::exitPresentation:
+        stop();
+        return;
+    case Case::toggleScope:
+        toggleScope();
+        return;
+    default:
+        // Ink actions stay with the canvas; effects, snapshots and the toolbar are not offered.
+        return;
+    }
+}
+
+void PresentationController::contextMenuDidClose(LiveAnnotationCanvasView& canvas) {
+    Q_UNUSED(canvas);
+    // Modifier changes went unheard while the menu was open: the state now counts.
+    if (!isActive_ || !drawModifier_ || drawModifier_->isEmpty())
+        return;
+    setDrawKeyHeld(drawModifierHeld(monitors_ ? monitors_->currentModifierFlags()
+                                              : services_.keys.currentModifierFlags()));
 }

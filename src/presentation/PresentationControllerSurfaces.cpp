@@ -89,6 +89,7 @@ void PresentationController::rebuildSurfaces() {
             screen);
         LiveAnnotationCanvasView* canvas = surface->canvas();
         canvas->setSelectionRequiresCommand(true);
+        canvas->setContextMenuHost(this, this);
         const QPointer<PresentationController> self(this);
         canvas->onTextEditingChange = [self] {
             if (self)

@@ -3,6 +3,8 @@
 // that act while drawing.
 #include "PresentationTestSupport.h"
 
+#include <QApplication>
+
 namespace {
 
 const ModifierFlags alt = ModifierFlags::option();
@@ -182,5 +184,81 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPresentationInput)
+class TestPresentationMenus : public QObject {
+    Q_OBJECT
+private slots:
+    // The canvas menu is offered only while drawing; it lists every tool and the host's rows.
+    void environmentWhileDrawing() {
+        InputFixture f(false);
+        LiveAnnotationCanvasView& canvas = f.canvas(primaryID);
+        QVERIFY(!f.controller.contextMenuEnvironment(canvas));
+        f.controller.toggleAnnotate();
+        const auto environment = f.controller.contextMenuEnvironment(canvas);
+        QVERIFY(environment);
+        QCOMPARE(environment->tools, LiveAnnotationTools::allCases());
+        QVERIFY(environment->offersExit && environment->offersPassthrough && environment->offersBackdrop);
+        QCOMPARE(environment->scope, std::optional(PresentationScope::currentScreen));
+    }
+
+    void hostActions_data() {
+        QTest::addColumn<int>("row");
+        for (int row = 0; row < 5; ++row)
+            QTest::newRow(qPrintable(QString::number(row))) << row;
+    }
+
+    // Each host action as the menu passes it on.
+    void hostActions() {
+        QFETCH(int, row);
+        InputFixture f(true);
+        LiveAnnotationCanvasView& canvas = f.canvas(primaryID);
+        switch (row) {
+        case 0:
+            f.controller.perform(LiveContextMenuAction::color(RGBAColor::Palette::green), canvas);
+            QCOMPARE(canvas.currentColor(), RGBAColor::Palette::green);
+            QCOMPARE(Prefs::lastColor(f.defaults), RGBAColor::Palette::green);
+            break;
+        case 1:
+            f.controller.toggleAnnotate();
+            f.controller.perform(LiveContextMenuAction::tool(LiveAnnotationTool::ellipse), canvas);
+            QCOMPARE(canvas.tool(), LiveAnnotationTool::ellipse);
+            QCOMPARE(f.controller.mode(), Mode::annotate);
+            break;
+        case 2:
+            f.controller.perform(LiveContextMenuAction::of(LiveContextMenuAction::Case::passthrough), canvas);
+            QCOMPARE(f.controller.mode(), Mode::passthrough);
+            break;
+        case 3:
+            f.controller.perform(LiveContextMenuAction::of(LiveContextMenuAction::Case::toggleScope), canvas);
+            QCOMPARE(Prefs::scope(f.defaults), PresentationScope::allScreens);
+            QCOMPARE(f.controller.orderedSurfaces().size(), 2);
+            break;
+        case 4:
+            f.controller.perform(LiveContextMenuAction::of(LiveContextMenuAction::Case::exitPresentation),
+                                 canvas);
+            QVERIFY(!f.controller.isActive());
+            break;
+        }
+    }
+
+    // Alt still held when the menu's pass-through row closes the menu: drawing again at once.
+    void heldStateAfterAMenu() {
+        InputFixture f(true);
+        f.keys.heldNow = alt;
+        f.controller.perform(LiveContextMenuAction::of(LiveContextMenuAction::Case::passthrough),
+                             f.canvas(primaryID));
+        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        f.controller.contextMenuDidClose(f.canvas(primaryID));
+        QCOMPARE(f.controller.mode(), Mode::transient);
+        f.keys.heldNow = none;
+        f.controller.contextMenuDidClose(f.canvas(primaryID));
+        QCOMPARE(f.controller.mode(), Mode::passthrough);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TestPresentationInput input;
+    TestPresentationMenus menus;
+    return QTest::qExec(&input, argc, argv) | QTest::qExec(&menus, argc, argv);
+}
 #include "tst_presentation_input.moc"
