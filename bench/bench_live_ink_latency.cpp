@@ -5,10 +5,11 @@
 #include "../tests/support/PrivateXServer.h"
 #include "BenchSmoke.h"
 #include "BenchWindowTiming.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
-#include "presentation/SingleSurfacePresentation.h"
+#include "presentation/PresentationController.h"
 
 #include <QApplication>
 #include <QFile>
@@ -155,9 +156,10 @@ int main(int argc, char** argv) {
 
     std::vector<double> ours;
     {
-        SingleSurfacePresentation presentation({services.preferencesStore(), services.screens(),
-                                                services.panelWindows(), services.windowFocusGrab(),
-                                                services.scheduler(), services.generalClipboard()});
+        PresentationController presentation(
+            {services.preferencesStore(), services.screens(), services.panelWindows(),
+             services.windowFocusGrab(), services.scheduler(), NotificationCenter::defaultCenter(),
+             services.globalKeyboardEvents(), services.globalPointerEvents(), services.generalClipboard()});
         presentation.start(true);
         const Clock::time_point shown = Clock::now();
         while (Clock::now() - shown < std::chrono::milliseconds(500))

@@ -8,8 +8,11 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QObject;
 
 struct ScreenDescription {
     // The whole display.
@@ -19,6 +22,9 @@ struct ScreenDescription {
     // Device pixels per point.
     double scale = 1;
     QString name;
+    // The display's identifier, as the capture backends name it; none for a display the
+    // system cannot name.
+    std::optional<quint32> displayID;
 
     bool operator==(const ScreenDescription&) const = default;
 };
@@ -44,6 +50,9 @@ public:
     virtual QRectF primaryQtGeometry() const = 0;
     // Whether a compositing manager runs, so translucent windows and shadows show.
     virtual bool isCompositing() const = 0;
+    // Calls the handler on the main thread after displays come, go or change their frames,
+    // until the context object is destroyed. One change may call it more than once.
+    virtual void observeChanges(QObject* context, std::function<void()> handler) = 0;
 
     // The first display whose frame contains the point.
     std::optional<ScreenDescription> screenContaining(const QPointF& point) const;

@@ -2,6 +2,7 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/presentation/PresentationPreferences.h"
 #include "shared/recording/RecordingFormat.h"
+#include "shared/settings/LiveDrawingPalette.h"
 #include "support/ScopedOverrides.h"
 
 #include <QTest>
@@ -22,6 +23,8 @@ private slots:
     void effectsFollowTheChannel_data();
     void effectsFollowTheChannel();
     void cameraSizePresetsArePointSizes();
+    void emptyStoreReadsDefaults();
+    void toolbarPlacesRoundTrip();
 };
 
 namespace {
@@ -31,6 +34,22 @@ using Write = std::function<void(PreferencesStore&)>;
 
 template <typename E> Reader rawOf(E (*read)(PreferencesStore&)) {
     return [read](PreferencesStore& defaults) { return QVariant(toRawValue(read(defaults))); };
+}
+
+// The palette index the last colour reads as.
+QVariant colorIndex(PreferencesStore& defaults) {
+    return QVariant(int(LiveDrawingPalette::colors().indexOf(lastColor(defaults))));
+}
+
+// "edge@along", or "none".
+QVariant dockText(PreferencesStore& defaults) {
+    const auto place = toolbarDock(defaults);
+    return place ? QVariant(toRawValue(place->edge) + "@" + QString::number(place->along)) : QVariant("none");
+}
+
+QVariant relativeText(PreferencesStore& defaults) {
+    const auto origin = toolbarRelativeOrigin(defaults);
+    return origin ? QVariant(QString("%1,%2").arg(origin->x()).arg(origin->y())) : QVariant("none");
 }
 
 } // namespace
@@ -78,6 +97,21 @@ void TestPresentationPreferences::readsFallBack_data() {
                                    << QVariant("yellow");
     QTest::newRow("colour red") << effectColorKey << QVariant("red") << rawOf(&effectColor)
                                 << QVariant("red");
+    QTest::newRow("tool arrow") << lastToolKey << QVariant("arrow") << rawOf(&lastTool) << QVariant("arrow");
+    QTest::newRow("tool eraser: pen")
+        << lastToolKey << QVariant("eraser") << rawOf(&lastTool) << QVariant("pen");
+    QTest::newRow("tool Arrow: pen") << lastToolKey << QVariant("Arrow") << rawOf(&lastTool)
+                                     << QVariant("pen");
+    QTest::newRow("colour index 3") << lastColorKey << QVariant(3) << Reader(colorIndex) << QVariant(3);
+    QTest::newRow("colour index 6") << lastColorKey << QVariant(6) << Reader(colorIndex) << QVariant(0);
+    QTest::newRow("colour index -1") << lastColorKey << QVariant(-1) << Reader(colorIndex) << QVariant(0);
+    QTest::newRow("colour as text") << lastColorKey << QVariant("3") << Reader(colorIndex) << QVariant(0);
+    QTest::newRow("scope AllScreens")
+        << scopeKey << QVariant("AllScreens") << rawOf(&scope) << QVariant("currentScreen");
+    QTest::newRow("dock left without along")
+        << toolbarDockKey << QVariant("left") << Reader(dockText) << QVariant("left@0");
+    QTest::newRow("dock Left") << toolbarDockKey << QVariant("Left") << Reader(dockText) << QVariant("none");
+    QTest::newRow("only relX") << toolbarRelXKey << QVariant(0.3) << Reader(relativeText) << QVariant("none");
     QTest::newRow("format GIF") << RecordingFormats::defaultsKey << QVariant("GIF") << format
                                 << QVariant("mp4");
     QTest::newRow("format Gif") << RecordingFormats::defaultsKey << QVariant("Gif") << format
@@ -114,6 +148,19 @@ void TestPresentationPreferences::writesKeepToTheChoices_data() {
     QTest::newRow("backdrop") << Write([](PreferencesStore& d) {
         setBackdrop(LiveAnnotationBackdrop::blackboard, d);
     }) << backdropKey << QVariant("blackboard");
+    QTest::newRow("custom colour keeps index") << Write([](PreferencesStore& d) {
+        setLastColor(RGBAColor::Palette::blue, d);
+        setLastColor(RGBAColor{0.5, 0.5, 0.5, 1}, d);
+    }) << lastColorKey << QVariant(qint64(3));
+    QTest::newRow("tool eraser stored as named")
+        << Write([](PreferencesStore& d) { setLastTool(LiveAnnotationTool::eraser, d); }) << lastToolKey
+        << QVariant("eraser");
+    QTest::newRow("dock along clamped") << Write([](PreferencesStore& d) {
+        setToolbarDock(ToolbarDockPlace{PresentationToolbarDock::right, 1.7}, d);
+    }) << toolbarDockAlongKey << QVariant(1.0);
+    QTest::newRow("relative origin clamped")
+        << Write([](PreferencesStore& d) { setToolbarRelativeOrigin(QPointF(0.4, -2), d); }) << toolbarRelYKey
+        << QVariant(0.0);
     QTest::newRow("gif") << Write([](PreferencesStore& d) {
         RecordingFormats::savePreferred(RecordingFormat::gif, d);
     }) << RecordingFormats::defaultsKey
@@ -168,6 +215,39 @@ void TestPresentationPreferences::cameraSizePresetsArePointSizes() {
     // A custom size is no preset.
     QVERIFY(!recordingCameraSizePresetForPoints(150));
     QVERIFY(!recordingCameraSizePresetForPoints(0));
+}
+
+void TestPresentationPreferences::emptyStoreReadsDefaults() {
+    ScopedPreferencesStore defaults;
+    QCOMPARE(scope(*defaults), PresentationScope::currentScreen);
+    QCOMPARE(backdrop(*defaults), LiveAnnotationBackdrop::none);
+    QVERIFY(!magnifierEnabled(*defaults));
+    QCOMPARE(magnifierZoom(*defaults), 2.5);
+    QCOMPARE(spotlightRadius(*defaults), 150.0);
+    QVERIFY(startsAnnotating(*defaults));
+    QCOMPARE(inkLifetime(*defaults), 0);
+    QCOMPARE(lastTool(*defaults), LiveAnnotationTool::pen);
+    QCOMPARE(lastColor(*defaults), RGBAColor::Palette::red);
+    QCOMPARE(effectColor(*defaults), RecordingEffectColor::yellow);
+    for (PresentationEffect e : allCases<PresentationEffect>())
+        QVERIFY(!effect(e, *defaults));
+    QVERIFY(!toolbarDock(*defaults));
+    QVERIFY(!toolbarRelativeOrigin(*defaults));
+    // Reading wrote nothing.
+    QVERIFY(defaults->storedKeys().isEmpty());
+}
+
+void TestPresentationPreferences::toolbarPlacesRoundTrip() {
+    ScopedPreferencesStore defaults;
+    setToolbarDock(ToolbarDockPlace{PresentationToolbarDock::bottom, 0.25}, *defaults);
+    setToolbarRelativeOrigin(QPointF(0.5, 1), *defaults);
+    QCOMPARE(toolbarDock(*defaults), std::optional(ToolbarDockPlace{PresentationToolbarDock::bottom, 0.25}));
+    QCOMPARE(toolbarRelativeOrigin(*defaults), std::optional(QPointF(0.5, 1)));
+    // Undocking removes both dock keys; the free place stays.
+    setToolbarDock(std::nullopt, *defaults);
+    QVERIFY(!toolbarDock(*defaults));
+    QVERIFY(!defaults->storedObjectForKey(toolbarDockAlongKey));
+    QCOMPARE(toolbarRelativeOrigin(*defaults), std::optional(QPointF(0.5, 1)));
 }
 
 QTEST_GUILESS_MAIN(TestPresentationPreferences)

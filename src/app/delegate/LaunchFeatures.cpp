@@ -9,9 +9,10 @@
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "platform/CaptureDevices.h"
+#include "platform/NotificationCenter.h"
 #include "platform/PlatformServices.h"
 #include "platform/StatusTray.h"
-#include "presentation/SingleSurfacePresentation.h"
+#include "presentation/PresentationController.h"
 #include "shared/presentation/PresentationControlling.h"
 
 #include <QFileInfo>
@@ -91,7 +92,8 @@ LaunchFeatures::standardSettingsWindow(std::function<void()> onUserClose,
 
 std::unique_ptr<PresentationControlling>
 LaunchFeatures::standardPresentation(const PlatformServices& services) {
-    return std::make_unique<SingleSurfacePresentation>(SingleSurfacePresentation::Services{
+    return std::make_unique<PresentationController>(PresentationController::Services{
         services.preferencesStore(), services.screens(), services.panelWindows(), services.windowFocusGrab(),
-        services.scheduler(), services.generalClipboard()});
+        services.scheduler(), NotificationCenter::defaultCenter(), services.globalKeyboardEvents(),
+        services.globalPointerEvents(), services.generalClipboard()});
 }

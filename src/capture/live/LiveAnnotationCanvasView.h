@@ -126,6 +126,11 @@ public:
     void setTool(LiveAnnotationTool tool) { tool_ = tool; }
     bool selectionRequiresCommand() const { return selectionRequiresCommand_; }
     void setSelectionRequiresCommand(bool required) { selectionRequiresCommand_ = required; }
+    // Whether views lie beneath the canvas in its window (a board, a spotlight): its ink is
+    // then drawn over them rather than replacing their pixels, as the window repaints what
+    // lies beneath a repainted area first.
+    bool paintsOverLayers() const { return paintsOverLayers_; }
+    void setPaintsOverLayers(bool over) { paintsOverLayers_ = over; }
     // Held weakly: `owner` is the object whose end ends the host (often the host itself);
     // without an owner the host must outlive the canvas.
     LiveContextMenuHost* contextMenuHost() const;
@@ -464,6 +469,7 @@ private:
     bool isDrawingEnabled_ = false;
     LiveAnnotationTool tool_ = LiveAnnotationTool::pen;
     bool selectionRequiresCommand_ = false;
+    bool paintsOverLayers_ = false;
     LiveContextMenuHost* contextMenuHost_ = nullptr;
     QPointer<QObject> contextMenuHostOwner_;
     bool contextMenuHostOwned_ = false;

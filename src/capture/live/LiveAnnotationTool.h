@@ -1,25 +1,15 @@
 #pragma once
 // The tools of drawing on the live screen: each has a one-letter key, a symbol and a title,
 // and either makes an element of the annotation model or acts without one (laser, eraser).
+// The choice itself is declared with the stored feature choices, so that the presentation
+// preferences below this module can keep the last one.
 #include "annotation/AnnotationTool.h"
+#include "shared/settings/FeatureChoices.h"
 
 #include <QChar>
 #include <QList>
 #include <QString>
 #include <optional>
-
-enum class LiveAnnotationTool {
-    pen,
-    highlighter,
-    arrow,
-    line,
-    rectangle,
-    ellipse,
-    text,
-    step,
-    laser,
-    eraser
-};
 
 namespace LiveAnnotationTools {
 

@@ -1,5 +1,7 @@
 #include "capture/live/LiveAnnotationToolbarModel.h"
 
+#include "shared/settings/LiveDrawingPalette.h"
+
 LiveAnnotationToolbarModel::LiveAnnotationToolbarModel(QObject* parent) : QObject(parent) {}
 
 void LiveAnnotationToolbarModel::setTool(LiveAnnotationTool tool) {
@@ -18,8 +20,5 @@ void LiveAnnotationToolbarModel::setBackdrop(LiveAnnotationBackdrop backdrop) {
 }
 
 const QList<RGBAColor>& LiveAnnotationToolbarModel::palette() {
-    static const QList<RGBAColor> colors{RGBAColor::Palette::red,   RGBAColor::Palette::yellow,
-                                         RGBAColor::Palette::green, RGBAColor::Palette::blue,
-                                         RGBAColor::Palette::white, RGBAColor::Palette::black};
-    return colors;
+    return LiveDrawingPalette::colors();
 }

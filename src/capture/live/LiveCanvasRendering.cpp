@@ -96,10 +96,13 @@ void LiveAnnotationCanvasView::paintEvent(QPaintEvent* event) {
     const QRegion dirty = event->region();
     painter.setClipRegion(dirty);
 
-    // 1. The ink, copied over whatever was there: transparent pixels clear the old ones.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // 1. The ink, copied over whatever was there: transparent pixels clear the old ones. Over
+    // layers of the same window it is drawn over them instead: copying would wipe them out.
+    painter.setCompositionMode(paintsOverLayers_ ? QPainter::CompositionMode_SourceOver
+                                                 : QPainter::CompositionMode_Source);
     if (inkCache_.isNull()) {
-        painter.fillRect(event->rect(), Qt::transparent);
+        if (!paintsOverLayers_)
+            painter.fillRect(event->rect(), Qt::transparent);
     } else {
         const qreal ratio = inkCache_.devicePixelRatio();
         for (const QRect& area : dirty)

@@ -266,7 +266,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.use<LanguageNames>(std::make_shared<TableLanguageNames>());
     builder.make<Scheduler>([] { return std::make_unique<QtScheduler>(); });
     builder.use<Screens>(std::make_shared<FakeScreens>(
-        QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 70)}));
+        QList<ScreenDescription>{FakeScreens::display(1, QRectF(0, 0, 1440, 900), 25, 70)}));
     builder.use<ApplicationIcons>(std::make_shared<FakeApplicationIcons>());
     builder.use<CursorTheme>(std::make_shared<FakeCursorTheme>());
     builder.make<StatusTray>([] { return std::make_unique<FakeStatusTray>(); });

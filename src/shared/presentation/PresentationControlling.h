@@ -13,6 +13,11 @@
 // presentation controller implements it.
 class PresentationControlling {
 public:
+    // Posted on the process's NotificationCenter right after onStateChange, with no object,
+    // whenever the presentation starts, stops or changes mode, screens or magnifier; an
+    // observer reads the state again (one action may post more than once).
+    static inline const QString didChangeNotification = QStringLiteral("app.tovra.presentation.didChange");
+
     virtual ~PresentationControlling() = default;
     virtual bool isActive() const = 0;
     virtual void start(std::optional<bool> annotating) = 0;
@@ -27,7 +32,8 @@ public:
     // Store the choice; a running presentation follows it at once.
     virtual void setScope(PresentationScope scope) = 0;
     virtual void setBackdrop(LiveAnnotationBackdrop backdrop) = 0;
-    // The X windows of its surfaces while active: a screen recording admits them.
+    // The windows a recording of the screen shows: the surfaces' panels in display order,
+    // then the magnifier's lens; empty while inactive.
     virtual QList<quint32> overlayWindowIDs() const { return {}; }
     // Called after presentation mode starts or stops.
     std::function<void()> onStateChange;

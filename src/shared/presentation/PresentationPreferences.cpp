@@ -1,6 +1,7 @@
 #include "shared/presentation/PresentationPreferences.h"
 
 #include "platform/PreferencesStore.h"
+#include "shared/settings/LiveDrawingPalette.h"
 
 #include <algorithm>
 
@@ -103,4 +104,72 @@ RecordingEffectColor PresentationPreferences::effectColor(PreferencesStore& defa
 
 void PresentationPreferences::setEffectColor(RecordingEffectColor color, PreferencesStore& defaults) {
     defaults.setString(effectColorKey, toRawValue(color));
+}
+
+bool PresentationPreferences::magnifierEnabled(PreferencesStore& defaults) {
+    return defaults.boolForKey(magnifierKey);
+}
+
+void PresentationPreferences::setMagnifierEnabled(bool on, PreferencesStore& defaults) {
+    defaults.setBool(magnifierKey, on);
+}
+
+LiveAnnotationTool PresentationPreferences::lastTool(PreferencesStore& defaults) {
+    const auto tool = storedCase<LiveAnnotationTool>(defaults, lastToolKey);
+    // Starting with the eraser would wipe ink on the first drag.
+    if (!tool || *tool == LiveAnnotationTool::eraser)
+        return LiveAnnotationTool::pen;
+    return *tool;
+}
+
+void PresentationPreferences::setLastTool(LiveAnnotationTool tool, PreferencesStore& defaults) {
+    defaults.setString(lastToolKey, toRawValue(tool));
+}
+
+RGBAColor PresentationPreferences::lastColor(PreferencesStore& defaults) {
+    const QList<RGBAColor>& palette = LiveDrawingPalette::colors();
+    const auto value = defaults.objectForKey(lastColorKey);
+    if (!value || PreferencesStore::kindOf(*value) != PreferencesStore::Kind::Integer)
+        return palette.first();
+    const qint64 index = value->toLongLong();
+    return index >= 0 && index < palette.size() ? palette.at(index) : palette.first();
+}
+
+void PresentationPreferences::setLastColor(const RGBAColor& color, PreferencesStore& defaults) {
+    const qsizetype index = LiveDrawingPalette::colors().indexOf(color);
+    if (index >= 0)
+        defaults.setInteger(lastColorKey, index);
+}
+
+std::optional<PresentationPreferences::ToolbarDockPlace>
+PresentationPreferences::toolbarDock(PreferencesStore& defaults) {
+    const auto edge = storedCase<PresentationToolbarDock>(defaults, toolbarDockKey);
+    if (!edge)
+        return std::nullopt;
+    return ToolbarDockPlace{*edge,
+                            std::clamp(storedNumber(defaults, toolbarDockAlongKey).value_or(0.0), 0.0, 1.0)};
+}
+
+void PresentationPreferences::setToolbarDock(const std::optional<ToolbarDockPlace>& place,
+                                             PreferencesStore& defaults) {
+    if (!place) {
+        defaults.removeObject(toolbarDockKey);
+        defaults.removeObject(toolbarDockAlongKey);
+        return;
+    }
+    defaults.setString(toolbarDockKey, toRawValue(place->edge));
+    defaults.setDouble(toolbarDockAlongKey, std::clamp(place->along, 0.0, 1.0));
+}
+
+std::optional<QPointF> PresentationPreferences::toolbarRelativeOrigin(PreferencesStore& defaults) {
+    const auto x = storedNumber(defaults, toolbarRelXKey);
+    const auto y = storedNumber(defaults, toolbarRelYKey);
+    if (!x || !y)
+        return std::nullopt;
+    return QPointF(std::clamp(*x, 0.0, 1.0), std::clamp(*y, 0.0, 1.0));
+}
+
+void PresentationPreferences::setToolbarRelativeOrigin(const QPointF& relative, PreferencesStore& defaults) {
+    defaults.setDouble(toolbarRelXKey, std::clamp(relative.x(), 0.0, 1.0));
+    defaults.setDouble(toolbarRelYKey, std::clamp(relative.y(), 0.0, 1.0));
 }

@@ -53,6 +53,32 @@ rawValueTable(LiveAnnotationBackdrop) {
              {LiveAnnotationBackdrop::blackboard, "blackboard"}}};
 }
 
+// The tools of drawing on the live screen; the raw value is the case name.
+enum class LiveAnnotationTool {
+    pen,
+    highlighter,
+    arrow,
+    line,
+    rectangle,
+    ellipse,
+    text,
+    step,
+    laser,
+    eraser
+};
+constexpr std::array<std::pair<LiveAnnotationTool, const char*>, 10> rawValueTable(LiveAnnotationTool) {
+    return {{{LiveAnnotationTool::pen, "pen"},
+             {LiveAnnotationTool::highlighter, "highlighter"},
+             {LiveAnnotationTool::arrow, "arrow"},
+             {LiveAnnotationTool::line, "line"},
+             {LiveAnnotationTool::rectangle, "rectangle"},
+             {LiveAnnotationTool::ellipse, "ellipse"},
+             {LiveAnnotationTool::text, "text"},
+             {LiveAnnotationTool::step, "step"},
+             {LiveAnnotationTool::laser, "laser"},
+             {LiveAnnotationTool::eraser, "eraser"}}};
+}
+
 // Colour of the cursor effects of recordings and presentations.
 enum class RecordingEffectColor { yellow, red, green, blue, white };
 constexpr std::array<std::pair<RecordingEffectColor, const char*>, 5> rawValueTable(RecordingEffectColor) {

@@ -5,7 +5,9 @@
 // shows the pattern unchanged under the surface, and the tray offers "End Presentation
 // Mode"; stored on, a pen drag shows red ink over the pattern, which stays visible beside
 // it also without a compositing manager, and Ctrl+Z takes the ink away; the canvas menu's
-// "Click Through" row lets the next click and key through while the surface stays. Text typed
+// "Click Through" row lets the next click and key through while the surface stays. With Alt
+// as the draw modifier and xcompmgr, a tap of Alt lets clicks through and takes the frame
+// round the screen away, and holding it draws. Text typed
 // on two lines is one text, which the menu duplicates and its colour strip recolours; a
 // picture dragged from another program over XDND lands where it is dropped. The tray item
 // again leaves none of the program's windows on screen.
@@ -105,9 +107,10 @@ class TestPresentationDesktop : public QObject {
     QRect client;
 
     // The desktop with the pattern window, optionally xcompmgr, and the program started.
-    void startDesktop(bool withCompositor, bool startsAnnotating) {
+    void startDesktop(bool withCompositor, bool startsAnnotating, const QVariantMap& defaults = {}) {
         DesktopSession::Options options;
         options.defaults.insert(QStringLiteral("presentation.startsAnnotating"), startsAnnotating);
+        options.defaults.insert(defaults);
         session = std::make_unique<DesktopSession>(options);
         QVERIFY2(session->isReady(), qPrintable(session->error()));
         compositing = withCompositor;
@@ -222,6 +225,45 @@ private slots:
         // Still presenting, still showing the pattern.
         QVERIFY(session->programOverrideRedirectWindows().contains(session->screenRect()));
         QCOMPARE(shownOverClient(), expectedPattern(QRect(QPoint(), client.size())));
+        STEP(endPresentation());
+    }
+
+    // Alt as the draw modifier: a tap leaves drawing (the frame round the screen goes and
+    // clicks reach the window below); held, it draws; released, clicks go through again.
+    void altTapsAndHoldsToDraw() {
+        STEP(startDesktop(true, true,
+                          {{QStringLiteral("presentationDrawModifier"), QStringLiteral("option")}}));
+        STEP(startPresentation());
+        // The surface and, while drawing, the frame: both over the whole screen.
+        const auto screenSized = [&] {
+            return session->programOverrideRedirectWindows().count(session->screenRect());
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(screenSized(), 2, 5000);
+        XTestInput& input = session->input();
+        input.tap(XTestInput::alt);
+        input.sync();
+        QTRY_COMPARE_WITH_TIMEOUT(screenSized(), 1, 5000);
+        const int pressesBefore = pattern->presses();
+        input.click(client.center());
+        QTRY_COMPARE_WITH_TIMEOUT(pattern->presses(), pressesBefore + 1, 5000);
+
+        input.key(XTestInput::alt, true);
+        input.sync();
+        QTRY_COMPARE_WITH_TIMEOUT(screenSized(), 2, 5000);
+        QTest::qWait(200);
+        input.drag(client.topLeft() + strokeFrom, client.topLeft() + strokeTo, 40);
+        input.sync();
+        // Held past the tap's time: its release goes back to letting clicks through.
+        QTest::qWait(400);
+        input.key(XTestInput::alt, false);
+        input.sync();
+        const QRect band(strokeFrom.x(), strokeFrom.y() - 12, strokeTo.x() - strokeFrom.x(), 24);
+        QTRY_VERIFY_WITH_TIMEOUT(redPixels(shownOverClient().copy(band)) > band.width() * 2, 5000);
+        saveScreen(QStringLiteral("alt-held"));
+        QCOMPARE(pattern->presses(), pressesBefore + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(screenSized(), 1, 5000);
+        input.click(client.center() + QPoint(0, 150));
+        QTRY_COMPARE_WITH_TIMEOUT(pattern->presses(), pressesBefore + 2, 5000);
         STEP(endPresentation());
     }
 

@@ -1,0 +1,287 @@
+#include "presentation/PresentationController.h"
+
+#include "capture/live/KeyableOverlayPanel.h"
+#include "capture/live/LiveAnnotationBackdrop.h"
+#include "capture/live/LiveAnnotationCanvasView.h"
+#include "platform/KeyboardMonitorToken.h"
+#include "platform/NotificationCenter.h"
+#include "presentation/PresentationFrameIndicator.h"
+#include "presentation/PresentationSurface.h"
+#include "shared/hotkeys/KeyboardMonitorSet.h"
+#include "shared/presentation/PresentationPreferences.h"
+
+#include <limits>
+
+namespace Prefs = PresentationPreferences;
+
+PresentationController::PresentationController(const Services& services, QObject* parent)
+    : QObject(parent), services_(services) {}
+
+PresentationController::~PresentationController() {
+    // The shell that listens is going too.
+    onStateChange = nullptr;
+    stop();
+    // The deferred deletions may never run at teardown; the services the panels use go next.
+    for (const QPointer<KeyableOverlayPanel>& panel : std::as_const(retiring_))
+        delete panel.data();
+}
+
+void PresentationController::start(std::optional<bool> annotating) {
+    if (isActive_) {
+        if (annotating.value_or(false))
+            setMode(PresentationInputMode::annotate);
+        return;
+    }
+    isActive_ = true;
+    PreferencesStore& defaults = services_.defaults;
+    toolbarModel_.setBackdrop(Prefs::backdrop(defaults));
+    toolbarModel_.setMagnifier(Prefs::magnifierEnabled(defaults));
+    savedTool_ = Prefs::lastTool(defaults);
+    toolbarModel_.setTool(savedTool_);
+    toolbarModel_.setColor(Prefs::lastColor(defaults));
+    mode_ = annotating.value_or(Prefs::startsAnnotating(defaults)) ? PresentationInputMode::annotate
+                                                                   : PresentationInputMode::passthrough;
+    toolbarModel_.setMode(mode_);
+    presentedDisplayID_ =
+        Prefs::scope(defaults) == PresentationScope::currentScreen ? pointerDisplayID() : std::nullopt;
+    rebuildSurfaces();
+    if (surfaces_.empty()) {
+        // No display to present on: nothing started, nothing to announce.
+        isActive_ = false;
+        mode_ = PresentationInputMode::passthrough;
+        return;
+    }
+    startMonitors();
+    startObservingScreens();
+    if (Prefs::magnifierEnabled(defaults))
+        setMagnifier(true, true);
+    applyInteractivity();
+    refreshHasInk();
+    announceChange();
+}
+
+void PresentationController::stop() {
+    if (!isActive_)
+        return;
+    isActive_ = false;
+    mode_ = PresentationInputMode::passthrough;
+    stopMonitors();
+    stopObservingScreens();
+    // A tool chosen in the last moments is not remembered.
+    saveToolTimer_.cancel();
+    // The lens closes; the stored choice stays for the next start.
+    setMagnifier(false, false);
+    const auto frames = std::move(frames_);
+    frames_.clear();
+    for (const auto& [id, frame] : frames)
+        close(*frame);
+    // A canvas's menu may still be on the stack: each panel goes once the event loop is back.
+    const auto surfaces = std::move(surfaces_);
+    surfaces_.clear();
+    for (const auto& [id, surface] : surfaces)
+        tearDown(*surface);
+    presentedDisplayID_.reset();
+    refreshHasInk();
+    announceChange();
+}
+
+void PresentationController::toggle() {
+    if (isActive_)
+        stop();
+    else
+        start(std::nullopt);
+}
+
+void PresentationController::toggleAnnotate() {
+    if (!isActive_) {
+        start(true);
+        return;
+    }
+    setMode(mode_ == PresentationInputMode::passthrough ? PresentationInputMode::annotate
+                                                        : PresentationInputMode::passthrough);
+}
+
+void PresentationController::setExitHotkeyName(const std::optional<QString>& name) {
+    exitHotkeyName_ = name;
+    toolbarModel_.setExitHotkey(name);
+}
+
+QString PresentationController::menuTitleKey() const {
+    return isActive_ ? QStringLiteral("menu.presentStop") : QStringLiteral("menu.present");
+}
+
+void PresentationController::setMode(PresentationInputMode mode) {
+    if (!isActive_ || mode == mode_)
+        return;
+    mode_ = mode;
+    if (mode == PresentationInputMode::passthrough)
+        for (PresentationSurface* surface : orderedSurfaces())
+            surface->canvas()->clearSelection();
+    applyInteractivity();
+    toolbarModel_.setMode(mode);
+    refreshHasInk();
+    announceChange();
+}
+
+void PresentationController::setScope(PresentationScope scope) {
+    Prefs::setScope(scope, services_.defaults);
+    if (!isActive_)
+        return;
+    presentedDisplayID_ = scope == PresentationScope::currentScreen ? pointerDisplayID() : std::nullopt;
+    rebuildSurfaces();
+    refreshHasInk();
+    announceChange();
+}
+
+void PresentationController::toggleScope() {
+    setScope(Prefs::scope(services_.defaults) == PresentationScope::currentScreen
+                 ? PresentationScope::allScreens
+                 : PresentationScope::currentScreen);
+}
+
+void PresentationController::setBackdrop(LiveAnnotationBackdrop backdrop) {
+    Prefs::setBackdrop(backdrop, services_.defaults);
+    toolbarModel_.setBackdrop(backdrop);
+    applyBackdrop(isActive_ ? backdrop : LiveAnnotationBackdrop::none);
+}
+
+void PresentationController::setMagnifier(bool on, bool persist) {
+    if (persist)
+        Prefs::setMagnifierEnabled(on, services_.defaults);
+    toolbarModel_.setMagnifier(on);
+    if (on && magnifierRunning_)
+        return;
+    magnifierRunning_ = on;
+    refreshHasInk();
+    announceChange();
+}
+
+void PresentationController::settingsDidChange() {
+    if (!isActive_)
+        return;
+    applyCanvasSettings();
+}
+
+QList<quint32> PresentationController::overlayWindowIDs() const {
+    QList<quint32> ids;
+    for (PresentationSurface* surface : orderedSurfaces()) {
+        const WId id = surface->panel()->winId();
+        if (id <= std::numeric_limits<quint32>::max())
+            ids.append(quint32(id));
+    }
+    return ids;
+}
+
+QList<PresentationSurface*> PresentationController::orderedSurfaces() const {
+    QList<PresentationSurface*> ordered;
+    for (const auto& [id, surface] : surfaces_)
+        ordered.append(surface.get());
+    return ordered;
+}
+
+PresentationSurface* PresentationController::surface(quint32 displayID) const {
+    const auto it = surfaces_.find(displayID);
+    return it == surfaces_.end() ? nullptr : it->second.get();
+}
+
+void PresentationController::tearDown(PresentationSurface& surface) {
+    retire(surface.tearDown());
+}
+
+void PresentationController::close(PresentationFrameIndicator& frame) {
+    retire(frame.close());
+}
+
+void PresentationController::retire(KeyableOverlayPanel* panel) {
+    retiring_.removeIf([](const QPointer<KeyableOverlayPanel>& p) { return p.isNull(); });
+    if (panel)
+        retiring_.append(panel);
+}
+
+PresentationFrameIndicator* PresentationController::frameIndicator(quint32 displayID) const {
+    const auto it = frames_.find(displayID);
+    return it == frames_.end() ? nullptr : it->second.get();
+}
+
+void PresentationController::refreshHasInk() {
+    bool hasInk = false;
+    for (PresentationSurface* surface : orderedSurfaces())
+        hasInk = hasInk || surface->canvas()->hasStrokes();
+    toolbarModel_.setHasInk(hasInk);
+}
+
+void PresentationController::announceChange() {
+    if (onStateChange)
+        onStateChange();
+    services_.notifications.post(didChangeNotification);
+}
+
+void PresentationController::applyTool(LiveAnnotationTool tool) {
+    toolbarModel_.setTool(tool);
+    for (PresentationSurface* surface : orderedSurfaces())
+        surface->canvas()->setTool(tool);
+    // Flicking through tools stores only the one that stays; the eraser never.
+    saveToolTimer_.cancel();
+    const QPointer<PresentationController> self(this);
+    saveToolTimer_ = services_.scheduler.schedule(toolSaveDelaySeconds, [self, tool] {
+        if (!self)
+            return;
+        if (tool != self->savedTool_) {
+            self->previousSavedTool_ = self->savedTool_;
+            self->savedTool_ = tool;
+            if (tool != LiveAnnotationTool::eraser)
+                Prefs::setLastTool(tool, self->services_.defaults);
+        }
+        self->saveToolTimer_ = {};
+    });
+}
+
+void PresentationController::selectTool(LiveAnnotationTool tool) {
+    applyTool(tool);
+    if (mode_ == PresentationInputMode::passthrough)
+        setMode(PresentationInputMode::annotate);
+}
+
+void PresentationController::selectColor(const RGBAColor& color) {
+    toolbarModel_.setColor(color);
+    Prefs::setLastColor(color, services_.defaults);
+    for (PresentationSurface* surface : orderedSurfaces())
+        surface->canvas()->setColor(color);
+}
+
+void PresentationController::cycleColor(bool backward) {
+    const QList<RGBAColor>& palette = PresentationToolbarModel::palette();
+    if (palette.isEmpty())
+        return;
+    const qsizetype size = palette.size();
+    const qsizetype index = palette.indexOf(toolbarModel_.color());
+    const qsizetype next = index < 0 ? 0 : (backward ? (index + size - 1) % size : (index + 1) % size);
+    selectColor(palette.at(next));
+}
+
+void PresentationController::cycleBackdrop() {
+    setBackdrop(LiveAnnotationBackdrops::nextInCycle(toolbarModel_.backdrop()));
+}
+
+void PresentationController::toggleMagnifier() {
+    setMagnifier(!magnifierRunning_, true);
+}
+
+void PresentationController::undo() {
+    if (LiveAnnotationCanvasView* canvas = canvasWithPointer())
+        canvas->undo();
+    refreshHasInk();
+}
+
+void PresentationController::redo() {
+    if (LiveAnnotationCanvasView* canvas = canvasWithPointer())
+        canvas->redo();
+    refreshHasInk();
+}
+
+void PresentationController::clearAll() {
+    for (PresentationSurface* surface : orderedSurfaces())
+        surface->canvas()->clear();
+    applyTool(savedTool_ == LiveAnnotationTool::eraser ? previousSavedTool_ : savedTool_);
+    refreshHasInk();
+}

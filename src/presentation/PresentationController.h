@@ -1,0 +1,196 @@
+#pragma once
+// Presentation mode: drawing and pointing on the live screen of one display or of all of
+// them. The controller owns a surface per presented display and the toolbar's model, runs
+// the input modes (pass-through, latched drawing, drawing while the draw modifier is held),
+// follows the presented scope and the display arrangement, and announces every change of
+// its state (onStateChange, then PresentationControlling::didChangeNotification).
+#include "capture/live/LiveContextMenuHost.h"
+#include "platform/ModifierFlags.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "presentation/PresentationToolbarModel.h"
+#include "shared/presentation/PresentationControlling.h"
+
+#include <QObject>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Clipboard;
+class GlobalKeyboardEvents;
+class GlobalPointerEvents;
+class KeyboardMonitorSet;
+class KeyboardMonitorToken;
+class NotificationCenter;
+struct KeyboardEvent;
+class PanelWindows;
+class PreferencesStore;
+class PresentationFrameIndicator;
+class PresentationSurface;
+class KeyableOverlayPanel;
+class LiveAnnotationCanvasView;
+class Scheduler;
+class WindowFocusGrab;
+
+class PresentationController final : public QObject,
+                                     public PresentationControlling,
+                                     public LiveContextMenuHost {
+    Q_OBJECT
+public:
+    // What the controller works with; each outlives it.
+    struct Services {
+        PreferencesStore& defaults;
+        Screens& screens;
+        PanelWindows& windows;
+        WindowFocusGrab& focus;
+        Scheduler& scheduler;
+        NotificationCenter& notifications;
+        // The desktop's keys and clicks: hold-to-draw, its tap, and the keys while drawing.
+        GlobalKeyboardEvents& keys;
+        GlobalPointerEvents& pointers;
+        // Copy, cut and paste of ink go by the element clipboard; this one's change count
+        // tells a paste whether something newer was copied since.
+        Clipboard& clipboard;
+    };
+
+    // Type size of new text and badges, larger than the canvas's own so an audience reads it.
+    static constexpr double fontSize = 28;
+
+    explicit PresentationController(const Services& services, QObject* parent = nullptr);
+    ~PresentationController() override;
+
+    // PresentationControlling.
+    bool isActive() const override { return isActive_; }
+    // Turns presentation mode on (drawing when `annotating` says so, else as stored); while
+    // on, true switches to drawing and anything else does nothing.
+    void start(std::optional<bool> annotating) override;
+    // Turns it off; all ink goes. The stored magnifier choice stays for the next start.
+    void stop() override;
+    // Latched drawing from pass-through, pass-through from either drawing mode; starts
+    // drawing while off.
+    void toggleAnnotate() override;
+    void setExitHotkeyName(const std::optional<QString>& name) override;
+    void setDrawModifier(const std::optional<ModifierFlags>& modifier) override { drawModifier_ = modifier; }
+    void settingsDidChange() override;
+    // Stores the scope; while on, presents the screens it covers now.
+    void setScope(PresentationScope scope) override;
+    void setBackdrop(LiveAnnotationBackdrop backdrop) override;
+    QList<quint32> overlayWindowIDs() const override;
+
+    void toggle();
+    void toggleScope();
+
+    // Drawing actions shared by the toolbar, the keys and the menus.
+    // The tool on every canvas, and drawing from pass-through.
+    void selectTool(LiveAnnotationTool tool);
+    // Sets, stores and applies a colour (a colour outside the palette is not stored).
+    void selectColor(const RGBAColor& color);
+    // The next (or previous) palette colour; the first one after a custom colour.
+    void cycleColor(bool backward);
+    // None, whiteboard, blackboard, none; dim goes to the whiteboard.
+    void cycleBackdrop();
+    void toggleMagnifier();
+    // On the canvas under the pointer.
+    void undo();
+    void redo();
+    // All ink of every surface, one undo step on each; the eraser gives way to the tool
+    // used before it.
+    void clearAll();
+    // A tool stays chosen (and is stored) once it has been selected this long.
+    static constexpr double toolSaveDelaySeconds = 0.3;
+    // The longest press of the draw modifier that counts as a tap.
+    static constexpr double tapSeconds = 0.3;
+
+    // The modifier and key handlers of the monitors. A key handled returns true; only keys
+    // typed into a surface are then swallowed (keys of other programs still reach them).
+    void handleFlagsChanged(const KeyboardEvent& event);
+    bool handleKeyDown(const KeyboardEvent& event);
+    bool isDrawKeyHeld() const { return drawKeyHeld_; }
+
+    // LiveContextMenuHost: what a canvas's menu offers while drawing, the host's actions,
+    // and the draw modifier's state brought up to date once the menu is gone.
+    std::optional<LiveContextMenuEnvironment>
+    contextMenuEnvironment(LiveAnnotationCanvasView& canvas) override;
+    void perform(const LiveContextMenuAction& action, LiveAnnotationCanvasView& canvas) override;
+    void contextMenuDidClose(LiveAnnotationCanvasView& canvas) override;
+    // The status menu item's title key: stop while on, start while off.
+    QString menuTitleKey() const;
+
+    PresentationInputMode mode() const { return mode_; }
+    std::optional<ModifierFlags> drawModifier() const { return drawModifier_; }
+    std::optional<QString> exitHotkeyName() const { return exitHotkeyName_; }
+    PresentationToolbarModel& toolbarModel() { return toolbarModel_; }
+    // The surfaces in display order.
+    QList<PresentationSurface*> orderedSurfaces() const;
+    PresentationSurface* surface(quint32 displayID) const;
+    // The frame shown round a presented display while drawing.
+    PresentationFrameIndicator* frameIndicator(quint32 displayID) const;
+    std::optional<quint32> presentedDisplayID() const { return presentedDisplayID_; }
+
+    // The screens presentation mode covers now, in the system's order.
+    QList<ScreenDescription> presentedScreens() const;
+    // The screen under the pointer (a point on a right or top edge is beyond it), else the
+    // main screen, else the first; none without screens.
+    std::optional<ScreenDescription> pointerScreen() const;
+    // The canvas keys and menus act on: the one under the pointer, else the first.
+    LiveAnnotationCanvasView* canvasWithPointer() const;
+
+private:
+    void setMode(PresentationInputMode mode);
+    void setMagnifier(bool on, bool persist);
+    // Surfaces for the presented screens: kept ones keep their ink and follow a new frame.
+    void rebuildSurfaces();
+    void applyInteractivity();
+    void applyBackdrop(LiveAnnotationBackdrop backdrop);
+    // Tool, colour, ink lifetime and type size on every canvas.
+    void applyCanvasSettings();
+    bool isInteractive() const;
+    void refreshHasInk();
+    void screensDidChange();
+    void startObservingScreens();
+    void stopObservingScreens();
+    void announceChange();
+    std::optional<quint32> pointerDisplayID() const;
+    // Sets the tool everywhere and restarts the wait before it is saved.
+    void applyTool(LiveAnnotationTool tool);
+    void startMonitors();
+    void stopMonitors();
+    void setDrawKeyHeld(bool held);
+    // Whether the draw modifier counts as held with these flags in the current mode.
+    bool drawModifierHeld(ModifierFlags flags) const;
+    void beginTapWatch(double timestamp);
+    void endTapWatch();
+    // Whether a key typed into our own windows was typed into a surface.
+    bool ownsKeyEvent() const;
+    void tearDown(PresentationSurface& surface);
+    void close(PresentationFrameIndicator& frame);
+    void retire(KeyableOverlayPanel* panel);
+
+    Services services_;
+    bool isActive_ = false;
+    PresentationInputMode mode_ = PresentationInputMode::passthrough;
+    std::optional<ModifierFlags> drawModifier_;
+    std::optional<QString> exitHotkeyName_;
+    std::map<quint32, std::unique_ptr<PresentationSurface>> surfaces_;
+    std::optional<quint32> presentedDisplayID_;
+    std::map<quint32, std::unique_ptr<PresentationFrameIndicator>> frames_;
+    PresentationToolbarModel toolbarModel_;
+    // Whether the magnifier runs; its lens comes with it.
+    bool magnifierRunning_ = false;
+    std::unique_ptr<QObject> screenObserver_;
+    // Panels of torn-down surfaces waiting for the event loop to delete them.
+    QList<QPointer<KeyableOverlayPanel>> retiring_;
+    // The last tool that stayed chosen (a start restores the stored one), and the one before.
+    LiveAnnotationTool savedTool_ = LiveAnnotationTool::pen;
+    LiveAnnotationTool previousSavedTool_ = LiveAnnotationTool::pen;
+    ScheduledWork saveToolTimer_;
+    std::unique_ptr<KeyboardMonitorSet> monitors_;
+    double lastFlagsTimestamp_ = -1;
+    bool drawKeyHeld_ = false;
+    // Set while a press of the draw modifier may still turn out a tap.
+    std::optional<double> modifierDownAt_;
+    bool tapSpoiled_ = false;
+    std::vector<std::unique_ptr<KeyboardMonitorToken>> tapSpoilMonitors_;
+};

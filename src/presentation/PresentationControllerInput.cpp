@@ -1,0 +1,348 @@
+// The keyboard while presenting: the draw modifier draws while held and switches modes when
+// tapped, and while drawing the keys choose tools, colours and boards and edit the ink.
+#include "capture/live/KeyableOverlayPanel.h"
+#include "capture/live/LiveAnnotationCanvasView.h"
+#include "capture/live/LiveContextMenuPresenter.h"
+#include "platform/GlobalKeyboardEvents.h"
+#include "platform/GlobalPointerEvents.h"
+#include "platform/KeyboardEvent.h"
+#include "platform/KeyboardMonitorToken.h"
+#include "presentation/PresentationController.h"
+#include "presentation/PresentationSurface.h"
+#include "shared/hotkeys/KeyboardMonitorSet.h"
+#include "shared/presentation/PresentationPreferences.h"
+
+namespace Prefs = PresentationPreferences;
+
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace {
+
+// Virtual key codes of the ANSI layout.
+constexpr quint32 tabKey = 48;
+constexpr quint32 deleteKey = 51;
+constexpr quint32 escapeKey = 53;
+constexpr quint32 forwardDeleteKey = 117;
+constexpr quint32 leftArrowKey = 123;
+constexpr quint32 rightArrowKey = 124;
+constexpr quint32 downArrowKey = 125;
+constexpr quint32 upArrowKey = 126;
+
+// Caps Lock, Shift, Control, Alt, Ctrl, numeric pad, Help and Function.
+constexpr quint64 deviceIndependentMask = ModifierFlags::capsLockBit | ModifierFlags::shiftBit |
+                                          ModifierFlags::controlBit | ModifierFlags::optionBit |
+                                          ModifierFlags::commandBit | ModifierFlags::numericPadBit |
+                                          ModifierFlags::helpBit | ModifierFlags::functionBit;
+
+ModifierFlags deviceIndependent(ModifierFlags flags) {
+    return flags.intersection({deviceIndependentMask});
+}
+
+} // namespace
+
+void PresentationController::startMonitors() {
+    if (monitors_)
+        return;
+    const QPointer<PresentationController> self(this);
+    KeyboardMonitorSet::Handlers handlers;
+    handlers.flagsChanged = [self](const KeyboardEvent& event) {
+        if (self)
+            self->handleFlagsChanged(event);
+    };
+    handlers.keyDown = [self](const KeyboardEvent& event) {
+        return self && self->ownsKeyEvent() && self->handleKeyDown(event);
+    };
+    monitors_ = std::make_unique<KeyboardMonitorSet>(services_.keys, std::move(handlers));
+}
+
+void PresentationController::stopMonitors() {
+    monitors_.reset();
+    drawKeyHeld_ = false;
+    endTapWatch();
+}
+
+bool PresentationController::ownsKeyEvent() const {
+    // No window of ours holds the keyboard: the key came from another program.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus)
+        return true;
+    for (PresentationSurface* surface : orderedSurfaces())
+        if (surface->panel()->windowHandle() == focus)
+            return true;
+    // The toolbar, the settings window: their keys are their own.
+    return false;
+}
+
+void PresentationController::handleFlagsChanged(const KeyboardEvent& event) {
+    if (!isActive_)
+        return;
+    // The same change can come from the desktop and from our own window.
+    if (event.timestamp == lastFlagsTimestamp_)
+        return;
+    lastFlagsTimestamp_ = event.timestamp;
+    const ModifierFlags flags = deviceIndependent(event.modifierFlags);
+    // A shape being drawn follows Shift (constrained) and Alt (from the centre) at once.
+    for (PresentationSurface* surface : orderedSurfaces())
+        surface->canvas()->updateDraftModifiers(flags.contains(ModifierFlags::shift()),
+                                                flags.contains(ModifierFlags::option()));
+    if (!drawModifier_ || drawModifier_->isEmpty() || LiveContextMenuPresenter::isMenuTracking())
+        return;
+    const ModifierFlags modifier = *drawModifier_;
+    const bool held = drawModifierHeld(flags);
+    if (!modifierDownAt_ && held && flags == modifier) {
+        beginTapWatch(event.timestamp);
+    } else if (!flags.contains(modifier) && modifierDownAt_) {
+        const double downAt = *modifierDownAt_;
+        const bool spoiled = tapSpoiled_;
+        endTapWatch();
+        if (!spoiled && event.timestamp - downAt < tapSeconds) {
+            // A quick tap switches between drawing and pass-through; from pass-through its
+            // press showed drawing for that moment.
+            drawKeyHeld_ = false;
+            setMode(mode_ == PresentationInputMode::annotate ? PresentationInputMode::passthrough
+                                                             : PresentationInputMode::annotate);
+            return;
+        }
+    }
+    setDrawKeyHeld(held);
+}
+
+bool PresentationController::drawModifierHeld(ModifierFlags flags) const {
+    if (!drawModifier_)
+        return false;
+    // Pressed alone it draws; once drawing, Shift or Alt may join. Caps Lock or another
+    // modifier already down keeps it from starting.
+    const ModifierFlags independent = deviceIndependent(flags);
+    return mode_ == PresentationInputMode::transient ? independent.contains(*drawModifier_)
+                                                     : independent == *drawModifier_;
+}
+
+void PresentationController::setDrawKeyHeld(bool held) {
+    if (held == drawKeyHeld_)
+        return;
+    drawKeyHeld_ = held;
+    if (held) {
+        if (mode_ == PresentationInputMode::passthrough)
+            setMode(PresentationInputMode::transient);
+        return;
+    }
+    if (mode_ == PresentationInputMode::transient) {
+        // The stroke under way is kept as its release would keep it.
+        for (PresentationSurface* surface : orderedSurfaces())
+            surface->canvas()->endStroke();
+        setMode(PresentationInputMode::passthrough);
+    }
+}
+
+void PresentationController::beginTapWatch(double timestamp) {
+    modifierDownAt_ = timestamp;
+    tapSpoiled_ = false;
+    // A click or a scroll while the modifier is down makes its release no tap.
+    constexpr quint64 spoilers = PointerEventMask::leftMouseDown | PointerEventMask::rightMouseDown |
+                                 PointerEventMask::otherMouseDown | PointerEventMask::scrollWheel;
+    const QPointer<PresentationController> self(this);
+    if (auto global = services_.pointers.addGlobalMonitor(spoilers, [self](const PointerEvent&) {
+            if (self)
+                self->tapSpoiled_ = true;
+        }))
+        tapSpoilMonitors_.push_back(std::move(global));
+    if (auto local = services_.pointers.addLocalMonitor(spoilers, [self](const PointerEvent&) {
+            if (self)
+                self->tapSpoiled_ = true;
+            return false;
+        }))
+        tapSpoilMonitors_.push_back(std::move(local));
+}
+
+void PresentationController::endTapWatch() {
+    modifierDownAt_.reset();
+    tapSpoiled_ = false;
+    tapSpoilMonitors_.clear();
+}
+
+bool PresentationController::handleKeyDown(const KeyboardEvent& event) {
+    if (!isActive_)
+        return false;
+    // Any key makes the draw modifier's release no tap.
+    if (modifierDownAt_)
+        tapSpoiled_ = true;
+    if (LiveContextMenuPresenter::isMenuTracking())
+        return false;
+    // An open text field gets the keys.
+    for (PresentationSurface* surface : orderedSurfaces())
+        if (surface->canvas()->isEditingText())
+            return false;
+    if (event.keyCode == escapeKey) {
+        if (mode_ == PresentationInputMode::passthrough)
+            return false;
+        LiveAnnotationCanvasView* canvas = canvasWithPointer();
+        if (canvas && canvas->hasSelection()) {
+            for (PresentationSurface* surface : orderedSurfaces())
+                surface->canvas()->clearSelection();
+        } else {
+            setMode(PresentationInputMode::passthrough);
+        }
+        return true;
+    }
+    if (mode_ == PresentationInputMode::passthrough)
+        return false;
+
+    const ModifierFlags flags = deviceIndependent(event.modifierFlags);
+    const bool command = flags.contains(ModifierFlags::command());
+    const bool shift = flags.contains(ModifierFlags::shift());
+    const QString chars = event.charactersIgnoringModifiers.toLower();
+    LiveAnnotationCanvasView* canvas = canvasWithPointer();
+    if (event.keyCode == tabKey) {
+        cycleColor(shift);
+        return true;
+    }
+    if (chars == QLatin1String("z") && flags == (ModifierFlags::command() | ModifierFlags::shift())) {
+        redo();
+        return true;
+    }
+    if (chars == QLatin1String("z") && flags == ModifierFlags::command()) {
+        undo();
+        return true;
+    }
+    if (chars == QLatin1String("e") && flags == ModifierFlags::shift()) {
+        if (canvas)
+            canvas->clear();
+        refreshHasInk();
+        return true;
+    }
+    if (command) {
+        if (chars == QLatin1String("a")) {
+            if (canvas)
+                canvas->selectAllElements();
+            return true;
+        }
+        if (chars == QLatin1String("d")) {
+            if (canvas)
+                canvas->duplicateSelection();
+            refreshHasInk();
+            return true;
+        }
+        if (chars == QLatin1String("c"))
+            return canvas && canvas->copySelection(services_.clipboard);
+        if (chars == QLatin1String("x")) {
+            if (!canvas || !canvas->cutSelection(services_.clipboard))
+                return false;
+            refreshHasInk();
+            return true;
+        }
+        if (chars == QLatin1String("v")) {
+            if (!canvas || !canvas->pasteClipboard(services_.clipboard))
+                return false;
+            refreshHasInk();
+            return true;
+        }
+        if (chars == QLatin1String("]") || chars == QLatin1String("}")) {
+            if (canvas)
+                canvas->changeSelectionLayer(true, shift);
+            return true;
+        }
+        if (chars == QLatin1String("[") || chars == QLatin1String("{")) {
+            if (canvas)
+                canvas->changeSelectionLayer(false, shift);
+            return true;
+        }
+    }
+    if (!command && canvas && canvas->hasSelection()) {
+        if (event.keyCode == deleteKey || event.keyCode == forwardDeleteKey) {
+            canvas->deleteSelection();
+            refreshHasInk();
+            return true;
+        }
+        const double step = shift ? 10 : 1;
+        switch (event.keyCode) {
+        case leftArrowKey:
+            canvas->nudgeSelection(-step, 0);
+            return true;
+        case rightArrowKey:
+            canvas->nudgeSelection(step, 0);
+            return true;
+        case downArrowKey:
+            canvas->nudgeSelection(0, step);
+            return true;
+        case upArrowKey:
+            canvas->nudgeSelection(0, -step);
+            return true;
+        default:
+            break;
+        }
+    }
+    // Single letters only without any modifier; Caps Lock counts as one.
+    if (!flags.isEmpty() || chars.isEmpty())
+        return false;
+    const QChar first = chars.front();
+    if (first == QLatin1Char('z')) {
+        toggleMagnifier();
+        return true;
+    }
+    if (first == QLatin1Char('b')) {
+        cycleBackdrop();
+        return true;
+    }
+    if (const auto tool = LiveAnnotationTools::toolForKey(first, LiveAnnotationTools::allCases())) {
+        applyTool(*tool);
+        return true;
+    }
+    return false;
+}
+
+std::optional<LiveContextMenuEnvironment>
+PresentationController::contextMenuEnvironment(LiveAnnotationCanvasView& canvas) {
+    Q_UNUSED(canvas);
+    // A text field kept open in pass-through takes clicks, but offers no menu.
+    if (!isActive_ || mode_ == PresentationInputMode::passthrough)
+        return std::nullopt;
+    LiveContextMenuEnvironment environment;
+    environment.tools = LiveAnnotationTools::allCases();
+    environment.backdrop = toolbarModel_.backdrop();
+    environment.offersBackdrop = true;
+    environment.offersPassthrough = true;
+    environment.offersExit = true;
+    environment.scope = Prefs::scope(services_.defaults);
+    return environment;
+}
+
+void PresentationController::perform(const LiveContextMenuAction& action, LiveAnnotationCanvasView& canvas) {
+    Q_UNUSED(canvas);
+    using Case = LiveContextMenuAction::Case;
+    switch (action.kind()) {
+    case Case::color:
+        selectColor(*action.asColor());
+        return;
+    case Case::tool:
+        selectTool(*action.asTool());
+        return;
+    case Case::backdrop:
+        setBackdrop(*action.asBackdrop());
+        return;
+    case Case::toggleMagnifier:
+        toggleMagnifier();
+        return;
+    case Case::passthrough:
+        setMode(PresentationInputMode::passthrough);
+        return;
+    case Case::exitPresentation:
+        stop();
+        return;
+    case Case::toggleScope:
+        toggleScope();
+        return;
+    default:
+        // Ink actions stay with the canvas; effects, snapshots and the toolbar are not offered.
+        return;
+    }
+}
+
+void PresentationController::contextMenuDidClose(LiveAnnotationCanvasView& canvas) {
+    Q_UNUSED(canvas);
+    // Modifier changes went unheard while the menu was open: the state now counts.
+    if (!isActive_ || !drawModifier_ || drawModifier_->isEmpty())
+        return;
+    setDrawKeyHeld(drawModifierHeld(monitors_ ? monitors_->currentModifierFlags()
+                                              : services_.keys.currentModifierFlags()));
+}

@@ -1,0 +1,264 @@
+// The keyboard while presenting, over fake desktop keys and clicks: the draw modifier held to
+// draw and tapped to switch modes, what spoils a tap, what blocks the modifier, and the keys
+// that act while drawing.
+#include "PresentationTestSupport.h"
+
+#include <QApplication>
+
+namespace {
+
+const ModifierFlags alt = ModifierFlags::option();
+const ModifierFlags ctrl = ModifierFlags::command();
+const ModifierFlags shift = ModifierFlags::shift();
+const ModifierFlags none;
+
+// Virtual key codes of the ANSI layout.
+constexpr quint32 keyB = 11, keyE = 14, keyP = 35, keyZ = 6, keyTab = 48, keyEscape = 53, keyA = 0;
+
+struct InputFixture : ControllerFixture {
+    explicit InputFixture(bool annotating) {
+        controller.setDrawModifier(alt);
+        controller.start(annotating);
+    }
+};
+
+} // namespace
+
+class TestPresentationInput : public QObject {
+    Q_OBJECT
+private slots:
+    // Holding Alt in pass-through draws at once; released after 0.3 s it keeps the stroke
+    // and lets the pointer through again.
+    void holdToDraw() {
+        InputFixture f(false);
+        KeyableOverlayPanel& panel = *f.controller.surface(primaryID)->panel();
+        f.flags(alt, 1.0);
+        QCOMPARE(f.controller.mode(), Mode::transient);
+        QVERIFY(!panel.ignoresMouseEvents());
+        QCOMPARE(panel.cursor().shape(), Qt::CrossCursor);
+        QVERIFY(f.controller.frameIndicator(primaryID)->panel()->isVisible());
+        LivePointer pointer(f.canvas(primaryID));
+        pointer.press({20, 20});
+        pointer.drag({80, 60});
+        // Shift joining keeps drawing.
+        f.flags(alt | shift, 1.2);
+        QCOMPARE(f.controller.mode(), Mode::transient);
+        f.flags(none, 1.5);
+        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        QVERIFY(panel.ignoresMouseEvents());
+        QCOMPARE(f.ink(primaryID).size(), 1);
+    }
+
+    void taps_data() {
+        QTest::addColumn<bool>("annotating");
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<double>("heldSeconds");
+        QTest::addColumn<int>("expected");
+        const int passthrough = int(Mode::passthrough), annotate = int(Mode::annotate);
+        QTest::newRow("tap in annotate") << true << "" << 0.2 << passthrough;
+        QTest::newRow("tap in pass-through") << false << "" << 0.2 << annotate;
+        QTest::newRow("held 0.3 s in annotate") << true << "" << 0.3 << annotate;
+        QTest::newRow("held 0.3 s in pass-through") << false << "" << 0.3 << passthrough;
+        QTest::newRow("click spoils, annotate") << true << "click" << 0.1 << annotate;
+        QTest::newRow("click spoils, pass-through") << false << "click" << 0.1 << passthrough;
+        QTest::newRow("key spoils, annotate") << true << "key" << 0.1 << annotate;
+        QTest::newRow("key spoils, pass-through") << false << "key" << 0.1 << passthrough;
+    }
+
+    void taps() {
+        QFETCH(bool, annotating);
+        QFETCH(QString, between);
+        QFETCH(double, heldSeconds);
+        QFETCH(int, expected);
+        InputFixture f(annotating);
+        f.flags(alt, 10);
+        if (between == "click")
+            f.click();
+        else if (between == "key")
+            f.key(keyB, alt, "b");
+        f.flags(none, 10 + heldSeconds);
+        QCOMPARE(int(f.controller.mode()), expected);
+        QVERIFY(!f.controller.isDrawKeyHeld());
+        // The watch took its monitors away.
+        QCOMPARE(f.pointers.globalMonitorCount(), 0u);
+    }
+
+    // Another modifier or Caps Lock keeps Alt from drawing; letting Ctrl go starts it.
+    void blockedModifier() {
+        InputFixture f(false);
+        f.flags(ctrl, 1.0);
+        f.flags(ctrl | alt, 1.1);
+        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        f.flags(alt, 1.2);
+        QCOMPARE(f.controller.mode(), Mode::transient);
+        f.flags(none, 1.3);
+        // A quick release after Ctrl went: a tap.
+        QCOMPARE(f.controller.mode(), Mode::annotate);
+
+        f.flags(ModifierFlags::capsLock() | alt, 2.0);
+        f.flags(ModifierFlags::capsLock(), 2.1);
+        QCOMPARE(f.controller.mode(), Mode::annotate);
+        // Letters do nothing with Caps Lock on.
+        f.key(keyP, ModifierFlags::capsLock(), "p");
+        f.key(keyB, ModifierFlags::capsLock(), "b");
+        QCOMPARE(f.controller.toolbarModel().backdrop(), LiveAnnotationBackdrop::none);
+    }
+
+    // The same change heard from the desktop and from our window counts once.
+    void oneStampOnce() {
+        InputFixture f(true);
+        f.flags(alt, 3.0);
+        f.flags(none, 3.1);
+        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        f.flags(none, 3.1);
+        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        f.flags(alt, 3.1);
+        QCOMPARE(f.controller.mode(), Mode::passthrough);
+    }
+
+    // Without a draw modifier there is no hold and no tap; keys still work.
+    void noDrawModifier() {
+        ControllerFixture f;
+        f.controller.start(true);
+        f.flags(alt, 1.0);
+        f.flags(none, 1.1);
+        QCOMPARE(f.controller.mode(), Mode::annotate);
+        f.key(keyP, none, "h");
+        QCOMPARE(f.controller.toolbarModel().tool(), LiveAnnotationTool::highlighter);
+    }
+
+    // The keys while drawing; in pass-through they all go on to the program that has them.
+    void keysWhileDrawing() {
+        InputFixture f(true);
+        f.key(keyP, none, "a");
+        QCOMPARE(f.canvas(primaryID).tool(), LiveAnnotationTool::arrow);
+        QCOMPARE(f.controller.mode(), Mode::annotate);
+        f.key(keyB, none, "b");
+        QCOMPARE(f.controller.toolbarModel().backdrop(), LiveAnnotationBackdrop::whiteboard);
+        f.key(keyTab);
+        QCOMPARE(f.controller.toolbarModel().color(), RGBAColor::Palette::yellow);
+        f.key(keyTab, shift);
+        QCOMPARE(f.controller.toolbarModel().color(), RGBAColor::Palette::red);
+        f.key(keyZ, none, "z");
+        QVERIFY(f.controller.toolbarModel().magnifier());
+
+        f.addInk(primaryID);
+        f.key(keyE, shift, "e");
+        QVERIFY(f.ink(primaryID).isEmpty());
+        f.key(keyZ, ctrl, "z");
+        QCOMPARE(f.ink(primaryID).size(), 1);
+        // Ctrl+Alt+Z is no undo.
+        f.key(keyZ, ctrl | alt, "z");
+        QCOMPARE(f.ink(primaryID).size(), 1);
+        f.key(keyZ, ctrl | shift, "z");
+        QVERIFY(f.ink(primaryID).isEmpty());
+
+        // Escape deselects first, then leaves drawing.
+        f.key(keyZ, ctrl, "z");
+        f.key(keyA, ctrl, "a");
+        QVERIFY(f.canvas(primaryID).hasSelection());
+        f.key(keyEscape);
+        QVERIFY(!f.canvas(primaryID).hasSelection());
+        QCOMPARE(f.controller.mode(), Mode::annotate);
+        f.key(keyEscape);
+        QCOMPARE(f.controller.mode(), Mode::passthrough);
+
+        // In pass-through keys do nothing.
+        f.key(keyB, none, "b");
+        f.key(keyP, none, "p");
+        QCOMPARE(f.controller.toolbarModel().backdrop(), LiveAnnotationBackdrop::whiteboard);
+        QCOMPARE(f.controller.toolbarModel().tool(), LiveAnnotationTool::arrow);
+    }
+
+    // Monitors live from start to stop; a modifier still held at stop is forgotten.
+    void monitorsFollowStartAndStop() {
+        InputFixture f(false);
+        QVERIFY(f.keys.monitorCount() > 0);
+        f.flags(alt, 1.0);
+        f.controller.stop();
+        QCOMPARE(f.keys.monitorCount(), 0u);
+        QCOMPARE(f.pointers.globalMonitorCount(), 0u);
+        QVERIFY(!f.controller.isDrawKeyHeld());
+        f.controller.start(false);
+        QCOMPARE(f.controller.mode(), Mode::passthrough);
+    }
+};
+
+class TestPresentationMenus : public QObject {
+    Q_OBJECT
+private slots:
+    // The canvas menu is offered only while drawing; it lists every tool and the host's rows.
+    void environmentWhileDrawing() {
+        InputFixture f(false);
+        LiveAnnotationCanvasView& canvas = f.canvas(primaryID);
+        QVERIFY(!f.controller.contextMenuEnvironment(canvas));
+        f.controller.toggleAnnotate();
+        const auto environment = f.controller.contextMenuEnvironment(canvas);
+        QVERIFY(environment);
+        QCOMPARE(environment->tools, LiveAnnotationTools::allCases());
+        QVERIFY(environment->offersExit && environment->offersPassthrough && environment->offersBackdrop);
+        QCOMPARE(environment->scope, std::optional(PresentationScope::currentScreen));
+    }
+
+    void hostActions_data() {
+        QTest::addColumn<int>("row");
+        for (int row = 0; row < 5; ++row)
+            QTest::newRow(qPrintable(QString::number(row))) << row;
+    }
+
+    // Each host action as the menu passes it on.
+    void hostActions() {
+        QFETCH(int, row);
+        InputFixture f(true);
+        LiveAnnotationCanvasView& canvas = f.canvas(primaryID);
+        switch (row) {
+        case 0:
+            f.controller.perform(LiveContextMenuAction::color(RGBAColor::Palette::green), canvas);
+            QCOMPARE(canvas.currentColor(), RGBAColor::Palette::green);
+            QCOMPARE(Prefs::lastColor(f.defaults), RGBAColor::Palette::green);
+            break;
+        case 1:
+            f.controller.toggleAnnotate();
+            f.controller.perform(LiveContextMenuAction::tool(LiveAnnotationTool::ellipse), canvas);
+            QCOMPARE(canvas.tool(), LiveAnnotationTool::ellipse);
+            QCOMPARE(f.controller.mode(), Mode::annotate);
+            break;
+        case 2:
+            f.controller.perform(LiveContextMenuAction::of(LiveContextMenuAction::Case::passthrough), canvas);
+            QCOMPARE(f.controller.mode(), Mode::passthrough);
+            break;
+        case 3:
+            f.controller.perform(LiveContextMenuAction::of(LiveContextMenuAction::Case::toggleScope), canvas);
+            QCOMPARE(Prefs::scope(f.defaults), PresentationScope::allScreens);
+            QCOMPARE(f.controller.orderedSurfaces().size(), 2);
+            break;
+        case 4:
+            f.controller.perform(LiveContextMenuAction::of(LiveContextMenuAction::Case::exitPresentation),
+                                 canvas);
+            QVERIFY(!f.controller.isActive());
+            break;
+        }
+    }
+
+    // Alt still held when the menu's pass-through row closes the menu: drawing again at once.
+    void heldStateAfterAMenu() {
+        InputFixture f(true);
+        f.keys.heldNow = alt;
+        f.controller.perform(LiveContextMenuAction::of(LiveContextMenuAction::Case::passthrough),
+                             f.canvas(primaryID));
+        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        f.controller.contextMenuDidClose(f.canvas(primaryID));
+        QCOMPARE(f.controller.mode(), Mode::transient);
+        f.keys.heldNow = none;
+        f.controller.contextMenuDidClose(f.canvas(primaryID));
+        QCOMPARE(f.controller.mode(), Mode::passthrough);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TestPresentationInput input;
+    TestPresentationMenus menus;
+    return QTest::qExec(&input, argc, argv) | QTest::qExec(&menus, argc, argv);
+}
+#include "tst_presentation_input.moc"
