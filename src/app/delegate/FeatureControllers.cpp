@@ -19,7 +19,6 @@
 #include "capture/scroll/ScrollCaptureController.h"
 #include "capture/stickers/PinnedImageWindowManager.h"
 #include "capture/translate/RegionTranslationController.h"
-#include "capture/translate/TranslationAvailability.h"
 #include "clipboard/ThumbnailMaker.h"
 #include "platform/DesktopFiles.h"
 #include "platform/PlatformServices.h"
@@ -30,6 +29,7 @@
 #include "shared/settings/SettingsStore.h"
 #include "shared/ui/SaveFileDialog.h"
 #include "shared/ui/ScreenshotToast.h"
+#include "translation/TranslationAvailability.h"
 #include "translation/TranslationDiagnostics.h"
 
 FeatureControllers::FeatureControllers(PlatformServices& services)

@@ -1,4 +1,4 @@
-#include "capture/translate/TranslationAvailability.h"
+#include "translation/TranslationAvailability.h"
 
 #include "capture/toolbar/TranslateRowServices.h"
 
