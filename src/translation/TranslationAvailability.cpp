@@ -116,7 +116,8 @@ ConfiguredTranslationAvailability::engine(const Configuration& configuration, bo
     if (configuration.isOnDevice()) {
         if (!onDeviceEngineInstalled())
             return {};
-        return std::make_shared<OnDeviceTranslator>(userInitiated, nullptr, &services_.onDevice);
+        return std::make_shared<OnDeviceTranslator>(userInitiated, services_.onDeviceHost,
+                                                    &services_.onDevice);
     }
     if (!services_.hasAPIKey(configuration.keychainAccount))
         return {};

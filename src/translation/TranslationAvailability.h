@@ -8,6 +8,7 @@
 #include <optional>
 
 class OnDeviceTranslation;
+class OnDeviceTranslationHost;
 class TranslationPreferences;
 class TranslationProviding;
 
@@ -33,6 +34,8 @@ public:
     struct Services {
         TranslationPreferences& preferences;
         OnDeviceTranslation& onDevice;
+        // The host that runs on-device sessions (the process's when not given).
+        OnDeviceTranslationHost* onDeviceHost = nullptr;
         // Whether a key is recorded for a keychain account, without reading the keyring
         // (the keychain's flag when not given).
         std::function<bool(const QString& account)> hasAPIKey;

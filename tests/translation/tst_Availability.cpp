@@ -44,7 +44,7 @@ struct Fixture {
     QSet<QString> keys;
     QStringList keyReads;
     ConfiguredTranslationAvailability availability{
-        {preferences, onDevice, [this](const QString& account) { return keys.contains(account); },
+        {preferences, onDevice, nullptr, [this](const QString& account) { return keys.contains(account); },
          [this](const QString& account, std::function<void(std::optional<QString>)> done) {
              keyReads.append(account);
              done(std::nullopt);
