@@ -20,9 +20,6 @@ public:
     virtual bool isAvailable() = 0;
     // The localization key that explains why translation is unavailable.
     virtual QString unavailableReasonKey() = 0;
-
-    // The stand-in until the application installs the configured one.
-    static TranslationAvailability& system();
 };
 
 // The answers from the configured engines, read anew on each call: the on-device engine

@@ -19,6 +19,7 @@ class RegionScreenshotController;
 class RegionTranslationController;
 class ScrollCaptureController;
 class TextRecognizing;
+class TranslationSystem;
 struct CaptureCoordinatorServices;
 
 class FeatureControllers {
@@ -38,6 +39,7 @@ public:
     AudioRecordingHUD& audioHUD() const { return *audioHUD_; }
     ScrollCaptureController& scrollCapture() const { return *scrollCapture_; }
     RegionTranslationController& translationCards() const { return *translationCards_; }
+    TranslationSystem& translation() const { return *translation_; }
     AnnotationWindowController& editorWindow() const { return *editorWindow_; }
     CaptureCardController& captureCards() const { return *captureCards_; }
     RegionScreenshotController& regionScreenshots() const { return *regionScreenshots_; }
@@ -53,6 +55,9 @@ private:
     // Declared in the order they are made; they end in reverse.
     std::unique_ptr<LiveAppSettings> liveSettings_;
     CaptureContext context_;
+    // Preferences, availability and history of translation; installs the environment
+    // the translation service reads.
+    std::unique_ptr<TranslationSystem> translation_;
     std::unique_ptr<RecordingController> recorder_;
     std::unique_ptr<AudioRecordingController> audioRecorder_;
     std::unique_ptr<AudioRecordingHUD> audioHUD_;

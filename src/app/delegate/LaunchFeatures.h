@@ -74,6 +74,8 @@ struct LaunchFeatures {
         makeSettingsWindow;
     std::function<std::unique_ptr<PresentationControlling>()> makePresentation;
     std::function<void()> startCaptureWarmer;
+    // Whether some translation engine can run now (the status menu's translation items).
+    std::function<bool()> translationAvailable;
     // The settings as they are now, which the delegate updates at launch and at each
     // change; it must outlive the delegate.
     LiveAppSettings* liveSettings = nullptr;
