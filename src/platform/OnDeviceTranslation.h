@@ -63,6 +63,8 @@ public:
     enum class PairStatus { installed, supported, unsupported };
 
     virtual ~OnDeviceTranslation() = default;
+    // Whether the engine's programs are installed; asked anew on each call.
+    virtual bool isEngineInstalled() const = 0;
     virtual PairStatus status(const QString& source, const QString& target) const = 0;
     // A session of the pair; an absent source asks the engine to detect it.
     virtual std::unique_ptr<OnDeviceTranslationSession> makeSession(const std::optional<QString>& source,

@@ -9,13 +9,13 @@
 #include "capture/recording/RecordingCountdown.h"
 #include "capture/scroll/ScrollCaptureController.h"
 #include "capture/stickers/PinnedImageManager.h"
-#include "capture/translate/TranslationAvailability.h"
 #include "clipboard/ThumbnailMaker.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/PngWriter.h"
 #include "recognition/TextRecognizer.h"
 #include "shared/settings/LiveAppSettings.h"
+#include "translation/TranslationAvailability.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -4,9 +4,9 @@
 // translation availability.
 #include "capture/stickers/PinnedContentPayload.h"
 #include "capture/stickers/PinnedStickerWindowFrame.h"
-#include "capture/translate/TranslationAvailability.h"
 #include "platform/ClipboardTypes.h"
 #include "recognition/TextRecognizing.h"
+#include "translation/TranslationAvailability.h"
 
 #include <QBuffer>
 #include <QFuture>

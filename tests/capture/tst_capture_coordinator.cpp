@@ -10,11 +10,11 @@
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/stickers/PinnedImageManager.h"
-#include "capture/translate/TranslationAvailability.h"
 #include "platform/ClipboardTypes.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/AppSettings.h"
 #include "support/FakePlatform.h"
+#include "translation/TranslationAvailability.h"
 
 #include <QApplication>
 #include <QBuffer>

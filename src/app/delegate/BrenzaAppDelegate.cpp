@@ -3,7 +3,6 @@
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/FileCaptureSink.h"
 #include "capture/stickers/PinnedContentPayloadResolver.h"
-#include "capture/toolbar/TranslateRowServices.h"
 #include "diagnostics/ApplicationInfo.h"
 #include "diagnostics/LaunchAtLoginController.h"
 #include "diagnostics/LaunchDiagnostics.h"
@@ -312,7 +311,7 @@ StatusMenuState BrenzaAppDelegate::statusMenuState() const {
     StatusMenuState state;
     state.settings = settingsStore_.load();
     state.conflicts = hotkeyConflicts();
-    state.translationAvailable = TranslateRowServices::system().isAvailable();
+    state.translationAvailable = features_.translationAvailable && features_.translationAvailable();
     if (const CaptureCoordinating* coordinator = coordinator_.get()) {
         state.hasCoordinator = true;
         state.isRecording = coordinator->isRecording();

@@ -21,9 +21,9 @@
 #include "capture/scroll/ScrollCaptureController.h"
 #include "capture/stickers/PinnedImageWindowManager.h"
 #include "capture/translate/RegionTranslationController.h"
-#include "capture/translate/TranslationAvailability.h"
 #include "clipboard/ThumbnailMaker.h"
 #include "platform/DesktopFiles.h"
+#include "platform/NotificationCenter.h"
 #include "platform/PlatformServices.h"
 #include "platform/StandardFolders.h"
 #include "recognition/TextRecognizer.h"
@@ -33,12 +33,18 @@
 #include "shared/settings/SettingsStore.h"
 #include "shared/ui/SaveFileDialog.h"
 #include "shared/ui/ScreenshotToast.h"
+#include "translation/TranslationAvailability.h"
 #include "translation/TranslationDiagnostics.h"
+#include "translation/TranslationSystem.h"
 
 FeatureControllers::FeatureControllers(PlatformServices& services)
     : services_(services),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
       context_{services, *liveSettings_, services.scheduler()},
+      translation_(std::make_unique<TranslationSystem>(
+          TranslationSystem::Services{services.preferencesStore(), services.systemLocale(),
+                                      services.onDeviceTranslation(), NotificationCenter::defaultCenter()},
+          BuildTarget::current())),
       audioRecorder_(AudioRecordingController::makeIdle()), audioHUD_(AudioRecordingHUD::makeModelOnly()),
       scrollCapture_(ScrollCaptureController::makeLogging()),
       translationCards_(RegionTranslationController::makeWithoutCards()),
@@ -88,21 +94,22 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
     CaptureCoordinatorServices made;
     made.regions = regions_.get();
     made.translationCards = translationCards_.get();
-    made.translationAvailability = &TranslationAvailability::system();
+    made.translationAvailability = &translation_->availability();
     made.makeStickers = [this] {
-        PinnedStickerServices stickers{services_.panelWindows(),
-                                       services_.screens(),
-                                       context_.scheduler,
-                                       services_.globalPointerEvents(),
-                                       services_.windowServer(),
-                                       services_.applicationIcons(),
-                                       services_.preferencesStore(),
-                                       services_.generalClipboard(),
-                                       textRecognizer_,
-                                       services_.imageAnalyzerEngine(),
-                                       SaveFileDialog::system(),
-                                       [] { return TranslationAvailability::system().isAvailable(); },
-                                       {}};
+        PinnedStickerServices stickers{
+            services_.panelWindows(),
+            services_.screens(),
+            context_.scheduler,
+            services_.globalPointerEvents(),
+            services_.windowServer(),
+            services_.applicationIcons(),
+            services_.preferencesStore(),
+            services_.generalClipboard(),
+            textRecognizer_,
+            services_.imageAnalyzerEngine(),
+            SaveFileDialog::system(),
+            [availability = &translation_->availability()] { return availability->isAvailable(); },
+            {}};
         stickers.editorPlatform = &services_;
         stickers.openURL = [files = &services_.desktopFiles()](const QUrl& url) { files->openURL(url); };
         stickers.cacheFolder = StandardFolders::caches(BuildTarget::current().displayName());

@@ -21,6 +21,7 @@ class RegionScreenshotController;
 class RegionTranslationController;
 class ScrollCaptureController;
 class TextRecognizing;
+class TranslationSystem;
 struct CaptureCoordinatorServices;
 
 class FeatureControllers {
@@ -40,6 +41,7 @@ public:
     AudioRecordingHUD& audioHUD() const { return *audioHUD_; }
     ScrollCaptureController& scrollCapture() const { return *scrollCapture_; }
     RegionTranslationController& translationCards() const { return *translationCards_; }
+    TranslationSystem& translation() const { return *translation_; }
     AnnotationWindowController& editorWindow() const { return *editorWindow_; }
     CaptureCardController& captureCards() const { return *captureCards_; }
     RegionScreenshotController& regionScreenshots() const { return *regionScreenshots_; }
@@ -60,6 +62,9 @@ private:
     // Declared in the order they are made; they end in reverse.
     std::unique_ptr<LiveAppSettings> liveSettings_;
     CaptureContext context_;
+    // Preferences, availability and history of translation; installs the environment
+    // the translation service reads.
+    std::unique_ptr<TranslationSystem> translation_;
     PresentationControlling* presentation_ = nullptr;
     std::shared_ptr<RecordingSessionWindows> recordingWindows_;
     // Made once the region controller exists; it ends after it.

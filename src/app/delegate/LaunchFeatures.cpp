@@ -1,4 +1,6 @@
 #include "app/delegate/LaunchFeatures.h"
+#include "translation/TranslationAvailability.h"
+#include "translation/TranslationSystem.h"
 
 #include "app/delegate/FeatureControllers.h"
 #include "app/delegate/TrayStatusItem.h"
@@ -52,6 +54,9 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
     PlatformServices& services = controllers.services();
     LaunchFeatures features;
     features.makeRecents = [] { return std::make_unique<PendingRecents>(); };
+    features.translationAvailable = [availability = &controllers.translation().availability()] {
+        return availability->isAvailable();
+    };
     features.makeCoordinator =
         [&controllers](CaptureOutputSink& sink, CaptureHost& host,
                        std::function<AppSettings()> settings) -> std::unique_ptr<CaptureCoordinating> {

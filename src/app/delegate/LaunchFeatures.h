@@ -78,6 +78,8 @@ struct LaunchFeatures {
     std::function<void(PresentationControlling*)> attachPresentation;
     std::function<void()> presentationDidChange;
     std::function<void()> startCaptureWarmer;
+    // Whether some translation engine can run now (the status menu's translation items).
+    std::function<bool()> translationAvailable;
     // The settings as they are now, which the delegate updates at launch and at each
     // change; it must outlive the delegate.
     LiveAppSettings* liveSettings = nullptr;

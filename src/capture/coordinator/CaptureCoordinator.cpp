@@ -8,7 +8,6 @@
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/scroll/ScrollCaptureController.h"
 #include "capture/stickers/PinnedImageManager.h"
-#include "capture/translate/TranslationAvailability.h"
 #include "clipboard/OwnClipboard.h"
 #include "clipboard/ThumbnailMaker.h"
 #include "platform/PlatformServices.h"
@@ -16,6 +15,7 @@
 #include "platform/Screens.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/LiveAppSettings.h"
+#include "translation/TranslationAvailability.h"
 
 #include <QPointer>
 

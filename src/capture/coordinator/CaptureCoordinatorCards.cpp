@@ -6,7 +6,6 @@
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputSink.h"
 #include "capture/stickers/PinnedImageManager.h"
-#include "capture/translate/TranslationAvailability.h"
 #include "clipboard/OwnClipboard.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/DesktopFiles.h"
@@ -16,6 +15,7 @@
 #include "recognition/TextRecognizing.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/AppSettings.h"
+#include "translation/TranslationAvailability.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

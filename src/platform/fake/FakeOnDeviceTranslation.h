@@ -26,9 +26,11 @@ public:
     QHash<QPair<QString, QString>, PairStatus> statuses;
     PairStatus defaultStatus = PairStatus::installed;
     bool autoAnswer = false;
+    bool engineInstalled = true;
     QList<SessionRecord> sessions;
     std::deque<Batch> batches;
 
+    bool isEngineInstalled() const override { return engineInstalled; }
     PairStatus status(const QString& source, const QString& target) const override {
         return statuses.value({source, target}, defaultStatus);
     }

@@ -161,6 +161,11 @@ std::optional<QString> ApertiumTranslation::installedMode(const QString& source,
     return std::nullopt;
 }
 
+bool ApertiumTranslation::isEngineInstalled() const {
+    return !QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("lt-proc")).isEmpty();
+}
+
 OnDeviceTranslation::PairStatus ApertiumTranslation::status(const QString& source,
                                                             const QString& target) const {
     if (installedMode(source, target))

@@ -20,6 +20,8 @@ public:
     // engine is the last to use it (at exit).
     ~ApertiumTranslation() override;
 
+    // `apertium` and `lt-proc` on PATH.
+    bool isEngineInstalled() const override;
     PairStatus status(const QString& source, const QString& target) const override;
     std::unique_ptr<OnDeviceTranslationSession> makeSession(const std::optional<QString>& source,
                                                             const QString& target) override;

@@ -1,0 +1,113 @@
+// The translation history file: the first read of a full history (2,200 lines), and
+// recording into a full history (appends, one trim per 201) against rewriting the whole
+// file with QSaveFile for every recording.
+#include "BenchSmoke.h"
+#include "translation/TranslationDiagnostics.h"
+#include "translation/TranslationHistoryStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+const QDateTime start = QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC);
+
+TranslationHistoryEntry entry(int n) {
+    return {QStringLiteral("id-%1").arg(n),
+            QStringLiteral("A source sentence of ordinary length, number %1, to translate.").arg(n),
+            QStringLiteral("Una frase de origen de longitud corriente, número %1, para traducir.").arg(n),
+            QStringLiteral("en"),
+            QStringLiteral("es"),
+            QStringLiteral("Apertium"),
+            start.addSecs(n),
+            false};
+}
+
+QByteArray fileOf(int count) {
+    QByteArray bytes;
+    for (int n = 0; n < count; ++n)
+        bytes += QJsonDocument(entry(n).toJson()).toJson(QJsonDocument::Compact) + '\n';
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+void BM_Load2200(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("translation-history.jsonl"));
+    writeFile(path, fileOf(2200));
+    double best = 1e18;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        TranslationHistoryStore store(path);
+        benchmark::DoNotOptimize(store.entries(0));
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("bench translation-history-load-2200: %.1f ms\n", best);
+    std::fflush(stdout);
+}
+
+void BM_RecordIntoFull(benchmark::State& state) {
+    const int records = benchSize(1000, 30);
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("translation-history.jsonl"));
+        writeFile(path, fileOf(2000));
+        QElapsedTimer timer;
+        timer.start();
+        {
+            TranslationHistoryStore store(path);
+            for (int n = 0; n < records; ++n)
+                store.record(entry(10000 + n));
+            benchmark::DoNotOptimize(store.entries(0)); // waits for the queue
+        }
+        const double ours = timer.nsecsElapsed() / 1e6;
+
+        // The same recordings, each rewriting the whole history (the newest 2,000) atomically.
+        QList<TranslationHistoryEntry> list;
+        for (int n = 1999; n >= 0; --n)
+            list.append(entry(n));
+        timer.restart();
+        for (int n = 0; n < records; ++n) {
+            list.prepend(entry(10000 + n));
+            list.resize(std::min<qsizetype>(list.size(), 2000));
+            QByteArray bytes;
+            for (auto it = list.crbegin(); it != list.crend(); ++it)
+                bytes += QJsonDocument(it->toJson()).toJson(QJsonDocument::Compact) + '\n';
+            QSaveFile file(path);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(bytes);
+                file.commit();
+            }
+        }
+        const double reference = timer.nsecsElapsed() / 1e6;
+        std::printf(
+            "bench translation-history-record-%d: ours %.1f ms, qsavefile-rewrite %.1f ms, speed-up %.1fx\n",
+            records, ours, reference, reference / ours);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Load2200)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RecordIntoFull)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    TranslationDiagnostics::setEchoForTesting([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include "platform/DictionaryDatabases.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// One dictd database: "<name>.index" (headword TAB offset TAB length, numbers in dictd's
+// base 64, sorted as the database's "00-database-allchars" entry says) and its text,
+// "<name>.dict.dz" (dictzip: gzip whose "RA" field lists independently inflatable chunks)
+// or "<name>.dict". The index is mapped and searched in place; only the chunks a
+// definition spans are inflated. Reads are safe from any thread.
+class DictdDatabase {
+public:
+    // None when the files are missing or unreadable.
+    static std::unique_ptr<DictdDatabase> open(const QString& folder, const QString& name);
+    ~DictdDatabase();
+
+    struct Match {
+        QString headword;
+        quint64 offset = 0;
+        quint64 length = 0;
+    };
+    // Every index line whose headword equals the word ignoring letter case, in file order.
+    QList<Match> find(const QString& word) const;
+    // The text at an index entry's place; none when it cannot be read.
+    std::optional<QByteArray> read(quint64 offset, quint64 length) const;
+
+    // dictd's base 64 number; none for a character outside the alphabet.
+    static std::optional<quint64> decodeNumber(QByteArrayView text);
+    // The key the index is sorted by: letter case folded, and without allchars only
+    // letters, digits, blanks and non-ASCII bytes kept.
+    static QByteArray sortKey(QByteArrayView headword, bool allChars);
+
+private:
+    DictdDatabase() = default;
+    bool openIndex(const QString& path);
+    bool openText(const QString& path);
+
+    QFile indexFile_;
+    const uchar* index_ = nullptr;
+    qint64 indexSize_ = 0;
+    bool allChars_ = false;
+
+    int textFd_ = -1;
+    bool dictzip_ = false;
+    quint64 chunkLength_ = 0;
+    // Offsets of each compressed chunk in the file, and one past the last.
+    QList<quint64> chunkOffsets_;
+};
+
+// WordNet ("wn") and GCIDE ("gcide") from Debian's dict-wn and dict-gcide packages.
+class DictdDatabases final : public DictionaryDatabases {
+public:
+    explicit DictdDatabases(QString folder = QStringLiteral("/usr/share/dictd"));
+    ~DictdDatabases() override;
+    QList<Definition> definitions(Database database, const QString& word) const override;
+    QString backendDescription() const;
+
+private:
+    std::unique_ptr<DictdDatabase> wordNet_;
+    std::unique_ptr<DictdDatabase> gcide_;
+};

@@ -1,0 +1,57 @@
+#include "translation/TranslationSystem.h"
+
+#include "platform/OnDeviceTranslation.h"
+#include "shared/build/BuildTarget.h"
+#include "shared/localization/AppLanguage.h"
+#include "shared/localization/Localization.h"
+#include "translation/TranslationAvailability.h"
+#include "translation/TranslationEnvironment.h"
+#include "translation/TranslationHistoryStore.h"
+#include "translation/TranslationPreferences.h"
+
+namespace {
+
+// The environment the translation service reads, over the configured services.
+class ConfiguredEnvironment final : public TranslationEnvironment {
+public:
+    ConfiguredEnvironment(TranslationPreferences& preferences,
+                          ConfiguredTranslationAvailability& availability, TranslationHistoryStore& history)
+        : preferences_(preferences), availability_(availability), history_(history) {}
+
+    QList<TranslationProviderConfiguration> providers() override { return preferences_.providers(); }
+    std::optional<TranslationProviderConfiguration> providerForNewTranslation() override {
+        return availability_.providerForNewTranslation();
+    }
+    std::shared_ptr<TranslationProviding> engine(const TranslationProviderConfiguration& configuration,
+                                                 bool userInitiated) override {
+        return availability_.engine(configuration, userInitiated);
+    }
+    QString unavailableReasonKey() override { return availability_.unavailableReasonKey(); }
+    QString targetLanguage() override { return preferences_.targetLanguage(); }
+    std::optional<QString> secondaryLanguage() override { return preferences_.secondaryLanguage(); }
+    bool historyEnabled() override { return preferences_.historyEnabled(); }
+    void recordHistory(const TranslationHistoryEntry& entry) override { history_.record(entry); }
+
+private:
+    TranslationPreferences& preferences_;
+    ConfiguredTranslationAvailability& availability_;
+    TranslationHistoryStore& history_;
+};
+
+} // namespace
+
+TranslationSystem::TranslationSystem(Services services, const BuildTarget& target)
+    : history_(std::make_unique<TranslationHistoryStore>(TranslationHistoryStore::defaultURL(target))) {
+    preferences_ = std::make_unique<TranslationPreferences>(TranslationPreferences::Services{
+        services.defaults, services.locale, services.notifications, history_.get(),
+        [] { return code(resolved(LocalizationManager::shared().language())); }});
+    availability_ =
+        std::make_unique<ConfiguredTranslationAvailability>(ConfiguredTranslationAvailability::Services{
+            *preferences_, services.onDevice, nullptr, {}, {}, [](const QString& key) { return L(key); }});
+    TranslationEnvironment::install(
+        std::make_unique<ConfiguredEnvironment>(*preferences_, *availability_, *history_));
+}
+
+TranslationSystem::~TranslationSystem() {
+    TranslationEnvironment::install(nullptr);
+}
