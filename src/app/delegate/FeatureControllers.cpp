@@ -37,7 +37,8 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
       context_{services, *liveSettings_, services.scheduler()}, recorder_(RecordingController::makeIdle()),
       audioRecorder_(AudioRecordingController::makeIdle()), audioHUD_(AudioRecordingHUD::makeModelOnly()),
-      scrollCapture_(ScrollCaptureController::makeLogging()),
+      scrollCapture_(
+          std::make_unique<ScrollCaptureController>(ScrollCaptureController::Services::over(services))),
       translationCards_(RegionTranslationController::makeWithoutCards()),
       editorWindow_(std::make_unique<AnnotationWindowController>(
           services, AnnotationWindowController::systemServices(context_))),

@@ -39,6 +39,7 @@
 #include "platform/fake/FixedSystemLocale.h"
 #include "platform/fake/InMemoryKeychain.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
+#include "platform/fake/ManualClock.h"
 #include "platform/fake/RecordingDesktopFiles.h"
 #include "platform/fake/RecordingScrollWheelEvents.h"
 #include "platform/fake/ScriptedImageAnalyzerEngine.h"
@@ -74,6 +75,7 @@
 #include "platform/linux/SecretServiceKeychain.h"
 #include "platform/linux/SessionBusRunningApplications.h"
 #include "platform/linux/StderrSystemLog.h"
+#include "platform/linux/SystemClock.h"
 #include "platform/linux/TesseractImageAnalyzerEngine.h"
 #include "platform/linux/TesseractTextRecognitionEngine.h"
 #include "platform/linux/X11ActivationPolicy.h"
@@ -177,6 +179,7 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     builder.make<CaptureDisplays>([] { return std::make_unique<XcbCaptureDisplays>(); });
     builder.make<WindowServer>([] { return std::make_unique<XcbWindowServer>(); });
     builder.make<ScrollWheelEvents>([] { return std::make_unique<XcbScrollWheelEvents>(); });
+    builder.make<Clock>([] { return std::make_unique<SystemClock>(); });
     log.choice(QStringLiteral("synthetic scroll wheel"), QStringLiteral("XTEST and sent core button events"));
     log.choice(QStringLiteral("capture"), QStringLiteral("xcb (shared-memory grabs, RandR, Composite)"));
     builder.make<AccessibilityTree>([] { return std::make_unique<AtspiAccessibilityTree>(); });
@@ -288,6 +291,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.use<CaptureDisplays>(displays);
     builder.use<WindowServer>(std::make_shared<FakeWindowServer>());
     builder.use<ScrollWheelEvents>(std::make_shared<RecordingScrollWheelEvents>());
+    builder.use<Clock>(std::make_shared<ManualClock>());
     builder.use<AccessibilityTree>(std::make_shared<FakeAccessibilityTree>());
     builder.make<SleepWatcher>([] { return std::make_unique<FakeSleepWatcher>(); });
     builder.use<HotkeyRegistrar>(std::make_shared<FakeHotkeyRegistrar>());

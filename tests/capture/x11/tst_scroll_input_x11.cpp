@@ -40,7 +40,8 @@ void claim(xcb_window_t window, quint32 pid) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
         std::free(atom);
     }
-    xcb_flush(c);
+    // A round trip: the property is set before anyone else asks for it.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_disconnect(c);
 }
 
