@@ -3,10 +3,13 @@
 // states the heads-up model shows.
 #include "capture/ScrollSynthetic.h"
 #include "capture/scroll/ScrollAxisRouter.h"
+#include "capture/scroll/ScrollBorderWindow.h"
 #include "capture/scroll/ScrollCaptureController.h"
 #include "capture/scroll/ScrollCaptureHUDModel.h"
+#include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
+#include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeScreenStreams.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeWindowServer.h"
@@ -15,12 +18,18 @@
 #include "platform/fake/ManualScheduler.h"
 #include "platform/fake/RecordingScrollWheelEvents.h"
 #include "platform/fake/RecordingSystemLog.h"
+#include "platform/linux/SystemClock.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
 
 namespace {
+
+const ScrollSynthetic::Scene& scene() {
+    static const ScrollSynthetic::Scene s = ScrollSynthetic::plainScene(320, 900, 240, 17);
+    return s;
+}
 
 KeyboardEvent keyDown(quint32 code) {
     KeyboardEvent event;
@@ -39,6 +48,10 @@ struct Rig {
     FakeCaptureDisplays displays;
     FakeScreenStreams streams;
     ManualClock clock;
+    // The automatic loop waits for the screen in real time.
+    SystemClock realClock;
+    FakeAccessibilityTree accessibility;
+    FakePrivacyAccess privacy;
     RecordingSystemLog log;
     FakeScreens screens{{FakeScreens::display(QRectF(0, 0, 1000, 800))}};
     ManualScheduler scheduler;
@@ -50,13 +63,24 @@ struct Rig {
     QList<Result> results;
     const QRectF region{100, 200, 320, 240};
 
-    Rig() {
+    explicit Rig(bool realTime = false) {
         displays.addScreen({1u, QRectF(0, 0, 1000, 800), 1, QStringLiteral("display")});
         screens.setCompositing(false);
+        Clock& time = realTime ? static_cast<Clock&>(realClock) : clock;
         controller = std::make_unique<ScrollCaptureController>(
-            ScrollCaptureController::Services{streams, displays, clock, log, screens, scheduler, preferences,
-                                              wheel, windows, keyboard, true, 100});
+            ScrollCaptureController::Services{streams, displays, time, log, screens, scheduler, preferences,
+                                              wheel, windows, keyboard, accessibility, privacy, true, 100});
     }
+    // Automatic scrolling of the scene: each wheel line moves it 20 rows, to its end.
+    void scrollWithTheWheel() {
+        wheel.onPost = [this](const RecordingScrollWheelEvents::Post& post) {
+            const int end = scene().document.height() - scene().viewHeight;
+            top = std::clamp(top + post.lines * 20, 0, end);
+            streams.last()->push({scene().frameAt(top, 0), (time += 0.1), true});
+            controller->waitForIntake();
+        };
+    }
+    int top = 0;
     ScrollCaptureController::ResultHandler handler() {
         return [this](std::optional<QByteArray> png, double scale, bool canceled) {
             results.append({std::move(png), scale, canceled});
@@ -79,11 +103,6 @@ struct Rig {
     }
     double time = 0;
 };
-
-const ScrollSynthetic::Scene& scene() {
-    static const ScrollSynthetic::Scene s = ScrollSynthetic::plainScene(320, 900, 240, 17);
-    return s;
-}
 
 // What the stitching engine makes of the frames at those scroll positions.
 QImage stitched(std::initializer_list<int> tops) {
@@ -250,9 +269,69 @@ private slots:
         QVERIFY(!rig.results[0].canceled);
     }
 
-    void automaticScrollingIsNotOfferedYet() {
+    void automaticScrollingRunsToTheEnd() {
+        Rig rig(true);
+        rig.preferences.setObject(QStringLiteral("scrollCaptureAutoScroll"), true);
+        rig.screens.setPointer(rig.region.center());
+        rig.scrollWithTheWheel();
+        rig.start();
+        QVERIFY(rig.controller->hudModel().autoMode());
+        QVERIFY(rig.controller->hudModel().autoAvailable());
+        rig.streams.last()->push({scene().frameAt(0, 0), 0.05, true});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.results.size(), 1, 30000);
+        QVERIFY(!rig.results[0].canceled);
+        QVERIFY(rig.results[0].png);
+        QCOMPARE(decoded(*rig.results[0].png).size(), QSize(320, 900));
+        QVERIFY(rig.controller->hudModel().reachedBottom());
+        const QList<RecordingScrollWheelEvents::Post> posts = rig.wheel.posts();
+        // Calibration first: 3 lines through the input system at the region's centre
+        // (global display coordinates), then steps of 0.45 of 240 rows at 20 rows a line.
+        QCOMPARE(posts.first(), (RecordingScrollWheelEvents::Post{3, QPointF(260, 480), std::nullopt}));
+        QCOMPARE(posts.at(1).lines, 5);
+        QVERIFY(rig.wheel.warps().isEmpty());
+    }
+
+    void pointerOutsideWaitsForIt() {
+        Rig rig(true);
+        rig.preferences.setObject(QStringLiteral("scrollCaptureAutoScroll"), true);
+        rig.screens.setPointer(QPointF(900, 50));
+        rig.scrollWithTheWheel();
+        rig.start();
+        rig.streams.last()->push({scene().frameAt(0, 0), 0.05, true});
+        // No process to send to: nothing is posted until the pointer is over the region.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->hudModel().awaitingPointer(), 10000);
+        auto* border = static_cast<ScrollBorderWindow*>(rig.controller->borderWindow());
+        QCOMPARE(border->strokeColor(), ScrollBorderWindow::pausedColor());
+        QVERIFY(rig.wheel.posts().isEmpty());
+        rig.screens.setPointer(rig.region.center());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.wheel.posts().isEmpty(), 10000);
+        QTRY_VERIFY(!rig.controller->hudModel().awaitingPointer());
+        QVERIFY(border->strokeColor() != ScrollBorderWindow::pausedColor());
+        rig.keyboard.send(keyDown(53));
+        QCOMPARE(rig.results.size(), 1);
+        QVERIFY(rig.results[0].canceled);
+    }
+
+    void aViewThatDoesNotScrollTurnsManual() {
+        Rig rig(true);
+        rig.preferences.setObject(QStringLiteral("scrollCaptureAutoScroll"), true);
+        rig.screens.setPointer(rig.region.center());
+        rig.start();
+        rig.streams.last()->push({scene().frameAt(0, 0), 0.05, true});
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->hudModel().autoMode(), 20000);
+        QList<int> lines;
+        for (const auto& post : rig.wheel.posts())
+            lines.append(post.lines);
+        // 3 lines, then 12 in chunks of 5.
+        QCOMPARE(lines, (QList<int>{3, 5, 5, 2}));
+        QVERIFY(rig.controller->isActive());
+        rig.controller->finish(false);
+    }
+
+    void postingNotPermittedMeansManual() {
         Rig rig;
         rig.preferences.setObject(QStringLiteral("scrollCaptureAutoScroll"), true);
+        rig.wheel.reason = QStringLiteral("no XTEST");
         rig.windows.setWindowList({[] {
             WindowListEntry entry;
             entry.number = 5;
@@ -265,7 +344,9 @@ private slots:
         QVERIFY(!rig.controller->hudModel().autoMode());
         QVERIFY(!rig.controller->hudModel().autoAvailable());
         QCOMPARE(rig.controller->targetPID(), std::optional<qint64>(77));
-        QVERIFY(rig.wheel.posts.isEmpty());
+        rig.controller->switchToAuto();
+        QVERIFY(!rig.controller->hudModel().autoMode());
+        QVERIFY(rig.wheel.posts().isEmpty());
         rig.controller->finish(false);
     }
 };

@@ -88,14 +88,14 @@ private slots:
         RecordingScrollWheelEvents events;
         QVERIFY(ScrollWheelInjector::canPost(events));
         ScrollWheelInjector::postLines(events, 0, QPointF(1, 2), ScrollDelivery::hid());
-        QVERIFY(events.posts.isEmpty());
+        QVERIFY(events.posts().isEmpty());
         ScrollWheelInjector::postLines(events, 5, QPointF(1, 2), ScrollDelivery::hid());
         ScrollWheelInjector::postLines(events, -2, QPointF(3, 4), ScrollDelivery::toProcess(42));
         ScrollWheelInjector::warpPointer(events, QPointF(9, 9));
         const QList<RecordingScrollWheelEvents::Post> expected = {{5, QPointF(1, 2), std::nullopt},
                                                                   {-2, QPointF(3, 4), 42}};
-        QCOMPARE(events.posts, expected);
-        QCOMPARE(events.warps, QList<QPointF>{QPointF(9, 9)});
+        QCOMPARE(events.posts(), expected);
+        QCOMPARE(events.warps(), QList<QPointF>{QPointF(9, 9)});
         events.reason = QStringLiteral("no XTEST");
         QVERIFY(!ScrollWheelInjector::canPost(events));
         QVERIFY(ScrollDelivery::toProcess(3) == ScrollDelivery::toProcess(3));

@@ -40,6 +40,8 @@ ScrollCaptureController::Services ScrollCaptureController::Services::over(Platfo
             *services.backend<ScrollWheelEvents>(),
             services.windowServer(),
             services.globalKeyboardEvents(),
+            services.accessibilityTree(),
+            services.privacyAccess(),
             BuildTarget::current().channel == BuildChannel::direct,
             ProcessFacts::processIdentifier()};
 }
@@ -54,6 +56,7 @@ ScrollCaptureController::~ScrollCaptureController() {
         return;
     // Work in flight holds the controller only through this token.
     state_->life.reset();
+    state_->stopAutoLoop(true);
     state_->ticker.cancel();
     state_->previewTicker.cancel();
     state_->keyMonitors.clear();
@@ -128,14 +131,13 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
     s.regionCenter = ScrollWheelInjector::globalTopLeft(s.services.screens, screenRect.center());
     s.captureRect = screenRect;
     s.forceWarp = storedBool(s.services.preferences, QString::fromLatin1(forcePointerWarpKey));
+    s.target = {};
     s.targetPID = windowID ? ScrollTargetResolver::ownerPID(s.services.windows, *windowID) : std::nullopt;
     if (!s.targetPID)
         s.targetPID =
             ScrollTargetResolver::ownerPIDAtPoint(s.services.windows, s.regionCenter, s.services.ownPID);
     const bool preference = storedBool(s.services.preferences, QString::fromLatin1(autoScrollKey));
-    // Automatic scrolling needs its stepping loop, which this build does not have yet: the
-    // session is always scrolled by hand, whatever the preference.
-    s.autoAvailable = false;
+    s.autoAvailable = s.services.directChannel && s.services.wheel.canPost();
     s.autoMode = preference && s.autoAvailable;
     s.router = ScrollAxisRouter(!s.autoMode);
     s.grabber->setConvertsOnDemand(s.autoMode);
@@ -162,13 +164,16 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
                      if (!life.expired())
                          finish(false);
                  },
-                 [] {
-                     // Only automatic scrolling would toggle; it is never offered here.
+                 [this, life] {
+                     if (life.expired() || !state_->active || !state_->autoAvailable)
+                         return;
+                     if (state_->autoMode)
+                         switchToManual();
+                     else
+                         switchToAuto();
                  }});
     s.previewPanel = std::make_unique<ScrollCapturePreviewPanel>(s.services.screens);
     s.previewPanel->show(screenRect, s.hudModel);
-    // Our chrome stays out of frames grabbed from the root.
-    s.grabber->setHiddenWindows({});
     installKeyMonitors();
     s.previewTicker = s.services.scheduler.repeat(previewRefreshInterval, [this, life] {
         if (!life.expired())
@@ -192,9 +197,52 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
         st.grabber->setHiddenWindows(hidden);
         if (!st.active || st.sessionID != session)
             return;
+        if (st.autoMode) {
+            startAutoLoop();
+            return;
+        }
         captureTick();
         startTimer();
     });
+}
+
+void ScrollCaptureController::switchToManual() {
+    if (!state_ || !state_->active || !state_->autoMode)
+        return;
+    State& s = *state_;
+    s.stopAutoLoop(false);
+    s.autoMode = false;
+    // The pointer stays where the automatic loop left it.
+    s.pointerToRestore.reset();
+    s.hudModel.setAutoMode(false);
+    if (s.grabber)
+        s.grabber->setConvertsOnDemand(false);
+    const std::weak_ptr<bool> life = s.life;
+    s.services.scheduler.schedule(0, [this, life] {
+        if (life.expired() || !state_->active || state_->autoMode)
+            return;
+        captureTick();
+        startTimer();
+    });
+}
+
+void ScrollCaptureController::switchToAuto() {
+    if (!state_ || !state_->active || !state_->autoAvailable || state_->autoMode)
+        return;
+    State& s = *state_;
+    // Sideways captures are scrolled by hand only.
+    if (s.router.decidedAxis() == ScrollAxis::horizontal)
+        return;
+    s.ticker.cancel();
+    s.ticker = {};
+    s.autoMode = true;
+    s.hudModel.setAutoMode(true);
+    s.hudModel.setPaused(false);
+    setPausedLook(false);
+    s.lostScore = 0;
+    if (s.grabber)
+        s.grabber->setConvertsOnDemand(true);
+    startAutoLoop();
 }
 
 void ScrollCaptureController::refreshPreview() {
@@ -254,6 +302,7 @@ void ScrollCaptureController::finish(bool deliver) {
                                              ScrollWheelInjector::globalTopLeft(s.services.screens, *saved));
     }
     removeKeyMonitors();
+    s.stopAutoLoop(false);
     s.ticker.cancel();
     s.ticker = {};
     s.previewTicker.cancel();
@@ -266,9 +315,8 @@ void ScrollCaptureController::finish(bool deliver) {
     if (s.previewPanel)
         s.previewPanel->close();
     s.previewPanel.reset();
-    if (auto grabber = std::move(s.grabber)) {
+    if (std::shared_ptr<ScrollFrameGrabber> stopping = std::move(s.grabber)) {
         // Stopping waits for the stream's thread: off the main thread.
-        std::shared_ptr<ScrollFrameGrabber> stopping(std::move(grabber));
         (void)QtConcurrent::run([stopping] { stopping->stop(); });
     }
     if (auto recorder = std::move(s.recorder)) {

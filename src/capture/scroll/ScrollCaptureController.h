@@ -12,11 +12,13 @@
 #include <memory>
 #include <optional>
 
+class AccessibilityTree;
 class CaptureDisplays;
 class Clock;
 class GlobalKeyboardEvents;
 class PlatformServices;
 class PreferencesStore;
+class PrivacyAccess;
 class Scheduler;
 class ScreenStreams;
 class Screens;
@@ -42,6 +44,8 @@ public:
         ScrollWheelEvents& wheel;
         WindowServer& windows;
         GlobalKeyboardEvents& keyboard;
+        AccessibilityTree& accessibility;
+        PrivacyAccess& privacy;
         // Whether this build may post synthetic events (the direct channel).
         bool directChannel = true;
         qint64 ownPID = 0;
@@ -74,6 +78,9 @@ public:
     virtual void start(const QRectF& screenRect, std::optional<quint32> windowID, ResultHandler onResult);
     // Ends the running session: true delivers the image, false cancels. Nothing without one.
     void finish(bool deliver);
+    // Scrolling by hand, or by synthetic wheel events, in the running session.
+    void switchToManual();
+    void switchToAuto();
 
     bool isActive() const;
     ScrollCaptureHUDModel& hudModel();
@@ -99,6 +106,9 @@ protected:
 
 private:
     struct State;
+    struct AutoRun;
+    void startAutoLoop();
+    void runAutoLoop(std::shared_ptr<AutoRun> run);
     void startTimer();
     void refreshPreview();
     void installKeyMonitors();

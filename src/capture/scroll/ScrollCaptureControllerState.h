@@ -1,5 +1,6 @@
 #pragma once
 // The fields of a scroll-capture session, shared by the controller's files.
+#include "capture/scroll/ScrollAutoStepper.h"
 #include "capture/scroll/ScrollAxisRouter.h"
 #include "capture/scroll/ScrollBorderWindow.h"
 #include "capture/scroll/ScrollCaptureCadence.h"
@@ -13,8 +14,16 @@
 #include "platform/KeyboardMonitorToken.h"
 #include "platform/Scheduler.h"
 
+#include <QFuture>
+#include <atomic>
 #include <deque>
 #include <vector>
+
+// One run of the automatic loop: cancelled by the session's end and by mode switches.
+struct ScrollCaptureController::AutoRun {
+    std::atomic<bool> cancelled{false};
+    QFuture<void> future;
+};
 
 struct ScrollCaptureController::State {
     // One queued frame, stamped with its session; or a barrier that runs once every frame
@@ -28,11 +37,21 @@ struct ScrollCaptureController::State {
 
     explicit State(Services s) : services(s) {}
 
+    // Cancels the running automatic loop; `wait` also waits for its thread to end.
+    void stopAutoLoop(bool wait) {
+        if (!autoRun)
+            return;
+        autoRun->cancelled = true;
+        if (wait)
+            autoRun->future.waitForFinished();
+        autoRun.reset();
+    }
+
     Services services;
     // Closures and timers hold the controller through this token.
     std::shared_ptr<bool> life = std::make_shared<bool>(true);
 
-    std::unique_ptr<ScrollFrameGrabber> grabber;
+    std::shared_ptr<ScrollFrameGrabber> grabber;
     ScheduledWork ticker;
     double timerInterval = initialInterval;
     ScheduledWork previewTicker;
@@ -64,6 +83,9 @@ struct ScrollCaptureController::State {
     std::optional<qint64> targetPID;
     QRectF captureRect;
     std::optional<QPointF> pointerToRestore;
+    ScrollTargetKnowledge target;
+    // The running automatic loop, on a thread of its own.
+    std::shared_ptr<AutoRun> autoRun;
 
     // The ingestion queue: frames land one at a time, in the order queued.
     std::deque<Pending> queue;
