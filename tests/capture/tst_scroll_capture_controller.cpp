@@ -260,6 +260,33 @@ private slots:
         QCOMPARE(rig.controller->hudModel().capturedPoints(), 240.0);
     }
 
+    void unplacedFramesPauseUntilPlacedOnesClearIt() {
+        Rig rig;
+        rig.start();
+        rig.show(scene().frameAt(0, 0));
+        auto* border = static_cast<ScrollBorderWindow*>(rig.controller->borderWindow());
+        // Frames of another page cannot be placed.
+        const ScrollSynthetic::Scene other = ScrollSynthetic::plainScene(320, 900, 240, 99);
+        auto land = [&](const QImage& frame) {
+            rig.controller->ingestFrame(frame);
+            QVERIFY(QTest::qWaitFor([&] { return !rig.controller->hasFramesInFlight(); }, 10000));
+        };
+        for (int i = 0; i < 5; ++i)
+            land(other.frameAt(i * 40, 0));
+        QVERIFY(!rig.controller->hudModel().paused());
+        land(other.frameAt(300, 0));
+        QVERIFY(rig.controller->hudModel().paused());
+        QCOMPARE(border->strokeColor(), ScrollBorderWindow::pausedColor());
+        // Placed frames lower the score by two: 6, 4, 2, 0.
+        land(scene().frameAt(0, 0));
+        land(scene().frameAt(0, 0));
+        QVERIFY(rig.controller->hudModel().paused());
+        land(scene().frameAt(0, 0));
+        QVERIFY(!rig.controller->hudModel().paused());
+        QVERIFY(border->strokeColor() != ScrollBorderWindow::pausedColor());
+        rig.controller->finish(false);
+    }
+
     void nothingCapturedDeliversNoImage() {
         Rig rig;
         rig.start();
@@ -344,6 +371,8 @@ private slots:
         QVERIFY(!rig.controller->hudModel().autoMode());
         QVERIFY(!rig.controller->hudModel().autoAvailable());
         QCOMPARE(rig.controller->targetPID(), std::optional<qint64>(77));
+        // The window holds the whole region: frames come from its own picture.
+        QCOMPARE(rig.streams.last()->configuration().source.windowID, std::optional<quint32>(5));
         rig.controller->switchToAuto();
         QVERIFY(!rig.controller->hudModel().autoMode());
         QVERIFY(rig.wheel.posts().isEmpty());

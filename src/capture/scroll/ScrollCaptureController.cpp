@@ -9,6 +9,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/ScrollWheelEvents.h"
+#include "platform/WindowServer.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/GlobalKeyboardMonitor.h"
 #include "shared/hotkeys/LocalKeyboardMonitor.h"
@@ -25,6 +26,26 @@ bool storedBool(PreferencesStore& preferences, const QString& key) {
     // Only a stored Boolean counts; anything else reads as false.
     const std::optional<QVariant> value = preferences.objectForKey(key);
     return value && value->typeId() == QMetaType::Bool && value->toBool();
+}
+
+// The front-most normal window of another program whose bounds hold the whole region.
+std::optional<quint32> windowHolding(ScrollCaptureController::Services& services, const QRectF& screenRect) {
+    // The lower-left corner (y upwards) becomes the lower edge in display coordinates.
+    const QPointF lowerLeft = ScrollWheelInjector::globalTopLeft(services.screens, screenRect.topLeft());
+    const QRectF region(lowerLeft.x(), lowerLeft.y() - screenRect.height(), screenRect.width(),
+                        screenRect.height());
+    for (const WindowListEntry& entry : services.windows.windowList()) {
+        if (!entry.bounds || !entry.number || entry.layer != WindowLevels::normal || !entry.ownerPID ||
+            *entry.ownerPID == services.ownPID)
+            continue;
+        if (entry.bounds->contains(region))
+            return quint32(*entry.number);
+        // The front-most window at the region's centre decides; one that only partly holds
+        // the region means the root is read.
+        if (entry.bounds->contains(region.center()))
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -106,8 +127,11 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
     // One session at a time: a second request is dropped unanswered.
     if (s.active)
         return;
+    // A window that holds the whole region is read from its own picture, so neither our
+    // chrome nor windows that cover it enter the frames.
+    const std::optional<quint32> source = windowID ? windowID : windowHolding(s.services, screenRect);
     auto grabber = ScrollFrameGrabber::make(
-        screenRect, windowID, {s.services.streams, s.services.displays, s.services.clock, s.services.log});
+        screenRect, source, {s.services.streams, s.services.displays, s.services.clock, s.services.log});
     if (!grabber) {
         if (onResult)
             onResult(std::nullopt, fallbackScale, false);
