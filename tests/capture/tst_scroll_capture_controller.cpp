@@ -200,6 +200,26 @@ private slots:
         QCOMPARE(image, stitched({0, 60, 150, 230, 300}));
     }
 
+    void sidewaysScrollingComesOutSideways() {
+        Rig rig;
+        rig.start();
+        // Content moving to the left: the document runs sideways.
+        const ScrollSynthetic::Scene wide = ScrollSynthetic::plainScene(240, 1200, 320, 23);
+        for (int left : {0, 50, 110, 170, 240, 300, 370, 430})
+            rig.show(ScrollSynthetic::transposedCopy(wide.frameAt(left, 0)));
+        QVERIFY(!rig.controller->hudModel().autoAvailable());
+        rig.scheduler.advance(0.1);
+        // The preview turns with it: wider than high.
+        const QImage preview = rig.controller->hudModel().preview();
+        QVERIFY(preview.width() > preview.height());
+        rig.controller->finish(true);
+        QTRY_COMPARE(rig.results.size(), 1);
+        QVERIFY(rig.results[0].png);
+        const QImage image = decoded(*rig.results[0].png);
+        QCOMPARE(image.height(), 240);
+        QCOMPARE(image.width(), 430 + 320);
+    }
+
     void aStillRegionChangesNothing() {
         Rig rig;
         rig.start();
