@@ -19,6 +19,19 @@ bool samePixels(const QImage& a, const QImage& b) {
         return false;
     if (a.constBits() == b.constBits() && a.bytesPerLine() == b.bytesPerLine())
         return true;
+    // A moving picture differs at some of a few hundred spread pixels: no full comparison.
+    if (a.depth() == 32) {
+        for (int gy = 0; gy < 24; ++gy) {
+            const int y = gy * (a.height() - 1) / 23;
+            const auto* rowA = reinterpret_cast<const quint32*>(a.constScanLine(y));
+            const auto* rowB = reinterpret_cast<const quint32*>(b.constScanLine(y));
+            for (int gx = 0; gx < 24; ++gx) {
+                const int x = gx * (a.width() - 1) / 23;
+                if (rowA[x] != rowB[x])
+                    return false;
+            }
+        }
+    }
     const qsizetype rowBytes = qsizetype(a.width()) * (a.depth() / 8);
     for (int y = 0; y < a.height(); ++y)
         if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(rowBytes)) != 0)
