@@ -34,23 +34,30 @@ void ScrollCaptureController::startAutoLoop() {
     State& s = *state_;
     s.stopAutoLoop(false);
     auto run = std::make_shared<AutoRun>();
+    run->grabber = s.grabber;
+    run->life = s.life;
+    run->center = s.regionCenter;
+    run->forceWarp = s.forceWarp;
+    run->targetPID = s.targetPID;
+    run->session = s.sessionID;
     s.autoRun = run;
     run->future = QtConcurrent::run([this, run] { runAutoLoop(run); });
 }
 
 void ScrollCaptureController::runAutoLoop(std::shared_ptr<AutoRun> run) {
-    // Fixed for the run; read on the main thread before it started.
-    State& s = *state_;
-    const std::shared_ptr<ScrollFrameGrabber> grabber = s.grabber;
+    // Fixed for the run: taken on the main thread before it started.
+    const std::shared_ptr<ScrollFrameGrabber> grabber = run->grabber;
     if (!grabber)
         return;
-    Clock& clock = s.services.clock;
-    ScrollWheelEvents& wheel = s.services.wheel;
-    const std::weak_ptr<bool> life = s.life;
-    const QPointF center = s.regionCenter;
-    const bool forceWarp = s.forceWarp;
-    const std::optional<qint64> targetPID = s.targetPID;
-    const int session = s.sessionID;
+    // The services are references the controller was built with; they never change.
+    const Services& services = state_->services;
+    Clock& clock = services.clock;
+    ScrollWheelEvents& wheel = services.wheel;
+    const std::weak_ptr<bool> life = run->life;
+    const QPointF center = run->center;
+    const bool forceWarp = run->forceWarp;
+    const std::optional<qint64> targetPID = run->targetPID;
+    const int session = run->session;
 
     auto goesOn = [&] { return !run->cancelled.load(); };
     // Runs on the main thread while the controller and this run last; waits for the answer.
@@ -212,7 +219,7 @@ void ScrollCaptureController::runAutoLoop(std::shared_ptr<AutoRun> run) {
 
     // The start: the scroll bar, the starting view.
     std::shared_ptr<ScrollAccessibilityProbe> probe(ScrollAccessibilityProbe::make(
-        center, {s.services.accessibility, s.services.windows, s.services.privacy, s.services.ownPID}));
+        center, {services.accessibility, services.windows, services.privacy, services.ownPID}));
     auto readProgress = [&]() -> std::optional<double> {
         if (!probe)
             return std::nullopt;

@@ -23,6 +23,13 @@
 struct ScrollCaptureController::AutoRun {
     std::atomic<bool> cancelled{false};
     QFuture<void> future;
+    // Taken on the main thread when the run starts; the loop's thread reads only these.
+    std::shared_ptr<ScrollFrameGrabber> grabber;
+    std::weak_ptr<bool> life;
+    QPointF center;
+    bool forceWarp = false;
+    std::optional<qint64> targetPID;
+    int session = 0;
 };
 
 struct ScrollCaptureController::State {
