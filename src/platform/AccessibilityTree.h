@@ -1,5 +1,6 @@
 #pragma once
 // The accessibility elements of other programs' interfaces.
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -20,6 +21,15 @@ class AccessibilityTree {
 public:
     // Readable text attributes of an element.
     enum class TextAttribute { value, title, description, selectedText };
+    // States an element may be in.
+    enum class State { vertical, horizontal };
+    // What an element with a value (a scroll bar, a slider) reports.
+    struct ValueRange {
+        double current = 0;
+        double minimum = 0;
+        double maximum = 0;
+        bool operator==(const ValueRange&) const = default;
+    };
 
     virtual ~AccessibilityTree() = default;
 
@@ -37,6 +47,10 @@ public:
     virtual std::optional<AccessibleElementRef> parent(const AccessibleElementRef& element) = 0;
     virtual std::optional<QString> role(const AccessibleElementRef& element) = 0;
     virtual std::optional<QString> text(const AccessibleElementRef& element, TextAttribute attribute) = 0;
+    // The element's children, in order; empty when it has none or the program does not say.
+    virtual QList<AccessibleElementRef> children(const AccessibleElementRef&) { return {}; }
+    virtual bool hasState(const AccessibleElementRef&, State) { return false; }
+    virtual std::optional<ValueRange> valueRange(const AccessibleElementRef&) { return std::nullopt; }
     // Asks the session and the process to build their accessibility trees; returns
     // the error codes of the session switch and of reaching the process (0: success).
     virtual std::pair<int, int> enableAccessibility(qint64 pid) = 0;

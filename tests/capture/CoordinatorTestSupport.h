@@ -189,6 +189,15 @@ struct FakeDecoration {
 // composition root makes it: the stand-in recorders, audio panel and scroll session, a
 // real card stack and recogniser, the real countdown, save panel and movie frames. `fill`
 // gives a coordinator's services each of these it lacks.
+// A scrolling capture that reports every session as cancelled at once.
+class CancellingScrollCapture final : public ScrollCaptureController {
+public:
+    void start(const QRectF&, std::optional<quint32>, ResultHandler onResult) override {
+        if (onResult)
+            onResult(std::nullopt, 1, true);
+    }
+};
+
 class UnscriptedCollaborators {
 public:
     UnscriptedCollaborators()
@@ -227,7 +236,7 @@ public:
     std::unique_ptr<RecordingController> recorder = RecordingController::makeIdle();
     std::unique_ptr<AudioRecordingController> audioRecorder = AudioRecordingController::makeIdle();
     std::unique_ptr<AudioRecordingHUD> audioHUD = AudioRecordingHUD::makeModelOnly();
-    std::unique_ptr<ScrollCaptureController> scrollCapture = ScrollCaptureController::makeLogging();
+    std::unique_ptr<ScrollCaptureController> scrollCapture = std::make_unique<CancellingScrollCapture>();
     CaptureCardController cards;
     std::shared_ptr<TextRecognizing> recognizer = std::make_shared<TextRecognizer>();
 };

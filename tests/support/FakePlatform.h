@@ -39,8 +39,10 @@
 #include "platform/fake/FixedSystemLocale.h"
 #include "platform/fake/InMemoryKeychain.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
+#include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/fake/RecordingDesktopFiles.h"
+#include "platform/fake/RecordingScrollWheelEvents.h"
 #include "platform/fake/RecordingSystemLog.h"
 #include "platform/fake/ScriptedImageAnalyzerEngine.h"
 #include "platform/fake/ScriptedModalAlert.h"
@@ -107,6 +109,8 @@ public:
         std::make_shared<ScriptedThumbnailGenerator>();
     std::shared_ptr<FakeScreenStreams> screenStreams = std::make_shared<FakeScreenStreams>();
     std::shared_ptr<FakeAudioCapture> audioCapture = std::make_shared<FakeAudioCapture>();
+    std::shared_ptr<RecordingScrollWheelEvents> scrollWheel = std::make_shared<RecordingScrollWheelEvents>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     PlatformServices::SoftwareUpdateFrameworkFactory softwareUpdates;
 
     // A services object of the members as they are now.
@@ -154,6 +158,8 @@ public:
             .use<ThumbnailGenerating>(thumbnailGenerator)
             .use<ScreenStreams>(screenStreams)
             .use<AudioCapture>(audioCapture)
+            .use<ScrollWheelEvents>(scrollWheel)
+            .use<Clock>(clock)
             .softwareUpdates(softwareUpdates);
         return builder.build();
     }

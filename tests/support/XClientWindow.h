@@ -5,6 +5,7 @@
 // Tests put it below the program's windows to see whether a click reaches it, focus it by
 // clicking it, and close it to see where the focus goes next.
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QTest>
 #include <cstdlib>
@@ -83,6 +84,12 @@ public:
         poll();
         return keys_;
     }
+    // The buttons of those presses, in order (4 and 5 are wheel clicks).
+    QList<int> buttons() {
+        poll();
+        return buttons_;
+    }
+    xcb_window_t window() const { return window_; }
 
     // Destroyed, as a program closing its window does.
     void close() {
@@ -124,9 +131,10 @@ private:
     void poll() {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
             const int type = event->response_type & 0x7f;
-            if (type == XCB_BUTTON_PRESS)
+            if (type == XCB_BUTTON_PRESS) {
                 ++presses_;
-            else if (type == XCB_KEY_PRESS)
+                buttons_.append(reinterpret_cast<xcb_button_press_event_t*>(event)->detail);
+            } else if (type == XCB_KEY_PRESS)
                 ++keys_;
             std::free(event);
         }
@@ -137,5 +145,6 @@ private:
     xcb_window_t window_ = 0;
     int presses_ = 0;
     int keys_ = 0;
+    QList<int> buttons_;
     bool closed_ = false;
 };

@@ -46,7 +46,8 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
                                       services.onDeviceTranslation(), NotificationCenter::defaultCenter()},
           BuildTarget::current())),
       audioRecorder_(AudioRecordingController::makeIdle()), audioHUD_(AudioRecordingHUD::makeModelOnly()),
-      scrollCapture_(ScrollCaptureController::makeLogging()),
+      scrollCapture_(
+          std::make_unique<ScrollCaptureController>(ScrollCaptureController::Services::over(services))),
       translationCards_(RegionTranslationController::makeWithoutCards()),
       editorWindow_(std::make_unique<AnnotationWindowController>(
           services, AnnotationWindowController::systemServices(context_))),

@@ -14,6 +14,10 @@ public:
         std::optional<QString> role;
         QHash<int, QString> texts;
         std::shared_ptr<Node> parent;
+        // Held weakly, as the parent holds its child's parent: the test keeps the nodes.
+        QList<std::weak_ptr<Node>> children;
+        QList<State> states;
+        std::optional<ValueRange> value;
         // Every call about this element times out.
         bool hangs = false;
     };
@@ -77,6 +81,20 @@ public:
         if (!texts.contains(int(attribute)))
             return std::nullopt;
         return texts.value(int(attribute));
+    }
+    QList<AccessibleElementRef> children(const AccessibleElementRef& e) override {
+        QList<AccessibleElementRef> list;
+        if (answered(e))
+            for (const auto& weak : cast(e)->children)
+                if (auto child = weak.lock())
+                    list.append(child);
+        return list;
+    }
+    bool hasState(const AccessibleElementRef& e, State state) override {
+        return answered(e) && cast(e)->states.contains(state);
+    }
+    std::optional<ValueRange> valueRange(const AccessibleElementRef& e) override {
+        return answered(e) ? cast(e)->value : std::nullopt;
     }
     std::pair<int, int> enableAccessibility(qint64 pid) override {
         enabledPids.append(pid);

@@ -10,6 +10,7 @@
 #include <atspi/atspi.h>
 #define signals Q_SIGNALS
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -304,6 +305,63 @@ std::optional<QString> AtspiAccessibilityTree::role(const AccessibleElementRef& 
     if (!name)
         return std::nullopt;
     return takeText(name);
+}
+
+QList<AccessibleElementRef> AtspiAccessibilityTree::children(const AccessibleElementRef& element) {
+    QMutexLocker calls(&callMutex_);
+    CallClock clock;
+    QList<AccessibleElementRef> list;
+    AtspiAccessible* accessible = unwrap(element);
+    if (!accessible)
+        return list;
+    ErrorHolder failure;
+    const gint count = atspi_accessible_get_child_count(accessible, &failure.error);
+    if (failure.error) {
+        clock.failed();
+        return list;
+    }
+    // A program may claim any number; a scroll area has a handful.
+    for (gint i = 0; i < std::min<gint>(count, 256); ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, nullptr);
+        if (child)
+            list.append(wrap(child));
+    }
+    return list;
+}
+
+bool AtspiAccessibilityTree::hasState(const AccessibleElementRef& element, State state) {
+    QMutexLocker calls(&callMutex_);
+    AtspiAccessible* accessible = unwrap(element);
+    if (!accessible)
+        return false;
+    AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+    if (!states)
+        return false;
+    const bool contains = atspi_state_set_contains(states, state == State::vertical ? ATSPI_STATE_VERTICAL
+                                                                                    : ATSPI_STATE_HORIZONTAL);
+    g_object_unref(states);
+    return contains;
+}
+
+std::optional<AccessibilityTree::ValueRange>
+AtspiAccessibilityTree::valueRange(const AccessibleElementRef& element) {
+    QMutexLocker calls(&callMutex_);
+    CallClock clock;
+    AtspiAccessible* accessible = unwrap(element);
+    AtspiValue* value = accessible ? atspi_accessible_get_value_iface(accessible) : nullptr;
+    if (!value)
+        return std::nullopt;
+    ValueRange range;
+    ErrorHolder current, minimum, maximum;
+    range.current = atspi_value_get_current_value(value, &current.error);
+    range.minimum = atspi_value_get_minimum_value(value, &minimum.error);
+    range.maximum = atspi_value_get_maximum_value(value, &maximum.error);
+    g_object_unref(value);
+    if (current.error || minimum.error || maximum.error) {
+        clock.failed();
+        return std::nullopt;
+    }
+    return range;
 }
 
 std::optional<QString> AtspiAccessibilityTree::text(const AccessibleElementRef& element,

@@ -25,6 +25,9 @@ public:
     std::optional<AccessibleElementRef> parent(const AccessibleElementRef& element) override;
     std::optional<QString> role(const AccessibleElementRef& element) override;
     std::optional<QString> text(const AccessibleElementRef& element, TextAttribute attribute) override;
+    QList<AccessibleElementRef> children(const AccessibleElementRef& element) override;
+    bool hasState(const AccessibleElementRef& element, State state) override;
+    std::optional<ValueRange> valueRange(const AccessibleElementRef& element) override;
     std::pair<int, int> enableAccessibility(qint64 pid) override;
     bool lastCallTimedOut() const override;
     void forgetApplications() override;

@@ -39,7 +39,9 @@
 #include "platform/fake/FixedSystemLocale.h"
 #include "platform/fake/InMemoryKeychain.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
+#include "platform/fake/ManualClock.h"
 #include "platform/fake/RecordingDesktopFiles.h"
+#include "platform/fake/RecordingScrollWheelEvents.h"
 #include "platform/fake/ScriptedImageAnalyzerEngine.h"
 #include "platform/fake/ScriptedModalAlert.h"
 #include "platform/fake/ScriptedTextRecognitionEngine.h"
@@ -73,6 +75,7 @@
 #include "platform/linux/SecretServiceKeychain.h"
 #include "platform/linux/SessionBusRunningApplications.h"
 #include "platform/linux/StderrSystemLog.h"
+#include "platform/linux/SystemClock.h"
 #include "platform/linux/TesseractImageAnalyzerEngine.h"
 #include "platform/linux/TesseractTextRecognitionEngine.h"
 #include "platform/linux/X11ActivationPolicy.h"
@@ -82,6 +85,7 @@
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbHotkeyRegistrar.h"
 #include "platform/linux/XcbScreenStreams.h"
+#include "platform/linux/XcbScrollWheelEvents.h"
 #include "platform/linux/XcbSystemSound.h"
 #include "platform/linux/XcbWindowFocusGrab.h"
 #include "platform/linux/XcbWindowServer.h"
@@ -174,6 +178,9 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
 
     builder.make<CaptureDisplays>([] { return std::make_unique<XcbCaptureDisplays>(); });
     builder.make<WindowServer>([] { return std::make_unique<XcbWindowServer>(); });
+    builder.make<ScrollWheelEvents>([] { return std::make_unique<XcbScrollWheelEvents>(); });
+    builder.make<Clock>([] { return std::make_unique<SystemClock>(); });
+    log.choice(QStringLiteral("synthetic scroll wheel"), QStringLiteral("XTEST and sent core button events"));
     log.choice(QStringLiteral("capture"), QStringLiteral("xcb (shared-memory grabs, RandR, Composite)"));
     builder.make<AccessibilityTree>([] { return std::make_unique<AtspiAccessibilityTree>(); });
     log.choice(QStringLiteral("accessibility"), QStringLiteral("AT-SPI"));
@@ -283,6 +290,8 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     displays->addScreen(CaptureScreen{1, QRectF(0, 0, 1440, 900), 1, QStringLiteral("Fake display")});
     builder.use<CaptureDisplays>(displays);
     builder.use<WindowServer>(std::make_shared<FakeWindowServer>());
+    builder.use<ScrollWheelEvents>(std::make_shared<RecordingScrollWheelEvents>());
+    builder.use<Clock>(std::make_shared<ManualClock>());
     builder.use<AccessibilityTree>(std::make_shared<FakeAccessibilityTree>());
     builder.make<SleepWatcher>([] { return std::make_unique<FakeSleepWatcher>(); });
     builder.use<HotkeyRegistrar>(std::make_shared<FakeHotkeyRegistrar>());

@@ -136,6 +136,59 @@ const QHash<QString, Symbol>& table() {
             }
             painter.restore();
         });
+        // Scroll capture: the status icons and the mode button.
+        drawn("arrow.down.doc", [](QPainter& painter, double side) {
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.setPen(QPen(Qt::black, 1.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QPainterPath sheet;
+            sheet.moveTo(3, 1);
+            sheet.lineTo(9.5, 1);
+            sheet.lineTo(13, 4.5);
+            sheet.lineTo(13, 15);
+            sheet.lineTo(3, 15);
+            sheet.closeSubpath();
+            painter.drawPath(sheet);
+            painter.drawLine(QPointF(8, 5), QPointF(8, 12));
+            painter.drawPolyline(QPolygonF({QPointF(5.5, 9.5), QPointF(8, 12), QPointF(10.5, 9.5)}));
+            painter.restore();
+        });
+        drawn("wand.and.rays", [](QPainter& painter, double side) {
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.setPen(QPen(Qt::black, 1.8, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(2, 14), QPointF(9.5, 6.5));
+            painter.setPen(QPen(Qt::black, 1.1, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(11.5, 1.5), QPointF(11.5, 3.5));
+            painter.drawLine(QPointF(14.5, 4.5), QPointF(12.5, 4.5));
+            painter.drawLine(QPointF(14, 2), QPointF(13, 3));
+            painter.drawLine(QPointF(14, 7), QPointF(13, 6));
+            painter.drawLine(QPointF(9, 2), QPointF(10, 3));
+            painter.restore();
+        });
+        drawn("hand.draw", [](QPainter& painter, double side) {
+            // An open hand: palm and four fingers, the thumb aside.
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.setPen(QPen(Qt::black, 1.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QPainterPath hand;
+            hand.moveTo(4.5, 9);
+            hand.lineTo(4.5, 4);
+            hand.moveTo(6.8, 8);
+            hand.lineTo(6.8, 2.5);
+            hand.moveTo(9.1, 8);
+            hand.lineTo(9.1, 2.5);
+            hand.moveTo(11.4, 8.5);
+            hand.lineTo(11.4, 4);
+            hand.moveTo(4.5, 8.5);
+            hand.lineTo(4.5, 11);
+            hand.quadTo(5.5, 15, 8.5, 15);
+            hand.quadTo(11.4, 15, 11.4, 11.5);
+            hand.lineTo(11.4, 8.5);
+            hand.lineTo(13.5, 6.8);
+            painter.drawPath(hand);
+            painter.restore();
+        });
         drawn("doc", [](QPainter& painter, double side) {
             painter.save();
             painter.scale(side / 16.0, side / 16.0);

@@ -1,0 +1,125 @@
+// Scroll capture against a real X server: wheel clicks reach the window under the pointer
+// through XTEST and a process's window as sent events, and the frame grabber reads a
+// region from the screen stream, counting a still screen as no new frames.
+#include "capture/scroll/ScrollFrameGrabber.h"
+#include "platform/fake/RecordingSystemLog.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/linux/XcbCaptureDisplays.h"
+#include "platform/linux/XcbScreenStreams.h"
+#include "platform/linux/XcbScrollWheelEvents.h"
+#include "support/PrivateXServer.h"
+#include "support/XClientWindow.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr qint64 clientPID = 4242;
+
+// The pointer in root pixels, read on a connection of the test's own.
+QPoint pointer() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    QPoint at;
+    if (auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr)) {
+        at = QPoint(reply->root_x, reply->root_y);
+        std::free(reply);
+    }
+    xcb_disconnect(c);
+    return at;
+}
+
+// Marks the window as the process's, as toolkits do with _NET_WM_PID.
+void claim(xcb_window_t window, quint32 pid) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const char name[] = "_NET_WM_PID";
+    if (auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr)) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
+        std::free(atom);
+    }
+    // A round trip: the property is set before anyone else asks for it.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+}
+
+} // namespace
+
+class TestScrollInputX11 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wheelClicksReachTheView() {
+        XClientWindow client(QRect(100, 100, 300, 200), 0x4080c0);
+        QVERIFY(client.isViewable());
+        claim(client.window(), quint32(clientPID));
+        XcbScrollWheelEvents events;
+        QVERIFY2(events.canPost(), qPrintable(events.unavailableReason()));
+
+        // Through the input system: the window under the pointer takes them.
+        events.warpPointer(QPointF(250, 200));
+        QTRY_COMPARE(pointer(), QPoint(250, 200));
+        events.postLines(3, QPointF(250, 200), std::nullopt);
+        QTRY_COMPARE(client.buttons(), (QList<int>{5, 5, 5}));
+
+        // Sent to the process's window while the pointer is elsewhere.
+        events.warpPointer(QPointF(700, 550));
+        QTRY_COMPARE(pointer(), QPoint(700, 550));
+        events.postLines(-2, QPointF(250, 200), clientPID);
+        QTRY_COMPARE(client.buttons(), (QList<int>{5, 5, 5, 4, 4}));
+
+        // Another process has no window there: nothing is sent, and 0 lines post nothing.
+        events.postLines(1, QPointF(250, 200), clientPID + 1);
+        events.postLines(0, QPointF(250, 200), std::nullopt);
+        QTest::qWait(200);
+        QCOMPARE(client.buttons().size(), 5);
+    }
+
+    void grabberReadsTheRegionAndSkipsStillFrames() {
+        XClientWindow client(QRect(100, 100, 300, 200), 0x20c060);
+        QVERIFY(client.isViewable());
+        XcbScreenStreams streams;
+        XcbCaptureDisplays displays;
+        SystemClock clock;
+        RecordingSystemLog log;
+        // Root pixels (150, 150) to (250, 230) in global coordinates (y upwards on 600 rows).
+        auto grabber = ScrollFrameGrabber::make(QRectF(150, 370, 100, 80), std::nullopt,
+                                                {streams, displays, clock, log});
+        QVERIFY(grabber);
+        QCOMPARE(grabber->sourceRectPoints(), QRectF(150, 150, 100, 80));
+        grabber->prepare();
+        QVERIFY2(grabber->isRunning(), qPrintable(log.lines().join('\n')));
+        QImage frame;
+        QVERIFY(QTest::qWaitFor([&] { return !(frame = grabber->grab()).isNull(); }, 5000));
+        QCOMPARE(frame.size(), QSize(100, 80));
+        QCOMPARE(frame.pixel(50, 40), qRgb(0x20, 0xc0, 0x60));
+
+        // Nothing moves: ticks bring the same pixels and count as no frames.
+        QTest::qWait(400);
+        grabber->waitForIntake();
+        QVERIFY(grabber->grab().isNull());
+        const auto still = grabber->settleState();
+        QTest::qWait(300);
+        grabber->waitForIntake();
+        const auto later = grabber->settleState();
+        QCOMPARE(later.frameCount, still.frameCount);
+        QVERIFY(later.sinceLastFrame >= still.sinceLastFrame + 0.25);
+        grabber->stop();
+        QVERIFY(log.lines().isEmpty());
+    }
+};
+
+int main(int argc, char** argv) {
+    PrivateXServer server("800x600x24");
+    if (!server.isRunning()) {
+        std::fprintf(stderr, "no private X server\n");
+        return 1;
+    }
+    QGuiApplication app(argc, argv);
+    TestScrollInputX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_scroll_input_x11.moc"
