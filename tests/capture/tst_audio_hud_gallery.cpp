@@ -129,10 +129,10 @@ private slots:
         FakeScreens fake = screens(compositing);
         AudioRecordingHUDPanel panel(fake);
         panel.show({});
-        panel.model().setElapsed(3725);
+        panel.model().setElapsed(754);
         panel.report(0.7f);
         panel.model().setPaused(paused);
-        QTest::qWait(150);
+        QTest::qWait(400);
         QWidget* window = panel.window();
         QImage image(window->size() + QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor(0xE8, 0xEC, 0xF2));

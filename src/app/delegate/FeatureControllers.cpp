@@ -1,7 +1,8 @@
 #include "app/delegate/FeatureControllers.h"
 
+#include "capture/audio/AudioRecorder.h"
 #include "capture/audio/AudioRecordingController.h"
-#include "capture/audio/AudioRecordingHUD.h"
+#include "capture/audio/AudioRecordingHUDPanel.h"
 #include "capture/card/CaptureCardController.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/coordinator/RegionCapturing.h"
@@ -36,7 +37,9 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
     : services_(services),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
       context_{services, *liveSettings_, services.scheduler()}, recorder_(RecordingController::makeIdle()),
-      audioRecorder_(AudioRecordingController::makeIdle()), audioHUD_(AudioRecordingHUD::makeModelOnly()),
+      audioRecorder_(std::make_unique<AudioRecorder>(
+          AudioRecorder::Services::over(services, BuildTarget::current().displayName()))),
+      audioHUD_(std::make_unique<AudioRecordingHUDPanel>(services.screens())),
       scrollCapture_(ScrollCaptureController::makeLogging()),
       translationCards_(RegionTranslationController::makeWithoutCards()),
       editorWindow_(std::make_unique<AnnotationWindowController>(

@@ -66,7 +66,8 @@ public:
         dot_ = new RecordingDot(this);
         time_ = new QLabel(this);
         QFont font = time_->font();
-        font.setPointSizeF(13);
+        // Points of the global coordinates are pixels at scale 1.
+        font.setPixelSize(13);
         font.setWeight(QFont::DemiBold);
         time_->setFont(font);
         time_->setTextFormat(Qt::PlainText);
