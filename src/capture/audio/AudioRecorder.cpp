@@ -287,13 +287,24 @@ void AudioRecorder::confirmDiscard(QWidget* window, std::function<void()> then) 
 
 AudioRecorder::Services AudioRecorder::Services::over(PlatformServices& platform,
                                                       const QString& displayName) {
-    std::shared_ptr<AudioCapture> audio = platform.backend<AudioCapture>();
-    std::shared_ptr<MovieFiles> files = platform.backend<MovieFiles>();
+    // The sound and movie backends are looked up at the first recording, not at start-up;
+    // a keep always follows the making of its engine, so it finds them.
+    struct Backends {
+        std::shared_ptr<AudioCapture> audio;
+        std::shared_ptr<MovieFiles> files;
+    };
+    auto backends = std::make_shared<Backends>();
     PreferencesStore* defaults = &platform.preferencesStore();
     SystemLog* systemLog = &platform.systemLog();
+    PlatformServices* services = &platform;
     return Services{
-        .makeEngine = [audio, files]() -> std::unique_ptr<AudioRecordingEngine> {
-            return std::make_unique<AudioCaptureEngine>(AudioCaptureEngine::Services{*audio, *files});
+        .makeEngine = [backends, services]() -> std::unique_ptr<AudioRecordingEngine> {
+            if (!backends->files) {
+                backends->audio = services->backend<AudioCapture>();
+                backends->files = services->backend<MovieFiles>();
+            }
+            return std::make_unique<AudioCaptureEngine>(
+                AudioCaptureEngine::Services{*backends->audio, *backends->files});
         },
         .scheduler = platform.scheduler(),
         .alert = platform.modalAlert(),
@@ -304,8 +315,8 @@ AudioRecorder::Services AudioRecorder::Services::over(PlatformServices& platform
                 return RecordingDestination::withSaveFolder(*defaults, CaptureFileSystem::standard(), body);
             },
         .finalize =
-            [files](const QString& movie, const QString& folder, const QString& fileName) {
-                return AudioTrackFinalizer::finalize(*files, movie, folder, fileName);
+            [backends](const QString& movie, const QString& folder, const QString& fileName) {
+                return AudioTrackFinalizer::finalize(*backends->files, movie, folder, fileName);
             },
         .now = [] { return QDateTime::currentDateTime(); },
         .log = [systemLog](const QString& line) { systemLog->write(line); },
