@@ -305,6 +305,27 @@ private slots:
         engine.cancel();
     }
 
+    // A source first heard after a pause is placed beside the other, the pause cut out.
+    void pausesAreCutFromTheStamps() {
+        FakeAudioCapture audio;
+        FakeMovieFiles files;
+        double clock = 10;
+        AudioCaptureEngine engine({audio, files, [&clock] { return clock; }});
+        engine.start(moviePath(), {}, true, true, std::nullopt);
+        audio.lastMicrophone()->push(buffer(10, 1024, 2));
+        clock = 10.1;
+        engine.pause();
+        engine.capturedDuration();
+        clock = 12.1;
+        engine.resume();
+        audio.lastSystemAudio()->push(buffer(12.2, 1024, 2));
+        engine.capturedDuration();
+        const QList<MovieSample> system = files.writers.first()->input(Kind::audio, 1)->appended;
+        QCOMPARE(system.size(), 1);
+        QCOMPARE(system[0].time.seconds(), 10.2);
+        engine.cancel();
+    }
+
     // The first readable buffer reports at once; later ones carry the highest peak since.
     void levelsAreThrottledToTheHighestPeak() {
         FakeAudioCapture audio;

@@ -134,8 +134,10 @@ void AudioCaptureEngine::handle(const TimedAudioBuffer& buffer, Source source) {
     if (isPaused_)
         return;
     Recut& recut = source == Source::microphone ? micRecut_ : systemRecut_;
+    // Stamped on a timeline without the pauses, so that a source whose first sound comes
+    // after a pause is placed beside the other one's, not a pause later.
     if (recut.pending.empty())
-        recut.startTime = buffer.time;
+        recut.startTime = buffer.time - pausedSeconds_;
     appendConverted(recut.pending, buffer, channels_);
     const size_t whole = size_t(AudioWriter::framesPerBuffer) * size_t(channels_);
     size_t offset = 0;
@@ -176,11 +178,21 @@ void AudioCaptureEngine::reportLevel(const TimedAudioBuffer& buffer) {
 }
 
 void AudioCaptureEngine::pause() {
-    sampleQueue_->async([this] { isPaused_ = true; });
+    sampleQueue_->async([this] {
+        if (isPaused_)
+            return;
+        isPaused_ = true;
+        pausedAt_ = services_.mediaClock();
+    });
 }
 
 void AudioCaptureEngine::resume() {
-    sampleQueue_->async([this] { isPaused_ = false; });
+    sampleQueue_->async([this] {
+        if (!isPaused_)
+            return;
+        isPaused_ = false;
+        pausedSeconds_ += std::max(0.0, services_.mediaClock() - pausedAt_);
+    });
 }
 
 void AudioCaptureEngine::teardown() {

@@ -75,6 +75,9 @@ private:
     // Sample queue only (set and taken through it).
     std::unique_ptr<AudioWriter> writer_;
     bool isPaused_ = false;
+    // When the running pause began, and the length of the pauses before it.
+    double pausedAt_ = 0;
+    double pausedSeconds_ = 0;
     Recut micRecut_;
     Recut systemRecut_;
     float pendingPeak_ = 0;
