@@ -108,8 +108,10 @@ private slots:
         const double rate = streams[0]["bit_rate"].toString().toDouble();
         QVERIFY2(std::abs(rate - bitrate) < bitrate * 0.25, qPrintable(QString::number(rate)));
         const double duration = probed["format"]["duration"].toString().toDouble();
+        // The test server's sine source hands on its sound in blocks of up to about a second
+        // (a real microphone does not), so the recorded length is only that exact.
         QVERIFY2(
-            duration > 2.8 && duration < between + 0.2,
+            std::abs(duration - between) < 1.2,
             qPrintable(QStringLiteral("%1 s recorded, %2 s between the clicks").arg(duration).arg(between)));
         // The temporary movie is gone.
         const QString cache = session->environment().value("XDG_CACHE_HOME");
