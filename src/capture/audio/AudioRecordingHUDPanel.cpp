@@ -1,6 +1,7 @@
 #include "capture/audio/AudioRecordingHUDPanel.h"
 
 #include "capture/overlays/RecordingHUDBar.h"
+#include "platform/ActivationPolicy.h"
 #include "platform/Screens.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/BarButton.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace {
 
@@ -205,6 +207,10 @@ void AudioRecordingHUDPanel::show(Actions actions) {
     const QSizeF size(width, height);
     const QPointF origin = rememberedOrigin().value_or(defaultOrigin(screens_, size));
     view->move(screens_.toQt(QRectF(origin, size)).topLeft().toPoint());
+    // On every desktop, so that it follows the user.
+    view->winId();
+    if (QWindow* handle = view->windowHandle())
+        handle->setProperty(allDesktopsWindowProperty, true);
     view->show();
     window_ = view;
 }
