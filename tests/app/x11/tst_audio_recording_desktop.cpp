@@ -7,16 +7,19 @@
 #include "support/DesktopSession.h"
 #include "support/PrivatePulseAudio.h"
 #include "support/TestSteps.h"
+#include "support/XTestInput.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 #include <cmath>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -42,6 +45,26 @@ QStringList filesUnder(const QString& folder) {
     while (it.hasNext())
         found << it.next();
     return found;
+}
+
+// The window's _NET_WM_DESKTOP; none without one.
+std::optional<quint32> desktopOf(quint32 window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const char name[] = "_NET_WM_DESKTOP";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
+    std::optional<quint32> desktop;
+    if (atom) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            desktop = *static_cast<const quint32*>(xcb_get_property_value(reply));
+        std::free(reply);
+    }
+    std::free(atom);
+    xcb_disconnect(connection);
+    return desktop;
 }
 
 } // namespace
@@ -117,6 +140,54 @@ private slots:
         const QString cache = session->environment().value("XDG_CACHE_HOME");
         for (const QString& left : filesUnder(cache))
             QVERIFY2(!left.endsWith(".mov"), qPrintable(left));
+    }
+
+    // The panel sits bottom-centre, 24 above the work area, on every desktop; a click on it
+    // leaves the other client active; dragged, the next recording's panel opens there.
+    void panelPlacement() {
+        PrivatePulseAudio sound;
+        QVERIFY2(sound.isRunning(), "pulseaudio could not be started");
+        STEP(startProgram({}));
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(QColor(40, 160, 90));
+        const std::optional<QRect> other = session->showImageWindow(picture, QPoint(100, 100));
+        QVERIFY(other);
+        session->input().click(other->center());
+        QTRY_VERIFY(session->activeWindow() != 0);
+        const quint32 active = session->activeWindow();
+
+        const auto panel = [this]() -> std::optional<DesktopSession::ManagedWindow> {
+            for (const auto& window : session->programWindows())
+                if (window.viewable && window.client.size() == QSize(236, 38))
+                    return window;
+            return std::nullopt;
+        };
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L("menu.recordAudio"), &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(panel(), 10000);
+        QCOMPARE(panel()->client.topLeft(), QPoint((1920 - 236) / 2, 1080 - 24 - 38));
+        // On every desktop (the window manager keeps that as its desktop number).
+        QCOMPARE(desktopOf(panel()->id), 0xFFFFFFFFu);
+        const QPoint background = panel()->client.topLeft() + QPoint(14, 4);
+        session->input().click(background);
+        QTest::qWait(300);
+        QCOMPARE(session->activeWindow(), active);
+
+        session->input().moveTo(background);
+        session->input().button(1, true);
+        for (int step = 1; step <= 10; ++step) {
+            session->input().moveTo(background - QPoint(30 * step, 20 * step));
+            QTest::qWait(20);
+        }
+        session->input().button(1, false);
+        QTRY_COMPARE(panel()->client.topLeft(), QPoint((1920 - 236) / 2 - 300, 1080 - 24 - 38 - 200));
+        QVERIFY2(session->clickTrayMenu(L("menu.recordAudioStop"), &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m4aFiles().size(), 1, 20000);
+        QVERIFY2(session->clickTrayMenu(L("menu.recordAudio"), &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(panel(), 10000);
+        QCOMPARE(panel()->client.topLeft(), QPoint((1920 - 236) / 2 - 300, 1080 - 24 - 38 - 200));
+        QVERIFY2(session->clickTrayMenu(L("menu.recordAudioStop"), &error), qPrintable(error));
     }
 
     // Only an output's monitor and no system audio: nothing to record, no file.
