@@ -139,12 +139,11 @@ void AudioRecorder::start(const AppSettings& settings) {
         const auto started = weak.lock();
         // A recording already ended hears of its start through its ending.
         if (error && started && started == current_)
-            startFailed(started, *error);
+            startFailed(*error);
     });
 }
 
-void AudioRecorder::startFailed(const std::shared_ptr<Recording>& recording, const QString& error) {
-    Q_UNUSED(recording);
+void AudioRecorder::startFailed(const QString& error) {
     ticker_.cancel();
     current_.reset();
     setState(State::idle);

@@ -64,7 +64,7 @@ private:
     void startTicking();
     void tick();
     void handleLevel(float level);
-    void startFailed(const std::shared_ptr<Recording>& recording, const QString& error);
+    void startFailed(const QString& error);
     void finished(const QString& path, const QList<float>& waveform, double duration);
 
     Services services_;

@@ -117,10 +117,10 @@ protected:
         if (!translucent_)
             FloatingPanel::shapeOpaque(this, AudioRecordingHUDPanel::cornerRadius);
     }
-    // The background drags the panel.
+    // The background drags the panel: the point grabbed stays under the pointer.
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton)
-            grab_ = event->globalPosition() - QPointF(pos());
+            grab_ = event->position();
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         if (grab_)
