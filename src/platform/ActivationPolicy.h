@@ -2,6 +2,11 @@
 
 class QWindow;
 
+// The dynamic property of a top-level QWindow, true for a window shown on every desktop
+// (a floating panel that follows the user); the policy gives it that state when it is
+// mapped, beside the taskbar exclusions.
+inline constexpr char allDesktopsWindowProperty[] = "brenzaOnAllDesktops";
+
 // How the program presents itself on the desktop. An accessory program lives in the
 // tray and its hot keys: none of its windows has a taskbar or pager entry.
 class ActivationPolicy {

@@ -113,6 +113,8 @@ public:
     // Outputs before startReading; owned by the reader, none when one cannot be added.
     // The first video track's encoded samples, unchanged.
     virtual MovieSampleOutput* addVideoPassthroughOutput() = 0;
+    // The first audio track's encoded samples, unchanged (no decoding). Not beside the mix.
+    virtual MovieSampleOutput* addAudioPassthroughOutput() = 0;
     // Every audio track decoded to float at this rate and channel count and summed
     // (clamped to ±1).
     virtual MovieSampleOutput* addAudioMixOutput(int sampleRate, int channels) = 0;
@@ -122,7 +124,8 @@ public:
     virtual std::optional<QString> error() const = 0;
 };
 
-enum class MovieContainer { quickTime, mpeg4 };
+// appleM4A: an MPEG-4 audio file (".m4a") as music players read it.
+enum class MovieContainer { quickTime, mpeg4, appleM4A };
 
 struct MovieRemuxResult {
     enum class Outcome { completed, setupFailed, failed };

@@ -132,9 +132,11 @@ private slots:
         f.coordinator->toggleAudioRecording();
         f.audio.onTick(3.5);
         f.audio.onAudioLevel(0.4f);
+        QCOMPARE(f.hud.model().level(), 0.4f);
         f.audio.onStateChange(AudioState::paused);
         QCOMPARE(f.hud.model().elapsed(), 3.5);
-        QCOMPARE(f.hud.model().level(), 0.4f);
+        // Paused, the meter rests.
+        QCOMPARE(f.hud.model().level(), 0.0f);
         QVERIFY(f.hud.model().isPaused());
         QCOMPARE(ticks, QList<double>{3.5});
         QCOMPARE(changes, 1);

@@ -1,8 +1,9 @@
 #include "app/delegate/FeatureControllers.h"
 
 #include "app/delegate/RecordingSessionServices.h"
+#include "capture/audio/AudioRecorder.h"
 #include "capture/audio/AudioRecordingController.h"
-#include "capture/audio/AudioRecordingHUD.h"
+#include "capture/audio/AudioRecordingHUDPanel.h"
 #include "capture/card/CaptureCardController.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/coordinator/RegionCapturing.h"
@@ -45,7 +46,9 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
           TranslationSystem::Services{services.preferencesStore(), services.systemLocale(),
                                       services.onDeviceTranslation(), NotificationCenter::defaultCenter()},
           BuildTarget::current())),
-      audioRecorder_(AudioRecordingController::makeIdle()), audioHUD_(AudioRecordingHUD::makeModelOnly()),
+      audioRecorder_(std::make_unique<AudioRecorder>(
+          AudioRecorder::Services::over(services, BuildTarget::current().displayName()))),
+      audioHUD_(std::make_unique<AudioRecordingHUDPanel>(services.screens())),
       scrollCapture_(
           std::make_unique<ScrollCaptureController>(ScrollCaptureController::Services::over(services))),
       translationCards_(RegionTranslationController::makeWithoutCards()),

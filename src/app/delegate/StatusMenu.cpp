@@ -1,5 +1,6 @@
 #include "app/delegate/StatusMenu.h"
 
+#include "capture/audio/AudioRecordingController.h"
 #include "platform/KeyTable.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
@@ -83,10 +84,13 @@ QList<StatusMenuEntry> StatusMenu::build(const StatusMenuState& state) {
                        L(recording ? QStringLiteral("menu.recordStop") : QStringLiteral("menu.record")),
                        C::toggleRecording, A::recording);
     menu << item(L(QStringLiteral("menu.recordFull")), C::recordFullScreen);
-    const bool audio = state.hasCoordinator && state.audioRecordingActive;
-    menu << hotkeyItem(state,
-                       L(audio ? QStringLiteral("menu.recordAudioStop") : QStringLiteral("menu.recordAudio")),
-                       C::toggleAudioRecording, A::audioRecording);
+    using AudioState = AudioRecordingController::State;
+    const std::optional<AudioState> audio =
+        state.hasCoordinator
+            ? std::optional(state.audioRecordingActive ? AudioState::recording : AudioState::idle)
+            : std::nullopt;
+    menu << hotkeyItem(state, L(AudioRecordingController::menuTitleKey(audio)), C::toggleAudioRecording,
+                       A::audioRecording);
     StatusMenuEntry presentation = hotkeyItem(
         state,
         L(state.presentationActive ? QStringLiteral("menu.presentStop") : QStringLiteral("menu.present")),

@@ -10,6 +10,8 @@ void AudioHUDModel::setElapsed(double seconds) {
 }
 
 void AudioHUDModel::setPaused(bool paused) {
+    if (paused)
+        setLevel(0);
     if (paused == isPaused_)
         return;
     isPaused_ = paused;

@@ -2,7 +2,7 @@
 #include <QObject>
 
 // What the audio recording panel shows: the time so far, whether it is paused, and the
-// latest input level (0 to 1).
+// input level (0 to 1) its meter shows. Setting it paused also lays the meter to rest.
 class AudioHUDModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(double elapsed READ elapsed WRITE setElapsed NOTIFY changed)

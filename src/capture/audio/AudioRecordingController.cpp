@@ -17,3 +17,22 @@ public:
 std::unique_ptr<AudioRecordingController> AudioRecordingController::makeIdle() {
     return std::make_unique<IdleAudioRecorder>();
 }
+
+std::optional<QList<float>> AudioRecordingController::waveform(const QUrl& file) const {
+    const std::optional<Finished> last = lastFinished();
+    if (!last || last->url != file)
+        return std::nullopt;
+    return last->waveform;
+}
+
+std::optional<double> AudioRecordingController::duration(const QUrl& file) const {
+    const std::optional<Finished> last = lastFinished();
+    if (!last || last->url != file)
+        return std::nullopt;
+    return last->duration;
+}
+
+QString AudioRecordingController::menuTitleKey(std::optional<State> state) {
+    const bool active = state && *state != State::idle;
+    return active ? QStringLiteral("menu.recordAudioStop") : QStringLiteral("menu.recordAudio");
+}

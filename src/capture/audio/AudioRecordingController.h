@@ -1,7 +1,8 @@
 #pragma once
-// The audio recorder as the capture coordinator drives it. Least interface until the
-// recorder arrives: the stand-in from makeIdle() stays idle.
+// The audio recorder as the capture coordinator drives it: AudioRecorder records; the
+// stand-in from makeIdle() stays idle.
 #include <QList>
+#include <QString>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -27,10 +28,16 @@ public:
     virtual void start(const AppSettings& settings) = 0;
     virtual void stop(Ending ending) = 0;
     virtual void togglePause() = 0;
-    // Asks whether to throw the recording away and returns once answered; `then` runs
-    // only when the user confirms, after the recording was discarded.
+    // Asks whether to throw the recording away, pausing it meanwhile; `then` runs only when
+    // the user confirms, after the recording was discarded. A visible window gets a sheet
+    // and this returns at once; otherwise it returns once answered.
     virtual void confirmDiscard(QWidget* window, std::function<void()> then) = 0;
     virtual std::optional<Finished> lastFinished() const = 0;
+    // The card's bars and length of the file the last keep delivered; none for another file.
+    std::optional<QList<float>> waveform(const QUrl& file) const;
+    std::optional<double> duration(const QUrl& file) const;
+    // The status menu item's text key for the audio state.
+    static QString menuTitleKey(std::optional<State> state);
 
     std::function<void(State)> onStateChange;
     std::function<void(double seconds)> onTick;

@@ -11,6 +11,12 @@ QString AudioRecordingHUD::timeText(double seconds) {
     return QString::asprintf("%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
 }
 
+void AudioRecordingHUD::report(float level) {
+    if (model_.isPaused())
+        return;
+    model_.setLevel(std::max(model_.level() * levelDecay, level));
+}
+
 namespace {
 
 class ModelOnlyHUD final : public AudioRecordingHUD {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-// The floating panel of an audio recording, over its model. Least interface until the
-// panel arrives: the stand-in from makeModelOnly() keeps the model and draws nothing. The
-// duration text is here already: the capture card shows an audio capture's length with it.
+// The floating panel of an audio recording, over its model: AudioRecordingHUDPanel draws
+// it; the stand-in from makeModelOnly() keeps the model and draws nothing. The capture card
+// shows an audio capture's length with its duration text.
 class AudioRecordingHUD {
 public:
     struct Actions {
@@ -21,7 +21,10 @@ public:
     virtual void show(Actions actions) = 0;
     virtual void close() = 0;
     virtual bool isShown() const = 0;
-    void report(float level) { model_.setLevel(level); }
+    // A new level: the meter jumps up at once and falls by 28 % a report; ignored while
+    // paused.
+    void report(float level);
+    static constexpr float levelDecay = 0.72f;
     AudioHUDModel& model() { return model_; }
 
     // Whole seconds, rounded down and never below 0: "m:ss", from one hour on "h:mm:ss".

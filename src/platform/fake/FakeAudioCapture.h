@@ -74,6 +74,11 @@ public:
         QMutexLocker lock(&mutex_);
         systemAudioFailure_ = std::move(reason);
     }
+    // The next microphone start fails with that reason, though the microphone is there.
+    void failNextMicrophone(QString reason) {
+        QMutexLocker lock(&mutex_);
+        microphoneFailure_ = std::move(reason);
+    }
     QList<std::shared_ptr<Record>> started() const {
         QMutexLocker lock(&mutex_);
         return started_;
@@ -99,6 +104,11 @@ public:
     Opening startMicrophone(const std::optional<QString>& deviceID, Handlers handlers) override {
         const auto source = microphone(deviceID);
         QMutexLocker lock(&mutex_);
+        if (microphoneFailure_) {
+            Opening failed;
+            failed.failure = *std::exchange(microphoneFailure_, std::nullopt);
+            return failed;
+        }
         if (!source) {
             Opening none;
             none.failure = QStringLiteral("no microphone");
@@ -139,5 +149,6 @@ private:
     QStringList listed_{QStringLiteral("fake_microphone")};
     std::optional<QString> default_ = QStringLiteral("fake_microphone");
     std::optional<QString> systemAudioFailure_;
+    std::optional<QString> microphoneFailure_;
     QList<std::shared_ptr<Record>> started_;
 };

@@ -108,9 +108,22 @@ MovieSampleOutput* FakeMovieFileReader::addVideoPassthroughOutput() {
     return outputs.back().get();
 }
 
-MovieSampleOutput* FakeMovieFileReader::addAudioMixOutput(int, int) {
+MovieSampleOutput* FakeMovieFileReader::addAudioPassthroughOutput() {
     if (audioTracks == 0)
         return nullptr;
+    ++audioPassthroughOutputs;
+    auto output = std::make_unique<FakeMovieSampleOutput>();
+    output->samples = audioSamples;
+    output->reader = this;
+    outputs.push_back(std::move(output));
+    return outputs.back().get();
+}
+
+MovieSampleOutput* FakeMovieFileReader::addAudioMixOutput(int sampleRate, int channels) {
+    if (audioTracks == 0)
+        return nullptr;
+    ++audioMixOutputs;
+    mixFormat = {sampleRate, channels};
     auto output = std::make_unique<FakeMovieSampleOutput>();
     output->samples = audioSamples;
     output->reader = this;
@@ -130,6 +143,7 @@ std::unique_ptr<MovieFileWriter> FakeMovieFiles::makeWriter(const QString& path,
     if (makeWriterFails)
         throw MovieFileError(makeWriterFails->toStdString());
     lastContainer = container;
+    containers.append(container);
     lastFragmentSeconds = fragmentSeconds;
     // Like a real writer, the file exists from the start.
     QFile file(path);

@@ -97,6 +97,12 @@ public:
     MediaTime videoTrackStart() const override { return videoTrack ? videoStart : MediaTime::invalid(); }
     MovieSampleOutput* addVideoPassthroughOutput() override;
     MovieSampleOutput* addAudioMixOutput(int sampleRate, int channels) override;
+    // Hands out `audioSamples` too; counted so a test tells a copy from a mix.
+    MovieSampleOutput* addAudioPassthroughOutput() override;
+    int audioMixOutputs = 0;
+    int audioPassthroughOutputs = 0;
+    // The rate and channels the last mix output was asked for.
+    std::pair<int, int> mixFormat{0, 0};
     bool startReading() override;
     void cancelReading() override { currentStatus = Status::cancelled; }
     Status status() const override { return currentStatus; }
@@ -124,6 +130,8 @@ public:
     // Copies the file unless an outcome is scripted.
     MovieRemuxResult remuxToMP4(const QString& source, const QString& destination) override;
 
+    // The containers of the writers made, in order.
+    QList<MovieContainer> containers;
     MovieContainer lastContainer = MovieContainer::quickTime;
     double lastFragmentSeconds = 0;
 };

@@ -48,6 +48,7 @@ struct FFmpegMovieFileReader::State {
     int videoStream = -1;
     std::vector<int> audioStreams;
     std::unique_ptr<PassthroughOutput> video;
+    std::unique_ptr<PassthroughOutput> audio;
     std::unique_ptr<MixOutput> mix;
     Status status = Status::unknown;
     std::optional<QString> failure;
@@ -321,6 +322,8 @@ bool FFmpegMovieFileReader::State::demuxOne() {
     bool ok = true;
     if (packet->stream_index == videoStream && video)
         video->take(packet.get());
+    else if (audio && packet->stream_index == audioStreams.front())
+        audio->take(packet.get());
     else if (mix &&
              std::find(audioStreams.begin(), audioStreams.end(), packet->stream_index) != audioStreams.end())
         ok = mix->take(packet->stream_index, packet.get());
@@ -329,7 +332,7 @@ bool FFmpegMovieFileReader::State::demuxOne() {
 }
 
 void FFmpegMovieFileReader::State::outputExhausted() {
-    const int outputs = (video ? 1 : 0) + (mix ? 1 : 0);
+    const int outputs = (video ? 1 : 0) + (audio ? 1 : 0) + (mix ? 1 : 0);
     if (++exhaustedOutputs >= outputs && status == Status::reading)
         status = Status::completed;
 }
@@ -374,9 +377,17 @@ MovieSampleOutput* FFmpegMovieFileReader::addVideoPassthroughOutput() {
     return state_->video.get();
 }
 
+MovieSampleOutput* FFmpegMovieFileReader::addAudioPassthroughOutput() {
+    if (state_->status != Status::unknown || state_->audioStreams.empty() || state_->audio || state_->mix)
+        return nullptr;
+    state_->audio =
+        std::make_unique<PassthroughOutput>(*state_, state_->format->streams[state_->audioStreams.front()]);
+    return state_->audio.get();
+}
+
 MovieSampleOutput* FFmpegMovieFileReader::addAudioMixOutput(int sampleRate, int channels) {
-    if (state_->status != Status::unknown || state_->audioStreams.empty() || state_->mix || sampleRate <= 0 ||
-        channels <= 0)
+    if (state_->status != Status::unknown || state_->audioStreams.empty() || state_->mix || state_->audio ||
+        sampleRate <= 0 || channels <= 0)
         return nullptr;
     auto mix = std::make_unique<MixOutput>(*state_, sampleRate, channels);
     for (const int index : state_->audioStreams)
@@ -387,12 +398,13 @@ MovieSampleOutput* FFmpegMovieFileReader::addAudioMixOutput(int sampleRate, int 
 }
 
 bool FFmpegMovieFileReader::startReading() {
-    if (state_->status != Status::unknown || (!state_->video && !state_->mix))
+    if (state_->status != Status::unknown || (!state_->video && !state_->audio && !state_->mix))
         return false;
     // Only the tracks read are demuxed.
     for (unsigned i = 0; i < state_->format->nb_streams; ++i) {
         const bool wanted =
             (state_->video && int(i) == state_->videoStream) ||
+            (state_->audio && int(i) == state_->audioStreams.front()) ||
             (state_->mix && std::find(state_->audioStreams.begin(), state_->audioStreams.end(), int(i)) !=
                                 state_->audioStreams.end());
         if (!wanted)

@@ -30,6 +30,7 @@ public:
     bool hasVideoTrack() const override;
     MediaTime videoTrackStart() const override;
     MovieSampleOutput* addVideoPassthroughOutput() override;
+    MovieSampleOutput* addAudioPassthroughOutput() override;
     MovieSampleOutput* addAudioMixOutput(int sampleRate, int channels) override;
     bool startReading() override;
     void cancelReading() override;

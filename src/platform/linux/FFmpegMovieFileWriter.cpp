@@ -40,6 +40,18 @@ AVPixelFormat pixelFormatOf(const QImage& image) {
     }
 }
 
+const char* muxerName(MovieContainer container) {
+    switch (container) {
+    case MovieContainer::mpeg4:
+        return "mp4";
+    case MovieContainer::appleM4A:
+        return "ipod";
+    case MovieContainer::quickTime:
+        break;
+    }
+    return "mov";
+}
+
 } // namespace
 
 // One piece of work for the encoding thread.
@@ -55,6 +67,8 @@ struct FFmpegMovieFileWriter::State {
     QString path;
     double fragmentSeconds = 0;
     std::vector<std::unique_ptr<Input>> inputs;
+    // Fragments close on video key frames when there is video, else by length alone.
+    bool hasVideo = false;
 
     mutable std::mutex mutex;
     std::condition_variable wake;
@@ -155,7 +169,8 @@ bool FFmpegMovieFileWriter::Input::append(const MovieSample& sample) {
     if (!isReadyForMoreMediaData() || !sample.time.isValid())
         return false;
     const MediaTime relative = sample.time - state.sessionStart;
-    if (relative < MediaTime::zero())
+    // A copied track keeps its stamps, an encoder's priming before zero included.
+    if (relative < MediaTime::zero() && kind != Kind::passthrough)
         return false;
     Job job;
     switch (kind) {
@@ -302,7 +317,7 @@ bool FFmpegMovieFileWriter::State::writePackets(Input& input) {
             return false;
         }
         // A fragment may have closed: hand it to the system now, so a crash keeps it.
-        if (input.kind == Input::Kind::video && fragmentSeconds > 0)
+        if (fragmentSeconds > 0 && (input.kind == Input::Kind::video || !hasVideo))
             avio_flush(format->pb);
     }
 }
@@ -431,8 +446,7 @@ FFmpegMovieFileWriter::FFmpegMovieFileWriter(const QString& path, MovieContainer
     state_->fragmentSeconds = fragmentSeconds;
     const QByteArray encoded = QFile::encodeName(path);
     AVFormatContext* raw = nullptr;
-    const int made = avformat_alloc_output_context2(
-        &raw, nullptr, container == MovieContainer::mpeg4 ? "mp4" : "mov", encoded.constData());
+    const int made = avformat_alloc_output_context2(&raw, nullptr, muxerName(container), encoded.constData());
     if (made < 0 || !raw)
         throw MovieFileError(("cannot make a movie writer: " + errorText(made)).toStdString());
     state_->format.reset(raw);
@@ -476,6 +490,7 @@ MovieSampleInput* FFmpegMovieFileWriter::addVideoInput(const MovieVideoSettings&
         return nullptr;
     input->stream->time_base = videoTimeBase;
     input->stream->avg_frame_rate = codec->framerate;
+    s.hasVideo = true;
     s.inputs.push_back(std::move(input));
     return s.inputs.back().get();
 }

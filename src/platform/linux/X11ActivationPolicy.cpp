@@ -238,11 +238,23 @@ void X11ActivationPolicy::keepOutOfTaskbar(QWindow& window) {
             const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(current.get()));
             atoms.assign(values, values + xcb_get_property_value_length(current.get()) / 4);
         }
-        for (const xcb_atom_t wanted : {skipTaskbar, skipPager})
-            if (std::find(atoms.begin(), atoms.end(), wanted) == atoms.end())
-                atoms.push_back(wanted);
+        std::vector<xcb_atom_t> wanted{skipTaskbar, skipPager};
+        const bool everywhere = window.property(allDesktopsWindowProperty).toBool();
+        const xcb_atom_t sticky = everywhere ? internAtom(connection, "_NET_WM_STATE_STICKY") : XCB_ATOM_NONE;
+        if (sticky != XCB_ATOM_NONE)
+            wanted.push_back(sticky);
+        for (const xcb_atom_t atom : wanted)
+            if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
+                atoms.push_back(atom);
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                             static_cast<uint32_t>(atoms.size()), atoms.data());
+        // Every desktop: the desktop number 0xFFFFFFFF, beside the sticky state.
+        if (const xcb_atom_t desktop = everywhere ? internAtom(connection, "_NET_WM_DESKTOP") : XCB_ATOM_NONE;
+            desktop != XCB_ATOM_NONE) {
+            const uint32_t all = 0xFFFFFFFF;
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1,
+                                &all);
+        }
         xcb_flush(connection);
     } else {
         // A mapped window belongs to the window manager, which changes its states on request.

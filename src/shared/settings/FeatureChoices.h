@@ -37,6 +37,27 @@ rawValueTable(RecordingCameraQuality) {
 }
 
 enum class AudioRecordingQuality { voice, standard, high };
+// What an audio recording's tracks are encoded with.
+struct AudioWriterQuality {
+    int channels = 1;
+    int bitrate = 128000;
+    bool operator==(const AudioWriterQuality&) const = default;
+
+    static constexpr AudioWriterQuality voice() { return {1, 64000}; }
+    static constexpr AudioWriterQuality standard() { return {1, 128000}; }
+    static constexpr AudioWriterQuality high() { return {2, 256000}; }
+};
+constexpr AudioWriterQuality writerQuality(AudioRecordingQuality quality) {
+    switch (quality) {
+    case AudioRecordingQuality::voice:
+        return AudioWriterQuality::voice();
+    case AudioRecordingQuality::high:
+        return AudioWriterQuality::high();
+    case AudioRecordingQuality::standard:
+        break;
+    }
+    return AudioWriterQuality::standard();
+}
 constexpr std::array<std::pair<AudioRecordingQuality, const char*>, 3> rawValueTable(AudioRecordingQuality) {
     return {{{AudioRecordingQuality::voice, "voice"},
              {AudioRecordingQuality::standard, "standard"},

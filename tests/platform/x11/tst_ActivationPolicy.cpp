@@ -96,6 +96,35 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&tooltip));
         QVERIFY(!hasExclusions(tooltip));
     }
+
+    // A window marked for every desktop is mapped sticky, on desktop 0xFFFFFFFF.
+    void panelsOnEveryDesktop() {
+        X11ActivationPolicy policy;
+        policy.stayOutOfTaskbar();
+        QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        panel.resize(100, 30);
+        panel.winId();
+        panel.windowHandle()->setProperty(allDesktopsWindowProperty, true);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        QVERIFY(windowStates(panel).contains(atom(connection, "_NET_WM_STATE_STICKY")));
+        xcb_get_property_reply_t* desktop = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, xcb_window_t(panel.winId()), atom(connection, "_NET_WM_DESKTOP"),
+                             XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        QVERIFY(desktop && xcb_get_property_value_length(desktop) == 4);
+        QCOMPARE(*static_cast<const uint32_t*>(xcb_get_property_value(desktop)), 0xFFFFFFFFu);
+        std::free(desktop);
+
+        QWidget other(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        other.resize(100, 30);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QVERIFY(!windowStates(other).contains(atom(connection, "_NET_WM_STATE_STICKY")));
+        xcb_disconnect(connection);
+    }
 };
 
 int main(int argc, char** argv) {
