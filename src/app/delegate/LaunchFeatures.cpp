@@ -6,6 +6,7 @@
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsPages.h"
 #include "capture/coordinator/CaptureCoordinator.h"
+#include "capture/library/RecentCaptures.h"
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "platform/CaptureDevices.h"
@@ -14,29 +15,7 @@
 #include "presentation/SingleSurfacePresentation.h"
 #include "shared/presentation/PresentationControlling.h"
 
-#include <QFileInfo>
-
 namespace {
-
-// Until the library's store exists: the files recorded in this run, newest first.
-class PendingRecents final : public RecentCapturesStore {
-public:
-    void record(const QUrl& fileURL) override {
-        files_.removeAll(fileURL);
-        files_.prepend(fileURL);
-        if (onRecorded)
-            onRecorded();
-    }
-    int enforceRetentionLimit(qint64) override { return 0; }
-    void loadFromDisk(const BuildTarget&) override {}
-    QList<QUrl> entries() const override { return files_; }
-    void pruneMissing() override {
-        files_.removeIf([](const QUrl& file) { return !QFileInfo::exists(file.toLocalFile()); });
-    }
-
-private:
-    QList<QUrl> files_;
-};
 
 class PendingLibrary final : public CaptureLibraryPresenting {
 public:
@@ -50,7 +29,9 @@ public:
 LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
     PlatformServices& services = controllers.services();
     LaunchFeatures features;
-    features.makeRecents = [] { return std::make_unique<PendingRecents>(); };
+    features.makeRecents = [&services] {
+        return std::make_unique<RecentCaptures>(services.preferencesStore());
+    };
     features.makeCoordinator =
         [&controllers](CaptureOutputSink& sink, CaptureHost& host,
                        std::function<AppSettings()> settings) -> std::unique_ptr<CaptureCoordinating> {
