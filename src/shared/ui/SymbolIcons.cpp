@@ -164,6 +164,9 @@ const QHash<QString, Symbol>& table() {
         themed("square.and.arrow.down", "document-save-symbolic");
         themed("pin", "view-pin-symbolic");
         themed("magnifyingglass", "edit-find-symbolic");
+        // The capture library
+        themed("eye", "view-reveal-symbolic");
+        themed("arrow.up.forward.app", "document-open-symbolic");
         themed("plus", "list-add-symbolic");
         themed("minus", "list-remove-symbolic");
         themed("xmark", "window-close-symbolic");
