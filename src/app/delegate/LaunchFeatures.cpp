@@ -6,6 +6,7 @@
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsPages.h"
 #include "capture/coordinator/CaptureCoordinator.h"
+#include "capture/library/CaptureLibraryWindow.h"
 #include "capture/library/RecentCaptures.h"
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/screen/CaptureWarmer.h"
@@ -13,24 +14,22 @@
 #include "platform/PlatformServices.h"
 #include "platform/StatusTray.h"
 #include "presentation/SingleSurfacePresentation.h"
+#include "preview/AudioPreviewPlayer.h"
 #include "shared/presentation/PresentationControlling.h"
+#include "shared/settings/AppSettings.h"
+#include "shared/settings/LiveAppSettings.h"
 
-namespace {
-
-class PendingLibrary final : public CaptureLibraryPresenting {
-public:
-    bool hasWindow() const override { return false; }
-    void applyAppearance(AppearanceMode) override {}
-    void show(std::function<void(const QUrl&)>, std::function<void(const QUrl&)>) override {}
-};
-
-} // namespace
+namespace {} // namespace
 
 LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
     PlatformServices& services = controllers.services();
     LaunchFeatures features;
-    features.makeRecents = [&services] {
-        return std::make_unique<RecentCaptures>(services.preferencesStore());
+    // The library window shows the store the delegate made first.
+    auto recents = std::make_shared<RecentCaptures*>(nullptr);
+    features.makeRecents = [&services, recents] {
+        auto store = std::make_unique<RecentCaptures>(services.preferencesStore());
+        *recents = store.get();
+        return store;
     };
     features.makeCoordinator =
         [&controllers](CaptureOutputSink& sink, CaptureHost& host,
@@ -44,7 +43,14 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
     features.makeOnboarding = [&services] {
         return std::make_unique<BrenzaOnboarding>(services.preferencesStore());
     };
-    features.makeLibrary = [] { return std::make_unique<PendingLibrary>(); };
+    features.makeLibrary = [&services, &controllers, recents]() -> std::unique_ptr<CaptureLibraryPresenting> {
+        Q_ASSERT(*recents);
+        LiveAppSettings* live = &controllers.liveSettings();
+        return std::make_unique<CaptureLibraryWindow>(CaptureLibraryWindow::Services{
+            **recents, services.preferencesStore(), services.modalAlert(), services.generalClipboard(),
+            services.mediaDecoders(), AudioPreviewPlayer::shared(), services.screens(),
+            [live] { return live->settings().appearanceMode; }});
+    };
     features.makeSettingsWindow = [&services](std::function<void()> onUserClose,
                                               PresentationControlling& presentation) {
         return standardSettingsWindow(std::move(onUserClose), presentation, [&services] {
