@@ -207,7 +207,7 @@ void TestLibraryWindow::gallery() {
     QVERIFY(out.cd("library-window-gallery"));
     const auto grab = [&](const QString& name) {
         QApplication::processEvents();
-        QTest::qWait(300);
+        QTest::qWait(600);
         QApplication::processEvents();
         const QImage image = library->window()->grab().toImage();
         QVERIFY(image.save(out.filePath(name + ".png")));

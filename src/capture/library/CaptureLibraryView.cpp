@@ -9,6 +9,7 @@
 #include "shared/ui/SymbolIcons.h"
 #include "shared/ui/UiStyle.h"
 
+#include <QAbstractButton>
 #include <QAbstractListModel>
 #include <QActionGroup>
 #include <QApplication>
@@ -54,8 +55,8 @@ QPushButton* linkButton(const QString& title, QWidget* parent) {
 QToolButton* symbolButton(const QString& symbol, const QString& help, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(
-        QIcon(SymbolIcons::pixmap(symbol, 16, UiStyle::labelColor(parent), parent->devicePixelRatioF())));
+    // Drawn in the appearance's colour by the view.
+    button->setProperty("symbol", symbol);
     button->setToolTip(help);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -195,9 +196,7 @@ CaptureLibraryView::CaptureLibraryView(Services services, std::function<void(con
     emptyLayout->addStretch();
     auto* camera = new QLabel(empty);
     camera->setAlignment(Qt::AlignCenter);
-    camera->setPixmap(SymbolIcons::pixmap(QStringLiteral("camera.viewfinder"), 40,
-                                          UiStyle::withOpacity(UiStyle::labelColor(this), 0.3),
-                                          devicePixelRatioF()));
+    emptyGlyph_ = camera;
     emptyLayout->addWidget(camera);
     auto* emptyText = new QLabel(L(QStringLiteral("library.empty")), empty);
     emptyText->setAlignment(Qt::AlignCenter);
@@ -268,9 +267,7 @@ QWidget* CaptureLibraryView::makeToolRow() {
     search_->setPlaceholderText(L(QStringLiteral("library.search")));
     search_->setClearButtonEnabled(true);
     search_->setFont(UiStyle::systemFont(12));
-    search_->addAction(QIcon(SymbolIcons::pixmap(QStringLiteral("magnifyingglass"), 11,
-                                                 UiStyle::secondaryLabelColor(row), devicePixelRatioF())),
-                       QLineEdit::LeadingPosition);
+    searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
     search_->installEventFilter(this);
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.setQuery(text); });
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -347,8 +344,7 @@ QWidget* CaptureLibraryView::makeStatusRow() {
     deleteButton_->setFlat(true);
     deleteButton_->setFont(UiStyle::systemFont(11));
     deleteButton_->setCursor(Qt::PointingHandCursor);
-    deleteButton_->setIcon(QIcon(
-        SymbolIcons::pixmap(QStringLiteral("trash"), 12, UiStyle::labelColor(row), devicePixelRatioF())));
+    deleteButton_->setProperty("symbol", QStringLiteral("trash"));
     connect(deleteButton_, &QPushButton::clicked, this, [this] { actions_->deleteSelectionOrAll(); });
     layout->addWidget(deleteButton_);
     return row;
@@ -358,6 +354,32 @@ std::optional<RecentCaptureEntry> CaptureLibraryView::entryAt(int row) const {
     if (row < 0 || row >= visible_.size())
         return std::nullopt;
     return visible_[row];
+}
+
+// Symbols are drawn in the appearance's colours: again whenever the palette changes.
+void CaptureLibraryView::refreshIcons() {
+    const QColor label = UiStyle::labelColor(this);
+    const qreal ratio = devicePixelRatioF();
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        const QString symbol = button->property("symbol").toString();
+        if (!symbol.isEmpty())
+            button->setIcon(
+                QIcon(SymbolIcons::pixmap(symbol, button == deleteButton_ ? 12 : 16, label, ratio)));
+    }
+    if (searchIcon_)
+        searchIcon_->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("magnifyingglass"), 11,
+                                                       UiStyle::secondaryLabelColor(this), ratio)));
+    if (emptyGlyph_)
+        emptyGlyph_->setPixmap(SymbolIcons::pixmap(QStringLiteral("camera.viewfinder"), 40,
+                                                   UiStyle::withOpacity(label, 0.3), ratio));
+}
+
+void CaptureLibraryView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        refreshIcons();
+        model_->changedAll();
+    }
 }
 
 int CaptureLibraryView::contentIndex() const {
@@ -372,7 +394,8 @@ double CaptureLibraryView::columnWidth(double available, CaptureLibraryZoom zoom
 }
 
 void CaptureLibraryView::layoutGrid() {
-    const double available = grid_->viewport()->width();
+    // Each grid cell carries the gap after its tile, the last one's included.
+    const double available = grid_->viewport()->width() - gridGap;
     const int width = int(columnWidth(available, state_.zoom()));
     const int height = int(std::ceil(CaptureLibraryCell::cellHeight(state_.zoom())));
     const QSize size(width + gridGap, height + gridGap);
@@ -401,13 +424,14 @@ void CaptureLibraryView::refresh() {
     for (QAction* action : zoomButton_->menu()->actions())
         action->setChecked(action->data().toString() == toRawValue(state_.zoom()));
     const auto zoomSizes = CaptureLibraryChoices::sizes(state_.zoom());
-    zoomButton_->setIcon(
-        QIcon(SymbolIcons::pixmap(zoomSizes.symbol, 16, UiStyle::labelColor(this), devicePixelRatioF())));
+    zoomButton_->setProperty("symbol", zoomSizes.symbol);
+    refreshIcons();
     layoutGrid();
     model_->changedAll();
     placeHoverButtons();
     refreshStatus();
-    trimPictures();
+    // After the grid has laid its rows out for the new list or zoom.
+    QMetaObject::invokeMethod(this, &CaptureLibraryView::trimPictures, Qt::QueuedConnection);
 }
 
 QString CaptureLibraryView::statusText() const {
@@ -454,7 +478,12 @@ void CaptureLibraryView::trimPictures() {
     for (int row = 0; row < visible_.size(); ++row)
         if (grid_->visualRect(model_->index(row)).intersects(area))
             near.insert(visible_[row].url);
+    // Not laid out yet: nothing is known to be far.
+    if (near.isEmpty() && !visible_.isEmpty())
+        return;
     thumbnails_.keepOnly(near);
+    // Tiles whose decode was dropped ask again as they paint.
+    grid_->viewport()->update();
 }
 
 void CaptureLibraryView::setHovered(int row) {

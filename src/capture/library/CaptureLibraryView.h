@@ -13,6 +13,7 @@
 
 class CaptureGlyphButton;
 class CaptureFileDragCoordinator;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -54,6 +55,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     class GridModel;
@@ -69,6 +71,7 @@ private:
     void showMenu(int row, const QPoint& globalPosition);
     void perform(const RecentCaptureEntry& entry, CaptureCellAction action);
     void trimPictures();
+    void refreshIcons();
     std::optional<RecentCaptureEntry> entryAt(int row) const;
 
     Services services_;
@@ -90,6 +93,8 @@ private:
     GridModel* model_ = nullptr;
     QPushButton* emptyFolderLink_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* emptyGlyph_ = nullptr;
+    QAction* searchIcon_ = nullptr;
     QPushButton* clearSelection_ = nullptr;
     QPushButton* deleteButton_ = nullptr;
 
