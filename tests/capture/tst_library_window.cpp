@@ -6,6 +6,8 @@
 #include "capture/library/CaptureLibraryWindow.h"
 #include "capture/library/RecentCaptures.h"
 #include "preview/AudioPreviewPlayer.h"
+#include "preview/FilePreviewController.h"
+#include "preview/FilePreviewPanel.h"
 #include "shared/build/BuildTarget.h"
 #include "support/FakePlatform.h"
 
@@ -182,6 +184,16 @@ void TestLibraryWindow::clicksSelectAndHoverShowsButtons() {
         symbols.append(button->symbol());
     symbols.sort();
     QCOMPARE(symbols, (QStringList{"doc.on.doc", "eye", "pencil.tip.crop.circle", "pin", "xmark"}));
+
+    // Ctrl+A, Space: the preview panel shows the files, under the library's control.
+    view.grid()->setFocus();
+    QTest::keyClick(view.grid(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view.grid(), Qt::Key_Space);
+    QTRY_VERIFY(library->quickLook().isVisible());
+    QCOMPARE(int(library->quickLook().items().size()), 5);
+    QTest::keyClick(FilePreviewPanel::shared(), Qt::Key_Escape);
+    QTRY_VERIFY(!library->quickLook().isVisible());
+    QVERIFY(library->quickLook().items().empty());
 }
 
 void TestLibraryWindow::columnWidths_data() {

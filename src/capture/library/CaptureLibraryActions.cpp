@@ -69,6 +69,8 @@ void CaptureLibraryActions::openCapturesFolder() {
 void CaptureLibraryActions::quickLookURLs(const QList<QUrl>& urls) {
     if (urls.isEmpty())
         return;
+    if (!services_.quickLook.isVisible() && services_.takePreviewPanel)
+        services_.takePreviewPanel();
     services_.quickLook.toggle([urls] { return QtFuture::makeReadyFuture(FilePreviewPayload::files(urls)); });
 }
 

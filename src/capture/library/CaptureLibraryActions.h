@@ -32,6 +32,8 @@ public:
         AudioPreviewPlayer& player;
         // The library window, for confirmations; may give none.
         std::function<QWidget*()> window;
+        // Makes the library the preview panel's owner before it shows files.
+        std::function<void()> takePreviewPanel = {};
     };
 
     explicit CaptureLibraryActions(Services services, QObject* parent = nullptr);

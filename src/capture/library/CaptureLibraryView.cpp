@@ -153,7 +153,7 @@ CaptureLibraryView::CaptureLibraryView(Services services, std::function<void(con
       state_(services.defaults), metadata_(services.decoders) {
     actions_ = std::make_unique<CaptureLibraryActions>(CaptureLibraryActions::Services{
         services_.recents, state_, metadata_, services_.quickLook, services_.defaults, services_.alert,
-        services_.clipboard, services_.player, [this] { return window(); }});
+        services_.clipboard, services_.player, [this] { return window(); }, services_.takePreviewPanel});
     actions_->onAnnotate = onAnnotate_;
     actions_->onPin = onPin_;
 

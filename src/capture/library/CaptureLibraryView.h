@@ -32,6 +32,7 @@ public:
         Clipboard& clipboard;
         MediaDecoders& decoders;
         AudioPreviewPlayer& player;
+        std::function<void()> takePreviewPanel = {};
     };
 
     CaptureLibraryView(Services services, std::function<void(const QUrl&)> onAnnotate,

@@ -88,10 +88,22 @@ private:
 CaptureLibraryWindow::CaptureLibraryWindow(Services services)
     : services_(std::move(services)), quickLook_(std::make_unique<FilePreviewController>()) {}
 
-CaptureLibraryWindow::~CaptureLibraryWindow() = default;
+CaptureLibraryWindow::~CaptureLibraryWindow() {
+    if (FilePreviewPanel::sharedExists())
+        FilePreviewPanel::shared()->setController(nullptr);
+}
 
 QWidget* CaptureLibraryWindow::window() const {
     return window_.get();
+}
+
+void CaptureLibraryWindow::beginFilePreviewPanelControl(FilePreviewPanel& panel) {
+    panel.setDataSource(quickLook_.get());
+    panel.setDelegate(quickLook_.get());
+}
+
+void CaptureLibraryWindow::endFilePreviewPanelControl(FilePreviewPanel&) {
+    quickLook_->handleClose();
 }
 
 bool CaptureLibraryWindow::installTitleAccessory(QWidget*, const QString&) {
@@ -128,7 +140,8 @@ void CaptureLibraryWindow::create(std::function<void(const QUrl&)> onAnnotate,
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new CaptureLibraryView(
         CaptureLibraryView::Services{services_.recents, *quickLook_, services_.defaults, services_.alert,
-                                     services_.clipboard, services_.decoders, services_.player},
+                                     services_.clipboard, services_.decoders, services_.player,
+                                     [this] { FilePreviewPanel::shared()->setController(this); }},
         std::move(onAnnotate), std::move(onPin), window_.get());
     layout->addWidget(view_);
     window_->place();

@@ -3,6 +3,7 @@
 // (hidden, never destroyed) when closed. Its frame is remembered as "BrenzaCaptureLibrary".
 #include "capture/library/CaptureLibraryPresenting.h"
 #include "capture/library/CaptureLibraryView.h"
+#include "preview/FilePreviewPanel.h"
 
 #include <QPointer>
 #include <memory>
@@ -10,7 +11,8 @@
 class FilePreviewController;
 class Screens;
 
-class CaptureLibraryWindow final : public CaptureLibraryPresenting {
+// It owns the preview panel while the library shows files in it.
+class CaptureLibraryWindow final : public CaptureLibraryPresenting, public FilePreviewPanelController {
 public:
     static constexpr double width = 820;
     static constexpr double height = 560;
@@ -40,6 +42,9 @@ public:
     QWidget* window() const;
     CaptureLibraryView* view() const { return view_; }
     FilePreviewController& quickLook() { return *quickLook_; }
+
+    void beginFilePreviewPanelControl(FilePreviewPanel& panel) override;
+    void endFilePreviewPanelControl(FilePreviewPanel& panel) override;
 
     // X11 window managers draw the title bar themselves and take no view of ours in it:
     // the window keeps its own title. Always false here.
