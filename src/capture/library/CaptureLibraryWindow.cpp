@@ -104,6 +104,11 @@ void CaptureLibraryWindow::beginFilePreviewPanelControl(FilePreviewPanel& panel)
 
 void CaptureLibraryWindow::endFilePreviewPanelControl(FilePreviewPanel&) {
     quickLook_->handleClose();
+    // The keyboard returns to the library, not to whichever window the desktop picks.
+    if (window_ && window_->isVisible()) {
+        window_->raise();
+        window_->activateWindow();
+    }
 }
 
 bool CaptureLibraryWindow::installTitleAccessory(QWidget*, const QString&) {
