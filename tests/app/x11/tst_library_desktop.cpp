@@ -2,12 +2,15 @@
 // XTEST alone: the tray's "Capture Library" opens one window of 820 x 560 with a tile per
 // media file of the captures folder; Ctrl+A, Space previews them and Escape closes the
 // preview; Delete, Return moves the media files to the trash (the text file stays); a
-// second click brings back the same window.
+// second click brings back the same window. With a small limit, a new capture trashes only
+// our oldest captures beyond it.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
+#include "support/StatusNotifierHost.h"
 #include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -107,6 +110,66 @@ private slots:
         // Shown again: the same window.
         STEP(open());
         QCOMPARE(window->id, first);
+    }
+
+    // With a limit of two, a new capture trashes the oldest of our own captures beyond it
+    // and nothing of the user's, and shows in the tray's recent captures.
+    void retentionKeepsUserFiles() {
+        DesktopSession::Options options;
+        options.defaults = {{completedKey, true},
+                            {QStringLiteral("captureLibraryLimit"), 2},
+                            {QStringLiteral("captureCardEnabled"), false}};
+        session = std::make_unique<DesktopSession>(options);
+        QVERIFY2(session->isReady(), qPrintable(session->error()));
+        const QString folder = session->capturesFolder();
+        QVERIFY(QDir().mkpath(folder));
+        const QDateTime old(QDate(2026, 3, 1), QTime(9, 0));
+        const auto make = [&](const QString& name, int minutes) {
+            QFile file(folder + "/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            file.flush();
+            file.setFileTime(old.addSecs(minutes * 60), QFileDevice::FileModificationTime);
+        };
+        const QStringList own{"Brenza Screenshot 2026-03-01 at 09.01.00.png",
+                              "Brenza Screenshot 2026-03-01 at 09.02.00.png",
+                              "Brenza Screenshot 2026-03-01 at 09.03.00.png"};
+        const QStringList users{"IMG_0001.jpg", "Brenza Screenshot of my desk.png"};
+        make(users[0], -20);
+        make(users[1], -10);
+        for (int i = 0; i < own.size(); ++i)
+            make(own[i], i + 1);
+        QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
+
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.screenshotFull")), &error), qPrintable(error));
+        const QString trash = session->dataHome() + "/Trash/files";
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(trash + "/" + own[0]), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(trash + "/" + own[1]), 5000);
+        QVERIFY(QFile::exists(folder + "/" + own[2]));
+        for (const QString& name : users)
+            QVERIFY2(QFile::exists(folder + "/" + name), qPrintable(name));
+        QTest::qWait(500);
+        QCOMPARE(QDir(trash).entryList(QDir::Files).size(), 2);
+
+        // The new capture heads the tray's recent captures.
+        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Time);
+        QVERIFY(!files.isEmpty());
+        const QString newest = files.first();
+        QVERIFY(!own.contains(newest) && newest.startsWith("Brenza Screenshot 20"));
+        std::optional<DBusMenuEntry> menu;
+        const auto recentHolds = [&] {
+            menu = session->trayMenu();
+            if (!menu)
+                return false;
+            for (const DBusMenuEntry& entry : menu->children)
+                if (entry.label() == L(QStringLiteral("brenza.menu.recent")))
+                    for (const DBusMenuEntry& file : entry.children)
+                        if (file.label() == newest)
+                            return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(recentHolds(), 10000);
     }
 };
 
