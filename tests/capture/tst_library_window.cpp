@@ -147,6 +147,17 @@ void TestLibraryWindow::contentStates() {
     view.state().setFilter(CaptureLibraryFilter::all);
     QCOMPARE(view.contentIndex(), 0);
     QCOMPARE(view.searchField()->text(), QString());
+
+    // Typing filters at once; Escape in the field empties the query and leaves the field.
+    library->window()->activateWindow();
+    view.searchField()->setFocus();
+    QTest::keyClicks(view.searchField(), "zzz");
+    QCOMPARE(view.state().query(), QStringLiteral("zzz"));
+    QCOMPARE(view.contentIndex(), 2);
+    QTest::keyClick(view.searchField(), Qt::Key_Escape);
+    QCOMPARE(view.state().query(), QString());
+    QVERIFY(!view.searchField()->hasFocus());
+    QCOMPARE(view.contentIndex(), 0);
 }
 
 void TestLibraryWindow::statusCountsVisibleSelection() {
@@ -173,6 +184,11 @@ void TestLibraryWindow::clicksSelectAndHoverShowsButtons() {
     QTest::mouseClick(viewport, Qt::LeftButton, {}, first.center());
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, third.center());
     QCOMPARE(view.actions().selectedURLs().size(), 3);
+    // A double click selects the tile alone and opens it alone.
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, first.center());
+    QCOMPARE(view.actions().selectedURLs().size(), 1);
+    QCOMPARE(platform->desktopFiles->opened, view.actions().selectedURLs());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, third.center());
     // A click on no tile clears the selection.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() - 5, viewport->height() - 5));
     QVERIFY(view.actions().selectedURLs().isEmpty());
