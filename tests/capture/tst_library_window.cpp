@@ -2,6 +2,7 @@
 // the content states, the status text, clicks, hover buttons and the grid's columns; and
 // a gallery of the window (three zooms, selection, hover, empty, no matches, light and
 // dark) written under the build folder (library-window-gallery/) for a person to look at.
+#include "capture/card/CaptureFileDrag.h"
 #include "capture/card/CaptureGlyphButton.h"
 #include "capture/library/CaptureLibraryWindow.h"
 #include "capture/library/RecentCaptures.h"
@@ -13,9 +14,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDrag>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTest>
@@ -184,6 +188,21 @@ void TestLibraryWindow::clicksSelectAndHoverShowsButtons() {
     QTest::mouseClick(viewport, Qt::LeftButton, {}, first.center());
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, third.center());
     QCOMPARE(view.actions().selectedURLs().size(), 3);
+    // A drag from a tile of the selection carries the selection, after 6 points.
+    QList<QUrl> dragged;
+    view.dragCoordinator().runSession = [&](QDrag& drag) {
+        dragged = drag.mimeData()->urls();
+        return Qt::CopyAction;
+    };
+    QTest::mousePress(viewport, Qt::LeftButton, {}, third.center());
+    QTest::mouseMove(viewport, third.center() + QPoint(3, 0));
+    QVERIFY(dragged.isEmpty());
+    QMouseEvent move(QEvent::MouseMove, QPointF(third.center() + QPoint(12, 0)),
+                     viewport->mapToGlobal(QPointF(third.center() + QPoint(12, 0))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, third.center() + QPoint(12, 0));
+    QCOMPARE(dragged.size(), 3);
     // A double click selects the tile alone and opens it alone.
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, first.center());
     QCOMPARE(view.actions().selectedURLs().size(), 1);

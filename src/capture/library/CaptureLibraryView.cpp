@@ -637,13 +637,11 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
         }
         if (mouse->button() != Qt::LeftButton)
             return true;
+        // The click happens on release, so that a drag from a selected tile keeps the
+        // selection it carries.
         pressPoint_ = mouse->position().toPoint();
         pressRow_ = row;
-        if (row < 0) {
-            actions_->clearSelection();
-            return true;
-        }
-        actions_->click(visible_[row], mouse->modifiers());
+        pressModifiers_ = mouse->modifiers();
         return true;
     }
     case QEvent::MouseButtonDblClick: {
@@ -656,10 +654,19 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && pressPoint_ &&
+            rowAt(mouse->position().toPoint()) == pressRow_) {
+            if (pressRow_ < 0)
+                actions_->clearSelection();
+            else if (const auto entry = entryAt(pressRow_))
+                actions_->click(*entry, pressModifiers_);
+        }
         pressPoint_.reset();
         pressRow_ = -1;
         return true;
+    }
     default:
         return false;
     }

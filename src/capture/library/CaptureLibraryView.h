@@ -51,6 +51,8 @@ public:
     // The grid's column width for a viewport width at the current zoom.
     static double columnWidth(double available, CaptureLibraryZoom zoom);
 
+    // Drags files out of the grid; tests replace its session.
+    CaptureFileDragCoordinator& dragCoordinator() { return *drag_; }
     // Where the tile of a visible row lies in the grid's viewport; empty when not laid out.
     QRect tileRect(int row) const;
 
@@ -104,4 +106,5 @@ private:
     CaptureFileDragCoordinator* drag_ = nullptr;
     std::optional<QPoint> pressPoint_;
     int pressRow_ = -1;
+    Qt::KeyboardModifiers pressModifiers_;
 };
