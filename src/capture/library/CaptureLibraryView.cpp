@@ -183,7 +183,6 @@ CaptureLibraryView::CaptureLibraryView(Services services, std::function<void(con
     grid_->setModel(model_);
     grid_->setItemDelegate(new TileDelegate(*this));
     grid_->viewport()->installEventFilter(this);
-    grid_->installEventFilter(this);
     connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         setHovered(-1);
         trimPictures();
@@ -395,7 +394,8 @@ double CaptureLibraryView::columnWidth(double available, CaptureLibraryZoom zoom
 
 void CaptureLibraryView::layoutGrid() {
     // Each grid cell carries the gap after its tile, the last one's included.
-    const double available = grid_->viewport()->width() - gridGap;
+    // The list view wraps a row that would end exactly at its edge: one point of slack.
+    const double available = grid_->viewport()->width() - gridGap - 1;
     const int width = int(columnWidth(available, state_.zoom()));
     const int height = int(std::ceil(CaptureLibraryCell::cellHeight(state_.zoom())));
     const QSize size(width + gridGap, height + gridGap);
@@ -587,10 +587,6 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
         grid_->setFocus();
         return true;
     }
-    if (watched == grid_ && event->type() == QEvent::Resize) {
-        layoutGrid();
-        return false;
-    }
     if (watched != grid_->viewport())
         return QWidget::eventFilter(watched, event);
     const auto rowAt = [this](const QPoint& point) {
@@ -624,6 +620,10 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Leave:
         setHovered(-1);
+        return false;
+    case QEvent::Resize:
+        // The viewport's own size, once the scroll area has placed it.
+        layoutGrid();
         return false;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
