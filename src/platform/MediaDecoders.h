@@ -5,11 +5,21 @@
 #include "platform/AudioTrackReader.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <memory>
 #include <optional>
 
 class MovieReader;
+
+// A media file's length and the stored size of its first video track (attached cover
+// pictures are no track); each absent when it cannot be read.
+struct MediaTimeline {
+    std::optional<double> durationSeconds;
+    std::optional<QSizeF> videoSize;
+
+    bool operator==(const MediaTimeline&) const = default;
+};
 class PreviewPlayer;
 
 class MediaDecoders {
@@ -24,4 +34,6 @@ public:
     // What the file holds; none when it is no media file the decoder can open.
     virtual std::optional<AudioTrackReaders::Streams> probe(const QString& path) = 0;
     virtual std::unique_ptr<PreviewPlayer> previewPlayer() = 0;
+    // Reads the container's header only; safe on any thread.
+    virtual MediaTimeline timeline(const QString& path) = 0;
 };

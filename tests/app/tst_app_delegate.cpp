@@ -45,7 +45,7 @@ public:
         return 0;
     }
     void loadFromDisk(const BuildTarget&) override { calls << "recents.loadFromDisk"; }
-    QList<QUrl> entries() const override { return {}; }
+    QList<RecentCaptureEntry> entries() const override { return {}; }
     void pruneMissing() override {}
 };
 

@@ -103,7 +103,12 @@ public:
     void record(const QUrl& url) override { files.prepend(url); }
     int enforceRetentionLimit(qint64) override { return 0; }
     void loadFromDisk(const BuildTarget&) override {}
-    QList<QUrl> entries() const override { return files; }
+    QList<RecentCaptureEntry> entries() const override {
+        QList<RecentCaptureEntry> listed;
+        for (const QUrl& url : files)
+            listed.append({url, QDateTime(), 0});
+        return listed;
+    }
     void pruneMissing() override {
         files.removeIf([](const QUrl& url) { return !QFile::exists(url.toLocalFile()); });
     }

@@ -64,6 +64,7 @@ public:
     std::unique_ptr<AudioTrackReader> audioTrackReader() override { return nullptr; }
     std::optional<AudioTrackReaders::Streams> probe(const QString&) override { return std::nullopt; }
     std::unique_ptr<PreviewPlayer> previewPlayer() override { return nullptr; }
+    MediaTimeline timeline(const QString&) override { return {}; }
 };
 
 PinnedImagePayload stillPicture() {

@@ -325,7 +325,8 @@ StatusMenuState BrenzaAppDelegate::statusMenuState() const {
     }
     state.presentationActive = presentation_->isActive();
     recents_->pruneMissing();
-    state.recentCaptures = recents_->entries();
+    for (const RecentCaptureEntry& entry : recents_->entries())
+        state.recentCaptures.append(entry.url);
     state.siblingRunning = siblingIsRunning_;
     state.siblingName = SiblingApp::displayName();
     return state;

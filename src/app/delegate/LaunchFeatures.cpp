@@ -8,6 +8,8 @@
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsPages.h"
 #include "capture/coordinator/CaptureCoordinator.h"
+#include "capture/library/CaptureLibraryWindow.h"
+#include "capture/library/RecentCaptures.h"
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "platform/CaptureDevices.h"
@@ -15,45 +17,21 @@
 #include "platform/PlatformServices.h"
 #include "platform/StatusTray.h"
 #include "presentation/PresentationController.h"
+#include "preview/AudioPreviewPlayer.h"
 #include "shared/presentation/PresentationControlling.h"
-
-#include <QFileInfo>
-
-namespace {
-
-// Until the library's store exists: the files recorded in this run, newest first.
-class PendingRecents final : public RecentCapturesStore {
-public:
-    void record(const QUrl& fileURL) override {
-        files_.removeAll(fileURL);
-        files_.prepend(fileURL);
-        if (onRecorded)
-            onRecorded();
-    }
-    int enforceRetentionLimit(qint64) override { return 0; }
-    void loadFromDisk(const BuildTarget&) override {}
-    QList<QUrl> entries() const override { return files_; }
-    void pruneMissing() override {
-        files_.removeIf([](const QUrl& file) { return !QFileInfo::exists(file.toLocalFile()); });
-    }
-
-private:
-    QList<QUrl> files_;
-};
-
-class PendingLibrary final : public CaptureLibraryPresenting {
-public:
-    bool hasWindow() const override { return false; }
-    void applyAppearance(AppearanceMode) override {}
-    void show(std::function<void(const QUrl&)>, std::function<void(const QUrl&)>) override {}
-};
-
-} // namespace
+#include "shared/settings/AppSettings.h"
+#include "shared/settings/LiveAppSettings.h"
 
 LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
     PlatformServices& services = controllers.services();
     LaunchFeatures features;
-    features.makeRecents = [] { return std::make_unique<PendingRecents>(); };
+    // The library window shows the store the delegate made first.
+    auto recents = std::make_shared<RecentCaptures*>(nullptr);
+    features.makeRecents = [&services, recents] {
+        auto store = std::make_unique<RecentCaptures>(services.preferencesStore());
+        *recents = store.get();
+        return store;
+    };
     features.translationAvailable = [availability = &controllers.translation().availability()] {
         return availability->isAvailable();
     };
@@ -69,7 +47,14 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
     features.makeOnboarding = [&services] {
         return std::make_unique<BrenzaOnboarding>(services.preferencesStore());
     };
-    features.makeLibrary = [] { return std::make_unique<PendingLibrary>(); };
+    features.makeLibrary = [&services, &controllers, recents]() -> std::unique_ptr<CaptureLibraryPresenting> {
+        Q_ASSERT(*recents);
+        LiveAppSettings* live = &controllers.liveSettings();
+        return std::make_unique<CaptureLibraryWindow>(CaptureLibraryWindow::Services{
+            **recents, services.preferencesStore(), services.modalAlert(), services.generalClipboard(),
+            services.mediaDecoders(), AudioPreviewPlayer::shared(), services.screens(),
+            [live] { return live->settings().appearanceMode; }});
+    };
     features.makeSettingsWindow = [&services](std::function<void()> onUserClose,
                                               PresentationControlling& presentation) {
         return standardSettingsWindow(std::move(onUserClose), presentation, [&services] {

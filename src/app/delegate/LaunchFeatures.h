@@ -6,7 +6,8 @@
 #include "app/settings/SettingsWindowPresenting.h"
 #include "capture/coordinator/CaptureCoordinating.h"
 #include "capture/coordinator/CaptureHost.h"
-#include "capture/output/CaptureRecents.h"
+#include "capture/library/CaptureLibraryPresenting.h"
+#include "capture/library/RecentCapturesStore.h"
 #include "shared/appearance/AppearanceChoices.h"
 #include "shared/settings/HotkeyAction.h"
 
@@ -27,19 +28,6 @@ class PresentationControlling;
 class SettingsStore;
 class UpdaterController;
 
-// The recent-captures store (the capture library's).
-class RecentCapturesStore : public CaptureRecents {
-public:
-    // Runs after every recorded capture.
-    std::function<void()> onRecorded;
-    virtual int enforceRetentionLimit(qint64 limit) = 0;
-    virtual void loadFromDisk(const BuildTarget& target) = 0;
-    // The recorded files, newest first.
-    virtual QList<QUrl> entries() const = 0;
-    // Forgets the files that no longer exist.
-    virtual void pruneMissing() = 0;
-};
-
 // The status item and its menu.
 class StatusItemControlling {
 public:
@@ -48,16 +36,6 @@ public:
     virtual void rebuildStatusMenu() = 0;
     virtual void updateStatusItemRecordingAppearance() = 0;
     virtual void showRecordingTitle(double elapsedSeconds) = 0;
-};
-
-// The capture library window.
-class CaptureLibraryPresenting {
-public:
-    virtual ~CaptureLibraryPresenting() = default;
-    virtual bool hasWindow() const = 0;
-    virtual void applyAppearance(AppearanceMode mode) = 0;
-    virtual void show(std::function<void(const QUrl&)> onAnnotate,
-                      std::function<void(const QUrl&)> onPin) = 0;
 };
 
 struct LaunchFeatures {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -95,6 +96,17 @@ QString CaptureOutputPolicy::screenshotFilename(const QDateTime& date, const Bui
     const QString stamp =
         QLocale::c().toString(date.toLocalTime(), QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
     return target.displayName() + QStringLiteral(" Screenshot ") + stamp + "." + ext;
+}
+
+bool CaptureOutputPolicy::isOwnCaptureFileName(const QString& fileName, const BuildTarget& target) {
+    static const QString stamp =
+        QStringLiteral(R"( \d{4}-\d{2}-\d{2} at \d{2}\.\d{2}\.\d{2}(?: \([1-9]\d*\))?\.)");
+    const QString product = QRegularExpression::escape(target.displayName());
+    // Screenshots (scroll captures too) are PNG; recordings MOV, MP4 or GIF; audio M4A.
+    const QRegularExpression pattern(
+        QStringLiteral("^%1(?: Screenshot%2png| Recording%2(?:mov|mp4|gif)| Audio%2m4a)$")
+            .arg(product, stamp));
+    return pattern.match(fileName).hasMatch();
 }
 
 QString CaptureOutputPolicy::picturesFolder(const BuildTarget& target) {

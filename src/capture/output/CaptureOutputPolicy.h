@@ -13,6 +13,9 @@ struct BuildTarget;
 namespace CaptureOutputPolicy {
 // "<Product> Screenshot yyyy-MM-dd at HH.mm.ss.<ext>" in local time, whatever the locale.
 QString screenshotFilename(const QDateTime& date, const BuildTarget& target, const QString& ext);
+// True for a name the running product's writers give a capture: "<Product> Screenshot",
+// "Recording" or "Audio", the stamp, an optional " (n)", and that writer's extension.
+bool isOwnCaptureFileName(const QString& fileName, const BuildTarget& target);
 // The product folder under Pictures, created when missing; throws CaptureFolderError.
 QString picturesFolder(const BuildTarget& target);
 // Writes the PNG into the save folder under the screenshot name; a name already

@@ -16,6 +16,8 @@ public:
     std::function<std::unique_ptr<MovieReader>(const QString& path)> makeMovieReader;
     std::function<std::unique_ptr<PreviewPlayer>()> makePreviewPlayer;
     std::function<std::unique_ptr<AudioTrackReader>()> makeAudioTrackReader;
+    // Called on the reading thread.
+    std::function<MediaTimeline(const QString& path)> makeTimeline;
 
     std::unique_ptr<MovieReader> movieReader(const QString& path) override {
         if (makeMovieReader)
@@ -43,6 +45,11 @@ public:
         if (fallback_)
             return fallback_->previewPlayer();
         return std::make_unique<FakePreviewPlayer>();
+    }
+    MediaTimeline timeline(const QString& path) override {
+        if (makeTimeline)
+            return makeTimeline(path);
+        return fallback_ ? fallback_->timeline(path) : MediaTimeline{};
     }
 
 private:

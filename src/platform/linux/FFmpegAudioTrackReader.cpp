@@ -253,6 +253,26 @@ std::optional<AudioSampleBuffer> FFmpegAudioTrackReader::copyNextChunk() {
     }
 }
 
+MediaTimeline FFmpegAudioTrackReader::timeline(const QString& path) {
+    MediaTimeline timeline;
+    FormatPtr format = openFormat(path);
+    if (!format)
+        return timeline;
+    if (format->duration != AV_NOPTS_VALUE && format->duration >= 0)
+        timeline.durationSeconds = double(format->duration) / AV_TIME_BASE;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
+            (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        // The size as stored: a rotation in the stream's side data is not applied.
+        if (stream->codecpar->width > 0)
+            timeline.videoSize = QSizeF(stream->codecpar->width, stream->codecpar->height);
+        break;
+    }
+    return timeline;
+}
+
 AudioTrackReader::Status FFmpegAudioTrackReader::status() const {
     return state_->status;
 }

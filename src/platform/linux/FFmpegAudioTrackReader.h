@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/AudioTrackReader.h"
+#include "platform/MediaDecoders.h"
 
 #include <memory>
 
@@ -18,6 +19,7 @@ public:
     void cancelReading() override;
 
     static std::optional<AudioTrackReaders::Streams> probe(const QString& path);
+    static MediaTimeline timeline(const QString& path);
 
 private:
     struct State;

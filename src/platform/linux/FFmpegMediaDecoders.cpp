@@ -24,3 +24,7 @@ std::optional<AudioTrackReaders::Streams> FFmpegMediaDecoders::probe(const QStri
 std::unique_ptr<PreviewPlayer> FFmpegMediaDecoders::previewPlayer() {
     return std::make_unique<QtPreviewPlayer>();
 }
+
+MediaTimeline FFmpegMediaDecoders::timeline(const QString& path) {
+    return FFmpegAudioTrackReader::timeline(path);
+}

@@ -9,4 +9,5 @@ public:
     std::unique_ptr<AudioTrackReader> audioTrackReader() override;
     std::optional<AudioTrackReaders::Streams> probe(const QString& path) override;
     std::unique_ptr<PreviewPlayer> previewPlayer() override;
+    MediaTimeline timeline(const QString& path) override;
 };

@@ -217,6 +217,14 @@ const QHash<QString, Symbol>& table() {
         themed("square.and.arrow.down", "document-save-symbolic");
         themed("pin", "view-pin-symbolic");
         themed("magnifyingglass", "edit-find-symbolic");
+        // The capture library
+        themed("eye", "view-reveal-symbolic");
+        themed("arrow.up.forward.app", "document-open-symbolic");
+        themed("arrow.up.arrow.down", "view-sort-descending-symbolic");
+        themed("camera.viewfinder", "camera-photo-symbolic");
+        themed("square.grid.2x2.fill", "view-grid-symbolic");
+        themed("square.grid.3x2.fill", "view-app-grid-symbolic");
+        themed("square.grid.4x3.fill", "view-app-grid-symbolic");
         themed("plus", "list-add-symbolic");
         themed("minus", "list-remove-symbolic");
         themed("xmark", "window-close-symbolic");
