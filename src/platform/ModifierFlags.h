@@ -16,6 +16,9 @@ struct ModifierFlags {
     static constexpr quint64 functionBit = 1ull << 23;
     // Shift, control, option and command: the keys a user holds to change a key.
     static constexpr quint64 heldModifiersMask = shiftBit | controlBit | optionBit | commandBit;
+    // Every flag above: what a shortcut compares, without the device-dependent bits.
+    static constexpr quint64 deviceIndependentMask =
+        capsLockBit | shiftBit | controlBit | optionBit | commandBit | numericPadBit | helpBit | functionBit;
 
     quint64 rawValue = 0;
 
@@ -35,6 +38,7 @@ struct ModifierFlags {
     constexpr ModifierFlags intersection(ModifierFlags other) const { return {rawValue & other.rawValue}; }
     // Only shift, control, option and command.
     constexpr ModifierFlags heldModifiers() const { return {rawValue & heldModifiersMask}; }
+    constexpr ModifierFlags deviceIndependent() const { return {rawValue & deviceIndependentMask}; }
 
     constexpr ModifierFlags operator|(ModifierFlags other) const { return {rawValue | other.rawValue}; }
     constexpr ModifierFlags& operator|=(ModifierFlags other) {

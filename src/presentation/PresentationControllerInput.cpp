@@ -7,6 +7,7 @@
 #include "platform/GlobalPointerEvents.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/KeyboardMonitorToken.h"
+#include "platform/VirtualKeys.h"
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationSurface.h"
 #include "shared/hotkeys/KeyboardMonitorSet.h"
@@ -17,29 +18,7 @@ namespace Prefs = PresentationPreferences;
 #include <QGuiApplication>
 #include <QWindow>
 
-namespace {
-
-// Virtual key codes of the ANSI layout.
-constexpr quint32 tabKey = 48;
-constexpr quint32 deleteKey = 51;
-constexpr quint32 escapeKey = 53;
-constexpr quint32 forwardDeleteKey = 117;
-constexpr quint32 leftArrowKey = 123;
-constexpr quint32 rightArrowKey = 124;
-constexpr quint32 downArrowKey = 125;
-constexpr quint32 upArrowKey = 126;
-
-// Caps Lock, Shift, Control, Alt, Ctrl, numeric pad, Help and Function.
-constexpr quint64 deviceIndependentMask = ModifierFlags::capsLockBit | ModifierFlags::shiftBit |
-                                          ModifierFlags::controlBit | ModifierFlags::optionBit |
-                                          ModifierFlags::commandBit | ModifierFlags::numericPadBit |
-                                          ModifierFlags::helpBit | ModifierFlags::functionBit;
-
-ModifierFlags deviceIndependent(ModifierFlags flags) {
-    return flags.intersection({deviceIndependentMask});
-}
-
-} // namespace
+using namespace VirtualKeys;
 
 void PresentationController::startMonitors() {
     if (monitors_)
@@ -81,7 +60,7 @@ void PresentationController::handleFlagsChanged(const KeyboardEvent& event) {
     if (event.timestamp == lastFlagsTimestamp_)
         return;
     lastFlagsTimestamp_ = event.timestamp;
-    const ModifierFlags flags = deviceIndependent(event.modifierFlags);
+    const ModifierFlags flags = event.modifierFlags.deviceIndependent();
     // A shape being drawn follows Shift (constrained) and Alt (from the centre) at once.
     for (PresentationSurface* surface : orderedSurfaces())
         surface->canvas()->updateDraftModifiers(flags.contains(ModifierFlags::shift()),
@@ -113,7 +92,7 @@ bool PresentationController::drawModifierHeld(ModifierFlags flags) const {
         return false;
     // Pressed alone it draws; once drawing, Shift or Alt may join. Caps Lock or another
     // modifier already down keeps it from starting.
-    const ModifierFlags independent = deviceIndependent(flags);
+    const ModifierFlags independent = flags.deviceIndependent();
     return mode_ == PresentationInputMode::transient ? independent.contains(*drawModifier_)
                                                      : independent == *drawModifier_;
 }
@@ -188,7 +167,7 @@ bool PresentationController::handleKeyDown(const KeyboardEvent& event) {
     if (mode_ == PresentationInputMode::passthrough)
         return false;
 
-    const ModifierFlags flags = deviceIndependent(event.modifierFlags);
+    const ModifierFlags flags = event.modifierFlags.deviceIndependent();
     const bool command = flags.contains(ModifierFlags::command());
     const bool shift = flags.contains(ModifierFlags::shift());
     const QString chars = event.charactersIgnoringModifiers.toLower();

@@ -4,6 +4,7 @@
 #include "capture/library/CaptureMetadataCache.h"
 #include "clipboard/ThumbnailMaker.h"
 #include "platform/KeyTable.h"
+#include "platform/VirtualKeys.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
 #include "shared/services/ByteCount.h"
@@ -19,16 +20,9 @@
 #include <QPainterPath>
 #include <QtConcurrent>
 
-namespace {
+using namespace VirtualKeys;
 
-// Virtual key codes of the menu's keys.
-constexpr quint32 returnKey = 36;
-constexpr quint32 spaceKey = 49;
-constexpr quint32 cKey = 8;
-constexpr quint32 eKey = 14;
-constexpr quint32 pKey = 35;
-constexpr quint32 rKey = 15;
-constexpr quint32 deleteKey = 51;
+namespace {
 
 QString playbackSymbol(bool playing) {
     return playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");

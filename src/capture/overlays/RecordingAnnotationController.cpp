@@ -8,33 +8,13 @@
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/PanelWindows.h"
 #include "platform/Screens.h"
+#include "platform/VirtualKeys.h"
 #include "platform/WindowServer.h"
 #include "shared/hotkeys/KeyboardMonitorSet.h"
 
 #include <limits>
 
-namespace {
-
-constexpr quint32 tabKey = 48;
-constexpr quint32 escapeKey = 53;
-constexpr quint32 deleteKey = 51;
-constexpr quint32 forwardDeleteKey = 117;
-constexpr quint32 leftArrowKey = 123;
-constexpr quint32 rightArrowKey = 124;
-constexpr quint32 downArrowKey = 125;
-constexpr quint32 upArrowKey = 126;
-
-// The device-independent flags: what a shortcut compares.
-constexpr quint64 deviceIndependentMask = ModifierFlags::capsLockBit | ModifierFlags::shiftBit |
-                                          ModifierFlags::controlBit | ModifierFlags::optionBit |
-                                          ModifierFlags::commandBit | ModifierFlags::numericPadBit |
-                                          ModifierFlags::helpBit | ModifierFlags::functionBit;
-
-ModifierFlags deviceIndependent(ModifierFlags flags) {
-    return flags.intersection({deviceIndependentMask});
-}
-
-} // namespace
+using namespace VirtualKeys;
 
 RecordingAnnotationController::RecordingAnnotationController(const Services& services, QObject* parent)
     : QObject(parent), services_(services), toolbarModel_(std::make_unique<LiveAnnotationToolbarModel>()) {}
@@ -163,7 +143,7 @@ void RecordingAnnotationController::handleFlagsChanged(const KeyboardEvent& even
 void RecordingAnnotationController::applyDrawModifier(ModifierFlags flags) {
     if (!drawModifier || drawModifier->isEmpty() || LiveContextMenuPresenter::isMenuTracking())
         return;
-    const ModifierFlags d = deviceIndependent(flags);
+    const ModifierFlags d = flags.deviceIndependent();
     const ModifierFlags m = *drawModifier;
     // Pressed alone it starts drawing; once drawing, Shift or Alt may join for constrained
     // and centred shapes. Caps Lock or another modifier already down keeps it from starting.
@@ -196,7 +176,7 @@ bool RecordingAnnotationController::handleKeyDown(const KeyboardEvent& event) {
     if (!canvas_ || canvas_->isEditingText() || LiveContextMenuPresenter::isMenuTracking())
         return false;
     LiveAnnotationCanvasView& canvas = *canvas_;
-    const ModifierFlags d = deviceIndependent(event.modifierFlags);
+    const ModifierFlags d = event.modifierFlags.deviceIndependent();
     const bool shift = d.contains(ModifierFlags::shift());
 
     if (event.keyCode == tabKey) {

@@ -6,6 +6,7 @@
 #include "platform/KeyTable.h"
 #include "platform/PanelWindows.h"
 #include "platform/Screens.h"
+#include "platform/VirtualKeys.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/BarButton.h"
@@ -21,10 +22,11 @@
 #include <QPainterPath>
 #include <algorithm>
 
+using namespace VirtualKeys;
+
 namespace {
 
 constexpr double cornerRadius = 10;
-constexpr quint32 zKey = 6;
 const QString separator = QStringLiteral(" \u00B7 ");
 
 // A 16 pt hairline between groups of the bar.

@@ -3,15 +3,17 @@
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/KeyTable.h"
 #include "platform/SecureInputFocus.h"
+#include "platform/VirtualKeys.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <array>
 
+using namespace VirtualKeys;
+
 namespace {
 
-constexpr quint32 spaceKey = 49;
 constexpr ModifierFlags changingModifiers{ModifierFlags::controlBit | ModifierFlags::optionBit |
                                           ModifierFlags::commandBit};
 

@@ -3,6 +3,7 @@
 #include "capture/overlays/RecordingEffectsController.h"
 #include "capture/recording/RecordingArmedBarControls.h"
 #include "platform/KeyTable.h"
+#include "platform/VirtualKeys.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
 #include "shared/recording/RecordingArmedModel.h"
@@ -14,10 +15,9 @@
 #include <QPainter>
 #include <algorithm>
 
+using namespace VirtualKeys;
+
 namespace {
-// Virtual key codes of the keys the host binds while a recording is armed.
-constexpr quint32 rKey = 15;
-constexpr quint32 escapeKey = 53;
 
 // A vertical hairline.
 class ArmedBarDivider final : public QWidget {

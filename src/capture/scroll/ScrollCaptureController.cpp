@@ -9,6 +9,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/ScrollWheelEvents.h"
+#include "platform/VirtualKeys.h"
 #include "platform/WindowServer.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/GlobalKeyboardMonitor.h"
@@ -16,11 +17,9 @@
 
 #include <QtConcurrent>
 
-namespace {
+using namespace VirtualKeys;
 
-constexpr quint32 returnKey = 36;
-constexpr quint32 keypadEnterKey = 76;
-constexpr quint32 escapeKey = 53;
+namespace {
 
 bool storedBool(PreferencesStore& preferences, const QString& key) {
     // Only a stored Boolean counts; anything else reads as false.

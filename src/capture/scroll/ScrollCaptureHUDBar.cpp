@@ -2,6 +2,7 @@
 
 #include "capture/scroll/ScrollCaptureHUDModel.h"
 #include "platform/KeyTable.h"
+#include "platform/VirtualKeys.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/BarButton.h"
 #include "shared/ui/SymbolIcons.h"
@@ -12,10 +13,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace {
+using namespace VirtualKeys;
 
-constexpr quint32 returnKey = 36;
-constexpr quint32 escapeKey = 53;
+namespace {
 
 // The status symbol, 13 points, in its colour.
 class StatusIcon final : public QWidget {
