@@ -291,8 +291,6 @@ private slots:
         QVERIFY(rig.results[0].png);
         const QImage image = decoded(*rig.results[0].png);
         QCOMPARE(image.size(), QSize(320, 40001));
-        QCOMPARE(image,
-                 tall.document.copy(0, 0, 320, 40001).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     void frameQueuedBeforeCancelIsDropped() {

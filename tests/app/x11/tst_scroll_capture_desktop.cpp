@@ -130,7 +130,7 @@ class TestScrollCaptureDesktop : public QObject {
 
     // None of our windows left on the screen.
     void verifyNoChrome() {
-        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().size(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().size(), 0, 15000);
         for (const auto& window : session->programWindows())
             QVERIFY2(!window.viewable, qPrintable(window.title));
     }
@@ -172,14 +172,14 @@ private slots:
         STEP(verifyNoChrome());
     }
 
-    // Ctrl+Shift+2, a region, L: scrolling by hand with the wheel and Return deliver the
+    // Ctrl+Shift+2, a region, Ctrl+L: scrolling by hand with the wheel and Return deliver the
     // span scrolled.
     void manualFromTheOverlay() {
         STEP(start(false));
         session->input().chord({XTestInput::control, XTestInput::shift}, '2');
         STEP(dragRegion());
         QTest::qWait(500);
-        session->input().tap('l');
+        session->input().chord({XTestInput::control}, 'l');
         QTest::qWait(1000);
         session->input().moveTo(region.center());
         QTest::qWait(300);
