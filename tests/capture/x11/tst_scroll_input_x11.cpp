@@ -148,6 +148,16 @@ private slots:
         const ScrollAccessibilityProbe::Services services{tree, windows, privacy,
                                                           QCoreApplication::applicationPid()};
         std::unique_ptr<ScrollAccessibilityProbe> probe;
+        // The user's accessibility switch, as a desktop's settings turn it on.
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("dbus-send"),
+                              {QStringLiteral("--session"), QStringLiteral("--dest=org.a11y.Bus"),
+                               QStringLiteral("--print-reply"), QStringLiteral("/org/a11y/bus"),
+                               QStringLiteral("org.freedesktop.DBus.Properties.Set"),
+                               QStringLiteral("string:org.a11y.Status"), QStringLiteral("string:IsEnabled"),
+                               QStringLiteral("variant:boolean:true")}),
+            0);
+        QTRY_VERIFY_WITH_TIMEOUT(privacy.isAccessibilityEnabled(), 10000);
         // The program's accessibility comes up a while after its window.
         QVERIFY2(QTest::qWaitFor(
                      [&] { return bool(probe = ScrollAccessibilityProbe::make(centre, services)); }, 20000),
