@@ -267,6 +267,32 @@ private slots:
         QCOMPARE(image, stitched({0, 100}));
     }
 
+    // A session ends by itself, delivering, only once the capture is longer than 40000
+    // points: exactly 40000 goes on.
+    void finishesPastFortyThousandPoints() {
+        const ScrollSynthetic::Scene tall = ScrollSynthetic::plainScene(320, 40400, 240, 29);
+        Rig rig;
+        rig.start();
+        std::vector<int> tops;
+        for (int top = 0; top < 39760; top += 120)
+            tops.push_back(top);
+        tops.push_back(39760);
+        for (int top : tops)
+            rig.controller->ingestFrame(tall.frameAt(top, 0));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.controller->hasFramesInFlight(); }, 120000));
+        QCOMPARE(rig.controller->hudModel().capturedPoints(), 40000.0);
+        QVERIFY(rig.controller->isActive());
+        QVERIFY(rig.results.isEmpty());
+
+        rig.controller->ingestFrame(tall.frameAt(39761, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.results.size(), 1, 20000);
+        QVERIFY(!rig.controller->isActive());
+        QVERIFY(!rig.results[0].canceled);
+        QVERIFY(rig.results[0].png);
+        const QImage image = decoded(*rig.results[0].png);
+        QCOMPARE(image.size(), QSize(320, 40001));
+    }
+
     void frameQueuedBeforeCancelIsDropped() {
         Rig rig;
         rig.start();

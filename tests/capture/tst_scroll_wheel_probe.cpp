@@ -162,10 +162,16 @@ private slots:
 
     void probeFindsAQtScrollArea() {
         ProbeRig rig;
-        // No scroll pane: a container whose scroll bar sits in a child container.
+        // No scroll pane: a container whose scroll bars sit in a child container, naming no
+        // orientation (as Qt's do): their shape tells the upright one.
         Node area = element(QStringLiteral("filler"), element(QStringLiteral("frame")));
         Node bars = element(QStringLiteral("filler"), area);
-        scrollBar(bars, AccessibilityTree::State::vertical, {40, 0, 80});
+        Node wide = scrollBar(bars, AccessibilityTree::State::vertical, {10, 0, 20});
+        wide->states.clear();
+        wide->size = QSizeF(400, 15);
+        Node upright = scrollBar(bars, AccessibilityTree::State::vertical, {40, 0, 80});
+        upright->states.clear();
+        upright->size = QSizeF(15, 400);
         rig.tree.hit = element(QStringLiteral("label"), element(QStringLiteral("viewport"), area));
         auto probe = rig.make();
         QVERIFY(probe);

@@ -14,7 +14,15 @@ const QString scrollPaneRole = QStringLiteral("scroll pane");
 const QString scrollBarRole = QStringLiteral("scroll bar");
 
 bool isVerticalBar(AccessibilityTree& tree, const AccessibleElementRef& element) {
-    return tree.role(element) == scrollBarRole && tree.hasState(element, AccessibilityTree::State::vertical);
+    if (tree.role(element) != scrollBarRole)
+        return false;
+    if (tree.hasState(element, AccessibilityTree::State::vertical))
+        return true;
+    if (tree.hasState(element, AccessibilityTree::State::horizontal))
+        return false;
+    // Qt's scroll bars name no orientation over AT-SPI: a bar taller than wide stands upright.
+    const std::optional<QSizeF> size = tree.size(element);
+    return size && size->height() > size->width();
 }
 
 // A vertical scroll bar among the element's children, or their children.

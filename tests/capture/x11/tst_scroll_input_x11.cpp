@@ -1,16 +1,26 @@
 // Scroll capture against a real X server: wheel clicks reach the window under the pointer
 // through XTEST and a process's window as sent events, and the frame grabber reads a
-// region from the screen stream, counting a still screen as no new frames.
+// region from the screen stream, counting a still screen as no new frames; the scroll bar
+// of another program's Qt scroll area reads through its accessibility tree.
+#include "capture/scroll/ScrollAccessibilityProbe.h"
 #include "capture/scroll/ScrollFrameGrabber.h"
 #include "platform/fake/RecordingSystemLog.h"
+#include "platform/linux/AtspiAccessibilityTree.h"
+#include "platform/linux/LinuxPrivacyAccess.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbScreenStreams.h"
 #include "platform/linux/XcbScrollWheelEvents.h"
+#include "platform/linux/XcbWindowServer.h"
+#include "support/PrivateBus.h"
 #include "support/PrivateXServer.h"
+#include "support/ScrollClientProgram.h"
 #include "support/XClientWindow.h"
 
 #include <QGuiApplication>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
@@ -109,14 +119,90 @@ private slots:
         grabber->stop();
         QVERIFY(log.lines().isEmpty());
     }
+
+    void scrollBarReadsTopAndBottom() {
+        QTemporaryDir folder;
+        QProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        client.setProcessEnvironment(environment);
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--scroll-client"), folder.filePath(QStringLiteral("document.png"))});
+        QVERIFY(client.waitForStarted());
+        const auto ending = qScopeGuard([&] {
+            client.kill();
+            client.waitForFinished(5000);
+        });
+        QVERIFY(QTest::qWaitFor([&] { return client.canReadLine() || client.waitForReadyRead(50); }, 20000));
+        const QList<QByteArray> ready = client.readLine().trimmed().split(' ');
+        QCOMPARE(ready.value(0), QByteArray("ready"));
+        const QRect viewport(ready.value(1).toInt(), ready.value(2).toInt(), ready.value(3).toInt(),
+                             ready.value(4).toInt());
+        const QPointF centre(viewport.center());
+
+        AtspiAccessibilityTree tree;
+        XcbWindowServer windows;
+        LinuxPrivacyAccess privacy;
+        const ScrollAccessibilityProbe::Services services{tree, windows, privacy,
+                                                          QCoreApplication::applicationPid()};
+        std::unique_ptr<ScrollAccessibilityProbe> probe;
+        // The user's accessibility switch, as a desktop's settings turn it on.
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("dbus-send"),
+                              {QStringLiteral("--session"), QStringLiteral("--dest=org.a11y.Bus"),
+                               QStringLiteral("--print-reply"), QStringLiteral("/org/a11y/bus"),
+                               QStringLiteral("org.freedesktop.DBus.Properties.Set"),
+                               QStringLiteral("string:org.a11y.Status"), QStringLiteral("string:IsEnabled"),
+                               QStringLiteral("variant:boolean:true")}),
+            0);
+        QTRY_VERIFY_WITH_TIMEOUT(privacy.isAccessibilityEnabled(), 10000);
+        // The program's accessibility comes up a while after its window.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return bool(probe = ScrollAccessibilityProbe::make(centre, services)); }, 20000),
+                 "no scroll bar found over the accessibility bus");
+        QCOMPARE(probe->value(), std::optional<double>(0.0));
+
+        // Wheel clicks to the end of the document.
+        XcbScrollWheelEvents events;
+        QVERIFY2(events.canPost(), qPrintable(events.unavailableReason()));
+        events.warpPointer(centre);
+        QTRY_COMPARE(pointer(), viewport.center());
+        events.postLines(100, centre, std::nullopt);
+        bool atEnd = false;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                client.waitForReadyRead(50);
+                while (client.canReadLine()) {
+                    const QList<QByteArray> line = client.readLine().trimmed().split(' ');
+                    atEnd = line.value(0) == "value" && line.value(1) == line.value(2);
+                }
+                return atEnd;
+            },
+            20000));
+        QTRY_COMPARE(probe->value(), std::optional<double>(1.0));
+
+        // Nowhere over another program's window: no probe.
+        QVERIFY(!ScrollAccessibilityProbe::make(QPointF(40, 40), services));
+    }
 };
 
 int main(int argc, char** argv) {
+    if (argc > 2 && qstrcmp(argv[1], "--scroll-client") == 0)
+        return runScrollClient(argc, argv);
     PrivateXServer server("800x600x24");
     if (!server.isRunning()) {
         std::fprintf(stderr, "no private X server\n");
         return 1;
     }
+    // A session bus of our own, so that the accessibility bus is ours alone.
+    PrivateBus bus;
+    if (bus.address().isEmpty()) {
+        std::fprintf(stderr, "no private session bus\n");
+        return 1;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
     QGuiApplication app(argc, argv);
     TestScrollInputX11 test;
     return QTest::qExec(&test, argc, argv);

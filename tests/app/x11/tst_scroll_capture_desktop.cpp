@@ -1,0 +1,241 @@
+// Scrolling capture in the real program on a desktop of its own (Xvfb 1280x800, openbox),
+// over another program: this test's own executable started as a Qt client whose scroll
+// area holds a tall textured document. The region is picked inside the client's viewport;
+// the delivered PNG must be rows of that document, in order and continuous, taller than
+// the region, with none of our bar, preview or frame in it.
+#include "shared/localization/Localization.h"
+#include "support/DesktopSession.h"
+#include "support/ScrollClientProgram.h"
+#include "support/TestSteps.h"
+#include "support/XTestInput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+// The document row where `image`'s rows from `from` on (16 of them) start, its columns
+// beginning at `column`; -1 when they are nowhere.
+int rowInDocument(const QImage& document, const QImage& image, int from, int column) {
+    const int width = image.width();
+    if (column < 0 || column + width > document.width() || from + 16 > image.height())
+        return -1;
+    for (int y = 0; y + 16 <= document.height(); ++y) {
+        bool same = true;
+        for (int r = 0; r < 16 && same; ++r)
+            same = std::equal(reinterpret_cast<const QRgb*>(image.constScanLine(from + r)),
+                              reinterpret_cast<const QRgb*>(image.constScanLine(from + r)) + width,
+                              reinterpret_cast<const QRgb*>(document.constScanLine(y + r)) + column);
+        if (same)
+            return y;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestScrollCaptureDesktop : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DesktopSession> session;
+    QProcess client;
+    QTemporaryDir folder;
+    QImage document;
+    // The client's viewport, and the region picked inside it, in root coordinates.
+    QRect viewport;
+    QRect region;
+    int scrollValue = 0;
+    int scrollMaximum = 0;
+
+    void keep(const QImage& image, const QString& name) const {
+        const QString dir = qEnvironmentVariable("BRENZA_SCREENSHOT_DIR");
+        if (!dir.isEmpty() && QDir().mkpath(dir))
+            image.save(QDir(dir).filePath(QStringLiteral("scroll-desktop-") + name + QStringLiteral(".png")));
+    }
+
+    void start(bool automatic) {
+        DesktopSession::Options options;
+        options.defaults.insert(QStringLiteral("scrollCaptureAutoScroll"), automatic);
+        session = std::make_unique<DesktopSession>(options);
+        QVERIFY2(session->isReady(), qPrintable(session->error()));
+        QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
+        const QString path = folder.filePath(QStringLiteral("document.png"));
+        client.setProcessEnvironment(session->environment());
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--scroll-client"), path});
+        QVERIFY(client.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return client.canReadLine() || client.waitForReadyRead(50); }, 20000));
+        const QList<QByteArray> ready = client.readLine().trimmed().split(' ');
+        QCOMPARE(ready.value(0), QByteArray("ready"));
+        viewport = QRect(ready.value(1).toInt(), ready.value(2).toInt(), ready.value(3).toInt(),
+                         ready.value(4).toInt());
+        QVERIFY(viewport.height() >= 300);
+        document = QImage(path).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(document.size(), scrollClientDocumentSize);
+        // Inside the viewport, clear of the scroll bar.
+        region = QRect(viewport.x() + 20, viewport.y() + 20, 300, viewport.height() - 40);
+        session->input().moveTo(QPoint(100, 700));
+    }
+
+    void readScrolls() {
+        while (client.canReadLine()) {
+            const QList<QByteArray> line = client.readLine().trimmed().split(' ');
+            if (line.value(0) == "value") {
+                scrollValue = line.value(1).toInt();
+                scrollMaximum = line.value(2).toInt();
+            }
+        }
+    }
+
+    // Drags the region on the overlay that is up now.
+    void dragRegion() {
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 1,
+                                  10000);
+        QTest::qWait(300);
+        session->input().drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
+    }
+
+    QStringList captures() const {
+        return QDir(session->capturesFolder()).entryList(QDir::Files, QDir::Time);
+    }
+
+    // The newest capture, once one is there.
+    QImage waitForCapture(int timeout) {
+        if (!QTest::qWaitFor([&] { return !captures().isEmpty(); }, timeout))
+            return {};
+        QTest::qWait(300);
+        return QImage(QDir(session->capturesFolder()).filePath(captures().constFirst()))
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The capture is the region's columns of document rows first..first+height, nothing else.
+    void verifyContinuous(const QImage& capture, int* firstRow) {
+        QCOMPARE(capture.width(), region.width());
+        QVERIFY2(capture.height() > region.height(), qPrintable(QString::number(capture.height())));
+        const int column = region.x() - viewport.x();
+        const int first = rowInDocument(document, capture, 0, column);
+        QVERIFY2(first >= 0, "the first rows are not the document's");
+        QVERIFY2(first + capture.height() <= document.height(), qPrintable(QString::number(first)));
+        const QImage expected = document.copy(column, first, capture.width(), capture.height());
+        for (int y = 0; y < capture.height(); ++y)
+            QVERIFY2(std::equal(reinterpret_cast<const QRgb*>(capture.constScanLine(y)),
+                                reinterpret_cast<const QRgb*>(capture.constScanLine(y)) + capture.width(),
+                                reinterpret_cast<const QRgb*>(expected.constScanLine(y))),
+                     qPrintable(QStringLiteral("row %1 of %2 differs").arg(y).arg(capture.height())));
+        *firstRow = first;
+    }
+
+    // None of our windows left on the screen.
+    void verifyNoChrome() {
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().size(), 0, 15000);
+        for (const auto& window : session->programWindows())
+            QVERIFY2(!window.viewable, qPrintable(window.title));
+    }
+
+private slots:
+    void cleanup() {
+        if (client.state() != QProcess::NotRunning) {
+            client.kill();
+            client.waitForFinished(5000);
+        }
+        session.reset();
+    }
+
+    // Tray, a region over the viewport, the pointer in it: the program scrolls to the end
+    // by itself and delivers the document from the region's first row to its last.
+    void automaticFromTheTray() {
+        STEP(start(true));
+        QString error;
+        QTRY_VERIFY2_WITH_TIMEOUT(session->clickTrayMenu(L(QStringLiteral("menu.scrollCapture")), &error),
+                                  qPrintable(error), 10000);
+        STEP(dragRegion());
+        session->input().moveTo(region.center());
+        QTest::qWait(1500);
+        keep(session->grabScreen(), QStringLiteral("automatic-running"));
+        const QImage capture = waitForCapture(90000);
+        QVERIFY2(!capture.isNull(), qPrintable(QString::fromLocal8Bit(session->programErrors().right(3000))));
+        keep(capture, QStringLiteral("automatic"));
+        readScrolls();
+        QCOMPARE(scrollValue, scrollMaximum);
+        int first = -1;
+        STEP(verifyContinuous(capture, &first));
+        // From the region's first row at the top to the document's end.
+        QVERIFY2(qAbs(first - 20) <= 1, qPrintable(QString::number(first)));
+        QVERIFY2(first + capture.height() >= document.height() - 21,
+                 qPrintable(QStringLiteral("%1+%2").arg(first).arg(capture.height())));
+        // The same picture on the clipboard.
+        const QImage copied = QImage::fromData(session->clipboard()).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(copied, capture);
+        STEP(verifyNoChrome());
+    }
+
+    // Ctrl+Shift+2, a region, Ctrl+L: scrolling by hand with the wheel and Return deliver the
+    // span scrolled.
+    void manualFromTheOverlay() {
+        STEP(start(false));
+        session->input().chord({XTestInput::control, XTestInput::shift}, '2');
+        STEP(dragRegion());
+        QTest::qWait(500);
+        session->input().chord({XTestInput::control}, 'l');
+        QTest::qWait(1000);
+        session->input().moveTo(region.center());
+        QTest::qWait(300);
+        for (int i = 0; i < 8; ++i) {
+            session->input().wheel(-1);
+            QTest::qWait(250);
+        }
+        QTest::qWait(1500);
+        keep(session->grabScreen(), QStringLiteral("manual-running"));
+        readScrolls();
+        QVERIFY(scrollValue > 0);
+        const int scrolled = scrollValue;
+        QVERIFY(captures().isEmpty());
+        session->input().tap(XTestInput::returnKey);
+        const QImage capture = waitForCapture(20000);
+        QVERIFY2(!capture.isNull(), qPrintable(QString::fromLocal8Bit(session->programErrors().right(3000))));
+        keep(capture, QStringLiteral("manual"));
+        int first = -1;
+        STEP(verifyContinuous(capture, &first));
+        QVERIFY2(qAbs(first - 20) <= 1, qPrintable(QString::number(first)));
+        QVERIFY2(qAbs(capture.height() - (region.height() + scrolled)) <= 2,
+                 qPrintable(QStringLiteral("%1 for %2 scrolled").arg(capture.height()).arg(scrolled)));
+        STEP(verifyNoChrome());
+    }
+
+    // Escape during a session: no file, the clipboard as it was, none of our windows.
+    void escapeCancels() {
+        STEP(start(false));
+        const QByteArray clipboardBefore = session->clipboard();
+        QString error;
+        QTRY_VERIFY2_WITH_TIMEOUT(session->clickTrayMenu(L(QStringLiteral("menu.scrollCapture")), &error),
+                                  qPrintable(error), 10000);
+        STEP(dragRegion());
+        session->input().moveTo(region.center());
+        QTest::qWait(500);
+        session->input().wheel(-2);
+        QTest::qWait(1500);
+        // The session is up: something of ours shows besides the client.
+        const auto windows = session->programWindows();
+        QVERIFY(!session->programOverrideRedirectWindows().isEmpty() ||
+                std::any_of(windows.cbegin(), windows.cend(),
+                            [](const auto& window) { return window.viewable; }));
+        session->input().tap(XTestInput::escape);
+        STEP(verifyNoChrome());
+        QTest::qWait(2000);
+        QVERIFY(captures().isEmpty());
+        QCOMPARE(session->clipboard(), clipboardBefore);
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc > 2 && qstrcmp(argv[1], "--scroll-client") == 0)
+        return runScrollClient(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestScrollCaptureDesktop test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_scroll_capture_desktop.moc"
