@@ -87,13 +87,14 @@ void TranslationPackDownloader::download(const std::optional<QString>& source, c
     auto* progress = new QProgressBar(window);
     progress->setRange(0, 0);
     progress->setTextVisible(false);
-    progress->setFixedSize(16, 16);
+    progress->setFixedSize(48, 10);
     row->addWidget(progress, 0, Qt::AlignVCenter);
     auto* hint = plainLabel(L(QStringLiteral("translate.pack.window.hint"), pairLabel), window);
     QFont hintFont = hint->font();
     hintFont.setPixelSize(13);
     hint->setFont(hintFont);
     hint->setObjectName(QStringLiteral("hint"));
+    hint->setWordWrap(true);
     row->addWidget(hint, 1, Qt::AlignVCenter);
     column->addLayout(row);
     // What is fetched from where, under the product's own explanation.

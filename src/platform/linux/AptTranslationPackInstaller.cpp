@@ -111,8 +111,11 @@ QString AptTranslationPackInstaller::origin(const QString& source, const QString
     const auto direction = ApertiumPairs::packagedDirection(source, target);
     if (!direction)
         return QStringLiteral("No Debian package holds this pair.");
-    return QStringLiteral("%1 from your system's Debian archive (apt-get download), into %2")
-        .arg(direction->package, QDir::toNativeSeparators(userFolder_));
+    QString folder = userFolder_;
+    const QString home = QDir::homePath();
+    if (folder.startsWith(home + u'/'))
+        folder = u'~' + folder.mid(home.size());
+    return QStringLiteral("%1 (apt-get download) → %2").arg(direction->package, folder);
 }
 
 void AptTranslationPackInstaller::install(const QString& source, const QString& target, Done done) {
