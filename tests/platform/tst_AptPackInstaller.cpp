@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <thread>
 
 namespace {
 
@@ -282,6 +284,23 @@ private slots:
         const auto* responses = std::get_if<QList<OnDeviceTranslationSession::Response>>(&*outcome);
         QVERIFY(responses);
         QCOMPARE(responses->first().targetText.trimmed(), QStringLiteral("Hola"));
+    }
+
+    // Cancelling stops the program that runs, so a closed window does not wait for a download.
+    void cancellingKillsTheRunningProgram() {
+        std::atomic<bool> cancelled(false);
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            cancelled.store(true);
+        });
+        QElapsedTimer timer;
+        timer.start();
+        const auto result =
+            PackageCommandRunner::processes()->run("/bin/sleep", {"60"}, QDir::tempPath(), cancelled);
+        canceller.join();
+        QVERIFY(result.started);
+        QCOMPARE(result.exitCode, -1);
+        QVERIFY(timer.elapsed() < 30000);
     }
 
     // The asynchronous form answers on the main thread, after install() returns.
