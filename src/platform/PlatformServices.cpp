@@ -10,6 +10,7 @@
 #include "platform/Clipboard.h"
 #include "platform/CursorTheme.h"
 #include "platform/DesktopFiles.h"
+#include "platform/DictionaryDatabases.h"
 #include "platform/FolderChooser.h"
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/GlobalPointerEvents.h"
@@ -33,12 +34,14 @@
 #include "platform/SecureInputFocus.h"
 #include "platform/SleepWatcher.h"
 #include "platform/SoftwareUpdateFramework.h"
+#include "platform/SpeechSynthesis.h"
 #include "platform/StatusTray.h"
 #include "platform/SystemLocale.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemSound.h"
 #include "platform/TextRecognitionEngine.h"
 #include "platform/ThumbnailGenerating.h"
+#include "platform/TranslationPackInstaller.h"
 #include "platform/Trash.h"
 #include "platform/WindowFocusGrab.h"
 #include "platform/WindowServer.h"
@@ -197,6 +200,15 @@ LanguageRecognizer& PlatformServices::languageRecognizer() const {
 }
 OnDeviceTranslation& PlatformServices::onDeviceTranslation() const {
     return *backend<OnDeviceTranslation>();
+}
+DictionaryDatabases& PlatformServices::dictionaryDatabases() const {
+    return *backend<DictionaryDatabases>();
+}
+SpeechSynthesis& PlatformServices::speechSynthesis() const {
+    return *backend<SpeechSynthesis>();
+}
+TranslationPackInstaller& PlatformServices::translationPackInstaller() const {
+    return *backend<TranslationPackInstaller>();
 }
 DesktopFiles& PlatformServices::desktopFiles() const {
     return *backend<DesktopFiles>();

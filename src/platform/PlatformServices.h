@@ -19,6 +19,9 @@ class PanelWindows;
 class Trash;
 class ScreenStreams;
 class AudioCapture;
+class DictionaryDatabases;
+class SpeechSynthesis;
+class TranslationPackInstaller;
 
 class PlatformServices {
     struct Entry;
@@ -110,6 +113,12 @@ public:
     Keychain& keychain() const;
     LanguageRecognizer& languageRecognizer() const;
     OnDeviceTranslation& onDeviceTranslation() const;
+    // The installed dictionaries of the word lookup (any thread may read them).
+    DictionaryDatabases& dictionaryDatabases() const;
+    // Spoken words; made on first use, on the main thread.
+    SpeechSynthesis& speechSynthesis() const;
+    // Installs the on-device engine's language pairs for this user.
+    TranslationPackInstaller& translationPackInstaller() const;
 
     DesktopFiles& desktopFiles() const;
     Trash& trash() const;

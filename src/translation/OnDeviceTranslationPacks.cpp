@@ -2,6 +2,7 @@
 
 #include "platform/OnDeviceTranslation.h"
 #include "platform/Platform.h"
+#include "translation/TranslationPackDownloader.h"
 
 OnDeviceTranslationPacks::Status
 OnDeviceTranslationPacks::status(const QString& source, const QString& target, OnDeviceTranslation* engine) {
@@ -15,4 +16,10 @@ OnDeviceTranslationPacks::status(const QString& source, const QString& target, O
         return Status::unsupported;
     }
     return Status::unsupported;
+}
+
+void OnDeviceTranslationPacks::requestDownload(const QString& source, const QString& target,
+                                               TranslationPackDownloader& downloader,
+                                               AsyncCallback<bool> done) {
+    downloader.download(source, target, std::move(done));
 }

@@ -1,11 +1,18 @@
 #pragma once
+#include "core/translation/AsyncResult.h"
+
 #include <QString>
 
 class OnDeviceTranslation;
+class TranslationPackDownloader;
 
 // Whether the on-device engine can translate a pair now, after installing its
 // language pair, or not at all.
 namespace OnDeviceTranslationPacks {
 enum class Status { installed, downloadable, unsupported };
 Status status(const QString& source, const QString& target, OnDeviceTranslation* engine = nullptr);
+// Installs the pair through the download window; fails with the downloader's error unchanged.
+// Main thread only.
+void requestDownload(const QString& source, const QString& target, TranslationPackDownloader& downloader,
+                     AsyncCallback<bool> done);
 } // namespace OnDeviceTranslationPacks

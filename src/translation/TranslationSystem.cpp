@@ -4,10 +4,13 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/AppLanguage.h"
 #include "shared/localization/Localization.h"
+#include "translation/SystemDictionary.h"
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationEnvironment.h"
 #include "translation/TranslationHistoryStore.h"
+#include "translation/TranslationPackDownloader.h"
 #include "translation/TranslationPreferences.h"
+#include "translation/WordSpeaker.h"
 
 namespace {
 
@@ -41,7 +44,10 @@ private:
 } // namespace
 
 TranslationSystem::TranslationSystem(Services services, const BuildTarget& target)
-    : history_(std::make_unique<TranslationHistoryStore>(TranslationHistoryStore::defaultURL(target))) {
+    : history_(std::make_unique<TranslationHistoryStore>(TranslationHistoryStore::defaultURL(target))),
+      dictionary_(std::make_unique<SystemDictionary>(services.dictionaries)),
+      speech_(std::move(services.speech)),
+      packDownloader_(std::make_unique<TranslationPackDownloader>(services.packs)) {
     preferences_ = std::make_unique<TranslationPreferences>(TranslationPreferences::Services{
         services.defaults, services.locale, services.notifications, history_.get(),
         [] { return code(resolved(LocalizationManager::shared().language())); }});
@@ -53,5 +59,14 @@ TranslationSystem::TranslationSystem(Services services, const BuildTarget& targe
 }
 
 TranslationSystem::~TranslationSystem() {
+    // A word still spoken stops before its synthesizer can go.
+    if (speaker_)
+        speaker_->stop();
     TranslationEnvironment::install(nullptr);
+}
+
+WordSpeaker& TranslationSystem::speaker() {
+    if (!speaker_)
+        speaker_ = std::make_unique<WordSpeaker>(speech_());
+    return *speaker_;
 }

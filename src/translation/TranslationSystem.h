@@ -1,17 +1,25 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 class ConfiguredTranslationAvailability;
+class DictionaryDatabases;
 class NotificationCenter;
 class OnDeviceTranslation;
 class PreferencesStore;
+class SpeechSynthesis;
+class SystemDictionary;
 class SystemLocale;
 class TranslationHistoryStore;
+class TranslationPackDownloader;
+class TranslationPackInstaller;
 class TranslationPreferences;
+class WordSpeaker;
 struct BuildTarget;
 
 // The translation services of the process, made once by the composition root: the
-// history store, the preferences and the availability checks. While it lives, the
+// history store, the preferences, the availability checks, the system dictionary and the
+// word speaker, the language-pair downloader. While it lives, the
 // translation environment the service and the diagnostics read is the one over them.
 class TranslationSystem {
 public:
@@ -20,6 +28,11 @@ public:
         const SystemLocale& locale;
         OnDeviceTranslation& onDevice;
         NotificationCenter& notifications;
+        const DictionaryDatabases& dictionaries;
+        // The synthesizer, asked for when the first word is spoken: starting it loads
+        // every voice, which start-up need not wait for.
+        std::function<SpeechSynthesis&()> speech;
+        TranslationPackInstaller& packs;
     };
     TranslationSystem(Services services, const BuildTarget& target);
     ~TranslationSystem();
@@ -29,9 +42,18 @@ public:
     TranslationHistoryStore& history() { return *history_; }
     TranslationPreferences& preferences() { return *preferences_; }
     ConfiguredTranslationAvailability& availability() { return *availability_; }
+    const SystemDictionary& dictionary() const { return *dictionary_; }
+    // Main thread only.
+    WordSpeaker& speaker();
+    // The language-pair download window's service; main thread only.
+    TranslationPackDownloader& packDownloader() { return *packDownloader_; }
 
 private:
     std::unique_ptr<TranslationHistoryStore> history_;
     std::unique_ptr<TranslationPreferences> preferences_;
     std::unique_ptr<ConfiguredTranslationAvailability> availability_;
+    std::unique_ptr<SystemDictionary> dictionary_;
+    std::function<SpeechSynthesis&()> speech_;
+    std::unique_ptr<WordSpeaker> speaker_;
+    std::unique_ptr<TranslationPackDownloader> packDownloader_;
 };

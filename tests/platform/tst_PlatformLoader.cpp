@@ -68,6 +68,8 @@ private slots:
         QVERIFY(dynamic_cast<InMemoryPreferencesStore*>(&services->preferencesStore()));
         QVERIFY(dynamic_cast<FakeScreenStreams*>(&services->screenStreams()));
         QVERIFY(dynamic_cast<FakeAudioCapture*>(&services->audioCapture()));
+        QVERIFY(dynamic_cast<FakeDictionaryDatabases*>(&services->dictionaryDatabases()));
+        QVERIFY(dynamic_cast<FakeSpeechSynthesis*>(&services->speechSynthesis()));
         QVERIFY(!services->makeSoftwareUpdateFramework());
         // Every facility has a backend; none is null.
         QVERIFY(services->mediaDecoders().previewPlayer());
@@ -83,6 +85,8 @@ private slots:
         for (const char* line :
              {"platform: backend set = linux", "platform: screens = Qt screens",
               "platform: keychain = Secret Service", "platform: text recognition = Tesseract",
+              "platform: dictionaries = dictd databases in /usr/share/dictd, read directly",
+              "platform: speech = espeak-ng, played by Qt Multimedia",
               "platform: screen streams = xcb (shared-memory grabs, Composite pixmaps, XFixes pointer)",
               "platform: sound capture = PulseAudio (output monitor, default microphone)"})
             QVERIFY2(log->lines().contains(QString::fromLatin1(line)), line);

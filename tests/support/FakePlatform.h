@@ -15,6 +15,7 @@
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeCursorTheme.h"
+#include "platform/fake/FakeDictionaryDatabases.h"
 #include "platform/fake/FakeFolderChooser.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPointerEvents.h"
@@ -30,8 +31,10 @@
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeSecureInputFocus.h"
 #include "platform/fake/FakeSleepWatcher.h"
+#include "platform/fake/FakeSpeechSynthesis.h"
 #include "platform/fake/FakeStatusTray.h"
 #include "platform/fake/FakeSystemSound.h"
+#include "platform/fake/FakeTranslationPackInstaller.h"
 #include "platform/fake/FakeTrash.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/FakeWindowServer.h"
@@ -97,6 +100,11 @@ public:
     std::shared_ptr<FixedLanguageRecognizer> languageRecognizer = std::make_shared<FixedLanguageRecognizer>();
     std::shared_ptr<FakeOnDeviceTranslation> onDeviceTranslation =
         std::make_shared<FakeOnDeviceTranslation>();
+    std::shared_ptr<FakeDictionaryDatabases> dictionaryDatabases =
+        std::make_shared<FakeDictionaryDatabases>();
+    std::shared_ptr<FakeSpeechSynthesis> speechSynthesis = std::make_shared<FakeSpeechSynthesis>();
+    std::shared_ptr<FakeTranslationPackInstaller> translationPackInstaller =
+        std::make_shared<FakeTranslationPackInstaller>();
     std::shared_ptr<RecordingDesktopFiles> desktopFiles = std::make_shared<RecordingDesktopFiles>();
     std::shared_ptr<FakeTrash> trash = std::make_shared<FakeTrash>();
     std::shared_ptr<FakeMediaDecoders> mediaDecoders = std::make_shared<FakeMediaDecoders>();
@@ -150,6 +158,9 @@ public:
             .use<Keychain>(keychain)
             .use<LanguageRecognizer>(languageRecognizer)
             .use<OnDeviceTranslation>(onDeviceTranslation)
+            .use<DictionaryDatabases>(dictionaryDatabases)
+            .use<SpeechSynthesis>(speechSynthesis)
+            .use<TranslationPackInstaller>(translationPackInstaller)
             .use<DesktopFiles>(desktopFiles)
             .use<Trash>(trash)
             .use<MediaDecoders>(mediaDecoders)

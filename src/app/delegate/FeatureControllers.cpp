@@ -43,8 +43,11 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
       context_{services, *liveSettings_, services.scheduler()},
       translation_(std::make_unique<TranslationSystem>(
-          TranslationSystem::Services{services.preferencesStore(), services.systemLocale(),
-                                      services.onDeviceTranslation(), NotificationCenter::defaultCenter()},
+          TranslationSystem::Services{
+              services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(),
+              NotificationCenter::defaultCenter(), services.dictionaryDatabases(),
+              [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
+              services.translationPackInstaller()},
           BuildTarget::current())),
       audioRecorder_(std::make_unique<AudioRecorder>(
           AudioRecorder::Services::over(services, BuildTarget::current().displayName()))),

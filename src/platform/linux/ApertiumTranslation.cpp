@@ -149,14 +149,25 @@ ApertiumTranslation::Worker::~Worker() {
     thread_.wait();
 }
 
-ApertiumTranslation::ApertiumTranslation(QString dataDirectory) : dataDirectory_(std::move(dataDirectory)) {}
+ApertiumTranslation::ApertiumTranslation(QString dataDirectory)
+    : ApertiumTranslation(QStringList{std::move(dataDirectory)}) {}
+
+ApertiumTranslation::ApertiumTranslation(QStringList dataDirectories)
+    : dataDirectories_(std::move(dataDirectories)) {}
+
+std::optional<QString> ApertiumTranslation::folderOfMode(const QString& mode) const {
+    for (const QString& folder : dataDirectories_)
+        if (QFileInfo::exists(folder + QStringLiteral("/modes/") + mode + QStringLiteral(".mode")))
+            return folder;
+    return std::nullopt;
+}
 
 ApertiumTranslation::~ApertiumTranslation() = default;
 
 std::optional<QString> ApertiumTranslation::installedMode(const QString& source,
                                                           const QString& target) const {
     for (const QString& mode : ApertiumPairs::candidateModes(source, target))
-        if (QFileInfo::exists(dataDirectory_ + QStringLiteral("/modes/") + mode + QStringLiteral(".mode")))
+        if (folderOfMode(mode))
             return mode;
     return std::nullopt;
 }
@@ -181,12 +192,13 @@ bool ApertiumTranslation::keepsPipelinesRunning() const {
 
 std::optional<QList<ApertiumPipeline::Command>>
 ApertiumTranslation::pipelineCommands(const QString& mode) const {
-    if (!keepsPipelinesRunning())
+    const auto folder = folderOfMode(mode);
+    if (!keepsPipelinesRunning() || !folder)
         return std::nullopt;
     QProcess printer;
     printer.setProgram(QStringLiteral("apertium-wblank-mode"));
     printer.setArguments(
-        {QStringLiteral("-z"), dataDirectory_ + QStringLiteral("/modes/") + mode + QStringLiteral(".mode")});
+        {QStringLiteral("-z"), *folder + QStringLiteral("/modes/") + mode + QStringLiteral(".mode")});
     printer.start();
     if (!printer.waitForFinished(10000) || printer.exitStatus() != QProcess::NormalExit ||
         printer.exitCode() != 0)
@@ -218,7 +230,7 @@ ApertiumTranslation::makeSession(const std::optional<QString>& source, const QSt
     const QString sourceCode = normalizedCode(*source);
     const QString targetCode = normalizedCode(target);
     // Runs on the worker: asking the mode tool for the stages waits for a process.
-    auto factory = [dataDirectory = dataDirectory_, mode = *mode, sourceCode,
+    auto factory = [dataDirectory = folderOfMode(*mode).value_or(QString()), mode = *mode, sourceCode,
                     targetCode]() -> std::unique_ptr<OnDeviceTranslationSession> {
         if (auto commands = ApertiumTranslation(dataDirectory).pipelineCommands(mode))
             return std::make_unique<ApertiumSession<ApertiumPipeline>>(

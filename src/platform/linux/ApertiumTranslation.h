@@ -6,16 +6,17 @@
 #include <memory>
 
 // On-device translation with Apertium and Debian's language pairs. A pair is installed
-// when its mode file exists. Each session keeps one running pipeline of its pair where
-// the installed tools flush on NUL, else it runs `apertium` once per text.
-// The processes are started, fed, waited for and stopped on a thread of the engine's
-// own; sessions answer on the main thread, which never waits for a process.
+// when its mode file exists in one of the data folders (the system's, then the user's). Each session keeps
+// one running pipeline of its pair where the installed tools flush on NUL, else it runs `apertium` once per
+// text. The processes are started, fed, waited for and stopped on a thread of the engine's own; sessions
+// answer on the main thread, which never waits for a process.
 class ApertiumTranslation final : public OnDeviceTranslation {
 public:
     static constexpr const char* workerLabel = "app.tovra.translation.apertium";
 
     // The data folder holds "modes/<mode>.mode"; Debian installs it in /usr/share/apertium.
     explicit ApertiumTranslation(QString dataDirectory = QStringLiteral("/usr/share/apertium"));
+    explicit ApertiumTranslation(QStringList dataDirectories);
     // Waits for the worker to stop the processes of sessions already gone, when this
     // engine is the last to use it (at exit).
     ~ApertiumTranslation() override;
@@ -32,6 +33,8 @@ public:
     // pipeline running. Waits for Apertium's mode tool: never on the main thread.
     std::optional<QList<ApertiumPipeline::Command>> pipelineCommands(const QString& mode) const;
     bool keepsPipelinesRunning() const;
+    // The data folder that holds the mode; none when none does.
+    std::optional<QString> folderOfMode(const QString& mode) const;
     QString backendDescription() const;
 
     // The thread that runs every process of this engine's sessions.
@@ -46,7 +49,7 @@ public:
     };
 
 private:
-    QString dataDirectory_;
+    QStringList dataDirectories_;
     // Started with the first session that needs a process.
     std::shared_ptr<Worker> worker_;
 };

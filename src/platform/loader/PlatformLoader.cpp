@@ -14,6 +14,7 @@
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeCursorTheme.h"
+#include "platform/fake/FakeDictionaryDatabases.h"
 #include "platform/fake/FakeFolderChooser.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPointerEvents.h"
@@ -30,8 +31,10 @@
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeSecureInputFocus.h"
 #include "platform/fake/FakeSleepWatcher.h"
+#include "platform/fake/FakeSpeechSynthesis.h"
 #include "platform/fake/FakeStatusTray.h"
 #include "platform/fake/FakeSystemSound.h"
+#include "platform/fake/FakeTranslationPackInstaller.h"
 #include "platform/fake/FakeTrash.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/FakeWindowServer.h"
@@ -48,11 +51,14 @@
 #include "platform/fake/ScriptedThumbnailGenerator.h"
 #include "platform/fake/TableLanguageNames.h"
 #include "platform/linux/ApertiumTranslation.h"
+#include "platform/linux/AptTranslationPackInstaller.h"
 #include "platform/linux/AtspiAccessibilityTree.h"
 #include "platform/linux/AtspiSecureInputFocus.h"
 #include "platform/linux/Cld2LanguageRecognizer.h"
 #include "platform/linux/ContentThumbnailGenerator.h"
 #include "platform/linux/DesktopGlobalPreferences.h"
+#include "platform/linux/DictdDatabases.h"
+#include "platform/linux/EspeakSpeechSynthesis.h"
 #include "platform/linux/FFmpegMediaDecoders.h"
 #include "platform/linux/FFmpegMovieFiles.h"
 #include "platform/linux/FilePreferencesStore.h"
@@ -102,6 +108,13 @@ using Builder = PlatformServices::Builder;
 
 QString applicationID() {
     return BuildInfo::applicationID().value_or(QStringLiteral("app.tovra"));
+}
+
+// Apertium pairs installed for this user, in the product's data folder.
+QString userApertiumFolder() {
+    const QString name = QCoreApplication::applicationName();
+    return StandardFolders::applicationSupport(name.isEmpty() ? QStringLiteral("Brenza") : name) +
+           QStringLiteral("/apertium");
 }
 
 // Lines of the loader, written to the set's own log once it is chosen.
@@ -247,10 +260,26 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     builder.make<LanguageRecognizer>([] { return std::make_unique<Cld2LanguageRecognizer>(); });
     log.choice(QStringLiteral("language recognition"), QStringLiteral("CLD2"));
     builder.make<OnDeviceTranslation>([] {
-        auto apertium = std::make_unique<ApertiumTranslation>();
+        auto apertium = std::make_unique<ApertiumTranslation>(QStringList{
+            QString::fromLatin1(AptTranslationPackInstaller::systemFolder), userApertiumFolder()});
         consoleLine(QStringLiteral("platform: on-device translation = ") + apertium->backendDescription());
         return apertium;
     });
+    builder.make<TranslationPackInstaller>([] {
+        return std::make_unique<AptTranslationPackInstaller>(userApertiumFolder(),
+                                                             PackageCommandRunner::processes());
+    });
+    log.choice(QStringLiteral("language pairs"),
+               QStringLiteral("Apertium packages fetched with apt-get download, unpacked for this user"));
+    builder.make<DictionaryDatabases>([] {
+        auto dictionaries = std::make_unique<DictdDatabases>();
+        consoleLine(QStringLiteral("platform: dictionaries = ") + dictionaries->backendDescription());
+        return dictionaries;
+    });
+    log.choice(QStringLiteral("dictionaries"),
+               QStringLiteral("dictd databases in /usr/share/dictd, read directly"));
+    builder.make<SpeechSynthesis>([] { return std::make_unique<EspeakSpeechSynthesis>(); });
+    log.choice(QStringLiteral("speech"), QStringLiteral("espeak-ng, played by Qt Multimedia"));
 
     builder.make<DesktopFiles>([] { return std::make_unique<FreedesktopDesktopFiles>(); });
     log.choice(QStringLiteral("desktop files"), QStringLiteral("freedesktop file manager and openers"));
@@ -307,6 +336,9 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.use<LanguageRecognizer>(std::make_shared<FixedLanguageRecognizer>(
         QList<LanguageRecognizer::Hypothesis>{{QStringLiteral("en"), 0.9}}));
     builder.use<OnDeviceTranslation>(std::make_shared<FakeOnDeviceTranslation>());
+    builder.use<DictionaryDatabases>(std::make_shared<FakeDictionaryDatabases>());
+    builder.use<TranslationPackInstaller>(std::make_shared<FakeTranslationPackInstaller>());
+    builder.use<SpeechSynthesis>(std::make_shared<FakeSpeechSynthesis>());
     builder.use<DesktopFiles>(std::make_shared<RecordingDesktopFiles>());
     builder.use<Trash>(std::make_shared<FakeTrash>());
     builder.use<MediaDecoders>(std::make_shared<FakeMediaDecoders>());
