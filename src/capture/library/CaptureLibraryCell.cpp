@@ -36,7 +36,8 @@ std::optional<QImage> decodeWhole(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > CaptureLibraryCell::fallbackReadLimitBytes)
         return std::nullopt;
-    const QByteArray data = file.read(CaptureLibraryCell::fallbackReadLimitBytes);
+    // What the file holds, not the cap: read(n) reserves all n bytes up front.
+    const QByteArray data = file.read(file.size());
     if (data.isEmpty())
         return std::nullopt;
     // Downsampled first; a whole decode (within Qt's allocation limit) only as a fallback.

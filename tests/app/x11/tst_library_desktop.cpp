@@ -2,8 +2,8 @@
 // XTEST alone: the tray's "Capture Library" opens one window of 820 x 560 with a tile per
 // media file of the captures folder; Ctrl+A, Space previews them and Escape closes the
 // preview; Delete, Return moves the media files to the trash (the text file stays); a
-// second click brings back the same window. With a small limit, a new capture trashes only
-// our oldest captures beyond it.
+// second click brings back the same window. With a small limit, a new capture (Ctrl+Shift+2,
+// a drag, Return) trashes only our oldest captures beyond it and heads "Recent Captures".
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/StatusNotifierHost.h"
@@ -141,8 +141,18 @@ private slots:
             make(own[i], i + 1);
         QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
 
-        QString error;
-        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.screenshotFull")), &error), qPrintable(error));
+        // A new capture the way a person takes one: Ctrl+Shift+2, a drag, Return.
+        session->input().moveTo(QPoint(5, 5));
+        session->input().chord({XTestInput::control, XTestInput::shift}, '2');
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 1,
+                                  10000);
+        QTest::qWait(300);
+        session->input().drag(QPoint(400, 300), QPoint(720, 540));
+        QTest::qWait(300);
+        session->input().tap(XTestInput::returnKey);
+        session->input().sync();
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
+                                  10000);
         const QString trash = session->dataHome() + "/Trash/files";
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(trash + "/" + own[0]), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(trash + "/" + own[1]), 5000);
@@ -157,6 +167,7 @@ private slots:
         QVERIFY(!files.isEmpty());
         const QString newest = files.first();
         QVERIFY(!own.contains(newest) && newest.startsWith("Brenza Screenshot 20"));
+        QCOMPARE(QImage(folder + "/" + newest).size(), QSize(320, 240));
         std::optional<DBusMenuEntry> menu;
         const auto recentHolds = [&] {
             menu = session->trayMenu();
