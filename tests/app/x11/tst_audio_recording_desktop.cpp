@@ -84,17 +84,18 @@ std::optional<quint32> desktopOf(quint32 window) {
     return desktop;
 }
 
-// Pixels of clear colour (the waveform's accent), as against the card's greys.
-int colouredPixels(const QImage& image) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            const int high = std::max({colour.red(), colour.green(), colour.blue()});
-            const int low = std::min({colour.red(), colour.green(), colour.blue()});
-            count += high - low > 80 ? 1 : 0;
+// Columns of the picture holding a run of dark pixels at least `height` long.
+int columnsWithTallRuns(const QImage& image, int height) {
+    int columns = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        int run = 0, longest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            run = qGray(image.pixel(x, y)) < 170 ? run + 1 : 0;
+            longest = std::max(longest, run);
         }
-    return count;
+        columns += longest >= height ? 1 : 0;
+    }
+    return columns;
 }
 
 } // namespace
@@ -204,8 +205,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m4aFiles().size(), 1, 20000);
         const QString file = QDir(session->capturesFolder()).filePath(m4aFiles().first());
         QVERIFY(file.contains(" Audio "));
-        // Its card draws the recording's waveform in the accent colour (a card without one
-        // shows a grey symbol).
+        // Its card draws the recording's waveform: bars as tall as 40 pixels, where a card
+        // without one shows a symbol 22 high.
         std::optional<QRect> card;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -216,8 +217,8 @@ private slots:
             }(),
             10000);
         QTest::qWait(500);
-        const int bars = colouredPixels(session->grabScreen(*card));
-        QVERIFY2(bars > 300, qPrintable(QString::number(bars)));
+        const int bars = columnsWithTallRuns(session->grabScreen(*card), 30);
+        QVERIFY2(bars >= 2, qPrintable(QString::number(bars)));
         // The file may still be settling into its name.
         QTest::qWait(300);
         const QJsonObject probed = probe(file);
@@ -238,8 +239,8 @@ private slots:
         QCOMPARE(temporaryMovies(), QStringList());
     }
 
-    // Record key, 2 s, the pause key, 3 s paused, the pause key, 2 s, the record key: about
-    // 4 s of sound.
+    // Record key, 2 s, the pause key, 3 s paused, the pause key, 2 s, the record key: 4 s of
+    // sound, not 7.
     void pauseKeyLeavesThePauseOut() {
         PrivatePulseAudio sound;
         QVERIFY2(sound.isRunning(), "pulseaudio could not be started");
@@ -258,7 +259,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m4aFiles().size(), 1, 20000);
         QTest::qWait(300);
         const double duration = durationOf(QDir(session->capturesFolder()).filePath(m4aFiles().first()));
-        QVERIFY2(std::abs(duration - 4) < 0.3, qPrintable(QStringLiteral("%1 s recorded").arg(duration)));
+        // 4 s, the 3 s pause left out. The test server's sine source hands on its sound in
+        // blocks, with a backlog at first, which moves the recorded start by up to about a
+        // second either way (seen: 3.5 to 4.0 s here; a real microphone streams evenly).
+        QVERIFY2(std::abs(duration - 4) < 1.0, qPrintable(QStringLiteral("%1 s recorded").arg(duration)));
     }
 
     // A in a Ctrl+Shift+2 session closes the overlay and records sound.
@@ -316,7 +320,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(question(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), question()->id, 5000);
         const qint64 askedAt = wall.elapsed();
-        QTest::qWait(2000);
+        // Paused meanwhile: the panel's dot turns from red to orange.
+        const QRgb dot = session->grabScreen(panel()->client).pixel(14, 19);
+        QVERIFY2(qGreen(dot) > 100 && qRed(dot) > 200, qPrintable(QColor(dot).name()));
+        QTest::qWait(4000);
         session->input().tap(confirm ? XTestInput::returnKey : XTestInput::escape);
         const double heldSeconds = (wall.elapsed() - askedAt) / 1000.0;
         QTRY_VERIFY_WITH_TIMEOUT(!question(), 5000);
@@ -336,9 +343,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m4aFiles().size(), 1, 20000);
         QTest::qWait(300);
         const double duration = durationOf(QDir(session->capturesFolder()).filePath(m4aFiles().first()));
-        // About 4 s around the question; the sine source's blocks make that only so exact.
+        // The time around the question, which is left out (4 s: a recording running on
+        // through it would be that much longer). The test server's sine source hands on a
+        // backlog of up to about 1.5 s with its first sound, so the start is only that exact.
         const double expected = wallSeconds - heldSeconds;
-        QVERIFY2(duration > 2.5 && duration < expected + 0.5,
+        QVERIFY2(duration > 2.5 && duration < expected + 1.5,
                  qPrintable(QStringLiteral("%1 s recorded of %2 s, %3 s asked")
                                 .arg(duration)
                                 .arg(wallSeconds)
