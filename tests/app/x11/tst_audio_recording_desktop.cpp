@@ -2,7 +2,9 @@
 // private bus) with a private sound server: its 440 Hz sine source is the default
 // microphone, and a 1000 Hz tone plays into its output where system audio is on. The tray's
 // "Record Audio" starts, the same item, now "Stop Audio Recording", stops; ffprobe reads the
-// M4A file in the save folder. A server without a microphone gives no file.
+// M4A file in the save folder, and its card shows the waveform. The pause key leaves its
+// pauses out, A in a region session records too, the panel's discard asks first, and a
+// server without a microphone, or one that never delivers sound, gives no file.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/PrivatePulseAudio.h"
@@ -23,6 +25,15 @@
 
 namespace {
 
+constexpr xcb_keysym_t superKey = 0xffeb;
+// The audio keys of these tests: Super+Shift+4 records, Super+Shift+3 pauses (virtual keys
+// 21 and 20 with control and shift).
+constexpr int recordKeyCode = 21;
+constexpr int pauseKeyCode = 20;
+constexpr int superShift = 0x1200;
+constexpr QSize panelSize(236, 38);
+constexpr QSize cardSize(196, 138);
+
 bool pactl(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("pactl"), arguments);
@@ -36,6 +47,12 @@ QJsonObject probe(const QString& path) {
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+// The file's length in seconds as ffprobe reads it.
+double durationOf(const QString& path) {
+    const QJsonObject probed = probe(path);
+    return probed["format"]["duration"].toString().toDouble();
 }
 
 // Files under a folder, recursively.
@@ -67,6 +84,20 @@ std::optional<quint32> desktopOf(quint32 window) {
     return desktop;
 }
 
+// Columns of the picture holding a run of dark pixels at least `height` long.
+int columnsWithTallRuns(const QImage& image, int height) {
+    int columns = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        int run = 0, longest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            run = qGray(image.pixel(x, y)) < 170 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        columns += longest >= height ? 1 : 0;
+    }
+    return columns;
+}
+
 } // namespace
 
 class TestAudioRecordingDesktop : public QObject {
@@ -85,6 +116,60 @@ class TestAudioRecordingDesktop : public QObject {
     }
 
     QStringList m4aFiles() const { return QDir(session->capturesFolder()).entryList({"*.m4a"}, QDir::Files); }
+
+    QStringList temporaryMovies() const {
+        QStringList movies;
+        for (const QString& file : filesUnder(session->environment().value("XDG_CACHE_HOME")))
+            if (file.endsWith(".mov"))
+                movies << file;
+        return movies;
+    }
+
+    // The audio keys stored first.
+    void startWithKeys(QVariantMap defaults) {
+        defaults.insert({{"audioRecordingHotkeyEnabled", true},
+                         {"audioRecordingHotkeyKeyCode", recordKeyCode},
+                         {"audioRecordingHotkeyModifiers", superShift},
+                         {"audioRecordingPauseHotkeyEnabled", true},
+                         {"audioRecordingPauseHotkeyKeyCode", pauseKeyCode},
+                         {"audioRecordingPauseHotkeyModifiers", superShift}});
+        startProgram(defaults);
+    }
+    void recordKey() { session->input().chord({superKey, XTestInput::shift}, '4'); }
+    void pauseKey() { session->input().chord({superKey, XTestInput::shift}, '3'); }
+
+    std::optional<DesktopSession::ManagedWindow> panel() const {
+        for (const auto& window : session->programWindows())
+            if (window.viewable && window.client.size() == panelSize)
+                return window;
+        return std::nullopt;
+    }
+
+    // Whether the tray offers the item with that text key.
+    bool trayOffers(const QString& key) {
+        const std::optional<DBusMenuEntry> menu = session->trayMenu();
+        return menu && menu->find(L(key));
+    }
+
+    // The panel's button `offset` places left of its stop button (a red square; the
+    // recording dot at the far left is red too), in root coordinates.
+    std::optional<QPoint> panelButton(int offset) const {
+        const std::optional<DesktopSession::ManagedWindow> shown = panel();
+        if (!shown)
+            return std::nullopt;
+        const QImage image = session->grabScreen(shown->client);
+        QRect stop;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() / 2; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qRed(pixel) > 200 && qGreen(pixel) < 110 && qBlue(pixel) < 110)
+                    stop = stop.united(QRect(x, y, 1, 1));
+            }
+        if (stop.isEmpty())
+            return std::nullopt;
+        // Buttons are 28 wide, 10 apart.
+        return shown->client.topLeft() + stop.center() - QPoint(38 * offset, 0);
+    }
 
 private slots:
     void cleanup() { session.reset(); }
@@ -120,6 +205,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m4aFiles().size(), 1, 20000);
         const QString file = QDir(session->capturesFolder()).filePath(m4aFiles().first());
         QVERIFY(file.contains(" Audio "));
+        // Its card draws the recording's waveform: bars as tall as 40 pixels, where a card
+        // without one shows a symbol 22 high.
+        std::optional<QRect> card;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QRect& rect : session->programOverrideRedirectWindows())
+                    if (rect.size() == cardSize)
+                        card = rect;
+                return card.has_value();
+            }(),
+            10000);
+        QTest::qWait(500);
+        const int bars = columnsWithTallRuns(session->grabScreen(*card), 30);
+        QVERIFY2(bars >= 2, qPrintable(QString::number(bars)));
         // The file may still be settling into its name.
         QTest::qWait(300);
         const QJsonObject probed = probe(file);
@@ -137,9 +236,142 @@ private slots:
             std::abs(duration - between) < 1.2,
             qPrintable(QStringLiteral("%1 s recorded, %2 s between the clicks").arg(duration).arg(between)));
         // The temporary movie is gone.
-        const QString cache = session->environment().value("XDG_CACHE_HOME");
-        for (const QString& left : filesUnder(cache))
-            QVERIFY2(!left.endsWith(".mov"), qPrintable(left));
+        QCOMPARE(temporaryMovies(), QStringList());
+    }
+
+    // Record key, 2 s, the pause key, 3 s paused, the pause key, 2 s, the record key: 4 s of
+    // sound, not 7.
+    void pauseKeyLeavesThePauseOut() {
+        PrivatePulseAudio sound;
+        QVERIFY2(sound.isRunning(), "pulseaudio could not be started");
+        STEP(startWithKeys({}));
+        session->input().moveTo(QPoint(1800, 100));
+        QElapsedTimer wall;
+        recordKey();
+        wall.start();
+        QTRY_VERIFY_WITH_TIMEOUT(panel(), 10000);
+        QTest::qWait(std::max(0, 2000 - int(wall.elapsed())));
+        pauseKey();
+        QTest::qWait(3000);
+        pauseKey();
+        QTest::qWait(2000);
+        recordKey();
+        QTRY_COMPARE_WITH_TIMEOUT(m4aFiles().size(), 1, 20000);
+        QTest::qWait(300);
+        const double duration = durationOf(QDir(session->capturesFolder()).filePath(m4aFiles().first()));
+        // 4 s, the 3 s pause left out. The test server's sine source hands on its sound in
+        // blocks, with a backlog at first, which moves the recorded start by up to about a
+        // second either way (seen: 3.5 to 4.0 s here; a real microphone streams evenly).
+        QVERIFY2(std::abs(duration - 4) < 1.0, qPrintable(QStringLiteral("%1 s recorded").arg(duration)));
+    }
+
+    // A in a Ctrl+Shift+2 session closes the overlay and records sound.
+    void regionSessionRecordsWithA() {
+        PrivatePulseAudio sound;
+        QVERIFY2(sound.isRunning(), "pulseaudio could not be started");
+        STEP(startProgram({}));
+        session->input().chord({XTestInput::control, XTestInput::shift}, '2');
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 1,
+                                  10000);
+        QTest::qWait(300);
+        session->input().tap('a');
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
+                                  10000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel(), 10000);
+        QTest::qWait(2000);
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L("menu.recordAudioStop"), &error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(m4aFiles().size(), 1, 20000);
+        QTest::qWait(300);
+        const QJsonArray streams =
+            probe(QDir(session->capturesFolder()).filePath(m4aFiles().first()))["streams"].toArray();
+        QCOMPARE(streams.size(), 1);
+        QCOMPARE(streams[0]["codec_name"].toString(), "aac");
+    }
+
+    // The panel's discard asks first, the recording paused meanwhile: confirmed, nothing is
+    // left; cancelled, the recording runs on, the question's time left out.
+    void discardAsksFirst_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void discardAsksFirst() {
+        QFETCH(bool, confirm);
+        PrivatePulseAudio sound;
+        QVERIFY2(sound.isRunning(), "pulseaudio could not be started");
+        STEP(startWithKeys({}));
+        session->input().moveTo(QPoint(1800, 100));
+        QElapsedTimer wall;
+        recordKey();
+        wall.start();
+        QTRY_VERIFY_WITH_TIMEOUT(panel(), 10000);
+        QTest::qWait(2000);
+        std::optional<QPoint> discard;
+        QTRY_VERIFY_WITH_TIMEOUT((discard = panelButton(1)), 5000);
+        session->input().click(*discard);
+        // The question is the one other window of the program, and it has the keyboard.
+        const auto question = [this]() -> std::optional<DesktopSession::ManagedWindow> {
+            for (const auto& window : session->programWindows())
+                if (window.viewable && window.client.size() != panelSize)
+                    return window;
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(question(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), question()->id, 5000);
+        const qint64 askedAt = wall.elapsed();
+        // Paused meanwhile: the panel's dot turns from red to orange.
+        const QRgb dot = session->grabScreen(panel()->client).pixel(14, 19);
+        QVERIFY2(qGreen(dot) > 100 && qRed(dot) > 200, qPrintable(QColor(dot).name()));
+        QTest::qWait(4000);
+        session->input().tap(confirm ? XTestInput::returnKey : XTestInput::escape);
+        const double heldSeconds = (wall.elapsed() - askedAt) / 1000.0;
+        QTRY_VERIFY_WITH_TIMEOUT(!question(), 5000);
+        if (confirm) {
+            QTRY_VERIFY_WITH_TIMEOUT(!panel(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(trayOffers("menu.recordAudio"), 5000);
+            QTest::qWait(1500);
+            QCOMPARE(m4aFiles(), QStringList());
+            QCOMPARE(temporaryMovies(), QStringList());
+            return;
+        }
+        QVERIFY(panel());
+        QVERIFY(trayOffers("menu.recordAudioStop"));
+        QTest::qWait(2000);
+        recordKey();
+        const double wallSeconds = wall.elapsed() / 1000.0;
+        QTRY_COMPARE_WITH_TIMEOUT(m4aFiles().size(), 1, 20000);
+        QTest::qWait(300);
+        const double duration = durationOf(QDir(session->capturesFolder()).filePath(m4aFiles().first()));
+        // The time around the question, which is left out (4 s: a recording running on
+        // through it would be that much longer). The test server's sine source hands on a
+        // backlog of up to about 1.5 s with its first sound, so the start is only that exact.
+        const double expected = wallSeconds - heldSeconds;
+        QVERIFY2(duration > 2.5 && duration < expected + 1.5,
+                 qPrintable(QStringLiteral("%1 s recorded of %2 s, %3 s asked")
+                                .arg(duration)
+                                .arg(wallSeconds)
+                                .arg(heldSeconds)));
+    }
+
+    // A source that never hands on sound (suspended): stopped, the recording is idle at once,
+    // then fails as empty; no file, no temporary movie.
+    void keepBeforeAnyAudioFails() {
+        PrivatePulseAudio sound;
+        QVERIFY2(sound.isRunning(), "pulseaudio could not be started");
+        QVERIFY(pactl({"suspend-source", "private_sine", "1"}));
+        STEP(startWithKeys({}));
+        recordKey();
+        QTRY_VERIFY_WITH_TIMEOUT(panel(), 10000);
+        QTest::qWait(1500);
+        recordKey();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(trayOffers("menu.recordAudio"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(session->programErrors())
+                                     .contains("audio recording failed: No audio was captured"),
+                                 10000);
+        QCOMPARE(m4aFiles(), QStringList());
+        QCOMPARE(temporaryMovies(), QStringList());
     }
 
     // The panel sits bottom-centre, 24 above the work area, on every desktop; a click on it
