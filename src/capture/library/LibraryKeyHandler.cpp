@@ -1,6 +1,7 @@
 #include "capture/library/LibraryKeyHandler.h"
 
 #include "platform/KeyTable.h"
+#include "platform/VirtualKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,13 +10,9 @@
 #include <QTextEdit>
 #include <QWidget>
 
-namespace {
+using namespace VirtualKeys;
 
-constexpr quint16 returnKey = 36;
-constexpr quint16 keypadEnterKey = 76;
-constexpr quint16 spaceKey = 49;
-constexpr quint16 deleteKey = 51;
-constexpr quint16 forwardDeleteKey = 117;
+namespace {
 
 bool isTextEditor(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
