@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -49,24 +48,13 @@ protected:
         if (grip)
             grip->move(static_cast<int>(margin_ + 7),
                        static_cast<int>(std::lround(margin_ + (plate().height() - grip->height()) / 2)));
-        if (!translucent_) {
-            QPainterPath path;
-            path.addRoundedRect(plate(), RecordingHUDPanel::cornerRadius, RecordingHUDPanel::cornerRadius);
-            setMask(QRegion(path.toFillPolygon().toPolygon()));
-        }
+        if (!translucent_)
+            FloatingPanel::shapeToPlate(this, plate(), RecordingHUDPanel::cornerRadius);
     }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = glassFill();
-        if (translucent_) {
-            FloatingPanel::paintShadow(painter, plate(), RecordingHUDPanel::cornerRadius, 7, QPointF(0, 3),
-                                       0.3);
-            fill.setAlphaF(0.9f);
-        }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(plate(), RecordingHUDPanel::cornerRadius, RecordingHUDPanel::cornerRadius);
+        FloatingPanel::paintGlassPlate(painter, plate(), RecordingHUDPanel::cornerRadius, translucent_);
     }
 
 private:

@@ -7,7 +7,6 @@
 #include "shared/ui/UiStyle.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 #include <QWidget>
 #include <algorithm>
@@ -31,25 +30,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override {
-        if (translucent_)
-            return;
-        QPainterPath path;
-        path.addRoundedRect(plate(), 10, 10);
-        setMask(QRegion(path.toFillPolygon().toPolygon()));
+        if (!translucent_)
+            FloatingPanel::shapeToPlate(this, plate(), 10);
     }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const PanelTheme glass{true, AccentColor::graphite};
-        QColor fill = glass.background();
-        if (translucent_) {
-            FloatingPanel::paintShadow(painter, plate(), 10, 7, QPointF(0, 3), 0.3);
-            fill.setAlphaF(0.9f);
-        }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(plate(), 10, 10);
-        painter.setPen(glass.fgPrimary());
+        FloatingPanel::paintGlassPlate(painter, plate(), 10, translucent_);
+        painter.setPen(PanelTheme{true, AccentColor::graphite}.fgPrimary());
         // The label sits 18 points in from the left and 12 from the bottom.
         painter.drawText(QRectF(plate().left() + 18, plate().bottom() - 12 - label_.height(), label_.width(),
                                 label_.height()),

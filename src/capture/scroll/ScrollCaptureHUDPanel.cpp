@@ -8,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 
 namespace {
@@ -34,26 +33,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override {
-        if (translucent_)
-            return;
-        QPainterPath path;
-        path.addRoundedRect(plate(), ScrollCaptureHUDPanel::cornerRadius,
-                            ScrollCaptureHUDPanel::cornerRadius);
-        setMask(QRegion(path.toFillPolygon().toPolygon()));
+        if (!translucent_)
+            FloatingPanel::shapeToPlate(this, plate(), ScrollCaptureHUDPanel::cornerRadius);
     }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = glassFill();
-        if (translucent_) {
-            FloatingPanel::paintShadow(painter, plate(), ScrollCaptureHUDPanel::cornerRadius, 7,
-                                       QPointF(0, 3), 0.3);
-            fill.setAlphaF(0.9f);
-        }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(plate(), ScrollCaptureHUDPanel::cornerRadius,
-                                ScrollCaptureHUDPanel::cornerRadius);
+        FloatingPanel::paintGlassPlate(painter, plate(), ScrollCaptureHUDPanel::cornerRadius, translucent_);
     }
 
 private:

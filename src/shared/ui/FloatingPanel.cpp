@@ -2,6 +2,7 @@
 
 #include "platform/Screens.h"
 #include "shared/ui/CaptureProcessVisibility.h"
+#include "shared/ui/PanelTheme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -41,6 +42,25 @@ void FloatingPanel::shapeOpaque(QWidget* panel, double radius) {
         return;
     QPainterPath path;
     path.addRoundedRect(QRectF(panel->rect()), radius, radius);
+    panel->setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void FloatingPanel::paintGlassPlate(QPainter& painter, const QRectF& plate, double radius, bool translucent) {
+    QColor fill = PanelTheme{true, AccentColor::graphite}.background();
+    if (translucent) {
+        paintShadow(painter, plate, radius, 7, QPointF(0, 3), 0.3);
+        fill.setAlphaF(0.9f);
+    }
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(plate, radius, radius);
+    painter.restore();
+}
+
+void FloatingPanel::shapeToPlate(QWidget* panel, const QRectF& plate, double radius) {
+    QPainterPath path;
+    path.addRoundedRect(plate, radius, radius);
     panel->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 

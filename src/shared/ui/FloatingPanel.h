@@ -21,4 +21,9 @@ void shapeOpaque(QWidget* panel, double radius);
 // Draws a soft shadow of a rounded rectangle.
 void paintShadow(QPainter& painter, const QRectF& rect, double radius, double blur, const QPointF& offset,
                  double opacity);
+// The dark glass plate of the heads-up panels, inside the panel's shadow margin: translucent
+// over a soft shadow when `translucent`, else opaque.
+void paintGlassPlate(QPainter& painter, const QRectF& plate, double radius, bool translucent);
+// Cuts the panel to its rounded plate (for panels drawn opaque, without a compositing manager).
+void shapeToPlate(QWidget* panel, const QRectF& plate, double radius);
 } // namespace FloatingPanel
