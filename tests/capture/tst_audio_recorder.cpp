@@ -288,8 +288,10 @@ private slots:
         recorder->start(settings());
         QTRY_COMPARE(engines[0]->seen(), QStringList{"start"});
         recorder->stop(Ending::keep);
-        QCOMPARE(events.last(), "idle");
+        // Idle at once, the failure after it (at once too when the engine's stop finished
+        // before the recorder waited for it).
         QTRY_COMPARE(events.last(), "failure No audio was captured");
+        QCOMPARE(events.mid(events.size() - 2), (QStringList{"idle", "failure No audio was captured"}));
         QVERIFY(!recorder->lastFinished());
         QVERIFY(finalized.isEmpty());
     }

@@ -116,7 +116,7 @@ public:
     }
 
     static ScreenDescription display(const QRectF& frame, const char* name) {
-        return {frame, frame, 1, QString::fromLatin1(name)};
+        return {frame, frame, 1, QString::fromLatin1(name), std::nullopt};
     }
 
     RegionScreenshotController::ResultHandler recorder() {

@@ -345,9 +345,11 @@ private slots:
         const double duration = durationOf(QDir(session->capturesFolder()).filePath(m4aFiles().first()));
         // The time around the question, which is left out (4 s: a recording running on
         // through it would be that much longer). The test server's sine source hands on a
-        // backlog of up to about 1.5 s with its first sound, so the start is only that exact.
+        // backlog of up to about 1.5 s with its first sound and its blocks straddle the pause's
+        // edges (measured up to 1.7 s over), so the length is only about 2 s exact; a recording
+        // that kept the question's 4 s would still be longer.
         const double expected = wallSeconds - heldSeconds;
-        QVERIFY2(duration > 2.5 && duration < expected + 1.5,
+        QVERIFY2(duration > 2.5 && duration < expected + 2.2,
                  qPrintable(QStringLiteral("%1 s recorded of %2 s, %3 s asked")
                                 .arg(duration)
                                 .arg(wallSeconds)
