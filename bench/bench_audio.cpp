@@ -99,7 +99,6 @@ public:
     bool hasVideoTrack() const override { return real_->hasVideoTrack(); }
     MediaTime videoTrackStart() const override { return real_->videoTrackStart(); }
     MovieSampleOutput* addVideoPassthroughOutput() override { return real_->addVideoPassthroughOutput(); }
-    MovieSampleOutput* addAudioPassthroughOutput() override { return real_->addAudioPassthroughOutput(); }
     MovieSampleOutput* addAudioMixOutput(int sampleRate, int channels) override {
         ++decodes_;
         return real_->addAudioMixOutput(sampleRate, channels);
@@ -124,8 +123,9 @@ public:
     std::unique_ptr<MovieFileReader> makeReader(const QString& path) override {
         return std::make_unique<CountingReader>(real_.makeReader(path), decodes);
     }
-    MovieRemuxResult remuxToMP4(const QString& source, const QString& destination) override {
-        return real_.remuxToMP4(source, destination);
+    MovieRemuxResult remux(const QString& source, const QString& destination,
+                           MovieContainer container) override {
+        return real_.remux(source, destination, container);
     }
 
 private:

@@ -113,8 +113,6 @@ public:
     // Outputs before startReading; owned by the reader, none when one cannot be added.
     // The first video track's encoded samples, unchanged.
     virtual MovieSampleOutput* addVideoPassthroughOutput() = 0;
-    // The first audio track's encoded samples, unchanged (no decoding). Not beside the mix.
-    virtual MovieSampleOutput* addAudioPassthroughOutput() = 0;
     // Every audio track decoded to float at this rate and channel count and summed
     // (clamped to ±1).
     virtual MovieSampleOutput* addAudioMixOutput(int sampleRate, int channels) = 0;
@@ -145,9 +143,12 @@ public:
                                                         double fragmentSeconds) = 0;
     // Throws MovieFileError when the file cannot be opened as a movie.
     virtual std::unique_ptr<MovieFileReader> makeReader(const QString& path) = 0;
-    // Copies every track of `source` unchanged into an MPEG-4 file at `destination`, its
-    // index first; a failed remux leaves nothing at `destination`.
-    virtual MovieRemuxResult remuxToMP4(const QString& source, const QString& destination) = 0;
+    // Copies the tracks of `source` unchanged (no decoding) into a file of `container` at
+    // `destination`: every video and audio track for a movie, with its index first for
+    // MPEG-4; only the audio tracks for an audio file. A failed remux leaves nothing at
+    // `destination`.
+    virtual MovieRemuxResult remux(const QString& source, const QString& destination,
+                                   MovieContainer container) = 0;
 };
 
 // The part of requestMediaDataWhenReady every backend shares: the block runs on its queue

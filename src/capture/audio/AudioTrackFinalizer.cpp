@@ -38,17 +38,19 @@ void run(MovieFileReader& reader, MovieFileWriter& writer, MovieSampleOutput& ou
         throw RecordingError::writerFailed(writer.error());
 }
 
-// One track: its encoded packets unchanged.
-void passthrough(MovieFiles& files, MovieFileReader& reader, const QString& destination) {
-    MovieSampleOutput* output = reader.addAudioPassthroughOutput();
-    if (!output)
+// One track: its encoded packets unchanged, copied straight from file to file (a pass
+// through the sample queues cost five times the time of the copy itself).
+void passthrough(MovieFiles& files, const QString& source, const QString& destination) {
+    const MovieRemuxResult result = files.remux(source, destination, MovieContainer::appleM4A);
+    switch (result.outcome) {
+    case MovieRemuxResult::Outcome::completed:
+        return;
+    case MovieRemuxResult::Outcome::setupFailed:
         throw RecordingError(RecordingError::Case::writerSetupFailed);
-    const std::unique_ptr<MovieFileWriter> writer =
-        files.makeWriter(destination, MovieContainer::appleM4A, 0);
-    MovieSampleInput* input = writer->addPassthroughInput(*output);
-    if (!input)
-        throw RecordingError(RecordingError::Case::writerSetupFailed);
-    run(reader, *writer, *output, *input);
+    case MovieRemuxResult::Outcome::failed:
+        break;
+    }
+    throw RecordingError::writerFailed(result.error);
 }
 
 // Several tracks: decoded, summed and encoded anew as one stereo track.
@@ -81,7 +83,7 @@ QString AudioTrackFinalizer::finalize(MovieFiles& files, const QString& source, 
     const std::optional<QString> written =
         CaptureOutputPolicy::writeExclusively(folder, fileName, [&](const QString& path) {
             if (tracks == 1)
-                passthrough(files, *reader, path);
+                passthrough(files, source, path);
             else
                 downmix(files, *reader, path);
             return true;

@@ -6,7 +6,7 @@
 class MovieFiles;
 
 namespace AudioTrackFinalizer {
-// The label of the serial queue each pass copies its samples on.
+// The label of the serial queue a mix passes its samples on.
 inline constexpr char queueLabel[] = "app.tovra.audio.finalize";
 // What a mix of two tracks is encoded with.
 inline constexpr int mixSampleRate = 48000;

@@ -108,17 +108,6 @@ MovieSampleOutput* FakeMovieFileReader::addVideoPassthroughOutput() {
     return outputs.back().get();
 }
 
-MovieSampleOutput* FakeMovieFileReader::addAudioPassthroughOutput() {
-    if (audioTracks == 0)
-        return nullptr;
-    ++audioPassthroughOutputs;
-    auto output = std::make_unique<FakeMovieSampleOutput>();
-    output->samples = audioSamples;
-    output->reader = this;
-    outputs.push_back(std::move(output));
-    return outputs.back().get();
-}
-
 MovieSampleOutput* FakeMovieFileReader::addAudioMixOutput(int sampleRate, int channels) {
     if (audioTracks == 0)
         return nullptr;
@@ -165,8 +154,9 @@ std::unique_ptr<MovieFileReader> FakeMovieFiles::makeReader(const QString&) {
     return reader;
 }
 
-MovieRemuxResult FakeMovieFiles::remuxToMP4(const QString& source, const QString& destination) {
-    remuxes.append({source, destination});
+MovieRemuxResult FakeMovieFiles::remux(const QString& source, const QString& destination,
+                                       MovieContainer container) {
+    remuxes.append({source, destination, container});
     if (remuxOutcome)
         return *remuxOutcome;
     QFile::remove(destination);

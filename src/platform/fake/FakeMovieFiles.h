@@ -97,10 +97,8 @@ public:
     MediaTime videoTrackStart() const override { return videoTrack ? videoStart : MediaTime::invalid(); }
     MovieSampleOutput* addVideoPassthroughOutput() override;
     MovieSampleOutput* addAudioMixOutput(int sampleRate, int channels) override;
-    // Hands out `audioSamples` too; counted so a test tells a copy from a mix.
-    MovieSampleOutput* addAudioPassthroughOutput() override;
+    // Hands out `audioSamples`; counted so a test tells a copy from a mix.
     int audioMixOutputs = 0;
-    int audioPassthroughOutputs = 0;
     // The rate and channels the last mix output was asked for.
     std::pair<int, int> mixFormat{0, 0};
     bool startReading() override;
@@ -122,13 +120,19 @@ public:
     std::function<void(FakeMovieFileReader&)> prepareReader;
     std::optional<QString> makeReaderFails;
     std::optional<MovieRemuxResult> remuxOutcome;
-    QList<std::pair<QString, QString>> remuxes;
+    struct Remux {
+        QString source;
+        QString destination;
+        MovieContainer container;
+    };
+    QList<Remux> remuxes;
 
     std::unique_ptr<MovieFileWriter> makeWriter(const QString& path, MovieContainer container,
                                                 double fragmentSeconds) override;
     std::unique_ptr<MovieFileReader> makeReader(const QString& path) override;
     // Copies the file unless an outcome is scripted.
-    MovieRemuxResult remuxToMP4(const QString& source, const QString& destination) override;
+    MovieRemuxResult remux(const QString& source, const QString& destination,
+                           MovieContainer container) override;
 
     // The containers of the writers made, in order.
     QList<MovieContainer> containers;

@@ -1,4 +1,5 @@
 #include "platform/linux/FFmpegMovieFileReader.h"
+#include "platform/linux/FFmpegMovieFileWriter.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -48,7 +49,6 @@ struct FFmpegMovieFileReader::State {
     int videoStream = -1;
     std::vector<int> audioStreams;
     std::unique_ptr<PassthroughOutput> video;
-    std::unique_ptr<PassthroughOutput> audio;
     std::unique_ptr<MixOutput> mix;
     Status status = Status::unknown;
     std::optional<QString> failure;
@@ -322,8 +322,6 @@ bool FFmpegMovieFileReader::State::demuxOne() {
     bool ok = true;
     if (packet->stream_index == videoStream && video)
         video->take(packet.get());
-    else if (audio && packet->stream_index == audioStreams.front())
-        audio->take(packet.get());
     else if (mix &&
              std::find(audioStreams.begin(), audioStreams.end(), packet->stream_index) != audioStreams.end())
         ok = mix->take(packet->stream_index, packet.get());
@@ -332,7 +330,7 @@ bool FFmpegMovieFileReader::State::demuxOne() {
 }
 
 void FFmpegMovieFileReader::State::outputExhausted() {
-    const int outputs = (video ? 1 : 0) + (audio ? 1 : 0) + (mix ? 1 : 0);
+    const int outputs = (video ? 1 : 0) + (mix ? 1 : 0);
     if (++exhaustedOutputs >= outputs && status == Status::reading)
         status = Status::completed;
 }
@@ -377,17 +375,9 @@ MovieSampleOutput* FFmpegMovieFileReader::addVideoPassthroughOutput() {
     return state_->video.get();
 }
 
-MovieSampleOutput* FFmpegMovieFileReader::addAudioPassthroughOutput() {
-    if (state_->status != Status::unknown || state_->audioStreams.empty() || state_->audio || state_->mix)
-        return nullptr;
-    state_->audio =
-        std::make_unique<PassthroughOutput>(*state_, state_->format->streams[state_->audioStreams.front()]);
-    return state_->audio.get();
-}
-
 MovieSampleOutput* FFmpegMovieFileReader::addAudioMixOutput(int sampleRate, int channels) {
-    if (state_->status != Status::unknown || state_->audioStreams.empty() || state_->mix || state_->audio ||
-        sampleRate <= 0 || channels <= 0)
+    if (state_->status != Status::unknown || state_->audioStreams.empty() || state_->mix || sampleRate <= 0 ||
+        channels <= 0)
         return nullptr;
     auto mix = std::make_unique<MixOutput>(*state_, sampleRate, channels);
     for (const int index : state_->audioStreams)
@@ -398,13 +388,12 @@ MovieSampleOutput* FFmpegMovieFileReader::addAudioMixOutput(int sampleRate, int 
 }
 
 bool FFmpegMovieFileReader::startReading() {
-    if (state_->status != Status::unknown || (!state_->video && !state_->audio && !state_->mix))
+    if (state_->status != Status::unknown || (!state_->video && !state_->mix))
         return false;
     // Only the tracks read are demuxed.
     for (unsigned i = 0; i < state_->format->nb_streams; ++i) {
         const bool wanted =
             (state_->video && int(i) == state_->videoStream) ||
-            (state_->audio && int(i) == state_->audioStreams.front()) ||
             (state_->mix && std::find(state_->audioStreams.begin(), state_->audioStreams.end(), int(i)) !=
                                 state_->audioStreams.end());
         if (!wanted)
@@ -427,22 +416,24 @@ std::optional<QString> FFmpegMovieFileReader::error() const {
     return state_->failure;
 }
 
-MovieRemuxResult ffmpegRemuxToMP4(const QString& source, const QString& destination) {
+MovieRemuxResult ffmpegRemux(const QString& source, const QString& destination, MovieContainer container) {
     using Outcome = MovieRemuxResult::Outcome;
     QString failure;
     FormatPtr input = openInput(source, failure);
     if (!input)
         return {Outcome::setupFailed, failure};
     const QByteArray encoded = QFile::encodeName(destination);
+    const bool audioOnly = container == MovieContainer::appleM4A;
     AVFormatContext* raw = nullptr;
-    if (avformat_alloc_output_context2(&raw, nullptr, "mp4", encoded.constData()) < 0 || !raw)
+    if (avformat_alloc_output_context2(&raw, nullptr, ffmpegMuxerName(container), encoded.constData()) < 0 ||
+        !raw)
         return {Outcome::setupFailed, QStringLiteral("no MPEG-4 writer")};
     OutputFormatPtr output(raw);
     std::vector<int> mapping(input->nb_streams, -1);
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVStream* stream = input->streams[i];
         const AVMediaType type = stream->codecpar->codec_type;
-        if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
+        if (type != AVMEDIA_TYPE_AUDIO && (audioOnly || type != AVMEDIA_TYPE_VIDEO))
             continue;
         AVStream* copy = avformat_new_stream(output.get(), nullptr);
         if (!copy || avcodec_parameters_copy(copy->codecpar, stream->codecpar) < 0)
@@ -460,8 +451,10 @@ MovieRemuxResult ffmpegRemuxToMP4(const QString& source, const QString& destinat
         return failed(Outcome::failed,
                       QStringLiteral("cannot create ") + destination + ": " + errorText(opened));
     AVDictionary* options = nullptr;
-    // The index goes first, so the movie plays while it downloads.
-    av_dict_set(&options, "movflags", "faststart", 0);
+    // The index goes first, so the movie plays while it downloads; an audio file is written
+    // as the recorder always wrote it, in one pass.
+    if (container == MovieContainer::mpeg4)
+        av_dict_set(&options, "movflags", "faststart", 0);
     const int header = avformat_write_header(output.get(), &options);
     av_dict_free(&options);
     if (header < 0)

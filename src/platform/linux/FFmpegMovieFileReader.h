@@ -30,7 +30,6 @@ public:
     bool hasVideoTrack() const override;
     MediaTime videoTrackStart() const override;
     MovieSampleOutput* addVideoPassthroughOutput() override;
-    MovieSampleOutput* addAudioPassthroughOutput() override;
     MovieSampleOutput* addAudioMixOutput(int sampleRate, int channels) override;
     bool startReading() override;
     void cancelReading() override;
@@ -44,4 +43,4 @@ private:
 };
 
 // Copies every stream of `source` into an MPEG-4 file with its index first.
-MovieRemuxResult ffmpegRemuxToMP4(const QString& source, const QString& destination);
+MovieRemuxResult ffmpegRemux(const QString& source, const QString& destination, MovieContainer container);

@@ -40,18 +40,6 @@ AVPixelFormat pixelFormatOf(const QImage& image) {
     }
 }
 
-const char* muxerName(MovieContainer container) {
-    switch (container) {
-    case MovieContainer::mpeg4:
-        return "mp4";
-    case MovieContainer::appleM4A:
-        return "ipod";
-    case MovieContainer::quickTime:
-        break;
-    }
-    return "mov";
-}
-
 } // namespace
 
 // One piece of work for the encoding thread.
@@ -446,7 +434,8 @@ FFmpegMovieFileWriter::FFmpegMovieFileWriter(const QString& path, MovieContainer
     state_->fragmentSeconds = fragmentSeconds;
     const QByteArray encoded = QFile::encodeName(path);
     AVFormatContext* raw = nullptr;
-    const int made = avformat_alloc_output_context2(&raw, nullptr, muxerName(container), encoded.constData());
+    const int made =
+        avformat_alloc_output_context2(&raw, nullptr, ffmpegMuxerName(container), encoded.constData());
     if (made < 0 || !raw)
         throw MovieFileError(("cannot make a movie writer: " + errorText(made)).toStdString());
     state_->format.reset(raw);
@@ -621,4 +610,16 @@ MovieFileWriter::Status FFmpegMovieFileWriter::status() const {
 std::optional<QString> FFmpegMovieFileWriter::error() const {
     std::lock_guard lock(state_->mutex);
     return state_->failure;
+}
+
+const char* ffmpegMuxerName(MovieContainer container) {
+    switch (container) {
+    case MovieContainer::mpeg4:
+        return "mp4";
+    case MovieContainer::appleM4A:
+        return "ipod";
+    case MovieContainer::quickTime:
+        break;
+    }
+    return "mov";
 }

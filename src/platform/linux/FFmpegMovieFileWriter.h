@@ -28,3 +28,6 @@ public:
 private:
     std::shared_ptr<State> state_;
 };
+
+// FFmpeg's muxer for a container ("mov", "mp4", "ipod").
+const char* ffmpegMuxerName(MovieContainer container);

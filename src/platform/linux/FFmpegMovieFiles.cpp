@@ -12,6 +12,7 @@ std::unique_ptr<MovieFileReader> FFmpegMovieFiles::makeReader(const QString& pat
     return std::make_unique<FFmpegMovieFileReader>(path);
 }
 
-MovieRemuxResult FFmpegMovieFiles::remuxToMP4(const QString& source, const QString& destination) {
-    return ffmpegRemuxToMP4(source, destination);
+MovieRemuxResult FFmpegMovieFiles::remux(const QString& source, const QString& destination,
+                                         MovieContainer container) {
+    return ffmpegRemux(source, destination, container);
 }

@@ -8,5 +8,6 @@ public:
     std::unique_ptr<MovieFileWriter> makeWriter(const QString& path, MovieContainer container,
                                                 double fragmentSeconds) override;
     std::unique_ptr<MovieFileReader> makeReader(const QString& path) override;
-    MovieRemuxResult remuxToMP4(const QString& source, const QString& destination) override;
+    MovieRemuxResult remux(const QString& source, const QString& destination,
+                           MovieContainer container) override;
 };

@@ -8,7 +8,7 @@
 void MovieRemuxer::remuxToMP4(MovieFiles& files, const QString& source, const QString& destination) {
     // A destination that cannot be removed surfaces as the remux's own failure.
     QFile::remove(destination);
-    const MovieRemuxResult result = files.remuxToMP4(source, destination);
+    const MovieRemuxResult result = files.remux(source, destination, MovieContainer::mpeg4);
     switch (result.outcome) {
     case MovieRemuxResult::Outcome::completed:
         return;

@@ -201,6 +201,10 @@ private slots:
             writer.finishFails = finishFails;
             writer.failureText = "disk full";
         };
+        // One track is copied file to file.
+        if (finishFails)
+            fake.remuxOutcome =
+                MovieRemuxResult{MovieRemuxResult::Outcome::failed, QStringLiteral("disk full")};
         const QString movie = cache + "/take.mov";
         QFile file(movie);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -215,7 +219,8 @@ private slots:
         QVERIFY(QDir(save).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
-    // The pass copies or mixes as the track count says, into an M4A writer from time zero.
+    // One track is copied file to file into an M4A file, never through a decoding reader;
+    // two are mixed into an M4A writer from time zero.
     void passesByTrackCount() {
         for (const int tracks : {1, 2}) {
             FakeMovieFiles fake;
@@ -226,11 +231,20 @@ private slots:
             };
             const QString movie = cache + "/take.mov";
             QFile(movie).open(QIODevice::WriteOnly);
-            AudioTrackFinalizer::finalize(fake, movie, save, QStringLiteral("t%1.m4a").arg(tracks));
+            const QString written =
+                AudioTrackFinalizer::finalize(fake, movie, save, QStringLiteral("t%1.m4a").arg(tracks));
+            if (tracks == 1) {
+                QCOMPARE(fake.remuxes.size(), 1);
+                QCOMPARE(fake.remuxes.first().source, movie);
+                QCOMPARE(fake.remuxes.first().container, MovieContainer::appleM4A);
+                QVERIFY(fake.containers.isEmpty());
+                QVERIFY(QFile::exists(written));
+                continue;
+            }
+            QVERIFY(fake.remuxes.isEmpty());
             QCOMPARE(fake.containers, QList<MovieContainer>{MovieContainer::appleM4A});
             const FakeWrittenTrack& track = fake.written.first().first.first();
-            QCOMPARE(track.kind, tracks == 1 ? FakeMovieSampleInput::Kind::passthrough
-                                             : FakeMovieSampleInput::Kind::audio);
+            QCOMPARE(track.kind, FakeMovieSampleInput::Kind::audio);
             QCOMPARE(track.samples.size(), 1);
             QVERIFY(!track.realTime);
             QCOMPARE(fake.written.first().second, MediaTime::zero());
