@@ -39,14 +39,6 @@ bool samePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
-// Takes the frame out of the stream's memory (which the stream reuses) into an image of
-// our own.
-QImage ownedCopy(const QImage& image) {
-    if (image.format() == QImage::Format_ARGB32_Premultiplied)
-        return image.copy();
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
 } // namespace
 
 // Carries the deferred flush from the clock's thread to the sample queue while the
@@ -259,6 +251,41 @@ void ScrollFrameGrabber::updateSettle(const QImage& image) {
     }
     settleGrid_ = grid;
     hasSettleGrid_ = true;
+}
+
+QImage ScrollFrameGrabber::ownedCopy(const QImage& image) {
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage target;
+    {
+        std::lock_guard guard(sparesMutex_);
+        for (QImage& spare : spares_)
+            if (!spare.isNull() && spare.size() == image.size() && spare.isDetached()) {
+                target = std::exchange(spare, QImage());
+                break;
+            }
+    }
+    if (target.isNull())
+        target = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+    if (target.isNull())
+        return target;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        auto* to = reinterpret_cast<quint32*>(target.scanLine(y));
+        if (format == QImage::Format_ARGB32_Premultiplied) {
+            std::memcpy(to, from, size_t(width) * 4);
+        } else {
+            // An opaque pixel's premultiplied form is itself with its alpha byte set.
+            for (int x = 0; x < width; ++x)
+                to[x] = from[x] | 0xff000000u;
+        }
+    }
+    std::lock_guard guard(sparesMutex_);
+    spares_[nextSpare_] = target;
+    nextSpare_ = (nextSpare_ + 1) % spares_.size();
+    return target;
 }
 
 void ScrollFrameGrabber::convertEagerly(const QImage& image, std::optional<double> time) {
