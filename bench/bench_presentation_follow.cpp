@@ -6,6 +6,8 @@
 #include "BenchSmoke.h"
 #include "capture/live/KeyableOverlayPanel.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPointerEvents.h"
@@ -26,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -76,7 +79,10 @@ struct Presentation {
         return medianOf(times);
     }
 
-    InMemoryPreferencesStore defaults;
+    // The frame indicators read the one process-wide store, as the program's would.
+    std::shared_ptr<InMemoryPreferencesStore> store = std::make_shared<InMemoryPreferencesStore>();
+    Platform::Installation installation{PlatformServices::Builder().use<PreferencesStore>(store).build()};
+    InMemoryPreferencesStore& defaults = *store;
     FakeScreens screens;
     QSizeF size;
     FakePanelWindows windows;
