@@ -5,6 +5,7 @@
 #include "capture/live/LiveAnnotationCanvasView.h"
 #include "platform/KeyboardMonitorToken.h"
 #include "platform/NotificationCenter.h"
+#include "presentation/PresentationEffectsCoordinator.h"
 #include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationSurface.h"
 #include "shared/hotkeys/KeyboardMonitorSet.h"
@@ -51,6 +52,7 @@ void PresentationController::start(std::optional<bool> annotating) {
         mode_ = PresentationInputMode::passthrough;
         return;
     }
+    refreshEffects();
     startMonitors();
     startObservingScreens();
     if (Prefs::magnifierEnabled(defaults))
@@ -69,6 +71,7 @@ void PresentationController::stop() {
     stopObservingScreens();
     // A tool chosen in the last moments is not remembered.
     saveToolTimer_.cancel();
+    effects().stop();
     // The lens closes; the stored choice stays for the next start.
     setMagnifier(false, false);
     const auto frames = std::move(frames_);
@@ -129,6 +132,7 @@ void PresentationController::setScope(PresentationScope scope) {
         return;
     presentedDisplayID_ = scope == PresentationScope::currentScreen ? pointerDisplayID() : std::nullopt;
     rebuildSurfaces();
+    effects().refresh();
     refreshHasInk();
     announceChange();
 }
@@ -160,6 +164,7 @@ void PresentationController::settingsDidChange() {
     if (!isActive_)
         return;
     applyCanvasSettings();
+    refreshEffects();
 }
 
 QList<quint32> PresentationController::overlayWindowIDs() const {

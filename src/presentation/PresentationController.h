@@ -10,6 +10,7 @@
 #include "platform/Screens.h"
 #include "presentation/PresentationToolbarModel.h"
 #include "shared/presentation/PresentationControlling.h"
+#include "shared/presentation/PresentationEffect.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,11 +28,13 @@ class NotificationCenter;
 struct KeyboardEvent;
 class PanelWindows;
 class PreferencesStore;
+class PresentationEffectsCoordinator;
 class PresentationFrameIndicator;
 class PresentationSurface;
 class KeyableOverlayPanel;
 class LiveAnnotationCanvasView;
 class Scheduler;
+class SecureInputFocus;
 class WindowFocusGrab;
 
 class PresentationController final : public QObject,
@@ -53,6 +56,8 @@ public:
         // Copy, cut and paste of ink go by the element clipboard; this one's change count
         // tells a paste whether something newer was copied since.
         Clipboard& clipboard;
+        // Whether typed characters may show in the key display (not in a password field).
+        SecureInputFocus& secureInput;
     };
 
     // Type size of new text and badges, larger than the canvas's own so an audience reads it.
@@ -92,6 +97,8 @@ public:
     // None, whiteboard, blackboard, none; dim goes to the whiteboard.
     void cycleBackdrop();
     void toggleMagnifier();
+    // Flips an offered effect's stored switch and brings the effects in line.
+    void toggleEffect(PresentationEffect effect);
     // On the canvas under the pointer.
     void undo();
     void redo();
@@ -122,6 +129,8 @@ public:
     std::optional<ModifierFlags> drawModifier() const { return drawModifier_; }
     std::optional<QString> exitHotkeyName() const { return exitHotkeyName_; }
     PresentationToolbarModel& toolbarModel() { return toolbarModel_; }
+    // The cursor, spotlight, click and key effects on the surfaces; made on first use.
+    PresentationEffectsCoordinator& effects();
     // The surfaces in display order.
     QList<PresentationSurface*> orderedSurfaces() const;
     PresentationSurface* surface(quint32 displayID) const;
@@ -167,6 +176,8 @@ private:
     void tearDown(PresentationSurface& surface);
     void close(PresentationFrameIndicator& frame);
     void retire(KeyableOverlayPanel* panel);
+    // The effects re-read from the preferences; the toolbar shows whether any is on.
+    void refreshEffects();
 
     Services services_;
     bool isActive_ = false;
@@ -193,4 +204,5 @@ private:
     std::optional<double> modifierDownAt_;
     bool tapSpoiled_ = false;
     std::vector<std::unique_ptr<KeyboardMonitorToken>> tapSpoilMonitors_;
+    std::unique_ptr<PresentationEffectsCoordinator> effects_;
 };

@@ -263,6 +263,10 @@ bool PresentationController::handleKeyDown(const KeyboardEvent& event) {
         cycleBackdrop();
         return true;
     }
+    if (const auto effect = PresentationEffects::effectForKey(first)) {
+        toggleEffect(*effect);
+        return true;
+    }
     if (const auto tool = LiveAnnotationTools::toolForKey(first, LiveAnnotationTools::allCases())) {
         applyTool(*tool);
         return true;

@@ -4,6 +4,7 @@
 #include "capture/live/LiveAnnotationCanvasView.h"
 #include "capture/live/LiveBackdropView.h"
 #include "presentation/PresentationController.h"
+#include "presentation/PresentationEffectsCoordinator.h"
 #include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationSurface.h"
 #include "shared/presentation/PresentationLayout.h"
@@ -99,6 +100,7 @@ void PresentationController::rebuildSurfaces() {
             if (self)
                 self->refreshHasInk();
         };
+        effects().adopt(*surface);
         kept[id] = std::move(surface);
     }
     // What is left is no longer presented: its ink goes with it.
@@ -192,6 +194,7 @@ void PresentationController::screensDidChange() {
     if (!isActive_)
         return;
     rebuildSurfaces();
+    effects().refresh();
     refreshHasInk();
     announceChange();
 }

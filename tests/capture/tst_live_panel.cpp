@@ -532,6 +532,18 @@ void TestLivePanel::veilRepaintsOnlyTheHoles() {
     QVERIFY(view.painted.contains(QRect(350, 250, 100, 100)));
     QVERIFY(!view.painted.contains(QPoint(700, 50)));
 
+    // A smaller hole veils the rest of the old one at once, the pointer still; a still
+    // pointer then repaints nothing.
+    view.painted = QRegion();
+    view.setRadius(20);
+    QTRY_VERIFY(!view.painted.isEmpty());
+    QVERIFY(view.painted.contains(QRect(350, 250, 100, 100)));
+    QVERIFY(!view.painted.contains(QPoint(700, 50)));
+    view.painted = QRegion();
+    view.update(QPointF(400, 300), true);
+    QCoreApplication::processEvents();
+    QVERIFY(view.painted.isEmpty());
+
     view.setTranslucencyAvailable(false);
     QCoreApplication::processEvents();
     QCOMPARE(rendered(view).pixelColor(5, 5).alpha(), 0);

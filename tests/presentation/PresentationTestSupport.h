@@ -15,6 +15,7 @@
 #include "platform/fake/FakeGlobalPointerEvents.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
+#include "platform/fake/FakeSecureInputFocus.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/fake/ManualScheduler.h"
@@ -44,11 +45,12 @@ struct ControllerFixture {
     FakeGlobalKeyboardEvents keys;
     FakeGlobalPointerEvents pointers;
     FakeClipboard clipboard;
+    FakeSecureInputFocus secureInput;
     int stateChanges = 0;
     // Whether each post came right after a state change.
     QList<bool> posts;
     PresentationController controller{
-        {defaults, screens, windows, focus, clock, notifications, keys, pointers, clipboard}};
+        {defaults, screens, windows, focus, clock, notifications, keys, pointers, clipboard, secureInput}};
 
     ControllerFixture() {
         screens.setPointer(QPointF(100, 100));

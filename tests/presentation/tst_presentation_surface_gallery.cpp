@@ -1,15 +1,20 @@
 // Renders a presentation surface over a desktop picture with some ink, once per board, to
 // PNG files under the build folder (presentation-surface-gallery/ beside this test), for a
-// person to look at. Each picture is also checked: the ink shows on every board, and the
-// board covers the desktop as much as it should.
+// person to look at, and once with every pointer and key effect on. Each picture is also
+// checked: the ink shows on every board, the board covers the desktop as much as it should,
+// and the spotlight veils all but its hole.
 #include "capture/LiveCanvasTestSupport.h"
 #include "capture/live/KeyableOverlayPanel.h"
+#include "capture/overlays/RecordingEffectsView.h"
+#include "platform/KeyboardEvent.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PointerEvent.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPointerEvents.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
+#include "platform/fake/FakeSecureInputFocus.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/fake/ManualScheduler.h"
@@ -68,9 +73,10 @@ private slots:
         FakeGlobalKeyboardEvents keys;
         FakeGlobalPointerEvents pointers;
         FakeClipboard clipboard;
+        FakeSecureInputFocus secureInput;
         PresentationPreferences::setBackdrop(board, defaults);
-        PresentationController controller{
-            {defaults, screens, windows, focus, clock, notifications, keys, pointers, clipboard}};
+        PresentationController controller{{defaults, screens, windows, focus, clock, notifications, keys,
+                                           pointers, clipboard, secureInput}};
         controller.start(true);
         PresentationSurface& surface = *controller.surface(1);
         QList<AnnotationElement>& ink = LiveCanvasTestAccess::elements(*surface.canvas());
@@ -114,6 +120,64 @@ private slots:
             QVERIFY(after.lightness() < 40);
             break;
         }
+    }
+
+    // The halo, the spotlight's hole, a click's ring and the key pill over the desktop.
+    void effects() {
+        InMemoryPreferencesStore defaults;
+        FakeScreens screens{{FakeScreens::display(1, QRectF(0, 0, 800, 500))}};
+        FakePanelWindows windows;
+        windows.compositing = true;
+        FakeWindowFocusGrab focus;
+        ManualScheduler clock;
+        NotificationCenter notifications;
+        FakeGlobalKeyboardEvents keys;
+        FakeGlobalPointerEvents pointers;
+        FakeClipboard clipboard;
+        FakeSecureInputFocus secureInput;
+        for (PresentationEffect effect : allCases<PresentationEffect>())
+            PresentationPreferences::setEffect(effect, true, defaults);
+        PresentationController controller{{defaults, screens, windows, focus, clock, notifications, keys,
+                                           pointers, clipboard, secureInput}};
+        controller.start(false);
+        PresentationSurface& surface = *controller.surface(1);
+        LiveCanvasTestAccess::elements(*surface.canvas())
+            .append(liveStroke({{330, 300}, {380, 330}, {440, 320}}, RGBAColor::Palette::red, 6));
+        // The pointer over the program's window (Qt's (400, 250)), just clicked, and a
+        // shortcut typed.
+        screens.setPointer(QPointF(400, 250));
+        clock.advance(1.0 / 60);
+        PointerEvent click;
+        click.type = PointerEvent::Type::leftMouseDown;
+        click.timestamp = 1;
+        pointers.sendGlobal(click);
+        KeyboardEvent key;
+        key.keyCode = 1;
+        key.modifierFlags = ModifierFlags::command() | ModifierFlags::shift();
+        key.charactersIgnoringModifiers = QStringLiteral("s");
+        keys.send(key);
+        clock.advance(0.15);
+
+        QImage picture(800, 500, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&picture);
+        paintDesktop(painter, picture.rect());
+        painter.end();
+        const QImage desktop = picture.copy();
+        QImage layer(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        surface.panel()->render(&layer, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.begin(&picture);
+        painter.drawImage(0, 0, layer);
+        painter.end();
+        QVERIFY(picture.save(folder_.filePath(QStringLiteral("effects.png"))));
+
+        // Inside the hole, away from halo and ring, the desktop shows as it is; outside it
+        // is veiled; the halo tints the pointer's place; the pill shows its text.
+        QCOMPARE(picture.pixelColor(500, 250), desktop.pixelColor(500, 250));
+        QVERIFY(picture.pixelColor(700, 60).lightness() < desktop.pixelColor(700, 60).lightness());
+        QVERIFY(picture.pixelColor(420, 250) != desktop.pixelColor(420, 250));
+        QCOMPARE(surface.effects()->pillText(), QStringLiteral("Ctrl+Shift+S"));
+        QCOMPARE(surface.effects()->ringCount(), 1);
     }
 
 private:

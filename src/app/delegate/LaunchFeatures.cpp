@@ -85,5 +85,5 @@ LaunchFeatures::standardPresentation(const PlatformServices& services) {
     return std::make_unique<PresentationController>(PresentationController::Services{
         services.preferencesStore(), services.screens(), services.panelWindows(), services.windowFocusGrab(),
         services.scheduler(), NotificationCenter::defaultCenter(), services.globalKeyboardEvents(),
-        services.globalPointerEvents(), services.generalClipboard()});
+        services.globalPointerEvents(), services.generalClipboard(), services.secureInputFocus()});
 }

@@ -23,8 +23,12 @@ LiveSpotlightView::LiveSpotlightView(QWidget* parent) : QWidget(parent) {
 void LiveSpotlightView::setRadius(double radius) {
     if (!std::isfinite(radius) || radius < 0 || radius == radius_)
         return;
-    // The next update shows the new size, as a moved hole would.
+    // The old hole is veiled again and the new one cut at once: a smaller hole would
+    // otherwise leave the rest of the old one clear until the whole veil repaints.
+    const QRect before = holeBounds();
     radius_ = radius;
+    if (washVisible_ && translucent_)
+        QWidget::update(QRegion(before).united(holeBounds()));
 }
 
 void LiveSpotlightView::setOn(bool on) {
@@ -48,6 +52,7 @@ QRect LiveSpotlightView::holeBounds() const {
 
 void LiveSpotlightView::update(const QPointF& point, bool visible) {
     const bool wasVisible = washVisible_;
+    const std::optional<QPointF> oldCenter = hole_;
     const QRect oldHole = holeBounds();
     if (!visible) {
         washVisible_ = false;
@@ -67,8 +72,8 @@ void LiveSpotlightView::update(const QPointF& point, bool visible) {
     }
     if (wasVisible != washVisible_) {
         QWidget::update();
-    } else if (washVisible_) {
-        // Only the old and the new hole change.
+    } else if (washVisible_ && hole_ != oldCenter) {
+        // Only the old and the new hole change; a still pointer changes nothing.
         QWidget::update(QRegion(oldHole).united(holeBounds()));
     }
 }

@@ -31,3 +31,18 @@ QList<PresentationEffect> PresentationEffects::offered() {
         effects.removeAll(PresentationEffect::keyDisplay);
     return effects;
 }
+
+int PresentationEffects::tag(PresentationEffect effect) {
+    return static_cast<int>(allCases<PresentationEffect>().indexOf(effect));
+}
+
+QChar PresentationEffects::shortcutKey(PresentationEffect effect) {
+    return QChar(u'1' + tag(effect));
+}
+
+std::optional<PresentationEffect> PresentationEffects::effectForKey(QChar key) {
+    for (PresentationEffect effect : offered())
+        if (shortcutKey(effect) == key)
+            return effect;
+    return std::nullopt;
+}

@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/RawEnum.h"
 
+#include <QChar>
 #include <array>
+#include <optional>
 
 // The pointer effects of presentation mode.
 enum class PresentationEffect { cursor, spotlight, ripple, keyDisplay };
@@ -19,4 +21,10 @@ QString title(PresentationEffect effect);
 QString prefKey(PresentationEffect effect);
 // The effects offered, in case order; showing typed keys only in the direct channel.
 QList<PresentationEffect> offered();
+// Its position among all four effects (0 to 3); menu items carry it.
+int tag(PresentationEffect effect);
+// The digit that switches it while drawing: its tag plus one ("1" to "4").
+QChar shortcutKey(PresentationEffect effect);
+// The first offered effect whose digit is the key; none for any other key.
+std::optional<PresentationEffect> effectForKey(QChar key);
 } // namespace PresentationEffects

@@ -10,7 +10,8 @@
 // round the screen away, and holding it draws. Text typed
 // on two lines is one text, which the menu duplicates and its colour strip recolours; a
 // picture dragged from another program over XDND lands where it is dropped. The tray item
-// again leaves none of the program's windows on screen.
+// again leaves none of the program's windows on screen. While drawing, the digit 2 switches
+// the spotlight's veil on and off.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/DragSourceProgram.h"
@@ -455,6 +456,30 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2").arg(green.center().x()).arg(green.center().y())));
         source.kill();
         source.waitForFinished(5000);
+        STEP(endPresentation());
+    }
+
+    // Drawing with xcompmgr: the digit 2 switches the spotlight on, veiling the window below
+    // all but round the pointer; 2 again takes the veil away.
+    void digitTogglesTheSpotlight() {
+        STEP(startDesktop(true, true));
+        STEP(startPresentation());
+        const QImage plain = expectedPattern(QRect(QPoint(), client.size()));
+        QCOMPARE(shownOverClient(), plain);
+        // Far from the pointer (the window's centre), and well inside the hole around it.
+        const QPoint far(12, 12);
+        const QPoint near = client.center() - client.topLeft() + QPoint(60, 0);
+        const auto brightness = [](QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel); };
+        const auto veiled = [&] {
+            const QImage shown = shownOverClient();
+            return brightness(shown.pixel(far)) < brightness(plain.pixel(far)) * 0.7 &&
+                   shown.pixel(near) == plain.pixel(near);
+        };
+        session->input().type(QStringLiteral("2"));
+        QTRY_VERIFY_WITH_TIMEOUT(veiled(), 5000);
+        saveScreen(QStringLiteral("spotlight"));
+        session->input().type(QStringLiteral("2"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownOverClient() == plain, 5000);
         STEP(endPresentation());
     }
 };
