@@ -26,6 +26,7 @@
 #include "platform/fake/ManualScheduler.h"
 #include "platform/loader/PlatformLoader.h"
 #include "presentation/settings/SettingsPresentationPage.h"
+#include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/SettingsStore.h"
@@ -199,6 +200,8 @@ QWidget* packRowsFrame(const QPalette& palette) {
     auto* card = new SettingsGroup(QStringLiteral("Language pairs"));
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(card);
+    // On screen first: a row checks its pair as it comes on screen, before its install fails.
+    frame->show();
     struct State {
         std::optional<Status> answer;
         bool installing = false;
