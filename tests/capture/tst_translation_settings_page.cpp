@@ -18,10 +18,12 @@
 #include "shared/settingsui/SettingsSwitch.h"
 #include "shared/ui/VerticalReorderList.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -89,6 +91,7 @@ private slots:
     void pickersListTheOfferedLanguages();
     void footerFollowsTheCloudEngines();
     void dividersAndBadgeFollowTheOrder();
+    void draggingAGripReordersTheEngines();
     void addingOpensTheEditorWithoutAddingARow();
     void aKeyTheKeyringRefusesKeepsTheEditorOpen();
     void hotKeyRowShowsNotSetAndJumps();
@@ -228,6 +231,32 @@ void TestTranslationSettingsPage::dividersAndBadgeFollowTheOrder() {
     QVERIFY(!sub->showsDividerBelow(2));
     QVERIFY(sub->providerRows()[0]->defaultBadge()->isVisible());
     QVERIFY(!sub->providerRows()[2]->defaultBadge()->isVisible());
+}
+
+// A drag of the head's grip to the bottom of the list, with real pointer events.
+void TestTranslationSettingsPage::draggingAGripReordersTheEngines() {
+    F f({Configuration::onDevice(), F::cloud(TranslationProviderTemplate::openAI, "openAI"),
+         F::cloud(TranslationProviderTemplate::deepL, "deepL")});
+    Page p(f);
+    VerticalReorderList* list = p.sub()->engineList();
+    QWidget* grip = p.sub()->providerRows()[0]->grip();
+    const auto send = [&](QEvent::Type type, QPointF listPos, Qt::MouseButtons buttons) {
+        const QPointF global = list->mapToGlobal(listPos);
+        QMouseEvent event(type, grip->mapFromGlobal(global), global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(grip, &event);
+    };
+    const QPointF start = grip->mapTo(list, grip->rect().center());
+    const QPointF end = start + QPointF(0, list->height());
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPointF(0, 10), Qt::LeftButton);
+    send(QEvent::MouseMove, end, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end, Qt::NoButton);
+    QCOMPARE(f.preferences.providers().last().id, QStringLiteral("apple"));
+    QCOMPARE(p.rowIDs(), (QStringList{"openAI", "deepL", "apple"}));
+    QCOMPARE(p.sub()->engineList(), list);
+    QVERIFY(!p.sub()->showsDividerBelow(2));
+    QVERIFY(p.sub()->providerRows()[0]->defaultBadge()->isVisible());
 }
 
 void TestTranslationSettingsPage::addingOpensTheEditorWithoutAddingARow() {
