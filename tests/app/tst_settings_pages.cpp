@@ -3,12 +3,16 @@
 #include "capture/settingspages/CaptureSettingsSearchEntries.h"
 #include "capture/settingspages/LiveSpotlightRadiusSlider.h"
 #include "capture/settingspages/SettingsRecordingPage.h"
+#include "capture/translate/SettingsTranslationSubPage.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "presentation/settings/PresentationSettingsSearchEntries.h"
 #include "presentation/settings/SettingsPresentationPage.h"
+#include "shared/build/BuildTarget.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settingsui/SettingsPopUp.h"
 #include "support/FakePlatform.h"
+#include "translation/TranslationSystem.h"
 
 #include <QSlider>
 #include <QTest>
@@ -21,6 +25,7 @@ private slots:
     void entriesListCaptureThenPresentation();
     void presentationPageOverTheApplicationsController();
     void recordingRadiusReachesThePresentation();
+    void translationPageOverTheTranslationServices();
 };
 
 namespace {
@@ -102,6 +107,36 @@ void TestSettingsPages::recordingRadiusReachesThePresentation() {
     page->radiusSlider()->slider()->setValue(2500);
     QCOMPARE(fakes.preferences->doubleForKey("presentation.spotlightRadius"), 250.0);
     QCOMPARE(presentation.settingsChanges, 1);
+}
+
+// The translation section has a page only where the application hands over its services.
+void TestSettingsPages::translationPageOverTheTranslationServices() {
+    FakePlatform fakes;
+    PlatformServices& services = fakes.install();
+    const auto presentation = LaunchFeatures::standardPresentation(services);
+    QVERIFY(!brenzaSettingsPages(*presentation).page(SettingsSection::translation));
+    TranslationSystem translation({services.preferencesStore(), services.systemLocale(),
+                                   services.onDeviceTranslation(), NotificationCenter::defaultCenter(),
+                                   services.dictionaryDatabases(),
+                                   [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
+                                   services.translationPackInstaller()},
+                                  BuildTarget::current());
+    const SettingsPageRegistry registry = brenzaSettingsPages(*presentation, {}, [&] {
+        return TranslationSettingsServices::over(translation, services.onDeviceTranslation(),
+                                                 NotificationCenter::defaultCenter());
+    });
+    AppSettings settings;
+    SettingsBinding binding(
+        [&settings] { return settings; },
+        [&settings](const std::function<void(AppSettings&)>& change) { change(settings); });
+    SettingsPageContext context;
+    context.binding = &binding;
+    std::unique_ptr<QWidget> made(registry.page(SettingsSection::translation)(context));
+    auto* page = qobject_cast<SettingsTranslationPage*>(made.get());
+    QVERIFY(page);
+    QVERIFY(page->settingsSubPage());
+    QCOMPARE(page->settingsSubPage()->model().providers().first(),
+             TranslationProviderConfiguration::onDevice());
 }
 
 QTEST_MAIN(TestSettingsPages)

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <QVBoxLayout>
 
 using HeightMap = QMap<int, double>;
 Q_DECLARE_METATYPE(HeightMap)
@@ -45,6 +46,7 @@ private slots:
     void heightsMerge();
     void listCommitsOnce();
     void releaseWhereItBeganCommitsNothing();
+    void aRowThatGrowsPushesTheNextDown();
 };
 
 void TestVerticalReorder::targets_data() {
@@ -199,6 +201,39 @@ void TestVerticalReorder::releaseWhereItBeganCommitsNothing() {
     QVERIFY(!f.list.reorder().session);
     scheduler->advance(1);
     QCOMPARE(f.list.row(2)->y(), 80);
+}
+
+// A row that shows another line is measured again, and the rows under it make room.
+void TestVerticalReorder::aRowThatGrowsPushesTheNextDown() {
+    ScopedManualScheduler scheduler;
+    VerticalReorderList list;
+    QList<QLabel*> extras;
+    for (int i = 0; i < 2; ++i) {
+        auto* row = new QWidget;
+        auto* column = new QVBoxLayout(row);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* grip = new QLabel(QStringLiteral("grip"));
+        grip->setFixedHeight(30);
+        column->addWidget(grip);
+        auto* extra = new QLabel(QStringLiteral("more"));
+        extra->setFixedHeight(20);
+        extra->hide();
+        column->addWidget(extra);
+        extras.append(extra);
+        list.addRow(row, grip);
+    }
+    list.resize(200, 60);
+    list.show();
+    QCOMPARE(list.row(1)->y(), 30);
+    extras[0]->show();
+    QApplication::processEvents();
+    QCOMPARE(list.row(0)->height(), 50);
+    QCOMPARE(list.row(1)->y(), 50);
+    QCOMPARE(list.sizeHint().height(), 80);
+    extras[0]->hide();
+    QApplication::processEvents();
+    QCOMPARE(list.row(1)->y(), 30);
 }
 
 QTEST_MAIN(TestVerticalReorder)

@@ -14,13 +14,20 @@
 #include "capture/settingspages/SettingsPermissionBanner.h"
 #include "capture/settingspages/SettingsRecordingPage.h"
 #include "capture/settingspages/SettingsScreenshotPage.h"
+#include "capture/translate/LanguagePackRow.h"
+#include "capture/translate/SettingsTranslationSubPage.h"
+#include "capture/translate/TranslationProviderEditor.h"
+#include "capture/translate/TranslationProviderRow.h"
 #include "diagnostics/UpdaterController.h"
+#include "platform/NotificationCenter.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeSoftwareUpdateFramework.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/loader/PlatformLoader.h"
 #include "presentation/settings/SettingsPresentationPage.h"
+#include "shared/build/BuildTarget.h"
+#include "shared/localization/Localization.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/KeyCapsule.h"
@@ -35,6 +42,9 @@
 #include "shared/settingsui/SettingsSegmentedTabs.h"
 #include "shared/settingsui/SettingsSwitch.h"
 #include "shared/settingsui/SettingsWindow.h"
+#include "translation/TranslationAvailability.h"
+#include "translation/TranslationPreferences.h"
+#include "translation/TranslationSystem.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -46,8 +56,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QThread>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 bool save(QWidget* widget, const QString& path) {
@@ -125,6 +137,104 @@ QWidget* controlsPage(SettingsNavigator* navigator) {
     navigator->flash(SettingsAnchor::generalBehavior);
     return page;
 }
+
+// Engine rows in each state their model can put them in: testing, each verdict, each
+// readiness; `testing` leaves one test running.
+QWidget* providerRowsFrame(TranslationSystem& translation, bool testing, const QPalette& palette) {
+    using Configuration = TranslationProviderConfiguration;
+    using Outcome = TranslationConnectionTest::Outcome;
+    auto* frame = new QWidget;
+    frame->setPalette(palette);
+    frame->setAutoFillBackground(true);
+    auto pending = std::make_shared<QHash<QString, std::function<void(Outcome)>>>();
+    TranslationProviderListModel::Services services{
+        translation.preferences(),
+        NotificationCenter::defaultCenter(),
+        translation.availability(),
+        [](const QString& account) { return account != "custom"; },
+        {},
+        {},
+        [] {},
+        [pending](const Configuration& c, std::function<void(Outcome)> done) {
+            pending->insert(c.id, std::move(done));
+        }};
+    auto* model = new TranslationProviderListModel(services, frame);
+    const QList<Configuration> engines{
+        Configuration::onDevice(),
+        Configuration::make("openAI", "", Configuration::Kind::openAICompatible, "https://api.openai.com/v1",
+                            "gpt-4o-mini", false),
+        Configuration::make("deepL", "DeepL", Configuration::Kind::deepL, "", "", true),
+        Configuration::make("claude", "Claude", Configuration::Kind::anthropic,
+                            "https://api.anthropic.com/v1", "", false),
+        Configuration::make("custom", "Local model server with a long name that needs eliding in the middle",
+                            Configuration::Kind::openAICompatible, "http://localhost:8080/v1", "llama-3.1-8b",
+                            false)};
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(14, 12, 14, 12);
+    TranslationProviderRow::Facts facts{services.hasAPIKey, [] { return true; }};
+    for (int i = 0; i < engines.size(); ++i)
+        column->addWidget(new TranslationProviderRow(engines[i], i, int(engines.size()), *model, facts));
+    if (testing) {
+        model->test(engines[1]);
+    } else {
+        const QList<std::pair<int, Outcome>> outcomes{
+            {0, TranslationConnectionTest::PackMissing{"en", "es",
+                                                       "The English → Spanish pair is not installed."}},
+            {1, TranslationConnectionTest::Success{"Hello", "Hola", "English → Spanish", "OpenAI", 0.8}},
+            {3, TranslationConnectionTest::Failure{"The service rejected the API key (HTTP 401)."}}};
+        for (const auto& [index, outcome] : outcomes) {
+            model->test(engines[index]);
+            pending->take(engines[index].id)(outcome);
+        }
+    }
+    frame->resize(560, frame->sizeHint().height());
+    return frame;
+}
+
+// A pair row in each state: checking, installed, downloadable, installing, unsupported, failed.
+QWidget* packRowsFrame(const QPalette& palette) {
+    using Status = OnDeviceTranslationPacks::Status;
+    auto* frame = new QWidget;
+    frame->setPalette(palette);
+    frame->setAutoFillBackground(true);
+    auto* card = new SettingsGroup(QStringLiteral("Language pairs"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->addWidget(card);
+    // On screen first: a row checks its pair as it comes on screen, before its install fails.
+    frame->show();
+    struct State {
+        std::optional<Status> answer;
+        bool installing = false;
+        bool fails = false;
+    };
+    const QList<State> states{{},
+                              {Status::installed},
+                              {Status::downloadable},
+                              {Status::downloadable, true},
+                              {Status::unsupported},
+                              {Status::downloadable, true, true}};
+    for (const State& state : states) {
+        LanguagePackRow::Services services;
+        services.engineInstalled = [] { return true; };
+        services.status = [state](const QString&, const QString&, std::function<void(Status)> done) {
+            if (state.answer)
+                done(*state.answer);
+        };
+        services.download = [state](const QString&, const QString&, AsyncCallback<bool> done) {
+            if (state.fails)
+                done(AsyncResult<bool>::failure(std::make_exception_ptr(std::runtime_error("refused"))));
+        };
+        auto* row = new LanguagePackRow(QStringLiteral("en"), QStringLiteral("es"), services);
+        if (&state != &states.first())
+            card->addRow(new SettingsRowDivider);
+        card->addRow(row);
+        row->show();
+        if (state.installing)
+            row->download();
+    }
+    frame->resize(560, frame->sizeHint().height());
+    return frame;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +248,19 @@ int main(int argc, char** argv) {
     // The application's own controller, as the presentation page is registered with it.
     const std::unique_ptr<PresentationControlling> presentation =
         LaunchFeatures::standardPresentation(Platform::services());
+    PlatformServices& services = Platform::services();
+    TranslationSystem translation({services.preferencesStore(), services.systemLocale(),
+                                   services.onDeviceTranslation(), NotificationCenter::defaultCenter(),
+                                   services.dictionaryDatabases(),
+                                   [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
+                                   services.translationPackInstaller()},
+                                  BuildTarget::current());
+    const auto translationServices = [&] {
+        return TranslationSettingsServices::over(translation, services.onDeviceTranslation(),
+                                                 NotificationCenter::defaultCenter());
+    };
+    translation.preferences().setTargetLanguage(QStringLiteral("en"));
+    translation.preferences().setSecondaryLanguage(QStringLiteral("es"));
     bool ok = true;
     for (bool dark : {false, true}) {
         AppSettings settings = store.load();
@@ -146,7 +269,8 @@ int main(int argc, char** argv) {
         settings.recordingCameraSize = 200;
         store.save(settings);
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        BrenzaSettingsWindowPresenter presenter([] {}, brenzaSettingsPages(*presentation));
+        BrenzaSettingsWindowPresenter presenter([] {},
+                                                brenzaSettingsPages(*presentation, {}, translationServices));
         SettingsRootContext context;
         context.store = &store;
         presenter.show(context);
@@ -278,6 +402,73 @@ int main(int argc, char** argv) {
         root->searchField()->setText(QStringLiteral("zzz"));
         ok &= save(presenter.window(), QStringLiteral("%1/%2-search-empty.png").arg(folder, theme));
         root->searchField()->setText(QString());
+        // The translation section as each product shows it, top and bottom.
+        for (const BuildTarget& product : {BuildTarget::brenzaDirect, BuildTarget::tovraDirect}) {
+            BuildTarget::overrideCurrentForTesting(product);
+            if (product.product == BuildProduct::tovra)
+                translation.preferences().setProviders({TranslationProviderConfiguration::onDevice(),
+                                                        TranslationProviderTemplates::configuration(
+                                                            TranslationProviderTemplate::openAI, "openAI"),
+                                                        TranslationProviderTemplates::configuration(
+                                                            TranslationProviderTemplate::deepL, "deepL")});
+            BrenzaSettingsWindowPresenter shown([] {},
+                                                brenzaSettingsPages(*presentation, {}, translationServices));
+            SettingsRootContext showing;
+            showing.store = &store;
+            shown.show(showing);
+            shown.root()->navigator()->open({SettingsSection::translation, {}, {}, {}, {}});
+            // The pair checks answer from a worker thread.
+            for (int wait = 0; wait < 50; ++wait) {
+                QThread::msleep(10);
+                QApplication::processEvents();
+            }
+            const QString name = toRawValue(product.product);
+            ok &= save(shown.window(),
+                       QStringLiteral("%1/%2-page-translation-%3.png").arg(folder, theme, name));
+            auto* page = qobject_cast<SettingsTranslationPage*>(shown.root()->currentPage());
+            if (SettingsTranslationSubPage* sub = page ? page->settingsSubPage() : nullptr) {
+                sub->verticalScrollBar()->setValue(sub->verticalScrollBar()->maximum());
+                ok &= save(shown.window(),
+                           QStringLiteral("%1/%2-page-translation-%3-end.png").arg(folder, theme, name));
+                if (product.product == BuildProduct::tovra) {
+                    sub->addMenu()->actions()[0]->trigger();
+                    if (TranslationProviderEditor* editor = sub->editor()) {
+                        editor->setPalette(shown.window()->palette());
+                        ok &= save(editor,
+                                   QStringLiteral("%1/%2-translation-editor-new.png").arg(folder, theme));
+                        editor->cancelButton()->click();
+                    }
+                }
+            }
+            shown.hide();
+            BuildTarget::overrideCurrentForTesting(std::nullopt);
+        }
+        {
+            TranslationProviderDraft stored{
+                TranslationProviderTemplates::configuration(TranslationProviderTemplate::deepL, "deepL"),
+                {},
+                true,
+                false};
+            TranslationProviderEditor editor(stored);
+            editor.setPalette(presenter.window()->palette());
+            editor.setError(L(QStringLiteral("translate.provider.keyNotSaved")));
+            editor.show();
+            ok &=
+                save(&editor, QStringLiteral("%1/%2-translation-editor-deepl-error.png").arg(folder, theme));
+            editor.finish();
+        }
+        for (bool testing : {false, true}) {
+            std::unique_ptr<QWidget> rows(
+                providerRowsFrame(translation, testing, presenter.window()->palette()));
+            rows->show();
+            ok &= save(rows.get(), QStringLiteral("%1/%2-translation-rows%3.png")
+                                       .arg(folder, theme, testing ? QStringLiteral("-testing") : QString()));
+        }
+        {
+            std::unique_ptr<QWidget> packs(packRowsFrame(presenter.window()->palette()));
+            packs->show();
+            ok &= save(packs.get(), QStringLiteral("%1/%2-translation-packs.png").arg(folder, theme));
+        }
         QWidget controls;
         controls.setPalette(presenter.window()->palette());
         SettingsNavigator::provide(&controls, root->navigator());

@@ -55,12 +55,19 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
             services.mediaDecoders(), AudioPreviewPlayer::shared(), services.screens(),
             [live] { return live->settings().appearanceMode; }});
     };
-    features.makeSettingsWindow = [&services](std::function<void()> onUserClose,
-                                              PresentationControlling& presentation) {
-        return standardSettingsWindow(std::move(onUserClose), presentation, [&services] {
-            return RecordingCameraController::prepareCamera(services.preferencesStore(),
-                                                            services.backend<CaptureDevices>());
-        });
+    features.makeSettingsWindow = [&services, &controllers](std::function<void()> onUserClose,
+                                                            PresentationControlling& presentation) {
+        return standardSettingsWindow(
+            std::move(onUserClose), presentation,
+            [&services] {
+                return RecordingCameraController::prepareCamera(services.preferencesStore(),
+                                                                services.backend<CaptureDevices>());
+            },
+            [&services, &controllers] {
+                return TranslationSettingsServices::over(controllers.translation(),
+                                                         services.onDeviceTranslation(),
+                                                         NotificationCenter::defaultCenter());
+            });
     };
     features.makePresentation = [&services] { return standardPresentation(services); };
     features.attachPresentation = [&controllers](PresentationControlling* presentation) {
@@ -72,12 +79,12 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
     return features;
 }
 
-std::unique_ptr<SettingsWindowPresenting>
-LaunchFeatures::standardSettingsWindow(std::function<void()> onUserClose,
-                                       PresentationControlling& presentation,
-                                       std::function<QFuture<bool>()> cameraCheck) {
+std::unique_ptr<SettingsWindowPresenting> LaunchFeatures::standardSettingsWindow(
+    std::function<void()> onUserClose, PresentationControlling& presentation,
+    std::function<QFuture<bool>()> cameraCheck, std::function<TranslationSettingsServices()> translation) {
     return std::make_unique<BrenzaSettingsWindowPresenter>(
-        std::move(onUserClose), brenzaSettingsPages(presentation, std::move(cameraCheck)));
+        std::move(onUserClose),
+        brenzaSettingsPages(presentation, std::move(cameraCheck), std::move(translation)));
 }
 
 std::unique_ptr<PresentationControlling>

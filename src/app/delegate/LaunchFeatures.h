@@ -26,6 +26,7 @@ class LiveAppSettings;
 class PlatformServices;
 class PresentationControlling;
 class SettingsStore;
+struct TranslationSettingsServices;
 class UpdaterController;
 
 // The status item and its menu.
@@ -69,6 +70,7 @@ struct LaunchFeatures {
     // outlive it.
     static std::unique_ptr<SettingsWindowPresenting>
     standardSettingsWindow(std::function<void()> onUserClose, PresentationControlling& presentation,
-                           std::function<QFuture<bool>()> cameraCheck = {});
+                           std::function<QFuture<bool>()> cameraCheck = {},
+                           std::function<TranslationSettingsServices()> translation = {});
     static std::unique_ptr<PresentationControlling> standardPresentation(const PlatformServices& services);
 };

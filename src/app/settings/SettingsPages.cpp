@@ -10,7 +10,8 @@
 #include "shared/presentation/PresentationControlling.h"
 
 SettingsPageRegistry brenzaSettingsPages(PresentationControlling& presentation,
-                                         std::function<QFuture<bool>()> cameraCheck) {
+                                         std::function<QFuture<bool>()> cameraCheck,
+                                         std::function<TranslationSettingsServices()> translation) {
     SettingsPageRegistry registry;
     registry.setPage(SettingsSection::screenshot,
                      [](const SettingsPageContext& context) { return new SettingsScreenshotPage(context); });
@@ -29,6 +30,10 @@ SettingsPageRegistry brenzaSettingsPages(PresentationControlling& presentation,
     });
     registry.setPage(SettingsSection::pin,
                      [](const SettingsPageContext& context) { return new SettingsPinPage(context); });
+    if (translation)
+        registry.setPage(SettingsSection::translation, [translation](const SettingsPageContext& context) {
+            return new SettingsTranslationPage(context, translation());
+        });
     // Capture rows first, then presentation, ahead of the window's own entries.
     registry.addSearchEntries(&CaptureSettingsSearchEntries::entries);
     registry.addSearchEntries(&PresentationSettingsSearchEntries::entries);

@@ -1,5 +1,6 @@
 #pragma once
 // The feature pages and search entries this product's settings window shows.
+#include "capture/translate/SettingsTranslationPage.h"
 #include "shared/settingsui/SettingsPageContext.h"
 
 #include <QFuture>
@@ -8,5 +9,7 @@
 class PresentationControlling;
 
 // The presentation page tells `presentation` of its changes; it must outlive the window.
+// The translation page is listed when its services are given.
 SettingsPageRegistry brenzaSettingsPages(PresentationControlling& presentation,
-                                         std::function<QFuture<bool>()> cameraCheck = {});
+                                         std::function<QFuture<bool>()> cameraCheck = {},
+                                         std::function<TranslationSettingsServices()> translation = {});

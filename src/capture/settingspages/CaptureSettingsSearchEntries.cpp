@@ -48,7 +48,7 @@ QList<SettingsSearchKeys> CaptureSettingsSearchEntries::rows() {
     add("translate.target", {"translate.target.desc", "translate.secondary", "translate.secondary.ask"},
         "translate translation 翻译 目标语言 语言 language target",
         at(S::translation, A::translationLanguages));
-    add("translate.pack", {"translate.pack.installed", "translate.pack.download"},
+    add("translate.pack.title", {"translate.pack.installed", "translate.pack.download"},
         "translate translation 翻译 语言包 离线 offline pack download apple 本地",
         at(S::translation, A::translationLanguages));
     add("translate.history.record", {"translate.history.record.desc", "translate.history.retention"},

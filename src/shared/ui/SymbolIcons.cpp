@@ -295,6 +295,27 @@ const QHash<QString, Symbol>& table() {
             tick.lineTo(side * 0.72, side * 0.35);
             painter.fillPath(disc.subtracted(stroker.createStroke(tick)), Qt::black);
         });
+        // The translation settings: a test that found a missing language pair, an unsupported pair
+        drawn("arrow.down.circle", [](QPainter& painter, double side) {
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QPointF(8, 8), 6.9, 6.9);
+            painter.drawLine(QPointF(8, 4.3), QPointF(8, 11.3));
+            painter.drawPolyline(QPolygonF({QPointF(5.2, 8.7), QPointF(8, 11.5), QPointF(10.8, 8.7)}));
+            painter.restore();
+        });
+        drawn("xmark.circle", [](QPainter& painter, double side) {
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::RoundCap));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QPointF(8, 8), 6.9, 6.9);
+            painter.drawLine(QPointF(5.6, 5.6), QPointF(10.4, 10.4));
+            painter.drawLine(QPointF(10.4, 5.6), QPointF(5.6, 10.4));
+            painter.restore();
+        });
         // A sticker's chrome
         themed("rotate.right", "object-rotate-right-symbolic");
         themed("square.and.pencil", "document-edit-symbolic");

@@ -41,6 +41,9 @@ void VerticalReorderList::addRow(QWidget* row, QWidget* grip) {
     });
     entry.grip->installEventFilter(this);
     entry.grip->setCursor(Qt::OpenHandCursor);
+    // A row that grows or shrinks (a line shown or hidden) is measured again.
+    if (entry.grip != row)
+        row->installEventFilter(this);
     rows_.append(entry);
     row->show();
     measure();
@@ -60,7 +63,7 @@ QSize VerticalReorderList::sizeHint() const {
     int height = 0;
     for (const Row& row : rows_) {
         width = std::max(width, row.widget->sizeHint().width());
-        height += row.widget->sizeHint().height();
+        height += static_cast<int>(rowHeight(row.widget));
     }
     return {width, height};
 }
@@ -68,8 +71,15 @@ QSize VerticalReorderList::sizeHint() const {
 void VerticalReorderList::measure() {
     QMap<int, double> reported;
     for (int i = 0; i < rows_.size(); ++i)
-        reported.insert(i, rows_[i].widget->sizeHint().height());
+        reported.insert(i, rowHeight(rows_[i].widget));
     reorder_.heights = VerticalReorder::mergeHeights({}, reported);
+}
+
+double VerticalReorderList::rowHeight(const QWidget* row) const {
+    // Wrapping text is as tall as the list's width makes it.
+    if (width() > 0 && row->hasHeightForWidth())
+        return row->heightForWidth(width());
+    return row->sizeHint().height();
 }
 
 double VerticalReorderList::baseY(int index) const {
@@ -83,8 +93,7 @@ void VerticalReorderList::layoutRows(bool animateOthers, double springResponse) 
     for (int i = 0; i < rows_.size(); ++i) {
         Row& row = rows_[i];
         const QPoint target(0, static_cast<int>(std::lround(baseY(i) + reorder_.offset(i))));
-        row.widget->resize(width(),
-                           static_cast<int>(reorder_.heights.value(i, row.widget->sizeHint().height())));
+        row.widget->resize(width(), static_cast<int>(reorder_.heights.value(i, rowHeight(row.widget))));
         const bool dragged = reorder_.session && reorder_.session->startIndex == i;
         // The dragged row tracks the pointer without lag; the others move on a spring.
         if (dragged) {
@@ -129,6 +138,8 @@ void VerticalReorderList::setLifted(int index, bool lifted) {
 
 void VerticalReorderList::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (!reorder_.session)
+        measure();
     layoutRows(false, 0);
 }
 
@@ -140,6 +151,16 @@ int VerticalReorderList::rowOfGrip(QObject* grip) const {
 }
 
 bool VerticalReorderList::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        const bool isRow =
+            std::any_of(rows_.begin(), rows_.end(), [watched](const Row& r) { return r.widget == watched; });
+        if (isRow && !reorder_.session) {
+            measure();
+            layoutRows(false, 0);
+            updateGeometry();
+        }
+        return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);

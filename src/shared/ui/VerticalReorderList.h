@@ -50,6 +50,7 @@ private:
     void setLifted(int index, bool lifted);
     int rowOfGrip(QObject* grip) const;
     double baseY(int index) const;
+    double rowHeight(const QWidget* row) const;
 
     QList<Row> rows_;
     VerticalReorder reorder_;
