@@ -1,6 +1,7 @@
 #include "capture/translate/TranslationCardController.h"
 
 #include "capture/translate/TranslationResultPanel.h"
+#include "capture/translate/TranslationResultView.h"
 #include "platform/GlobalPointerEvents.h"
 #include "platform/PanelWindows.h"
 #include "platform/Screens.h"
@@ -71,8 +72,12 @@ void TranslationCardController::install(std::unique_ptr<TranslationResultModel> 
         if (self)
             self->restackTransient();
     };
-    if (services_.makeContent)
+    if (services_.makeContent) {
         raw->setContent(services_.makeContent(*raw));
+    } else {
+        raw->setContent(new TranslationResultView(
+            *model, {services_.cards.sessionTargetOverride, services_.cards.setSessionTargetOverride}));
+    }
     QList<QRectF> occupied;
     for (const Card& card : cards_)
         occupied.append(card.panel->frameInScreen());

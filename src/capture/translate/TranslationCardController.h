@@ -28,7 +28,7 @@ public:
         GlobalPointerEvents& pointer;
         // Restyles the open cards on every change; none keeps the first theme.
         LiveAppSettings* settings = nullptr;
-        // Fills a new panel with its card view; none leaves the panel's own plate.
+        // Fills a new panel with its content; none: the card view.
         std::function<QWidget*(TranslationResultPanel&)> makeContent;
     };
 

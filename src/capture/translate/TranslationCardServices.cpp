@@ -96,5 +96,8 @@ TranslationCardServices TranslationCardServices::live(TranslationSystem& system,
         downloader->download(source, target, std::move(done));
     };
     services.sessionTargetOverride = [] { return TranslationService::shared().sessionTargetOverride(); };
+    services.setSessionTargetOverride = [](const QString& code) {
+        TranslationService::shared().setSessionTargetOverride(code);
+    };
     return services;
 }

@@ -61,6 +61,7 @@ struct TranslationCardServices {
     std::function<void(const std::optional<QString>& source, const QString& target, AsyncCallback<bool>)>
         downloadPack;
     std::function<std::optional<QString>()> sessionTargetOverride;
+    std::function<void(const QString&)> setSessionTargetOverride;
 
     // The real services: the shared translation service and pipeline, the preferences,
     // availability, dictionary and pack downloader of the process.

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QWheelEvent>
 #include <QWindow>
@@ -304,6 +305,12 @@ void TranslationResultPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (content_)
         content_->setGeometry(rect());
+    // Without a compositing manager the card is opaque: its rounded corners are cut.
+    if (!windows_.isCompositing()) {
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        windows_.setShape(*this, QRegion(plate.toFillPolygon().toPolygon()), std::nullopt);
+    }
 }
 
 void TranslationResultPanel::paintEvent(QPaintEvent*) {

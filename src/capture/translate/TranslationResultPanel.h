@@ -24,6 +24,7 @@ public:
     static constexpr double minimumHeight = 180;
     static constexpr double chrome = 36;
     static constexpr double bottomMargin = 8;
+    static constexpr double cornerRadius = 12;
     static constexpr int transientLevel = 101;
     static constexpr int keptLevel = 3;
 
