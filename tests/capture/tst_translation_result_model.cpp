@@ -277,6 +277,10 @@ private slots:
             << QList<QRectF>{{964, 612, 480, 280}} << screen << QPointF(952, 612);
         QTest::newRow("no room below starts a column")
             << QList<QRectF>{{952, 12, 480, 280}} << QRectF(0, 0, 1440, 300) << QPointF(460, 12);
+        QList<QRectF> column;
+        for (int taken = 0; taken <= 12; ++taken)
+            column.append({952, 612.0 - 26 * taken, 480, 280});
+        QTest::newRow("twelve moves at most") << column << screen << QPointF(952, 300);
         QTest::newRow("narrow screen keeps the left inset")
             << QList<QRectF>{} << QRectF(100, 0, 400, 900) << QPointF(108, 612);
     }
