@@ -160,14 +160,21 @@ QStringList CloudTranslationProvider::parseStringArray(const QString& reply, int
     // "[3]" is a translation, not the number 3.
     const QString stripped = text.trimmed();
     const bool wholeArray = stripped.startsWith(u'[') && stripped.endsWith(u']');
-    if (open >= 0 && close > open && (wholeArray || expectedCount > 1)) {
+    if (open >= 0 && close > open) {
         const QJsonDocument document = QJsonDocument::fromJson(text.mid(open, close - open + 1).toUtf8());
         if (document.isArray()) {
-            QStringList strings;
-            for (const QJsonValue& value : document.array())
-                strings.append(elementText(value));
-            if (strings.size() == expectedCount)
-                return strings;
+            const QJsonArray array = document.array();
+            if (wholeArray || expectedCount > 1) {
+                QStringList strings;
+                for (const QJsonValue& value : array)
+                    strings.append(elementText(value));
+                if (strings.size() == expectedCount)
+                    return strings;
+            } else if (array.size() == 1 && array.first().isString()) {
+                // A preamble before a one-string array (Here you go: ["Hallo"]) still
+                // carries the answer; a bracketed number in prose does not.
+                return {array.first().toString()};
+            }
         }
     }
     if (expectedCount == 1) {

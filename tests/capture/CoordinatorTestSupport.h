@@ -159,7 +159,12 @@ public:
     int dismissals = 0;
     QList<QRectF> presented;
     void dismissTransient() override { ++dismissals; }
+    void dismissAll() override {}
+    bool isPresenting() const override { return !presented.isEmpty(); }
     void present(const QImage&, const QRectF& rect, const Actions&) override { presented << rect; }
+    bool present(const QString&, const QString&, const TranslationLanguagePair&, const QString&) override {
+        return false;
+    }
 };
 
 class FakeAvailability final : public TranslationAvailability {

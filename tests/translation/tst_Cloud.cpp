@@ -155,6 +155,16 @@ private slots:
         QTest::newRow("prose with a bracketed number")
             << "Chapter [3] begins here." << 1 << QStringList{"Chapter [3] begins here."};
         QTest::newRow("prose for a batch") << "no array here" << 2 << QStringList{};
+        QTest::newRow("preamble before one string")
+            << "Here you go: [\"Hallo\"]" << 1 << QStringList{"Hallo"};
+        QTest::newRow("preamble before a fenced array")
+            << "Sure.\n```json\n[\"Hallo Welt\"]\n```" << 1 << QStringList{"Hallo Welt"};
+        QTest::newRow("preamble before two strings stays text")
+            << "Options: [\"Hallo\", \"Hi\"]" << 1 << QStringList{"Options: [\"Hallo\", \"Hi\"]"};
+        QTest::newRow("preamble before a number array stays text")
+            << "See note [\"a\" , 3]" << 1 << QStringList{"See note [\"a\" , 3]"};
+        QTest::newRow("bracketed words in prose stay text")
+            << "Press [Enter] to go on" << 1 << QStringList{"Press [Enter] to go on"};
     }
     void parseStringArray() {
         QFETCH(QString, reply);

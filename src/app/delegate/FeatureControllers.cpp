@@ -21,7 +21,7 @@
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/scroll/ScrollCaptureController.h"
 #include "capture/stickers/PinnedImageWindowManager.h"
-#include "capture/translate/RegionTranslationController.h"
+#include "capture/translate/TranslationCardController.h"
 #include "clipboard/ThumbnailMaker.h"
 #include "platform/DesktopFiles.h"
 #include "platform/NotificationCenter.h"
@@ -54,7 +54,13 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
       audioHUD_(std::make_unique<AudioRecordingHUDPanel>(services.screens())),
       scrollCapture_(
           std::make_unique<ScrollCaptureController>(ScrollCaptureController::Services::over(services))),
-      translationCards_(RegionTranslationController::makeWithoutCards()),
+      translationCards_(std::make_unique<TranslationCardController>(TranslationCardController::Services{
+          TranslationCardServices::live(*translation_, services.scheduler(), {}),
+          services.panelWindows(),
+          services.screens(),
+          services.globalPointerEvents(),
+          liveSettings_.get(),
+          {}})),
       editorWindow_(std::make_unique<AnnotationWindowController>(
           services, AnnotationWindowController::systemServices(context_))),
       captureCards_(std::make_unique<CaptureCardController>(context_)),

@@ -1,13 +1,14 @@
 #pragma once
-// The floating translation cards of translated regions. Least interface until the cards
-// arrive: the stand-in from makeWithoutCards() opens no card.
+// The floating translation cards of translated regions and of reopened history entries.
+// The coordinator and the history page reach the one controller the app owns; tests
+// give a fake.
 #include "capture/stickers/PinnedContentPayload.h"
+#include "core/translation/TranslationLanguagePair.h"
 
 #include <QImage>
 #include <QRectF>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class RegionTranslationController {
@@ -21,13 +22,18 @@ public:
     virtual ~RegionTranslationController() = default;
     // Closes every card that is not kept on screen.
     virtual void dismissTransient() = 0;
+    // Closes every card, kept or not.
+    virtual void dismissAll() = 0;
+    // Whether a card that is not kept is open.
+    virtual bool isPresenting() const = 0;
     // Opens a card beside the rectangle (global screen coordinates) that recognises and
     // translates the image; cards not kept on screen close first.
     virtual void present(const QImage& image, const QRectF& screenRect, const Actions& actions) = 0;
+    // Opens a kept card at the pointer that shows a stored translation as it is; false,
+    // opening nothing, without host actions.
+    virtual bool present(const QString& source, const QString& translation,
+                         const TranslationLanguagePair& pair, const QString& engine) = 0;
 
     // The actions of cards the controller opens by itself; none without a host.
     std::function<std::optional<Actions>()> hostActions;
-
-    // The stand-in the composition root makes until the cards exist.
-    static std::unique_ptr<RegionTranslationController> makeWithoutCards();
 };

@@ -253,6 +253,15 @@ void addSymbols(const AddThemed& themed, const AddDrawn& drawn) {
               p.drawRoundedRect(QRectF(6.5, 6.5, 8, 8), 1.5, 1.5);
               letter(p, QRectF(6.5, 6.5, 8, 8), QStringLiteral("a"), 5.5);
           }));
+    // The card's layout switch: two panes side by side, or one above the other.
+    drawn("rectangle.split.2x1", units([](QPainter& p) {
+              p.drawRoundedRect(QRectF(1.5, 3, 13, 10), 1.5, 1.5);
+              p.drawLine(QPointF(8, 3), QPointF(8, 13));
+          }));
+    drawn("rectangle.split.1x2", units([](QPainter& p) {
+              p.drawRoundedRect(QRectF(3, 1.5, 10, 13), 1.5, 1.5);
+              p.drawLine(QPointF(3, 8), QPointF(13, 8));
+          }));
     drawn("scroll", units([](QPainter& p) {
               p.drawRoundedRect(QRectF(3, 1.5, 10, 9), 1.5, 1.5);
               p.drawLine(QPointF(8, 8), QPointF(8, 14.5));

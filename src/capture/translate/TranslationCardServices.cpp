@@ -1,0 +1,103 @@
+// The card's services over the real translation system of the process.
+#include "capture/translate/TranslationResultModel.h"
+
+#include "core/translation/WordLookup.h"
+#include "translation/SystemDictionary.h"
+#include "translation/TranslationAvailability.h"
+#include "translation/TranslationPackDownloader.h"
+#include "translation/TranslationService.h"
+#include "translation/TranslationSystem.h"
+
+#include <QCoreApplication>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+TranslationPipeline::Output outputOf(const QString& text, const TranslationService::Outcome& outcome) {
+    TextBlock block;
+    block.text = text;
+    block.confidence = 1.0f;
+    QStringList targets;
+    for (const auto& result : outcome.results)
+        targets.append(result.targetText);
+    TranslationPipeline::Output output;
+    output.blocks = {block};
+    output.pair = outcome.pair;
+    output.engineName = outcome.engineName;
+    output.providerID = outcome.providerID;
+    output.translations = {targets.join(u'\n')};
+    return output;
+}
+
+} // namespace
+
+TranslationCardServices TranslationCardServices::live(TranslationSystem& system, Scheduler& scheduler,
+                                                      std::function<PanelTheme()> theme) {
+    TranslationCardServices services;
+    services.preferences = &system.preferences();
+    services.scheduler = &scheduler;
+    services.theme = std::move(theme);
+    ConfiguredTranslationAvailability* availability = &system.availability();
+    services.isReady = [availability](const TranslationProviderConfiguration& configuration) {
+        return availability->isReady(configuration);
+    };
+    services.onDeviceEngineInstalled = [availability] { return availability->onDeviceEngineInstalled(); };
+    services.recognize = [](const QImage& image, const TranslationDiagnostics::RunPointer& run,
+                            std::function<void(QList<TextBlock>)> done) {
+        TranslationPipeline::recognize(image, run).then(QCoreApplication::instance(), std::move(done));
+    };
+    services.translateBlocks = [](const QList<TextBlock>& blocks, const QImage& image,
+                                  const std::optional<TranslationProviderConfiguration>& configuration,
+                                  PartialCallback onPartial, const TranslationDiagnostics::RunPointer& run,
+                                  AsyncCallback<TranslationPipeline::Output> done) {
+        TranslationPipeline::translate(blocks, image, configuration, true, std::move(onPartial), run,
+                                       std::move(done));
+    };
+    services.translateText = [](const QString& text,
+                                const std::optional<TranslationProviderConfiguration>& configuration,
+                                PartialCallback onPartial, const TranslationDiagnostics::RunPointer& run,
+                                AsyncCallback<TranslationPipeline::Output> done) {
+        TranslationService::Options options;
+        options.configuration = configuration;
+        options.userInitiated = true;
+        options.records = true;
+        options.onPartial = std::move(onPartial);
+        options.run = run;
+        TranslationService::shared().translate(
+            text, options, [text, done = std::move(done)](AsyncResult<TranslationService::Outcome> result) {
+                if (result.hasValue())
+                    done(AsyncResult<TranslationPipeline::Output>::success(outputOf(text, result.value())));
+                else
+                    done(AsyncResult<TranslationPipeline::Output>::failure(result.error()));
+            });
+    };
+    const SystemDictionary* dictionary = &system.dictionary();
+    services.dictionaryEntry = [dictionary](const QString& text,
+                                            std::function<void(std::optional<DictionaryEntry>)> done) {
+        // The dictionary reads files: off the main thread, the answer back on it.
+        QtConcurrent::run([dictionary, text]() -> std::optional<DictionaryEntry> {
+            const auto word = WordLookup::word(text);
+            return word ? dictionary->entry(*word) : std::nullopt;
+        }).then(QCoreApplication::instance(), std::move(done));
+    };
+    // The bilingual form comes with the dictionary service; until then the entry stays
+    // as it is.
+    services.bilingualEntry = [](const DictionaryEntry&, const QString&,
+                                 const std::optional<TranslationProviderConfiguration>&,
+                                 std::function<void(std::optional<DictionaryEntry>)> done) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done = std::move(done)] { done(std::nullopt); },
+            Qt::QueuedConnection);
+    };
+    TranslationPackDownloader* downloader = &system.packDownloader();
+    services.downloadPack = [downloader](const std::optional<QString>& source, const QString& target,
+                                         AsyncCallback<bool> done) {
+        downloader->download(source, target, std::move(done));
+    };
+    services.sessionTargetOverride = [] { return TranslationService::shared().sessionTargetOverride(); };
+    services.setSessionTargetOverride = [](const QString& code) {
+        TranslationService::shared().setSessionTargetOverride(code);
+    };
+    return services;
+}

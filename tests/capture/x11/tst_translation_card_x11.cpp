@@ -1,0 +1,171 @@
+// Translation cards on a real X server with openbox: the kept level, the grip and the
+// header handle through real pointer input, and the text-size keys and wheel.
+#include "capture/translate/CardDragControls.h"
+#include "capture/translate/TranslationCardController.h"
+#include "capture/translate/TranslationResultPanel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/fake/FakeGlobalPointerEvents.h"
+#include "platform/fake/FixedSystemLocale.h"
+#include "platform/fake/InMemoryPreferencesStore.h"
+#include "platform/fake/ManualScheduler.h"
+#include "platform/linux/QtScreens.h"
+#include "platform/linux/X11PanelWindows.h"
+#include "support/WindowManagerSession.h"
+#include "support/XTestInput.h"
+#include "translation/TranslationPreferences.h"
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// A card's content for these tests: a handle along the top, the grip in the corner.
+class Content : public QWidget {
+public:
+    explicit Content(QWidget* parent = nullptr)
+        : QWidget(parent), handle(new CardWindowDragHandle(this)), grip(new CardResizeGrip(this)) {
+        handle->setShowsGrabCursor(true);
+    }
+    CardWindowDragHandle* handle;
+    CardResizeGrip* grip;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        handle->setGeometry(0, 0, width(), 32);
+        grip->move(width() - CardResizeGrip::side - 3, height() - CardResizeGrip::side - 3);
+    }
+};
+
+} // namespace
+
+class TestTranslationCardX11 : public QObject {
+    Q_OBJECT
+    std::unique_ptr<WindowManagerSession> windowManager;
+    X11PanelWindows windows;
+    QtScreens screens;
+    XTestInput input;
+    FakeGlobalPointerEvents pointer;
+    InMemoryPreferencesStore defaults;
+    FixedSystemLocale locale{{"en-US"}};
+    NotificationCenter center;
+    TranslationPreferences preferences{
+        {defaults, locale, center, nullptr, [] { return QStringLiteral("en"); }}};
+    ManualScheduler clock;
+    std::unique_ptr<TranslationCardController> controller;
+    QList<Content*> contents;
+
+    TranslationResultPanel* present() {
+        QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        controller->present(
+            image, QRectF(100, 400, 200, 40),
+            {[](const QString&) {}, [](const PinnedContentPayload&, std::optional<QRectF>) {}});
+        auto* panel = controller->panels().last();
+        return QTest::qWaitForWindowExposed(panel) ? panel : nullptr;
+    }
+    QPoint centre(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        windowManager = std::make_unique<WindowManagerSession>();
+        QVERIFY2(windowManager->isRunning(), qPrintable(windowManager->error()));
+        QVERIFY(input.isConnected());
+    }
+    void init() {
+        defaults.removeObject(TranslationPreferences::cardWidthKey);
+        defaults.removeObject(TranslationPreferences::cardHeightKey);
+        defaults.removeObject(TranslationPreferences::cardFontSizeKey);
+        preferences.setCardLayout(TranslationCardLayout::horizontal);
+        TranslationCardServices cards;
+        cards.preferences = &preferences;
+        cards.scheduler = &clock;
+        cards.isReady = [](const TranslationProviderConfiguration&) { return true; };
+        cards.recognize = [](auto&&...) {};
+        cards.translateBlocks = [](auto&&...) {};
+        cards.translateText = [](auto&&...) {};
+        contents.clear();
+        controller = std::make_unique<TranslationCardController>(TranslationCardController::Services{
+            cards, windows, screens, pointer, nullptr, [this](TranslationResultPanel&) {
+                contents.append(new Content);
+                return contents.last();
+            }});
+    }
+    void cleanup() {
+        controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void cleanupTestCase() { windowManager.reset(); }
+
+    void keepTogglesTheLevel() {
+        auto* panel = present();
+        QVERIFY(panel);
+        QCOMPARE(windows.state(*panel)->level, TranslationResultPanel::transientLevel);
+        panel->model().setKeptOnScreen(true);
+        QCOMPARE(windows.state(*panel)->level, TranslationResultPanel::keptLevel);
+        QVERIFY(panel->isVisible());
+        panel->model().setKeptOnScreen(false);
+        QCOMPARE(windows.state(*panel)->level, TranslationResultPanel::transientLevel);
+        // Opens in the top-right corner of the work area, 8 points in.
+        const QRectF visible = screens.screens().first().visibleFrame;
+        QTRY_COMPARE(panel->frameInScreen().topLeft() + QPointF(panel->width(), panel->height()),
+                     QPointF(visible.x() + visible.width() - 8, visible.y() + visible.height() - 8));
+    }
+
+    void gripResizesWithTheTopLeftFixed() {
+        auto* panel = present();
+        QVERIFY(panel);
+        QTRY_COMPARE(panel->size(), QSize(480, 280));
+        // Room to the right: the pointer cannot leave the screen.
+        panel->setFrameInScreen(panel->frameInScreen().translated(-600, 0));
+        QTRY_COMPARE(panel->geometry().x(), screens.screens().first().visibleFrame.width() - 488 - 600);
+        const QRect before = panel->geometry();
+        const QPoint from = centre(contents.last()->grip);
+        input.drag(from, from + QPoint(100, 50));
+        QTRY_COMPARE(panel->size(), QSize(580, 330));
+        QCOMPARE(panel->geometry().topLeft(), before.topLeft());
+        QTRY_COMPARE(preferences.cardSize(), std::optional<QSizeF>(QSizeF(580, 330)));
+    }
+
+    void textSizeKeysAndWheel() {
+        auto* panel = present();
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isActiveWindow());
+        TranslationResultModel& model = panel->model();
+        input.chord({XTestInput::control}, '=');
+        QTRY_COMPARE(model.fontSize(), 14.0);
+        input.chord({XTestInput::control}, '-');
+        input.chord({XTestInput::control}, '-');
+        QTRY_COMPARE(model.fontSize(), 12.0);
+        input.chord({XTestInput::control}, '0');
+        QTRY_COMPARE(model.fontSize(), 13.0);
+        input.moveTo(centre(panel));
+        input.key(XTestInput::control, true);
+        for (int notch = 0; notch < 6; ++notch)
+            input.wheel(1);
+        input.key(XTestInput::control, false);
+        QTRY_COMPARE(model.fontSize(), 14.0);
+        QTest::qWait(200);
+        QCOMPARE(model.fontSize(), 14.0);
+    }
+
+    void headerDragOffScreenSnapsBack() {
+        auto* panel = present();
+        QVERIFY(panel);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QPoint from = contents.last()->handle->mapToGlobal(QPoint(40, 16));
+        input.drag(from, QPoint(screen.right() - 5, from.y() + 100));
+        input.sync();
+        // The card follows the pointer past the edge, then slides back on the test's clock.
+        QVERIFY(QTest::qWaitFor([&] {
+            clock.advance(0.05);
+            return panel->geometry().right() == screen.right();
+        }));
+        QVERIFY(QRectF(screen).contains(QRectF(panel->geometry())));
+        QCOMPARE(panel->geometry().y(), 8 + 100);
+    }
+};
+
+QTEST_MAIN(TestTranslationCardX11)
+#include "tst_translation_card_x11.moc"
