@@ -47,7 +47,7 @@ private:
 TranslationSystem::TranslationSystem(Services services, const BuildTarget& target)
     : history_(std::make_unique<TranslationHistoryStore>(TranslationHistoryStore::defaultURL(target))),
       dictionary_(std::make_unique<SystemDictionary>(services.dictionaries)),
-      speech_(std::move(services.speech)),
+      speaker_(std::make_unique<WordSpeaker>(std::move(services.speech))),
       packDownloader_(std::make_unique<TranslationPackDownloader>(services.packs)) {
     preferences_ = std::make_unique<TranslationPreferences>(TranslationPreferences::Services{
         services.defaults, services.locale, services.notifications, history_.get(),
@@ -73,13 +73,8 @@ TranslationSystem::TranslationSystem(Services services, const BuildTarget& targe
 
 TranslationSystem::~TranslationSystem() {
     // A word still spoken stops before its synthesizer can go.
-    if (speaker_)
-        speaker_->stop();
+    speaker_->stop();
     TranslationEnvironment::install(nullptr);
 }
 
-WordSpeaker& TranslationSystem::speaker() {
-    if (!speaker_)
-        speaker_ = std::make_unique<WordSpeaker>(speech_());
-    return *speaker_;
-}
+WordSpeaker& TranslationSystem::speaker() { return *speaker_; }

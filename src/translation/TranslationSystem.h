@@ -46,7 +46,7 @@ public:
     const SystemDictionary& dictionary() const { return *dictionary_; }
     // The word lookup over the dictionary, with its caches; main thread only.
     DictionaryService& dictionaryService() { return *dictionaryService_; }
-    // Main thread only.
+    // Main thread only; the synthesizer starts with the first word spoken.
     WordSpeaker& speaker();
     // The language-pair download window's service; main thread only.
     TranslationPackDownloader& packDownloader() { return *packDownloader_; }
@@ -57,7 +57,6 @@ private:
     std::unique_ptr<ConfiguredTranslationAvailability> availability_;
     std::unique_ptr<SystemDictionary> dictionary_;
     std::unique_ptr<DictionaryService> dictionaryService_;
-    std::function<SpeechSynthesis&()> speech_;
     std::unique_ptr<WordSpeaker> speaker_;
     std::unique_ptr<TranslationPackDownloader> packDownloader_;
 };
