@@ -18,14 +18,14 @@ class DictionaryEntryView final : public QWidget {
 public:
     struct Options {
         // Without one, the desktop's colours.
-        std::optional<PanelTheme> theme;
+        std::optional<PanelTheme> theme = {};
         bool compact = false;
         // Picks the speaking voice; nothing else.
-        std::optional<QString> detectedLanguage;
+        std::optional<QString> detectedLanguage = {};
         // A bilingual request for this entry is running.
         bool isTranslating = false;
         // Offers the bilingual form when given; the caller decides whether it is possible.
-        std::function<void()> onRequestBilingual;
+        std::function<void()> onRequestBilingual = {};
     };
 
     DictionaryEntryView(const DictionaryEntry& entry, WordSpeaker& speaker, Options options = {},
