@@ -13,8 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
@@ -99,8 +99,9 @@ double dictPerWordMs() {
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(QStringLiteral("dictd"), {"-d", "nodetach", "-c", config.fileName(), "-p", port, "--listen-to",
-                                           "127.0.0.1", "--pid-file", dir.filePath(QStringLiteral("dictd.pid"))});
+    server.start(QStringLiteral("dictd"),
+                 {"-d", "nodetach", "-c", config.fileName(), "-p", port, "--listen-to", "127.0.0.1",
+                  "--pid-file", dir.filePath(QStringLiteral("dictd.pid"))});
     if (!server.waitForStarted(5000))
         return -1;
     const auto ask = [&](const QStringList& asked) {

@@ -46,8 +46,8 @@ double espeakMs(const QString& word) {
     QProcess process;
     QElapsedTimer timer;
     timer.start();
-    process.start(QStringLiteral("espeak-ng"), {QStringLiteral("--stdout"), QStringLiteral("-v"),
-                                                QStringLiteral("en"), word});
+    process.start(QStringLiteral("espeak-ng"),
+                  {QStringLiteral("--stdout"), QStringLiteral("-v"), QStringLiteral("en"), word});
     if (!process.waitForReadyRead(5000))
         return -1;
     const double ms = timer.nsecsElapsed() / 1e6;

@@ -28,7 +28,9 @@ qsizetype characterCount(const QString& text) {
 DictionaryService::DictionaryService(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {}
 
-DictionaryService::~DictionaryService() { workers_.waitForDone(); }
+DictionaryService::~DictionaryService() {
+    workers_.waitForDone();
+}
 
 void DictionaryService::entry(const QString& text, EntryCallback done) {
     const auto word = WordLookup::word(text);
@@ -45,18 +47,20 @@ void DictionaryService::entry(const QString& text, EntryCallback done) {
         return;
     }
     auto* watcher = new QFutureWatcher<std::optional<DictionaryEntry>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, word = *word, done = std::move(done)] {
-        watcher->deleteLater();
-        std::optional<DictionaryEntry> found = watcher->result();
-        if (found && found->isEmpty())
-            found.reset();
-        if (found)
-            entries_.insert(word, *found);
-        else
-            misses_.insert(word);
-        done(found);
-    });
-    watcher->setFuture(QtConcurrent::run(&workers_, [lookUp = services_.lookUp, word = *word] { return lookUp(word); }));
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, word = *word, done = std::move(done)] {
+                watcher->deleteLater();
+                std::optional<DictionaryEntry> found = watcher->result();
+                if (found && found->isEmpty())
+                    found.reset();
+                if (found)
+                    entries_.insert(word, *found);
+                else
+                    misses_.insert(word);
+                done(found);
+            });
+    watcher->setFuture(
+        QtConcurrent::run(&workers_, [lookUp = services_.lookUp, word = *word] { return lookUp(word); }));
 }
 
 void DictionaryService::bilingualEntry(const DictionaryEntry& entry, const QString& target,

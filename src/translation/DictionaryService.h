@@ -26,7 +26,8 @@ public:
         std::function<QList<TranslationProviderConfiguration>()> providers;
         // Whether the on-device engine's programs are installed.
         std::function<bool()> onDeviceEngineInstalled;
-        std::function<OnDeviceTranslationPacks::Status(const QString& source, const QString& target)> packStatus;
+        std::function<OnDeviceTranslationPacks::Status(const QString& source, const QString& target)>
+            packStatus;
         // The translation front end; completes on the main thread.
         std::function<void(const QList<TranslationRequest>&, const TranslationService::Options&,
                            AsyncCallback<TranslationService::Outcome>)>

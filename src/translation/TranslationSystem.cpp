@@ -77,4 +77,6 @@ TranslationSystem::~TranslationSystem() {
     TranslationEnvironment::install(nullptr);
 }
 
-WordSpeaker& TranslationSystem::speaker() { return *speaker_; }
+WordSpeaker& TranslationSystem::speaker() {
+    return *speaker_;
+}

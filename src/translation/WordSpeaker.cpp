@@ -43,11 +43,12 @@ void WordSpeaker::toggle(const QString& word, const std::optional<QString>& dete
         code = ScriptLanguage::guess(trimmed).value_or(QStringLiteral("en"));
     setSpeaking(trimmed);
     QPointer<WordSpeaker> speaker(this);
-    synthesizer.speak(trimmed, voice(synthesizer.voices(), code), [speaker, trimmed](SpeechSynthesis::Ending) {
-        // A later word's speech is not ended by this one's late report.
-        if (speaker && speaker->speaking_ == trimmed)
-            speaker->setSpeaking(std::nullopt);
-    });
+    synthesizer.speak(trimmed, voice(synthesizer.voices(), code),
+                      [speaker, trimmed](SpeechSynthesis::Ending) {
+                          // A later word's speech is not ended by this one's late report.
+                          if (speaker && speaker->speaking_ == trimmed)
+                              speaker->setSpeaking(std::nullopt);
+                      });
 }
 
 void WordSpeaker::stop() {

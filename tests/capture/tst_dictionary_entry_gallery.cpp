@@ -18,12 +18,13 @@ using Entry = DictionaryEntry;
 namespace {
 
 Entry lamp() {
-    return Entry{"lamp",
-                 {{"", "lămp"}},
-                 {{"plural", "lamps"}},
-                 {{"noun", "an artificial source of visible illumination", {{"the lamp burned 3 hours", {}}}, {}},
-                  {"noun", "a piece of furniture holding one or more electric light bulbs", {}, {}}},
-                 {}};
+    return Entry{
+        "lamp",
+        {{"", "lămp"}},
+        {{"plural", "lamps"}},
+        {{"noun", "an artificial source of visible illumination", {{"the lamp burned 3 hours", {}}}, {}},
+         {"noun", "a piece of furniture holding one or more electric light bulbs", {}, {}}},
+        {}};
 }
 
 Entry bilingual() {
@@ -105,7 +106,8 @@ private slots:
 
         const PanelTheme theme{dark, AccentColor::blue};
         QWidget panel;
-        QPalette palette = themed ? panel.palette() : UiStyle::darkPanelPalette(panel.palette(), theme.background());
+        QPalette palette =
+            themed ? panel.palette() : UiStyle::darkPanelPalette(panel.palette(), theme.background());
         if (!themed && !dark) {
             palette.setColor(QPalette::Window, theme.background());
             palette.setColor(QPalette::WindowText, QColor(0x1C, 0x1D, 0x22));
@@ -132,9 +134,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         const QImage picture = panel.grab().toImage();
         QVERIFY(colourCount(picture) > 8);
-        QVERIFY(picture.save(folder_.filePath(QString("%1-%2-%3.png")
-                                                  .arg(c.name, dark ? "dark" : "light",
-                                                       themed ? "theme" : "desktop"))));
+        QVERIFY(picture.save(folder_.filePath(
+            QString("%1-%2-%3.png").arg(c.name, dark ? "dark" : "light", themed ? "theme" : "desktop"))));
     }
 };
 

@@ -28,8 +28,12 @@ QStringList labelTexts(const QWidget& view) {
     return texts;
 }
 
-QAbstractButton* speak(const QWidget& view) { return view.findChild<QAbstractButton*>("speak"); }
-bool isSpeakingShown(const QWidget& view) { return speak(view)->accessibleDescription() == "speaking"; }
+QAbstractButton* speak(const QWidget& view) {
+    return view.findChild<QAbstractButton*>("speak");
+}
+bool isSpeakingShown(const QWidget& view) {
+    return speak(view)->accessibleDescription() == "speaking";
+}
 
 } // namespace
 
@@ -42,13 +46,16 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("echo");
-        QTest::newRow("spaces and line breaks") << "a lamp\nthat glows" << "alamp that  glows" << true;
+        QTest::newRow("spaces and line breaks") << "a lamp\nthat glows"
+                                                << "alamp that  glows" << true;
         QTest::newRow("full-width letters") << "A B C" << QString::fromUtf8("ＡＢＣ") << true;
         QTest::newRow("full-width digits, punctuation") << "12!" << QString::fromUtf8("１２！") << true;
         QTest::newRow("ideographic space") << "ab" << QString::fromUtf8("a\u3000b") << true;
-        QTest::newRow("letter case") << "Lamp" << "lamp" << false;
+        QTest::newRow("letter case") << "Lamp"
+                                     << "lamp" << false;
         QTest::newRow("accents") << "lampe" << QString::fromUtf8("lampé") << false;
-        QTest::newRow("punctuation") << "lamp." << "lamp" << false;
+        QTest::newRow("punctuation") << "lamp."
+                                     << "lamp" << false;
     }
     void echoes() {
         QFETCH(QString, a);
@@ -68,10 +75,10 @@ private slots:
         const QStringList texts = labelTexts(view);
         QCOMPARE(texts,
                  (QStringList{"lamp", "US", "/læmp/", "/lamp/", "plural", "lamps", "noun",
-                              "an artificial source of visible illumination", "fuente artificial de luz visible",
-                              "a reading lamp", "una lámpara de lectura", "noun",
-                              "a piece of furniture holding one or more electric light bulbs", "Phrases",
-                              "lamp oil"}));
+                              "an artificial source of visible illumination",
+                              "fuente artificial de luz visible", "a reading lamp", "una lámpara de lectura",
+                              "noun", "a piece of furniture holding one or more electric light bulbs",
+                              "Phrases", "lamp oil"}));
         QVERIFY(!view.findChild<QWidget*>("bilingual"));
         QVERIFY(!view.findChild<QWidget*>("translating"));
     }
@@ -91,7 +98,8 @@ private slots:
     void compactLineShowsTheFirstOfEach() {
         WordSpeaker speaker(synthesis);
         Entry entry = lamp();
-        entry.senses[0].translation = "fuente artificial de luz visible y además muy larga para una sola línea";
+        entry.senses[0].translation =
+            "fuente artificial de luz visible y además muy larga para una sola línea";
         DictionaryEntryView view(entry, speaker, {.compact = true, .onRequestBilingual = [] {}});
         view.resize(200, 24);
         view.show();
@@ -110,7 +118,8 @@ private slots:
 
     void textsAreShownAsTheyAre() {
         WordSpeaker speaker(synthesis);
-        const Entry entry{"<b>x</b>", {}, {}, {{"", "a &amp; <i>b</i>", {}, {}}}, {{"p", "meaning only", {}}}};
+        const Entry entry{
+            "<b>x</b>", {}, {}, {{"", "a &amp; <i>b</i>", {}, {}}}, {{"p", "meaning only", {}}}};
         DictionaryEntryView view(entry, speaker);
         for (const QLabel* label : view.findChildren<QLabel*>())
             QCOMPARE(label->textFormat(), Qt::PlainText);

@@ -78,9 +78,8 @@ void TestDictionaryBilingual::applyingFillsOnlyNonEmptyKnownIdentifiers() {
     QCOMPARE(B::applying({{"sense.0", ""}, {"sense.5", "x"}, {"example.3.0", "y"}, {"phrase.9", "z"}}, entry),
              entry);
 
-    const Entry filled =
-        B::applying({{"sense.0", "lámpara"}, {"example.0.0", "una lámpara de lectura"}, {"phrase.0", "aceite"}},
-                    entry);
+    const Entry filled = B::applying(
+        {{"sense.0", "lámpara"}, {"example.0.0", "una lámpara de lectura"}, {"phrase.0", "aceite"}}, entry);
     QVERIFY(filled.isBilingual());
     QCOMPARE(filled.senses.at(0).translation, QString("lámpara"));
     QCOMPARE(filled.senses.at(0).examples.at(0).translation, QString("una lámpara de lectura"));

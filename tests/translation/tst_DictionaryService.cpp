@@ -12,16 +12,18 @@ using Outcome = TranslationService::Outcome;
 namespace {
 
 DictionaryEntry lamp() {
-    return DictionaryEntry{"lamp",
-                           {{"", "lămp"}},
-                           {},
-                           {{"noun", "an artificial source of visible illumination", {{"a reading lamp", {}}}, {}},
-                            {"noun", "a piece of furniture holding one or more electric light bulbs", {}, {}}},
-                           {}};
+    return DictionaryEntry{
+        "lamp",
+        {{"", "lămp"}},
+        {},
+        {{"noun", "an artificial source of visible illumination", {{"a reading lamp", {}}}, {}},
+         {"noun", "a piece of furniture holding one or more electric light bulbs", {}, {}}},
+        {}};
 }
 
 const TranslationProviderConfiguration cloud = TranslationProviderConfiguration::make(
-    "cloud", "Cloud", TranslationProviderConfiguration::Kind::openAICompatible, "https://example.invalid", "m", false);
+    "cloud", "Cloud", TranslationProviderConfiguration::Kind::openAICompatible, "https://example.invalid",
+    "m", false);
 
 // The service over a dictionary that knows "lamp" and "Hello", a scripted translation
 // front end and a switchable on-device engine.
@@ -150,7 +152,8 @@ private slots:
         QVERIFY(options.run);
         QCOMPARE(options.run->label(), "dictionary.bilingual");
         const QString log = logged.join("");
-        QVERIFY2(log.contains("bilingual.start") && log.contains("3 string(s), 119 char(s)"), qPrintable(log));
+        QVERIFY2(log.contains("bilingual.start") && log.contains("3 string(s), 119 char(s)"),
+                 qPrintable(log));
         QVERIFY2(log.contains("ok via Fake"), qPrintable(log));
 
         // Cached whatever provider is passed now; another target translates again.
@@ -188,10 +191,12 @@ private slots:
         QTest::addColumn<bool>("fallbackGiven");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<int>("packQueries");
-        QTest::newRow("installed pack") << true << true << int(Status::installed) << "zh-Hans" << true << "apple" << 1;
-        QTest::newRow("pack to download") << true << true << int(Status::downloadable) << "zh-Hans" << true << "cloud"
-                                          << 1;
-        QTest::newRow("unsupported pair") << true << true << int(Status::unsupported) << "es" << true << "cloud" << 1;
+        QTest::newRow("installed pack")
+            << true << true << int(Status::installed) << "zh-Hans" << true << "apple" << 1;
+        QTest::newRow("pack to download")
+            << true << true << int(Status::downloadable) << "zh-Hans" << true << "cloud" << 1;
+        QTest::newRow("unsupported pair")
+            << true << true << int(Status::unsupported) << "es" << true << "cloud" << 1;
         QTest::newRow("no engine") << false << true << int(Status::installed) << "es" << true << "cloud" << 0;
         QTest::newRow("no on-device provider, none passed")
             << true << false << int(Status::installed) << "es" << false << "" << 0;

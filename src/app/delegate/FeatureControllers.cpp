@@ -135,8 +135,8 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
         stickers.cacheFolder = StandardFolders::caches(BuildTarget::current().displayName());
         stickers.fetchesLinkPreviews = true;
         stickers.makeEditorServices = AnnotationWindowController::systemServices(context_);
-        stickers.editToolbarServices =
-            std::make_shared<AnnotationToolbarServices>(AnnotationToolbarServices{context_.translateRow(), nullptr, nullptr});
+        stickers.editToolbarServices = std::make_shared<AnnotationToolbarServices>(
+            AnnotationToolbarServices{context_.translateRow(), nullptr, nullptr});
         return std::make_unique<PinnedImageWindowManager>(std::move(stickers));
     };
     made.makeCountdown = [scheduler = &context_.scheduler, screens = &services_.screens(),

@@ -16,7 +16,6 @@ public:
     }
 };
 
-
 class InstalledLanguageServices final : public EditorLanguageServices {
 public:
     InstalledLanguageServices(TranslationPackDownloader& downloader, DictionaryService& dictionary)
@@ -26,7 +25,8 @@ public:
                               AsyncCallback<bool> done) override {
         OnDeviceTranslationPacks::requestDownload(source, target, downloader_, std::move(done));
     }
-    void dictionaryEntry(const QString& text, std::function<void(std::optional<DictionaryEntry>)> done) override {
+    void dictionaryEntry(const QString& text,
+                         std::function<void(std::optional<DictionaryEntry>)> done) override {
         dictionary_.entry(text, std::move(done));
     }
 
@@ -42,6 +42,6 @@ std::shared_ptr<EditorLanguageServices> EditorLanguageServices::unavailable() {
 }
 
 std::shared_ptr<EditorLanguageServices> EditorLanguageServices::over(TranslationPackDownloader& downloader,
-                                                                    DictionaryService& dictionary) {
+                                                                     DictionaryService& dictionary) {
     return std::make_shared<InstalledLanguageServices>(downloader, dictionary);
 }

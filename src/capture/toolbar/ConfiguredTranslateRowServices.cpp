@@ -4,9 +4,9 @@
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationPreferences.h"
 
-ConfiguredTranslateRowServices::ConfiguredTranslateRowServices(ConfiguredTranslationAvailability& availability,
-                                                               TranslationPreferences& preferences,
-                                                               WordSpeaker& speaker)
+ConfiguredTranslateRowServices::ConfiguredTranslateRowServices(
+    ConfiguredTranslationAvailability& availability, TranslationPreferences& preferences,
+    WordSpeaker& speaker)
     : availability_(availability), preferences_(preferences), speaker_(speaker) {}
 
 QList<TranslationProviderConfiguration> ConfiguredTranslateRowServices::providers() {
@@ -17,19 +17,27 @@ bool ConfiguredTranslateRowServices::isUsable(const TranslationProviderConfigura
     return availability_.isReady(configuration);
 }
 
-QString ConfiguredTranslateRowServices::unavailableReasonKey() { return availability_.unavailableReasonKey(); }
+QString ConfiguredTranslateRowServices::unavailableReasonKey() {
+    return availability_.unavailableReasonKey();
+}
 
-QStringList ConfiguredTranslateRowServices::offeredLanguages() { return TranslationPreferences::offeredLanguages; }
+QStringList ConfiguredTranslateRowServices::offeredLanguages() {
+    return TranslationPreferences::offeredLanguages;
+}
 
-QString ConfiguredTranslateRowServices::targetLanguage() { return preferences_.targetLanguage(); }
+QString ConfiguredTranslateRowServices::targetLanguage() {
+    return preferences_.targetLanguage();
+}
 
-void ConfiguredTranslateRowServices::makeDefaultTarget(const QString& code) { preferences_.makeDefaultTarget(code); }
+void ConfiguredTranslateRowServices::makeDefaultTarget(const QString& code) {
+    preferences_.makeDefaultTarget(code);
+}
 
 QWidget* ConfiguredTranslateRowServices::dictionaryView(const DictionaryEntry& entry,
                                                         const std::optional<QString>& detectedLanguage,
                                                         int maximumWidth, QWidget* parent) {
-    auto* view = new DictionaryEntryView(entry, speaker_, {.compact = true, .detectedLanguage = detectedLanguage},
-                                         parent);
+    auto* view = new DictionaryEntryView(entry, speaker_,
+                                         {.compact = true, .detectedLanguage = detectedLanguage}, parent);
     view->setMaximumWidth(maximumWidth);
     return view;
 }

@@ -75,7 +75,6 @@ public:
         label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         return label;
     }
-
 };
 
 } // namespace

@@ -18,8 +18,8 @@ namespace {
 const QString idleSymbol = QStringLiteral("speaker.wave.2");
 const QString speakingSymbol = QStringLiteral("speaker.wave.2.fill");
 
-QLabel* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent, bool wraps = false,
-             bool selectable = false) {
+QLabel* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent,
+             bool wraps = false, bool selectable = false) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(value);
@@ -52,7 +52,9 @@ public:
     QSize sizeHint() const override {
         return {fontMetrics().horizontalAdvance(text_) + 1, fontMetrics().height()};
     }
-    QSize minimumSizeHint() const override { return {fontMetrics().horizontalAdvance(QStringLiteral("…")), fontMetrics().height()}; }
+    QSize minimumSizeHint() const override {
+        return {fontMetrics().horizontalAdvance(QStringLiteral("…")), fontMetrics().height()};
+    }
     const QString& fullText() const { return text_; }
     QString shownText() const { return fontMetrics().elidedText(text_, Qt::ElideRight, width()); }
 
@@ -179,7 +181,9 @@ QVBoxLayout* column(int spacing) {
     return layout;
 }
 
-QString slashed(const QString& value) { return QLatin1Char('/') + value + QLatin1Char('/'); }
+QString slashed(const QString& value) {
+    return QLatin1Char('/') + value + QLatin1Char('/');
+}
 
 } // namespace
 
@@ -229,7 +233,8 @@ void DictionaryEntryView::changeEvent(QEvent* event) {
 DictionaryEntryView::Colors DictionaryEntryView::colors() const {
     if (options_.theme) {
         const PanelTheme& theme = *options_.theme;
-        return {theme.fgPrimary(), theme.fgSecondary(), theme.fgTertiary(), theme.accent(), theme.accentSoft()};
+        return {theme.fgPrimary(), theme.fgSecondary(), theme.fgTertiary(), theme.accent(),
+                theme.accentSoft()};
     }
     const QColor secondary = UiStyle::secondaryLabelColor(this);
     const QColor accent = UiStyle::accentColor(this);
@@ -259,13 +264,15 @@ void DictionaryEntryView::buildCompact(const Colors& colors) {
     line->setAlignment(Qt::AlignVCenter);
     line->addWidget(speakButton(10, colors), 0, Qt::AlignVCenter);
     if (!entry_.phonetics.isEmpty())
-        line->addWidget(text(slashed(entry_.phonetics.first().value), UiStyle::serifFont(11), colors.secondary, this),
-                        0, Qt::AlignVCenter);
+        line->addWidget(
+            text(slashed(entry_.phonetics.first().value), UiStyle::serifFont(11), colors.secondary, this), 0,
+            Qt::AlignVCenter);
     if (!entry_.senses.isEmpty()) {
         const auto& sense = entry_.senses.first();
         if (!sense.partOfSpeech.isEmpty())
-            line->addWidget(text(sense.partOfSpeech, UiStyle::systemFont(10, QFont::Medium), colors.accent, this), 0,
-                            Qt::AlignVCenter);
+            line->addWidget(
+                text(sense.partOfSpeech, UiStyle::systemFont(10, QFont::Medium), colors.accent, this), 0,
+                Qt::AlignVCenter);
         line->addWidget(new ElidedLabel(sense.translation.value_or(sense.definition), UiStyle::systemFont(11),
                                         colors.primary, this),
                         1, Qt::AlignVCenter);
@@ -287,10 +294,12 @@ void DictionaryEntryView::buildFull(const Colors& colors) {
     for (const auto& phonetic : entry_.phonetics) {
         auto* group = row(3);
         if (!phonetic.label.isEmpty())
-            group->addWidget(text(phonetic.label, UiStyle::systemFont(9, QFont::Medium), colors.tertiary, this), 0,
-                             Qt::AlignVCenter);
-        group->addWidget(text(slashed(phonetic.value), UiStyle::serifFont(12), colors.secondary, this, false, true), 0,
-                         Qt::AlignVCenter);
+            group->addWidget(
+                text(phonetic.label, UiStyle::systemFont(9, QFont::Medium), colors.tertiary, this), 0,
+                Qt::AlignVCenter);
+        group->addWidget(
+            text(slashed(phonetic.value), UiStyle::serifFont(12), colors.secondary, this, false, true), 0,
+            Qt::AlignVCenter);
         header->addLayout(group);
     }
     header->addSpacing(4);
@@ -305,10 +314,11 @@ void DictionaryEntryView::buildFull(const Colors& colors) {
         for (const auto& form : entry_.forms) {
             auto* group = row(3);
             if (!form.label.isEmpty())
-                group->addWidget(text(form.label, UiStyle::systemFont(9), colors.tertiary, this), 0, Qt::AlignVCenter);
+                group->addWidget(text(form.label, UiStyle::systemFont(9), colors.tertiary, this), 0,
+                                 Qt::AlignVCenter);
             group->addWidget(
-                text(form.value, UiStyle::systemFont(11, QFont::Medium), colors.secondary, this, false, true), 0,
-                Qt::AlignVCenter);
+                text(form.value, UiStyle::systemFont(11, QFont::Medium), colors.secondary, this, false, true),
+                0, Qt::AlignVCenter);
             forms->addLayout(group);
         }
         forms->addStretch(1);
@@ -318,7 +328,8 @@ void DictionaryEntryView::buildFull(const Colors& colors) {
     const QFont partOfSpeechFont = UiStyle::systemFont(10, QFont::Medium);
     const QFont definitionFont = UiStyle::systemFont(12);
     // The part of speech sits on the definition's first baseline.
-    const int baselineShift = qMax(0, QFontMetrics(definitionFont).ascent() - QFontMetrics(partOfSpeechFont).ascent());
+    const int baselineShift =
+        qMax(0, QFontMetrics(definitionFont).ascent() - QFontMetrics(partOfSpeechFont).ascent());
     for (const auto& sense : entry_.senses) {
         auto* senseColumn = column(3);
         auto* headline = row(5);
@@ -336,7 +347,8 @@ void DictionaryEntryView::buildFull(const Colors& colors) {
         for (const auto& example : sense.examples) {
             auto* exampleColumn = column(1);
             exampleColumn->setContentsMargins(8, 0, 0, 0);
-            exampleColumn->addWidget(text(example.text, italic(UiStyle::serifFont(11)), colors.secondary, this, true));
+            exampleColumn->addWidget(
+                text(example.text, italic(UiStyle::serifFont(11)), colors.secondary, this, true));
             if (example.translation && !echoes(*example.translation, example.text))
                 exampleColumn->addWidget(
                     text(*example.translation, UiStyle::systemFont(11), colors.tertiary, this, true));
@@ -347,8 +359,8 @@ void DictionaryEntryView::buildFull(const Colors& colors) {
 
     if (!entry_.phrases.isEmpty()) {
         auto* phrases = column(3);
-        phrases->addWidget(
-            text(L(QStringLiteral("dict.phrases")), UiStyle::systemFont(9, QFont::DemiBold), colors.tertiary, this));
+        phrases->addWidget(text(L(QStringLiteral("dict.phrases")), UiStyle::systemFont(9, QFont::DemiBold),
+                                colors.tertiary, this));
         for (const auto& phrase : entry_.phrases) {
             auto* phraseColumn = column(1);
             phraseColumn->addWidget(text(phrase.text, UiStyle::systemFont(11), colors.primary, this, true));
@@ -399,17 +411,34 @@ QString DictionaryEntryView::normalized(const QString& value) {
             continue;
         }
         switch (code) {
-        case 0xFFE0: result.append(QChar(0x00A2)); break;
-        case 0xFFE1: result.append(QChar(0x00A3)); break;
-        case 0xFFE2: result.append(QChar(0x00AC)); break;
-        case 0xFFE3: result.append(QChar(0x00AF)); break;
-        case 0xFFE4: result.append(QChar(0x00A6)); break;
-        case 0xFFE5: result.append(QChar(0x00A5)); break;
-        case 0xFFE6: result.append(QChar(0x20A9)); break;
-        default: result.append(c);
+        case 0xFFE0:
+            result.append(QChar(0x00A2));
+            break;
+        case 0xFFE1:
+            result.append(QChar(0x00A3));
+            break;
+        case 0xFFE2:
+            result.append(QChar(0x00AC));
+            break;
+        case 0xFFE3:
+            result.append(QChar(0x00AF));
+            break;
+        case 0xFFE4:
+            result.append(QChar(0x00A6));
+            break;
+        case 0xFFE5:
+            result.append(QChar(0x00A5));
+            break;
+        case 0xFFE6:
+            result.append(QChar(0x20A9));
+            break;
+        default:
+            result.append(c);
         }
     }
     return result;
 }
 
-bool DictionaryEntryView::echoes(const QString& a, const QString& b) { return normalized(a) == normalized(b); }
+bool DictionaryEntryView::echoes(const QString& a, const QString& b) {
+    return normalized(a) == normalized(b);
+}

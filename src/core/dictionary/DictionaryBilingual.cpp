@@ -2,9 +2,15 @@
 
 namespace {
 
-QString senseID(qsizetype i) { return QStringLiteral("sense.%1").arg(i); }
-QString exampleID(qsizetype i, qsizetype j) { return QStringLiteral("example.%1.%2").arg(i).arg(j); }
-QString phraseID(qsizetype k) { return QStringLiteral("phrase.%1").arg(k); }
+QString senseID(qsizetype i) {
+    return QStringLiteral("sense.%1").arg(i);
+}
+QString exampleID(qsizetype i, qsizetype j) {
+    return QStringLiteral("example.%1.%2").arg(i).arg(j);
+}
+QString phraseID(qsizetype k) {
+    return QStringLiteral("phrase.%1").arg(k);
+}
 
 void fill(const QHash<QString, QString>& translations, const QString& id, std::optional<QString>& target) {
     const auto found = translations.constFind(id);
