@@ -1,4 +1,4 @@
-#include "capture/toolbar/ConfiguredTranslateRowServices.h"
+#include "capture/translate/ConfiguredTranslateRowServices.h"
 #include "capture/translate/DictionaryEntryView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/fake/FakeOnDeviceTranslation.h"
@@ -25,10 +25,12 @@ struct Fixture {
     NotificationCenter center;
     TranslationPreferences preferences{{defaults, locale, center, nullptr, {}}};
     FakeOnDeviceTranslation onDevice;
-    ConfiguredTranslationAvailability availability{
-        {preferences, onDevice, nullptr, [](const QString&) { return false; }, {}, [](const QString& key) {
-             return key;
-         }}};
+    ConfiguredTranslationAvailability availability{{preferences,
+                                                    onDevice,
+                                                    nullptr,
+                                                    [](const QString&) { return false; },
+                                                    {},
+                                                    [](const QString& key) { return key; }}};
     FakeSpeechSynthesis synthesis;
     WordSpeaker speaker{synthesis};
     ConfiguredTranslateRowServices row{availability, preferences, speaker};
@@ -63,8 +65,10 @@ private slots:
     void wordShowsAsTheCompactEntry() {
         Fixture f;
         QWidget parent;
-        const DictionaryEntry entry{"lamp", {}, {}, {{"noun", "an artificial source of visible illumination", {}, {}}}, {}};
-        auto* view = qobject_cast<DictionaryEntryView*>(f.row.dictionaryView(entry, QString("en"), 240, &parent));
+        const DictionaryEntry entry{
+            "lamp", {}, {}, {{"noun", "an artificial source of visible illumination", {}, {}}}, {}};
+        auto* view =
+            qobject_cast<DictionaryEntryView*>(f.row.dictionaryView(entry, QString("en"), 240, &parent));
         QVERIFY(view);
         QCOMPARE(view->parent(), &parent);
         QVERIFY(view->options().compact);

@@ -22,7 +22,7 @@
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/scroll/ScrollCaptureController.h"
 #include "capture/stickers/PinnedImageWindowManager.h"
-#include "capture/toolbar/ConfiguredTranslateRowServices.h"
+#include "capture/translate/ConfiguredTranslateRowServices.h"
 #include "capture/translate/RegionTranslationController.h"
 #include "clipboard/ThumbnailMaker.h"
 #include "platform/DesktopFiles.h"

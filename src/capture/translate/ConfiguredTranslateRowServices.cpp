@@ -1,4 +1,4 @@
-#include "capture/toolbar/ConfiguredTranslateRowServices.h"
+#include "capture/translate/ConfiguredTranslateRowServices.h"
 
 #include "capture/translate/DictionaryEntryView.h"
 #include "translation/TranslationAvailability.h"
