@@ -55,13 +55,13 @@ TranslationSystem::TranslationSystem(Services services, const BuildTarget& targe
     availability_ =
         std::make_unique<ConfiguredTranslationAvailability>(ConfiguredTranslationAvailability::Services{
             *preferences_, services.onDevice, nullptr, {}, {}, [](const QString& key) { return L(key); }});
-    OnDeviceTranslation& onDevice = services.onDevice;
+    OnDeviceTranslation* onDevice = &services.onDevice;
     dictionaryService_ = std::make_unique<DictionaryService>(DictionaryService::Services{
         [dictionary = dictionary_.get()](const QString& word) { return dictionary->entry(word); },
         [preferences = preferences_.get()] { return preferences->providers(); },
-        [&onDevice] { return onDevice.isEngineInstalled(); },
-        [&onDevice](const QString& source, const QString& target) {
-            return OnDeviceTranslationPacks::status(source, target, &onDevice);
+        [onDevice] { return onDevice->isEngineInstalled(); },
+        [onDevice](const QString& source, const QString& target) {
+            return OnDeviceTranslationPacks::status(source, target, onDevice);
         },
         [](const QList<TranslationRequest>& requests, const TranslationService::Options& options,
            AsyncCallback<TranslationService::Outcome> done) {

@@ -1,5 +1,6 @@
 #include "capture/translate/DictionaryEntryView.h"
 #include "platform/fake/FakeSpeechSynthesis.h"
+#include "shared/localization/Localization.h"
 #include "translation/WordSpeaker.h"
 
 #include <QAbstractButton>
@@ -124,7 +125,7 @@ private slots:
         for (const QLabel* label : view.findChildren<QLabel*>())
             QCOMPARE(label->textFormat(), Qt::PlainText);
         // A phrase's meaning is not shown; a sense without part of speech shows none.
-        QCOMPARE(labelTexts(view), (QStringList{"<b>x</b>", "a &amp; <i>b</i>", "Phrases", "p"}));
+        QCOMPARE(labelTexts(view), (QStringList{"<b>x</b>", "a &amp; <i>b</i>", L("dict.phrases"), "p"}));
     }
 
     void bilingualControl() {
