@@ -79,7 +79,7 @@ private slots:
                               "an artificial source of visible illumination",
                               "fuente artificial de luz visible", "a reading lamp", "una lámpara de lectura",
                               "noun", "a piece of furniture holding one or more electric light bulbs",
-                              "Phrases", "lamp oil"}));
+                              L("dict.phrases"), "lamp oil"}));
         QVERIFY(!view.findChild<QWidget*>("bilingual"));
         QVERIFY(!view.findChild<QWidget*>("translating"));
     }
