@@ -34,7 +34,7 @@ Entry bilingual() {
     entry.senses[1].translation = "mueble que sostiene una o más bombillas eléctricas";
     entry.phrases = {{"lamp oil", "oil burned in lamps", QString("aceite de lámpara")},
                      {"lamp black", "soot", {}}};
-    entry.phonetics.append({"US", "læmp"});
+    entry.phonetics.append(DictionaryEntry::Phonetic{"US", "læmp"});
     return entry;
 }
 

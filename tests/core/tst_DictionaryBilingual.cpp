@@ -56,7 +56,7 @@ void TestDictionaryBilingual::requestTexts_data() {
     QTest::newRow("ten senses, decimal positions") << [] {
         Entry e{"w", {}, {}, {}, {}};
         for (int i = 0; i < 11; ++i)
-            e.senses.append({"", i == 10 ? "last" : "", {}, {}});
+            e.senses.append(Entry::Sense{"", i == 10 ? "last" : "", {}, {}});
         return e;
     }() << QStringList{"sense.10"};
 }

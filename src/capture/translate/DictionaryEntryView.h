@@ -9,6 +9,19 @@
 class QAbstractButton;
 class WordSpeaker;
 
+// What the view is given besides the entry.
+struct DictionaryEntryViewOptions {
+    // Without one, the desktop's colours.
+    std::optional<PanelTheme> theme = {};
+    bool compact = false;
+    // Picks the speaking voice; nothing else.
+    std::optional<QString> detectedLanguage = {};
+    // A bilingual request for this entry is running.
+    bool isTranslating = false;
+    // Offers the bilingual form when given; the caller decides whether it is possible.
+    std::function<void()> onRequestBilingual = {};
+};
+
 // One dictionary entry: headword, pronunciations and a speak button, word forms, senses
 // with their examples, phrases; or, compact, one line of the first pronunciation and the
 // first sense. Draws only what it is given, without background or border; the callers
@@ -16,17 +29,7 @@ class WordSpeaker;
 class DictionaryEntryView final : public QWidget {
     Q_OBJECT
 public:
-    struct Options {
-        // Without one, the desktop's colours.
-        std::optional<PanelTheme> theme = {};
-        bool compact = false;
-        // Picks the speaking voice; nothing else.
-        std::optional<QString> detectedLanguage = {};
-        // A bilingual request for this entry is running.
-        bool isTranslating = false;
-        // Offers the bilingual form when given; the caller decides whether it is possible.
-        std::function<void()> onRequestBilingual = {};
-    };
+    using Options = DictionaryEntryViewOptions;
 
     DictionaryEntryView(const DictionaryEntry& entry, WordSpeaker& speaker, Options options = {},
                         QWidget* parent = nullptr);
