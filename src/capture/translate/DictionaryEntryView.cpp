@@ -27,9 +27,9 @@ QLabel* text(const QString& value, const QFont& font, const QColor& color, QWidg
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+    // Wrapped text takes the height its width needs, its first line at the top.
     label->setWordWrap(wraps);
-    if (wraps)
-        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     if (selectable)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
