@@ -87,6 +87,9 @@ void BM_Warm(benchmark::State& state) {
 // dict asking a dictd of our own for every word in one connection; milliseconds per word.
 double dictPerWordMs() {
     QTemporaryDir dir;
+    // dictd started as root reads its configuration as its own user.
+    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther |
+                                          QFile::ReadGroup | QFile::ExeGroup);
     QFile config(dir.filePath(QStringLiteral("dictd.conf")));
     if (!config.open(QIODevice::WriteOnly))
         return -1;
@@ -95,6 +98,7 @@ double dictPerWordMs() {
                      .arg(folder)
                      .toUtf8());
     config.close();
+    config.setPermissions(config.permissions() | QFile::ReadOther | QFile::ReadGroup);
     const QString port = QString::number(20000 + QCoreApplication::applicationPid() % 20000);
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedOutputChannel);
