@@ -25,12 +25,19 @@ double median(QList<double> values) {
 
 // Toggle to the first bytes read from the played buffer; -1 when nothing was played.
 double oursMs(EspeakSpeechSynthesis& synthesis, WordSpeaker& speaker, const QString& word) {
+    // The last word's buffer goes first, so that only this word's can be found.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QBuffer*> earlier = synthesis.findChildren<QBuffer*>();
     QElapsedTimer timer;
     timer.start();
     speaker.toggle(word, QStringLiteral("en"));
     while (timer.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (const auto* buffer = synthesis.findChild<QBuffer*>(); buffer && buffer->pos() > 0) {
+        const auto buffers = synthesis.findChildren<QBuffer*>();
+        const auto played = std::find_if(buffers.begin(), buffers.end(), [&](const QBuffer* buffer) {
+            return !earlier.contains(buffer) && buffer->pos() > 0;
+        });
+        if (played != buffers.end()) {
             const double ms = timer.nsecsElapsed() / 1e6;
             speaker.stop();
             return ms;
