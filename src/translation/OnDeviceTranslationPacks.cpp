@@ -18,7 +18,7 @@ OnDeviceTranslationPacks::status(const QString& source, const QString& target, O
     return Status::unsupported;
 }
 
-void OnDeviceTranslationPacks::requestDownload(const QString& source, const QString& target,
+void OnDeviceTranslationPacks::requestDownload(const std::optional<QString>& source, const QString& target,
                                                TranslationPackDownloader& downloader,
                                                AsyncCallback<bool> done) {
     downloader.download(source, target, std::move(done));

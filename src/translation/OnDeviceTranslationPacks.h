@@ -2,6 +2,7 @@
 #include "core/translation/AsyncResult.h"
 
 #include <QString>
+#include <optional>
 
 class OnDeviceTranslation;
 class TranslationPackDownloader;
@@ -12,7 +13,7 @@ namespace OnDeviceTranslationPacks {
 enum class Status { installed, downloadable, unsupported };
 Status status(const QString& source, const QString& target, OnDeviceTranslation* engine = nullptr);
 // Installs the pair through the download window; fails with the downloader's error unchanged.
-// Main thread only.
-void requestDownload(const QString& source, const QString& target, TranslationPackDownloader& downloader,
-                     AsyncCallback<bool> done);
+// An absent source is the downloader's to settle. Main thread only.
+void requestDownload(const std::optional<QString>& source, const QString& target,
+                     TranslationPackDownloader& downloader, AsyncCallback<bool> done);
 } // namespace OnDeviceTranslationPacks

@@ -4,6 +4,7 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/AppLanguage.h"
 #include "shared/localization/Localization.h"
+#include "translation/DictionaryService.h"
 #include "translation/SystemDictionary.h"
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationEnvironment.h"
@@ -46,7 +47,7 @@ private:
 TranslationSystem::TranslationSystem(Services services, const BuildTarget& target)
     : history_(std::make_unique<TranslationHistoryStore>(TranslationHistoryStore::defaultURL(target))),
       dictionary_(std::make_unique<SystemDictionary>(services.dictionaries)),
-      speech_(std::move(services.speech)),
+      speaker_(std::make_unique<WordSpeaker>(std::move(services.speech))),
       packDownloader_(std::make_unique<TranslationPackDownloader>(services.packs)) {
     preferences_ = std::make_unique<TranslationPreferences>(TranslationPreferences::Services{
         services.defaults, services.locale, services.notifications, history_.get(),
@@ -54,19 +55,28 @@ TranslationSystem::TranslationSystem(Services services, const BuildTarget& targe
     availability_ =
         std::make_unique<ConfiguredTranslationAvailability>(ConfiguredTranslationAvailability::Services{
             *preferences_, services.onDevice, nullptr, {}, {}, [](const QString& key) { return L(key); }});
+    OnDeviceTranslation* onDevice = &services.onDevice;
+    dictionaryService_ = std::make_unique<DictionaryService>(DictionaryService::Services{
+        [dictionary = dictionary_.get()](const QString& word) { return dictionary->entry(word); },
+        [preferences = preferences_.get()] { return preferences->providers(); },
+        [onDevice] { return onDevice->isEngineInstalled(); },
+        [onDevice](const QString& source, const QString& target) {
+            return OnDeviceTranslationPacks::status(source, target, onDevice);
+        },
+        [](const QList<TranslationRequest>& requests, const TranslationService::Options& options,
+           AsyncCallback<TranslationService::Outcome> done) {
+            TranslationService::shared().translate(requests, options, std::move(done));
+        }});
     TranslationEnvironment::install(
         std::make_unique<ConfiguredEnvironment>(*preferences_, *availability_, *history_));
 }
 
 TranslationSystem::~TranslationSystem() {
     // A word still spoken stops before its synthesizer can go.
-    if (speaker_)
-        speaker_->stop();
+    speaker_->stop();
     TranslationEnvironment::install(nullptr);
 }
 
 WordSpeaker& TranslationSystem::speaker() {
-    if (!speaker_)
-        speaker_ = std::make_unique<WordSpeaker>(speech_());
     return *speaker_;
 }

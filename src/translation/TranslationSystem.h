@@ -3,6 +3,7 @@
 #include <memory>
 
 class ConfiguredTranslationAvailability;
+class DictionaryService;
 class DictionaryDatabases;
 class NotificationCenter;
 class OnDeviceTranslation;
@@ -43,7 +44,9 @@ public:
     TranslationPreferences& preferences() { return *preferences_; }
     ConfiguredTranslationAvailability& availability() { return *availability_; }
     const SystemDictionary& dictionary() const { return *dictionary_; }
-    // Main thread only.
+    // The word lookup over the dictionary, with its caches; main thread only.
+    DictionaryService& dictionaryService() { return *dictionaryService_; }
+    // Main thread only; the synthesizer starts with the first word spoken.
     WordSpeaker& speaker();
     // The language-pair download window's service; main thread only.
     TranslationPackDownloader& packDownloader() { return *packDownloader_; }
@@ -53,7 +56,7 @@ private:
     std::unique_ptr<TranslationPreferences> preferences_;
     std::unique_ptr<ConfiguredTranslationAvailability> availability_;
     std::unique_ptr<SystemDictionary> dictionary_;
-    std::function<SpeechSynthesis&()> speech_;
+    std::unique_ptr<DictionaryService> dictionaryService_;
     std::unique_ptr<WordSpeaker> speaker_;
     std::unique_ptr<TranslationPackDownloader> packDownloader_;
 };

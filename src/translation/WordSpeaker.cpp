@@ -6,7 +6,16 @@
 #include <QPointer>
 
 WordSpeaker::WordSpeaker(SpeechSynthesis& synthesis, QObject* parent)
-    : QObject(parent), synthesis_(synthesis) {}
+    : QObject(parent), synthesis_(&synthesis) {}
+
+WordSpeaker::WordSpeaker(std::function<SpeechSynthesis&()> synthesis, QObject* parent)
+    : QObject(parent), makeSynthesis_(std::move(synthesis)) {}
+
+SpeechSynthesis& WordSpeaker::synthesis() {
+    if (!synthesis_)
+        synthesis_ = &makeSynthesis_();
+    return *synthesis_;
+}
 
 void WordSpeaker::setSpeaking(const std::optional<QString>& word) {
     if (word == speaking_)
@@ -20,12 +29,13 @@ void WordSpeaker::toggle(const QString& word, const std::optional<QString>& dete
     if (trimmed.isEmpty())
         return;
     if (speaking_ == trimmed) {
-        synthesis_.stop();
+        synthesis().stop();
         setSpeaking(std::nullopt);
         return;
     }
-    if (synthesis_.isSpeaking())
-        synthesis_.stop();
+    SpeechSynthesis& synthesizer = synthesis();
+    if (synthesizer.isSpeaking())
+        synthesizer.stop();
     QString code;
     if (detected && !detected->isEmpty())
         code = TranslationLanguagePolicy::normalized(*detected);
@@ -33,15 +43,18 @@ void WordSpeaker::toggle(const QString& word, const std::optional<QString>& dete
         code = ScriptLanguage::guess(trimmed).value_or(QStringLiteral("en"));
     setSpeaking(trimmed);
     QPointer<WordSpeaker> speaker(this);
-    synthesis_.speak(trimmed, voice(synthesis_.voices(), code), [speaker, trimmed](SpeechSynthesis::Ending) {
-        // A later word's speech is not ended by this one's late report.
-        if (speaker && speaker->speaking_ == trimmed)
-            speaker->setSpeaking(std::nullopt);
-    });
+    synthesizer.speak(trimmed, voice(synthesizer.voices(), code),
+                      [speaker, trimmed](SpeechSynthesis::Ending) {
+                          // A later word's speech is not ended by this one's late report.
+                          if (speaker && speaker->speaking_ == trimmed)
+                              speaker->setSpeaking(std::nullopt);
+                      });
 }
 
 void WordSpeaker::stop() {
-    synthesis_.stop();
+    // A synthesizer never started has nothing to stop.
+    if (synthesis_)
+        synthesis_->stop();
     setSpeaking(std::nullopt);
 }
 

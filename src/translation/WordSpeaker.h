@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Reads looked-up words aloud and tells the views which word is spoken, so that a speak
@@ -11,6 +12,9 @@ class WordSpeaker final : public QObject {
     Q_OBJECT
 public:
     explicit WordSpeaker(SpeechSynthesis& synthesis, QObject* parent = nullptr);
+    // The synthesizer is asked for when the first word is spoken: starting it loads every
+    // voice, which showing a speak button need not wait for.
+    explicit WordSpeaker(std::function<SpeechSynthesis&()> synthesis, QObject* parent = nullptr);
 
     // The trimmed word now spoken; none when silent.
     const std::optional<QString>& speaking() const { return speaking_; }
@@ -31,7 +35,9 @@ signals:
 
 private:
     void setSpeaking(const std::optional<QString>& word);
+    SpeechSynthesis& synthesis();
 
-    SpeechSynthesis& synthesis_;
+    std::function<SpeechSynthesis&()> makeSynthesis_;
+    SpeechSynthesis* synthesis_ = nullptr;
     std::optional<QString> speaking_;
 };

@@ -47,6 +47,9 @@ private slots:
 
         WordSpeaker& speaker = system.speaker();
         QCOMPARE(&system.speaker(), &speaker);
+        // Holding the speaker or stopping it starts no synthesizer.
+        speaker.stop();
+        QCOMPARE(speechAsked, 0);
         speaker.toggle(QStringLiteral(" lamp "), QStringLiteral("en"));
         QCOMPARE(speechAsked, 1);
         QCOMPARE(speech.spoken.size(), 1);

@@ -8,6 +8,7 @@
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/coordinator/RegionCapturing.h"
 #include "capture/editor/AnnotationFileSaver.h"
+#include "capture/editor/EditorLanguageServices.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/recording/RecordingArmedBar.h"
@@ -21,6 +22,7 @@
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/scroll/ScrollCaptureController.h"
 #include "capture/stickers/PinnedImageWindowManager.h"
+#include "capture/translate/ConfiguredTranslateRowServices.h"
 #include "capture/translate/TranslationCardController.h"
 #include "clipboard/ThumbnailMaker.h"
 #include "platform/DesktopFiles.h"
@@ -41,7 +43,7 @@
 FeatureControllers::FeatureControllers(PlatformServices& services)
     : services_(services),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
-      context_{services, *liveSettings_, services.scheduler()},
+      context_{services, *liveSettings_, services.scheduler(), [this] { return captureTranslation(); }},
       translation_(std::make_unique<TranslationSystem>(
           TranslationSystem::Services{
               services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(),
@@ -62,7 +64,8 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
           liveSettings_.get(),
           {}})),
       editorWindow_(std::make_unique<AnnotationWindowController>(
-          services, AnnotationWindowController::systemServices(context_))),
+          services, AnnotationWindowController::systemServices(context_),
+          AnnotationToolbar::Services{context_.translateRow(), nullptr, nullptr})),
       captureCards_(std::make_unique<CaptureCardController>(context_)),
       regionScreenshots_(std::make_unique<RegionScreenshotController>(
           context_,
@@ -103,6 +106,16 @@ void FeatureControllers::presentationDidChange() {
     recordingWindows_->presentationDidChange();
 }
 
+CaptureTranslationServices FeatureControllers::captureTranslation() {
+    if (!translateRow_) {
+        translateRow_ = std::make_unique<ConfiguredTranslateRowServices>(
+            translation_->availability(), translation_->preferences(), translation_->speaker());
+        editorLanguage_ =
+            EditorLanguageServices::over(translation_->packDownloader(), translation_->dictionaryService());
+    }
+    return {editorLanguage_, translateRow_.get()};
+}
+
 CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
     CaptureCoordinatorServices made;
     made.regions = regions_.get();
@@ -128,6 +141,8 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
         stickers.cacheFolder = StandardFolders::caches(BuildTarget::current().displayName());
         stickers.fetchesLinkPreviews = true;
         stickers.makeEditorServices = AnnotationWindowController::systemServices(context_);
+        stickers.editToolbarServices = std::make_shared<AnnotationToolbarServices>(
+            AnnotationToolbarServices{context_.translateRow(), nullptr, nullptr});
         return std::make_unique<PinnedImageWindowManager>(std::move(stickers));
     };
     made.makeCountdown = [scheduler = &context_.scheduler, screens = &services_.screens(),

@@ -21,6 +21,7 @@ class RegionScreenshotController;
 class RegionTranslationController;
 class ScrollCaptureController;
 class TextRecognizing;
+class TranslateRowServices;
 class TranslationSystem;
 struct CaptureCoordinatorServices;
 
@@ -58,6 +59,9 @@ public:
     void presentationDidChange();
 
 private:
+    // The editor's and its toolbar's translation services, made when first asked for.
+    CaptureTranslationServices captureTranslation();
+
     PlatformServices& services_;
     // Declared in the order they are made; they end in reverse.
     std::unique_ptr<LiveAppSettings> liveSettings_;
@@ -65,6 +69,8 @@ private:
     // Preferences, availability and history of translation; installs the environment
     // the translation service reads.
     std::unique_ptr<TranslationSystem> translation_;
+    std::unique_ptr<TranslateRowServices> translateRow_;
+    std::shared_ptr<EditorLanguageServices> editorLanguage_;
     PresentationControlling* presentation_ = nullptr;
     std::shared_ptr<RecordingSessionWindows> recordingWindows_;
     // Made once the region controller exists; it ends after it.

@@ -3,12 +3,29 @@
 // from the coordinator to the region session, overlays and editor: the platform's
 // services, the settings as they are now, and the scheduler. Every reference outlives
 // the features it is handed to; the root ends them first.
+#include <functional>
+#include <memory>
+
+class EditorLanguageServices;
 class LiveAppSettings;
 class PlatformServices;
 class Scheduler;
+class TranslateRowServices;
+
+// The translation services the editor and its toolbar reach.
+struct CaptureTranslationServices {
+    std::shared_ptr<EditorLanguageServices> editorLanguage;
+    TranslateRowServices* translateRow = nullptr;
+};
 
 struct CaptureContext {
     PlatformServices& services;
     LiveAppSettings& settings;
     Scheduler& scheduler;
+    // Asked for when an editor or toolbar is made; none where the program runs without
+    // translation (tests): no pack is installed, no word found, the row's stand-in answers.
+    std::function<CaptureTranslationServices()> translation = {};
+
+    std::shared_ptr<EditorLanguageServices> editorLanguage() const;
+    TranslateRowServices* translateRow() const;
 };

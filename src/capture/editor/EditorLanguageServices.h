@@ -7,6 +7,9 @@
 #include <memory>
 #include <optional>
 
+class DictionaryService;
+class TranslationPackDownloader;
+
 // What the editor's translate mode asks of the language-pack installer and the system
 // dictionary. Results arrive on the main thread.
 class EditorLanguageServices {
@@ -22,4 +25,8 @@ public:
     // Services for a system without an installer or dictionary: no pack can be installed
     // and no entry is found.
     static std::shared_ptr<EditorLanguageServices> unavailable();
+    // Services over the program's language-pair downloader and word lookup, which outlive
+    // every editor.
+    static std::shared_ptr<EditorLanguageServices> over(TranslationPackDownloader& downloader,
+                                                        DictionaryService& dictionary);
 };

@@ -41,7 +41,7 @@ const QString lastRegionKey = QStringLiteral("screenshot.lastRegionGlobal");
 EditorServices systemEditorServices(const CaptureContext& context) {
     return EditorServices{context.scheduler,
                           AnnotationStyleStorage::preferences(context.services.preferencesStore()),
-                          EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
+                          context.editorLanguage(), EditorTranslationPipeline::system()};
 }
 
 bool imageAnalysisSupported(const PlatformServices& services) {

@@ -66,7 +66,7 @@ void OverlayToolbarPlacement::addToolbar(const QRectF&) {
             if (self)
                 endToolbarDrag();
         },
-        AnnotationToolbar::Services{nullptr, &services().generalClipboard(), nullptr});
+        AnnotationToolbar::Services{view_.context().translateRow(), &services().generalClipboard(), nullptr});
     installFloatingBar(toolbar, annotationToolbarMinWidth);
 
     // A new tool or selection may change the bar's rows: it is placed again, once the

@@ -1,10 +1,8 @@
 #include "capture/toolbar/TranslateRowServices.h"
 
-#include "core/translation/TranslationLanguagePolicy.h"
 #include "platform/OnDeviceTranslation.h"
 #include "platform/Platform.h"
 #include "platform/PreferencesStore.h"
-#include "platform/Scheduler.h"
 #include "translation/TranslationEnvironment.h"
 #include "translation/TranslationKeychain.h"
 
@@ -36,8 +34,10 @@ public:
     }
 
     bool isUsable(const TranslationProviderConfiguration& configuration) override {
+        // As the availability decides: a missing language pair is offered as a download
+        // when a translation needs it.
         if (configuration.isOnDevice())
-            return hasOnDevicePair();
+            return Platform::onDeviceTranslation().isEngineInstalled();
         return configuration.isComplete() && TranslationKeychain::hasAPIKey(configuration.keychainAccount);
     }
 
@@ -58,7 +58,8 @@ public:
         Platform::preferencesStore().setString(targetLanguageKey, code);
     }
 
-    // Headword and the first senses, until the full entry view exists.
+    // Headword and the first senses: the program gives its toolbars the configured
+    // services, whose view is the dictionary entry with its speak button.
     QWidget* dictionaryView(const DictionaryEntry& entry, const std::optional<QString>&, int maximumWidth,
                             QWidget* parent) override {
         QString text = QStringLiteral("<b>%1</b>").arg(entry.headword.toHtmlEscaped());
@@ -74,33 +75,6 @@ public:
         label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         return label;
     }
-
-private:
-    // Whether any two offered languages make an installed pair. The answer is kept for a
-    // few seconds: the toolbar asks on every change and the engine looks at files.
-    bool hasOnDevicePair() {
-        const double now = Platform::scheduler().now();
-        if (checkedAt_ && now - *checkedAt_ < 5)
-            return hasPair_;
-        checkedAt_ = now;
-        hasPair_ = false;
-        auto& engine = Platform::onDeviceTranslation();
-        const auto languages = defaultOfferedLanguages();
-        for (const auto& source : languages) {
-            for (const auto& target : languages) {
-                if (TranslationLanguagePolicy::isSameLanguage(source, target))
-                    continue;
-                if (engine.status(source, target) == OnDeviceTranslation::PairStatus::installed) {
-                    hasPair_ = true;
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-
-    std::optional<double> checkedAt_;
-    bool hasPair_ = false;
 };
 
 } // namespace

@@ -19,8 +19,8 @@ public:
 
     // The configured engines, in the user's order.
     virtual QList<TranslationProviderConfiguration> providers() = 0;
-    // Whether the engine can translate now: the on-device one when Apertium has a
-    // language pair, a cloud one when complete and its key is stored.
+    // Whether the engine can translate now: the on-device one when Apertium's programs
+    // are installed, a cloud one when complete and its key is stored.
     virtual bool isUsable(const TranslationProviderConfiguration& configuration) = 0;
     // The localization key that explains why no engine can translate.
     virtual QString unavailableReasonKey() = 0;
@@ -40,6 +40,8 @@ public:
 
     // The 20 target languages the menus offer.
     static QStringList defaultOfferedLanguages();
-    // Over the translation environment, the on-device engine and the key store.
+    // Over the translation environment, the on-device engine and the key store, for a
+    // program without translation services of its own (the program's toolbars are given
+    // the configured ones).
     static TranslateRowServices& system();
 };
