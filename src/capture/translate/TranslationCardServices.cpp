@@ -1,16 +1,13 @@
 // The card's services over the real translation system of the process.
 #include "capture/translate/TranslationResultModel.h"
 
-#include "core/translation/WordLookup.h"
-#include "translation/SystemDictionary.h"
+#include "translation/DictionaryService.h"
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationPackDownloader.h"
 #include "translation/TranslationService.h"
 #include "translation/TranslationSystem.h"
 
 #include <QCoreApplication>
-#include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -72,23 +69,17 @@ TranslationCardServices TranslationCardServices::live(TranslationSystem& system,
                     done(AsyncResult<TranslationPipeline::Output>::failure(result.error()));
             });
     };
-    const SystemDictionary* dictionary = &system.dictionary();
+    DictionaryService* dictionary = &system.dictionaryService();
     services.dictionaryEntry = [dictionary](const QString& text,
                                             std::function<void(std::optional<DictionaryEntry>)> done) {
-        // The dictionary reads files: off the main thread, the answer back on it.
-        QtConcurrent::run([dictionary, text]() -> std::optional<DictionaryEntry> {
-            const auto word = WordLookup::word(text);
-            return word ? dictionary->entry(*word) : std::nullopt;
-        }).then(QCoreApplication::instance(), std::move(done));
+        dictionary->entry(text, std::move(done));
     };
-    // The bilingual form comes with the dictionary service; until then the entry stays
-    // as it is.
-    services.bilingualEntry = [](const DictionaryEntry&, const QString&,
-                                 const std::optional<TranslationProviderConfiguration>&,
-                                 std::function<void(std::optional<DictionaryEntry>)> done) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [done = std::move(done)] { done(std::nullopt); },
-            Qt::QueuedConnection);
+    services.bilingualEntry = [dictionary](const DictionaryEntry& entry, const QString& target,
+                                           const std::optional<TranslationProviderConfiguration>& provider,
+                                           std::function<void(std::optional<DictionaryEntry>)> done) {
+        dictionary->bilingualEntry(
+            entry, target, dictionary->bilingualProvider(entry, target, provider),
+            [done = std::move(done)](DictionaryEntry translated) { done(translated); });
     };
     TranslationPackDownloader* downloader = &system.packDownloader();
     services.downloadPack = [downloader](const std::optional<QString>& source, const QString& target,
