@@ -192,6 +192,7 @@ void PresentationController::screensDidChange() {
     if (!isActive_)
         return;
     rebuildSurfaces();
+    replaceMagnifier();
     refreshHasInk();
     announceChange();
 }

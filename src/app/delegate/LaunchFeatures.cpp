@@ -82,8 +82,10 @@ LaunchFeatures::standardSettingsWindow(std::function<void()> onUserClose,
 
 std::unique_ptr<PresentationControlling>
 LaunchFeatures::standardPresentation(const PlatformServices& services) {
-    return std::make_unique<PresentationController>(PresentationController::Services{
+    auto controller = std::make_unique<PresentationController>(PresentationController::Services{
         services.preferencesStore(), services.screens(), services.panelWindows(), services.windowFocusGrab(),
         services.scheduler(), NotificationCenter::defaultCenter(), services.globalKeyboardEvents(),
         services.globalPointerEvents(), services.generalClipboard()});
+    controller->setScreenPixels({services.captureDisplays(), services.windowServer()});
+    return controller;
 }
