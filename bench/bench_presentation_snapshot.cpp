@@ -161,9 +161,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_presentation_snapshot: could not start Xvfb\n");
         return 1;
     }
-    paintRoot(desktop(size));
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    paintRoot(desktop(size));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

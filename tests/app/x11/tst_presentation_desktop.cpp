@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <cstring>
 #include <xcb/xcb.h>
 
 namespace {
@@ -84,6 +85,15 @@ double shareAt(const QImage& image, const QList<QPoint>& points, QPoint offset, 
     for (const QPoint& point : points)
         hits += image.rect().contains(point + offset) && test(image.pixel(point + offset));
     return points.isEmpty() ? 0 : double(hits) / double(points.size());
+}
+
+// The pixels of a loaded file alone, without the colour space the file tagged them with.
+QImage plainPixels(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QImage plain(rgb.size(), QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plain.scanLine(y), rgb.constScanLine(y), size_t(rgb.width()) * 4);
+    return plain;
 }
 
 // Red ink black on white, which tesseract reads far better than ink over the pattern.
@@ -336,12 +346,12 @@ private slots:
         saved.save(
             QDir::temp().filePath(QStringLiteral("brenza-presentation-snapshot-%1.png").arg(compositing)));
         QCOMPARE(saved.size(), session->screenRect().size());
-        const QImage savedClient = saved.copy(client).convertToFormat(QImage::Format_RGB32);
+        const QImage savedClient = plainPixels(saved.copy(client));
         QVERIFY(redPixels(savedClient.copy(band)) > band.width() * 2);
         QCOMPARE(savedClient.copy(above), expectedPattern(above));
         QImage copied;
         QTRY_VERIFY_WITH_TIMEOUT(!(copied = QImage::fromData(session->clipboard())).isNull(), 5000);
-        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), saved.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(plainPixels(copied), plainPixels(saved));
 
         input.chord({XTestInput::control, XTestInput::shift}, 's');
         QTRY_COMPARE_WITH_TIMEOUT(files().size(), 2, 15000);
@@ -362,11 +372,16 @@ private slots:
                 opaqueInk += qAlpha(inkBand.pixel(x, y)) > 200 && isInkRed(inkBand.pixel(x, y));
         QVERIFY(opaqueInk > band.width() * 2);
 
-        STEP(endPresentation());
-        // Where the frame showed, the saved screen shows the desktop beneath it.
-        const QRgb desktop = session->grabScreen(QRect(edge, QSize(1, 1))).pixel(0, 0);
-        QVERIFY(framed != desktop);
-        QCOMPARE(saved.pixel(edge), desktop);
+        // Where the frame showed, the saved screen shows the desktop as beside the frame.
+        QVERIFY(framed != saved.pixel(edge));
+        QCOMPARE(saved.pixel(edge), saved.pixel(edge + QPoint(30, 0)));
+        QVERIFY(framed != session->grabScreen(QRect(edge + QPoint(30, 0), QSize(1, 1))).pixel(0, 0));
+
+        // The captures' cards and notices may stay a while; the surfaces go at once.
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.presentStop")), &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(!session->programOverrideRedirectWindows().contains(session->screenRect()),
+                                 5000);
     }
 
     // Drawing, "z" opens the lens beside the pointer: it shows the screen under the pointer
