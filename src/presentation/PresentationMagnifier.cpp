@@ -197,7 +197,9 @@ void PresentationMagnifier::tick() {
     GrabResult request;
     request.source = services_.screens.toQt(source);
     request.refreshed = refresh;
-    request.displays = cachedDisplays_;
+    // The displays are read here (their scale comes from the toolkit), the window list on
+    // the worker.
+    request.displays = refresh ? services_.displays->screens() : cachedDisplays_;
     request.lensID = *lensID;
     request.stamp = now;
     request.generation = cacheGeneration_;
@@ -214,7 +216,6 @@ void PresentationMagnifier::tick() {
         if (result.refreshed) {
             // A window list that cannot be read leaves what is known as it is.
             if (windowServer && windowServer->isAvailable()) {
-                result.displays = displays->screens();
                 const QList<WindowListEntry> windows = windowServer->windowList();
                 result.lensListed =
                     std::any_of(windows.begin(), windows.end(),
