@@ -3,6 +3,7 @@
 #include "PresentationTestSupport.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeWindowServer.h"
+#include "presentation/PresentationMagnifier.h"
 #include "presentation/PresentationSnapshot.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/CaptureProcessVisibility.h"
@@ -119,7 +120,7 @@ private slots:
         f.controller.stop();
     }
 
-    // Every window of ours but the surfaces leaves the screen for the grab, also where other
+    // Every window of ours but the surfaces and the lens leaves the screen for the grab, also where other
     // programs may see our chrome, and comes back after it; a frame that had faded out stays
     // away; other programs' windows are left alone.
     void ourWindowsLeaveThePictureAndComeBack_data() {
@@ -140,18 +141,21 @@ private slots:
         f.helper.show();
         QWidget* primarySurface = f.controller.surface(primaryID)->panel();
         QWidget* secondSurface = f.controller.surface(secondID)->panel();
-        QVERIFY(frame->isVisible() && primarySurface->isVisible());
-        f.listWindows({frame, &f.helper, primarySurface, secondSurface, fadedFrame});
+        f.controller.toggleMagnifier();
+        QWidget* lens = f.controller.magnifier()->panel();
+        QVERIFY(frame->isVisible() && primarySurface->isVisible() && lens->isVisible());
+        f.listWindows({lens, frame, &f.helper, primarySurface, secondSurface, fadedFrame});
 
         QList<bool> duringGrab;
         f.server.onRepaintWait = [&] {
-            duringGrab = {frame->isVisible(), f.helper.isVisible(), primarySurface->isVisible(),
-                          secondSurface->isVisible(), fadedFrame->isVisible()};
+            duringGrab = {lens->isVisible(),           frame->isVisible(),         f.helper.isVisible(),
+                          primarySurface->isVisible(), secondSurface->isVisible(), fadedFrame->isVisible()};
         };
         f.controller.saveSnapshot(true);
         QVERIFY(!f.waitForPng().isNull());
         QCOMPARE(f.server.repaintWaits().size(), 1);
-        QCOMPARE(duringGrab, (QList<bool>{false, false, true, true, false}));
+        QCOMPARE(duringGrab, (QList<bool>{true, false, false, true, true, false}));
+        QVERIFY(lens->isVisible());
         QVERIFY(frame->isVisible());
         QVERIFY(f.helper.isVisible());
         QVERIFY(!fadedFrame->isVisible());
