@@ -120,9 +120,9 @@ private slots:
         f.controller.stop();
     }
 
-    // Every window of ours but the surfaces and the lens leaves the screen for the grab, also where other
-    // programs may see our chrome, and comes back after it; a frame that had faded out stays
-    // away; other programs' windows are left alone.
+    // Every window of ours but the surfaces and the lens leaves the screen for the grab, also
+    // where other programs may see our chrome, and comes back after it; a frame that had faded
+    // out stays away; other programs' windows are left alone.
     void ourWindowsLeaveThePictureAndComeBack_data() {
         QTest::addColumn<bool>("visibleToOthers");
         QTest::newRow("chrome hidden from others") << false;
