@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <optional>
@@ -41,4 +42,8 @@ public:
     virtual QImage grab(quint32 displayID) = 0;
     // A second, independent way to the same pixels, tried when the first failed.
     virtual QImage grabAgain(quint32 displayID) = 0;
+    // A rectangle of the screen as shown, given in the display's own device pixels (origin
+    // at its top-left corner), top row first; what lies beyond the display shows what the
+    // screen has there, black off every screen. A null image when the grab failed.
+    virtual QImage grabRect(quint32 displayID, const QRect& pixels) = 0;
 };

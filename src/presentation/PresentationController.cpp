@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "presentation/PresentationEffectsCoordinator.h"
 #include "presentation/PresentationFrameIndicator.h"
+#include "presentation/PresentationMagnifier.h"
 #include "presentation/PresentationSurface.h"
 #include "shared/hotkeys/KeyboardMonitorSet.h"
 #include "shared/presentation/PresentationPreferences.h"
@@ -133,6 +134,7 @@ void PresentationController::setScope(PresentationScope scope) {
     presentedDisplayID_ = scope == PresentationScope::currentScreen ? pointerDisplayID() : std::nullopt;
     rebuildSurfaces();
     effects().refresh();
+    replaceMagnifier();
     refreshHasInk();
     announceChange();
 }
@@ -153,9 +155,17 @@ void PresentationController::setMagnifier(bool on, bool persist) {
     if (persist)
         Prefs::setMagnifierEnabled(on, services_.defaults);
     toolbarModel_.setMagnifier(on);
-    if (on && magnifierRunning_)
-        return;
-    magnifierRunning_ = on;
+    if (on) {
+        if (magnifier_)
+            return;
+        magnifier_ = std::make_unique<PresentationMagnifier>(PresentationMagnifier::Services{
+            services_.screens, services_.windows, services_.focus, services_.scheduler, services_.defaults,
+            pixels_ ? &pixels_->displays : nullptr, pixels_ ? &pixels_->windowServer : nullptr});
+        magnifier_->start();
+    } else if (magnifier_) {
+        magnifier_->stop();
+        magnifier_.reset();
+    }
     refreshHasInk();
     announceChange();
 }
@@ -165,6 +175,8 @@ void PresentationController::settingsDidChange() {
         return;
     applyCanvasSettings();
     refreshEffects();
+    if (magnifier_)
+        magnifier_->setZoom(Prefs::magnifierZoom(services_.defaults));
 }
 
 QList<quint32> PresentationController::overlayWindowIDs() const {
@@ -174,6 +186,9 @@ QList<quint32> PresentationController::overlayWindowIDs() const {
         if (id <= std::numeric_limits<quint32>::max())
             ids.append(quint32(id));
     }
+    if (magnifier_)
+        if (const auto lens = magnifier_->lensWindowID())
+            ids.append(*lens);
     return ids;
 }
 
@@ -269,7 +284,7 @@ void PresentationController::cycleBackdrop() {
 }
 
 void PresentationController::toggleMagnifier() {
-    setMagnifier(!magnifierRunning_, true);
+    setMagnifier(!magnifier_, true);
 }
 
 void PresentationController::undo() {
@@ -289,4 +304,12 @@ void PresentationController::clearAll() {
         surface->canvas()->clear();
     applyTool(savedTool_ == LiveAnnotationTool::eraser ? previousSavedTool_ : savedTool_);
     refreshHasInk();
+}
+
+void PresentationController::replaceMagnifier() {
+    if (!magnifier_)
+        return;
+    // The next grab reads the displays again.
+    magnifier_->resetCacheStamp();
+    magnifier_->replace();
 }

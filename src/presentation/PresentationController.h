@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class CaptureDisplays;
 class Clipboard;
 class GlobalKeyboardEvents;
 class GlobalPointerEvents;
@@ -30,12 +31,16 @@ class PanelWindows;
 class PreferencesStore;
 class PresentationEffectsCoordinator;
 class PresentationFrameIndicator;
+class PresentationMagnifier;
 class PresentationSurface;
 class KeyableOverlayPanel;
 class LiveAnnotationCanvasView;
+class QAction;
+class QImage;
 class Scheduler;
 class SecureInputFocus;
 class WindowFocusGrab;
+class WindowServer;
 
 class PresentationController final : public QObject,
                                      public PresentationControlling,
@@ -65,6 +70,14 @@ public:
 
     explicit PresentationController(const Services& services, QObject* parent = nullptr);
     ~PresentationController() override;
+
+    // The screen's pixels, for snapshots and the magnifier's lens; each outlives the
+    // controller. Until they are set, snapshots with the screen fail and the lens stays empty.
+    struct ScreenPixels {
+        CaptureDisplays& displays;
+        WindowServer& windowServer;
+    };
+    void setScreenPixels(const ScreenPixels& pixels);
 
     // PresentationControlling.
     bool isActive() const override { return isActive_; }
@@ -105,6 +118,18 @@ public:
     // All ink of every surface, one undo step on each; the eraser gives way to the tool
     // used before it.
     void clearAll();
+    // The display under the pointer (else the first presented) as a PNG through onSnapshot,
+    // with a notice: with the screen below the ink (the surfaces and the lens kept, our other
+    // windows left out) or the ink alone on a transparent background.
+    void saveSnapshot(bool withBackground);
+    // The two kinds of snapshot as a menu, hanging under the control's frame (global screen
+    // coordinates) or standing above it where it does not fit; at the pointer without one.
+    void presentSnapshotMenu(const std::optional<QRectF>& anchor);
+    // A snapshot menu item: with the screen for the first.
+    void snapshotItem(const QAction& item);
+    static constexpr double snapshotNoticeSeconds = 1.6;
+    // The open lens, if any.
+    PresentationMagnifier* magnifier() const { return magnifier_.get(); }
     // A tool stays chosen (and is stored) once it has been selected this long.
     static constexpr double toolSaveDelaySeconds = 0.3;
     // The longest press of the draw modifier that counts as a tap.
@@ -173,6 +198,11 @@ private:
     void endTapWatch();
     // Whether a key typed into our own windows was typed into a surface.
     bool ownsKeyEvent() const;
+    // Encodes off the main thread, then hands the PNG on and shows the notice.
+    static void deliverSnapshot(const QPointer<PresentationController>& controller, const QImage& image);
+    QPoint snapshotMenuPosition(const QSize& menuSize, const std::optional<QRectF>& anchor) const;
+    // The lens follows the display arrangement and the presented scope.
+    void replaceMagnifier();
     void tearDown(PresentationSurface& surface);
     void close(PresentationFrameIndicator& frame);
     void retire(KeyableOverlayPanel* panel);
@@ -188,8 +218,9 @@ private:
     std::optional<quint32> presentedDisplayID_;
     std::map<quint32, std::unique_ptr<PresentationFrameIndicator>> frames_;
     PresentationToolbarModel toolbarModel_;
-    // Whether the magnifier runs; its lens comes with it.
-    bool magnifierRunning_ = false;
+    // Present while the magnifier is switched on.
+    std::unique_ptr<PresentationMagnifier> magnifier_;
+    std::optional<ScreenPixels> pixels_;
     std::unique_ptr<QObject> screenObserver_;
     // Panels of torn-down surfaces waiting for the event loop to delete them.
     QList<QPointer<KeyableOverlayPanel>> retiring_;

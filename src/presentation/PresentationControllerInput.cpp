@@ -191,6 +191,10 @@ bool PresentationController::handleKeyDown(const KeyboardEvent& event) {
         return true;
     }
     if (command) {
+        if (chars == QLatin1String("s")) {
+            saveSnapshot(!shift);
+            return true;
+        }
         if (chars == QLatin1String("a")) {
             if (canvas)
                 canvas->selectAllElements();
@@ -287,6 +291,7 @@ PresentationController::contextMenuEnvironment(LiveAnnotationCanvasView& canvas)
     environment.offersPassthrough = true;
     environment.offersExit = true;
     environment.scope = Prefs::scope(services_.defaults);
+    environment.offersSnapshot = true;
     return environment;
 }
 
@@ -315,8 +320,11 @@ void PresentationController::perform(const LiveContextMenuAction& action, LiveAn
     case Case::toggleScope:
         toggleScope();
         return;
+    case Case::snapshot:
+        saveSnapshot(*action.asSnapshot());
+        return;
     default:
-        // Ink actions stay with the canvas; effects, snapshots and the toolbar are not offered.
+        // Ink actions stay with the canvas; effects and the toolbar are not offered.
         return;
     }
 }

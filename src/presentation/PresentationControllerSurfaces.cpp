@@ -195,6 +195,7 @@ void PresentationController::screensDidChange() {
         return;
     rebuildSurfaces();
     effects().refresh();
+    replaceMagnifier();
     refreshHasInk();
     announceChange();
 }

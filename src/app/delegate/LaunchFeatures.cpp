@@ -89,8 +89,10 @@ std::unique_ptr<SettingsWindowPresenting> LaunchFeatures::standardSettingsWindow
 
 std::unique_ptr<PresentationControlling>
 LaunchFeatures::standardPresentation(const PlatformServices& services) {
-    return std::make_unique<PresentationController>(PresentationController::Services{
+    auto controller = std::make_unique<PresentationController>(PresentationController::Services{
         services.preferencesStore(), services.screens(), services.panelWindows(), services.windowFocusGrab(),
         services.scheduler(), NotificationCenter::defaultCenter(), services.globalKeyboardEvents(),
         services.globalPointerEvents(), services.generalClipboard(), services.secureInputFocus()});
+    controller->setScreenPixels({services.captureDisplays(), services.windowServer()});
+    return controller;
 }

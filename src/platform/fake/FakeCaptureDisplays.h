@@ -8,7 +8,7 @@
 #include <QThread>
 
 // Displays with images a test paints; grabs can fail or take time on request.
-// Every grab is recorded as "grab <id>" or "again <id>".
+// Every grab is recorded as "grab <id>", "again <id>" or "rect <id> <x>,<y> <w>x<h>".
 class FakeCaptureDisplays final : public CaptureDisplays {
 public:
     QString reason;
@@ -34,6 +34,17 @@ public:
     }
     QImage grab(quint32 displayID) override { return take(displayID, false); }
     QImage grabAgain(quint32 displayID) override { return take(displayID, true); }
+    // The part of the display's image; transparent beyond it. Fails with the first way.
+    QImage grabRect(quint32 displayID, const QRect& pixels) override {
+        const QString call = QStringLiteral("rect %1 %2,%3 %4x%5")
+                                 .arg(displayID)
+                                 .arg(pixels.x())
+                                 .arg(pixels.y())
+                                 .arg(pixels.width())
+                                 .arg(pixels.height());
+        const QImage whole = take(displayID, false, call);
+        return whole.isNull() ? QImage() : whole.copy(pixels);
+    }
 
     // A display whose image is filled with one colour at frame size × scale.
     void addScreen(const CaptureScreen& screen, QColor colour = Qt::gray) {
@@ -85,11 +96,13 @@ public:
     }
 
 private:
-    QImage take(quint32 displayID, bool second) {
+    QImage take(quint32 displayID, bool second, const QString& call = {}) {
         int delay = 0;
         {
             QMutexLocker lock(&mutex_);
-            calls_.append(QStringLiteral("%1 %2").arg(second ? "again" : "grab").arg(displayID));
+            calls_.append(call.isEmpty()
+                              ? QStringLiteral("%1 %2").arg(second ? "again" : "grab").arg(displayID)
+                              : call);
             delay = delays_.value(displayID);
         }
         if (delay > 0)

@@ -3,6 +3,7 @@
 #include "platform/Screens.h"
 #include "platform/linux/XcbPixels.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -85,6 +86,13 @@ std::shared_ptr<XcbCaptureDisplays::SharedSegment> XcbCaptureDisplays::segmentFo
     auto& slot = segments_[displayID];
     if (slot && slot->bytes == bytes)
         return slot;
+    auto segment = makeSegment(bytes);
+    if (segment)
+        slot = segment;
+    return segment;
+}
+
+std::shared_ptr<XcbCaptureDisplays::SharedSegment> XcbCaptureDisplays::makeSegment(qsizetype bytes) {
     auto segment = std::make_shared<SharedSegment>();
     segment->connection = layout_.connection();
     const int id = shmget(IPC_PRIVATE, size_t(bytes), IPC_CREAT | 0600);
@@ -107,7 +115,6 @@ std::shared_ptr<XcbCaptureDisplays::SharedSegment> XcbCaptureDisplays::segmentFo
         return nullptr;
     }
     segment->bytes = bytes;
-    slot = segment;
     return segment;
 }
 
@@ -171,4 +178,59 @@ QImage XcbCaptureDisplays::grabAgain(quint32 displayID) {
     if (!rect || rect->isEmpty())
         return {};
     return XcbPixels::getImage(layout_.connection(), layout_.root(), *rect);
+}
+
+QImage XcbCaptureDisplays::grabRect(quint32 displayID, const QRect& pixels) {
+    if (!reason_.isEmpty() || pixels.isEmpty())
+        return {};
+    const auto display = layout_.pixelRectOf(displayID);
+    if (!display)
+        return {};
+    const QRect wanted = pixels.translated(display->topLeft());
+    const QRect root(0, 0, layout_.screen()->width_in_pixels, layout_.screen()->height_in_pixels);
+    const QRect shown = wanted.intersected(root);
+    QImage image(wanted.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    // Off the root window nothing shows.
+    if (shown != wanted)
+        image.fill(Qt::black);
+    if (shown.isEmpty())
+        return image;
+
+    QImage part;
+    if (shm_) {
+        const qsizetype bytes = qsizetype(shown.width()) * shown.height() * 4;
+        std::shared_ptr<SharedSegment> segment;
+        {
+            QMutexLocker lock(&segmentsMutex_);
+            if (!rectSegment_ || rectSegment_->bytes < bytes)
+                rectSegment_ = makeSegment(std::max<qsizetype>(bytes, 256 * 256 * 4));
+            segment = rectSegment_;
+        }
+        if (segment) {
+            QMutexLocker lock(&segment->mutex);
+            xcb_connection_t* c = layout_.connection();
+            auto reply = xcbReply(xcb_shm_get_image_reply(
+                c,
+                xcb_shm_get_image(c, layout_.root(), int16_t(shown.x()), int16_t(shown.y()),
+                                  uint16_t(shown.width()), uint16_t(shown.height()), ~0u,
+                                  XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg, 0),
+                nullptr));
+            if (reply && reply->depth == 24)
+                part = XcbPixels::opaqueImage(static_cast<const uchar*>(segment->address), shown.width(),
+                                              shown.height());
+        }
+    }
+    if (part.isNull())
+        part = XcbPixels::getImage(layout_.connection(), layout_.root(), shown);
+    if (part.isNull())
+        return {};
+    if (shown == wanted)
+        return part.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(shown.topLeft() - wanted.topLeft(), part);
+    painter.end();
+    return image;
 }

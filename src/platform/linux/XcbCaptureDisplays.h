@@ -19,14 +19,19 @@ public:
     std::optional<int> modePixelWidth(quint32 displayID) const override;
     QImage grab(quint32 displayID) override;
     QImage grabAgain(quint32 displayID) override;
+    QImage grabRect(quint32 displayID, const QRect& pixels) override;
 
 private:
     struct SharedSegment;
     std::shared_ptr<SharedSegment> segmentFor(quint32 displayID, qsizetype bytes);
+    // A new segment attached to the server; none when either side refused.
+    std::shared_ptr<SharedSegment> makeSegment(qsizetype bytes);
 
     XcbDisplayLayout layout_;
     QString reason_;
     bool shm_ = false;
     QMutex segmentsMutex_;
     QHash<quint32, std::shared_ptr<SharedSegment>> segments_;
+    // Rectangle grabs share one segment, grown when a larger rectangle comes.
+    std::shared_ptr<SharedSegment> rectSegment_;
 };

@@ -7,7 +7,8 @@
 // it also without a compositing manager, and Ctrl+Z takes the ink away; the canvas menu's
 // "Click Through" row lets the next click and key through while the surface stays. With Alt
 // as the draw modifier and xcompmgr, a tap of Alt lets clicks through and takes the frame
-// round the screen away, and holding it draws. Text typed
+// round the screen away, and holding it draws. Ctrl+S saves the screen with its ink but not
+// the frame, Ctrl+Shift+S the ink alone; "z" opens a lens that never shows itself. Text typed
 // on two lines is one text, which the menu duplicates and its colour strip recolours; a
 // picture dragged from another program over XDND lands where it is dropped. The tray item
 // again leaves none of the program's windows on screen. While drawing, the digit 2 switches
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <cstring>
 #include <xcb/xcb.h>
 
 namespace {
@@ -84,6 +86,15 @@ double shareAt(const QImage& image, const QList<QPoint>& points, QPoint offset, 
     for (const QPoint& point : points)
         hits += image.rect().contains(point + offset) && test(image.pixel(point + offset));
     return points.isEmpty() ? 0 : double(hits) / double(points.size());
+}
+
+// The pixels of a loaded file alone, without the colour space the file tagged them with.
+QImage plainPixels(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QImage plain(rgb.size(), QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plain.scanLine(y), rgb.constScanLine(y), size_t(rgb.width()) * 4);
+    return plain;
 }
 
 // Red ink black on white, which tesseract reads far better than ink over the pattern.
@@ -301,6 +312,120 @@ private slots:
         const QImage whole = expectedPattern(QRect(QPoint(), client.size()));
         QTRY_VERIFY_WITH_TIMEOUT(shownOverClient() == whole, 5000);
         saveScreen(QStringLiteral("undone"));
+        STEP(endPresentation());
+    }
+
+    // Drawing, Ctrl+S saves the screen as shown with the ink on it and without the frame round
+    // the screen, to the captures folder and the CLIPBOARD; Ctrl+Shift+S saves the ink alone
+    // on a transparent background.
+    void snapshotKeysSaveTheScreenAndTheInk_data() { compositingRows(); }
+    void snapshotKeysSaveTheScreenAndTheInk() {
+        QFETCH(bool, compositing);
+        STEP(startDesktop(compositing, true));
+        STEP(startPresentation());
+        XTestInput& input = session->input();
+        input.drag(client.topLeft() + strokeFrom, client.topLeft() + strokeTo, 40);
+        input.sync();
+        const QRect band(strokeFrom.x(), strokeFrom.y() - 12, strokeTo.x() - strokeFrom.x(), 24);
+        const QRect above(0, 0, client.width(), band.top() - 20);
+        QTRY_VERIFY_WITH_TIMEOUT(redPixels(shownOverClient().copy(band)) > band.width() * 2, 5000);
+        // The frame round the screen shows while drawing.
+        const QPoint edge(1, session->screenRect().height() / 2);
+        QTest::qWait(300);
+        const QRgb framed = session->grabScreen(QRect(edge, QSize(1, 1))).pixel(0, 0);
+
+        const QDir folder(session->capturesFolder());
+        const auto files = [&] {
+            return folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        };
+        input.moveTo(client.center());
+        input.chord({XTestInput::control}, 's');
+        QTRY_COMPARE_WITH_TIMEOUT(files().size(), 1, 15000);
+        const QString screenFile = folder.filePath(files().first());
+        QImage saved;
+        QTRY_VERIFY_WITH_TIMEOUT(!(saved = QImage(screenFile)).isNull(), 5000);
+        saved.save(
+            QDir::temp().filePath(QStringLiteral("brenza-presentation-snapshot-%1.png").arg(compositing)));
+        QCOMPARE(saved.size(), session->screenRect().size());
+        const QImage savedClient = plainPixels(saved.copy(client));
+        QVERIFY(redPixels(savedClient.copy(band)) > band.width() * 2);
+        QCOMPARE(savedClient.copy(above), expectedPattern(above));
+        QImage copied;
+        QTRY_VERIFY_WITH_TIMEOUT(!(copied = QImage::fromData(session->clipboard())).isNull(), 5000);
+        QCOMPARE(plainPixels(copied), plainPixels(saved));
+
+        input.chord({XTestInput::control, XTestInput::shift}, 's');
+        QTRY_COMPARE_WITH_TIMEOUT(files().size(), 2, 15000);
+        QString inkFile;
+        for (const QString& name : files())
+            if (folder.filePath(name) != screenFile)
+                inkFile = folder.filePath(name);
+        QImage ink;
+        QTRY_VERIFY_WITH_TIMEOUT(!(ink = QImage(inkFile)).isNull(), 5000);
+        QCOMPARE(ink.size(), session->screenRect().size());
+        QVERIFY(ink.hasAlphaChannel());
+        QCOMPARE(qAlpha(ink.pixel(client.topLeft() + above.center())), 0);
+        QCOMPARE(qAlpha(ink.pixel(edge)), 0);
+        int opaqueInk = 0;
+        const QImage inkBand = ink.copy(band.translated(client.topLeft()));
+        for (int y = 0; y < inkBand.height(); ++y)
+            for (int x = 0; x < inkBand.width(); ++x)
+                opaqueInk += qAlpha(inkBand.pixel(x, y)) > 200 && isInkRed(inkBand.pixel(x, y));
+        QVERIFY(opaqueInk > band.width() * 2);
+
+        // Where the frame showed, the saved screen shows the desktop as beside the frame.
+        QVERIFY(framed != saved.pixel(edge));
+        QCOMPARE(saved.pixel(edge), saved.pixel(edge + QPoint(30, 0)));
+        QVERIFY(framed != session->grabScreen(QRect(edge + QPoint(30, 0), QSize(1, 1))).pixel(0, 0));
+
+        // The captures' cards and notices may stay a while; the surfaces go at once.
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.presentStop")), &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(!session->programOverrideRedirectWindows().contains(session->screenRect()),
+                                 5000);
+    }
+
+    // Drawing, "z" opens the lens beside the pointer: it shows the screen under the pointer
+    // enlarged, and never itself.
+    void magnifierLensNeverShowsItself_data() { compositingRows(); }
+    void magnifierLensNeverShowsItself() {
+        QFETCH(bool, compositing);
+        STEP(startDesktop(compositing, true));
+        STEP(startPresentation());
+        XTestInput& input = session->input();
+        // Where the pattern holds no pale pixel in the whole grabbed square.
+        const QPoint at(150, 150);
+        input.moveTo(client.topLeft() + at);
+        input.sync();
+        input.type(QStringLiteral("z"));
+        const auto lens = [&]() -> std::optional<QRect> {
+            for (const QRect& window : session->programOverrideRedirectWindows())
+                if (window.size() == QSize(260, 260))
+                    return window;
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lens().has_value(), 5000);
+        const QRect frame = *lens();
+        // Above right of the pointer, 64 away (half of 104, plus 12).
+        QCOMPARE(frame.topLeft(), client.topLeft() + at + QPoint(64, -64 - 260));
+        QTest::qWait(500);
+        const QImage shown = session->grabScreen(frame).convertToFormat(QImage::Format_RGB32);
+        saveScreen(QStringLiteral("lens"));
+        // The middle shows the pattern at the pointer.
+        const QRgb middle = shown.pixel(130, 130);
+        const QRgb expected = patternPixel(at.x(), at.y());
+        QVERIFY2(qAbs(qRed(middle) - qRed(expected)) <= 4 && qAbs(qGreen(middle) - qGreen(expected)) <= 4,
+                 qPrintable(QString::number(middle, 16)));
+        // No ring of a lens inside the lens.
+        int pale = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                const int dx = x - 130, dy = y - 130;
+                if (dx * dx + dy * dy < 110 * 110 && qRed(pixel) > 225 && qGreen(pixel) > 225)
+                    ++pale;
+            }
+        QCOMPARE(pale, 0);
         STEP(endPresentation());
     }
 

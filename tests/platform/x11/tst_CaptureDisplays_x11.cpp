@@ -1,0 +1,92 @@
+// Rectangle grabs of a display on a private X server whose root shows a known pattern: the
+// part of the screen asked for, black where it leaves the screen.
+#include "platform/linux/XcbCaptureDisplays.h"
+#include "support/PrivateXServer.h"
+#include "support/XProbe.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <xcb/xcb.h>
+
+namespace {
+
+// The pattern on the root window, 800x600.
+void paintRoot() {
+    const QImage image = patternImage(QSize(800, 600));
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, screen->root, 0, nullptr);
+    const int rowsPerBand =
+        std::max(1, int((xcb_get_maximum_request_length(c) * 4 - 64) / image.bytesPerLine()));
+    for (int y = 0; y < image.height(); y += rowsPerBand) {
+        const int rows = std::min(rowsPerBand, image.height() - y);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, gc, uint16_t(image.width()), uint16_t(rows),
+                      0, int16_t(y), 0, 24, uint32_t(image.bytesPerLine() * rows), image.constScanLine(y));
+    }
+    xcb_free_gc(c, gc);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+}
+
+} // namespace
+
+class TestCaptureDisplaysX11 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { paintRoot(); }
+
+    void rectangleGrab_data() {
+        QTest::addColumn<QRect>("pixels");
+        QTest::addColumn<QRect>("onScreen");
+        QTest::newRow("inside") << QRect(100, 50, 104, 104) << QRect(100, 50, 104, 104);
+        QTest::newRow("across the bottom right corner") << QRect(760, 570, 80, 60) << QRect(760, 570, 40, 30);
+        QTest::newRow("across the top left corner") << QRect(-20, -10, 50, 40) << QRect(0, 0, 30, 30);
+        QTest::newRow("off the screen") << QRect(900, 100, 20, 20) << QRect();
+    }
+    void rectangleGrab() {
+        QFETCH(QRect, pixels);
+        QFETCH(QRect, onScreen);
+        XcbCaptureDisplays displays;
+        QVERIFY2(displays.isAvailable(), qPrintable(displays.unavailableReason()));
+        const QList<CaptureScreen> screens = displays.screens();
+        QCOMPARE(screens.size(), 1);
+        const quint32 id = *screens.first().displayID;
+        // Twice: the second reuses what the first set up.
+        for (int turn = 0; turn < 2; ++turn) {
+            const QImage image = displays.grabRect(id, pixels).convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(image.size(), pixels.size());
+            int wrong = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QPoint at = pixels.topLeft() + QPoint(x, y);
+                    const QRgb expected =
+                        onScreen.contains(at) ? patternPixel(at.x(), at.y()) : qRgb(0, 0, 0);
+                    wrong += image.pixel(x, y) != expected;
+                }
+            QCOMPARE(wrong, 0);
+        }
+    }
+
+    void emptyOrUnknown() {
+        XcbCaptureDisplays displays;
+        const quint32 id = *displays.screens().first().displayID;
+        QVERIFY(displays.grabRect(id, QRect(10, 10, 0, 5)).isNull());
+        QVERIFY(displays.grabRect(id + 1000, QRect(10, 10, 5, 5)).isNull());
+    }
+};
+
+int main(int argc, char** argv) {
+    PrivateXServer server;
+    if (!server.isRunning()) {
+        std::fputs("tst_CaptureDisplays_x11: could not start Xvfb\n", stderr);
+        return 1;
+    }
+    QGuiApplication app(argc, argv);
+    TestCaptureDisplaysX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_CaptureDisplays_x11.moc"
