@@ -1,5 +1,6 @@
 // The camera bubble's frame path: a 1080p camera frame (YUYV and NV12) to a 440x440 bubble
-// image, ours (crop converted and scaled in one libswscale pass) against Qt's default path
+// image, ours (the crop scaled in one libswscale pass, then converted and mirrored in one
+// pass of our own) against Qt's default path
 // (QVideoFrame::toImage(), crop, smooth scaled()); then the background blur on top, the
 // GrabCut person mask alone and the brightness reading of a held frame.
 #include "BenchSmoke.h"

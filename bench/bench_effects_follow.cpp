@@ -1,7 +1,7 @@
 // The follow tick of a recording's effects at 4K with the dimming spotlight (radius 400) and
 // the cursor halo: the pointer moves, the wash's hole and the halo follow, and the window
-// repaints what they asked for (the old and new hole and halo bounds), against a full
-// repaint of the overlay at every tick.
+// repaints what they asked for (what the hole's move changed, the old and new halo bounds),
+// against a full repaint of the overlay at every tick.
 #include "BenchSmoke.h"
 #include "capture/live/LiveSpotlightView.h"
 #include "capture/overlays/RecordingEffectsView.h"

@@ -40,6 +40,18 @@ protected:
     }
 };
 
+// A spotlight that keeps the regions it was asked to paint.
+class CountingSpotlight : public LiveSpotlightView {
+public:
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted += event->region();
+        LiveSpotlightView::paintEvent(event);
+    }
+};
+
 // Opens a menu on a press, as the live canvas does on a right press.
 class MenuOpener : public QWidget {
 public:
@@ -96,6 +108,8 @@ private slots:
     void veil_data();
     void veil();
     void veilRepaintsOnlyTheHoles();
+    void veilRepaintsWhatTheHoleChanged_data();
+    void veilRepaintsWhatTheHoleChanged();
     void layersLetThePointerThrough();
 };
 
@@ -505,17 +519,7 @@ void TestLivePanel::veil() {
 void TestLivePanel::veilRepaintsOnlyTheHoles() {
     // A moved hole repaints the old and the new hole, not the whole surface; without a
     // compositor the veil paints nothing.
-    class Counting : public LiveSpotlightView {
-    public:
-        QRegion painted;
-
-    protected:
-        void paintEvent(QPaintEvent* event) override {
-            painted += event->region();
-            LiveSpotlightView::paintEvent(event);
-        }
-    };
-    Counting view;
+    CountingSpotlight view;
     view.resize(800, 600);
     view.setRadius(50);
     view.setOn(true);
@@ -528,8 +532,8 @@ void TestLivePanel::veilRepaintsOnlyTheHoles() {
     view.painted = QRegion();
     view.update(QPointF(400, 300), true);
     QTRY_VERIFY(!view.painted.isEmpty());
-    QVERIFY(view.painted.contains(QRect(50, 50, 100, 100)));
-    QVERIFY(view.painted.contains(QRect(350, 250, 100, 100)));
+    QVERIFY(QRegion(QRect(50, 50, 100, 100), QRegion::Ellipse).subtracted(view.painted).isEmpty());
+    QVERIFY(QRegion(QRect(350, 250, 100, 100), QRegion::Ellipse).subtracted(view.painted).isEmpty());
     QVERIFY(!view.painted.contains(QPoint(700, 50)));
 
     // A smaller hole veils the rest of the old one at once, the pointer still; a still
@@ -547,6 +551,69 @@ void TestLivePanel::veilRepaintsOnlyTheHoles() {
     view.setTranslucencyAvailable(false);
     QCoreApplication::processEvents();
     QCOMPARE(rendered(view).pixelColor(5, 5).alpha(), 0);
+}
+
+void TestLivePanel::veilRepaintsWhatTheHoleChanged_data() {
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<double>("fromRadius");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<double>("toRadius");
+    QTest::addColumn<bool>("glide");
+    QTest::newRow("glide right") << QPointF(300, 200) << 120.0 << QPointF(306, 200) << 120.0 << true;
+    QTest::newRow("glide up and left, between pixels")
+        << QPointF(300.4, 200.7) << 120.0 << QPointF(296.9, 197.2) << 120.0 << true;
+    QTest::newRow("past the view's corner") << QPointF(30, 40) << 150.0 << QPointF(12, 20) << 150.0 << true;
+    QTest::newRow("jump") << QPointF(150, 150) << 100.0 << QPointF(600, 400) << 100.0 << false;
+    QTest::newRow("radius shrinks in place")
+        << QPointF(400, 300) << 200.0 << QPointF(400, 300) << 120.0 << false;
+    QTest::newRow("radius grows while moving")
+        << QPointF(400, 300) << 60.0 << QPointF(420, 310) << 180.0 << false;
+}
+
+void TestLivePanel::veilRepaintsWhatTheHoleChanged() {
+    // What a compositor shows after a move, repainting only the region the move asked
+    // for, is what a repaint of everything shows; a glide asks for far less than the
+    // two holes' squares.
+    QFETCH(QPointF, from);
+    QFETCH(double, fromRadius);
+    QFETCH(QPointF, to);
+    QFETCH(double, toRadius);
+    QFETCH(bool, glide);
+    CountingSpotlight view;
+    view.resize(800, 600);
+    view.setRadius(fromRadius);
+    view.setOn(true);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.painted = QRegion();
+    view.update(from, true);
+    QTRY_VERIFY(view.painted.contains(QRect(0, 0, 800, 600)));
+    QCoreApplication::processEvents();
+    QImage shown = rendered(view);
+
+    view.painted = QRegion();
+    view.setRadius(toRadius);
+    view.update(to, true);
+    QTRY_VERIFY(!view.painted.isEmpty());
+    const QRegion asked = view.painted;
+    {
+        // As a translucent window's buffer does: the region cleared, then painted.
+        QPainter painter(&shown);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& rect : asked)
+            painter.fillRect(rect, Qt::transparent);
+    }
+    // The region lands with its bounding rectangle's corner at the offset.
+    view.render(&shown, asked.boundingRect().topLeft(), asked, QWidget::DrawChildren);
+    QVERIFY(shown == rendered(view));
+
+    if (glide) {
+        qint64 painted = 0;
+        for (const QRect& rect : asked)
+            painted += qint64(rect.width()) * rect.height();
+        const double side = 2 * toRadius + 2;
+        QVERIFY2(painted * 4 < qint64(side * side), qPrintable(QString::number(painted)));
+    }
 }
 
 void TestLivePanel::layersLetThePointerThrough() {

@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QThread>
 #include <QVideoFrame>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <unistd.h>
 
 using Format = QVideoFrameFormat::PixelFormat;
@@ -64,6 +67,61 @@ private slots:
         QCOMPARE(cropped.size(), QSize(20, 20));
         QVERIFY(near(cropped.pixelColor(0, 10), right));
         QVERIFY(near(cropped.pixelColor(19, 19), right));
+    }
+
+    // Frames in each colour space and range the converter reads give back their colour,
+    // across widths that do and do not fill whole groups of eight pixels, mirrored or not.
+    void colourSpacesAndRanges_data() {
+        QTest::addColumn<QVideoFrameFormat::ColorSpace>("space");
+        QTest::addColumn<QVideoFrameFormat::ColorRange>("range");
+        QTest::newRow("BT.601 video")
+            << QVideoFrameFormat::ColorSpace_BT601 << QVideoFrameFormat::ColorRange_Video;
+        QTest::newRow("BT.601 full") << QVideoFrameFormat::ColorSpace_BT601
+                                     << QVideoFrameFormat::ColorRange_Full;
+        QTest::newRow("BT.709 video")
+            << QVideoFrameFormat::ColorSpace_BT709 << QVideoFrameFormat::ColorRange_Video;
+        QTest::newRow("BT.709 full") << QVideoFrameFormat::ColorSpace_BT709
+                                     << QVideoFrameFormat::ColorRange_Full;
+    }
+    void colourSpacesAndRanges() {
+        QFETCH(QVideoFrameFormat::ColorSpace, space);
+        QFETCH(QVideoFrameFormat::ColorRange, range);
+        const bool bt709 = space == QVideoFrameFormat::ColorSpace_BT709;
+        const bool video = range == QVideoFrameFormat::ColorRange_Video;
+        const double kr = bt709 ? 0.2126 : 0.299, kb = bt709 ? 0.0722 : 0.114;
+        for (const QColor& colour : {QColor(230, 60, 20), QColor(20, 200, 90), QColor(250, 250, 250)}) {
+            const double r = colour.redF(), g = colour.greenF(), b = colour.blueF();
+            const double luma = kr * r + (1 - kr - kb) * g + kb * b;
+            const double cb = (b - luma) / (2 * (1 - kb)), cr = (r - luma) / (2 * (1 - kr));
+            const auto byte = [](double value) { return uchar(std::clamp(std::lround(value), 0L, 255L)); };
+            const uchar y = byte(video ? 16 + 219 * luma : 255 * luma);
+            const uchar u = byte(128 + (video ? 224 : 255) * cb), v = byte(128 + (video ? 224 : 255) * cr);
+
+            QVideoFrameFormat format(QSize(32, 16), Format::Format_NV12);
+            format.setColorSpace(space);
+            format.setColorRange(range);
+            QVideoFrame frame(format);
+            QVERIFY(frame.map(QVideoFrame::WriteOnly));
+            for (int row = 0; row < 16; ++row)
+                std::memset(frame.bits(0) + row * frame.bytesPerLine(0), y, 32);
+            for (int row = 0; row < 8; ++row)
+                for (int x = 0; x < 32; x += 2) {
+                    frame.bits(1)[row * frame.bytesPerLine(1) + x] = u;
+                    frame.bits(1)[row * frame.bytesPerLine(1) + x + 1] = v;
+                }
+            frame.unmap();
+            CameraFrameConverter converter;
+            for (const QSize target : {QSize(16, 8), QSize(13, 7)}) {
+                for (const bool mirrored : {false, true}) {
+                    const QImage image = converter.convert(frame, QRect(0, 0, 32, 16), target, mirrored);
+                    QCOMPARE(image.size(), target);
+                    for (const QPoint p : {QPoint(0, 0), QPoint(target.width() - 1, target.height() - 1)})
+                        QVERIFY2(
+                            near(image.pixelColor(p), colour, 3),
+                            qPrintable(colour.name() + QLatin1String(" as ") + image.pixelColor(p).name()));
+                }
+            }
+        }
     }
 
     void unreadableInputGivesNoImage_data() {

@@ -37,6 +37,8 @@ private:
     const QImage& holeTile();
 
     double radius_ = 150;
+    // The radius the hole shows with: the radius as of its last placement.
+    double holeRadius_ = 150;
     bool isOn_ = false;
     bool washVisible_ = false;
     bool translucent_ = true;

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr double tickSeconds = 1.0 / 60.0;
+// Rows of the halo painted at once: too few for the raster engine to share out among threads.
+constexpr int haloStripRows = 32;
 
 int graphemeCount(const QString& text) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -194,18 +196,42 @@ void RecordingEffectsView::tick() {
         ticker_.cancel();
 }
 
+const QImage& RecordingEffectsView::haloTile(const QRect& bounds) {
+    const QPointF offset = haloCenter_ - QPointF(bounds.topLeft());
+    if (haloTile_.size() == bounds.size() && haloTileOffset_ == offset && haloTileColors_ == haloColors_)
+        return haloTile_;
+    haloTile_ = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    haloTile_.fill(Qt::transparent);
+    QPainter painter(&haloTile_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient gradient(offset, haloDiameter / 2);
+    gradient.setColorAt(0, haloColors_.value(0));
+    gradient.setColorAt(0.55, haloColors_.value(1));
+    gradient.setColorAt(1, haloColors_.value(2));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(offset, haloDiameter / 2, haloDiameter / 2);
+    haloTileOffset_ = offset;
+    haloTileColors_ = haloColors_;
+    return haloTile_;
+}
+
 void RecordingEffectsView::paintEvent(QPaintEvent* event) {
+    // The painter already keeps to the event's region; a repaint for the spotlight's edge
+    // far from the halo leaves the halo alone.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRegion(event->region());
-    if (haloVisible_) {
-        QRadialGradient gradient(haloCenter_, haloDiameter / 2);
-        gradient.setColorAt(0, haloColors_.value(0));
-        gradient.setColorAt(0.55, haloColors_.value(1));
-        gradient.setColorAt(1, haloColors_.value(2));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(gradient);
-        painter.drawEllipse(haloCenter_, haloDiameter / 2, haloDiameter / 2);
+    const QRect halo = haloBounds(haloCenter_);
+    if (haloVisible_ && event->region().intersects(halo)) {
+        // From a tile, in strips of a few rows: Qt's raster engine hands a blend of many rows
+        // to its thread pool, which costs a follow tick more than the painting.
+        const QImage& tile = haloTile(halo);
+        const QRect area = event->region().boundingRect().intersected(halo);
+        for (int top = area.top(); top <= area.bottom(); top += haloStripRows) {
+            const QRect strip(area.left(), top, area.width(),
+                              std::min(haloStripRows, area.bottom() + 1 - top));
+            painter.drawImage(strip.topLeft(), tile, strip.translated(-halo.topLeft()));
+        }
     }
     const double now = scheduler_.now();
     for (const Ring& ring : rings_) {

@@ -6,6 +6,7 @@
 #include "platform/Scheduler.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -72,6 +73,8 @@ private:
     };
     QRect haloBounds(const QPointF& center) const;
     QRect ringBounds(const QPointF& center) const;
+    // The halo drawn once per colour and position within a pixel; ticks copy it.
+    const QImage& haloTile(const QRect& bounds);
     void ensureTicking();
     void tick();
 
@@ -88,4 +91,7 @@ private:
     ScheduledWork fadeTimer_;
     std::optional<double> fadeBegan_;
     ScheduledWork ticker_;
+    QImage haloTile_;
+    QPointF haloTileOffset_;
+    QList<QColor> haloTileColors_;
 };

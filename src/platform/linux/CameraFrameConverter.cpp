@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <opencv2/imgproc.hpp>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -122,10 +127,109 @@ double meanOfSamples(const uchar* bits, int stride, int width, int height, int s
     return count ? double(sum) / double(count) : 0;
 }
 
+// Fixed-point factors (13 fraction bits) from a frame's Y'CbCr to 8-bit RGB.
+struct YuvToRgb {
+    int lumaOffset = 16;
+    int luma = 0;
+    int redFromV = 0;
+    int greenFromU = 0;
+    int greenFromV = 0;
+    int blueFromU = 0;
+};
+
+YuvToRgb yuvToRgb(bool bt709, bool videoRange) {
+    const double kr = bt709 ? 0.2126 : 0.299;
+    const double kb = bt709 ? 0.0722 : 0.114;
+    const double kg = 1 - kr - kb;
+    // Video range spans 219 steps of luma and 224 of chroma, full range 255 of each.
+    const double lumaScale = videoRange ? 255.0 / 219.0 : 1.0;
+    const double chromaScale = videoRange ? 255.0 / 224.0 : 1.0;
+    const auto fixed = [](double value) { return int(std::lround(value * (1 << 13))); };
+    return {videoRange ? 16 : 0,
+            fixed(lumaScale),
+            fixed(chromaScale * 2 * (1 - kr)),
+            fixed(chromaScale * 2 * kb * (1 - kb) / kg),
+            fixed(chromaScale * 2 * kr * (1 - kr) / kg),
+            fixed(chromaScale * 2 * (1 - kb))};
+}
+
+// One pixel. Samples are centred and scaled by 128 and each product keeps its top 16 bits,
+// leaving sums with 4 fraction bits: the vector code below does exactly this, 8 at a time.
+QRgb yuvPixel(int y, int u, int v, const YuvToRgb& k) {
+    const int l = ((y - k.lumaOffset) * 128 * k.luma) >> 16;
+    const int cb = (u - 128) * 128;
+    const int cr = (v - 128) * 128;
+    const int r = std::clamp((l + ((cr * k.redFromV) >> 16) + 8) >> 4, 0, 255);
+    const int g =
+        std::clamp((l - ((cb * k.greenFromU) >> 16) - ((cr * k.greenFromV) >> 16) + 8) >> 4, 0, 255);
+    const int b = std::clamp((l + ((cb * k.blueFromU) >> 16) + 8) >> 4, 0, 255);
+    return 0xff000000u | QRgb(r) << 16 | QRgb(g) << 8 | QRgb(b);
+}
+
+// A row of opaque pixels from a luma row and chroma rows of half its width, written right
+// to left when mirrored.
+void yuvRowToRgb(const uint8_t* y, const uint8_t* u, const uint8_t* v, QRgb* out, int width,
+                 const YuvToRgb& k, bool mirrored) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lumaOffset = _mm_set1_epi16(short(k.lumaOffset));
+    const __m128i chromaOffset = _mm_set1_epi16(128);
+    const __m128i luma = _mm_set1_epi16(short(k.luma));
+    const __m128i redFromV = _mm_set1_epi16(short(k.redFromV));
+    const __m128i greenFromU = _mm_set1_epi16(short(k.greenFromU));
+    const __m128i greenFromV = _mm_set1_epi16(short(k.greenFromV));
+    const __m128i blueFromU = _mm_set1_epi16(short(k.blueFromU));
+    const __m128i half = _mm_set1_epi16(8);
+    const __m128i opaque = _mm_set1_epi8(char(0xff));
+    for (; x + 8 <= width; x += 8) {
+        const __m128i ys = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)), zero);
+        int uBytes = 0;
+        int vBytes = 0;
+        std::memcpy(&uBytes, u + x / 2, 4);
+        std::memcpy(&vBytes, v + x / 2, 4);
+        // Each chroma sample serves two pixels.
+        __m128i us = _mm_cvtsi32_si128(uBytes);
+        __m128i vs = _mm_cvtsi32_si128(vBytes);
+        us = _mm_unpacklo_epi8(_mm_unpacklo_epi8(us, us), zero);
+        vs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(vs, vs), zero);
+        const __m128i l = _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(ys, lumaOffset), 7), luma);
+        const __m128i cb = _mm_slli_epi16(_mm_sub_epi16(us, chromaOffset), 7);
+        const __m128i cr = _mm_slli_epi16(_mm_sub_epi16(vs, chromaOffset), 7);
+        const __m128i r =
+            _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(l, _mm_mulhi_epi16(cr, redFromV)), half), 4);
+        const __m128i g =
+            _mm_srai_epi16(_mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(l, _mm_mulhi_epi16(cb, greenFromU)),
+                                                       _mm_mulhi_epi16(cr, greenFromV)),
+                                         half),
+                           4);
+        const __m128i b =
+            _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(l, _mm_mulhi_epi16(cb, blueFromU)), half), 4);
+        // Saturated to bytes, then interleaved as B, G, R, A in memory.
+        const __m128i blueGreen = _mm_unpacklo_epi8(_mm_packus_epi16(b, b), _mm_packus_epi16(g, g));
+        const __m128i redAlpha = _mm_unpacklo_epi8(_mm_packus_epi16(r, r), opaque);
+        const __m128i first = _mm_unpacklo_epi16(blueGreen, redAlpha);
+        const __m128i second = _mm_unpackhi_epi16(blueGreen, redAlpha);
+        if (mirrored) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + width - x - 4), _mm_shuffle_epi32(first, 0x1b));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + width - x - 8),
+                             _mm_shuffle_epi32(second, 0x1b));
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), first);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), second);
+        }
+    }
+#endif
+    for (; x < width; ++x)
+        out[mirrored ? width - 1 - x : x] = yuvPixel(y[x], u[x / 2], v[x / 2], k);
+}
+
 } // namespace
 
 struct CameraFrameConverter::State {
     SwsContext* context = nullptr;
+    // Y'CbCr frames scale into these planes first, then convert to pixels by our own pass.
+    std::vector<uint8_t> planes;
     ~State() { sws_freeContext(context); }
 };
 
@@ -189,26 +293,57 @@ QImage CameraFrameConverter::convert(const QVideoFrame& frame, const QRect& crop
     }
 
     // A crop more than twice the target's height is read every other row: half the work,
-    // and the bilinear filter still spans the rows it keeps. Every plane halves alike, so
+    // and the filter still spans the rows it keeps. Every plane halves alike, so
     // the format's subsampling holds.
     const bool everyOtherRow = area.height() >= 2 * target.height();
     const int sourceHeight = everyOtherRow ? area.height() / 2 : area.height();
     if (everyOtherRow)
         for (int& stride : strides)
             stride *= 2;
-    const int space = frame.surfaceFormat().colorSpace() == QVideoFrameFormat::ColorSpace_BT709
-                          ? SWS_CS_ITU709
-                          : SWS_CS_ITU601;
-    state_->context =
-        sws_getCachedContext(state_->context, area.width(), sourceHeight, layout.format, target.width(),
-                             target.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!state_->context)
-        return {};
-    if (layout.yuv)
-        sws_setColorspaceDetails(state_->context, sws_getCoefficients(space), isVideoRange(frame) ? 0 : 1,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    // Area averaging where the crop shrinks (what a smooth downscale is), bilinear where it grows.
+    const int scaling = SWS_AREA;
     QImage image(target, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
+        return {};
+    if (layout.yuv) {
+        // Scaled as Y'CbCr into planes of the target's size, then to pixels by our own pass,
+        // mirrored as it writes: the scaler's conversion to RGB costs more than its scaling.
+        // Chroma comes at half the size each way, each sample shared by four pixels: what
+        // most cameras send anyway, and beyond what a bubble shows.
+        const int chromaWidth = (target.width() + 1) / 2;
+        const int chromaHeight = (target.height() + 1) / 2;
+        state_->context =
+            sws_getCachedContext(state_->context, area.width(), sourceHeight, layout.format, target.width(),
+                                 target.height(), AV_PIX_FMT_YUV420P, scaling, nullptr, nullptr, nullptr);
+        if (!state_->context)
+            return {};
+        // The scaler writes whole vectors: rows start 64 bytes apart and each plane has room
+        // past its end, or a short row's tail would spill into the next plane.
+        const auto padded = [](int bytes) { return (bytes + 63) & ~63; };
+        const int lumaStride = padded(target.width());
+        const int chromaStride = padded(chromaWidth);
+        const qsizetype lumaSize = qsizetype(lumaStride) * target.height() + 64;
+        const qsizetype chromaSize = qsizetype(chromaStride) * chromaHeight + 64;
+        state_->planes.resize(size_t(lumaSize + 2 * chromaSize));
+        uint8_t* planes[4] = {state_->planes.data(), state_->planes.data() + lumaSize,
+                              state_->planes.data() + lumaSize + chromaSize, nullptr};
+        const int planeStrides[4] = {lumaStride, chromaStride, chromaStride, 0};
+        if (sws_scale(state_->context, source.data(), strides.data(), 0, sourceHeight, planes,
+                      planeStrides) <= 0)
+            return {};
+        const bool bt709 = frame.surfaceFormat().colorSpace() == QVideoFrameFormat::ColorSpace_BT709;
+        const YuvToRgb factors = yuvToRgb(bt709, isVideoRange(frame));
+        for (int y = 0; y < target.height(); ++y) {
+            const qsizetype chromaRow = qsizetype(y / 2) * chromaStride;
+            yuvRowToRgb(planes[0] + qsizetype(y) * lumaStride, planes[1] + chromaRow, planes[2] + chromaRow,
+                        reinterpret_cast<QRgb*>(image.scanLine(y)), target.width(), factors, mirrored);
+        }
+        return image;
+    }
+    state_->context =
+        sws_getCachedContext(state_->context, area.width(), sourceHeight, layout.format, target.width(),
+                             target.height(), AV_PIX_FMT_BGRA, scaling, nullptr, nullptr, nullptr);
+    if (!state_->context)
         return {};
     uint8_t* destination[4] = {image.bits(), nullptr, nullptr, nullptr};
     const int destinationStrides[4] = {int(image.bytesPerLine()), 0, 0, 0};
