@@ -67,6 +67,8 @@ PresentationMagnifier::PresentationMagnifier(const Services& services, QObject* 
 
 PresentationMagnifier::~PresentationMagnifier() {
     stop();
+    // The worker reads the displays and the window list: it may not outlive them.
+    inFlight_.waitForFinished();
 }
 
 KeyableOverlayPanel* PresentationMagnifier::panel() const {
@@ -211,7 +213,7 @@ void PresentationMagnifier::tick() {
         watcher->deleteLater();
         grabFinished(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([request, source, displays, windowServer, displayID]() mutable {
+    inFlight_ = QtConcurrent::run([request, source, displays, windowServer, displayID]() mutable {
         GrabResult result = request;
         if (result.refreshed) {
             // A window list that cannot be read leaves what is known as it is.
@@ -236,7 +238,8 @@ void PresentationMagnifier::tick() {
                            std::max(1, int(local.width() * scale)), std::max(1, int(local.height() * scale)));
         result.image = displays->grabRect(displayID, pixels);
         return result;
-    }));
+    });
+    watcher->setFuture(inFlight_);
 }
 
 void PresentationMagnifier::grabFinished(const GrabResult& result) {

@@ -7,6 +7,7 @@
 #include "platform/CaptureDisplays.h"
 #include "platform/Scheduler.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -104,6 +105,7 @@ private:
     double zoom_ = 2.5;
     QPointF lastPointer_;
     bool isGrabbing_ = false;
+    QFuture<GrabResult> inFlight_;
     QList<CaptureScreen> cachedDisplays_;
     std::optional<quint32> cachedLensWindow_;
     double cacheStamp_ = 0;

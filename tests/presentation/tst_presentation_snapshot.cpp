@@ -190,13 +190,14 @@ private slots:
         FakeGlobalKeyboardEvents keys;
         FakeGlobalPointerEvents pointers;
         FakeClipboard clipboard;
+        FakeSecureInputFocus secureInput;
         FakeCaptureDisplays displays;
         FakeWindowServer server;
         displays.addScreen({primaryID, primary.frame, 1, "primary"});
         displays.failFirstGrab(primaryID);
         displays.failSecondGrab(primaryID);
-        PresentationController controller(
-            {defaults, screens, windows, focus, clock, notifications, keys, pointers, clipboard});
+        PresentationController controller({defaults, screens, windows, focus, clock, notifications, keys,
+                                           pointers, clipboard, secureInput});
         if (withPixels)
             controller.setScreenPixels({displays, server});
         int delivered = 0;
