@@ -217,7 +217,7 @@ void TestLibraryRecents::loadKeepsTheNewestOfBothFolders() {
     // Each folder alone holds more than the limit; the newest of all alternate between them.
     QTemporaryDir chosen;
     QVERIFY(CaptureSaveFolder::captures().setFolder(chosen.path(), *platform->preferences));
-    const int perFolder = RecentCaptures::limit / 2 + 50;
+    const int perFolder = RecentCaptures::limit + 50;
     for (int i = 0; i < perFolder; ++i) {
         makeFile(chosen.path() + QStringLiteral("/chosen %1.png").arg(i), 4, start.addSecs(2 * i + 1));
         makeFile(captures + QStringLiteral("/pictures %1.png").arg(i), 4, start.addSecs(2 * i));
