@@ -16,6 +16,7 @@
 #include "shared/recording/RecordingSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -25,6 +26,7 @@
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <sys/resource.h>
 #include <vector>
@@ -63,15 +65,20 @@ double cpuMilliseconds(int who) {
 }
 
 // Turns the main loop without spinning: a busy loop would count as the recording's CPU.
+// A precise timer: a coarse one (Qt's default from two seconds on) may end a 10 s wait
+// up to half a second early, which read as lost frames.
 void waitSeconds(double seconds) {
     QEventLoop loop;
-    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    QTimer::singleShot(std::chrono::milliseconds(qint64(seconds * 1000)), Qt::PreciseTimer, &loop,
+                       &QEventLoop::quit);
     loop.exec();
 }
 
 struct Outcome {
     double cpuPerSecond = 0;
     qint64 frames = 0;
+    // Ticks of the measured span, and of those the frames that did not reach the movie.
+    qint64 expected = 0;
     qint64 dropped = 0;
     // Of those, frames the encoder had no room for (the rest the stream never handed on).
     qint64 refused = 0;
@@ -98,12 +105,18 @@ std::optional<Outcome> ours(const QSize& size, int fps, double seconds, const QS
     try {
         engine.start(RecordingTarget::Display{*screens.first().displayID, 1, std::nullopt,
                                               QRectF(QPointF(0, 0), QSizeF(size))});
+        // The frames expected are the ticks that surely fell within the measured wait (any
+        // span of it holds at least its whole intervals): the wait itself is never exact.
+        QElapsedTimer running;
+        running.start();
         waitSeconds(seconds);
+        const double ran = double(running.nsecsElapsed()) / 1e9;
         const CaptureEngine::Result result = engine.stop();
         Outcome outcome;
-        outcome.cpuPerSecond = (cpuMilliseconds(RUSAGE_SELF) - before) / seconds;
+        outcome.cpuPerSecond = (cpuMilliseconds(RUSAGE_SELF) - before) / ran;
         outcome.frames = result.appendedFrames;
-        outcome.dropped = std::max<qint64>(0, qint64(std::llround(seconds * fps)) - result.appendedFrames);
+        outcome.expected = qint64(std::floor(ran * fps));
+        outcome.dropped = std::max<qint64>(0, outcome.expected - result.appendedFrames);
         outcome.refused = result.droppedFrames;
         outcome.bytes = QFileInfo(result.url.toLocalFile()).size();
         QFile::remove(result.url.toLocalFile());
@@ -220,13 +233,14 @@ void measure(benchmark::State& state) {
                     .arg(reference->cpuPerSecond / std::max(composed->cpuPerSecond, 1e-9), 0, 'f', 2));
             lines.push_back(
                 QStringLiteral("bench %1-frames: ours %2 of %3 (%4 lost, %5 refused by the "
-                               "encoder), composed %6 (%7 lost, %8 refused), ffmpeg %9 (drop %10)")
+                               "encoder), composed %6 of %7 (%8 lost, %9 refused), ffmpeg %10 (drop %11)")
                     .arg(name)
                     .arg(plain->frames)
-                    .arg(qint64(std::llround(seconds * fps)))
+                    .arg(plain->expected)
                     .arg(plain->dropped)
                     .arg(plain->refused)
                     .arg(composed->frames)
+                    .arg(composed->expected)
                     .arg(composed->dropped)
                     .arg(composed->refused)
                     .arg(reference->frames)

@@ -70,7 +70,12 @@ private slots:
     void rerecordingMovesToTopWithFreshSize();
     void equalDatesKeepInsertionOrder();
     void scanListsMediaFilesOnly();
+    void scanJudgesNamesByExtension_data();
+    void scanJudgesNamesByExtension();
     void scanSkipsMissingFolder();
+    void scanNewestKeepsTheNewest_data();
+    void scanNewestKeepsTheNewest();
+    void loadKeepsTheNewestOfBothFolders();
     void unreadableDateSortsLast();
     void defaultFolderScannedOnce();
     void customFolderAndPicturesBothScanned();
@@ -147,8 +152,84 @@ void TestLibraryRecents::scanListsMediaFilesOnly() {
     QVERIFY(store.entries()[2].isAudio());
 }
 
+void TestLibraryRecents::scanJudgesNamesByExtension_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("upper-case jpeg") << "a.JPEG" << true;
+    QTest::newRow("mixed-case movie") << "clip.MoV" << true;
+    QTest::newRow("media after text") << "notes.txt.png" << true;
+    QTest::newRow("text after media") << "shot.png.txt" << false;
+    QTest::newRow("trailing dot") << "shot." << false;
+    QTest::newRow("longer than a media extension") << "shot.pngx" << false;
+    QTest::newRow("shorter than a media extension") << "shot.pn" << false;
+    QTest::newRow("very long extension") << "shot.abcdefghijklmnopqrstuvwxyz" << false;
+    QTest::newRow("non-ASCII name") << QString::fromUtf8("caf\xc3\xa9 \xe2\x80\x94 1.png") << true;
+    QTest::newRow("non-ASCII extension") << QString::fromUtf8("shot.p\xc3\xb1g") << false;
+}
+
+void TestLibraryRecents::scanJudgesNamesByExtension() {
+    QFETCH(QString, name);
+    QFETCH(bool, listed);
+    const QString path = makeFile(captures + "/" + name);
+    const QList<RecentCaptureEntry> found = RecentCaptures::scanFolder(captures);
+    QCOMPARE(found.size(), listed ? 1 : 0);
+    if (listed) {
+        QCOMPARE(found.first().url, QUrl::fromLocalFile(path));
+        QCOMPARE(found.first().byteSize, 4);
+    }
+}
+
 void TestLibraryRecents::scanSkipsMissingFolder() {
     QVERIFY(RecentCaptures::scanFolder(captures + "/missing").isEmpty());
+}
+
+void TestLibraryRecents::scanNewestKeepsTheNewest_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("none") << 0 << QStringList{};
+    QTest::newRow("negative") << -1 << QStringList{};
+    QTest::newRow("two") << 2 << QStringList{"c.png", "a.mov"};
+    QTest::newRow("all, unreadable last") << 10 << QStringList{"c.png", "a.mov", "b.png", "unreadable.png"};
+}
+
+void TestLibraryRecents::scanNewestKeepsTheNewest() {
+    QFETCH(int, count);
+    makeFile(captures + "/a.mov", 4, start.addSecs(2));
+    makeFile(captures + "/b.png", 4, start.addSecs(1));
+    makeFile(captures + "/c.png", 9, start.addSecs(3));
+    makeFile(captures + "/unreadable.png", 4, start.addSecs(60));
+    makeFile(captures + "/notes.txt", 4, start.addSecs(90));
+    const auto statItem = [](int fd, const char* name, struct stat* out) {
+        if (QByteArray(name) == "unreadable.png")
+            return -1;
+        return ::fstatat(fd, name, out, AT_SYMLINK_NOFOLLOW);
+    };
+    const QList<RecentCaptureEntry> kept = RecentCaptures::scanNewest(captures, count, statItem);
+    QTEST(names(kept), "kept");
+    if (!kept.isEmpty()) {
+        QCOMPARE(kept.first().url, QUrl::fromLocalFile(captures + "/c.png"));
+        QCOMPARE(kept.first().addedAt, start.addSecs(3));
+        QCOMPARE(kept.first().byteSize, 9);
+    }
+}
+
+void TestLibraryRecents::loadKeepsTheNewestOfBothFolders() {
+    // Each folder alone holds more than the limit; the newest of all alternate between them.
+    QTemporaryDir chosen;
+    QVERIFY(CaptureSaveFolder::captures().setFolder(chosen.path(), *platform->preferences));
+    const int perFolder = RecentCaptures::limit + 50;
+    for (int i = 0; i < perFolder; ++i) {
+        makeFile(chosen.path() + QStringLiteral("/chosen %1.png").arg(i), 4, start.addSecs(2 * i + 1));
+        makeFile(captures + QStringLiteral("/pictures %1.png").arg(i), 4, start.addSecs(2 * i));
+    }
+    RecentCaptures store(*platform->preferences);
+    store.loadFromDisk(BuildTarget::brenzaDirect);
+    const QList<RecentCaptureEntry> entries = store.entries();
+    QCOMPARE(entries.size(), RecentCaptures::limit);
+    QCOMPARE(entries.first().displayName(), QStringLiteral("chosen %1.png").arg(perFolder - 1));
+    QCOMPARE(entries[1].displayName(), QStringLiteral("pictures %1.png").arg(perFolder - 1));
+    // The oldest kept: 2 * perFolder files, less the limit, are cut.
+    QCOMPARE(entries.last().addedAt, start.addSecs(2 * perFolder - RecentCaptures::limit));
 }
 
 void TestLibraryRecents::unreadableDateSortsLast() {

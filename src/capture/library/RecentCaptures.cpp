@@ -13,9 +13,12 @@
 #include <QPointer>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <span>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -29,9 +32,8 @@ bool isMediaExtension(const QString& extension) {
            ClipboardTypes::isVideoFileExtension(extension) || ClipboardTypes::isAudioFileExtension(extension);
 }
 
-QDateTime modificationTime(const struct stat& info) {
-    const qint64 milliseconds = qint64(info.st_mtim.tv_sec) * 1000 + qint64(info.st_mtim.tv_nsec) / 1000000;
-    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
+qint64 millisecondsOf(const struct stat& info) {
+    return qint64(info.st_mtim.tv_sec) * 1000 + qint64(info.st_mtim.tv_nsec) / 1000000;
 }
 
 void sortNewestFirst(QList<RecentCaptureEntry>& entries) {
@@ -44,10 +46,132 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+// The media extensions in lower case, as bytes, for a scan that looks at raw names; the
+// longest one bounds what is worth looking up.
+struct MediaExtensions {
+    QSet<QByteArray> names;
+    qsizetype longest = 0;
+};
+
+const MediaExtensions& mediaExtensions() {
+    static const MediaExtensions extensions = [] {
+        MediaExtensions made;
+        for (const QSet<QString>* set :
+             {&ClipboardTypes::imageFileExtensions(), &ClipboardTypes::videoFileExtensions(),
+              &ClipboardTypes::audioFileExtensions()})
+            for (const QString& extension : *set) {
+                made.names.insert(extension.toLower().toUtf8());
+                made.longest = std::max(made.longest, extension.size());
+            }
+        return made;
+    }();
+    return extensions;
+}
+
+// Whether a raw file name ends in a media extension, letter case aside. Names are read
+// as bytes so that the many files that are no captures cost no decoding; an extension
+// with bytes beyond ASCII is decoded and judged like any other name.
+bool hasMediaExtension(const char* name, size_t length) {
+    const char* dot = static_cast<const char*>(::memrchr(name, '.', length));
+    if (!dot || dot + 1 == name + length)
+        return false;
+    const QByteArray extension = QByteArray::fromRawData(dot + 1, qsizetype(name + length - (dot + 1)));
+    const auto decoded = [&] { return isMediaExtension(QFile::decodeName(extension)); };
+    char lower[16];
+    if (size_t(extension.size()) > sizeof lower)
+        return decoded();
+    for (qsizetype i = 0; i < extension.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(extension[i]);
+        if (byte >= 0x80)
+            return decoded();
+        lower[i] = char(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+    }
+    const MediaExtensions& media = mediaExtensions();
+    return extension.size() <= media.longest &&
+           media.names.contains(QByteArray::fromRawData(lower, extension.size()));
+}
+
 // A regular file, not through a link.
 bool isRegularFile(const QString& path) {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The path of a raw name in the folder, made in one piece: the URL made from it then
+// shares its text.
+QString pathIn(const QString& prefix, const char* name, size_t length) {
+    const bool ascii = std::all_of(name, name + length, [](char byte) { return (byte & 0x80) == 0; });
+    if (!ascii)
+        return prefix + QFile::decodeName(QByteArray(name, qsizetype(length)));
+    QString path;
+    path.reserve(prefix.size() + qsizetype(length));
+    path.append(prefix);
+    path.append(QLatin1StringView(name, qsizetype(length)));
+    return path;
+}
+
+// A media file a scan found, before anything of Qt is made for it.
+struct FoundFile {
+    // Milliseconds since the epoch; distantPast's when the file could not be read.
+    qint64 modified = 0;
+    bool dated = false;
+    qint64 size = 0;
+    // Its name in the listing's name bytes.
+    qsizetype nameAt = 0;
+    qsizetype nameLength = 0;
+};
+
+struct FolderListing {
+    QByteArray names;
+    std::vector<FoundFile> files;
+};
+
+// The media files directly in the folder: regular files only, hidden names skipped, in the
+// folder's own order. Nothing per file but its bytes: most files of a full folder are cut
+// from the list, and a scan's cost is mostly the memory it touches.
+FolderListing listFolder(const QString& folder, const RecentCaptures::StatFunction& statItem) {
+    FolderListing listing;
+    const std::unique_ptr<DIR, DirCloser> dir(::opendir(QFile::encodeName(folder).constData()));
+    if (!dir)
+        return listing;
+    const int folderFd = ::dirfd(dir.get());
+    const qint64 distantPast = RecentCaptureEntry::distantPast().toMSecsSinceEpoch();
+    while (const dirent* item = ::readdir(dir.get())) {
+        if (item->d_name[0] == '.')
+            continue;
+        // Only regular files are captures: no folders named like images, no links.
+        if (item->d_type != DT_REG && item->d_type != DT_UNKNOWN)
+            continue;
+        const size_t length = std::strlen(item->d_name);
+        if (!hasMediaExtension(item->d_name, length))
+            continue;
+        struct stat info {};
+        const bool read = statItem ? statItem(folderFd, item->d_name, &info) == 0
+                                   : ::fstatat(folderFd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+        if (read && !S_ISREG(info.st_mode))
+            continue;
+        if (!read && item->d_type != DT_REG)
+            continue;
+        listing.files.push_back({read ? millisecondsOf(info) : distantPast, read,
+                                 read ? qint64(info.st_size) : 0, listing.names.size(), qsizetype(length)});
+        listing.names.append(item->d_name, qsizetype(length));
+    }
+    return listing;
+}
+
+QList<RecentCaptureEntry> entriesOf(const QString& folder, const FolderListing& listing,
+                                    std::span<const FoundFile> files) {
+    QList<RecentCaptureEntry> entries;
+    entries.reserve(qsizetype(files.size()));
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const FoundFile& file : files)
+        entries.append(
+            RecentCaptureEntry{QUrl::fromLocalFile(pathIn(prefix, listing.names.constData() + file.nameAt,
+                                                          size_t(file.nameLength))),
+                               file.dated ? QDateTime::fromMSecsSinceEpoch(file.modified, Qt::UTC)
+                                          : RecentCaptureEntry::distantPast(),
+                               file.size});
+    return entries;
 }
 
 } // namespace
@@ -114,39 +238,25 @@ QStringList RecentCaptures::captureFolders(const BuildTarget& target) const {
 }
 
 QList<RecentCaptures::Entry> RecentCaptures::scanFolder(const QString& folder, const StatFunction& statItem) {
-    QList<Entry> found;
-    const std::unique_ptr<DIR, DirCloser> dir(::opendir(QFile::encodeName(folder).constData()));
-    if (!dir)
-        return found;
-    const int folderFd = ::dirfd(dir.get());
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    while (const dirent* item = ::readdir(dir.get())) {
-        if (item->d_name[0] == '.')
-            continue;
-        // Only regular files are captures: no folders named like images, no links.
-        if (item->d_type != DT_REG && item->d_type != DT_UNKNOWN)
-            continue;
-        const QString name = QFile::decodeName(item->d_name);
-        if (!isMediaExtension(pathExtension(name)))
-            continue;
-        struct stat info {};
-        const bool read = statItem ? statItem(folderFd, item->d_name, &info) == 0
-                                   : ::fstatat(folderFd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
-        if (read && !S_ISREG(info.st_mode))
-            continue;
-        if (!read && item->d_type != DT_REG)
-            continue;
-        found.append(Entry{QUrl::fromLocalFile(prefix + name),
-                           read ? modificationTime(info) : Entry::distantPast(),
-                           read ? qint64(info.st_size) : 0});
-    }
-    return found;
+    const FolderListing listing = listFolder(folder, statItem);
+    return entriesOf(folder, listing, listing.files);
+}
+
+QList<RecentCaptures::Entry> RecentCaptures::scanNewest(const QString& folder, qsizetype count,
+                                                        const StatFunction& statItem) {
+    FolderListing listing = listFolder(folder, statItem);
+    std::stable_sort(listing.files.begin(), listing.files.end(),
+                     [](const FoundFile& a, const FoundFile& b) { return a.modified > b.modified; });
+    const auto kept =
+        std::span(listing.files).first(size_t(std::clamp<qsizetype>(count, 0, listing.files.size())));
+    return entriesOf(folder, listing, kept);
 }
 
 void RecentCaptures::loadFromDisk(const BuildTarget& target) {
+    // The newest `limit` of each folder hold the newest `limit` of all.
     QList<Entry> found;
     for (const QString& folder : captureFolders(target))
-        found.append(scanFolder(folder, statItem));
+        found.append(scanNewest(folder, limit, statItem));
     publish(trimmed(std::move(found)));
 }
 

@@ -46,6 +46,9 @@ public:
     static QList<Entry> excess(QList<Entry> entries, qint64 limit);
     // The media files directly in the folder: regular files only, hidden names skipped.
     static QList<Entry> scanFolder(const QString& folder, const StatFunction& statItem = {});
+    // The newest `count` of those, newest first (equal dates in the folder's order): what a
+    // scan keeps, without making entries for the rest.
+    static QList<Entry> scanNewest(const QString& folder, qsizetype count, const StatFunction& statItem = {});
 
     // Only tests replace it.
     StatFunction statItem;
