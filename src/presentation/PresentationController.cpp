@@ -3,10 +3,12 @@
 #include "capture/live/KeyableOverlayPanel.h"
 #include "capture/live/LiveAnnotationBackdrop.h"
 #include "capture/live/LiveAnnotationCanvasView.h"
+#include "capture/live/LiveContextMenuPresenter.h"
 #include "platform/KeyboardMonitorToken.h"
 #include "platform/NotificationCenter.h"
 #include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationSurface.h"
+#include "presentation/PresentationToolbar.h"
 #include "shared/hotkeys/KeyboardMonitorSet.h"
 #include "shared/presentation/PresentationPreferences.h"
 
@@ -51,6 +53,7 @@ void PresentationController::start(std::optional<bool> annotating) {
         mode_ = PresentationInputMode::passthrough;
         return;
     }
+    showToolbar();
     startMonitors();
     startObservingScreens();
     if (Prefs::magnifierEnabled(defaults))
@@ -71,6 +74,7 @@ void PresentationController::stop() {
     saveToolTimer_.cancel();
     // The lens closes; the stored choice stays for the next start.
     setMagnifier(false, false);
+    closeToolbar();
     const auto frames = std::move(frames_);
     frames_.clear();
     for (const auto& [id, frame] : frames)
@@ -129,6 +133,7 @@ void PresentationController::setScope(PresentationScope scope) {
         return;
     presentedDisplayID_ = scope == PresentationScope::currentScreen ? pointerDisplayID() : std::nullopt;
     rebuildSurfaces();
+    keepToolbarOnPresentedScreens();
     refreshHasInk();
     announceChange();
 }

@@ -6,6 +6,7 @@
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationSurface.h"
+#include "presentation/PresentationToolbar.h"
 #include "shared/presentation/PresentationLayout.h"
 #include "shared/presentation/PresentationPreferences.h"
 
@@ -122,6 +123,9 @@ void PresentationController::rebuildSurfaces() {
         if (!interactive)
             surface->canvas()->endStroke();
     }
+    // New surfaces must not cover the toolbar.
+    if (toolbar_)
+        toolbar_->orderFront();
 }
 
 void PresentationController::applyCanvasSettings() {
@@ -166,6 +170,8 @@ void PresentationController::applyInteractivity() {
     // The frames follow the mode alone: a text field kept open in pass-through shows none.
     for (const auto& [id, frame] : frames_)
         frame->setVisible(isDrawing(mode_));
+    if (toolbar_)
+        toolbar_->orderFront();
 }
 
 void PresentationController::applyBackdrop(LiveAnnotationBackdrop backdrop) {
@@ -192,6 +198,8 @@ void PresentationController::screensDidChange() {
     if (!isActive_)
         return;
     rebuildSurfaces();
+    refitToolbar();
+    keepToolbarOnPresentedScreens();
     refreshHasInk();
     announceChange();
 }

@@ -7,12 +7,19 @@
 #include <QGuiApplication>
 
 struct KeyboardMonitorSet::State {
-    // One event as both sources tell it: the server's time stamp (milliseconds) and the key.
+    // One event as both sources tell it: the server's time stamp (milliseconds), the key and
+    // the modifiers held after it. A key's press and release can share a millisecond (synthetic
+    // input does): the held modifiers tell a modifier's press from its release.
     struct Seen {
         double timestamp = -1;
         quint32 keyCode = 0;
+        ModifierFlags held;
+        static Seen of(const KeyboardEvent& event) {
+            return {event.timestamp, event.keyCode, event.modifierFlags.heldModifiers()};
+        }
         bool matches(const KeyboardEvent& event) const {
-            return event.timestamp == timestamp && event.keyCode == keyCode;
+            return event.timestamp == timestamp && event.keyCode == keyCode &&
+                   event.modifierFlags.heldModifiers() == held;
         }
     };
     Handlers handlers;
@@ -32,7 +39,7 @@ KeyboardMonitorSet::KeyboardMonitorSet(GlobalKeyboardEvents& events, Handlers ha
         const auto state = weak.lock();
         if (!state || !state->alive || state->lastFlags.matches(event))
             return;
-        state->lastFlags = {event.timestamp, event.keyCode};
+        state->lastFlags = State::Seen::of(event);
         if (state->handlers.flagsChanged)
             state->handlers.flagsChanged(event);
     };
@@ -40,7 +47,7 @@ KeyboardMonitorSet::KeyboardMonitorSet(GlobalKeyboardEvents& events, Handlers ha
         const auto state = weak.lock();
         if (!state || !state->alive || state->lastKey.matches(event))
             return false;
-        state->lastKey = {event.timestamp, event.keyCode};
+        state->lastKey = State::Seen::of(event);
         return state->handlers.keyDown && state->handlers.keyDown(event);
     };
 

@@ -6,11 +6,12 @@
 // Mode"; stored on, a pen drag shows red ink over the pattern, which stays visible beside
 // it also without a compositing manager, and Ctrl+Z takes the ink away; the canvas menu's
 // "Click Through" row lets the next click and key through while the surface stays. With Alt
-// as the draw modifier and xcompmgr, a tap of Alt lets clicks through and takes the frame
-// round the screen away, and holding it draws. Text typed
-// on two lines is one text, which the menu duplicates and its colour strip recolours; a
-// picture dragged from another program over XDND lands where it is dropped. The tray item
-// again leaves none of the program's windows on screen.
+// as the draw modifier, a tap of Alt lets clicks through and takes the frame round the screen
+// away, and holding it draws, with and without a compositing manager. The toolbar dragged to
+// the left edge docks as a column, there again after a restart. Text typed on two lines is
+// one text, which the menu duplicates and its colour strip recolours; a picture dragged from
+// another program over XDND lands where it is dropped. The tray item again leaves none of the
+// program's windows on screen.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/DragSourceProgram.h"
@@ -230,11 +231,10 @@ private slots:
 
     // Alt as the draw modifier: a tap leaves drawing (the frame round the screen goes and
     // clicks reach the window below); held, it draws; released, clicks go through again.
+    void altTapsAndHoldsToDraw_data() { compositingRows(); }
     void altTapsAndHoldsToDraw() {
-        // Known fault, open in the presentation work: on this desktop the Alt tap does not
-        // leave drawing (the frame stays), three runs out of three on the merged build.
-        QSKIP("the Alt tap does not leave drawing yet");
-        STEP(startDesktop(true, true,
+        QFETCH(bool, compositing);
+        STEP(startDesktop(compositing, true,
                           {{QStringLiteral("presentationDrawModifier"), QStringLiteral("option")}}));
         STEP(startPresentation());
         // The surface and, while drawing, the frame: both over the whole screen.
@@ -267,6 +267,49 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(screenSized(), 1, 5000);
         input.click(client.center() + QPoint(0, 150));
         QTRY_COMPARE_WITH_TIMEOUT(pattern->presses(), pressesBefore + 2, 5000);
+        STEP(endPresentation());
+    }
+
+    // The toolbar, a row centred at the top, dragged by its grip to the left edge docks there
+    // as a column 12 points from the edge; started again, the program shows it there.
+    void toolbarDocksToTheLeftEdge() {
+        STEP(startDesktop(true, false));
+        STEP(startPresentation());
+        const auto toolbar = [&](bool column) -> std::optional<QRect> {
+            for (const QRect& window : session->programOverrideRedirectWindows())
+                if (column ? window.width() == 49 : window.height() == 44)
+                    return window;
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(toolbar(false).has_value(), 5000);
+        const QRect row = *toolbar(false);
+        QCOMPARE(row.top(), 12);
+        QVERIFY(qAbs(row.center().x() - session->screenRect().center().x()) <= 1);
+
+        XTestInput& input = session->input();
+        const QPoint grip(row.left() + 12, row.center().y());
+        const QPoint edge(20, 400);
+        input.moveTo(grip);
+        QTest::qWait(100);
+        input.button(1, true);
+        for (int i = 1; i <= 20; ++i) {
+            input.moveTo(grip + (edge - grip) * i / 20);
+            QTest::qWait(30);
+        }
+        input.button(1, false);
+        input.sync();
+        QTRY_VERIFY_WITH_TIMEOUT(toolbar(true) && toolbar(true)->left() == 12, 5000);
+        saveScreen(QStringLiteral("toolbar-docked"));
+        QCOMPARE(session->readDefaults().value(QStringLiteral("presentation.toolbar.dock")).toString(),
+                 QStringLiteral("left"));
+        STEP(endPresentation());
+
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.quit")), &error), qPrintable(error));
+        QCOMPARE(session->waitForProgramExit(20000), std::optional<int>(0));
+        QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
+        STEP(startPresentation());
+        QTRY_VERIFY_WITH_TIMEOUT(toolbar(true) && toolbar(true)->left() == 12, 5000);
         STEP(endPresentation());
     }
 
