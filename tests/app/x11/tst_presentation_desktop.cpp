@@ -307,6 +307,8 @@ private slots:
         QString error;
         QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.quit")), &error), qPrintable(error));
         QCOMPARE(session->waitForProgramExit(20000), std::optional<int>(0));
+        // The tray forgets the item of the program that ended before the new one comes.
+        QTRY_VERIFY_WITH_TIMEOUT(session->trayHost()->items().isEmpty(), 5000);
         QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
         STEP(startPresentation());
         QTRY_VERIFY_WITH_TIMEOUT(toolbar(true) && toolbar(true)->left() == 12, 5000);
