@@ -5,21 +5,25 @@
 #include "shared/hotkeys/LocalKeyboardMonitor.h"
 
 #include <QGuiApplication>
+#include <optional>
 
 struct KeyboardMonitorSet::State {
-    // One event as both sources tell it: the server's time stamp (milliseconds), the key and
-    // the modifiers held after it. A key's press and release can share a millisecond (synthetic
-    // input does): the held modifiers tell a modifier's press from its release.
+    // One event as both sources tell it: the server's time stamp (milliseconds) and the key;
+    // for a modifier, also what is held after it: its press and release can share a
+    // millisecond (synthetic input does).
     struct Seen {
         double timestamp = -1;
         quint32 keyCode = 0;
-        ModifierFlags held;
+        std::optional<ModifierFlags> held;
         static Seen of(const KeyboardEvent& event) {
-            return {event.timestamp, event.keyCode, event.modifierFlags.heldModifiers()};
+            Seen seen{event.timestamp, event.keyCode, std::nullopt};
+            if (event.type == KeyboardEvent::Type::flagsChanged)
+                seen.held = event.modifierFlags.heldModifiers();
+            return seen;
         }
         bool matches(const KeyboardEvent& event) const {
-            return event.timestamp == timestamp && event.keyCode == keyCode &&
-                   event.modifierFlags.heldModifiers() == held;
+            const Seen other = of(event);
+            return other.timestamp == timestamp && other.keyCode == keyCode && other.held == held;
         }
     };
     Handlers handlers;

@@ -170,11 +170,30 @@ class TestPresentationDesktop : public QObject {
         QCOMPARE(session->program().state(), QProcess::Running);
     }
 
+    // The toolbar while presentation mode is on: a row 44 high, or docked to a side a column
+    // 49 wide.
+    static bool isToolbar(const QRect& window) { return window.height() == 44 || window.width() == 49; }
+
+    // The program's open menu: a window of its own, neither over the whole screen nor the toolbar.
+    std::optional<QRect> popupMenu() const {
+        for (const QRect& window : session->programOverrideRedirectWindows())
+            if (window != session->screenRect() && !isToolbar(window))
+                return window;
+        return std::nullopt;
+    }
+
     // The row of the open menu whose text holds `title`, read off the screen.
     std::optional<QRect> menuRow(const QString& title, QStringList* read) const {
-        const std::optional<QRect> menu = session->programPopupMenu();
-        if (!menu)
+        const std::optional<QRect> menu = popupMenu();
+        if (!menu) {
+            *read << QStringLiteral("(no menu)");
             return std::nullopt;
+        }
+        *read << QStringLiteral("(menu at %1,%2 %3x%4)")
+                     .arg(menu->x())
+                     .arg(menu->y())
+                     .arg(menu->width())
+                     .arg(menu->height());
         for (const auto& [text, box] : textLines(session->grabScreen(*menu))) {
             *read << text;
             if (text.contains(title))
@@ -186,7 +205,7 @@ class TestPresentationDesktop : public QObject {
     // A right click at `at` opens a menu of the program.
     void openMenu(QPoint at) {
         session->input().click(at, 3);
-        QTRY_VERIFY_WITH_TIMEOUT(session->programPopupMenu().has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(popupMenu().has_value(), 5000);
         // The menu grabs the pointer once it is mapped, and paints a moment later.
         QTest::qWait(300);
     }
@@ -277,7 +296,7 @@ private slots:
         STEP(startPresentation());
         const auto toolbar = [&](bool column) -> std::optional<QRect> {
             for (const QRect& window : session->programOverrideRedirectWindows())
-                if (column ? window.width() == 49 : window.height() == 44)
+                if (isToolbar(window) && (column ? window.width() == 49 : window.height() == 44))
                     return window;
             return std::nullopt;
         };
@@ -365,7 +384,7 @@ private slots:
         const std::optional<QRect> row = menuRow(L(QStringLiteral("present.menu.passthrough")), &read);
         QVERIFY2(row, qPrintable(read.join(QStringLiteral(" | "))));
         input.click(row->center());
-        QTRY_VERIFY_WITH_TIMEOUT(!session->programPopupMenu(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!popupMenu(), 5000);
         // The right click went to the ink, not to the window below.
         QCOMPARE(pattern->presses(), pressesBefore);
 
@@ -431,19 +450,19 @@ private slots:
         const std::optional<QRect> duplicate = menuRow(L(QStringLiteral("present.menu.duplicate")), &read);
         QVERIFY2(duplicate, qPrintable(read.join(QStringLiteral(" | "))));
         input.click(duplicate->center());
-        QTRY_VERIFY_WITH_TIMEOUT(!session->programPopupMenu(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!popupMenu(), 5000);
         QVERIFY(QTest::qWaitFor([&] { return shareAt(shownOverClient(), ink, step, isInkRed) > 0.9; }, 5000));
         saveScreen(QStringLiteral("duplicated"));
 
         // The copy's menu: the yellow swatch of its strip recolours the copy, not the text.
         STEP(openMenu(client.topLeft() + text.center() + step));
-        const QRect menu = *session->programPopupMenu();
+        const QRect menu = *popupMenu();
         saveScreen(QStringLiteral("strip"));
         const QRect yellow = boundsOf(pixelsWhere(session->grabScreen(menu), isInkYellow));
         QVERIFY2(yellow.width() >= 8 && yellow.width() <= 24,
                  qPrintable(QStringLiteral("%1x%2").arg(yellow.width()).arg(yellow.height())));
         input.click(menu.topLeft() + yellow.center());
-        QTRY_VERIFY_WITH_TIMEOUT(!session->programPopupMenu(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!popupMenu(), 5000);
         // The text's own top line and left column, which the copy and its outline never reach.
         QList<QPoint> uncovered;
         for (const QPoint& point : ink)
