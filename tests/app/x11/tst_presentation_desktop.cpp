@@ -334,6 +334,38 @@ private slots:
         STEP(endPresentation());
     }
 
+    // Drawing, the toolbar takes its own clicks, also without a compositing manager (where the
+    // surface holds the pointer): its mode button lets clicks through to the window below.
+    void toolbarTakesItsClicksWhileDrawing_data() { compositingRows(); }
+    void toolbarTakesItsClicksWhileDrawing() {
+        QFETCH(bool, compositing);
+        STEP(startDesktop(compositing, true));
+        STEP(startPresentation());
+        std::optional<QRect> row;
+        QTRY_VERIFY_WITH_TIMEOUT((row = [&]() -> std::optional<QRect> {
+                                     for (const QRect& window : session->programOverrideRedirectWindows())
+                                         if (window.height() == 44)
+                                             return window;
+                                     return std::nullopt;
+                                 }()),
+                                 5000);
+        XTestInput& input = session->input();
+        // The mode button follows the grip.
+        const QPoint mode(row->left() + 50, row->center().y());
+        input.moveTo(mode);
+        QTest::qWait(300);
+        input.click(mode);
+        input.sync();
+        QTest::qWait(300);
+        const int pressesBefore = pattern->presses();
+        input.click(client.center());
+        QTRY_COMPARE_WITH_TIMEOUT(pattern->presses(), pressesBefore + 1, 5000);
+        saveScreen(QStringLiteral("toolbar-click"));
+        // No dot of ink where the button was clicked.
+        QCOMPARE(redPixels(session->grabScreen(QRect(mode - QPoint(8, 8), QSize(16, 16)))), 0);
+        STEP(endPresentation());
+    }
+
     // Drawing: a pen drag shows red ink, the pattern beside it unchanged; Ctrl+Z takes the
     // ink away again.
     void penDragShowsInkAndUndoRemovesIt_data() { compositingRows(); }
