@@ -164,7 +164,10 @@ void PanelWindows::setIgnoresMouseEvents(QWidget& panel, bool ignores) {
         return;
     state->ignoresMouseEvents = ignores;
     setWindowFlag(panel, Qt::WindowTransparentForInput, ignores);
-    // The toolkit gives a window that takes the pointer again its whole area.
+    // The toolkit gives a window that takes the pointer again its whole area. A shape kept
+    // piece by piece is taken whole from its source: the copy here is from its last showing.
+    if (state->visibleShapeSource)
+        state->visibleShape = state->visibleShapeSource();
     applyShape(panel, *state);
 }
 

@@ -3,12 +3,14 @@
 #include "capture/live/KeyableOverlayPanel.h"
 #include "capture/live/LiveAnnotationBackdrop.h"
 #include "capture/live/LiveAnnotationCanvasView.h"
+#include "capture/live/LiveContextMenuPresenter.h"
 #include "platform/KeyboardMonitorToken.h"
 #include "platform/NotificationCenter.h"
 #include "presentation/PresentationEffectsCoordinator.h"
 #include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationMagnifier.h"
 #include "presentation/PresentationSurface.h"
+#include "presentation/PresentationToolbar.h"
 #include "shared/hotkeys/KeyboardMonitorSet.h"
 #include "shared/presentation/PresentationPreferences.h"
 
@@ -53,6 +55,7 @@ void PresentationController::start(std::optional<bool> annotating) {
         mode_ = PresentationInputMode::passthrough;
         return;
     }
+    showToolbar();
     refreshEffects();
     startMonitors();
     startObservingScreens();
@@ -75,6 +78,7 @@ void PresentationController::stop() {
     effects().stop();
     // The lens closes; the stored choice stays for the next start.
     setMagnifier(false, false);
+    closeToolbar();
     const auto frames = std::move(frames_);
     frames_.clear();
     for (const auto& [id, frame] : frames)
@@ -135,6 +139,7 @@ void PresentationController::setScope(PresentationScope scope) {
     rebuildSurfaces();
     effects().refresh();
     replaceMagnifier();
+    keepToolbarOnPresentedScreens();
     refreshHasInk();
     announceChange();
 }

@@ -24,6 +24,9 @@ class Clipboard;
 class GlobalKeyboardEvents;
 class GlobalPointerEvents;
 class KeyboardMonitorSet;
+class LiveContextMenuPresenter;
+class PresentationToolbar;
+class QMenu;
 class KeyboardMonitorToken;
 class NotificationCenter;
 struct KeyboardEvent;
@@ -147,6 +150,19 @@ public:
     contextMenuEnvironment(LiveAnnotationCanvasView& canvas) override;
     void perform(const LiveContextMenuAction& action, LiveAnnotationCanvasView& canvas) override;
     void contextMenuDidClose(LiveAnnotationCanvasView& canvas) override;
+    // The toolbar's menus: its effects button's, next to the button (at the pointer without
+    // one), and its snapshot button's.
+    void presentEffectsMenu(std::optional<QRectF> anchor);
+    void presentSnapshotMenu(std::optional<QRectF> anchor);
+    // The top-left corner of a menu of that height opening at an anchor: 4 points under it
+    // where the anchor's screen has room, else 4 points above it.
+    static QPointF menuOrigin(const QRectF& anchor, double menuHeight,
+                              const QList<ScreenDescription>& screens);
+    // The toolbar while presentation mode is on.
+    PresentationToolbar* toolbar() const;
+    // The screen the toolbar shows on: the pointer's when presented, else the first presented.
+    std::optional<ScreenDescription> toolbarScreen() const;
+
     // The status menu item's title key: stop while on, start while off.
     QString menuTitleKey() const;
 
@@ -208,6 +224,19 @@ private:
     void retire(KeyableOverlayPanel* panel);
     // The effects re-read from the preferences; the toolbar shows whether any is on.
     void refreshEffects();
+    void showToolbar();
+    // What the canvas and toolbar menus offer while presentation mode is on.
+    LiveContextMenuEnvironment menuEnvironment() const;
+    void closeToolbar();
+    // The toolbar's right-click menu, in every mode.
+    void presentToolbarMenu(const QPointF& point);
+    // Opens the menu (modal) beside the anchor, or at the pointer without one.
+    void popUp(QMenu& menu, std::optional<QRectF> anchor);
+    // After a change of scope or screens: a toolbar whose screen is no longer presented moves
+    // to the first presented one.
+    void keepToolbarOnPresentedScreens();
+    // The panel is kept within its screen after the screens changed.
+    void refitToolbar();
 
     Services services_;
     bool isActive_ = false;
@@ -230,10 +259,14 @@ private:
     ScheduledWork saveToolTimer_;
     std::unique_ptr<KeyboardMonitorSet> monitors_;
     double lastFlagsTimestamp_ = -1;
+    ModifierFlags lastHeldFlags_;
     bool drawKeyHeld_ = false;
     // Set while a press of the draw modifier may still turn out a tap.
     std::optional<double> modifierDownAt_;
     bool tapSpoiled_ = false;
     std::vector<std::unique_ptr<KeyboardMonitorToken>> tapSpoilMonitors_;
     std::unique_ptr<PresentationEffectsCoordinator> effects_;
+    QPointer<PresentationToolbar> toolbar_;
+    // Keeps the toolbar's menu alive while it is open.
+    std::unique_ptr<LiveContextMenuPresenter> toolbarMenuPresenter_;
 };

@@ -10,6 +10,7 @@
 #include "platform/VirtualKeys.h"
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationSurface.h"
+#include "presentation/PresentationToolbar.h"
 #include "shared/hotkeys/KeyboardMonitorSet.h"
 #include "shared/presentation/PresentationPreferences.h"
 
@@ -56,11 +57,13 @@ bool PresentationController::ownsKeyEvent() const {
 void PresentationController::handleFlagsChanged(const KeyboardEvent& event) {
     if (!isActive_)
         return;
-    // The same change can come from the desktop and from our own window.
-    if (event.timestamp == lastFlagsTimestamp_)
+    const ModifierFlags flags = event.modifierFlags.deviceIndependent();
+    // The same change can come from the desktop and from our own window; a press and its
+    // release may share a time stamp (synthetic input), and differ in what is held.
+    if (event.timestamp == lastFlagsTimestamp_ && flags.heldModifiers() == lastHeldFlags_)
         return;
     lastFlagsTimestamp_ = event.timestamp;
-    const ModifierFlags flags = event.modifierFlags.deviceIndependent();
+    lastHeldFlags_ = flags.heldModifiers();
     // A shape being drawn follows Shift (constrained) and Alt (from the centre) at once.
     for (PresentationSurface* surface : orderedSurfaces())
         surface->canvas()->updateDraftModifiers(flags.contains(ModifierFlags::shift()),
@@ -284,15 +287,7 @@ PresentationController::contextMenuEnvironment(LiveAnnotationCanvasView& canvas)
     // A text field kept open in pass-through takes clicks, but offers no menu.
     if (!isActive_ || mode_ == PresentationInputMode::passthrough)
         return std::nullopt;
-    LiveContextMenuEnvironment environment;
-    environment.tools = LiveAnnotationTools::allCases();
-    environment.backdrop = toolbarModel_.backdrop();
-    environment.offersBackdrop = true;
-    environment.offersPassthrough = true;
-    environment.offersExit = true;
-    environment.scope = Prefs::scope(services_.defaults);
-    environment.offersSnapshot = true;
-    return environment;
+    return menuEnvironment();
 }
 
 void PresentationController::perform(const LiveContextMenuAction& action, LiveAnnotationCanvasView& canvas) {
@@ -323,8 +318,19 @@ void PresentationController::perform(const LiveContextMenuAction& action, LiveAn
     case Case::snapshot:
         saveSnapshot(*action.asSnapshot());
         return;
+    case Case::effect:
+        for (const PresentationEffect effect : PresentationEffects::offered())
+            if (action.asEffect() && static_cast<int>(effect) == *action.asEffect()) {
+                toggleEffect(effect);
+                return;
+            }
+        return;
+    case Case::resetToolbarPosition:
+        if (toolbar_)
+            toolbar_->resetPosition();
+        return;
     default:
-        // Ink actions stay with the canvas; effects and the toolbar are not offered.
+        // Ink actions stay with the canvas.
         return;
     }
 }

@@ -7,6 +7,7 @@
 #include "presentation/PresentationEffectsCoordinator.h"
 #include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationSurface.h"
+#include "presentation/PresentationToolbar.h"
 #include "shared/presentation/PresentationLayout.h"
 #include "shared/presentation/PresentationPreferences.h"
 
@@ -124,6 +125,9 @@ void PresentationController::rebuildSurfaces() {
         if (!interactive)
             surface->canvas()->endStroke();
     }
+    // New surfaces must not cover the toolbar.
+    if (toolbar_)
+        toolbar_->orderFront();
 }
 
 void PresentationController::applyCanvasSettings() {
@@ -168,6 +172,8 @@ void PresentationController::applyInteractivity() {
     // The frames follow the mode alone: a text field kept open in pass-through shows none.
     for (const auto& [id, frame] : frames_)
         frame->setVisible(isDrawing(mode_));
+    if (toolbar_)
+        toolbar_->orderFront();
 }
 
 void PresentationController::applyBackdrop(LiveAnnotationBackdrop backdrop) {
@@ -196,6 +202,8 @@ void PresentationController::screensDidChange() {
     rebuildSurfaces();
     effects().refresh();
     replaceMagnifier();
+    refitToolbar();
+    keepToolbarOnPresentedScreens();
     refreshHasInk();
     announceChange();
 }

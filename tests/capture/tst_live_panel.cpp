@@ -322,6 +322,11 @@ void TestLivePanel::withoutCompositorTheShapeFollowsThePaint() {
     ink->solid = QRect(150, 5, 20, 20);
     ink->repaint(old.united(ink->solid));
     QTRY_COMPARE(f.windows.shownShape(*panel), std::optional(QRegion(150, 5, 20, 20)));
+    // Letting the pointer through and taking it again keeps the shape the ink gave it.
+    panel->setIgnoresMouseEvents(true);
+    QCOMPARE(f.windows.shownShape(*panel), std::optional(QRegion(150, 5, 20, 20)));
+    panel->setIgnoresMouseEvents(false);
+    QCOMPARE(f.windows.shownShape(*panel), std::optional(QRegion(150, 5, 20, 20)));
 
     // An opaque board fills the window; the dim board and the spotlight's veil cannot show
     // without a compositor and add nothing; with no board, the ink alone again.

@@ -57,6 +57,9 @@ private slots:
         const int passthrough = int(Mode::passthrough), annotate = int(Mode::annotate);
         QTest::newRow("tap in annotate") << true << "" << 0.2 << passthrough;
         QTest::newRow("tap in pass-through") << false << "" << 0.2 << annotate;
+        // Synthetic input presses and releases within one millisecond.
+        QTest::newRow("tap within one stamp, annotate") << true << "" << 0.0 << passthrough;
+        QTest::newRow("tap within one stamp, pass-through") << false << "" << 0.0 << annotate;
         QTest::newRow("held 0.3 s in annotate") << true << "" << 0.3 << annotate;
         QTest::newRow("held 0.3 s in pass-through") << false << "" << 0.3 << passthrough;
         QTest::newRow("click spoils, annotate") << true << "click" << 0.1 << annotate;
@@ -112,8 +115,9 @@ private slots:
         QCOMPARE(f.controller.mode(), Mode::passthrough);
         f.flags(none, 3.1);
         QCOMPARE(f.controller.mode(), Mode::passthrough);
+        // A new press in the same millisecond is another change.
         f.flags(alt, 3.1);
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        QCOMPARE(f.controller.mode(), Mode::transient);
     }
 
     // Without a draw modifier there is no hold and no tap; keys still work.

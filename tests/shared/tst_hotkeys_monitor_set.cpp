@@ -71,6 +71,12 @@ private slots:
         f.keys.send(press);
         f.keys.send(press);
         QCOMPARE(f.flags.size(), 1);
+        // Its release in the same millisecond (synthetic input) is another event.
+        KeyboardEvent release = press;
+        release.modifierFlags = {};
+        f.keys.send(release);
+        f.keys.send(release);
+        QCOMPARE(f.flags.size(), 2);
         f.set.reset();
         QCOMPARE(f.keys.monitorCount(), 0u);
     }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QWindow>
 #include <algorithm>
 
@@ -77,8 +78,16 @@ void KeyableOverlayPanel::resignKeyWithoutHiding() {
     holdPointerWhileShaped();
 }
 
+void KeyableOverlayPanel::setHoldsPointerWhileShaped(bool holds) {
+    holdsPointer_ = holds;
+    if (holds)
+        holdPointerWhileShaped();
+    else
+        letGoOfPointer();
+}
+
 void KeyableOverlayPanel::holdPointerWhileShaped() {
-    if (!shape_ || !windowHandle())
+    if (!shape_ || !holdsPointer_ || !windowHandle())
         return;
     if (isVisible() && !ignoresMouseEvents())
         windowHandle()->setMouseGrabEnabled(true);
@@ -210,13 +219,49 @@ void KeyableOverlayPanel::restack() {
         panel->windows_.showInFront(*panel);
 }
 
+KeyableOverlayPanel* KeyableOverlayPanel::buttonPanelAt(const QPoint& global) const {
+    for (const QPointer<KeyableOverlayPanel>& panel : frontOrder())
+        if (panel && panel != this && panel->isVisible() && !panel->holdsPointer_ &&
+            panel->level_ >= level_ && !panel->ignoresMouseEvents() && panel->geometry().contains(global))
+            return panel;
+    return nullptr;
+}
+
+void KeyableOverlayPanel::reclaimPointer() {
+    for (const QPointer<KeyableOverlayPanel>& panel : frontOrder())
+        if (panel)
+            panel->holdPointerWhileShaped();
+}
+
 bool KeyableOverlayPanel::eventFilter(QObject* watched, QEvent* event) {
-    // The click's release takes the keyboard: while a button is held the server holds the
-    // pointer for that press and refuses the keyboard's grab (which takes the pointer too),
-    // and letting go of a shaped panel's own hold mid-press would break the stroke under way.
-    // A click that opened a menu leaves the keyboard and the pointer to the menu.
-    if (watched == windowHandle() && event->type() == QEvent::MouseButtonRelease && allowsKey_ && !isKey() &&
-        !QApplication::activePopupWidget())
-        makeKey();
+    if (watched != windowHandle())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+        // The click's release takes the keyboard: while a button is held the server holds the
+        // pointer for that press and refuses the keyboard's grab (which takes the pointer
+        // too), and letting go of a shaped panel's own hold mid-press would break the stroke
+        // under way. A click that opened a menu leaves the keyboard and the pointer to the menu.
+        if (allowsKey_ && !isKey() && !QApplication::activePopupWidget())
+            makeKey();
+        // A panel of buttons let go outside: the shaped panels hold the pointer again.
+        if (!holdsPointer_ &&
+            !geometry().contains(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()))
+            reclaimPointer();
+        break;
+    case QEvent::MouseMove:
+        // A shaped panel holding the pointer gets its events everywhere, even over our panels
+        // of buttons above it (the toolbar): there it lets go, so that they take the clicks.
+        if (shape_ && holdsPointer_ && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton &&
+            buttonPanelAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()))
+            letGoOfPointer();
+        break;
+    case QEvent::Leave:
+        if (!holdsPointer_ && QGuiApplication::mouseButtons() == Qt::NoButton)
+            reclaimPointer();
+        break;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
 }

@@ -56,6 +56,9 @@ public:
     // fills it, and nothing needs reading.
     void setPaintsOpaque(bool opaque);
     bool isShaped() const { return shape_ != nullptr; }
+    // Whether a shaped panel that takes the pointer holds it (so that a stroke can start
+    // anywhere on it); a panel of buttons lets it go to the windows around it. On by default.
+    void setHoldsPointerWhileShaped(bool holds);
     // The shape shown without a compositing manager; none with one.
     std::optional<QRegion> paintedShape() const;
 
@@ -75,6 +78,11 @@ private:
     // so that a stroke can start anywhere on it.
     void holdPointerWhileShaped();
     void letGoOfPointer();
+    // Our visible panel of buttons (one that does not hold the pointer) at this level or above
+    // under the point (Qt's global coordinates); none when there is none.
+    KeyableOverlayPanel* buttonPanelAt(const QPoint& global) const;
+    // Every shaped panel that takes the pointer holds it again.
+    static void reclaimPointer();
 
     PanelWindows& windows_;
     WindowFocusGrab& focus_;
@@ -83,4 +91,5 @@ private:
     QPointer<QWidget> content_;
     std::vector<QPointer<QWidget>> layers_;
     std::unique_ptr<PaintedShape> shape_;
+    bool holdsPointer_ = true;
 };

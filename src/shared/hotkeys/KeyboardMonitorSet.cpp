@@ -5,14 +5,25 @@
 #include "shared/hotkeys/LocalKeyboardMonitor.h"
 
 #include <QGuiApplication>
+#include <optional>
 
 struct KeyboardMonitorSet::State {
-    // One event as both sources tell it: the server's time stamp (milliseconds) and the key.
+    // One event as both sources tell it: the server's time stamp (milliseconds) and the key;
+    // for a modifier, also what is held after it: its press and release can share a
+    // millisecond (synthetic input does).
     struct Seen {
         double timestamp = -1;
         quint32 keyCode = 0;
+        std::optional<ModifierFlags> held;
+        static Seen of(const KeyboardEvent& event) {
+            Seen seen{event.timestamp, event.keyCode, std::nullopt};
+            if (event.type == KeyboardEvent::Type::flagsChanged)
+                seen.held = event.modifierFlags.heldModifiers();
+            return seen;
+        }
         bool matches(const KeyboardEvent& event) const {
-            return event.timestamp == timestamp && event.keyCode == keyCode;
+            const Seen other = of(event);
+            return other.timestamp == timestamp && other.keyCode == keyCode && other.held == held;
         }
     };
     Handlers handlers;
@@ -32,7 +43,7 @@ KeyboardMonitorSet::KeyboardMonitorSet(GlobalKeyboardEvents& events, Handlers ha
         const auto state = weak.lock();
         if (!state || !state->alive || state->lastFlags.matches(event))
             return;
-        state->lastFlags = {event.timestamp, event.keyCode};
+        state->lastFlags = State::Seen::of(event);
         if (state->handlers.flagsChanged)
             state->handlers.flagsChanged(event);
     };
@@ -40,7 +51,7 @@ KeyboardMonitorSet::KeyboardMonitorSet(GlobalKeyboardEvents& events, Handlers ha
         const auto state = weak.lock();
         if (!state || !state->alive || state->lastKey.matches(event))
             return false;
-        state->lastKey = {event.timestamp, event.keyCode};
+        state->lastKey = State::Seen::of(event);
         return state->handlers.keyDown && state->handlers.keyDown(event);
     };
 

@@ -217,6 +217,7 @@ const QHash<QString, Symbol>& table() {
         themed("square.and.arrow.down", "document-save-symbolic");
         themed("pin", "view-pin-symbolic");
         themed("magnifyingglass", "edit-find-symbolic");
+        themed("plus.magnifyingglass", "zoom-in-symbolic");
         // The capture library
         themed("eye", "view-reveal-symbolic");
         themed("arrow.up.forward.app", "document-open-symbolic");

@@ -6,13 +6,14 @@
 // Mode"; stored on, a pen drag shows red ink over the pattern, which stays visible beside
 // it also without a compositing manager, and Ctrl+Z takes the ink away; the canvas menu's
 // "Click Through" row lets the next click and key through while the surface stays. With Alt
-// as the draw modifier and xcompmgr, a tap of Alt lets clicks through and takes the frame
-// round the screen away, and holding it draws. Ctrl+S saves the screen with its ink but not
-// the frame, Ctrl+Shift+S the ink alone; "z" opens a lens that never shows itself. Text typed
-// on two lines is one text, which the menu duplicates and its colour strip recolours; a
-// picture dragged from another program over XDND lands where it is dropped. The tray item
-// again leaves none of the program's windows on screen. While drawing, the digit 2 switches
-// the spotlight's veil on and off.
+// as the draw modifier, a tap of Alt lets clicks through and takes the frame round the screen
+// away, and holding it draws, with and without a compositing manager. The toolbar dragged to
+// the left edge docks as a column, there again after a restart. Ctrl+S saves the screen with
+// its ink but not the frame, Ctrl+Shift+S the ink alone; "z" opens a lens that never shows
+// itself. Text typed on two lines is one text, which the menu duplicates and its colour strip
+// recolours; a picture dragged from another program over XDND lands where it is dropped. The
+// tray item again leaves none of the program's windows on screen. While drawing, the digit 2
+// switches the spotlight's veil on and off.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/DragSourceProgram.h"
@@ -181,11 +182,30 @@ class TestPresentationDesktop : public QObject {
         QCOMPARE(session->program().state(), QProcess::Running);
     }
 
+    // The toolbar while presentation mode is on: a row 44 high, or docked to a side a column
+    // 49 wide.
+    static bool isToolbar(const QRect& window) { return window.height() == 44 || window.width() == 49; }
+
+    // The program's open menu: a window of its own, neither over the whole screen nor the toolbar.
+    std::optional<QRect> popupMenu() const {
+        for (const QRect& window : session->programOverrideRedirectWindows())
+            if (window != session->screenRect() && !isToolbar(window))
+                return window;
+        return std::nullopt;
+    }
+
     // The row of the open menu whose text holds `title`, read off the screen.
     std::optional<QRect> menuRow(const QString& title, QStringList* read) const {
-        const std::optional<QRect> menu = session->programPopupMenu();
-        if (!menu)
+        const std::optional<QRect> menu = popupMenu();
+        if (!menu) {
+            *read << QStringLiteral("(no menu)");
             return std::nullopt;
+        }
+        *read << QStringLiteral("(menu at %1,%2 %3x%4)")
+                     .arg(menu->x())
+                     .arg(menu->y())
+                     .arg(menu->width())
+                     .arg(menu->height());
         for (const auto& [text, box] : textLines(session->grabScreen(*menu))) {
             *read << text;
             if (text.contains(title))
@@ -197,7 +217,7 @@ class TestPresentationDesktop : public QObject {
     // A right click at `at` opens a menu of the program.
     void openMenu(QPoint at) {
         session->input().click(at, 3);
-        QTRY_VERIFY_WITH_TIMEOUT(session->programPopupMenu().has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(popupMenu().has_value(), 5000);
         // The menu grabs the pointer once it is mapped, and paints a moment later.
         QTest::qWait(300);
     }
@@ -242,11 +262,10 @@ private slots:
 
     // Alt as the draw modifier: a tap leaves drawing (the frame round the screen goes and
     // clicks reach the window below); held, it draws; released, clicks go through again.
+    void altTapsAndHoldsToDraw_data() { compositingRows(); }
     void altTapsAndHoldsToDraw() {
-        // Known fault, open in the presentation work: on this desktop the Alt tap does not
-        // leave drawing (the frame stays), three runs out of three on the merged build.
-        QSKIP("the Alt tap does not leave drawing yet");
-        STEP(startDesktop(true, true,
+        QFETCH(bool, compositing);
+        STEP(startDesktop(compositing, true,
                           {{QStringLiteral("presentationDrawModifier"), QStringLiteral("option")}}));
         STEP(startPresentation());
         // The surface and, while drawing, the frame: both over the whole screen.
@@ -279,6 +298,83 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(screenSized(), 1, 5000);
         input.click(client.center() + QPoint(0, 150));
         QTRY_COMPARE_WITH_TIMEOUT(pattern->presses(), pressesBefore + 2, 5000);
+        STEP(endPresentation());
+    }
+
+    // The toolbar, a row centred at the top, dragged by its grip to the left edge docks there
+    // as a column 12 points from the edge; started again, the program shows it there.
+    void toolbarDocksToTheLeftEdge() {
+        STEP(startDesktop(true, false));
+        STEP(startPresentation());
+        const auto toolbar = [&](bool column) -> std::optional<QRect> {
+            for (const QRect& window : session->programOverrideRedirectWindows())
+                if (isToolbar(window) && (column ? window.width() == 49 : window.height() == 44))
+                    return window;
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(toolbar(false).has_value(), 5000);
+        const QRect row = *toolbar(false);
+        QCOMPARE(row.top(), 12);
+        QVERIFY(qAbs(row.center().x() - session->screenRect().center().x()) <= 1);
+
+        XTestInput& input = session->input();
+        const QPoint grip(row.left() + 12, row.center().y());
+        const QPoint edge(20, 400);
+        input.moveTo(grip);
+        QTest::qWait(100);
+        input.button(1, true);
+        for (int i = 1; i <= 20; ++i) {
+            input.moveTo(grip + (edge - grip) * i / 20);
+            QTest::qWait(30);
+        }
+        input.button(1, false);
+        input.sync();
+        QTRY_VERIFY_WITH_TIMEOUT(toolbar(true) && toolbar(true)->left() == 12, 5000);
+        saveScreen(QStringLiteral("toolbar-docked"));
+        QCOMPARE(session->readDefaults().value(QStringLiteral("presentation.toolbar.dock")).toString(),
+                 QStringLiteral("left"));
+        STEP(endPresentation());
+
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.quit")), &error), qPrintable(error));
+        QCOMPARE(session->waitForProgramExit(20000), std::optional<int>(0));
+        // The tray forgets the item of the program that ended before the new one comes.
+        QTRY_VERIFY_WITH_TIMEOUT(session->trayHost()->items().isEmpty(), 5000);
+        QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
+        STEP(startPresentation());
+        QTRY_VERIFY_WITH_TIMEOUT(toolbar(true) && toolbar(true)->left() == 12, 5000);
+        STEP(endPresentation());
+    }
+
+    // Drawing, the toolbar takes its own clicks, also without a compositing manager (where the
+    // surface holds the pointer): its mode button lets clicks through to the window below.
+    void toolbarTakesItsClicksWhileDrawing_data() { compositingRows(); }
+    void toolbarTakesItsClicksWhileDrawing() {
+        QFETCH(bool, compositing);
+        STEP(startDesktop(compositing, true));
+        STEP(startPresentation());
+        std::optional<QRect> row;
+        QTRY_VERIFY_WITH_TIMEOUT((row = [&]() -> std::optional<QRect> {
+                                     for (const QRect& window : session->programOverrideRedirectWindows())
+                                         if (window.height() == 44)
+                                             return window;
+                                     return std::nullopt;
+                                 }()),
+                                 5000);
+        XTestInput& input = session->input();
+        // The mode button follows the grip.
+        const QPoint mode(row->left() + 50, row->center().y());
+        input.moveTo(mode);
+        QTest::qWait(300);
+        input.click(mode);
+        input.sync();
+        QTest::qWait(300);
+        const int pressesBefore = pattern->presses();
+        input.click(client.center());
+        QTRY_COMPARE_WITH_TIMEOUT(pattern->presses(), pressesBefore + 1, 5000);
+        saveScreen(QStringLiteral("toolbar-click"));
+        // No dot of ink where the button was clicked.
+        QCOMPARE(redPixels(session->grabScreen(QRect(mode - QPoint(8, 8), QSize(16, 16)))), 0);
         STEP(endPresentation());
     }
 
@@ -446,7 +542,7 @@ private slots:
         const std::optional<QRect> row = menuRow(L(QStringLiteral("present.menu.passthrough")), &read);
         QVERIFY2(row, qPrintable(read.join(QStringLiteral(" | "))));
         input.click(row->center());
-        QTRY_VERIFY_WITH_TIMEOUT(!session->programPopupMenu(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!popupMenu(), 5000);
         // The right click went to the ink, not to the window below.
         QCOMPARE(pattern->presses(), pressesBefore);
 
@@ -512,19 +608,19 @@ private slots:
         const std::optional<QRect> duplicate = menuRow(L(QStringLiteral("present.menu.duplicate")), &read);
         QVERIFY2(duplicate, qPrintable(read.join(QStringLiteral(" | "))));
         input.click(duplicate->center());
-        QTRY_VERIFY_WITH_TIMEOUT(!session->programPopupMenu(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!popupMenu(), 5000);
         QVERIFY(QTest::qWaitFor([&] { return shareAt(shownOverClient(), ink, step, isInkRed) > 0.9; }, 5000));
         saveScreen(QStringLiteral("duplicated"));
 
         // The copy's menu: the yellow swatch of its strip recolours the copy, not the text.
         STEP(openMenu(client.topLeft() + text.center() + step));
-        const QRect menu = *session->programPopupMenu();
+        const QRect menu = *popupMenu();
         saveScreen(QStringLiteral("strip"));
         const QRect yellow = boundsOf(pixelsWhere(session->grabScreen(menu), isInkYellow));
         QVERIFY2(yellow.width() >= 8 && yellow.width() <= 24,
                  qPrintable(QStringLiteral("%1x%2").arg(yellow.width()).arg(yellow.height())));
         input.click(menu.topLeft() + yellow.center());
-        QTRY_VERIFY_WITH_TIMEOUT(!session->programPopupMenu(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!popupMenu(), 5000);
         // The text's own top line and left column, which the copy and its outline never reach.
         QList<QPoint> uncovered;
         for (const QPoint& point : ink)
