@@ -150,10 +150,8 @@ public:
     contextMenuEnvironment(LiveAnnotationCanvasView& canvas) override;
     void perform(const LiveContextMenuAction& action, LiveAnnotationCanvasView& canvas) override;
     void contextMenuDidClose(LiveAnnotationCanvasView& canvas) override;
-    // The toolbar's menus: its effects button's, next to the button (at the pointer without
-    // one), and its snapshot button's.
+    // The toolbar's effects menu, next to the button (at the pointer without one).
     void presentEffectsMenu(std::optional<QRectF> anchor);
-    void presentSnapshotMenu(std::optional<QRectF> anchor);
     // The top-left corner of a menu of that height opening at an anchor: 4 points under it
     // where the anchor's screen has room, else 4 points above it.
     static QPointF menuOrigin(const QRectF& anchor, double menuHeight,

@@ -137,14 +137,5 @@ QPoint PresentationController::snapshotMenuPosition(const QSize& menuSize,
     Screens& screens = services_.screens;
     if (!anchor)
         return screens.toQt(screens.pointerLocation()).toPoint();
-    // Hanging 4 points under the control when it fits above the bottom of the visible
-    // frame, else standing 4 points above it.
-    const QRectF a = anchor->normalized();
-    const std::optional<ScreenDescription> screen = screens.screenIntersecting(a);
-    const double height = menuSize.height();
-    const double lowest = a.y() - 4 - height;
-    const bool fitsBelow = lowest >= (screen ? screen->visibleFrame.y() : 0);
-    const QPointF topLeft =
-        fitsBelow ? QPointF(a.x(), a.y() - 4) : QPointF(a.x(), a.y() + a.height() + 4 + height);
-    return screens.toQt(topLeft).toPoint();
+    return screens.toQt(menuOrigin(*anchor, menuSize.height(), screens.screens())).toPoint();
 }

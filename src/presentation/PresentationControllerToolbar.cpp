@@ -150,7 +150,7 @@ LiveContextMenuEnvironment PresentationController::menuEnvironment() const {
                                     Prefs::effect(effect, services_.defaults),
                                     LiveContextMenuEffectRow::digitKey(tag)});
     }
-    environment.magnifier = magnifierRunning_;
+    environment.magnifier = magnifier_ != nullptr;
     environment.offersPassthrough = true;
     environment.offersExit = true;
     environment.offersToolbarReset = true;
@@ -202,27 +202,6 @@ void PresentationController::presentEffectsMenu(std::optional<QRectF> anchor) {
                     self->toggleEffect(offered);
                     return;
                 }
-        });
-    }
-    popUp(menu, anchor);
-}
-
-void PresentationController::presentSnapshotMenu(std::optional<QRectF> anchor) {
-    QMenu menu;
-    const QPointer<PresentationController> self(this);
-    // The S key of the ANSI layout.
-    constexpr quint32 sKey = 1;
-    const std::pair<const char*, bool> rows[] = {{"present.snapshot.withBackground", true},
-                                                 {"present.snapshot.inkOnly", false}};
-    for (const auto& [key, withBackground] : rows) {
-        const quint32 modifiers = KeyTable::commandMask | (withBackground ? 0 : KeyTable::shiftMask);
-        QAction* item =
-            menu.addAction(L(QString::fromLatin1(key)) + u'\t' + GlobalHotKey::displayName(sKey, modifiers));
-        QObject::connect(item, &QAction::triggered, this, [self, withBackground = withBackground] {
-            if (!self)
-                return;
-            if (LiveAnnotationCanvasView* canvas = self->canvasWithPointer())
-                self->perform(LiveContextMenuAction::snapshot(withBackground), *canvas);
         });
     }
     popUp(menu, anchor);

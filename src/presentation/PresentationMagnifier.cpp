@@ -213,7 +213,8 @@ void PresentationMagnifier::tick() {
         watcher->deleteLater();
         grabFinished(watcher->result());
     });
-    inFlight_ = QtConcurrent::run([request, source, displays, windowServer, displayID]() mutable {
+    const QFuture<GrabResult> grab = QtConcurrent::run([request, source, displays, windowServer,
+                                                        displayID]() mutable {
         GrabResult result = request;
         if (result.refreshed) {
             // A window list that cannot be read leaves what is known as it is.
@@ -239,7 +240,8 @@ void PresentationMagnifier::tick() {
         result.image = displays->grabRect(displayID, pixels);
         return result;
     });
-    watcher->setFuture(inFlight_);
+    inFlight_ = QFuture<void>(grab);
+    watcher->setFuture(grab);
 }
 
 void PresentationMagnifier::grabFinished(const GrabResult& result) {

@@ -105,7 +105,7 @@ private:
     double zoom_ = 2.5;
     QPointF lastPointer_;
     bool isGrabbing_ = false;
-    QFuture<GrabResult> inFlight_;
+    QFuture<void> inFlight_;
     QList<CaptureScreen> cachedDisplays_;
     std::optional<quint32> cachedLensWindow_;
     double cacheStamp_ = 0;

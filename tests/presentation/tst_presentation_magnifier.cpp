@@ -112,8 +112,11 @@ private slots:
     void oneGrabAtATime() {
         MagnifierFixture f;
         f.screens.setPointer(QPointF(100, 100));
-        f.displays.setGrabDelay(displayID, 300);
+        // Long enough that the grab is still in flight through the ticks below.
+        f.displays.setGrabDelay(displayID, 2000);
         f.magnifier.start();
+        // The worker has taken the first grab.
+        QTRY_COMPARE(f.rectGrabs().size(), 1);
         const QRectF first = f.lensFrame();
         f.screens.setPointer(QPointF(200, 150));
         for (int i = 0; i < 5; ++i)

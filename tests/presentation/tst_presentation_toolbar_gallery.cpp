@@ -101,7 +101,8 @@ private slots:
             f.controller.presentEffectsMenu(toolbar->frame());
         else
             f.controller.presentSnapshotMenu(toolbar->frame());
-        QVERIFY(!shot.isNull());
+        // The snapshot menu does not wait for its choice: the grab comes from the event loop.
+        QTRY_VERIFY(!shot.isNull());
         QVERIFY(rows >= 2);
         QVERIFY(shot.save(folder_.filePath(QString(QTest::currentDataTag()) + ".png")));
     }
