@@ -42,8 +42,9 @@ double medianOf(std::vector<double> values) {
 
 struct Presentation {
     explicit Presentation(double width, double height)
-        : screens({FakeScreens::display(1, QRectF(0, 0, width, height)),
-                   FakeScreens::display(2, QRectF(width, 0, width, height))}),
+        : ownedScreens(std::make_shared<FakeScreens>(
+              QList<ScreenDescription>{FakeScreens::display(1, QRectF(0, 0, width, height)),
+                                       FakeScreens::display(2, QRectF(width, 0, width, height))})),
           size(width, height) {
         windows.compositing = true;
         Prefs::setScope(PresentationScope::allScreens, defaults);
@@ -79,11 +80,14 @@ struct Presentation {
         return medianOf(times);
     }
 
-    // The frame indicators read the one process-wide store, as the program's would.
+    // The frame indicators and the toolbar's plate read the process-wide store and screens, as
+    // the program's would.
     std::shared_ptr<InMemoryPreferencesStore> store = std::make_shared<InMemoryPreferencesStore>();
-    Platform::Installation installation{PlatformServices::Builder().use<PreferencesStore>(store).build()};
+    std::shared_ptr<FakeScreens> ownedScreens;
+    Platform::Installation installation{
+        PlatformServices::Builder().use<PreferencesStore>(store).use<Screens>(ownedScreens).build()};
     InMemoryPreferencesStore& defaults = *store;
-    FakeScreens screens;
+    FakeScreens& screens = *ownedScreens;
     QSizeF size;
     FakePanelWindows windows;
     FakeWindowFocusGrab focus;
