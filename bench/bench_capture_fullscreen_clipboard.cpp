@@ -3,6 +3,7 @@
 // screen of a private Xvfb on the clipboard, at 1920x1080 and 3840x2160. Each size runs in
 // a child process of its own: the application connects to that size's server.
 #include "../tests/support/PrivateXServer.h"
+#include "../tests/support/RootPicture.h"
 #include "BenchSmoke.h"
 #include "app/delegate/FeatureControllers.h"
 #include "capture/coordinator/CaptureCoordinator.h"
@@ -47,20 +48,7 @@ void paintRoot(const QSize& size) {
                              QStringLiteral("The quick brown fox jumps over the lazy dog %1").arg(line));
     }
     painter.end();
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, screen->root, 0, nullptr);
-    const int rowsPerBand =
-        std::max(1, int((xcb_get_maximum_request_length(c) * 4 - 64) / image.bytesPerLine()));
-    for (int y = 0; y < image.height(); y += rowsPerBand) {
-        const int rows = std::min(rowsPerBand, image.height() - y);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, gc, uint16_t(image.width()), uint16_t(rows),
-                      0, int16_t(y), 0, 24, uint32_t(image.bytesPerLine() * rows), image.constScanLine(y));
-    }
-    xcb_free_gc(c, gc);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    xcb_disconnect(c);
+    RootPicture::paint(image);
 }
 
 class NoRecents final : public CaptureRecents {

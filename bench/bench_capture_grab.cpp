@@ -2,6 +2,7 @@
 // writing the same screen of a private Xvfb, at 1920x1080 and 3840x2160; and the grab
 // alone against the bare MIT-SHM request plus a copy.
 #include "../tests/support/PrivateXServer.h"
+#include "../tests/support/RootPicture.h"
 #include "BenchSmoke.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/PlatformServices.h"
@@ -58,21 +59,6 @@ QImage desktop(const QSize& size) {
                           int(random.bounded(256)) / 2 + 60);
     }
     return image;
-}
-
-// Puts the image on the root window, in bands that fit a request.
-void paintRoot(xcb_connection_t* c, const xcb_screen_t* screen, const QImage& image) {
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, screen->root, 0, nullptr);
-    const int rowsPerBand =
-        std::max(1, int((xcb_get_maximum_request_length(c) * 4 - 64) / image.bytesPerLine()));
-    for (int y = 0; y < image.height(); y += rowsPerBand) {
-        const int rows = std::min(rowsPerBand, image.height() - y);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, gc, uint16_t(image.width()), uint16_t(rows),
-                      0, int16_t(y), 0, 24, uint32_t(image.bytesPerLine() * rows), image.constScanLine(y));
-    }
-    xcb_free_gc(c, gc);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 template <typename F> double medianMs(int runs, F&& work) {
@@ -164,7 +150,7 @@ void measure(const QSize& size) {
     qputenv("DISPLAY", server.display());
     {
         xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        paintRoot(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data, desktop(size));
+        RootPicture::paint(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data, desktop(size));
         xcb_disconnect(c);
     }
     // A fresh backend set per server: its displays connect to this DISPLAY.
