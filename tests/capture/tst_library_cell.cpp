@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <limits>
 
 using Cell = CaptureLibraryCell::Button;
 
@@ -66,6 +67,7 @@ private slots:
     void noPicture_data();
     void noPicture();
     void thumbnailsDropFarFiles();
+    void progressRingTurns();
     void gallery();
 
 private:
@@ -189,6 +191,25 @@ void TestLibraryCell::thumbnailsDropFarFiles() {
     thumbnails.keepOnly({});
     QTest::qWait(200);
     QVERIFY(thumbnails.picture(QUrl::fromLocalFile(png)).isNull());
+}
+
+// A tile still without its picture draws the ring where the view's turn says; a whole turn
+// brings it back, and a turn that is not a number draws it at rest.
+void TestLibraryCell::progressRingTurns() {
+    QWidget widget;
+    const auto ring = [&](double turn) {
+        QImage image(200, 220, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CaptureLibraryCell::Face face;
+        face.entry = entry(QStringLiteral("/c/Brenza Screenshot 2026-03-01 at 09.04.00.png"));
+        face.progressTurn = turn;
+        CaptureLibraryCell::paint(painter, QRectF(0, 0, 200, 220), face, &widget);
+        return image;
+    };
+    QVERIFY(ring(0) != ring(0.25));
+    QCOMPARE(ring(1.25), ring(0.25));
+    QCOMPARE(ring(std::numeric_limits<double>::quiet_NaN()), ring(0));
 }
 
 void TestLibraryCell::gallery() {

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtConcurrent>
+#include <cmath>
 
 using namespace VirtualKeys;
 
@@ -212,13 +213,15 @@ void CaptureLibraryCell::paint(QPainter& painter, const QRectF& cell, const Face
                             fitted.width(), fitted.height());
         painter.drawImage(target, face.thumbnail);
     } else {
-        // The small indeterminate progress ring, still: the grid repaints often enough.
+        // The small indeterminate progress ring; the view turns it while pictures load.
         const double side = 16;
         const QRectF ring(tile.center().x() - side / 2, tile.center().y() - side / 2, side, side);
         painter.setPen(QPen(UiStyle::withOpacity(secondary, 0.25), 2));
         painter.drawEllipse(ring);
         painter.setPen(QPen(secondary, 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, 90 * 16, -100 * 16);
+        const double turn =
+            std::isfinite(face.progressTurn) ? face.progressTurn - std::floor(face.progressTurn) : 0;
+        painter.drawArc(ring, int(std::lround((90 - turn * 360) * 16)), -100 * 16);
     }
 
     if (fileKind == CaptureFileKind::movie && !face.hovered) {

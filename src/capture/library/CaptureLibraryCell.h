@@ -81,6 +81,8 @@ struct Face {
     bool playing = false;
     std::optional<double> audioDuration;
     QString detail;
+    // How far the progress ring of a tile without its picture has turned, in turns.
+    double progressTurn = 0;
 };
 // The tile's rectangle inside the cell's.
 QRectF tileRect(const QRectF& cell, CaptureLibraryZoom zoom);

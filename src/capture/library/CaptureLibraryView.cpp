@@ -26,12 +26,16 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
 constexpr int gridGap = 14;
+// One turn of the progress rings a second, in this many steps.
+constexpr int progressTicksPerTurn = 12;
 constexpr int gridPadding = 16;
 constexpr double dragDistance = 6;
 
@@ -135,9 +139,12 @@ public:
         if (const auto metadata = view_.metadata_.metadata(entry->url))
             face.audioDuration = metadata->duration;
         face.detail = CaptureLibraryCell::detailLine(*entry, view_.metadata_);
+        face.progressTurn = view_.progressTurn_;
         const QRect cell(option.rect.topLeft(),
                          QSize(option.rect.width() - gridGap, option.rect.height() - gridGap));
         CaptureLibraryCell::paint(*painter, QRectF(cell), face, view_.grid_);
+        if (!audio && face.thumbnail.isNull())
+            view_.progressShownAt(CaptureLibraryCell::tileRect(QRectF(cell), face.zoom).center().toPoint());
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return view_.grid_->gridSize();
@@ -347,6 +354,28 @@ QWidget* CaptureLibraryView::makeStatusRow() {
     connect(deleteButton_, &QPushButton::clicked, this, [this] { actions_->deleteSelectionOrAll(); });
     layout->addWidget(deleteButton_);
     return row;
+}
+
+void CaptureLibraryView::progressShownAt(const QPoint& centre) {
+    constexpr int reach = 12;
+    progressArea_ += QRect(centre - QPoint(reach, reach), QSize(2 * reach, 2 * reach));
+    if (!progressTimer_) {
+        progressTimer_ = new QTimer(this);
+        progressTimer_->setInterval(1000 / progressTicksPerTurn);
+        connect(progressTimer_, &QTimer::timeout, this, &CaptureLibraryView::turnProgress);
+    }
+    if (!progressTimer_->isActive())
+        progressTimer_->start();
+}
+
+void CaptureLibraryView::turnProgress() {
+    // No ring painted since the last turn: every picture is in or scrolled away.
+    if (progressArea_.isEmpty()) {
+        progressTimer_->stop();
+        return;
+    }
+    progressTurn_ += 1.0 / progressTicksPerTurn;
+    grid_->viewport()->update(std::exchange(progressArea_, QRegion()));
 }
 
 std::optional<RecentCaptureEntry> CaptureLibraryView::entryAt(int row) const {

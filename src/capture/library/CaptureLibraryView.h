@@ -8,6 +8,7 @@
 #include "capture/library/CaptureMetadataCache.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <memory>
 
@@ -20,6 +21,8 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+
+class QTimer;
 
 class CaptureLibraryView : public QWidget {
     Q_OBJECT
@@ -76,6 +79,10 @@ private:
     void trimPictures();
     void refreshIcons();
     std::optional<RecentCaptureEntry> entryAt(int row) const;
+    // A tile painted its progress ring about this point: the ring turns until no tile
+    // shows one any more.
+    void progressShownAt(const QPoint& centre);
+    void turnProgress();
 
     Services services_;
     std::function<void(const QUrl&)> onAnnotate_;
@@ -100,6 +107,11 @@ private:
     QAction* searchIcon_ = nullptr;
     QPushButton* clearSelection_ = nullptr;
     QPushButton* deleteButton_ = nullptr;
+
+    // Turns of the progress rings, the rings painted since the last turn, and its timer.
+    double progressTurn_ = 0;
+    QRegion progressArea_;
+    QTimer* progressTimer_ = nullptr;
 
     int hoveredRow_ = -1;
     QList<QPointer<CaptureGlyphButton>> hoverButtons_;
