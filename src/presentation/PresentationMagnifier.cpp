@@ -31,22 +31,27 @@ void PresentationMagnifierView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF bounds = QRectF(rect());
-    QPainterPath circle;
-    circle.addEllipse(bounds.adjusted(2, 2, -2, -2));
-    painter.save();
-    painter.setClipPath(circle);
-    if (image_) {
-        painter.fillRect(bounds, Qt::black);
-        painter.drawImage(bounds, *image_, QRectF(image_->rect()));
+    const QRectF circle = bounds.adjusted(2, 2, -2, -2);
+    painter.setPen(Qt::NoPen);
+    // The picture fills the circle as a texture scaled to the bounds: the same pixels as
+    // drawing it scaled under a circular clip, at a fraction of the cost (no clip mask).
+    if (image_ && !image_->isNull()) {
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(circle);
+        QBrush picture(*image_);
+        picture.setTransform(
+            QTransform::fromTranslate(bounds.x(), bounds.y())
+                .scale(bounds.width() / image_->width(), bounds.height() / image_->height()));
+        painter.setBrush(picture);
     } else {
-        painter.fillRect(bounds, palette().color(QPalette::Window));
+        painter.setBrush(image_ ? QColor(Qt::black) : palette().color(QPalette::Window));
     }
-    painter.restore();
+    painter.drawEllipse(circle);
     QColor ring = Qt::white;
     ring.setAlphaF(0.85f);
     painter.setPen(QPen(ring, 3));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(circle);
+    painter.drawEllipse(circle);
 }
 
 struct PresentationMagnifier::GrabResult {
