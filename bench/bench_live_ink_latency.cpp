@@ -156,10 +156,11 @@ int main(int argc, char** argv) {
 
     std::vector<double> ours;
     {
-        PresentationController presentation(
-            {services.preferencesStore(), services.screens(), services.panelWindows(),
-             services.windowFocusGrab(), services.scheduler(), NotificationCenter::defaultCenter(),
-             services.globalKeyboardEvents(), services.globalPointerEvents(), services.generalClipboard()});
+        PresentationController presentation({services.preferencesStore(), services.screens(),
+                                             services.panelWindows(), services.windowFocusGrab(),
+                                             services.scheduler(), NotificationCenter::defaultCenter(),
+                                             services.globalKeyboardEvents(), services.globalPointerEvents(),
+                                             services.generalClipboard(), services.secureInputFocus()});
         presentation.start(true);
         const Clock::time_point shown = Clock::now();
         while (Clock::now() - shown < std::chrono::milliseconds(500))
