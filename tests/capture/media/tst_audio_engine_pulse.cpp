@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,16 +126,23 @@ private slots:
         engine.onAudioLevel = [&](float level) { levels += level > 0.05f; };
         const QString movie = dir.filePath("take.mov");
         offMainThread([&] { engine.start(movie, AudioWriterQuality::standard(), true, systemAudio, {}); });
+        // The time actually spent recording: on a loaded machine the waits run long.
+        QElapsedTimer clock;
+        clock.start();
         waitSeconds(1.0);
         engine.pause();
+        const qint64 paused = clock.elapsed();
         waitSeconds(1.0);
+        const qint64 resumed = clock.elapsed();
         engine.resume();
         waitSeconds(1.0);
+        const double expected = double(paused + clock.elapsed() - resumed) / 1000;
         const double recorded = engine.capturedDuration();
         QString written;
         offMainThread([&] { written = engine.stop(); });
         QCOMPARE(written, movie);
-        QVERIFY2(std::abs(recorded - 2) < 0.3, qPrintable(QString::number(recorded)));
+        QVERIFY2(std::abs(recorded - expected) < 0.3,
+                 qPrintable(QStringLiteral("%1 s of %2 s").arg(recorded).arg(expected)));
         QVERIFY(levels > 0);
         QCOMPARE(probe(movie)["streams"].toArray().size(), systemAudio ? 2 : 1);
 

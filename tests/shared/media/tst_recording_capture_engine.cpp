@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -180,7 +181,6 @@ private slots:
         QCOMPARE(video[0]["profile"].toString(), QString("High"));
         QCOMPARE(video[0]["width"].toInt(), 320);
         QCOMPARE(video[0]["height"].toInt(), 240);
-        QCOMPARE(video[0]["r_frame_rate"].toString(), QString("30/1"));
         const auto sound_ = streamsOf(probed, "audio");
         QCOMPARE(sound_.size(), 1);
         QCOMPARE(sound_[0]["codec_name"].toString(), QString("aac"));
@@ -198,8 +198,16 @@ private slots:
         QVERIFY(std::abs(result.duration - recorded) < 0.25);
         const QList<double> times = videoPacketTimes(path);
         QCOMPARE(times.size(), int(result.appendedFrames));
-        for (int i = 1; i < times.size(); ++i)
+        QList<double> gaps;
+        for (int i = 1; i < times.size(); ++i) {
             QVERIFY2(times[i] - times[i - 1] < 0.3, qPrintable(QString::number(times[i] - times[i - 1])));
+            gaps.append(times[i] - times[i - 1]);
+        }
+        // Frames carry the times they were grabbed, so ffprobe's guessed rate follows the
+        // grabs' jitter (a loaded machine gave "240/1"); the median gap is the recording's rate.
+        std::sort(gaps.begin(), gaps.end());
+        QVERIFY2(std::abs(gaps[gaps.size() / 2] - 1.0 / 30) < 0.1 / 30,
+                 qPrintable(QString::number(gaps[gaps.size() / 2])));
         // The picture is the region's: the window at (40, 40) on the root lies 20 pixels right
         // of and 10 below the region's corner.
         const QImage picture = firstFrame(path, dir.path());
