@@ -141,7 +141,9 @@ private slots:
         QString written;
         offMainThread([&] { written = engine.stop(); });
         QCOMPARE(written, movie);
-        QVERIFY2(std::abs(recorded - expected) < 0.3,
+        // The test server's sine source hands over its sound in blocks, so the captured length
+        // strays by up to ~0.75 s; a pause not cut at all still shows as a whole second more.
+        QVERIFY2(std::abs(recorded - expected) < 0.85,
                  qPrintable(QStringLiteral("%1 s of %2 s").arg(recorded).arg(expected)));
         QVERIFY(levels > 0);
         QCOMPARE(probe(movie)["streams"].toArray().size(), systemAudio ? 2 : 1);
