@@ -177,21 +177,24 @@ void AudioCaptureEngine::reportLevel(const TimedAudioBuffer& buffer) {
     onAudioLevel(std::exchange(pendingPeak_, 0.0f));
 }
 
+// The clock is read when asked, not when the sample queue gets to it.
 void AudioCaptureEngine::pause() {
-    sampleQueue_->async([this] {
+    const double now = services_.mediaClock();
+    sampleQueue_->async([this, now] {
         if (isPaused_)
             return;
         isPaused_ = true;
-        pausedAt_ = services_.mediaClock();
+        pausedAt_ = now;
     });
 }
 
 void AudioCaptureEngine::resume() {
-    sampleQueue_->async([this] {
+    const double now = services_.mediaClock();
+    sampleQueue_->async([this, now] {
         if (!isPaused_)
             return;
         isPaused_ = false;
-        pausedSeconds_ += std::max(0.0, services_.mediaClock() - pausedAt_);
+        pausedSeconds_ += std::max(0.0, now - pausedAt_);
     });
 }
 

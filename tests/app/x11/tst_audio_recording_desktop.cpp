@@ -1,5 +1,5 @@
 // The real program's audio recording on a desktop of its own (Xvfb 1920x1080, openbox, a
-// private bus) with a private sound server: its 440 Hz sine source is the default
+// private bus) with a private sound server: a 440 Hz tone written at the clock's pace is the default
 // microphone, and a 1000 Hz tone plays into its output where system audio is on. The tray's
 // "Record Audio" starts, the same item, now "Stop Audio Recording", stops; ffprobe reads the
 // M4A file in the save folder, and its card shows the waveform. The pause key leaves its
@@ -7,6 +7,7 @@
 // server without a microphone, or one that never delivers sound, gives no file.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
+#include "support/PacedMicrophone.h"
 #include "support/PrivatePulseAudio.h"
 #include "support/TestSteps.h"
 #include "support/XTestInput.h"
@@ -190,6 +191,8 @@ private slots:
         QFETCH(int, bitrate);
         PrivatePulseAudio sound;
         QVERIFY2(sound.isRunning(), "pulseaudio could not be started");
+        PacedMicrophone microphone;
+        QVERIFY(microphone.isRunning());
         if (systemAudio)
             QVERIFY(pactl({"load-module", "module-sine", "sink=private_output", "frequency=1000"}));
         STEP(startProgram(
@@ -230,10 +233,9 @@ private slots:
         const double rate = streams[0]["bit_rate"].toString().toDouble();
         QVERIFY2(std::abs(rate - bitrate) < bitrate * 0.25, qPrintable(QString::number(rate)));
         const double duration = probed["format"]["duration"].toString().toDouble();
-        // The test server's sine source hands on its sound in blocks of up to about a second
-        // (a real microphone does not), so the recorded length is only that exact.
+        // The recording starts once the sound server has connected after the first click.
         QVERIFY2(
-            std::abs(duration - between) < 1.2,
+            duration > between - 0.35 && duration < between + 0.1,
             qPrintable(QStringLiteral("%1 s recorded, %2 s between the clicks").arg(duration).arg(between)));
         // The temporary movie is gone.
         QCOMPARE(temporaryMovies(), QStringList());
@@ -244,6 +246,8 @@ private slots:
     void pauseKeyLeavesThePauseOut() {
         PrivatePulseAudio sound;
         QVERIFY2(sound.isRunning(), "pulseaudio could not be started");
+        PacedMicrophone microphone;
+        QVERIFY(microphone.isRunning());
         STEP(startWithKeys({}));
         session->input().moveTo(QPoint(1800, 100));
         QElapsedTimer wall;
@@ -259,10 +263,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m4aFiles().size(), 1, 20000);
         QTest::qWait(300);
         const double duration = durationOf(QDir(session->capturesFolder()).filePath(m4aFiles().first()));
-        // 4 s, the 3 s pause left out. The test server's sine source hands on its sound in
-        // blocks, with a backlog at first, which moves the recorded start by up to about a
-        // second either way (seen: 3.5 to 4.0 s here; a real microphone streams evenly).
-        QVERIFY2(std::abs(duration - 4) < 1.0, qPrintable(QStringLiteral("%1 s recorded").arg(duration)));
+        // 4 s, the 3 s pause left out.
+        QVERIFY2(std::abs(duration - 4) < 0.2, qPrintable(QStringLiteral("%1 s recorded").arg(duration)));
     }
 
     // A in a Ctrl+Shift+2 session closes the overlay and records sound.
@@ -300,6 +302,8 @@ private slots:
         QFETCH(bool, confirm);
         PrivatePulseAudio sound;
         QVERIFY2(sound.isRunning(), "pulseaudio could not be started");
+        PacedMicrophone microphone;
+        QVERIFY(microphone.isRunning());
         STEP(startWithKeys({}));
         session->input().moveTo(QPoint(1800, 100));
         QElapsedTimer wall;
@@ -309,6 +313,7 @@ private slots:
         QTest::qWait(2000);
         std::optional<QPoint> discard;
         QTRY_VERIFY_WITH_TIMEOUT((discard = panelButton(1)), 5000);
+        const qint64 clickedAt = wall.elapsed();
         session->input().click(*discard);
         // The question is the one other window of the program, and it has the keyboard.
         const auto question = [this]() -> std::optional<DesktopSession::ManagedWindow> {
@@ -324,8 +329,9 @@ private slots:
         const QRgb dot = session->grabScreen(panel()->client).pixel(14, 19);
         QVERIFY2(qGreen(dot) > 100 && qRed(dot) > 200, qPrintable(QColor(dot).name()));
         QTest::qWait(4000);
+        const qint64 answeringAt = wall.elapsed();
         session->input().tap(confirm ? XTestInput::returnKey : XTestInput::escape);
-        const double heldSeconds = (wall.elapsed() - askedAt) / 1000.0;
+        const qint64 answeredAt = wall.elapsed();
         QTRY_VERIFY_WITH_TIMEOUT(!question(), 5000);
         if (confirm) {
             QTRY_VERIFY_WITH_TIMEOUT(!panel(), 5000);
@@ -344,16 +350,16 @@ private slots:
         QTest::qWait(300);
         const double duration = durationOf(QDir(session->capturesFolder()).filePath(m4aFiles().first()));
         // The time around the question, which is left out (4 s: a recording running on
-        // through it would be that much longer). The test server's sine source hands on a
-        // backlog of up to about 1.5 s with its first sound and its blocks straddle the pause's
-        // edges (measured up to 1.7 s over), so the length is only about 2 s exact; a recording
-        // that kept the question's 4 s would still be longer.
-        const double expected = wallSeconds - heldSeconds;
-        QVERIFY2(duration > 2.5 && duration < expected + 2.2,
-                 qPrintable(QStringLiteral("%1 s recorded of %2 s, %3 s asked")
+        // through it would be that much longer). The pause runs from the click to the answer:
+        // at most that long, at least as long as the question had the keyboard. The recording
+        // itself starts once the sound server has connected after the key.
+        const double longest = wallSeconds - double(answeringAt - askedAt) / 1000;
+        const double shortest = wallSeconds - double(answeredAt - clickedAt) / 1000;
+        QVERIFY2(duration > shortest - 0.4 && duration < longest + 0.2,
+                 qPrintable(QStringLiteral("%1 s recorded, %2 to %3 s expected")
                                 .arg(duration)
-                                .arg(wallSeconds)
-                                .arg(heldSeconds)));
+                                .arg(shortest)
+                                .arg(longest)));
     }
 
     // A source that never hands on sound (suspended): stopped, the recording is idle at once,

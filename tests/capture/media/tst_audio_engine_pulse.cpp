@@ -1,13 +1,14 @@
-// The audio capture engine over a private sound server and the real movie writer: its
-// 440 Hz sine source as the microphone, a 1000 Hz tone played into its output as system
-// audio. Recordings with a pause are finalized and checked with ffprobe and by their tones;
-// a server whose only source is an output's monitor has no microphone to record.
+// The audio capture engine over a private sound server and the real movie writer: a 440 Hz
+// tone written into a pipe source at the clock's pace as the microphone, a 1000 Hz tone played
+// into its output as system audio. Recordings with a pause are finalized and checked with ffprobe and by
+// their tones; a server whose only source is an output's monitor has no microphone to record.
 #include "capture/audio/AudioCaptureEngine.h"
 #include "capture/audio/AudioTrackFinalizer.h"
 #include "platform/linux/FFmpegMovieFiles.h"
 #include "platform/linux/LinuxCaptureDevices.h"
 #include "platform/linux/PulseAudioCapture.h"
 #include "shared/recording/RecordingError.h"
+#include "support/PacedMicrophone.h"
 #include "support/PrivatePulseAudio.h"
 
 #include <QCoreApplication>
@@ -117,6 +118,8 @@ private slots:
         QFETCH(int, channels);
         PrivatePulseAudio sound;
         QVERIFY2(sound.isRunning(), "pulseaudio could not be started");
+        PacedMicrophone microphone;
+        QVERIFY(microphone.isRunning());
         if (systemAudio)
             QVERIFY(pactl({"load-module", "module-sine", "sink=private_output", "frequency=1000"}));
         PulseAudioCapture audio(std::make_shared<LinuxCaptureDevices>());
@@ -141,9 +144,8 @@ private slots:
         QString written;
         offMainThread([&] { written = engine.stop(); });
         QCOMPARE(written, movie);
-        // The test server's sine source hands over its sound in blocks, so the captured length
-        // strays by up to ~0.75 s; a pause not cut at all still shows as a whole second more.
-        QVERIFY2(std::abs(recorded - expected) < 0.85,
+        // A pause not cut shows as a whole second more.
+        QVERIFY2(std::abs(recorded - expected) < 0.3,
                  qPrintable(QStringLiteral("%1 s of %2 s").arg(recorded).arg(expected)));
         QVERIFY(levels > 0);
         QCOMPARE(probe(movie)["streams"].toArray().size(), systemAudio ? 2 : 1);
@@ -158,7 +160,8 @@ private slots:
         QCOMPARE(streams[0]["codec_name"].toString(), "aac");
         QCOMPARE(streams[0]["channels"].toInt(), channels);
         const double duration = probed["format"]["duration"].toString().toDouble();
-        QVERIFY2(std::abs(duration - 2) < 0.3, qPrintable(QString::number(duration)));
+        QVERIFY2(std::abs(duration - expected) < 0.3,
+                 qPrintable(QStringLiteral("%1 s of %2 s").arg(duration).arg(expected)));
         const std::vector<float> samples = decoded(delivered);
         const double quiet = strength(samples, 700);
         QVERIFY(strength(samples, 440) > 10 * quiet);
