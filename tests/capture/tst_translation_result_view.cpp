@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -81,6 +82,8 @@ struct Desk {
             partials.append(std::move(partial));
             translations.append(std::move(done));
         };
+        cards.downloadPack = [this](const std::optional<QString>&, const QString& target,
+                                    AsyncCallback<bool>) { downloads.append(target); };
         cards.sessionTargetOverride = [this] { return session; };
         cards.setSessionTargetOverride = [this](const QString& code) { session = code; };
         controller = std::make_unique<TranslationCardController>(
@@ -169,6 +172,7 @@ struct Desk {
     WordSpeaker speaker{synthesis};
     QHash<QString, DictionaryEntry> entries;
     QStringList lookups;
+    QStringList downloads;
     QStringList copied;
     QStringList pinned;
     std::unique_ptr<TranslationCardController> controller;
@@ -180,6 +184,34 @@ void settle() {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+}
+
+// Drives a card to one state of its first engine.
+TranslationResultPanel* drive(Desk& desk, const QString& scenario) {
+    auto* panel = desk.present();
+    if (scenario == QStringLiteral("recognizing"))
+        return panel;
+    if (scenario == QStringLiteral("empty region")) {
+        desk.recognition({});
+        return panel;
+    }
+    desk.recognition(hello());
+    if (scenario == QStringLiteral("running 1 s"))
+        desk.clock.advance(1);
+    else if (scenario == QStringLiteral("running 2 s"))
+        desk.clock.advance(2);
+    else if (scenario == QStringLiteral("running with text"))
+        desk.partials.last()(QStringLiteral("Ho"));
+    else if (scenario == QStringLiteral("ready"))
+        desk.translations.takeFirst()(AsyncResult<TranslationPipeline::Output>::success(desk.answer("es")));
+    else if (scenario == QStringLiteral("pack, source unknown"))
+        desk.fail(TranslationError::languagePackMissing(std::nullopt, QStringLiteral("es")));
+    else if (scenario == QStringLiteral("target undecided"))
+        desk.fail(TranslationError::targetUndecided(QStringLiteral("en")));
+    else if (scenario == QStringLiteral("failed"))
+        desk.fail(TranslationError::provider(QStringLiteral("<b>Quota</b> & more")));
+    settle();
+    return panel;
 }
 
 } // namespace
@@ -543,29 +575,330 @@ private slots:
         QCOMPARE(desk.requested, QStringList{TranslationProviderConfiguration::onDeviceID});
     }
 
+    // Engine states: the translation column's body and the engine section's badge and body
+
+    void engineStates_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("badge");
+        const QString running = L(QStringLiteral("annotation.translate.running"));
+        QTest::newRow("recognizing") << "recognizing"
+                                     << "statusText" << L(QStringLiteral("annotation.ocr.running")) << "";
+        QTest::newRow("empty region") << "empty region"
+                                      << "translationEditor"
+                                      << ""
+                                      << "badge-none";
+        QTest::newRow("running 1 s") << "running 1 s"
+                                     << "statusText" << running << "badge-running";
+        QTest::newRow("running 2 s") << "running 2 s"
+                                     << "statusText"
+                                     << L(QStringLiteral("annotation.translate.running.elapsed"), 2)
+                                     << "badge-running";
+        QTest::newRow("running with text") << "running with text"
+                                           << "translationEditor"
+                                           << "Ho"
+                                           << "badge-running";
+        QTest::newRow("ready") << "ready"
+                               << "translationEditor"
+                               << "Hola"
+                               << "badge-ready";
+        QTest::newRow("pack, source unknown")
+            << "pack, source unknown"
+            << "packMessage"
+            << L(QStringLiteral("translate.error.packMissing"), QStringLiteral("?"),
+                 TranslationResultView::languageName(QStringLiteral("es")))
+            << "badge-needsPack";
+        QTest::newRow("target undecided") << "target undecided"
+                                          << "targetMessage"
+                                          << L(QStringLiteral("translate.error.targetUndecided"),
+                                               TranslationResultView::languageName(QStringLiteral("en")))
+                                          << "badge-needsTarget";
+        QTest::newRow("failed") << "failed"
+                                << "failure"
+                                << "<b>Quota</b> & more"
+                                << "badge-failed";
+    }
+    void engineStates() {
+        QFETCH(QString, scenario);
+        QFETCH(QString, part);
+        QFETCH(QString, text);
+        QFETCH(QString, badge);
+        for (const auto layout : {TranslationCardLayout::vertical, TranslationCardLayout::horizontal}) {
+            Desk desk;
+            desk.preferences.setCardLayout(layout);
+            auto* panel = drive(desk, scenario);
+            CardContent* content = Desk::view(panel)->cardContent();
+            QWidget* body = layout == TranslationCardLayout::horizontal
+                                ? static_cast<QWidget*>(content->translationColumn())
+                                : content->engineSections().first()->body();
+            if (layout == TranslationCardLayout::vertical && scenario == QStringLiteral("recognizing")) {
+                // The section shows the engine, which has not started.
+                QVERIFY(!content->engineSections().first()->findChild<QWidget*>(QStringLiteral("spinner")));
+                continue;
+            }
+            QVERIFY2(body, qPrintable(scenario));
+            QWidget* shown = body->findChild<QWidget*>(part);
+            QVERIFY2(shown, qPrintable(part));
+            if (auto* label = qobject_cast<QLabel*>(shown)) {
+                QCOMPARE(label->text(), text);
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+            } else if (auto* editor = qobject_cast<CardTextEditor*>(shown)) {
+                QCOMPARE(editor->toPlainText(), text);
+            }
+            if (layout == TranslationCardLayout::vertical) {
+                QVERIFY(content->engineSections().first()->header()->findChild<QWidget*>(badge));
+                // The running line keeps a fixed height until text streams in.
+                if (part == QStringLiteral("statusText"))
+                    QCOMPARE(body->findChild<QWidget*>(QStringLiteral("runningLine"))->height(),
+                             runningLineHeight);
+            }
+        }
+    }
+
+    void packDownloadButton() {
+        Desk desk;
+        auto* panel = drive(desk, QStringLiteral("pack, source unknown"));
+        auto* download =
+            Desk::view(panel)->cardContent()->findChild<QPushButton*>(QStringLiteral("packDownload"));
+        download->click();
+        QCOMPARE(desk.downloads, QStringList{"es"});
+        QCOMPARE(panel->model().status(TranslationProviderConfiguration::onDeviceID), Status::running());
+    }
+
+    void translationColumnPinAndCopy() {
+        Desk desk;
+        desk.preferences.setCardLayout(TranslationCardLayout::horizontal);
+        auto* panel = desk.translated();
+        panel->model().setKeptOnScreen(true);
+        CardContent* content = Desk::view(panel)->cardContent();
+        auto* pin = content->findChild<PanelButton*>(QStringLiteral("translation-pin"));
+        auto* copy = content->findChild<PanelButton*>(QStringLiteral("translation-copy"));
+        QVERIFY(!pin->isHidden() && !copy->isHidden());
+        QTest::mouseClick(pin, Qt::LeftButton, Qt::AltModifier);
+        QTest::mouseClick(pin, Qt::LeftButton);
+        QCOMPARE(desk.pinned, (QStringList{"Hello\n\nHola", "Hola"}));
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(desk.copied, QStringList{"Hola"});
+        QCOMPARE(copy->symbol(), QStringLiteral("checkmark"));
+        QCOMPARE(content->findChild<PanelButton*>(QStringLiteral("source-copy"))->symbol(),
+                 QStringLiteral("doc.on.doc"));
+        // A translation of white space only: no buttons.
+        content->translationColumn()->box()->editor()->setPlainText(QStringLiteral(" \n"));
+        QVERIFY(pin->isHidden() && copy->isHidden());
+        QVERIFY(!content->findChild<PanelButton*>(QStringLiteral("source-pin"))->isHidden());
+    }
+
+    // Engine sections and tabs
+
+    void sectionHeaders() {
+        Desk desk;
+        desk.threeEngines();
+        auto* panel = desk.translated();
+        Model& model = panel->model();
+        CardContent* content = Desk::view(panel)->cardContent();
+        const auto sections = content->engineSections();
+        QCOMPARE(sections.size(), 3);
+        QVERIFY(!sections[0]->findChild<QWidget*>(QStringLiteral("defaultBadge"))->isHidden());
+        QVERIFY(sections[1]->findChild<QWidget*>(QStringLiteral("defaultBadge"))->isHidden());
+        QVERIFY(!sections[1]->body());
+        // A click on the header opens, selects and translates; a second closes.
+        QTest::mouseClick(sections[1]->header(), Qt::LeftButton, {}, QPoint(120, 8));
+        QVERIFY(model.expanded().contains(QStringLiteral("deepl")));
+        QCOMPARE(model.selectedProviderID(), QStringLiteral("deepl"));
+        QCOMPARE(desk.requested, QStringList{"deepl"});
+        QVERIFY(sections[1]->body());
+        QCOMPARE(sections[1]->findChild<QLabel*>(QStringLiteral("chevron"))->property("symbol").toString(),
+                 QStringLiteral("chevron.down"));
+        QTest::mouseClick(sections[1]->header(), Qt::LeftButton, {}, QPoint(120, 8));
+        QVERIFY(!model.expanded().contains(QStringLiteral("deepl")));
+        QCOMPARE(model.selectedProviderID(), TranslationProviderConfiguration::onDeviceID);
+        QVERIFY(!sections[1]->body());
+    }
+
+    void dragReordersEngines_data() {
+        QTest::addColumn<int>("rowsPassed");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("back on its place") << 0 << QStringList{"apple", "deepl", "claude"};
+        QTest::newRow("one down") << 1 << QStringList{"deepl", "apple", "claude"};
+        QTest::newRow("past the last") << 5 << QStringList{"deepl", "claude", "apple"};
+    }
+    void dragReordersEngines() {
+        QFETCH(int, rowsPassed);
+        QFETCH(QStringList, order);
+        Desk desk;
+        desk.threeEngines();
+        auto* panel = desk.translated();
+        settle();
+        CardContent* content = Desk::view(panel)->cardContent();
+        VerticalReorderList* list = content->engineList();
+        QWidget* grip = content->engineSections().first()->grip();
+        // Past the whole of each passed row, or a few points for none.
+        double distance = 3;
+        for (int i = 1; i <= rowsPassed; ++i)
+            distance += list->reorder().heights.value(std::min(i, list->count() - 1), 0);
+        const QPointF start = grip->mapToGlobal(QPointF(5, 5));
+        auto send = [grip](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, grip->mapFromGlobal(global), global, Qt::LeftButton, buttons, {});
+            QCoreApplication::sendEvent(grip, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step)
+            send(QEvent::MouseMove, start + QPointF(0, distance * step / 4), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + QPointF(0, distance), Qt::NoButton);
+        settle();
+        QCOMPARE(desk.providerIDs(), order);
+        // The card follows the stored order at once; the default badge goes with the first.
+        const auto sections = content->engineSections();
+        for (int i = 0; i < sections.size(); ++i) {
+            QCOMPARE(sections[i]->id(), order[i]);
+            QCOMPARE(sections[i]->findChild<QWidget*>(QStringLiteral("defaultBadge"))->isHidden(), i != 0);
+        }
+    }
+
+    void engineTabs() {
+        Desk desk;
+        desk.threeEngines();
+        desk.notReady = {QStringLiteral("claude")};
+        desk.preferences.setCardLayout(TranslationCardLayout::horizontal);
+        auto* panel = desk.translated();
+        TranslationResultView* view = Desk::view(panel);
+        const PanelTheme theme = panel->model().theme();
+        auto* tabs = view->cardContent()->tabs();
+        auto tab = [tabs](const QString& id) {
+            return tabs->findChild<QWidget*>(QStringLiteral("tab-") + id);
+        };
+        auto faint = [](QColor colour, float opacity) {
+            colour.setAlphaF(opacity);
+            return colour;
+        };
+        QVERIFY(tabs->findChild<QWidget*>(QStringLiteral("tabsDragHandle")));
+        QCOMPARE(tab("apple")->property("fill").value<QColor>(), theme.vividAccent());
+        QCOMPARE(tab("apple")->property("ink").value<QColor>(), theme.accentInk());
+        QVERIFY(tab("apple")->property("dot").toBool());
+        QCOMPARE(tab("deepl")->property("fill").value<QColor>(), faint(theme.fgPrimary(), 0.06f));
+        QCOMPARE(tab("deepl")->property("ink").value<QColor>(), theme.fgSecondary());
+        QVERIFY(!tab("deepl")->property("dot").toBool());
+        QCOMPARE(tab("deepl")->toolTip(),
+                 L(QStringLiteral("translate.card.tab.help"), QStringLiteral("DeepL")));
+        view->setHoveredButton(QStringLiteral("tab-deepl"));
+        QCOMPARE(tab("deepl")->property("fill").value<QColor>(), faint(theme.fgPrimary(), 0.14f));
+        QCOMPARE(tab("deepl")->property("ink").value<QColor>(), theme.fgPrimary());
+        // Not ready: tertiary, told so, and still selectable.
+        QCOMPARE(tab("claude")->property("ink").value<QColor>(), theme.fgTertiary());
+        QCOMPARE(tab("claude")->toolTip(),
+                 L(QStringLiteral("translate.provider.notReady"), QStringLiteral("Claude")));
+        QTest::mouseClick(tab("claude"), Qt::LeftButton);
+        QCOMPARE(panel->model().selectedProviderID(), QStringLiteral("claude"));
+        QCOMPARE(tab("claude")->property("fill").value<QColor>(), theme.vividAccent());
+        QCOMPARE(tab("apple")->property("ink").value<QColor>(), theme.fgSecondary());
+    }
+
     void gallery_data() {
+        QTest::addColumn<bool>("horizontal");
         QTest::addColumn<bool>("dark");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("light-transient") << false << false;
-        QTest::newRow("light-kept") << false << true;
-        QTest::newRow("dark-transient") << true << false;
-        QTest::newRow("dark-kept") << true << true;
+        QTest::addColumn<QString>("states");
+        for (const bool horizontal : {false, true}) {
+            for (const bool dark : {false, true}) {
+                for (const bool kept : {false, true}) {
+                    const QString tag = QStringLiteral("%1-%2-%3")
+                                            .arg(horizontal ? "horizontal" : "vertical",
+                                                 dark ? "dark" : "light", kept ? "kept" : "transient");
+                    QTest::newRow(qPrintable(tag)) << horizontal << dark << kept << QString();
+                }
+            }
+        }
+        // Every engine state: the sections of three engines, and the column of the selected one.
+        for (const bool dark : {false, true}) {
+            QTest::newRow(dark ? "engines-ready-failed-pack-dark" : "engines-ready-failed-pack-light")
+                << false << dark << false << "ready,failed,pack";
+            QTest::newRow(dark ? "engines-running-target-idle-dark" : "engines-running-target-idle-light")
+                << false << dark << false << "running,target,idle";
+        }
+        QTest::newRow("column-pack-light") << true << false << false << "pack";
+        QTest::newRow("column-running-dark") << true << true << false << "running";
+        QTest::newRow("column-target-dark") << true << true << false << "target";
+        QTest::newRow("column-failed-light") << true << false << false << "failed";
     }
     void gallery() {
+        QFETCH(bool, horizontal);
         QFETCH(bool, dark);
         QFETCH(bool, kept);
+        QFETCH(QString, states);
         Desk desk;
+        desk.entries.insert(QStringLiteral("Hello"), {QStringLiteral("hello"),
+                                                      {{QStringLiteral("US"), QStringLiteral("həˈloʊ")}},
+                                                      {},
+                                                      {{QStringLiteral("interjection"),
+                                                        QStringLiteral("used as a greeting"),
+                                                        {{QStringLiteral("Hello, John!"), {}}},
+                                                        {}}},
+                                                      {}});
+        desk.entries.insert(QStringLiteral("Hola"),
+                            {QStringLiteral("hola"),
+                             {},
+                             {},
+                             {{QStringLiteral("interj"), QStringLiteral("hello; hi"), {}, {}}},
+                             {}});
+        if (!states.isEmpty())
+            desk.threeEngines();
+        desk.preferences.setCardLayout(horizontal ? TranslationCardLayout::horizontal
+                                                  : TranslationCardLayout::vertical);
         auto* panel = desk.present();
-        panel->model().setTheme(PanelTheme{dark, AccentColor::blue});
-        panel->model().setKeptOnScreen(kept);
+        Model& model = panel->model();
+        model.setTheme(PanelTheme{dark, AccentColor::blue});
+        model.setKeptOnScreen(kept);
         desk.recognition(hello());
-        desk.translations.takeFirst()(AsyncResult<TranslationPipeline::Output>::success(desk.answer("es")));
-        Desk::view(panel)->setHoveredButton(QStringLiteral("target"));
+        const QStringList wanted = states.isEmpty() ? QStringList{"ready"} : states.split(u',');
+        const QStringList ids = desk.providerIDs();
+        // Open the other engines' sections; each asks for its run.
+        for (int i = 1; i < wanted.size() && !horizontal; ++i) {
+            if (wanted[i] != QStringLiteral("idle"))
+                model.toggleSection(ids[i]);
+        }
+        for (int i = 0; i < wanted.size(); ++i) {
+            const QString& state = wanted[i];
+            if (state == QStringLiteral("idle") || desk.translations.isEmpty())
+                continue;
+            const qsizetype at = desk.requested.indexOf(ids[i]);
+            if (at < 0)
+                continue;
+            auto done = desk.translations.takeAt(at);
+            desk.requested.removeAt(at);
+            desk.partials.removeAt(at);
+            if (state == QStringLiteral("ready"))
+                done(AsyncResult<TranslationPipeline::Output>::success(desk.answer("es")));
+            else if (state == QStringLiteral("failed"))
+                done(AsyncResult<TranslationPipeline::Output>::failure(
+                    std::make_exception_ptr(TranslationError::provider(
+                        QStringLiteral("The server is busy (HTTP 529). Try again in a minute.")))));
+            else if (state == QStringLiteral("pack"))
+                done(AsyncResult<TranslationPipeline::Output>::failure(std::make_exception_ptr(
+                    TranslationError::languagePackMissing(QStringLiteral("en"), QStringLiteral("es")))));
+            else if (state == QStringLiteral("target"))
+                done(AsyncResult<TranslationPipeline::Output>::failure(
+                    std::make_exception_ptr(TranslationError::targetUndecided(QStringLiteral("en")))));
+            else if (state == QStringLiteral("running")) {
+                desk.translations.insert(at, std::move(done));
+                desk.requested.insert(at, ids[i]);
+                desk.partials.insert(at, {});
+            }
+        }
+        if (wanted.contains(QStringLiteral("running")))
+            desk.clock.advance(3);
+        TranslationResultView* view = Desk::view(panel);
+        view->setHoveredButton(QStringLiteral("target"));
+        view->setHoveredPanel(horizontal ? QStringLiteral("translation") : ids.first());
         settle();
+        // The faded rows show at once in a still picture.
+        for (ActionRow* row : view->findChildren<ActionRow*>())
+            if (row->isShown())
+                row->graphicsEffect()->setProperty("opacity", 1.0);
         const QImage image = panel->grab().toImage();
         QVERIFY(!image.isNull());
         // The card's padding shows its plate; the sections stand on the secondary background.
-        QCOMPARE(image.pixelColor(2, image.height() / 2), panel->model().theme().background());
+        QCOMPARE(image.pixelColor(2, image.height() / 2), model.theme().background());
         const QString folder = qEnvironmentVariable("BRENZA_GALLERY_DIR");
         if (!folder.isEmpty() && QDir().mkpath(folder))
             image.save(QDir(folder).filePath(

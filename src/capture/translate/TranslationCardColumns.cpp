@@ -72,9 +72,8 @@ QWidget* packMissing(TranslationResultView& view, const QString& engineID,
     message->setWordWrap(true);
     setColour(message, view.model().theme().fgSecondary());
     column->addWidget(message);
-    auto* download = new QPushButton(L(QStringLiteral("translate.pack.download")), stack);
+    QPushButton* download = smallButton(view, L(QStringLiteral("translate.pack.download")), stack);
     download->setObjectName(QStringLiteral("packDownload"));
-    download->setFont(font(11));
     TranslationResultModel& model = view.model();
     QObject::connect(download, &QPushButton::clicked, stack,
                      [&model, engineID] { model.downloadPackAndRetry(engineID); });
@@ -99,6 +98,8 @@ ColumnPanel::ColumnPanel(TranslationResultView& view, Column column, QWidget* ti
     : QWidget(parent), view_(view), column_(column) {
     const QString id = column == Column::source ? QStringLiteral("source") : QStringLiteral("translation");
     setObjectName(QStringLiteral("column-") + id);
+    // The two columns share the width evenly, whatever their content asks for.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(6);

@@ -301,6 +301,70 @@ void TranslationBox::sync() {
     }
 }
 
+namespace {
+
+// Buttons side by side, 6 points apart; a column too narrow for all of them continues
+// them on the next line rather than squeezing their titles.
+class ChoiceRow : public QWidget {
+public:
+    explicit ChoiceRow(QWidget* parent) : QWidget(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void add(QWidget* button) {
+        button->setParent(this);
+        buttons_.append(button);
+        updateGeometry();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(width, false); }
+    QSize sizeHint() const override {
+        int width = 0;
+        int height = 0;
+        for (const QWidget* button : buttons_) {
+            width += button->sizeHint().width() + (width > 0 ? spacing : 0);
+            height = std::max(height, button->sizeHint().height());
+        }
+        return {width, height};
+    }
+    QSize minimumSizeHint() const override {
+        int width = 0;
+        for (const QWidget* button : buttons_)
+            width = std::max(width, button->sizeHint().width());
+        return {width, heightForWidth(width)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(width(), true); }
+
+private:
+    static constexpr int spacing = 6;
+
+    int place(int width, bool move) const {
+        int x = 0;
+        int y = 0;
+        int line = 0;
+        for (QWidget* button : buttons_) {
+            const QSize size = button->sizeHint();
+            if (x > 0 && x + size.width() > width) {
+                x = 0;
+                y += line + spacing;
+                line = 0;
+            }
+            if (move)
+                button->setGeometry(QRect(QPoint(x, y), size));
+            x += size.width() + spacing;
+            line = std::max(line, size.height());
+        }
+        return y + line;
+    }
+
+    QList<QWidget*> buttons_;
+};
+
+} // namespace
+
 QWidget* targetChooser(TranslationResultView& view, const QString& detected, QWidget* parent) {
     auto* chooser = new QWidget(parent);
     chooser->setObjectName(QStringLiteral("targetChooser"));
@@ -317,18 +381,15 @@ QWidget* targetChooser(TranslationResultView& view, const QString& detected, QWi
     const QStringList codes = view.model().preferences().suggestedTargets(detected, 4);
     if (codes.isEmpty())
         return chooser;
-    auto* row = new QHBoxLayout;
-    row->setSpacing(6);
+    auto* row = new ChoiceRow(chooser);
     for (const QString& code : codes) {
-        auto* button = new QPushButton(TranslationResultView::languageName(code), chooser);
+        QPushButton* button = smallButton(view, TranslationResultView::languageName(code), chooser);
         button->setObjectName(QStringLiteral("target-") + code);
-        button->setFont(font(11));
         QObject::connect(button, &QPushButton::clicked, chooser,
                          [&view, code] { view.chooseLanguage(code); });
-        row->addWidget(button);
+        row->add(button);
     }
-    row->addStretch(1);
-    column->addLayout(row);
+    column->addWidget(row);
     return chooser;
 }
 

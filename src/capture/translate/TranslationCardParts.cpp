@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -241,6 +242,24 @@ QWidget* statusLine(TranslationResultView& view, const QString& text, bool spinn
     row->addWidget(words);
     row->addStretch(1);
     return line;
+}
+
+QPushButton* smallButton(TranslationResultView& view, const QString& title, QWidget* parent) {
+    auto* button = new QPushButton(title, parent);
+    button->setFont(font(11));
+    button->setCursor(Qt::ArrowCursor);
+    // A title is never squeezed; a row too wide for a narrow column runs past its edge.
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const PanelTheme& theme = view.model().theme();
+    QColor plate = theme.fgPrimary();
+    plate.setAlphaF(0.1f);
+    QColor pressed = theme.fgPrimary();
+    pressed.setAlphaF(0.2f);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 5px;"
+                       " padding: 2px 8px; } QPushButton:pressed { background: %3; }")
+            .arg(plate.name(QColor::HexArgb), theme.fgPrimary().name(), pressed.name(QColor::HexArgb)));
+    return button;
 }
 
 namespace {

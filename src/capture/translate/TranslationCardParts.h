@@ -143,6 +143,8 @@ private:
 
 // A one-line status: a spinner when asked, then the text at 12 points, secondary colour.
 QWidget* statusLine(TranslationResultView& view, const QString& text, bool spinner, QWidget* parent);
+// A small push button in the card's colours.
+QPushButton* smallButton(TranslationResultView& view, const QString& title, QWidget* parent);
 // A hairline across the section, 8 points in from either side.
 QWidget* divider(TranslationResultView& view, QWidget* parent);
 // An entry below a divider; in a scroll area when asked (the columns).
