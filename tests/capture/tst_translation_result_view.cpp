@@ -182,6 +182,7 @@ struct Desk {
 void settle() {
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
 }
@@ -490,6 +491,7 @@ private slots:
         QCOMPARE(content->source()->editor()->maximumHeight(), editorMaximumBesideEntry);
         QVERIFY(content->source()->findChild<QScrollArea*>());
         content->source()->editor()->setPlainText(QStringLiteral("two words"));
+        settle();
         QVERIFY(!content->source()->findChild<DictionaryEntryView*>());
         QCOMPARE(content->source()->editor()->maximumHeight(), QWIDGETSIZE_MAX);
     }
@@ -528,6 +530,7 @@ private slots:
         QVERIFY(!second->findChild<DictionaryEntryView*>());
         first->editor()->setPlainText(QStringLiteral("Adiós"));
         QCOMPARE(desk.lookups.last(), QStringLiteral("Adiós"));
+        settle();
         QVERIFY(!first->findChild<DictionaryEntryView*>());
 
         // Pin: Alt pins both texts; copy marks only its own engine.

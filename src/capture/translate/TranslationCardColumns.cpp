@@ -186,7 +186,7 @@ void TranslationColumnBody::sync() {
     const QString key = bodyKey();
     if (key != key_) {
         key_ = key;
-        delete current_;
+        retire(current_);
         current_ = nullptr;
         box_ = nullptr;
         TranslationResultModel& model = view_.model();

@@ -171,7 +171,7 @@ void SourcePart::sync() {
 
     // The word's entry: built when it changes, brought up to date otherwise.
     if (model.dictionary() != shownEntry_) {
-        delete dictionary_;
+        retire(dictionary_);
         dictionary_ = nullptr;
         shownEntry_ = model.dictionary();
         if (shownEntry_ && view_.services().speaker) {
@@ -271,7 +271,7 @@ void TranslationBox::sync() {
     if (column_ || isDefault())
         wanted = model.targetDictionary();
     if (wanted != shownEntry_) {
-        delete dictionary_;
+        retire(dictionary_);
         dictionary_ = nullptr;
         shownEntry_ = wanted;
         if (shownEntry_ && view_.services().speaker) {

@@ -210,7 +210,7 @@ QString EngineSection::bodyKey() const {
 }
 
 void EngineSection::rebuildBody() {
-    delete body_;
+    retire(body_);
     body_ = nullptr;
     box_ = nullptr;
     if (bodyKey_ == QStringLiteral("closed"))
@@ -264,7 +264,7 @@ void EngineSection::syncHeader() {
     const auto status = model.status(provider_.id);
     const QString key = badgeKey(status);
     if (key != statusBadgeKey_ || !statusBadge_) {
-        delete statusBadge_;
+        retire(statusBadge_);
         statusBadgeKey_ = key;
         TranslationResultView* owner = &view_;
         if (key == QStringLiteral("running")) {
@@ -412,7 +412,7 @@ void EngineTabs::sync() {
     if (ids != shownIDs_) {
         shownIDs_ = ids;
         while (QLayoutItem* item = row_->takeAt(0)) {
-            delete item->widget();
+            retire(item->widget());
             delete item;
         }
         for (const auto& provider : providers)

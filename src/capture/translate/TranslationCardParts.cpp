@@ -27,6 +27,16 @@ QFont font(double pixelSize, int weight) {
     return font;
 }
 
+void retire(QWidget* widget) {
+    if (!widget)
+        return;
+    if (QWidget* parent = widget->parentWidget(); parent && parent->layout())
+        parent->layout()->removeWidget(widget);
+    widget->hide();
+    widget->setObjectName(QString());
+    widget->deleteLater();
+}
+
 QLabel* label(const QString& text, double pixelSize, QWidget* parent, int weight) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);

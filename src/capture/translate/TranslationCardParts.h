@@ -39,6 +39,9 @@ constexpr int runningLineHeight = 50;
 constexpr int columnTitleHeight = 22;
 
 QFont font(double pixelSize, int weight = 400);
+// Takes a piece out of its layout at once and deletes it on the next turn of the loop: it
+// may be the one whose click is being handled.
+void retire(QWidget* widget);
 // A plain-text label in the given size; outside texts never become markup.
 QLabel* label(const QString& text, double pixelSize, QWidget* parent, int weight = 400);
 void setColour(QWidget* widget, const QColor& colour);
