@@ -717,6 +717,14 @@ private slots:
         QVERIFY(!model.expanded().contains(QStringLiteral("deepl")));
         QCOMPARE(model.selectedProviderID(), TranslationProviderConfiguration::onDeviceID);
         QVERIFY(!sections[1]->body());
+
+        // An engine renamed elsewhere shows its new name at the next redraw.
+        auto providers = desk.preferences.providers();
+        providers[1].name = QStringLiteral("DeepL Pro");
+        desk.preferences.setProviders(providers);
+        emit model.changed();
+        QCOMPARE(sections[1]->findChild<QLabel*>(QStringLiteral("name"))->text(),
+                 QStringLiteral("DeepL Pro"));
     }
 
     void dragReordersEngines_data() {

@@ -421,9 +421,9 @@ void CardContent::sync() {
         buildArrangement();
     if (view_.model().layout() == TranslationCardLayout::vertical) {
         sourcePart_->sync();
-        buildEngineSections();
+        const auto providers = buildEngineSections();
         for (int i = 0; i < engineSections_.size(); ++i)
-            engineSections_[i]->sync(i);
+            engineSections_[i]->sync(i, providers[i]);
         // While the content scrolls the scroller takes a gutter of its own width at the
         // trailing edge, so it never covers the sections; otherwise the sections reach the edge.
         scroll_->setVerticalScrollBarPolicy(view_.model().contentScrolls() ? Qt::ScrollBarAlwaysOn
@@ -505,13 +505,13 @@ void CardContent::buildVertical() {
     arrangement_ = scroll_;
 }
 
-void CardContent::buildEngineSections() {
+QList<TranslationProviderConfiguration> CardContent::buildEngineSections() {
     const auto providers = view_.model().providers();
     QStringList ids;
     for (const auto& provider : providers)
         ids.append(provider.id);
     if (engines_ && ids == engineIDs_)
-        return;
+        return providers;
     if (engines_) {
         // The list may be inside its own drag's release: it goes on the next turn.
         sectionsColumn_->removeWidget(engines_);
@@ -530,6 +530,7 @@ void CardContent::buildEngineSections() {
     engines_->onCommit = [this](int from, int to) { view_.commitReorder(from, to); };
     engines_->installEventFilter(this);
     sectionsColumn_->addWidget(engines_);
+    return providers;
 }
 
 void CardContent::buildHorizontal() {

@@ -298,8 +298,12 @@ void EngineSection::syncHeader() {
         statusBadge_->update();
 }
 
-void EngineSection::sync(int index) {
+void EngineSection::sync(int index, const TranslationProviderConfiguration& provider) {
     index_ = index;
+    if (provider.id == provider_.id && !(provider == provider_)) {
+        provider_ = provider;
+        name_->setText(localizedName(provider_));
+    }
     syncHeader();
     const QString key = bodyKey();
     if (key != bodyKey_ || (key != QStringLiteral("closed") && !body_)) {

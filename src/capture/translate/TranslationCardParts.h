@@ -219,7 +219,8 @@ class EngineSection : public HoverPanel {
 public:
     EngineSection(TranslationResultView& view, const TranslationProviderConfiguration& provider, int index,
                   QWidget* parent);
-    void sync(int index);
+    // The engine's place and configuration as the list now holds them.
+    void sync(int index, const TranslationProviderConfiguration& provider);
     QWidget* grip() const { return grip_; }
     QWidget* header() const { return header_; }
     QWidget* body() const { return body_; }
@@ -322,7 +323,8 @@ private:
     void buildArrangement();
     void buildVertical();
     void buildHorizontal();
-    void buildEngineSections();
+    // The sections of the engine list, rebuilt when its engines or their order change.
+    QList<TranslationProviderConfiguration> buildEngineSections();
     void syncHint();
     void scheduleMeasure();
     void measure();
