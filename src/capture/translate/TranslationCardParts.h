@@ -16,6 +16,7 @@
 
 class CardTextEditor;
 class DictionaryEntryView;
+struct DictionaryEntryViewOptions;
 class EasedValue;
 class QBoxLayout;
 class QLabel;
@@ -153,6 +154,13 @@ QWidget* divider(TranslationResultView& view, QWidget* parent);
 // An entry below a divider; in a scroll area when asked (the columns).
 QWidget* dictionaryBlock(TranslationResultView& view, DictionaryEntryView* entry, bool scrolls,
                          QWidget* parent);
+
+// An editor in the card's text colour on no background.
+void styleEditor(CardTextEditor& editor, const PanelTheme& theme);
+// What a dictionary entry on the card is given: the source's entry speaks the source
+// language and offers its bilingual form while possible; the translated word's speaks the
+// card's target and offers nothing.
+DictionaryEntryViewOptions entryOptions(TranslationResultView& view, bool source);
 
 // The source text: heading, editor, the word's dictionary entry, and (as a section) the
 // pin and copy row. As the horizontal layout's column body it has no heading or row of
