@@ -75,8 +75,8 @@ void TranslationCardController::install(std::unique_ptr<TranslationResultModel> 
     if (services_.makeContent) {
         raw->setContent(services_.makeContent(*raw));
     } else {
-        raw->setContent(new TranslationResultView(
-            *model, {services_.cards.sessionTargetOverride, services_.cards.setSessionTargetOverride}));
+        raw->setContent(
+            new TranslationResultView(*model, TranslationResultView::Services::of(services_.cards)));
     }
     QList<QRectF> occupied;
     for (const Card& card : cards_)

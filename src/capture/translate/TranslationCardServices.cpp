@@ -86,6 +86,8 @@ TranslationCardServices TranslationCardServices::live(TranslationSystem& system,
                                          AsyncCallback<bool> done) {
         downloader->download(source, target, std::move(done));
     };
+    services.speaker = &system.speaker();
+    services.isAvailable = [availability] { return availability->isAvailable(); };
     services.sessionTargetOverride = [] { return TranslationService::shared().sessionTargetOverride(); };
     services.setSessionTargetOverride = [](const QString& code) {
         TranslationService::shared().setSessionTargetOverride(code);

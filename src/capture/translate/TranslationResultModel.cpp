@@ -202,6 +202,12 @@ void TranslationResultModel::setOutputs(const QHash<QString, TranslationPipeline
     emit changed();
 }
 
+void TranslationResultModel::editDraft(const QString& engineID, const QString& text) {
+    if (drafts_.value(engineID) == text && drafts_.contains(engineID))
+        return;
+    setDraft(engineID, text);
+}
+
 void TranslationResultModel::setContentScrolls(bool scrolls) {
     if (contentScrolls_ == scrolls)
         return;

@@ -25,6 +25,7 @@
 
 class TranslationPreferences;
 class TranslationSystem;
+class WordSpeaker;
 
 // What a card reaches outside itself. The app fills it over the real services
 // (TranslationCardServices::live); tests give fakes.
@@ -62,6 +63,9 @@ struct TranslationCardServices {
         downloadPack;
     std::function<std::optional<QString>()> sessionTargetOverride;
     std::function<void(const QString&)> setSessionTargetOverride;
+    // The card view's: the speaker of dictionary entries and whether any engine can run.
+    WordSpeaker* speaker = nullptr;
+    std::function<bool()> isAvailable;
 
     // The real services: the shared translation service and pipeline, the preferences,
     // availability, dictionary and pack downloader of the process.
@@ -136,6 +140,8 @@ public:
     void requestBilingualDictionary();
     void copySource();
     void copyTranslation(const QString& engineID);
+    // The translation column's copy: the selected engine's trimmed text, when there is one.
+    void copyTranslationText();
     void flashCopied(CopiedColumn column);
     void pinText(CopiedColumn column, bool bilingual);
     void pinTranslation(const QString& engineID, bool bilingual);
@@ -173,6 +179,8 @@ public:
     const QList<TextBlock>& blocks() const { return blocks_; }
     const QHash<QString, TranslationPipeline::Output>& outputs() const { return outputs_; }
     void setOutputs(const QHash<QString, TranslationPipeline::Output>& outputs);
+    // An edit of an engine's translation in the card.
+    void editDraft(const QString& engineID, const QString& text);
     bool contentScrolls() const { return contentScrolls_; }
     void setContentScrolls(bool scrolls);
     const QSet<QString>& expanded() const { return expanded_; }

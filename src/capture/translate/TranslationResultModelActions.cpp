@@ -112,6 +112,15 @@ void TranslationResultModel::copyTranslation(const QString& engineID) {
     });
 }
 
+void TranslationResultModel::copyTranslationText() {
+    const auto text = translationText();
+    if (!text)
+        return;
+    if (actions_.copyText)
+        actions_.copyText(*text);
+    flashCopied(CopiedColumn::translation);
+}
+
 // Pinning
 
 void TranslationResultModel::pinText(CopiedColumn column, bool bilingual) {

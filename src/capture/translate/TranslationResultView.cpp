@@ -1,6 +1,7 @@
 #include "capture/translate/TranslationResultView.h"
 
 #include "capture/translate/CardDragControls.h"
+#include "capture/translate/TranslationCardParts.h"
 #include "capture/translate/TranslationResultModel.h"
 #include "capture/translate/TranslationResultPanel.h"
 #include "core/translation/TranslationLanguagePolicy.h"
@@ -147,6 +148,11 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, Serv
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("content"));
     content_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* contentColumn = new QVBoxLayout(content_);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->setSpacing(0);
+    cardContent_ = new TranslationCardParts::CardContent(*this, content_);
+    contentColumn->addWidget(cardContent_);
     column->addWidget(content_, 1);
 
     grip_ = new CardResizeGrip(this);
@@ -211,13 +217,7 @@ void TranslationResultView::fillLanguageMenu(QMenu& menu) {
         if (code == target)
             action->setIcon(
                 QIcon(SymbolIcons::pixmap(QStringLiteral("checkmark"), 12, tick, devicePixelRatioF())));
-        connect(action, &QAction::triggered, this, [this, code] {
-            if (services_.setSessionTargetOverride)
-                services_.setSessionTargetOverride(code);
-            model_.dismissLanguageHint();
-            model_.setOutputs({});
-            model_.translateExpanded();
-        });
+        connect(action, &QAction::triggered, this, [this, code] { chooseLanguage(code); });
     }
     menu.addSeparator();
     QAction* makeDefault =
@@ -232,12 +232,72 @@ void TranslationResultView::fillLanguageMenu(QMenu& menu) {
     });
 }
 
+TranslationResultView::Services TranslationResultView::Services::of(const TranslationCardServices& cards) {
+    Services services;
+    services.sessionTargetOverride = cards.sessionTargetOverride;
+    services.setSessionTargetOverride = cards.setSessionTargetOverride;
+    services.speaker = cards.speaker;
+    services.isAvailable = cards.isAvailable;
+    services.isReady = cards.isReady;
+    return services;
+}
+
+QString TranslationResultView::languageName(const QString& code) {
+    return LanguageDisplayName::of(code, LanguageDisplayName::uiLocale());
+}
+
+void TranslationResultView::chooseLanguage(const QString& code) {
+    if (services_.setSessionTargetOverride)
+        services_.setSessionTargetOverride(code);
+    model_.dismissLanguageHint();
+    model_.setOutputs({});
+    model_.translateExpanded();
+}
+
+void TranslationResultView::commitReorder(int from, int to) {
+    if (from == to)
+        return;
+    TranslationPreferences& preferences = model_.preferences();
+    preferences.setProviders(TranslationProviderList::moved(preferences.providers(), from, to));
+    // The card redraws in the new order at once, not at its next change.
+    emit model_.changed();
+}
+
 void TranslationResultView::setHoveredButton(const std::optional<QString>& id) {
     if (hoveredButton_ == id)
         return;
     hoveredButton_ = id;
     for (QWidget* button : buttons_)
         button->update();
+    emit hoverChanged();
+}
+
+void TranslationResultView::setHoveredPanel(const std::optional<QString>& id) {
+    if (hoveredPanel_ == id)
+        return;
+    hoveredPanel_ = id;
+    emit hoverChanged();
+}
+
+void TranslationResultView::clearHoveredPanel(const QString& id) {
+    if (hoveredPanel_ == id)
+        setHoveredPanel(std::nullopt);
+}
+
+void TranslationResultView::setSourceHeight(double height) {
+    if (sourceHeight_ == height)
+        return;
+    sourceHeight_ = height;
+    if (cardContent_)
+        cardContent_->sync();
+}
+
+void TranslationResultView::setEngineHeight(const QString& engineID, double height) {
+    if (engineHeights_.value(engineID, -1) == height)
+        return;
+    engineHeights_.insert(engineID, height);
+    if (cardContent_)
+        cardContent_->sync();
 }
 
 void TranslationResultView::clearHoveredButton(const QString& id) {
@@ -279,6 +339,8 @@ void TranslationResultView::refresh() {
         });
     }
     lastLayout_ = layout;
+    if (cardContent_)
+        cardContent_->sync();
     update();
 }
 

@@ -2,7 +2,9 @@
 // header handle through real pointer input, and the text-size keys and wheel.
 #include "capture/translate/CardDragControls.h"
 #include "capture/translate/TranslationCardController.h"
+#include "capture/translate/TranslationCardParts.h"
 #include "capture/translate/TranslationResultPanel.h"
+#include "capture/translate/TranslationResultView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/fake/FakeGlobalPointerEvents.h"
 #include "platform/fake/FixedSystemLocale.h"
@@ -148,6 +150,66 @@ private slots:
         QTRY_COMPARE(model.fontSize(), 14.0);
         QTest::qWait(200);
         QCOMPARE(model.fontSize(), 14.0);
+    }
+
+    void pointerOverTheRealCardShowsItsActions() {
+        // The card's own view this time, holding one finished translation.
+        std::function<void(QList<TextBlock>)> recognized;
+        AsyncCallback<TranslationPipeline::Output> translated;
+        QStringList pinned;
+        TranslationCardServices cards;
+        cards.preferences = &preferences;
+        cards.scheduler = &clock;
+        cards.isReady = [](const TranslationProviderConfiguration&) { return true; };
+        cards.recognize = [&](const QImage&, const TranslationDiagnostics::RunPointer&,
+                              std::function<void(QList<TextBlock>)> done) { recognized = std::move(done); };
+        cards.translateBlocks =
+            [&](const QList<TextBlock>&, const QImage&,
+                const std::optional<TranslationProviderConfiguration>&,
+                TranslationCardServices::PartialCallback, const TranslationDiagnostics::RunPointer&,
+                AsyncCallback<TranslationPipeline::Output> done) { translated = std::move(done); };
+        controller = std::make_unique<TranslationCardController>(
+            TranslationCardController::Services{cards, windows, screens, pointer, nullptr, {}});
+        QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        controller->present(
+            image, QRectF(100, 400, 200, 40),
+            {[](const QString&) {}, [&](const PinnedContentPayload& payload,
+                                        std::optional<QRectF>) { pinned.append(payload.text()->text); }});
+        auto* panel = controller->panels().last();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        panel->model().setKeptOnScreen(true);
+        TextBlock block;
+        block.text = QStringLiteral("Hello");
+        recognized({block});
+        TranslationPipeline::Output output;
+        output.blocks = {block};
+        output.translations = {QStringLiteral("Hola")};
+        output.providerID = TranslationProviderConfiguration::onDeviceID;
+        output.pair = {QStringLiteral("en"), QStringLiteral("es")};
+        translated(AsyncResult<TranslationPipeline::Output>::success(output));
+
+        auto* view = panel->findChild<TranslationResultView*>();
+        auto* content = view->cardContent();
+        auto* translation = content->columns()[1]->box();
+        auto* row =
+            content->findChild<TranslationCardParts::ActionRow*>(QStringLiteral("actions-translation"));
+        auto* pin = content->findChild<TranslationCardParts::PanelButton*>(QStringLiteral("translation-pin"));
+        input.moveTo(translation->mapToGlobal(QPoint(30, 30)));
+        QTRY_COMPARE(view->hoveredPanel(), std::optional<QString>("translation"));
+        QTRY_VERIFY(row->isShown());
+        input.moveTo(centre(pin));
+        QTRY_COMPARE(view->hoveredButton(), std::optional<QString>("translation-pin"));
+        QCOMPARE(view->hoveredPanel(), std::optional<QString>("translation"));
+        // Alt held at the click pins the original with the translation.
+        input.key(XTestInput::alt, true);
+        input.click(centre(pin));
+        input.key(XTestInput::alt, false);
+        QTRY_COMPARE(pinned, QStringList{"Hello\n\nHola"});
+        input.moveTo(content->columns()[0]->box()->mapToGlobal(QPoint(30, 30)));
+        QTRY_COMPARE(view->hoveredPanel(), std::optional<QString>("source"));
+        QTRY_VERIFY(!row->isShown());
+        QVERIFY(!view->hoveredButton());
     }
 
     void headerDragOffScreenSnapsBack() {
