@@ -165,6 +165,13 @@ std::optional<ScreenStreamFailure> XcbScreenStream::open(QString& detail) {
             else {
                 damage_ = damage;
                 damageNotify_ = quint8(extension->first_event + XCB_DAMAGE_NOTIFY);
+                // A window that moves, or is shown or hidden, changes the frames without
+                // drawing anything.
+                if (top) {
+                    const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                    xcb_change_window_attributes(c, top->window, XCB_CW_EVENT_MASK, &mask);
+                    xcb_flush(c);
+                }
             }
         }
     }
@@ -325,9 +332,12 @@ bool XcbScreenStream::unchangedSinceLastFrame(const QRect& rect, bool admitsWind
     const bool ofWindow = configuration_.source.windowID.has_value();
     bool reported = false;
     bool drawn = false;
-    // Only Damage reports come on the stream's connection; anything else is dropped.
+    // Only Damage reports and the window's moves come on the stream's connection.
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-        if ((event->response_type & 0x7f) == damageNotify_) {
+        const quint8 type = event->response_type & 0x7f;
+        if (type == XCB_CONFIGURE_NOTIFY || type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+            drawn = true;
+        } else if (type == damageNotify_) {
             reported = true;
             const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
             const QRect area(notify->area.x, notify->area.y, notify->area.width, notify->area.height);

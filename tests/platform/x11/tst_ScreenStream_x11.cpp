@@ -441,6 +441,37 @@ private slots:
             // The covering window shows only in what the screen shows.
             QCOMPARE(rgb(frame, 100, 40), source == QStringLiteral("window") ? grey : green);
         }
+
+        // The window moves right: drawn nowhere in it, and still in the next frames.
+        const auto moved = stream.statistics();
+        const quint32 position[] = {110, 100};
+        xcb_configure_window(c, window.id(), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        ScreenFrame frame;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                frame = sink.after(sink.complete() - 1);
+                return !frame.image.isNull() && rgb(frame, spot.x() + 5, spot.y() + 10) == grey;
+            },
+            5000));
+        QVERIFY2(stream.statistics().unchanged <= moved.unchanged + 3,
+                 qPrintable(QString::number(stream.statistics().unchanged - moved.unchanged)));
+
+        // It closes: a window source's frames are incomplete from the next ticks on, the
+        // screen's show what was beneath.
+        const auto closing = stream.statistics();
+        const int incomplete = sink.incomplete();
+        window.close();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (source == QStringLiteral("window"))
+                    return sink.incomplete() > incomplete;
+                frame = sink.after(sink.complete() - 1);
+                return rgb(frame, spot.x() + 15, spot.y() + 10) != magenta;
+            },
+            5000));
+        QVERIFY2(stream.statistics().unchanged <= closing.unchanged + 3,
+                 qPrintable(QString::number(stream.statistics().unchanged - closing.unchanged)));
     }
 
     void refusesSourcesThatAreNotThere_data() {
