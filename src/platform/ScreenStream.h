@@ -33,6 +33,10 @@ struct ScreenStreamConfiguration {
     int fps = 30;
     // Whether the pointer is drawn into the frames.
     bool showsCursor = true;
+    // A tick at which nothing was drawn within the rectangle since the last frame hands on
+    // nothing, at no cost: for readers that want changes only, not a steady rate. At least
+    // one frame a second still comes. Without the pointer only (its moves draw nothing).
+    bool skipsUnchangedTicks = false;
 };
 
 enum class ScreenStreamFailure {
@@ -79,6 +83,8 @@ public:
         qint64 skippedWithoutFreeFrame = 0;
         qint64 late = 0;
         qint64 composed = 0;
+        // Ticks that handed on nothing as nothing had been drawn (skipsUnchangedTicks).
+        qint64 unchanged = 0;
     };
 
     virtual ~ScreenStream() = default;

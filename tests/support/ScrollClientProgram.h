@@ -1,9 +1,13 @@
 #pragma once
 // Another program with a scrolling view, for scroll-capture tests: the test starts its own
-// executable with "--scroll-client <png>". It writes its document to <png>, shows it in a
-// Qt scroll area (accessible like any Qt program) and prints "ready x y w h" (the viewport
-// in root coordinates), then "value <v> <max>" at every scroll.
+// executable with "--scroll-client <png>" and, optionally, "--length <pixels>" (the
+// document's length along the scroll, 3000 by default) and "--horizontal" (a document that
+// scrolls sideways: the tall one turned on its side). It writes its document to <png>,
+// shows it in a Qt scroll area (accessible like any Qt program) and prints "ready x y w h"
+// (the viewport in root coordinates), then "value <v> <max> <ms>" at every scroll, <ms>
+// being the wall clock in milliseconds since the epoch.
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,8 +18,8 @@ inline constexpr QSize scrollClientDocumentSize(400, 3000);
 
 // Blocks of 8x8 pixels of colours from a hash, each row of a block a shade apart: the
 // texture survives a reduced grey copy, and every 16 rows occur once in the document.
-inline QImage scrollClientDocument() {
-    QImage image(scrollClientDocumentSize, QImage::Format_RGB32);
+inline QImage scrollClientDocument(int length = scrollClientDocumentSize.height()) {
+    QImage image(QSize(scrollClientDocumentSize.width(), length), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -29,29 +33,49 @@ inline QImage scrollClientDocument() {
     return image;
 }
 
-// "--scroll-client <png>": writes the document to <png>, shows it in a scroll area and
-// prints "ready x y w h" (the viewport in root coordinates), then "value <v> <max>" at
-// every scroll.
+// Rows become columns: a sideways document from a tall one, and back.
+inline QImage transposedImage(const QImage& image) {
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    QImage result(source.height(), source.width(), QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < source.width(); ++x)
+            reinterpret_cast<QRgb*>(result.scanLine(x))[y] = row[x];
+    }
+    return result;
+}
+
+// "--scroll-client <png> [--length <pixels>] [--horizontal]": see above.
 inline int runScrollClient(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QImage document = scrollClientDocument();
+    const QStringList arguments = app.arguments();
+    int length = scrollClientDocumentSize.height();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--length"));
+        at > 0 && at + 1 < arguments.size())
+        length = qBound(100, arguments.at(at + 1).toInt(), 20000);
+    const bool horizontal = arguments.contains(QStringLiteral("--horizontal"));
+    const QImage tall = scrollClientDocument(length);
+    const QImage document = horizontal ? transposedImage(tall) : tall;
     if (!document.save(QString::fromLocal8Bit(argv[2])))
         return 2;
     QScrollArea area;
     area.setWindowTitle(QStringLiteral("Scrolling client"));
     area.setFrameShape(QFrame::NoFrame);
-    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area.setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    area.setVerticalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     auto* label = new QLabel;
     label->setPixmap(QPixmap::fromImage(document));
-    label->setFixedSize(scrollClientDocumentSize);
+    label->setFixedSize(document.size());
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     area.setWidget(label);
-    area.resize(scrollClientDocumentSize.width() + area.verticalScrollBar()->sizeHint().width(), 420);
+    if (horizontal)
+        area.resize(700, document.height() + area.horizontalScrollBar()->sizeHint().height());
+    else
+        area.resize(document.width() + area.verticalScrollBar()->sizeHint().width(), 420);
     area.move(300, 150);
-    QScrollBar* bar = area.verticalScrollBar();
+    QScrollBar* bar = horizontal ? area.horizontalScrollBar() : area.verticalScrollBar();
     QObject::connect(bar, &QScrollBar::valueChanged, [bar](int value) {
-        std::printf("value %d %d\n", value, bar->maximum());
+        std::printf("value %d %d %lld\n", value, bar->maximum(), QDateTime::currentMSecsSinceEpoch());
         std::fflush(stdout);
     });
     area.show();

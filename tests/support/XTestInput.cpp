@@ -75,6 +75,14 @@ void XTestInput::wheel(int notches) {
     }
 }
 
+void XTestInput::wheelSideways(int notches) {
+    const int button = notches > 0 ? 7 : 6;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        this->button(button, true);
+        this->button(button, false);
+    }
+}
+
 xcb_keycode_t XTestInput::keycode(xcb_keysym_t keysym, bool* needsShift) {
     xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
     const xcb_keycode_t code = codes ? codes[0] : 0;

@@ -46,6 +46,8 @@ public:
     void drag(QPoint from, QPoint to, int steps = 12);
     // Wheel notches: positive turns away from the user (X button 4), negative towards (5).
     void wheel(int notches);
+    // Sideways notches: positive to the right (X button 7), negative to the left (6).
+    void wheelSideways(int notches);
 
     void key(xcb_keysym_t keysym, bool press);
     void tap(xcb_keysym_t keysym);

@@ -110,6 +110,8 @@ void ScrollFrameGrabber::prepare() {
     configuration.source.sourceRect = sourceRectPoints_;
     configuration.fps = streamFPS;
     configuration.showsCursor = false;
+    // A still region costs no grab: such ticks brought no frame anyway.
+    configuration.skipsUnchangedTicks = true;
     ScreenStreams::Opening opening = services_.streams.start(
         configuration,
         {[this](ScreenFrame frame) { receive(frame); },

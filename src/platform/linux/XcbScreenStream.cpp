@@ -11,6 +11,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/composite.h>
+#include <xcb/damage.h>
 #include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
@@ -146,12 +147,42 @@ std::optional<ScreenStreamFailure> XcbScreenStream::open(QString& detail) {
         // At once, so that the windows have repainted into their pixmaps by the first tick.
         redirect();
     }
+    if (configuration_.skipsUnchangedTicks && !configuration_.showsCursor) {
+        // Without Damage every tick reads, as for any other stream.
+        auto version =
+            xcbReply(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_damage_id);
+        const auto window = configuration_.source.windowID;
+        const auto top = window ? layout_.topLevelOf(*window) : std::nullopt;
+        if (version && extension && extension->present && (!window || top)) {
+            // Reports on a window cover what its children draw too.
+            const xcb_drawable_t watched = top ? top->window : layout_.root();
+            const xcb_damage_damage_t damage = xcb_generate_id(c);
+            xcb_generic_error_t* error = xcb_request_check(
+                c, xcb_damage_create_checked(c, damage, watched, XCB_DAMAGE_REPORT_LEVEL_DELTA_RECTANGLES));
+            if (error)
+                free(error);
+            else {
+                damage_ = damage;
+                damageNotify_ = quint8(extension->first_event + XCB_DAMAGE_NOTIFY);
+                // A window that moves, or is shown or hidden, changes the frames without
+                // drawing anything.
+                if (top) {
+                    const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                    xcb_change_window_attributes(c, top->window, XCB_CW_EVENT_MASK, &mask);
+                    xcb_flush(c);
+                }
+            }
+        }
+    }
     return std::nullopt;
 }
 
 XcbScreenStream::~XcbScreenStream() {
     stop();
     xcb_connection_t* c = layout_.connection();
+    if (damage_)
+        xcb_damage_destroy(c, damage_);
     for (const auto& slot : slots_) {
         // Frames still held elsewhere keep their memory; the server lets go of it now.
         slot->image = QImage();
@@ -243,7 +274,13 @@ void XcbScreenStream::tick() {
                        : sourceRect ? ScreenStreamGeometry::pixelRect(*sourceRect, *display, scale_)
                                     : *display;
     if (rect.isEmpty()) {
+        lastRect_.reset();
         deliverIncomplete(mediaClockSeconds());
+        return;
+    }
+    if (unchangedSinceLastFrame(rect, configuration_.source.windowID && !admitted.isEmpty())) {
+        std::lock_guard lock(mutex_);
+        ++statistics_.unchanged;
         return;
     }
     bool exhausted = false;
@@ -263,6 +300,8 @@ void XcbScreenStream::tick() {
     const xcb_xfixes_get_cursor_image_cookie_t cursorCookie =
         cursor ? xcb_xfixes_get_cursor_image(c) : xcb_xfixes_get_cursor_image_cookie_t{};
     const double time = mediaClockSeconds();
+    lastComposedOut_ = false;
+    lastRect_.reset();
     const bool complete =
         configuration_.source.windowID
             ? composeWindow(*slot, rect, *configuration_.source.windowID, admitted)
@@ -276,12 +315,48 @@ void XcbScreenStream::tick() {
         deliverIncomplete(time);
         return;
     }
+    lastRect_ = rect;
+    ticksSinceFrame_ = 0;
     {
         std::lock_guard lock(mutex_);
         ++statistics_.delivered;
     }
     if (handlers_.onFrame)
         handlers_.onFrame(ScreenFrame{slot->image, time, true});
+}
+
+bool XcbScreenStream::unchangedSinceLastFrame(const QRect& rect, bool admitsWindows) {
+    if (!damage_)
+        return false;
+    xcb_connection_t* c = layout_.connection();
+    const bool ofWindow = configuration_.source.windowID.has_value();
+    bool reported = false;
+    bool drawn = false;
+    // Only Damage reports and the window's moves come on the stream's connection.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        const quint8 type = event->response_type & 0x7f;
+        if (type == XCB_CONFIGURE_NOTIFY || type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+            drawn = true;
+        } else if (type == damageNotify_) {
+            reported = true;
+            const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+            const QRect area(notify->area.x, notify->area.y, notify->area.width, notify->area.height);
+            // A window's reports are in its own space, and the frames show all of it.
+            drawn = drawn || ofWindow || area.intersects(rect);
+        }
+        free(event);
+    }
+    if (reported) {
+        // Emptied, so that the next drawing anywhere is reported again. Drawing between the
+        // reports read above and this is reported anew: at worst one frame too many.
+        xcb_damage_subtract(c, damage_, XCB_NONE, XCB_NONE);
+        xcb_flush(c);
+    }
+    if (drawn || admitsWindows || lastComposedOut_ || lastRect_ != rect ||
+        ticksSinceFrame_ + 1 >= configuration_.fps)
+        return false;
+    ++ticksSinceFrame_;
+    return true;
 }
 
 void XcbScreenStream::drawCursor(const xcb_xfixes_get_cursor_image_reply_t& reply, QImage& target,
@@ -441,6 +516,7 @@ bool XcbScreenStream::composeOutHidden(Slot& slot, const QRect& rect, const QLis
     }
     if (covered.isEmpty())
         return true;
+    lastComposedOut_ = true;
     QPainter painter(&slot.image);
     painter.setClipRegion(covered.translated(-rect.topLeft()));
     painter.fillRect(slot.image.rect(), Qt::black);

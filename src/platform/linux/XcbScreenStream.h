@@ -62,6 +62,9 @@ private:
     void drawCursor(const xcb_xfixes_get_cursor_image_reply_t& reply, QImage& target, const QRect& rect);
     void redirect();
     std::optional<QRect> displayPixels();
+    // Whether the tick may hand on nothing: nothing was drawn over `rect` since the last
+    // frame (reads the connection's Damage reports; every tick calls it).
+    bool unchangedSinceLastFrame(const QRect& rect, bool admitsWindows);
 
     const ScreenStreamConfiguration configuration_;
     const Handlers handlers_;
@@ -77,6 +80,14 @@ private:
     quint32 cursorSerial_ = 0;
     std::optional<QRect> display_;
     int ticksSinceDisplays_ = 0;
+    // Damage on what the frames show (the root, or the window's top level); 0 without.
+    quint32 damage_ = 0;
+    quint8 damageNotify_ = 0;
+    // What the last frame read, and whether our hidden windows had to be composed out of it
+    // (their pictures do not reach the root's Damage reports).
+    std::optional<QRect> lastRect_;
+    bool lastComposedOut_ = false;
+    int ticksSinceFrame_ = 0;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

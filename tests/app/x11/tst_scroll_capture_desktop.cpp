@@ -1,15 +1,17 @@
 // Scrolling capture in the real program on a desktop of its own (Xvfb 1280x800, openbox),
 // over another program: this test's own executable started as a Qt client whose scroll
-// area holds a tall textured document. The region is picked inside the client's viewport;
-// the delivered PNG must be rows of that document, in order and continuous, taller than
-// the region, with none of our bar, preview or frame in it.
+// area holds a tall (or, sideways, a wide) textured document. The region is picked inside
+// the client's viewport; the delivered PNG must be rows of that document, in order and
+// continuous, longer than the region, with none of our bar, preview or frame in it.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
+#include "support/ScreenText.h"
 #include "support/ScrollClientProgram.h"
 #include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -36,6 +38,10 @@ int rowInDocument(const QImage& document, const QImage& image, int from, int col
     return -1;
 }
 
+QRect transposedRect(const QRect& rect) {
+    return {rect.y(), rect.x(), rect.height(), rect.width()};
+}
+
 } // namespace
 
 class TestScrollCaptureDesktop : public QObject {
@@ -56,27 +62,47 @@ class TestScrollCaptureDesktop : public QObject {
             image.save(QDir(dir).filePath(QStringLiteral("scroll-desktop-") + name + QStringLiteral(".png")));
     }
 
-    void start(bool automatic) {
+    // The scroll-capture hot key these sessions set: Ctrl+Shift+6.
+    static constexpr int hotkeyKeyCode = 22;
+    static constexpr int hotkeyModifiers = 0x300;
+
+    // A sideways client: the checks below run on the pictures turned on their side, so that
+    // its columns are rows like the tall client's.
+    bool sideways = false;
+
+    QImage along(const QImage& image) const { return sideways ? transposedImage(image) : image; }
+    QRect along(const QRect& rect) const { return sideways ? transposedRect(rect) : rect; }
+
+    void start(bool automatic, bool horizontal = false) {
+        sideways = horizontal;
         DesktopSession::Options options;
         options.defaults.insert(QStringLiteral("scrollCaptureAutoScroll"), automatic);
+        options.defaults.insert(QStringLiteral("scrollCaptureHotkeyEnabled"), true);
+        options.defaults.insert(QStringLiteral("scrollCaptureHotkeyKeyCode"), hotkeyKeyCode);
+        options.defaults.insert(QStringLiteral("scrollCaptureHotkeyModifiers"), hotkeyModifiers);
         session = std::make_unique<DesktopSession>(options);
         QVERIFY2(session->isReady(), qPrintable(session->error()));
         QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
         const QString path = folder.filePath(QStringLiteral("document.png"));
+        QStringList arguments{QStringLiteral("--scroll-client"), path};
+        if (horizontal)
+            arguments << QStringLiteral("--horizontal");
         client.setProcessEnvironment(session->environment());
         client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        client.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--scroll-client"), path});
+        client.start(QCoreApplication::applicationFilePath(), arguments);
         QVERIFY(client.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return client.canReadLine() || client.waitForReadyRead(50); }, 20000));
         const QList<QByteArray> ready = client.readLine().trimmed().split(' ');
         QCOMPARE(ready.value(0), QByteArray("ready"));
         viewport = QRect(ready.value(1).toInt(), ready.value(2).toInt(), ready.value(3).toInt(),
                          ready.value(4).toInt());
-        QVERIFY(viewport.height() >= 300);
         document = QImage(path).convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(document.size(), scrollClientDocumentSize);
-        // Inside the viewport, clear of the scroll bar.
-        region = QRect(viewport.x() + 20, viewport.y() + 20, 300, viewport.height() - 40);
+        QCOMPARE(along(document).size(), scrollClientDocumentSize);
+        // Inside the viewport, clear of the scroll bar: across the scroll 300 points, along
+        // it all but 20 at either end.
+        const QRect inside = along(viewport);
+        QVERIFY(inside.height() >= 300);
+        region = along(QRect(inside.x() + 20, inside.y() + 20, 300, inside.height() - 40));
         session->input().moveTo(QPoint(100, 700));
     }
 
@@ -102,30 +128,91 @@ class TestScrollCaptureDesktop : public QObject {
         return QDir(session->capturesFolder()).entryList(QDir::Files, QDir::Time);
     }
 
-    // The newest capture, once one is there.
-    QImage waitForCapture(int timeout) {
-        if (!QTest::qWaitFor([&] { return !captures().isEmpty(); }, timeout))
+    // The newest capture, once one is there. With `toast`, also the picture of the toast
+    // panel that comes with it: a small window of the program's, low in the middle of the
+    // screen (taken at once, as it shows only for a moment).
+    QImage waitForCapture(int timeout, QImage* toast = nullptr) {
+        const auto toastRect = [&]() -> std::optional<QRect> {
+            for (const QRect& rect : session->programOverrideRedirectWindows())
+                if (rect.width() < 700 && rect.height() < 120 &&
+                    qAbs(rect.center().x() - session->screenRect().center().x()) < 20 &&
+                    rect.top() > session->screenRect().height() * 3 / 4)
+                    return rect;
+            return std::nullopt;
+        };
+        QElapsedTimer sinceCapture;
+        const bool done = QTest::qWaitFor(
+            [&] {
+                if (toast && toast->isNull())
+                    if (const auto rect = toastRect())
+                        *toast = session->grabScreen(*rect);
+                if (captures().isEmpty())
+                    return false;
+                if (!sinceCapture.isValid())
+                    sinceCapture.start();
+                return !toast || !toast->isNull() || sinceCapture.elapsed() > 5000;
+            },
+            timeout);
+        if (!done)
             return {};
         QTest::qWait(300);
         return QImage(QDir(session->capturesFolder()).filePath(captures().constFirst()))
             .convertToFormat(QImage::Format_RGB32);
     }
 
-    // The capture is the region's columns of document rows first..first+height, nothing else.
-    void verifyContinuous(const QImage& capture, int* firstRow) {
-        QCOMPARE(capture.width(), region.width());
-        QVERIFY2(capture.height() > region.height(), qPrintable(QString::number(capture.height())));
-        const int column = region.x() - viewport.x();
-        const int first = rowInDocument(document, capture, 0, column);
+    // The capture is the region's columns of document rows first..first+length, nothing
+    // else (sideways: the region's rows of document columns).
+    void verifyContinuous(const QImage& delivered, int* firstRow) {
+        const QImage capture = along(delivered);
+        const QImage source = along(document);
+        const QRect picked = along(region);
+        QCOMPARE(capture.width(), picked.width());
+        QVERIFY2(capture.height() > picked.height(), qPrintable(QString::number(capture.height())));
+        const int column = picked.x() - along(viewport).x();
+        const int first = rowInDocument(source, capture, 0, column);
         QVERIFY2(first >= 0, "the first rows are not the document's");
-        QVERIFY2(first + capture.height() <= document.height(), qPrintable(QString::number(first)));
-        const QImage expected = document.copy(column, first, capture.width(), capture.height());
+        QVERIFY2(first + capture.height() <= source.height(), qPrintable(QString::number(first)));
+        const QImage expected = source.copy(column, first, capture.width(), capture.height());
         for (int y = 0; y < capture.height(); ++y)
             QVERIFY2(std::equal(reinterpret_cast<const QRgb*>(capture.constScanLine(y)),
                                 reinterpret_cast<const QRgb*>(capture.constScanLine(y)) + capture.width(),
                                 reinterpret_cast<const QRgb*>(expected.constScanLine(y))),
                      qPrintable(QStringLiteral("row %1 of %2 differs").arg(y).arg(capture.height())));
         *firstRow = first;
+    }
+
+    // Scrolls by hand with the wheel over the region, then Return: the capture is the span
+    // scrolled, from the region's first row on.
+    void scrollByHandAndDeliver(const QString& name) {
+        QTest::qWait(1000);
+        session->input().moveTo(region.center());
+        QTest::qWait(300);
+        for (int i = 0; i < 8; ++i) {
+            if (sideways)
+                session->input().wheelSideways(1);
+            else
+                session->input().wheel(-1);
+            QTest::qWait(250);
+        }
+        QTest::qWait(1500);
+        keep(session->grabScreen(), name + QStringLiteral("-running"));
+        readScrolls();
+        QVERIFY(scrollValue > 0);
+        const int scrolled = scrollValue;
+        QVERIFY(captures().isEmpty());
+        session->input().tap(XTestInput::returnKey);
+        const QImage capture = waitForCapture(20000);
+        QVERIFY2(!capture.isNull(), qPrintable(QString::fromLocal8Bit(session->programErrors().right(3000))));
+        keep(capture, name);
+        // Sideways comes out sideways: as high as the region, longer than it across.
+        int first = -1;
+        STEP(verifyContinuous(capture, &first));
+        QVERIFY2(qAbs(first - 20) <= 1, qPrintable(QString::number(first)));
+        const int length = along(capture).height();
+        const int picked = along(region).height();
+        QVERIFY2(qAbs(length - (picked + scrolled)) <= 2,
+                 qPrintable(QStringLiteral("%1 for %2 scrolled").arg(length).arg(scrolled)));
+        STEP(verifyNoChrome());
     }
 
     // None of our windows left on the screen.
@@ -155,9 +242,18 @@ private slots:
         session->input().moveTo(region.center());
         QTest::qWait(1500);
         keep(session->grabScreen(), QStringLiteral("automatic-running"));
-        const QImage capture = waitForCapture(90000);
+        QImage toast;
+        const QImage capture = waitForCapture(90000, &toast);
         QVERIFY2(!capture.isNull(), qPrintable(QString::fromLocal8Bit(session->programErrors().right(3000))));
         keep(capture, QStringLiteral("automatic"));
+        // The toast says so, as a person reads it.
+        QVERIFY2(!toast.isNull(), "no toast came with the capture");
+        keep(toast, QStringLiteral("toast"));
+        QStringList read;
+        for (const auto& line : textLines(toast))
+            read << line.first;
+        QVERIFY2(read.join(QLatin1Char(' ')).contains(L(QStringLiteral("scroll.toast.saved"))),
+                 qPrintable(read.join(QStringLiteral(" | "))));
         readScrolls();
         QCOMPARE(scrollValue, scrollMaximum);
         int first = -1;
@@ -172,37 +268,37 @@ private slots:
         STEP(verifyNoChrome());
     }
 
-    // Ctrl+Shift+2, a region, Ctrl+L: scrolling by hand with the wheel and Return deliver the
-    // span scrolled.
-    void manualFromTheOverlay() {
+    // Started from the overlay (Ctrl+Shift+2, a region, Ctrl+L) or by the scroll-capture
+    // hot key: scrolling by hand with the wheel and Return deliver the span scrolled.
+    void manual_data() {
+        QTest::addColumn<bool>("byHotkey");
+        QTest::newRow("Ctrl+Shift+2 then Ctrl+L") << false;
+        QTest::newRow("the scroll-capture hot key") << true;
+    }
+    void manual() {
+        QFETCH(bool, byHotkey);
         STEP(start(false));
-        session->input().chord({XTestInput::control, XTestInput::shift}, '2');
-        STEP(dragRegion());
-        QTest::qWait(500);
-        session->input().chord({XTestInput::control}, 'l');
-        QTest::qWait(1000);
-        session->input().moveTo(region.center());
-        QTest::qWait(300);
-        for (int i = 0; i < 8; ++i) {
-            session->input().wheel(-1);
-            QTest::qWait(250);
+        if (byHotkey) {
+            session->input().chord({XTestInput::control, XTestInput::shift}, '6');
+            STEP(dragRegion());
+        } else {
+            session->input().chord({XTestInput::control, XTestInput::shift}, '2');
+            STEP(dragRegion());
+            QTest::qWait(500);
+            session->input().chord({XTestInput::control}, 'l');
         }
-        QTest::qWait(1500);
-        keep(session->grabScreen(), QStringLiteral("manual-running"));
-        readScrolls();
-        QVERIFY(scrollValue > 0);
-        const int scrolled = scrollValue;
-        QVERIFY(captures().isEmpty());
-        session->input().tap(XTestInput::returnKey);
-        const QImage capture = waitForCapture(20000);
-        QVERIFY2(!capture.isNull(), qPrintable(QString::fromLocal8Bit(session->programErrors().right(3000))));
-        keep(capture, QStringLiteral("manual"));
-        int first = -1;
-        STEP(verifyContinuous(capture, &first));
-        QVERIFY2(qAbs(first - 20) <= 1, qPrintable(QString::number(first)));
-        QVERIFY2(qAbs(capture.height() - (region.height() + scrolled)) <= 2,
-                 qPrintable(QStringLiteral("%1 for %2 scrolled").arg(capture.height()).arg(scrolled)));
-        STEP(verifyNoChrome());
+        STEP(scrollByHandAndDeliver(byHotkey ? QStringLiteral("manual-hotkey") : QStringLiteral("manual")));
+    }
+
+    // A view that scrolls sideways (wheel buttons 6 and 7), scrolled by hand: the capture
+    // comes out sideways, as wide as the span scrolled.
+    void sidewaysByHand() {
+        STEP(start(false, true));
+        QString error;
+        QTRY_VERIFY2_WITH_TIMEOUT(session->clickTrayMenu(L(QStringLiteral("menu.scrollCapture")), &error),
+                                  qPrintable(error), 10000);
+        STEP(dragRegion());
+        STEP(scrollByHandAndDeliver(QStringLiteral("sideways")));
     }
 
     // Escape during a session: no file, the clipboard as it was, none of our windows.

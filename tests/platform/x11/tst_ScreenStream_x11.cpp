@@ -364,6 +364,116 @@ private slots:
         QCOMPARE(rgb(frame, 190, 40), patternPixel(190, 40) & 0xffffff);
     }
 
+    // A stream that wants changes only: still ticks hand on nothing, and whatever is drawn
+    // over the rectangle shows in the next frames, also where the window is covered (a
+    // window source) or our hidden windows make the server keep the windows' pictures.
+    void skipsTicksWhereNothingWasDrawn_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("the root") << QStringLiteral("root");
+        QTest::newRow("the root, windows hidden elsewhere") << QStringLiteral("hidden");
+        QTest::newRow("a covered window") << QStringLiteral("window");
+    }
+    void skipsTicksWhereNothingWasDrawn() {
+        QFETCH(QString, source);
+        XClientWindow window(QRect(100, 100, 200, 150), grey);
+        XClientWindow cover(QRect(150, 120, 80, 60), green);
+        XClientWindow away(QRect(500, 400, 60, 60), green);
+        ScreenStreamConfiguration configuration;
+        configuration.source = source == QStringLiteral("window")
+                                   ? ScreenStreamSource{display, window.id(), QRectF(100, 100, 200, 150)}
+                                   : region(QRectF(100, 100, 200, 150));
+        configuration.showsCursor = false;
+        configuration.skipsUnchangedTicks = true;
+        FrameSink sink;
+        auto opening = streams.start(configuration, sink.handlers());
+        QVERIFY2(opening.stream, qPrintable(opening.detail));
+        ScreenStream& stream = *opening.stream;
+        if (source == QStringLiteral("hidden"))
+            stream.setHiddenWindows({away.id()});
+        QVERIFY(!sink.fresh().image.isNull());
+        // The windows' first paint over, if they repaint for the stream.
+        const auto settling = stream.statistics();
+        QTRY_VERIFY(stream.statistics().unchanged >= settling.unchanged + 10);
+
+        // Nothing drawn: ticks go by without frames (one a second still comes).
+        const auto still = stream.statistics();
+        QTRY_VERIFY(stream.statistics().unchanged >= still.unchanged + 10);
+        QVERIFY(stream.statistics().delivered <= still.delivered + 1);
+
+        xcb_connection_t* c = probe.connection();
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        xcb_create_gc(c, gc, window.id(), 0, nullptr);
+        const auto freeGC = qScopeGuard([&] { xcb_free_gc(c, gc); });
+        // Fills part of a window and waits until the server has drawn it.
+        const auto fill = [&](xcb_window_t target, QRect part, quint32 colour) {
+            xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
+            const xcb_rectangle_t rectangle{qint16(part.x()), qint16(part.y()), quint16(part.width()),
+                                            quint16(part.height())};
+            xcb_poly_fill_rectangle(c, target, gc, 1, &rectangle);
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        };
+
+        // Drawn elsewhere: still nothing.
+        const auto before = stream.statistics();
+        for (quint32 colour : {yellow, magenta, grey}) {
+            fill(away.id(), QRect(0, 0, 60, 60), colour);
+            QTest::qWait(100);
+        }
+        QTRY_VERIFY(stream.statistics().unchanged >= before.unchanged + 10);
+        QVERIFY(stream.statistics().delivered <= before.delivered + 1);
+
+        // Drawn over the rectangle (for the window, where the other covers it): each change
+        // is in a frame of one of the next ticks, not only in the one a second.
+        const QPoint spot = source == QStringLiteral("window") ? QPoint(60, 30) : QPoint(10, 10);
+        const quint32 colours[] = {yellow, magenta, green, yellow, magenta};
+        for (quint32 colour : colours) {
+            const auto drawn = stream.statistics();
+            fill(window.id(), QRect(spot, QSize(20, 20)), colour);
+            ScreenFrame frame;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    frame = sink.after(sink.complete() - 1);
+                    return !frame.image.isNull() && rgb(frame, spot.x() + 10, spot.y() + 10) == colour;
+                },
+                5000));
+            QVERIFY2(stream.statistics().unchanged <= drawn.unchanged + 3,
+                     qPrintable(QString::number(stream.statistics().unchanged - drawn.unchanged)));
+            // The covering window shows only in what the screen shows.
+            QCOMPARE(rgb(frame, 100, 40), source == QStringLiteral("window") ? grey : green);
+        }
+
+        // The window moves right: drawn nowhere in it, and still in the next frames.
+        const auto moved = stream.statistics();
+        const quint32 position[] = {110, 100};
+        xcb_configure_window(c, window.id(), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        ScreenFrame frame;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                frame = sink.after(sink.complete() - 1);
+                return !frame.image.isNull() && rgb(frame, spot.x() + 5, spot.y() + 10) == grey;
+            },
+            5000));
+        QVERIFY2(stream.statistics().unchanged <= moved.unchanged + 3,
+                 qPrintable(QString::number(stream.statistics().unchanged - moved.unchanged)));
+
+        // It closes: a window source's frames are incomplete from the next ticks on, the
+        // screen's show what was beneath.
+        const auto closing = stream.statistics();
+        const int incomplete = sink.incomplete();
+        window.close();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (source == QStringLiteral("window"))
+                    return sink.incomplete() > incomplete;
+                frame = sink.after(sink.complete() - 1);
+                return rgb(frame, spot.x() + 15, spot.y() + 10) != magenta;
+            },
+            5000));
+        QVERIFY2(stream.statistics().unchanged <= closing.unchanged + 3,
+                 qPrintable(QString::number(stream.statistics().unchanged - closing.unchanged)));
+    }
+
     void refusesSourcesThatAreNotThere_data() {
         QTest::addColumn<bool>("windowSource");
         QTest::addColumn<int>("failure");
