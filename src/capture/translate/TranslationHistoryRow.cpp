@@ -1,0 +1,312 @@
+#include "capture/translate/TranslationHistoryRow.h"
+
+#include "capture/translate/RegionTranslationController.h"
+#include "capture/translate/TranslationHistoryModel.h"
+#include "capture/translate/TranslationSettingsGlyphs.h"
+#include "clipboard/OwnClipboard.h"
+#include "platform/Scheduler.h"
+#include "shared/localization/Localization.h"
+#include "shared/settingsui/SettingsHoverButtonStyle.h"
+#include "shared/settingsui/SettingsStyle.h"
+#include "shared/ui/UiStyle.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int lineLimit = 4;
+
+// Selectable plain text of at most `lineLimit` lines; what does not fit ends the last
+// line with an ellipsis. A text that fits is shown exactly as it is.
+class LineLimitedLabel final : public InkedLabel {
+public:
+    LineLimitedLabel(const QString& text, Ink ink, QWidget* parent)
+        : InkedLabel(std::move(ink), parent), full_(text) {
+        setWordWrap(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setCursor(Qt::IBeamCursor);
+        QLabel::setText(full_);
+    }
+
+    const QString& fullText() const { return full_; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QFontMetrics metrics(font());
+        const auto count = std::clamp<qsizetype>(lines(width).size(), 1, lineLimit);
+        return static_cast<int>(count) * metrics.lineSpacing();
+    }
+    QSize sizeHint() const override { return {80, heightForWidth(std::max(width(), 80))}; }
+    QSize minimumSizeHint() const override { return {20, QFontMetrics(font()).lineSpacing()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        const QString shown = shownText(width());
+        if (shown != text())
+            QLabel::setText(shown);
+        QLabel::resizeEvent(event);
+    }
+    void changeEvent(QEvent* event) override {
+        InkedLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            updateGeometry();
+    }
+
+private:
+    struct Line {
+        qsizetype start = 0;
+        QString text;
+    };
+
+    // The text's lines at the width, at most one past the limit, each with its offset.
+    QList<Line> lines(int width) const {
+        QList<Line> result;
+        qsizetype offset = 0;
+        for (const QString& paragraph : full_.split(u'\n')) {
+            if (paragraph.isEmpty()) {
+                result.append({offset, QString()});
+            } else {
+                QTextLayout layout(paragraph, font());
+                QTextOption option;
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid() && result.size() <= lineLimit;
+                     line = layout.createLine()) {
+                    line.setLineWidth(std::max(1, width - 1));
+                    result.append(
+                        {offset + line.textStart(), paragraph.mid(line.textStart(), line.textLength())});
+                }
+                layout.endLayout();
+            }
+            if (result.size() > lineLimit)
+                break;
+            offset += paragraph.size() + 1;
+        }
+        return result;
+    }
+
+    QString shownText(int width) const {
+        const QList<Line> all = lines(width);
+        if (all.size() <= lineLimit)
+            return full_;
+        QStringList shown;
+        for (int i = 0; i < lineLimit - 1; ++i)
+            shown.append(all.at(i).text.trimmed());
+        // Everything from the last shown line on, on one line with an ellipsis at its end.
+        const QString rest = full_.mid(all.at(lineLimit - 1).start).replace(u'\n', u' ').trimmed();
+        shown.append(QFontMetrics(font()).elidedText(rest, Qt::ElideRight, std::max(1, width - 1)));
+        return shown.join(u'\n');
+    }
+
+    QString full_;
+};
+
+} // namespace
+
+TranslationHistoryRow::TranslationHistoryRow(const TranslationHistoryEntry& entry,
+                                             std::function<void()> onDelete, Services services,
+                                             QWidget* parent)
+    : QWidget(parent), entry_(entry), onDelete_(std::move(onDelete)), services_(services) {
+    setAttribute(Qt::WA_Hover);
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(5);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(8);
+    source_ = new LineLimitedLabel(entry_.source, &SettingsStyle::primary, this);
+    source_->setFont(SettingsStyle::system(12));
+    top->addWidget(source_, 1, Qt::AlignTop);
+    strip_ = new QWidget(this);
+    auto* buttons = new QHBoxLayout(strip_);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(2);
+    open_ = iconButton(QStringLiteral("macwindow"), L(QStringLiteral("translate.history.openCard")),
+                       [this] { openCard(); });
+    buttons->addWidget(open_);
+    copy_ = iconButton(QStringLiteral("doc.on.doc"), L(QStringLiteral("translate.card.copy")),
+                       [this] { copy(entry_.translation); });
+    copyGlyph_ = copy_->findChild<SettingsSymbolGlyph*>();
+    buttons->addWidget(copy_);
+    delete_ = iconButton(QStringLiteral("trash"), L(QStringLiteral("common.delete")), [this] {
+        if (onDelete_)
+            onDelete_();
+    });
+    buttons->addWidget(delete_);
+    QSizePolicy keepsRoom = strip_->sizePolicy();
+    keepsRoom.setRetainSizeWhenHidden(true);
+    strip_->setSizePolicy(keepsRoom);
+    top->addWidget(strip_, 0, Qt::AlignTop);
+    column->addLayout(top);
+
+    translation_ = new LineLimitedLabel(entry_.translation, &SettingsStyle::secondary, this);
+    translation_->setFont(SettingsStyle::system(12));
+    column->addWidget(translation_);
+
+    auto* metaLine = new QHBoxLayout;
+    metaLine->setContentsMargins(0, 0, 0, 0);
+    metaLine->setSpacing(6);
+    if (entry_.isWord) {
+        wordMark_ = new SettingsSymbolGlyph(QStringLiteral("character.book.closed"), 9,
+                                            &SettingsStyle::tertiary, QSize(11, 11), this);
+        metaLine->addWidget(wordMark_, 0, Qt::AlignVCenter);
+    }
+    meta_ = new InkedLabel(&SettingsStyle::tertiary, this);
+    meta_->setTextFormat(Qt::PlainText);
+    meta_->setFont(SettingsStyle::system(10));
+    meta_->setText(TranslationHistoryModel::meta(entry_));
+    meta_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    metaLine->addWidget(meta_, 1, Qt::AlignVCenter);
+    column->addLayout(metaLine);
+
+    setShowsDivider(false);
+    refreshStrip();
+}
+
+QAbstractButton* TranslationHistoryRow::iconButton(const QString& symbol, const QString& tooltip,
+                                                   std::function<void()> action) {
+    auto* button = new SettingsPlainButton(strip_);
+    button->setFixedSize(20, 18);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    auto* layout = new QHBoxLayout(button);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* glyph = new SettingsSymbolGlyph(symbol, 10, &SettingsStyle::primary, QSize(20, 18), button);
+    glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(glyph);
+    SettingsHoverButtonStyle::apply(button, 5);
+    connect(button, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    return button;
+}
+
+void TranslationHistoryRow::setShowsDivider(bool shows) {
+    showsDivider_ = shows;
+    // The divider's point sits below the row's own bottom inset.
+    layout()->setContentsMargins(12, 9, 12, 9 + (shows ? 1 : 0));
+    update();
+}
+
+bool TranslationHistoryRow::isStripVisible() const {
+    return !strip_->isHidden();
+}
+
+QString TranslationHistoryRow::copySymbol() const {
+    return copyGlyph_->symbol();
+}
+
+QString TranslationHistoryRow::sourceText() const {
+    return static_cast<LineLimitedLabel*>(source_)->fullText();
+}
+
+QString TranslationHistoryRow::translationText() const {
+    return static_cast<LineLimitedLabel*>(translation_)->fullText();
+}
+
+QString TranslationHistoryRow::metaText() const {
+    return meta_->text();
+}
+
+bool TranslationHistoryRow::showsWordMark() const {
+    return wordMark_ != nullptr;
+}
+
+void TranslationHistoryRow::fillContextMenu(QMenu& menu) {
+    QPointer<TranslationHistoryRow> self(this);
+    menu.addAction(L(QStringLiteral("translate.history.openCard")), this, [self] {
+        if (self)
+            self->openCard();
+    });
+    menu.addSeparator();
+    menu.addAction(L(QStringLiteral("translate.card.copySource")), this, [self] {
+        if (self)
+            self->copy(self->entry_.source);
+    });
+    menu.addAction(L(QStringLiteral("translate.card.copy")), this, [self] {
+        if (self)
+            self->copy(self->entry_.translation);
+    });
+    menu.addSeparator();
+    menu.addAction(L(QStringLiteral("common.delete")), this, [self] {
+        if (self && self->onDelete_)
+            self->onDelete_();
+    });
+}
+
+void TranslationHistoryRow::copy(const QString& text) {
+    // A write the clipboard refuses still shows the mark, as the copy was asked for.
+    OwnClipboard::writeString(OwnClipboardWrite::derived, text, services_.clipboard);
+    copied_ = entry_.id;
+    refreshStrip();
+    // Each copy clears the mark after its own wait: two quick copies end with the first's.
+    QPointer<TranslationHistoryRow> self(this);
+    services_.scheduler.schedule(copiedSeconds, [self] {
+        if (!self)
+            return;
+        self->copied_.reset();
+        self->refreshStrip();
+    });
+}
+
+void TranslationHistoryRow::openCard() {
+    services_.cards.present(entry_.source, entry_.translation,
+                            TranslationLanguagePair{entry_.sourceLanguage, entry_.targetLanguage},
+                            entry_.engine);
+}
+
+void TranslationHistoryRow::enterEvent(QEnterEvent* event) {
+    setHovering(true);
+    QWidget::enterEvent(event);
+}
+
+void TranslationHistoryRow::leaveEvent(QEvent* event) {
+    setHovering(false);
+    QWidget::leaveEvent(event);
+}
+
+void TranslationHistoryRow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        openCard();
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void TranslationHistoryRow::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    fillContextMenu(menu);
+    menu.exec(event->globalPos());
+}
+
+void TranslationHistoryRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (hovering_)
+        painter.fillRect(rect(), UiStyle::withOpacity(SettingsStyle::primary(this), 0.04));
+    if (showsDivider_)
+        painter.fillRect(QRectF(0, height() - 1, width(), 1),
+                         UiStyle::withOpacity(SettingsStyle::primary(this), 0.1));
+}
+
+void TranslationHistoryRow::setHovering(bool hovering) {
+    if (hovering == hovering_)
+        return;
+    hovering_ = hovering;
+    refreshStrip();
+    update();
+}
+
+void TranslationHistoryRow::refreshStrip() {
+    const bool marked = copied_ == entry_.id;
+    copyGlyph_->setSymbol(marked ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
+                          &SettingsStyle::primary);
+    strip_->setVisible(hovering_ || marked);
+}
