@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -386,22 +387,63 @@ private slots:
         QList<TranslationHistoryEntry> many;
         for (int i = 0; i < 2000; ++i)
             many.append(entry(QString::number(i), QStringLiteral("Source %1").arg(i),
-                              QStringLiteral("Fuente %1").arg(i)));
+                              i % 7 ? QStringLiteral("Fuente %1").arg(i)
+                                    : QStringLiteral("Una fuente bastante larga %1 ").arg(i).repeated(8)));
         Fixture f(many, true, 0);
         auto& page = f.show();
         TranslationHistoryList* list = page.list();
         QCOMPARE(list->entries().size(), 2000);
         const qsizetype first = list->rows().size();
-        QVERIFY2(first > 0 && first < 200, qPrintable(QString::number(first)));
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-        QVERIFY(list->rows().size() > first);
+        QVERIFY2(first > 0 && first < 100, qPrintable(QString::number(first)));
         QCOMPARE(list->rows().first()->entry().id, QStringLiteral("0"));
-        // Rows listed before a filter keep their state through it.
+
+        // Rows in view before a filter keep their state through it.
         TranslationHistoryRow* kept = list->row(QStringLiteral("1"));
         kept->copy(QStringLiteral("x"));
         f.type(QStringLiteral("source 1"));
         QCOMPARE(list->row(QStringLiteral("1")), kept);
         QCOMPARE(kept->copySymbol(), QStringLiteral("checkmark"));
+        f.type(QString());
+
+        // At the end only the last rows are made, where the measure put them.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QVERIFY2(list->rows().size() < 100, qPrintable(QString::number(list->rows().size())));
+        QVERIFY(!list->row(QStringLiteral("0")));
+        TranslationHistoryRow* last = list->rows().last();
+        QCOMPARE(last->entry().id, QStringLiteral("1999"));
+        QVERIFY(!last->showsDivider());
+        QCOMPARE(last->geometry().bottom() + 1, list->listHeight());
+        QCOMPARE(last->mapTo(list->viewport(), QPoint(0, last->height())).y(), list->viewport()->height());
+    }
+
+    // The list places rows by a measure of their texts: it must be the height their layout takes.
+    void rowMeasureMatchesItsLayout_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<bool>("isWord");
+        const QString longText = QStringLiteral("A sentence that goes on for a while. ").repeated(12);
+        QTest::newRow("short") << "Hello"
+                               << "Hola" << false;
+        QTest::newRow("word") << "lamp" << QString::fromUtf8("lámpara") << true;
+        QTest::newRow("long, cut at four lines") << longText << longText << false;
+        QTest::newRow("lines and an empty one") << "one\n\nthree"
+                                                << "uno\ndos" << false;
+        QTest::newRow("one unbroken word") << QString(300, u'x') << "y" << false;
+    }
+    void rowMeasureMatchesItsLayout() {
+        QFETCH(QString, source);
+        QFETCH(QString, translation);
+        QFETCH(bool, isWord);
+        Fixture f;
+        const TranslationHistoryEntry measured = entry("m", source, translation, "DeepL", isWord);
+        TranslationHistoryRow row(measured, {}, {f.clipboard, f.clock, f.cards});
+        for (int width : {260, 420, 640}) {
+            for (bool divider : {false, true}) {
+                row.setShowsDivider(divider);
+                QCOMPARE(row.layout()->totalHeightForWidth(width),
+                         TranslationHistoryRow::heightFor(measured, width, divider));
+            }
+        }
     }
 };
 

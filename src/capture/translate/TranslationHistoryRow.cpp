@@ -22,6 +22,67 @@
 namespace {
 
 constexpr int lineLimit = 4;
+constexpr int horizontalInset = 12;
+constexpr int verticalInset = 9;
+constexpr int lineSpacing = 5;
+constexpr int stripSpacing = 8;
+constexpr int buttonWidth = 20;
+constexpr int buttonHeight = 18;
+constexpr int buttonSpacing = 2;
+constexpr int stripWidth = 3 * buttonWidth + 2 * buttonSpacing;
+constexpr int wordMarkSide = 11;
+
+QFont textFont() {
+    return SettingsStyle::system(12);
+}
+QFont metaFont() {
+    return SettingsStyle::system(10);
+}
+int metaHeight() {
+    return std::max(QFontMetrics(metaFont()).height(), wordMarkSide);
+}
+
+struct Line {
+    qsizetype start = 0;
+    QString text;
+};
+
+// The text's lines at the width, at most one past the limit, each with its offset.
+QList<Line> wrappedLines(const QString& text, const QFont& font, int width) {
+    QList<Line> result;
+    const int lineWidth = std::max(1, width - 1);
+    qsizetype offset = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        if (paragraph.isEmpty()) {
+            result.append({offset, QString()});
+        } else if (QFontMetrics(font).horizontalAdvance(paragraph) <= lineWidth) {
+            // Most entries are short: one line, no layout to make.
+            result.append({offset, paragraph});
+        } else {
+            QTextLayout layout(paragraph, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid() && result.size() <= lineLimit;
+                 line = layout.createLine()) {
+                line.setLineWidth(lineWidth);
+                result.append(
+                    {offset + line.textStart(), paragraph.mid(line.textStart(), line.textLength())});
+            }
+            layout.endLayout();
+        }
+        if (result.size() > lineLimit)
+            break;
+        offset += paragraph.size() + 1;
+    }
+    return result;
+}
+
+int limitedHeight(const QString& text, const QFont& font, int width) {
+    const auto count = std::clamp<qsizetype>(wrappedLines(text, font, width).size(), 1, lineLimit);
+    return static_cast<int>(count) * QFontMetrics(font).lineSpacing();
+}
 
 // Selectable plain text of at most `lineLimit` lines; what does not fit ends the last
 // line with an ellipsis. A text that fits is shown exactly as it is.
@@ -39,11 +100,7 @@ public:
 
     const QString& fullText() const { return full_; }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        const QFontMetrics metrics(font());
-        const auto count = std::clamp<qsizetype>(lines(width).size(), 1, lineLimit);
-        return static_cast<int>(count) * metrics.lineSpacing();
-    }
+    int heightForWidth(int width) const override { return limitedHeight(full_, font(), width); }
     QSize sizeHint() const override { return {80, heightForWidth(std::max(width(), 80))}; }
     QSize minimumSizeHint() const override { return {20, QFontMetrics(font()).lineSpacing()}; }
 
@@ -61,41 +118,8 @@ protected:
     }
 
 private:
-    struct Line {
-        qsizetype start = 0;
-        QString text;
-    };
-
-    // The text's lines at the width, at most one past the limit, each with its offset.
-    QList<Line> lines(int width) const {
-        QList<Line> result;
-        qsizetype offset = 0;
-        for (const QString& paragraph : full_.split(u'\n')) {
-            if (paragraph.isEmpty()) {
-                result.append({offset, QString()});
-            } else {
-                QTextLayout layout(paragraph, font());
-                QTextOption option;
-                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-                layout.setTextOption(option);
-                layout.beginLayout();
-                for (QTextLine line = layout.createLine(); line.isValid() && result.size() <= lineLimit;
-                     line = layout.createLine()) {
-                    line.setLineWidth(std::max(1, width - 1));
-                    result.append(
-                        {offset + line.textStart(), paragraph.mid(line.textStart(), line.textLength())});
-                }
-                layout.endLayout();
-            }
-            if (result.size() > lineLimit)
-                break;
-            offset += paragraph.size() + 1;
-        }
-        return result;
-    }
-
     QString shownText(int width) const {
-        const QList<Line> all = lines(width);
+        const QList<Line> all = wrappedLines(full_, font(), width);
         if (all.size() <= lineLimit)
             return full_;
         QStringList shown;
@@ -118,18 +142,18 @@ TranslationHistoryRow::TranslationHistoryRow(const TranslationHistoryEntry& entr
     : QWidget(parent), entry_(entry), onDelete_(std::move(onDelete)), services_(services) {
     setAttribute(Qt::WA_Hover);
     auto* column = new QVBoxLayout(this);
-    column->setSpacing(5);
+    column->setSpacing(lineSpacing);
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(8);
+    top->setSpacing(stripSpacing);
     source_ = new LineLimitedLabel(entry_.source, &SettingsStyle::primary, this);
-    source_->setFont(SettingsStyle::system(12));
+    source_->setFont(textFont());
     top->addWidget(source_, 1, Qt::AlignTop);
     strip_ = new QWidget(this);
     auto* buttons = new QHBoxLayout(strip_);
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(2);
+    buttons->setSpacing(buttonSpacing);
     open_ = iconButton(QStringLiteral("macwindow"), L(QStringLiteral("translate.history.openCard")),
                        [this] { openCard(); });
     buttons->addWidget(open_);
@@ -145,24 +169,27 @@ TranslationHistoryRow::TranslationHistoryRow(const TranslationHistoryEntry& entr
     QSizePolicy keepsRoom = strip_->sizePolicy();
     keepsRoom.setRetainSizeWhenHidden(true);
     strip_->setSizePolicy(keepsRoom);
+    strip_->setFixedSize(stripWidth, buttonHeight);
     top->addWidget(strip_, 0, Qt::AlignTop);
     column->addLayout(top);
 
     translation_ = new LineLimitedLabel(entry_.translation, &SettingsStyle::secondary, this);
-    translation_->setFont(SettingsStyle::system(12));
+    translation_->setFont(textFont());
     column->addWidget(translation_);
 
     auto* metaLine = new QHBoxLayout;
     metaLine->setContentsMargins(0, 0, 0, 0);
     metaLine->setSpacing(6);
     if (entry_.isWord) {
-        wordMark_ = new SettingsSymbolGlyph(QStringLiteral("character.book.closed"), 9,
-                                            &SettingsStyle::tertiary, QSize(11, 11), this);
+        wordMark_ =
+            new SettingsSymbolGlyph(QStringLiteral("character.book.closed"), 9, &SettingsStyle::tertiary,
+                                    QSize(wordMarkSide, wordMarkSide), this);
         metaLine->addWidget(wordMark_, 0, Qt::AlignVCenter);
     }
     meta_ = new InkedLabel(&SettingsStyle::tertiary, this);
     meta_->setTextFormat(Qt::PlainText);
-    meta_->setFont(SettingsStyle::system(10));
+    meta_->setFont(metaFont());
+    meta_->setFixedHeight(metaHeight());
     meta_->setText(TranslationHistoryModel::meta(entry_));
     meta_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     metaLine->addWidget(meta_, 1, Qt::AlignVCenter);
@@ -175,12 +202,13 @@ TranslationHistoryRow::TranslationHistoryRow(const TranslationHistoryEntry& entr
 QAbstractButton* TranslationHistoryRow::iconButton(const QString& symbol, const QString& tooltip,
                                                    std::function<void()> action) {
     auto* button = new SettingsPlainButton(strip_);
-    button->setFixedSize(20, 18);
+    button->setFixedSize(buttonWidth, buttonHeight);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     auto* layout = new QHBoxLayout(button);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* glyph = new SettingsSymbolGlyph(symbol, 10, &SettingsStyle::primary, QSize(20, 18), button);
+    auto* glyph = new SettingsSymbolGlyph(symbol, 10, &SettingsStyle::primary,
+                                          QSize(buttonWidth, buttonHeight), button);
     glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(glyph);
     SettingsHoverButtonStyle::apply(button, 5);
@@ -188,10 +216,20 @@ QAbstractButton* TranslationHistoryRow::iconButton(const QString& symbol, const 
     return button;
 }
 
+int TranslationHistoryRow::heightFor(const TranslationHistoryEntry& entry, int width, bool divider) {
+    const int inner = width - 2 * horizontalInset;
+    const int top =
+        std::max(limitedHeight(entry.source, textFont(), inner - stripSpacing - stripWidth), buttonHeight);
+    const int translation = limitedHeight(entry.translation, textFont(), inner);
+    return 2 * verticalInset + top + lineSpacing + translation + lineSpacing + metaHeight() +
+           (divider ? 1 : 0);
+}
+
 void TranslationHistoryRow::setShowsDivider(bool shows) {
     showsDivider_ = shows;
     // The divider's point sits below the row's own bottom inset.
-    layout()->setContentsMargins(12, 9, 12, 9 + (shows ? 1 : 0));
+    layout()->setContentsMargins(horizontalInset, verticalInset, horizontalInset,
+                                 verticalInset + (shows ? 1 : 0));
     update();
 }
 

@@ -31,6 +31,9 @@ public:
     TranslationHistoryRow(const TranslationHistoryEntry& entry, std::function<void()> onDelete,
                           Services services, QWidget* parent = nullptr);
 
+    // The row's height at the width, as its layout will make it, without making it.
+    static int heightFor(const TranslationHistoryEntry& entry, int width, bool divider);
+
     const TranslationHistoryEntry& entry() const { return entry_; }
     bool isHovering() const { return hovering_; }
     // The entry's id while the copy mark shows.
