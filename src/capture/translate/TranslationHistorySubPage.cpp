@@ -92,9 +92,13 @@ QWidget* TranslationHistorySubPage::makeHeader() {
     subtitle_ = new InkedLabel(&SettingsStyle::secondary, header);
     subtitle_->setFont(SettingsStyle::caption());
     subtitle_->setObjectName(QStringLiteral("historySubtitle"));
+    // A narrow window breaks the summary rather than cutting it.
+    subtitle_->setWordWrap(true);
     titles->addWidget(subtitle_);
-    row->addLayout(titles, 0);
-    row->addSpacerItem(new QSpacerItem(12, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    // The titles take the room the search field and the button leave, at least 12 points
+    // away from them, so the summary breaks only when that room runs out.
+    row->addLayout(titles, 1);
+    row->addSpacing(12);
 
     search_ = new SettingsSearchField(header);
     search_->setFixedWidth(180);
@@ -133,9 +137,9 @@ QWidget* TranslationHistorySubPage::makePlaceholder() {
     outer->addWidget(placeholderGlyph_, 0, Qt::AlignHCenter);
     placeholderLabel_ = new InkedLabel(&SettingsStyle::secondary, placeholder_);
     placeholderLabel_->setFont(SettingsStyle::system(12));
-    placeholderLabel_->setAlignment(Qt::AlignHCenter);
+    placeholderLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     placeholderLabel_->setWordWrap(true);
-    outer->addWidget(placeholderLabel_, 0, Qt::AlignHCenter);
+    outer->addWidget(placeholderLabel_);
     outer->addStretch(1);
     return placeholder_;
 }
