@@ -61,7 +61,9 @@ void TranslationHistoryModel::setConfirmClear(bool confirm) {
 }
 
 QList<TranslationHistoryEntry> TranslationHistoryModel::visible() const {
-    return TranslationHistoryPruning::filter(all_, query_);
+    if (!search_)
+        search_.emplace(all_);
+    return search_->filter(query_);
 }
 
 bool TranslationHistoryModel::historyEnabled() const {
@@ -85,17 +87,20 @@ QString TranslationHistoryModel::subtitle() const {
 
 void TranslationHistoryModel::load() {
     all_ = services_.store.entries(services_.preferences.historyDays());
+    search_.reset();
     emit allChanged();
 }
 
 void TranslationHistoryModel::remove(const QString& id) {
     all_.removeIf([&id](const TranslationHistoryEntry& entry) { return entry.id == id; });
+    search_.reset();
     emit allChanged();
     services_.store.remove(id);
 }
 
 void TranslationHistoryModel::removeAll() {
     all_.clear();
+    search_.reset();
     emit allChanged();
     services_.store.removeAll();
 }

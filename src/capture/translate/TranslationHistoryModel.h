@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class TranslationHistoryStore;
 class TranslationPreferences;
@@ -57,6 +58,8 @@ signals:
 private:
     Services services_;
     QList<TranslationHistoryEntry> all_;
+    // `all` folded for the search; made again after `all` changed.
+    mutable std::optional<TranslationHistorySearch> search_;
     QString query_;
     bool confirmClear_ = false;
 };
