@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -333,10 +334,17 @@ private slots:
             "lamp", QString::fromUtf8("lámpara"), {std::nullopt, "es"}, "DeepL"};
         row->openButton()->click();
         QTest::mouseDClick(row, Qt::LeftButton, {}, QPoint(row->width() - 4, row->height() - 4));
+        // Over the selectable text too.
+        QLabel* source = nullptr;
+        for (QLabel* label : row->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("lamp"))
+                source = label;
+        QVERIFY(source);
+        QTest::mouseDClick(source, Qt::LeftButton, {}, QPoint(4, 4));
         QMenu menu;
         row->fillContextMenu(menu);
         menu.actions().first()->trigger();
-        QCOMPARE(f.cards.reopened, (QList<RecordingCards::Reopened>{expected, expected, expected}));
+        QCOMPARE(f.cards.reopened, (QList<RecordingCards::Reopened>{expected, expected, expected, expected}));
     }
 
     void metaLine() {

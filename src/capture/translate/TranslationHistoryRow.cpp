@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTextLayout>
@@ -194,6 +195,11 @@ TranslationHistoryRow::TranslationHistoryRow(const TranslationHistoryEntry& entr
     meta_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     metaLine->addWidget(meta_, 1, Qt::AlignVCenter);
     column->addLayout(metaLine);
+    // The texts are selectable, yet a double click or the context menu over them are the row's.
+    for (QLabel* text : {source_, translation_, meta_}) {
+        text->setContextMenuPolicy(Qt::NoContextMenu);
+        text->installEventFilter(this);
+    }
 
     setShowsDivider(false);
     refreshStrip();
@@ -308,6 +314,15 @@ void TranslationHistoryRow::enterEvent(QEnterEvent* event) {
 void TranslationHistoryRow::leaveEvent(QEvent* event) {
     setHovering(false);
     QWidget::leaveEvent(event);
+}
+
+bool TranslationHistoryRow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        openCard();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TranslationHistoryRow::mouseDoubleClickEvent(QMouseEvent* event) {
