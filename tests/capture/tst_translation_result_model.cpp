@@ -6,6 +6,7 @@
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/fake/ManualScheduler.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/localization/LanguageDisplayName.h"
 #include "shared/localization/Localization.h"
 #include "translation/TranslationErrorPresenter.h"
 #include "translation/TranslationPreferences.h"
@@ -853,20 +854,65 @@ private slots:
 
     // A card reopened from the history
 
+    // Providers as "id:Name" ("apple" for the on-device engine, which the preferences keep
+    // first), the stored engine name and the engine whose section gets the stored translation.
+    void historyCard_data() {
+        QTest::addColumn<QStringList>("engines");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("selected");
+        const QString apple = Configuration::onDeviceID;
+        const QString appleName =
+            Configuration::onDevice().displayName([](const QString& key) { return L(key); });
+        QTest::newRow("second engine") << QStringList{"gpt:GPT", "deep:Deep"} << "Deep"
+                                       << "deep";
+        QTest::newRow("on-device engine") << QStringList{"gpt:GPT", "apple"} << appleName << apple;
+        QTest::newRow("renamed or removed: the first")
+            << QStringList{"gpt:GPT", "deep:Deep"} << "Gone" << apple;
+        QTest::newRow("exact name only") << QStringList{"gpt:GPT", "deep:Deep"} << "deep " << apple;
+        QTest::newRow("same names: the first in order")
+            << QStringList{"other:Other", "one:Same", "two:Same"} << "Same"
+            << "one";
+    }
     void historyCard() {
+        QFETCH(QStringList, engines);
+        QFETCH(QString, engine);
+        QFETCH(QString, selected);
         Card card;
+        QList<Configuration> providers;
+        for (const QString& spec : engines)
+            providers.append(spec == "apple" ? Configuration::onDevice()
+                                             : cloud(spec.section(u':', 0, 0), spec.section(u':', 1)));
+        card.preferences.setProviders(providers);
         auto model = std::make_unique<Model>(card.services(), "lamp", QString::fromUtf8("lámpara"),
-                                             TranslationLanguagePair{"en", "es"}, "Deep",
+                                             TranslationLanguagePair{"en", "es"}, engine,
                                              QRectF(10, 10, 1, 1), Model::Actions{});
         QCOMPARE(model->phase(), Model::Phase::ready);
         QVERIFY(!model->hasImage());
+        QVERIFY(model->blocks().isEmpty());
         QCOMPARE(model->sourceDraft(), QStringLiteral("lamp"));
-        QCOMPARE(model->selectedProviderID(), QStringLiteral("deep"));
+        QVERIFY(!model->sourceWasEdited());
+        QCOMPARE(model->selectedProviderID(), selected);
+        QCOMPARE(model->expanded(), QSet<QString>{selected});
+        QCOMPARE(model->drafts(), (QHash<QString, QString>{{selected, QString::fromUtf8("lámpara")}}));
+        QCOMPARE(model->statuses().size(), 1);
+        QCOMPARE(statusOf(*model, selected), Status::ready());
         QCOMPARE(model->translationText(), std::optional<QString>(QString::fromUtf8("lámpara")));
-        QCOMPARE(statusOf(*model, "deep"), Status::ready());
-        QVERIFY(!model->pairLabel().isEmpty());
+        QVERIFY(model->outputs().isEmpty());
+        QCOMPARE(model->lastPair(),
+                 std::optional<TranslationLanguagePair>(TranslationLanguagePair{"en", "es"}));
+        QVERIFY(!model->isKeptOnScreen());
+        // Shown as stored: nothing is recognised, translated or timed.
         QCOMPARE(card.recognitions, 0);
         QVERIFY(card.translations.isEmpty());
+        QVERIFY(!model->hasTicker());
+    }
+
+    void historyCardWithoutSourceLanguage() {
+        Card card;
+        Model model(card.services(), "lamp", "Lampe", TranslationLanguagePair{std::nullopt, "de"}, "GPT",
+                    QRectF(), Model::Actions{});
+        QVERIFY2(model.pairLabel().startsWith(QStringLiteral("? \u2192 ")), qPrintable(model.pairLabel()));
+        QCOMPARE(model.pairLabel(), LanguageDisplayName::pair(std::nullopt, "de"));
     }
 };
 

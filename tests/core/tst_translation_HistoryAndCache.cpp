@@ -64,14 +64,26 @@ private slots:
         QVERIFY(!TranslationHistoryEntry::fromJson(wrongType));
     }
 
+    // The rule, and the search that folds the entries once, let through the same entries.
+    void filter_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("blank") << "   " << QStringList{"1", "2", "3", "4"};
+        QTest::newRow("without the accent") << "cafe" << QStringList{"1"};
+        QTest::newRow("with the accent, upper case") << QString::fromUtf8("CAFÉ") << QStringList{"1"};
+        QTest::newRow("trimmed, any case") << " BONJOUR " << QStringList{"2"};
+        QTest::newRow("engine") << "deepl" << QStringList{"3"};
+        QTest::newRow("nothing") << "en" << QStringList{};
+        QTest::newRow("beyond the basic plane") << QString::fromUtf8("NAIVE 𝒜") << QStringList{"4"};
+    }
     void filter() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, listed);
         const QList<TranslationHistoryEntry> list{entry("1", QString::fromUtf8("Café au lait")),
-                                                  entry("2", "bonjour"), entry("3", "hello", now, "DeepL")};
-        QCOMPARE(ids(TranslationHistoryPruning::filter(list, "   ")), (QStringList{"1", "2", "3"}));
-        QCOMPARE(ids(TranslationHistoryPruning::filter(list, "cafe")), (QStringList{"1"}));
-        QCOMPARE(ids(TranslationHistoryPruning::filter(list, " BONJOUR ")), (QStringList{"2"}));
-        QCOMPARE(ids(TranslationHistoryPruning::filter(list, "deepl")), (QStringList{"3"}));
-        QCOMPARE(ids(TranslationHistoryPruning::filter(list, "en")), QStringList{});
+                                                  entry("2", "bonjour"), entry("3", "hello", now, "DeepL"),
+                                                  entry("4", QString::fromUtf8("nai\u0308ve 𝒜lgebra"))};
+        QCOMPARE(ids(TranslationHistoryPruning::filter(list, query)), listed);
+        QCOMPARE(ids(TranslationHistorySearch(list).filter(query)), listed);
     }
 
     void prune() {

@@ -15,12 +15,17 @@
 #include "capture/settingspages/SettingsRecordingPage.h"
 #include "capture/settingspages/SettingsScreenshotPage.h"
 #include "capture/translate/LanguagePackRow.h"
+#include "capture/translate/RegionTranslationController.h"
 #include "capture/translate/SettingsTranslationSubPage.h"
+#include "capture/translate/TranslationHistoryList.h"
+#include "capture/translate/TranslationHistoryRow.h"
+#include "capture/translate/TranslationHistorySubPage.h"
 #include "capture/translate/TranslationProviderEditor.h"
 #include "capture/translate/TranslationProviderRow.h"
 #include "diagnostics/UpdaterController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformServices.h"
+#include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeSoftwareUpdateFramework.h"
 #include "platform/fake/ManualScheduler.h"
@@ -43,12 +48,14 @@
 #include "shared/settingsui/SettingsSwitch.h"
 #include "shared/settingsui/SettingsWindow.h"
 #include "translation/TranslationAvailability.h"
+#include "translation/TranslationHistoryStore.h"
 #include "translation/TranslationPreferences.h"
 #include "translation/TranslationSystem.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -62,6 +69,18 @@
 #include <stdexcept>
 
 namespace {
+// Reopens nothing: the gallery has no cards.
+class GalleryCards final : public RegionTranslationController {
+public:
+    void dismissTransient() override {}
+    void dismissAll() override {}
+    bool isPresenting() const override { return false; }
+    void present(const QImage&, const QRectF&, const Actions&) override {}
+    bool present(const QString&, const QString&, const TranslationLanguagePair&, const QString&) override {
+        return false;
+    }
+};
+
 bool save(QWidget* widget, const QString& path) {
     // Let fades and switches settle on the fake platform's clock.
     if (auto* clock = dynamic_cast<ManualScheduler*>(&Platform::scheduler()))
@@ -442,6 +461,74 @@ int main(int argc, char** argv) {
             }
             shown.hide();
             BuildTarget::overrideCurrentForTesting(std::nullopt);
+        }
+        {
+            // The translation history: empty while recording and while not, listed with a
+            // hovered row and a copied one, and a search that matches nothing.
+            const QDateTime when(QDate(2024, 5, 1), QTime(9, 30), Qt::UTC);
+            TranslationHistoryStore history(std::nullopt, [when] { return when; });
+            GalleryCards cards;
+            FakeClipboard clipboard;
+            const auto withHistory = [&] {
+                TranslationSettingsServices withPage = translationServices();
+                withPage.historyPage = [&] {
+                    return new TranslationHistorySubPage({{history, translation.preferences()},
+                                                          NotificationCenter::defaultCenter(),
+                                                          {clipboard, services.scheduler(), cards}});
+                };
+                return withPage;
+            };
+            BrenzaSettingsWindowPresenter shown([] {}, brenzaSettingsPages(*presentation, {}, withHistory));
+            SettingsRootContext showing;
+            showing.store = &store;
+            shown.show(showing);
+            const auto page = [&] {
+                auto* translationPage = qobject_cast<SettingsTranslationPage*>(shown.root()->currentPage());
+                return translationPage
+                           ? qobject_cast<TranslationHistorySubPage*>(translationPage->historySubPage())
+                           : nullptr;
+            };
+            for (bool recording : {true, false}) {
+                translation.preferences().setHistoryEnabled(recording);
+                shown.root()->navigator()->open(
+                    {SettingsSection::translation, {}, TranslationSubTab::history, {}, {}});
+                ok &= save(shown.window(),
+                           QStringLiteral("%1/%2-translation-history-empty-%3.png")
+                               .arg(folder, theme, recording ? QStringLiteral("on") : QStringLiteral("off")));
+            }
+            const QList<TranslationHistoryEntry> entries = {
+                {"1",
+                 "The meeting moves to Thursday at ten; please bring the revised budget and the notes "
+                 "from last week's call so that we can settle the open points before the end of the month.",
+                 QString::fromUtf8(
+                     "La reunión pasa al jueves a las diez; por favor, traiga el presupuesto revisado "
+                     "y las notas de la llamada de la semana pasada para cerrar los puntos abiertos "
+                     "antes de fin de mes."),
+                 "en", "es", "Apertium", when.addSecs(-300), false},
+                {"2", "lamp", QString::fromUtf8("lámpara"), std::nullopt, "es", "DeepL", when.addSecs(-3600),
+                 true},
+                {"3", "Good morning", QString::fromUtf8("Buenos días"), "en", "es", "OpenAI",
+                 when.addDays(-2), false}};
+            for (const auto& entry : entries)
+                history.record(entry);
+            translation.preferences().setHistoryEnabled(true);
+            if (TranslationHistorySubPage* listed = page()) {
+                const auto rows = listed->list()->rows();
+                if (rows.size() == 3) {
+                    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+                    QApplication::sendEvent(rows.at(0), &enter);
+                    rows.at(1)->copy(rows.at(1)->entry().translation);
+                }
+                ok &= save(shown.window(),
+                           QStringLiteral("%1/%2-translation-history-listed.png").arg(folder, theme));
+                listed->searchField()->setText(QStringLiteral("zebra"));
+                ok &= save(shown.window(),
+                           QStringLiteral("%1/%2-translation-history-no-matches.png").arg(folder, theme));
+            } else {
+                std::fprintf(stderr, "brenza-settings-gallery: no translation history page\n");
+                ok = false;
+            }
+            shown.hide();
         }
         {
             TranslationProviderDraft stored{

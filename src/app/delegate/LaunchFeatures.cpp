@@ -12,6 +12,7 @@
 #include "capture/library/RecentCaptures.h"
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/screen/CaptureWarmer.h"
+#include "capture/translate/TranslationHistorySubPage.h"
 #include "platform/CaptureDevices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformServices.h"
@@ -64,9 +65,15 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
                                                                 services.backend<CaptureDevices>());
             },
             [&services, &controllers] {
-                return TranslationSettingsServices::over(controllers.translation(),
-                                                         services.onDeviceTranslation(),
-                                                         NotificationCenter::defaultCenter());
+                TranslationSettingsServices translation = TranslationSettingsServices::over(
+                    controllers.translation(), services.onDeviceTranslation(),
+                    NotificationCenter::defaultCenter());
+                translation.historyPage = [&services, &controllers] {
+                    return new TranslationHistorySubPage(TranslationHistorySubPage::Services::over(
+                        controllers.translation(), NotificationCenter::defaultCenter(),
+                        {services.generalClipboard(), services.scheduler(), controllers.translationCards()}));
+                };
+                return translation;
             });
     };
     features.makePresentation = [&services] { return standardPresentation(services); };

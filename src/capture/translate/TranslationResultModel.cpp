@@ -44,25 +44,17 @@ TranslationResultModel::TranslationResultModel(TranslationCardServices services,
     sourceDraft_ = source;
     lastPair_ = pair;
     pairLabel_ = LanguageDisplayName::pair(pair.source, pair.target);
+    // The engine that made it, by the name it had then; an engine renamed or removed since
+    // leaves the default engine, which shows the stored translation all the same.
     for (const auto& configuration : providers()) {
-        if (configuration.displayName([](const QString& key) { return L(key); }) != engine)
-            continue;
-        selectedProviderID_ = configuration.id;
-        TextBlock block;
-        block.text = source;
-        block.confidence = 1.0f;
-        TranslationPipeline::Output output;
-        output.blocks = {block};
-        output.pair = pair;
-        output.engineName = engine;
-        output.providerID = configuration.id;
-        output.translations = {translation};
-        outputs_.insert(configuration.id, output);
-        drafts_.insert(configuration.id, translation);
-        statuses_.insert(configuration.id, EngineStatus::ready());
-        expanded_.insert(configuration.id);
-        break;
+        if (configuration.displayName([](const QString& key) { return L(key); }) == engine) {
+            selectedProviderID_ = configuration.id;
+            break;
+        }
     }
+    drafts_.insert(selectedProviderID_, translation);
+    statuses_.insert(selectedProviderID_, EngineStatus::ready());
+    expanded_ = {selectedProviderID_};
 }
 
 TranslationResultModel::~TranslationResultModel() {

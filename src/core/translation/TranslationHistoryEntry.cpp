@@ -18,12 +18,25 @@ QDateTime decodedDate(const QString& text) {
 
 // Case-folded text without combining marks, for accent-blind comparison.
 QString folded(const QString& text) {
+    // Text without any letter past ASCII has no marks to drop.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return text.toCaseFolded();
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
     QString result;
     result.reserve(decomposed.size());
-    for (char32_t scalar : decomposed.toUcs4())
-        if (QChar::category(scalar) != QChar::Mark_NonSpacing)
-            result.append(QString::fromUcs4(&scalar, 1));
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        const QChar unit = decomposed.at(i);
+        if (unit.isHighSurrogate() && i + 1 < decomposed.size() && decomposed.at(i + 1).isLowSurrogate()) {
+            const QChar low = decomposed.at(++i);
+            if (QChar::category(QChar::surrogateToUcs4(unit, low)) != QChar::Mark_NonSpacing) {
+                result.append(unit);
+                result.append(low);
+            }
+        } else if (unit.category() != QChar::Mark_NonSpacing) {
+            result.append(unit);
+        }
+    }
     return result.toCaseFolded();
 }
 
@@ -103,4 +116,27 @@ bool TranslationHistoryPruning::isRepeat(const TranslationHistoryEntry& entry,
                                          const TranslationHistoryEntry& other) {
     return entry.source == other.source && entry.targetLanguage == other.targetLanguage &&
            entry.engine == other.engine && entry.translation == other.translation;
+}
+
+TranslationHistorySearch::TranslationHistorySearch(QList<TranslationHistoryEntry> entries)
+    : entries_(std::move(entries)) {
+    folded_.reserve(entries_.size() * 3);
+    for (const auto& entry : std::as_const(entries_)) {
+        folded_.append(folded(entry.source));
+        folded_.append(folded(entry.translation));
+        folded_.append(folded(entry.engine));
+    }
+}
+
+QList<TranslationHistoryEntry> TranslationHistorySearch::filter(const QString& query) const {
+    const QString trimmed = query.trimmed();
+    if (trimmed.isEmpty())
+        return entries_;
+    const QString needle = folded(trimmed);
+    QList<TranslationHistoryEntry> result;
+    for (qsizetype i = 0; i < entries_.size(); ++i)
+        if (folded_.at(3 * i).contains(needle) || folded_.at(3 * i + 1).contains(needle) ||
+            folded_.at(3 * i + 2).contains(needle))
+            result.append(entries_.at(i));
+    return result;
 }

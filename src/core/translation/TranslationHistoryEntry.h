@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One recorded translation: a line of the history file.
@@ -39,3 +40,20 @@ QList<TranslationHistoryEntry> prune(const QList<TranslationHistoryEntry>& entri
 // The same texts, target language and engine.
 bool isRepeat(const TranslationHistoryEntry& entry, const TranslationHistoryEntry& other);
 } // namespace TranslationHistoryPruning
+
+// A list searched again on every keystroke: the entries' source, translation and engine
+// texts are folded (case and accents dropped) once, so that a search folds only its query.
+// filter() lets through what TranslationHistoryPruning::filter lets through.
+class TranslationHistorySearch {
+public:
+    TranslationHistorySearch() = default;
+    explicit TranslationHistorySearch(QList<TranslationHistoryEntry> entries);
+
+    const QList<TranslationHistoryEntry>& entries() const { return entries_; }
+    QList<TranslationHistoryEntry> filter(const QString& query) const;
+
+private:
+    QList<TranslationHistoryEntry> entries_;
+    // Source, translation and engine of each entry, in entry order.
+    QStringList folded_;
+};

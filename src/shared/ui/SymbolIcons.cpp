@@ -458,6 +458,20 @@ const QHash<QString, Symbol>& table() {
             painter.drawLine(QPointF(13, 1.6), QPointF(11.6, 3.6));
             painter.restore();
         });
+        // The translation history page
+        themed("clock.arrow.circlepath", "document-open-recent-symbolic");
+        themed("eye.slash", "view-conceal-symbolic");
+        themed("character.book.closed", "accessories-dictionary-symbolic");
+        drawn("macwindow", [](QPainter& painter, double side) {
+            // A window outline with its title bar.
+            painter.save();
+            painter.scale(side / 16.0, side / 16.0);
+            painter.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
+            painter.drawLine(QPointF(1.5, 5.8), QPointF(14.5, 5.8));
+            painter.restore();
+        });
         // The annotation editor's toolbar
         SymbolIconsEditor::addSymbols(
             [&themed](const char* name, const char* icon) { themed(name, icon); },
