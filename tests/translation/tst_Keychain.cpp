@@ -182,7 +182,7 @@ private slots:
         K::apiKey("absent", [&](std::optional<QString> key) { order.append(key.value_or("none")); });
         QVERIFY(order.isEmpty());
         QTRY_COMPARE(order, (QStringList{"sk-d", "none"}));
-        // Waiting for either answer would hold the loop for 400 ms.
+        // The answers come 400 ms later; the loop kept turning meanwhile.
         QVERIFY2(watch.longestGapMilliseconds() < 300, qPrintable(watch.describe()));
         QVERIFY(K::hasAPIKey("deepL"));
         QVERIFY(!K::hasAPIKey("absent"));
