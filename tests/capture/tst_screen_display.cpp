@@ -245,8 +245,8 @@ void TestScreenDisplay::earlyFreezeHandlersHoldNoThread() {
     const auto restore = qScopeGuard([&] { pool.setMaxThreadCount(previousMax); });
     FakeCaptureDisplays displays;
     twoDisplays(displays);
-    displays.setGrabDelay(1, 400);
-    displays.setGrabDelay(2, 400);
+    displays.setGrabDelay(1, 1000);
+    displays.setGrabDelay(2, 1000);
     FakeWindowServer windows;
     SystemDisplayCapturer capturer(displays, windows);
     QList<quint32> completed;
@@ -260,15 +260,22 @@ void TestScreenDisplay::earlyFreezeHandlersHoldNoThread() {
             });
     }
     MainLoopWatch watch;
+    // Rendering gets the pool's one thread while both grabs are still under way: a handler
+    // holding that thread would let it run only once the one-second grabs had finished.
     std::atomic<bool> rendered = false;
-    pool.start([&] { rendered = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(rendered.load(), 200);
-    QVERIFY(completed.isEmpty());
+    std::atomic<int> grabsDoneWhenRendered = -1;
+    pool.start([&] {
+        grabsDoneWhenRendered = displays.finishedGrabs(1) + displays.finishedGrabs(2);
+        rendered = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(rendered.load(), 5000);
+    QCOMPARE(grabsDoneWhenRendered.load(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 6, 5000);
     QVERIFY(allOnMain);
     QCOMPARE(completed.count(1u), 3);
     QCOMPARE(completed.count(2u), 3);
-    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+    // Waiting for the grabs on the main thread would hold it for a second.
+    QVERIFY2(watch.longestGapMilliseconds() < 300, qPrintable(watch.describe()));
 }
 
 void TestScreenDisplay::spans_data() {

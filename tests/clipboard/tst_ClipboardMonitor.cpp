@@ -89,6 +89,14 @@ public:
     QList<RetentionPolicy> policies;
 };
 
+// Ends the source's held snapshots after `milliseconds`, from a thread of its own.
+std::jthread releaseAfter(ScriptedSource& source, int milliseconds) {
+    return std::jthread([&source, milliseconds] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        source.releaseSnapshots();
+    });
+}
+
 struct Fixture {
     explicit Fixture(CaptureConfig config = {})
         : source(std::make_shared<ScriptedSource>()), store(std::make_shared<RecordingStore>()),
@@ -265,21 +273,26 @@ void TestClipboardMonitor::gettersDoNotWaitForABusyQueue() {
     f.source->copy(hello);
     f.source->holdSnapshots();
     // The tick runs on the advancing thread and stays in the snapshot.
-    std::thread ticking([&] { f.clock->advance(0.2); });
+    std::jthread ticking([&] { f.clock->advance(0.2); });
     QTRY_VERIFY(f.source->inSnapshot.load());
     MainLoopWatch watch;
     QElapsedTimer asking;
     asking.start();
+    // The snapshot takes 400 ms more: a getter waiting for the queue would take that long,
+    // where a busy machine delays the calls far less.
+    std::jthread releasing = releaseAfter(*f.source, 400);
     for (int i = 0; i < 10; ++i) {
         QCOMPARE(f.monitor.currentInterval(), 0.2);
         QVERIFY(f.monitor.hasTimer());
         QVERIFY(!f.monitor.isSuspended());
     }
-    QVERIFY2(asking.elapsed() < 20, qPrintable(QString::number(asking.elapsed())));
-    QTest::qWait(100);
-    QVERIFY(f.source->inSnapshot.load());
-    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
-    f.source->releaseSnapshots();
+    const bool tickStillReading = f.source->inSnapshot.load();
+    QVERIFY2(asking.elapsed() < 300, qPrintable(QString::number(asking.elapsed())));
+    QVERIFY(tickStillReading);
+    // The loop turns while the tick finishes its read.
+    QTRY_VERIFY(!f.source->inSnapshot.load());
+    QVERIFY2(watch.longestGapMilliseconds() < 300, qPrintable(watch.describe()));
+    releasing.join();
     ticking.join();
     f.settle();
     QCOMPARE(f.store->texts(), QStringList{"hello"});
@@ -292,10 +305,12 @@ void TestClipboardMonitor::controlsDoNotWaitForABusyQueue() {
     f.monitor.start();
     f.source->copy(hello);
     f.source->holdSnapshots();
-    std::thread ticking([&] { f.clock->advance(0.2); });
+    std::jthread ticking([&] { f.clock->advance(0.2); });
     QTRY_VERIFY(f.source->inSnapshot.load());
     QElapsedTimer asking;
     asking.start();
+    // As above: waiting for the queue would take the snapshot's 400 ms.
+    std::jthread releasing = releaseAfter(*f.source, 400);
     f.monitor.pause();
     QVERIFY(f.monitor.isSuspended());
     f.monitor.resume();
@@ -306,9 +321,10 @@ void TestClipboardMonitor::controlsDoNotWaitForABusyQueue() {
     f.monitor.pollNow(); // queued behind the tick
     f.monitor.shutdown();
     QVERIFY(!f.monitor.hasTimer());
-    QVERIFY2(asking.elapsed() < 20, qPrintable(QString::number(asking.elapsed())));
-    QVERIFY(f.source->inSnapshot.load());
-    f.source->releaseSnapshots();
+    const bool tickStillReading = f.source->inSnapshot.load();
+    QVERIFY2(asking.elapsed() < 300, qPrintable(QString::number(asking.elapsed())));
+    QVERIFY(tickStillReading);
+    releasing.join();
     ticking.join();
     f.settle();
     QVERIFY(f.store->clips.isEmpty());

@@ -86,9 +86,11 @@ void TestGeneralClipboardSource::stalledOwnerLeavesTheMainThreadFree() {
     clipboard.simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "slow"}})});
     const qint64 slow = clipboard.changeCount();
     applications.setActiveApp(ApplicationIdentity{"Terminal", "Terminal"});
+    // The owner says nothing for half a second: a wait for it on the main thread would hold
+    // the loop all that time, where a busy machine only delays a firing here and there.
     MainLoopWatch watch;
-    QTest::qWait(200);
-    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+    QTest::qWait(500);
+    QVERIFY2(watch.longestGapMilliseconds() < 300, qPrintable(watch.describe()));
     QCOMPARE(clipboard.heldReads(), 1);
     QVERIFY(source.changeCount() < slow);
     QVERIFY(published.isEmpty());

@@ -58,10 +58,11 @@ private slots:
             onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
             outcome = std::move(o);
         });
-        QVERIFY(call.elapsed() < 50);
+        // Running the mode tool here would take its 0.4 s; a busy machine delays far less.
+        QVERIFY2(call.elapsed() < 300, qPrintable(QString::number(call.elapsed())));
         QVERIFY(!outcome);
         QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 10000);
-        QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+        QVERIFY2(watch.longestGapMilliseconds() < 300, qPrintable(watch.describe()));
         QVERIFY(onMain);
         QVERIFY(std::holds_alternative<Responses>(*outcome));
         const Responses responses = std::get<Responses>(*outcome);
@@ -85,10 +86,11 @@ private slots:
         QElapsedTimer stop;
         stop.start();
         session.reset();
-        QVERIFY2(stop.elapsed() < 50, qPrintable(QString::number(stop.elapsed())));
+        // Waiting here for the stalled stage (30 s) would hold the loop.
+        QVERIFY2(stop.elapsed() < 300, qPrintable(QString::number(stop.elapsed())));
         QTest::qWait(200);
         QVERIFY(!answered); // a session gone hears nothing
-        QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+        QVERIFY2(watch.longestGapMilliseconds() < 300, qPrintable(watch.describe()));
     }
 };
 

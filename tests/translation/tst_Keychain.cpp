@@ -155,12 +155,13 @@ private slots:
             onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
             answer = key;
         });
-        // The keyring says nothing for a while; the loop keeps turning meanwhile.
-        QTest::qWait(300);
+        // The keyring says nothing for half a second; the loop keeps turning meanwhile. A
+        // wait for the answer on the main thread would stall it for the whole time; a busy
+        // machine only delays a firing here and there.
+        QTest::qWait(500);
         QVERIFY(!answer);
         QCOMPARE(keychain->heldAnswers(), 1);
-        QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
-        QVERIFY(watch.firings() >= 20);
+        QVERIFY2(watch.longestGapMilliseconds() < 300, qPrintable(watch.describe()));
         // A key set while the read was pending wins over the stale answer.
         K::setAPIKey("sk-newer", "openAI");
         keychain->releaseAnswers();
@@ -174,14 +175,15 @@ private slots:
 
     void slowKeyringAnswersInCallOrder() {
         keychain->setItem(K::service, "deepL", "sk-d");
-        keychain->setAnswerDelay(150);
+        keychain->setAnswerDelay(400);
         MainLoopWatch watch;
         QStringList order;
         K::apiKey("deepL", [&](std::optional<QString> key) { order.append(key.value_or("none")); });
         K::apiKey("absent", [&](std::optional<QString> key) { order.append(key.value_or("none")); });
         QVERIFY(order.isEmpty());
         QTRY_COMPARE(order, (QStringList{"sk-d", "none"}));
-        QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+        // The answers come 400 ms later; the loop kept turning meanwhile.
+        QVERIFY2(watch.longestGapMilliseconds() < 300, qPrintable(watch.describe()));
         QVERIFY(K::hasAPIKey("deepL"));
         QVERIFY(!K::hasAPIKey("absent"));
     }

@@ -23,7 +23,10 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -92,6 +95,43 @@ int runHelper(int argc, char** argv) {
     });
     return app.exec();
 }
+
+// Another client that repaints a small window of its own over and over, on a thread and
+// a connection of its own, so that the screen never goes quiet while it runs: a wait for a
+// quiet screen then lasts its whole timeout, whatever the main thread does meanwhile.
+class BusyScreen {
+public:
+    int frames() const { return frames_; }
+
+private:
+    void paint(std::stop_token stop) {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (!xcb_connection_has_error(c)) {
+            xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+            const xcb_window_t window = xcb_generate_id(c);
+            const quint32 attributes[] = {screen->black_pixel, 1};
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 8, 8, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                              XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, attributes);
+            xcb_map_window(c, window);
+            const xcb_gcontext_t gc = xcb_generate_id(c);
+            xcb_create_gc(c, gc, window, 0, nullptr);
+            const xcb_rectangle_t all{0, 0, 8, 8};
+            for (quint32 n = 0; !stop.stop_requested(); ++n) {
+                const quint32 colour = n % 2 ? screen->white_pixel : screen->black_pixel;
+                xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
+                xcb_poly_fill_rectangle(c, window, gc, 1, &all);
+                xcb_flush(c);
+                ++frames_;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        xcb_disconnect(c);
+    }
+
+    std::atomic<int> frames_ = 0;
+    std::jthread painter_{[this](std::stop_token stop) { paint(stop); }};
+};
 
 void settle() {
     for (int i = 0; i < 5; ++i) {
@@ -273,16 +313,21 @@ void TestScreenX11::checkGrabs(const char* label) {
     QVERIFY(panel.isVisible());
 
     // The same wait without the main thread waiting: the loop turns while the screen
-    // repaints, and once told, the grab shows what lay beneath the panel.
+    // repaints, and once told, the grab shows what lay beneath the panel. Another client
+    // keeps the screen changing, so the wait takes its whole 600 ms: waited out on the main
+    // thread, that would show as a gap far longer than a busy machine makes.
     settle();
-    MainLoopWatch watch;
-    panel.hide();
-    bool repainted = false;
-    Platform::windowServer().whenRepainted(CaptureChromeRegistry::repaintTimeoutSeconds,
-                                           [&] { repainted = true; });
-    QVERIFY(!repainted);
-    QTRY_VERIFY_WITH_TIMEOUT(repainted, 2000);
-    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+    {
+        BusyScreen busy;
+        QTRY_VERIFY(busy.frames() > 5);
+        MainLoopWatch watch;
+        panel.hide();
+        bool repainted = false;
+        Platform::windowServer().whenRepainted(0.6, [&] { repainted = true; });
+        QVERIFY(!repainted);
+        QTRY_VERIFY_WITH_TIMEOUT(repainted, 5000);
+        QVERIFY2(watch.longestGapMilliseconds() < 300, qPrintable(watch.describe()));
+    }
     QCOMPARE(capturer.captureAllScreensSynchronously().first().image.pixelColor(370, 330), QColor(0, 160, 0));
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));

@@ -45,6 +45,8 @@ int serveClipboard(int argc, char** argv) {
             QVariant retrieveData(const QString& format, QMetaType type) const override {
                 std::printf("asked %s\n", qPrintable(format));
                 std::fflush(stdout);
+                // A slow owner: a fetch made on the reader's main thread would stall it this long.
+                QThread::msleep(400);
                 return QMimeData::retrieveData(format, type);
             }
         };
@@ -290,9 +292,10 @@ void TestClipboardReading::stalledOwnerLeavesTheMainThreadFree() {
     pending.start();
     MainLoopWatch watch;
     QTRY_VERIFY_WITH_TIMEOUT(source_->changeCount() > before && holds(ClipboardTypes::plainText), 10000);
-    // The content came once the owner answered; the loop turned all along.
+    // The content came once the owner answered; the loop turned all along (a read waiting
+    // on the main thread would hold it for a second or more).
     QVERIFY2(pending.elapsed() >= 1000, qPrintable(QString::number(pending.elapsed())));
-    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+    QVERIFY2(watch.longestGapMilliseconds() < 300, qPrintable(watch.describe()));
     const auto clip = read();
     QVERIFY(clip);
     QCOMPARE(clip->plainText, QString("late answer"));
@@ -342,7 +345,8 @@ void TestClipboardReading::typesAndOffersAskOnlyForWhatIsChosen() {
                                  return done;
                              }()),
                              10000);
-    QVERIFY2(watch.longestGapMilliseconds() <= 50, qPrintable(watch.describe()));
+    // The owner takes 400 ms over the data: fetched on the main thread, that would show here.
+    QVERIFY2(watch.longestGapMilliseconds() < 300, qPrintable(watch.describe()));
     // The toolkit adds its own image pseudo-format to the types; the offer lists only
     // what the owner offers.
     for (const QString& type : offered)
