@@ -17,7 +17,21 @@ namespace {
 
 using Kind = TranslationResultModel::EngineStatus::Kind;
 
-QString kindKey(const std::optional<TranslationResultModel::EngineStatus>& status) {
+// A state's content, padded 8 and kept at the top leading corner.
+QWidget* padded(QWidget* content, QWidget* parent) {
+    auto* frame = new QWidget(parent);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(0);
+    content->setParent(frame);
+    column->addWidget(content);
+    column->addStretch(1);
+    return frame;
+}
+
+} // namespace
+
+QString statusKey(const std::optional<TranslationResultModel::EngineStatus>& status) {
     if (!status)
         return QStringLiteral("none");
     switch (status->kind) {
@@ -36,20 +50,6 @@ QString kindKey(const std::optional<TranslationResultModel::EngineStatus>& statu
     }
     return {};
 }
-
-// A state's content, padded 8 and kept at the top leading corner.
-QWidget* padded(QWidget* content, QWidget* parent) {
-    auto* frame = new QWidget(parent);
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(0);
-    content->setParent(frame);
-    column->addWidget(content);
-    column->addStretch(1);
-    return frame;
-}
-
-} // namespace
 
 QString runningText(int elapsedSeconds) {
     return elapsedSeconds < 2 ? L(QStringLiteral("annotation.translate.running"))
@@ -179,7 +179,7 @@ QString TranslationColumnBody::bodyKey() const {
         return QStringLiteral("running:") + runningText(model.elapsedSeconds());
     if (!status || status->kind == Kind::running || status->kind == Kind::idle || status->kind == Kind::ready)
         return QStringLiteral("box:") + id;
-    return kindKey(status) + u'@' + id;
+    return statusKey(status) + u'@' + id;
 }
 
 void TranslationColumnBody::sync() {

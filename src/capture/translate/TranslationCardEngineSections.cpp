@@ -198,14 +198,8 @@ QString EngineSection::bodyKey() const {
         if (model.drafts().value(provider_.id).isEmpty())
             return QStringLiteral("running:") + runningText(model.elapsedSeconds());
         return QStringLiteral("box");
-    case Kind::needsPack:
-        return QStringLiteral("pack:") + status->source.value_or(QStringLiteral("?")) + u'>' + status->text;
-    case Kind::needsTarget:
-        return QStringLiteral("target:") + status->text;
-    case Kind::failed:
-        return QStringLiteral("failed:") + status->text;
     default:
-        return QStringLiteral("box");
+        return statusKey(status);
     }
 }
 

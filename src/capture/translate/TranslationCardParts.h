@@ -211,6 +211,8 @@ private:
 
 // The running line's text: plain below 2 s, with the seconds from then on.
 QString runningText(int elapsedSeconds);
+// What a status shows, as a key that changes whenever the shown content must be rebuilt.
+QString statusKey(const std::optional<TranslationResultModel::EngineStatus>& status);
 // A missing language pack: the pair named ("?" for an unknown source) and a download button.
 QWidget* packMissing(TranslationResultView& view, const QString& engineID,
                      const TranslationResultModel::EngineStatus& status, QWidget* parent);
