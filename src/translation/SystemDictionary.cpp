@@ -7,15 +7,42 @@
 namespace Layout = DictdDefinitionLayout;
 using Database = DictionaryDatabases::Database;
 
+namespace {
+
+// Enough for any headword line with its pronunciation; a start that ends sooner reads
+// the whole definitions instead.
+constexpr qsizetype headwordLineBytes = 1024;
+
+} // namespace
+
+std::optional<QString> SystemDictionary::pronunciation(const QString& word) const {
+    // Only the headword lines count: the rest of a long entry, which can span many
+    // compressed chunks, is not inflated for them.
+    bool undecided = false;
+    for (const auto& start : databases_.definitionStarts(Database::gcide, word, headwordLineBytes)) {
+        const auto found = start.isWhole
+                               ? Layout::StartPronunciation{true, Layout::gcidePronunciation(start.text)}
+                               : Layout::gcidePronunciationOfStart(start.text);
+        if (!found.decided) {
+            undecided = true;
+            break;
+        }
+        if (found.pronunciation)
+            return found.pronunciation;
+    }
+    if (!undecided)
+        return std::nullopt;
+    for (const auto& definition : databases_.definitions(Database::gcide, word))
+        if (auto found = Layout::gcidePronunciation(definition.text))
+            return found;
+    return std::nullopt;
+}
+
 std::optional<QString> SystemDictionary::rawDefinition(const QString& word) const {
     if (word.isEmpty())
         return std::nullopt;
     const auto wordNet = databases_.definitions(Database::wordNet, word);
-    const auto gcide = databases_.definitions(Database::gcide, word);
-    std::optional<QString> pronunciation;
-    for (const auto& definition : gcide)
-        if ((pronunciation = Layout::gcidePronunciation(definition.text)))
-            break;
+    const std::optional<QString> pronunciation = this->pronunciation(word);
     QList<Layout::Sense> senses;
     QString headword = word;
     for (const auto& definition : wordNet) {
@@ -23,7 +50,7 @@ std::optional<QString> SystemDictionary::rawDefinition(const QString& word) cons
         headword = definition.headword;
     }
     if (senses.isEmpty())
-        for (const auto& definition : gcide)
+        for (const auto& definition : databases_.definitions(Database::gcide, word))
             senses += Layout::gcideSenses(definition.text);
     if (senses.isEmpty())
         return std::nullopt;

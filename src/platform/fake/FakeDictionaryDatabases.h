@@ -19,6 +19,18 @@ public:
                 result.append(entry);
         return result;
     }
+    QList<Definition> definitionStarts(Database database, const QString& word,
+                                       qsizetype bytes) const override {
+        QList<Definition> result = definitions(database, word);
+        for (auto& definition : result) {
+            const QByteArray text = definition.text.toUtf8();
+            if (text.size() <= bytes)
+                continue;
+            definition.text = QString::fromUtf8(withoutSplitCharacter(text.left(bytes)));
+            definition.isWhole = false;
+        }
+        return result;
+    }
     int questions() const {
         QMutexLocker lock(&mutex_);
         return questions_;

@@ -27,7 +27,7 @@ bool readAt(int fd, char* into, size_t length, quint64 offset) {
     return true;
 }
 
-// One chunk of raw deflate data, inflated whole.
+// One chunk of raw deflate data, inflated as far as its first `expected` bytes.
 std::optional<QByteArray> inflateChunk(const QByteArray& compressed, quint64 expected) {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
@@ -249,8 +249,8 @@ QList<DictdDatabase::Match> DictdDatabase::find(const QString& word) const {
     return matches;
 }
 
-std::optional<QByteArray> DictdDatabase::read(quint64 offset, quint64 length) const {
-    if (length == 0 || length > maximumDefinitionLength)
+std::optional<QByteArray> DictdDatabase::read(quint64 offset, quint64 length, InflatedChunk* last) const {
+    if (length == 0 || length > maximumDefinitionLength || offset > ~quint64(0) - length)
         return std::nullopt;
     if (!dictzip_) {
         QByteArray text(qsizetype(length), Qt::Uninitialized);
@@ -258,26 +258,37 @@ std::optional<QByteArray> DictdDatabase::read(quint64 offset, quint64 length) co
             return std::nullopt;
         return text;
     }
-    const quint64 first = offset / chunkLength_;
-    const quint64 last = (offset + length - 1) / chunkLength_;
-    if (last + 1 >= quint64(chunkOffsets_.size()))
+    const quint64 end = offset + length;
+    const quint64 firstChunk = offset / chunkLength_;
+    const quint64 lastChunk = (end - 1) / chunkLength_;
+    if (lastChunk + 1 >= quint64(chunkOffsets_.size()))
         return std::nullopt;
     QByteArray text;
-    for (quint64 chunk = first; chunk <= last; ++chunk) {
-        const quint64 from = chunkOffsets_[qsizetype(chunk)];
-        const quint64 size = chunkOffsets_[qsizetype(chunk) + 1] - from;
-        QByteArray compressed(qsizetype(size), Qt::Uninitialized);
-        if (!readAt(textFd_, compressed.data(), size, from))
+    text.reserve(qsizetype(length));
+    InflatedChunk own;
+    InflatedChunk& inflated = last ? *last : own;
+    for (quint64 chunk = firstChunk; chunk <= lastChunk; ++chunk) {
+        const quint64 chunkStart = chunk * chunkLength_;
+        // Only the last chunk is cut short: the text ends inside it.
+        const quint64 needed = std::min(chunkLength_, end - chunkStart);
+        if (inflated.number != chunk || quint64(inflated.bytes.size()) < needed) {
+            const quint64 from = chunkOffsets_[qsizetype(chunk)];
+            const quint64 size = chunkOffsets_[qsizetype(chunk) + 1] - from;
+            QByteArray compressed(qsizetype(size), Qt::Uninitialized);
+            if (!readAt(textFd_, compressed.data(), size, from))
+                return std::nullopt;
+            auto bytes = inflateChunk(compressed, needed);
+            if (!bytes)
+                return std::nullopt;
+            inflated = {chunk, std::move(*bytes)};
+        }
+        // A chunk shorter than the text needs is a damaged file.
+        if (quint64(inflated.bytes.size()) < needed)
             return std::nullopt;
-        const auto inflated = inflateChunk(compressed, chunkLength_);
-        if (!inflated)
-            return std::nullopt;
-        text.append(*inflated);
+        const quint64 skip = chunk == firstChunk ? offset - chunkStart : 0;
+        text.append(inflated.bytes.constData() + skip, qsizetype(needed - skip));
     }
-    const quint64 skip = offset - first * chunkLength_;
-    if (skip + length > quint64(text.size()))
-        return std::nullopt;
-    return text.mid(qsizetype(skip), qsizetype(length));
+    return text;
 }
 
 DictdDatabases::DictdDatabases(QString folder)
@@ -288,13 +299,31 @@ DictdDatabases::~DictdDatabases() = default;
 
 QList<DictionaryDatabases::Definition> DictdDatabases::definitions(Database database,
                                                                    const QString& word) const {
+    return read(database, word, std::nullopt);
+}
+
+QList<DictionaryDatabases::Definition>
+DictdDatabases::definitionStarts(Database database, const QString& word, qsizetype bytes) const {
+    return read(database, word, std::max<qsizetype>(bytes, 1));
+}
+
+QList<DictionaryDatabases::Definition> DictdDatabases::read(Database database, const QString& word,
+                                                            std::optional<qsizetype> bytes) const {
     const DictdDatabase* source = database == Database::wordNet ? wordNet_.get() : gcide_.get();
     QList<Definition> result;
     if (!source)
         return result;
-    for (const auto& match : source->find(word))
-        if (auto text = source->read(match.offset, match.length))
-            result.append({database, match.headword, QString::fromUtf8(*text)});
+    // Neighbouring definitions usually share a chunk.
+    DictdDatabase::InflatedChunk last;
+    for (const auto& match : source->find(word)) {
+        const bool whole = !bytes || match.length <= quint64(*bytes);
+        auto text = source->read(match.offset, whole ? match.length : quint64(*bytes), &last);
+        if (!text)
+            continue;
+        if (!whole)
+            *text = withoutSplitCharacter(*text);
+        result.append({database, match.headword, QString::fromUtf8(*text), whole});
+    }
     return result;
 }
 

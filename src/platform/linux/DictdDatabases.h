@@ -25,8 +25,15 @@ public:
     };
     // Every index line whose headword equals the word ignoring letter case, in file order.
     QList<Match> find(const QString& word) const;
-    // The text at an index entry's place; none when it cannot be read.
-    std::optional<QByteArray> read(quint64 offset, quint64 length) const;
+    // The last chunk a read inflated, as far as that read needed it: the next read from the
+    // same chunk (a neighbouring definition) starts from it instead of inflating it again.
+    struct InflatedChunk {
+        quint64 number = ~quint64(0);
+        QByteArray bytes;
+    };
+    // The text at an index entry's place; none when it cannot be read. Inflates only as far
+    // into the last chunk as the text reaches.
+    std::optional<QByteArray> read(quint64 offset, quint64 length, InflatedChunk* last = nullptr) const;
 
     // dictd's base 64 number; none for a character outside the alphabet.
     static std::optional<quint64> decodeNumber(QByteArrayView text);
@@ -57,9 +64,13 @@ public:
     explicit DictdDatabases(QString folder = QStringLiteral("/usr/share/dictd"));
     ~DictdDatabases() override;
     QList<Definition> definitions(Database database, const QString& word) const override;
+    QList<Definition> definitionStarts(Database database, const QString& word,
+                                       qsizetype bytes) const override;
     QString backendDescription() const;
 
 private:
+    QList<Definition> read(Database database, const QString& word, std::optional<qsizetype> bytes) const;
+
     std::unique_ptr<DictdDatabase> wordNet_;
     std::unique_ptr<DictdDatabase> gcide_;
 };
