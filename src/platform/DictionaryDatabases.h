@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 // The installed dictionaries that the word lookup reads: WordNet and the Collaborative
 // International Dictionary of English, as dictd databases.
@@ -23,11 +24,21 @@ public:
     // database's order; none when the database is not installed or lacks the word.
     // Any thread may ask.
     virtual QList<Definition> definitions(Database database, const QString& word) const = 0;
-    // The same definitions, each cut to its first `bytes` bytes of UTF-8 (less where that
-    // would split a character) when longer: what stands at a definition's start, read
-    // without the cost of the rest of a long one.
-    virtual QList<Definition> definitionStarts(Database database, const QString& word,
-                                               qsizetype bytes) const = 0;
+    // The same definitions, in order to `visit` until it returns false, each cut to its
+    // first `bytes` bytes of UTF-8 (less where that would split a character) when longer:
+    // what stands at a definition's start, read without the cost of the rest of a long one,
+    // nor of the definitions after the one that tells.
+    virtual void visitDefinitionStarts(Database database, const QString& word, qsizetype bytes,
+                                       const std::function<bool(const Definition&)>& visit) const = 0;
+    // Every definition's start.
+    QList<Definition> definitionStarts(Database database, const QString& word, qsizetype bytes) const {
+        QList<Definition> starts;
+        visitDefinitionStarts(database, word, bytes, [&](const Definition& start) {
+            starts.append(start);
+            return true;
+        });
+        return starts;
+    }
 
     // UTF-8 text cut after its last whole character: without the start of a character
     // that a cut at a byte count split.

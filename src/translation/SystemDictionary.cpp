@@ -18,18 +18,18 @@ constexpr qsizetype headwordLineBytes = 1024;
 std::optional<QString> SystemDictionary::pronunciation(const QString& word) const {
     // Only the headword lines count: the rest of a long entry, which can span many
     // compressed chunks, is not inflated for them.
+    std::optional<QString> pronunciation;
     bool undecided = false;
-    for (const auto& start : databases_.definitionStarts(Database::gcide, word, headwordLineBytes)) {
+    databases_.visitDefinitionStarts(Database::gcide, word, headwordLineBytes, [&](const auto& start) {
         const auto found = start.isWhole
                                ? Layout::StartPronunciation{true, Layout::gcidePronunciation(start.text)}
                                : Layout::gcidePronunciationOfStart(start.text);
-        if (!found.decided) {
-            undecided = true;
-            break;
-        }
-        if (found.pronunciation)
-            return found.pronunciation;
-    }
+        undecided = !found.decided;
+        pronunciation = found.pronunciation;
+        return found.decided && !found.pronunciation;
+    });
+    if (pronunciation)
+        return pronunciation;
     if (!undecided)
         return std::nullopt;
     for (const auto& definition : databases_.definitions(Database::gcide, word))

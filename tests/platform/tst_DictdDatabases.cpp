@@ -100,6 +100,16 @@ private slots:
         }
     }
 
+    void visitingStopsWhenTold() {
+        DictdDatabases databases(fixtures);
+        QStringList visited;
+        databases.visitDefinitionStarts(Database::wordNet, "lamp", 8, [&](const auto& start) {
+            visited.append(start.headword);
+            return false;
+        });
+        QCOMPARE(visited, QStringList{"Lamp"});
+    }
+
     void startsKeepWholeCharacters_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("kept");

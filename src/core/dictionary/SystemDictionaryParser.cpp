@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <unicode/uchar.h>
 
 namespace {
@@ -50,6 +51,16 @@ bool isWhitespaceOrNewline(char32_t c) {
 }
 
 QString trimWhitespaceAndNewlines(const QString& text) {
+    // Without surrogates, in place; otherwise by code points, as the pieces are trimmed.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        qsizetype begin = 0;
+        qsizetype end = text.size();
+        while (begin < end && isWhitespaceOrNewline(text.at(begin).unicode()))
+            ++begin;
+        while (end > begin && isWhitespaceOrNewline(text.at(end - 1).unicode()))
+            --end;
+        return text.mid(begin, end - begin);
+    }
     const QList<uint> scalars = text.toUcs4();
     qsizetype begin = 0;
     qsizetype end = scalars.size();

@@ -2,6 +2,7 @@
 #include "platform/DictionaryDatabases.h"
 
 #include <QMutex>
+#include <algorithm>
 
 // Definitions the test gives, matched ignoring letter case; counts the questions.
 class FakeDictionaryDatabases final : public DictionaryDatabases {
@@ -19,17 +20,18 @@ public:
                 result.append(entry);
         return result;
     }
-    QList<Definition> definitionStarts(Database database, const QString& word,
-                                       qsizetype bytes) const override {
-        QList<Definition> result = definitions(database, word);
-        for (auto& definition : result) {
+    void visitDefinitionStarts(Database database, const QString& word, qsizetype bytes,
+                               const std::function<bool(const Definition&)>& visit) const override {
+        for (Definition definition : definitions(database, word)) {
             const QByteArray text = definition.text.toUtf8();
-            if (text.size() <= bytes)
-                continue;
-            definition.text = QString::fromUtf8(withoutSplitCharacter(text.left(bytes)));
-            definition.isWhole = false;
+            if (text.size() > bytes) {
+                definition.text =
+                    QString::fromUtf8(withoutSplitCharacter(text.left(std::max<qsizetype>(bytes, 0))));
+                definition.isWhole = false;
+            }
+            if (!visit(definition))
+                return;
         }
-        return result;
     }
     int questions() const {
         QMutexLocker lock(&mutex_);

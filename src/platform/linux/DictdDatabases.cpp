@@ -299,20 +299,24 @@ DictdDatabases::~DictdDatabases() = default;
 
 QList<DictionaryDatabases::Definition> DictdDatabases::definitions(Database database,
                                                                    const QString& word) const {
-    return read(database, word, std::nullopt);
-}
-
-QList<DictionaryDatabases::Definition>
-DictdDatabases::definitionStarts(Database database, const QString& word, qsizetype bytes) const {
-    return read(database, word, std::max<qsizetype>(bytes, 1));
-}
-
-QList<DictionaryDatabases::Definition> DictdDatabases::read(Database database, const QString& word,
-                                                            std::optional<qsizetype> bytes) const {
-    const DictdDatabase* source = database == Database::wordNet ? wordNet_.get() : gcide_.get();
     QList<Definition> result;
+    read(database, word, std::nullopt, [&](const Definition& definition) {
+        result.append(definition);
+        return true;
+    });
+    return result;
+}
+
+void DictdDatabases::visitDefinitionStarts(Database database, const QString& word, qsizetype bytes,
+                                           const std::function<bool(const Definition&)>& visit) const {
+    read(database, word, std::max<qsizetype>(bytes, 1), visit);
+}
+
+void DictdDatabases::read(Database database, const QString& word, std::optional<qsizetype> bytes,
+                          const std::function<bool(const Definition&)>& visit) const {
+    const DictdDatabase* source = database == Database::wordNet ? wordNet_.get() : gcide_.get();
     if (!source)
-        return result;
+        return;
     // Neighbouring definitions usually share a chunk.
     DictdDatabase::InflatedChunk last;
     for (const auto& match : source->find(word)) {
@@ -322,9 +326,9 @@ QList<DictionaryDatabases::Definition> DictdDatabases::read(Database database, c
             continue;
         if (!whole)
             *text = withoutSplitCharacter(*text);
-        result.append({database, match.headword, QString::fromUtf8(*text), whole});
+        if (!visit({database, match.headword, QString::fromUtf8(*text), whole}))
+            return;
     }
-    return result;
 }
 
 QString DictdDatabases::backendDescription() const {

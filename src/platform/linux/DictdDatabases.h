@@ -64,12 +64,14 @@ public:
     explicit DictdDatabases(QString folder = QStringLiteral("/usr/share/dictd"));
     ~DictdDatabases() override;
     QList<Definition> definitions(Database database, const QString& word) const override;
-    QList<Definition> definitionStarts(Database database, const QString& word,
-                                       qsizetype bytes) const override;
+    void visitDefinitionStarts(Database database, const QString& word, qsizetype bytes,
+                               const std::function<bool(const Definition&)>& visit) const override;
     QString backendDescription() const;
 
 private:
-    QList<Definition> read(Database database, const QString& word, std::optional<qsizetype> bytes) const;
+    // Each definition, or its first `bytes`, to `visit` until it returns false.
+    void read(Database database, const QString& word, std::optional<qsizetype> bytes,
+              const std::function<bool(const Definition&)>& visit) const;
 
     std::unique_ptr<DictdDatabase> wordNet_;
     std::unique_ptr<DictdDatabase> gcide_;
