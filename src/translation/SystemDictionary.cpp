@@ -41,19 +41,26 @@ std::optional<QString> SystemDictionary::pronunciation(const QString& word) cons
 std::optional<QString> SystemDictionary::rawDefinition(const QString& word) const {
     if (word.isEmpty())
         return std::nullopt;
-    const auto wordNet = databases_.definitions(Database::wordNet, word);
-    const std::optional<QString> pronunciation = this->pronunciation(word);
     QList<Layout::Sense> senses;
     QString headword = word;
-    for (const auto& definition : wordNet) {
+    for (const auto& definition : databases_.definitions(Database::wordNet, word)) {
         senses += Layout::wordNetSenses(definition.text);
         headword = definition.headword;
     }
-    if (senses.isEmpty())
-        for (const auto& definition : databases_.definitions(Database::gcide, word))
+    std::optional<QString> pronunciation;
+    if (senses.isEmpty()) {
+        // GCIDE's senses need its whole definitions, which give the pronunciation too.
+        const auto gcide = databases_.definitions(Database::gcide, word);
+        for (const auto& definition : gcide)
+            if ((pronunciation = Layout::gcidePronunciation(definition.text)))
+                break;
+        for (const auto& definition : gcide)
             senses += Layout::gcideSenses(definition.text);
-    if (senses.isEmpty())
-        return std::nullopt;
+        if (senses.isEmpty())
+            return std::nullopt;
+    } else {
+        pronunciation = this->pronunciation(word);
+    }
     const QString text = Layout::englishLayout(headword, pronunciation, senses).trimmed();
     if (text.isEmpty())
         return std::nullopt;
