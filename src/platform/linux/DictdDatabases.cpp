@@ -27,26 +27,28 @@ bool readAt(int fd, char* into, size_t length, quint64 offset) {
     return true;
 }
 
-// One chunk of raw deflate data, inflated as far as its first `expected` bytes.
-std::optional<QByteArray> inflateChunk(const QByteArray& compressed, quint64 expected) {
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return std::nullopt;
-    QByteArray out(qsizetype(expected), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
-    stream.avail_in = uInt(compressed.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int status = inflate(&stream, Z_SYNC_FLUSH);
-    const qsizetype produced = out.size() - qsizetype(stream.avail_out);
-    inflateEnd(&stream);
-    if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-        return std::nullopt;
-    out.resize(produced);
-    return out;
-}
-
 } // namespace
+
+// A chunk's raw deflate data and the inflation of it so far.
+struct DictdDatabase::InflatedChunk::Stream {
+    QByteArray compressed;
+    z_stream z{};
+    bool open = false;
+    bool ended = false;
+    ~Stream() {
+        if (open)
+            inflateEnd(&z);
+    }
+};
+
+DictdDatabase::InflatedChunk::InflatedChunk() = default;
+DictdDatabase::InflatedChunk::~InflatedChunk() = default;
+
+void DictdDatabase::InflatedChunk::reset() {
+    number_ = ~quint64(0);
+    bytes_.clear();
+    stream_.reset();
+}
 
 std::optional<quint64> DictdDatabase::decodeNumber(QByteArrayView text) {
     if (text.isEmpty() || text.size() > 10)
@@ -271,22 +273,43 @@ std::optional<QByteArray> DictdDatabase::read(quint64 offset, quint64 length, In
         const quint64 chunkStart = chunk * chunkLength_;
         // Only the last chunk is cut short: the text ends inside it.
         const quint64 needed = std::min(chunkLength_, end - chunkStart);
-        if (inflated.number != chunk || quint64(inflated.bytes.size()) < needed) {
+        if (inflated.number_ != chunk || !inflated.stream_) {
+            auto stream = std::make_unique<InflatedChunk::Stream>();
             const quint64 from = chunkOffsets_[qsizetype(chunk)];
             const quint64 size = chunkOffsets_[qsizetype(chunk) + 1] - from;
-            QByteArray compressed(qsizetype(size), Qt::Uninitialized);
-            if (!readAt(textFd_, compressed.data(), size, from))
+            stream->compressed.resize(qsizetype(size));
+            inflated.reset();
+            if (!readAt(textFd_, stream->compressed.data(), size, from) ||
+                inflateInit2(&stream->z, -MAX_WBITS) != Z_OK)
                 return std::nullopt;
-            auto bytes = inflateChunk(compressed, needed);
-            if (!bytes)
+            stream->open = true;
+            stream->z.next_in = reinterpret_cast<Bytef*>(stream->compressed.data());
+            stream->z.avail_in = uInt(stream->compressed.size());
+            inflated.number_ = chunk;
+            inflated.bytes_.clear();
+            inflated.stream_ = std::move(stream);
+        }
+        InflatedChunk::Stream& stream = *inflated.stream_;
+        if (quint64(inflated.bytes_.size()) < needed && !stream.ended) {
+            // On from where the last read of this chunk stopped.
+            const qsizetype produced = inflated.bytes_.size();
+            inflated.bytes_.resize(qsizetype(needed));
+            stream.z.next_out = reinterpret_cast<Bytef*>(inflated.bytes_.data() + produced);
+            stream.z.avail_out = uInt(qsizetype(needed) - produced);
+            const int status = inflate(&stream.z, Z_SYNC_FLUSH);
+            inflated.bytes_.resize(qsizetype(needed) - qsizetype(stream.z.avail_out));
+            if (status == Z_STREAM_END || (status == Z_BUF_ERROR && stream.z.avail_in == 0))
+                stream.ended = true;
+            else if (status != Z_OK && status != Z_BUF_ERROR) {
+                inflated.reset();
                 return std::nullopt;
-            inflated = {chunk, std::move(*bytes)};
+            }
         }
         // A chunk shorter than the text needs is a damaged file.
-        if (quint64(inflated.bytes.size()) < needed)
+        if (quint64(inflated.bytes_.size()) < needed)
             return std::nullopt;
         const quint64 skip = chunk == firstChunk ? offset - chunkStart : 0;
-        text.append(inflated.bytes.constData() + skip, qsizetype(needed - skip));
+        text.append(inflated.bytes_.constData() + skip, qsizetype(needed - skip));
     }
     return text;
 }

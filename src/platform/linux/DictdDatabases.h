@@ -25,11 +25,22 @@ public:
     };
     // Every index line whose headword equals the word ignoring letter case, in file order.
     QList<Match> find(const QString& word) const;
-    // The last chunk a read inflated, as far as that read needed it: the next read from the
-    // same chunk (a neighbouring definition) starts from it instead of inflating it again.
-    struct InflatedChunk {
-        quint64 number = ~quint64(0);
-        QByteArray bytes;
+    // The last chunk a read inflated, with its inflation held open: the next read from
+    // the same chunk (a neighbouring definition) goes on from where that one stopped.
+    class InflatedChunk {
+    public:
+        InflatedChunk();
+        ~InflatedChunk();
+        InflatedChunk(const InflatedChunk&) = delete;
+        InflatedChunk& operator=(const InflatedChunk&) = delete;
+
+    private:
+        friend class DictdDatabase;
+        struct Stream;
+        void reset();
+        quint64 number_ = ~quint64(0);
+        QByteArray bytes_;
+        std::unique_ptr<Stream> stream_;
     };
     // The text at an index entry's place; none when it cannot be read. Inflates only as far
     // into the last chunk as the text reaches.
