@@ -21,5 +21,8 @@ public:
     std::optional<DictionaryEntry> entry(const QString& word) const;
 
 private:
+    // GCIDE's pronunciation of the word: the first headword line that has one.
+    std::optional<QString> pronunciation(const QString& word) const;
+
     const DictionaryDatabases& databases_;
 };

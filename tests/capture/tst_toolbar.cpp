@@ -242,6 +242,14 @@ void TestToolbar::translateButton() {
     QVERIFY(!t.translateButton()->options().isActive);
     QCOMPARE(t.translateButton()->options().caption,
              hinted("annotation.translate.show", Keys::t, Keys::shift));
+
+    // A toolbar given no translation services has no engine, whatever is installed.
+    AnnotationToolbar unconfigured(
+        *f.controller, [](AnnotationAction) {}, [] {}, true, {}, {}, {}, {},
+        AnnotationToolbar::Services{nullptr, &f.clipboard, nullptr});
+    QVERIFY(!unconfigured.translateButton()->options().enabled);
+    QCOMPARE(unconfigured.translateButton()->options().caption,
+             L(QStringLiteral("translate.unavailable.needsOS15")));
 }
 
 void TestToolbar::secondLine_data() {

@@ -80,6 +80,55 @@ private slots:
         QCOMPARE(definitions[0].text, QStringLiteral("Lamp\n    n 1: a capitalised homograph\n"));
     }
 
+    void definitionStartsCutTheSameText_data() {
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("one byte") << 1;
+        QTest::newRow("inside the first chunk") << 20;
+        QTest::newRow("a chunk's length") << 64;
+        QTest::newRow("into the next chunk") << 70;
+        QTest::newRow("longer than the text") << 500;
+    }
+    void definitionStartsCutTheSameText() {
+        QFETCH(int, bytes);
+        DictdDatabases databases(fixtures);
+        const auto whole = databases.definitions(Database::wordNet, "lamp");
+        const auto starts = databases.definitionStarts(Database::wordNet, "lamp", bytes);
+        QCOMPARE(headwords(starts), headwords(whole));
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            QCOMPARE(starts[i].isWhole, whole[i].text.size() <= bytes);
+            QCOMPARE(starts[i].text, whole[i].text.left(bytes));
+        }
+    }
+
+    void visitingStopsWhenTold() {
+        DictdDatabases databases(fixtures);
+        QStringList visited;
+        databases.visitDefinitionStarts(Database::wordNet, "lamp", 8, [&](const auto& start) {
+            visited.append(start.headword);
+            return false;
+        });
+        QCOMPARE(visited, QStringList{"Lamp"});
+    }
+
+    void startsKeepWholeCharacters_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("ASCII") << QByteArray("lamp") << QByteArray("lamp");
+        QTest::newRow("whole two-byte character") << QByteArray("caf\xC3\xA9") << QByteArray("caf\xC3\xA9");
+        QTest::newRow("split two-byte character") << QByteArray("caf\xC3") << QByteArray("caf");
+        QTest::newRow("split three-byte character") << QByteArray("a\xE2\x82") << QByteArray("a");
+        QTest::newRow("whole three-byte character")
+            << QByteArray("a\xE2\x82\xAC") << QByteArray("a\xE2\x82\xAC");
+        QTest::newRow("split four-byte character") << QByteArray("\xF0\x9F\x98") << QByteArray();
+        QTest::newRow("stray continuation bytes") << QByteArray("a\x80\x80") << QByteArray("a\x80\x80");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void startsKeepWholeCharacters() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, kept);
+        QCOMPARE(DictionaryDatabases::withoutSplitCharacter(text), kept);
+    }
+
     void missingOrDamagedFilesGiveNothing() {
         QTemporaryDir dir;
         QVERIFY(DictdDatabases(dir.path()).definitions(Database::wordNet, "lamp").isEmpty());

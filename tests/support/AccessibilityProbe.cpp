@@ -112,6 +112,10 @@ QString AccessibilityProbe::name(const Node& node) const {
     return property(bus_, node, QStringLiteral("Name")).toString();
 }
 
+QString AccessibilityProbe::description(const Node& node) const {
+    return property(bus_, node, QStringLiteral("Description")).toString();
+}
+
 QString AccessibilityProbe::role(const Node& node) const {
     const QDBusMessage reply = call(bus_, node, accessibleInterface, QStringLiteral("GetRoleName"));
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()

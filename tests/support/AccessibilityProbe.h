@@ -48,6 +48,7 @@ public:
 
     QList<Node> children(const Node& node) const;
     QString name(const Node& node) const;
+    QString description(const Node& node) const;
     // AT-SPI's role name: "push button", "check box", "combo box", "menu item", "label"...
     QString role(const Node& node) const;
     bool has(const Node& node, State state) const;

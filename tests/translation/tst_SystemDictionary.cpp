@@ -81,6 +81,17 @@ private slots:
         QCOMPARE(examples(entry->senses[11]), QStringList{"Don't run--you'll fall"});
     }
 
+    void aPronunciationPastTheHeadwordLinesStartIsStillRead() {
+        // The pronunciation closes only after the part read to find it.
+        const QString longSound = QString(1100, u'a');
+        FakeDictionaryDatabases databases;
+        databases.add(Database::wordNet, "ahh", "ahh\n    n 1: a long sound\n");
+        databases.add(Database::gcide, "Ahh", "Ahh \\Ahh\\ (" + longSound + "), n.\n   A long sound.\n");
+        const auto entry = SystemDictionary(databases).entry("ahh");
+        QVERIFY(entry);
+        QCOMPARE(entry->phonetics.value(0).value, longSound);
+    }
+
     void gcideAloneGivesItsSenses() {
         FakeDictionaryDatabases databases;
         databases.add(Database::gcide, "Lamper",
@@ -132,6 +143,40 @@ private slots:
         const auto lamper = dictionary.entry("lampadist");
         QVERIFY(lamper);
         QVERIFY(!lamper->senses.isEmpty());
+    }
+
+    void installedGcidePronunciationsFromStartsAsFromWholeDefinitions() {
+        QFile index("/usr/share/dictd/gcide.index");
+        if (!index.open(QIODevice::ReadOnly))
+            QSKIP("GCIDE is not installed");
+        const QList<QByteArray> lines = index.readAll().split('\n');
+        DictdDatabases databases;
+        int decided = 0;
+        int found = 0;
+        for (qsizetype i = 11; i < lines.size(); i += lines.size() / 400) {
+            const QString word = QString::fromUtf8(lines[i].left(lines[i].indexOf('\t')));
+            if (word.isEmpty() || word.startsWith("00-database"))
+                continue;
+            const auto whole = databases.definitions(Database::gcide, word);
+            for (const int bytes : {12, 40, 120, 1024}) {
+                const auto starts = databases.definitionStarts(Database::gcide, word, bytes);
+                QCOMPARE(starts.size(), whole.size());
+                for (qsizetype d = 0; d < whole.size(); ++d) {
+                    const auto expected = Layout::gcidePronunciation(whole[d].text);
+                    const auto told = Layout::gcidePronunciationOfStart(starts[d].text);
+                    if (!told.decided) {
+                        QVERIFY2(!starts[d].isWhole, qPrintable(word));
+                        continue;
+                    }
+                    QVERIFY2(told.pronunciation == expected, qPrintable(word));
+                    ++decided;
+                    found += expected ? 1 : 0;
+                }
+            }
+        }
+        // Most headword lines tell within the longest start, and many have a pronunciation.
+        QVERIFY(decided > 500);
+        QVERIFY(found > 100);
     }
 
     void installedWordNetSensesReadBackWhole() {

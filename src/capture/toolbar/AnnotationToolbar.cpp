@@ -121,7 +121,7 @@ AnnotationToolbar::AnnotationToolbar(AnnotationEditorController& controller,
       onCancel_(std::move(onCancel)), showsPinAction_(showsPinAction),
       onSwitchToRecording_(std::move(onSwitchToRecording)),
       onSwitchToScrollCapture_(std::move(onSwitchToScrollCapture)),
-      translation_(services.translation ? services.translation : &TranslateRowServices::system()),
+      translation_(services.translation ? services.translation : &TranslateRowServices::unconfigured()),
       clipboard_(services.clipboard ? services.clipboard : &Platform::generalClipboard()),
       recentColors_(services.recentColors ? services.recentColors : &RecentAnnotationColors::shared()) {
     lines_ = new QVBoxLayout(this);

@@ -34,7 +34,8 @@ class ToolbarSlider;
 struct AdjustableGlyphButtonOptions;
 struct RGBAColor;
 
-// Services the toolbar reaches besides the editor (the system's where none is given);
+// Services the toolbar reaches besides the editor: the system's clipboard and recent
+// colours where none are given, and for translation the unconfigured row (no engine);
 // tests pass fakes.
 struct AnnotationToolbarServices {
     TranslateRowServices* translation = nullptr;

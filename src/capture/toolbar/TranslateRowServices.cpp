@@ -1,11 +1,5 @@
 #include "capture/toolbar/TranslateRowServices.h"
 
-#include "platform/OnDeviceTranslation.h"
-#include "platform/Platform.h"
-#include "platform/PreferencesStore.h"
-#include "translation/TranslationEnvironment.h"
-#include "translation/TranslationKeychain.h"
-
 #include <QLabel>
 
 bool TranslateRowServices::isAvailable() {
@@ -25,41 +19,16 @@ QStringList TranslateRowServices::defaultOfferedLanguages() {
 
 namespace {
 
-const QString targetLanguageKey = QStringLiteral("translation.targetLanguage");
-
-class SystemTranslateRowServices final : public TranslateRowServices {
+class UnconfiguredTranslateRowServices final : public TranslateRowServices {
 public:
-    QList<TranslationProviderConfiguration> providers() override {
-        return TranslationEnvironment::current().providers();
-    }
-
-    bool isUsable(const TranslationProviderConfiguration& configuration) override {
-        // As the availability decides: a missing language pair is offered as a download
-        // when a translation needs it.
-        if (configuration.isOnDevice())
-            return Platform::onDeviceTranslation().isEngineInstalled();
-        return configuration.isComplete() && TranslationKeychain::hasAPIKey(configuration.keychainAccount);
-    }
-
-    QString unavailableReasonKey() override {
-        return TranslationEnvironment::current().unavailableReasonKey();
-    }
-
+    QList<TranslationProviderConfiguration> providers() override { return {}; }
+    bool isUsable(const TranslationProviderConfiguration&) override { return false; }
+    QString unavailableReasonKey() override { return QStringLiteral("translate.unavailable.needsOS15"); }
     QStringList offeredLanguages() override { return defaultOfferedLanguages(); }
+    QString targetLanguage() override { return QStringLiteral("en"); }
+    void makeDefaultTarget(const QString&) override {}
 
-    QString targetLanguage() override {
-        const auto stored = Platform::preferencesStore().stringForKey(targetLanguageKey);
-        if (stored && !stored->trimmed().isEmpty())
-            return *stored;
-        return TranslationEnvironment::current().targetLanguage();
-    }
-
-    void makeDefaultTarget(const QString& code) override {
-        Platform::preferencesStore().setString(targetLanguageKey, code);
-    }
-
-    // Headword and the first senses: the program gives its toolbars the configured
-    // services, whose view is the dictionary entry with its speak button.
+    // Headword and the first senses, without a speaker.
     QWidget* dictionaryView(const DictionaryEntry& entry, const std::optional<QString>&, int maximumWidth,
                             QWidget* parent) override {
         QString text = QStringLiteral("<b>%1</b>").arg(entry.headword.toHtmlEscaped());
@@ -79,7 +48,7 @@ public:
 
 } // namespace
 
-TranslateRowServices& TranslateRowServices::system() {
-    static SystemTranslateRowServices services;
+TranslateRowServices& TranslateRowServices::unconfigured() {
+    static UnconfiguredTranslateRowServices services;
     return services;
 }

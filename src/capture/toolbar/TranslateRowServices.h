@@ -1,8 +1,8 @@
 #pragma once
 // What the toolbar's translate row and translate button ask of the translation
 // preferences: the engines and whether each can translate now, the offered target
-// languages and the default one, and the view of a looked-up word. The toolbar is
-// given one; `system()` answers from the translation settings the program has.
+// languages and the default one, and the view of a looked-up word. The program gives
+// its toolbars the configured services; `unconfigured()` stands in where none are given.
 #include "core/dictionary/DictionaryEntry.h"
 #include "core/translation/TranslationProviderConfiguration.h"
 
@@ -40,8 +40,8 @@ public:
 
     // The 20 target languages the menus offer.
     static QStringList defaultOfferedLanguages();
-    // Over the translation environment, the on-device engine and the key store, for a
-    // program without translation services of its own (the program's toolbars are given
-    // the configured ones).
-    static TranslateRowServices& system();
+    // For a toolbar given no translation services (developer tools, tests of other
+    // rows): no engine, so the translate button says why; the default languages, target
+    // English. Reads and keeps nothing.
+    static TranslateRowServices& unconfigured();
 };

@@ -274,13 +274,16 @@ QList<Sense> gcideSenses(const QString& text) {
     return senses;
 }
 
-std::optional<QString> gcidePronunciation(const QString& text) {
+namespace {
+
+// The headword line's pronunciation in parentheses after the backslashed headword.
+const QRegularExpression& pronunciationHeader() {
     static const QRegularExpression header(QStringLiteral(R"(^[^\n]*?\\[^\\\n]*\\\s*\(([^)]*)\))"));
+    return header;
+}
+
+std::optional<QString> lettersOf(const QString& pronunciation) {
     static const QRegularExpression code(QStringLiteral(R"(\[([^\]]*)\])"));
-    const auto match = header.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    QString pronunciation = match.captured(1);
     QString out;
     qsizetype from = 0;
     auto codes = code.globalMatch(pronunciation);
@@ -299,6 +302,26 @@ std::optional<QString> gcidePronunciation(const QString& text) {
     if (out.isEmpty() || out.contains(u'|') || out.contains(u'[') || out.contains(u'?'))
         return std::nullopt;
     return out;
+}
+
+} // namespace
+
+std::optional<QString> gcidePronunciation(const QString& text) {
+    const auto match = pronunciationHeader().match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return lettersOf(match.captured(1));
+}
+
+StartPronunciation gcidePronunciationOfStart(const QString& start) {
+    // The pattern is anchored and reads forwards only: a match found in the start is the one
+    // the whole text gives, and only a match cut by the start's end leaves it open.
+    const auto match = pronunciationHeader().match(start, 0, QRegularExpression::PartialPreferCompleteMatch);
+    if (match.hasMatch())
+        return {true, lettersOf(match.captured(1))};
+    if (match.hasPartialMatch())
+        return {false, std::nullopt};
+    return {true, std::nullopt};
 }
 
 QString englishLayout(const QString& headword, const std::optional<QString>& pronunciation,

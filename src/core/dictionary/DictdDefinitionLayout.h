@@ -32,6 +32,14 @@ QList<Sense> gcideSenses(const QString& text);
 // The pronunciation of a GCIDE headword line ("Lamp \Lamp\ (l[a^]mp), n."), its letter
 // codes mapped to letters; none when there is none or a code is unknown.
 std::optional<QString> gcidePronunciation(const QString& text);
+// What gcidePronunciation gives for the whole definition, told from its start; undecided
+// when the start ends before the headword line's pronunciation could be told.
+struct StartPronunciation {
+    bool decided = true;
+    std::optional<QString> pronunciation;
+    bool operator==(const StartPronunciation&) const = default;
+};
+StartPronunciation gcidePronunciationOfStart(const QString& start);
 
 QString englishLayout(const QString& headword, const std::optional<QString>& pronunciation,
                       const QList<Sense>& senses);

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <unicode/uchar.h>
 
 namespace {
@@ -50,6 +51,16 @@ bool isWhitespaceOrNewline(char32_t c) {
 }
 
 QString trimWhitespaceAndNewlines(const QString& text) {
+    // Without surrogates, in place; otherwise by code points, as the pieces are trimmed.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        qsizetype begin = 0;
+        qsizetype end = text.size();
+        while (begin < end && isWhitespaceOrNewline(text.at(begin).unicode()))
+            ++begin;
+        while (end > begin && isWhitespaceOrNewline(text.at(end - 1).unicode()))
+            --end;
+        return text.mid(begin, end - begin);
+    }
     const QList<uint> scalars = text.toUcs4();
     qsizetype begin = 0;
     qsizetype end = scalars.size();
@@ -269,33 +280,41 @@ std::pair<QString, QList<Example>> definitionAndExamples(const QString& text, bo
 }
 
 QList<Chunk> numberedChunks(const QString& text) {
-    static const QString circled = [] {
-        QString s;
-        for (char16_t c = 0x2460; c <= 0x2473; ++c)
-            s.append(QChar(c));
-        return s;
-    }();
-    const QStringList g = Graphemes::split(text);
+    // Characters are read by their boundaries in the text: a string for each character
+    // would cost an allocation per character of a long entry.
+    QList<qsizetype> bounds{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() != -1)
+        if (finder.position() > bounds.last())
+            bounds.append(finder.position());
+    const qsizetype count = bounds.size() - 1;
+    const auto character = [&](qsizetype i) {
+        return QStringView(text).sliced(bounds.at(i), bounds.at(i + 1) - bounds.at(i));
+    };
+    const auto isSpace = [&](qsizetype i) {
+        const QStringView c = character(i);
+        return c.size() == 1 && c.at(0) == QLatin1Char(' ');
+    };
     QList<qsizetype> markers;
-    for (qsizetype i = 0; i < g.size(); ++i) {
-        const QString& c = g.at(i);
-        if (c.size() == 1 && circled.contains(c.at(0))) {
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringView c = character(i);
+        if (c.size() == 1 && c.at(0).unicode() >= 0x2460 && c.at(0).unicode() <= 0x2473) {
             markers.append(i);
             continue;
         }
-        const bool spaceBefore = i == 0 || g.at(i - 1) == QStringLiteral(" ");
-        const bool spaceAfter = i + 1 < g.size() && g.at(i + 1) == QStringLiteral(" ");
-        if (spaceBefore && spaceAfter && isNumberCharacter(c))
+        const bool spaceBefore = i == 0 || isSpace(i - 1);
+        const bool spaceAfter = i + 1 < count && isSpace(i + 1);
+        if (spaceBefore && spaceAfter && isNumberCharacter(c.toString()))
             markers.append(i);
     }
     if (markers.isEmpty())
         return {Chunk{text, leadingPartOfSpeech(text).first, false}};
-    const QString inherited = leadingPartOfSpeech(g.mid(0, markers.first()).join(QString())).first;
+    const QString inherited = leadingPartOfSpeech(text.left(bounds.at(markers.first()))).first;
     QList<Chunk> chunks;
     for (qsizetype k = 0; k < markers.size(); ++k) {
-        const qsizetype from = markers.at(k) + 1;
-        const qsizetype to = k + 1 < markers.size() ? markers.at(k + 1) : g.size();
-        const QString chunk = trimSpaces(g.mid(from, to - from).join(QString()));
+        const qsizetype from = bounds.at(markers.at(k) + 1);
+        const qsizetype to = bounds.at(k + 1 < markers.size() ? markers.at(k + 1) : count);
+        const QString chunk = trimSpaces(text.mid(from, to - from));
         if (!chunk.isEmpty())
             chunks.append(Chunk{chunk, inherited, true});
     }

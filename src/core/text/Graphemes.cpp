@@ -1,6 +1,7 @@
 #include "core/text/Graphemes.h"
 
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 QStringList Graphemes::split(const QString& text) {
     QStringList result;
@@ -41,6 +42,17 @@ bool Graphemes::isBlankScalar(char32_t scalar) {
 }
 
 QString Graphemes::trimmingBlanks(const QString& text) {
+    // Text of the Basic Multilingual Plane alone trims in place, without the round trip
+    // through code points that long dictionary entries would pay for every piece.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        qsizetype begin = 0;
+        qsizetype end = text.size();
+        while (begin < end && isBlankScalar(text.at(begin).unicode()))
+            ++begin;
+        while (end > begin && isBlankScalar(text.at(end - 1).unicode()))
+            --end;
+        return text.mid(begin, end - begin);
+    }
     // Work on code points so that surrogate pairs are never split.
     const QList<uint> scalars = text.toUcs4();
     qsizetype begin = 0;

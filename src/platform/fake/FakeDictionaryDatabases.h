@@ -2,6 +2,7 @@
 #include "platform/DictionaryDatabases.h"
 
 #include <QMutex>
+#include <algorithm>
 
 // Definitions the test gives, matched ignoring letter case; counts the questions.
 class FakeDictionaryDatabases final : public DictionaryDatabases {
@@ -18,6 +19,19 @@ public:
             if (entry.database == database && entry.headword.compare(word, Qt::CaseInsensitive) == 0)
                 result.append(entry);
         return result;
+    }
+    void visitDefinitionStarts(Database database, const QString& word, qsizetype bytes,
+                               const std::function<bool(const Definition&)>& visit) const override {
+        for (Definition definition : definitions(database, word)) {
+            const QByteArray text = definition.text.toUtf8();
+            if (text.size() > bytes) {
+                definition.text =
+                    QString::fromUtf8(withoutSplitCharacter(text.left(std::max<qsizetype>(bytes, 0))));
+                definition.isWhole = false;
+            }
+            if (!visit(definition))
+                return;
+        }
     }
     int questions() const {
         QMutexLocker lock(&mutex_);

@@ -27,26 +27,28 @@ bool readAt(int fd, char* into, size_t length, quint64 offset) {
     return true;
 }
 
-// One chunk of raw deflate data, inflated whole.
-std::optional<QByteArray> inflateChunk(const QByteArray& compressed, quint64 expected) {
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return std::nullopt;
-    QByteArray out(qsizetype(expected), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
-    stream.avail_in = uInt(compressed.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int status = inflate(&stream, Z_SYNC_FLUSH);
-    const qsizetype produced = out.size() - qsizetype(stream.avail_out);
-    inflateEnd(&stream);
-    if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-        return std::nullopt;
-    out.resize(produced);
-    return out;
-}
-
 } // namespace
+
+// A chunk's raw deflate data and the inflation of it so far.
+struct DictdDatabase::InflatedChunk::Stream {
+    QByteArray compressed;
+    z_stream z{};
+    bool open = false;
+    bool ended = false;
+    ~Stream() {
+        if (open)
+            inflateEnd(&z);
+    }
+};
+
+DictdDatabase::InflatedChunk::InflatedChunk() = default;
+DictdDatabase::InflatedChunk::~InflatedChunk() = default;
+
+void DictdDatabase::InflatedChunk::reset() {
+    number_ = ~quint64(0);
+    bytes_.clear();
+    stream_.reset();
+}
 
 std::optional<quint64> DictdDatabase::decodeNumber(QByteArrayView text) {
     if (text.isEmpty() || text.size() > 10)
@@ -249,8 +251,8 @@ QList<DictdDatabase::Match> DictdDatabase::find(const QString& word) const {
     return matches;
 }
 
-std::optional<QByteArray> DictdDatabase::read(quint64 offset, quint64 length) const {
-    if (length == 0 || length > maximumDefinitionLength)
+std::optional<QByteArray> DictdDatabase::read(quint64 offset, quint64 length, InflatedChunk* last) const {
+    if (length == 0 || length > maximumDefinitionLength || offset > ~quint64(0) - length)
         return std::nullopt;
     if (!dictzip_) {
         QByteArray text(qsizetype(length), Qt::Uninitialized);
@@ -258,26 +260,58 @@ std::optional<QByteArray> DictdDatabase::read(quint64 offset, quint64 length) co
             return std::nullopt;
         return text;
     }
-    const quint64 first = offset / chunkLength_;
-    const quint64 last = (offset + length - 1) / chunkLength_;
-    if (last + 1 >= quint64(chunkOffsets_.size()))
+    const quint64 end = offset + length;
+    const quint64 firstChunk = offset / chunkLength_;
+    const quint64 lastChunk = (end - 1) / chunkLength_;
+    if (lastChunk + 1 >= quint64(chunkOffsets_.size()))
         return std::nullopt;
     QByteArray text;
-    for (quint64 chunk = first; chunk <= last; ++chunk) {
-        const quint64 from = chunkOffsets_[qsizetype(chunk)];
-        const quint64 size = chunkOffsets_[qsizetype(chunk) + 1] - from;
-        QByteArray compressed(qsizetype(size), Qt::Uninitialized);
-        if (!readAt(textFd_, compressed.data(), size, from))
+    text.reserve(qsizetype(length));
+    InflatedChunk own;
+    InflatedChunk& inflated = last ? *last : own;
+    for (quint64 chunk = firstChunk; chunk <= lastChunk; ++chunk) {
+        const quint64 chunkStart = chunk * chunkLength_;
+        // Only the last chunk is cut short: the text ends inside it.
+        const quint64 needed = std::min(chunkLength_, end - chunkStart);
+        if (inflated.number_ != chunk || !inflated.stream_) {
+            auto stream = std::make_unique<InflatedChunk::Stream>();
+            const quint64 from = chunkOffsets_[qsizetype(chunk)];
+            const quint64 size = chunkOffsets_[qsizetype(chunk) + 1] - from;
+            stream->compressed.resize(qsizetype(size));
+            inflated.reset();
+            if (!readAt(textFd_, stream->compressed.data(), size, from) ||
+                inflateInit2(&stream->z, -MAX_WBITS) != Z_OK)
+                return std::nullopt;
+            stream->open = true;
+            stream->z.next_in = reinterpret_cast<Bytef*>(stream->compressed.data());
+            stream->z.avail_in = uInt(stream->compressed.size());
+            inflated.number_ = chunk;
+            inflated.bytes_.clear();
+            inflated.stream_ = std::move(stream);
+        }
+        InflatedChunk::Stream& stream = *inflated.stream_;
+        if (quint64(inflated.bytes_.size()) < needed && !stream.ended) {
+            // On from where the last read of this chunk stopped.
+            const qsizetype produced = inflated.bytes_.size();
+            inflated.bytes_.resize(qsizetype(needed));
+            stream.z.next_out = reinterpret_cast<Bytef*>(inflated.bytes_.data() + produced);
+            stream.z.avail_out = uInt(qsizetype(needed) - produced);
+            const int status = inflate(&stream.z, Z_SYNC_FLUSH);
+            inflated.bytes_.resize(qsizetype(needed) - qsizetype(stream.z.avail_out));
+            if (status == Z_STREAM_END || (status == Z_BUF_ERROR && stream.z.avail_in == 0))
+                stream.ended = true;
+            else if (status != Z_OK && status != Z_BUF_ERROR) {
+                inflated.reset();
+                return std::nullopt;
+            }
+        }
+        // A chunk shorter than the text needs is a damaged file.
+        if (quint64(inflated.bytes_.size()) < needed)
             return std::nullopt;
-        const auto inflated = inflateChunk(compressed, chunkLength_);
-        if (!inflated)
-            return std::nullopt;
-        text.append(*inflated);
+        const quint64 skip = chunk == firstChunk ? offset - chunkStart : 0;
+        text.append(inflated.bytes_.constData() + skip, qsizetype(needed - skip));
     }
-    const quint64 skip = offset - first * chunkLength_;
-    if (skip + length > quint64(text.size()))
-        return std::nullopt;
-    return text.mid(qsizetype(skip), qsizetype(length));
+    return text;
 }
 
 DictdDatabases::DictdDatabases(QString folder)
@@ -288,14 +322,36 @@ DictdDatabases::~DictdDatabases() = default;
 
 QList<DictionaryDatabases::Definition> DictdDatabases::definitions(Database database,
                                                                    const QString& word) const {
-    const DictdDatabase* source = database == Database::wordNet ? wordNet_.get() : gcide_.get();
     QList<Definition> result;
-    if (!source)
-        return result;
-    for (const auto& match : source->find(word))
-        if (auto text = source->read(match.offset, match.length))
-            result.append({database, match.headword, QString::fromUtf8(*text)});
+    read(database, word, std::nullopt, [&](const Definition& definition) {
+        result.append(definition);
+        return true;
+    });
     return result;
+}
+
+void DictdDatabases::visitDefinitionStarts(Database database, const QString& word, qsizetype bytes,
+                                           const std::function<bool(const Definition&)>& visit) const {
+    read(database, word, std::max<qsizetype>(bytes, 1), visit);
+}
+
+void DictdDatabases::read(Database database, const QString& word, std::optional<qsizetype> bytes,
+                          const std::function<bool(const Definition&)>& visit) const {
+    const DictdDatabase* source = database == Database::wordNet ? wordNet_.get() : gcide_.get();
+    if (!source)
+        return;
+    // Neighbouring definitions usually share a chunk.
+    DictdDatabase::InflatedChunk last;
+    for (const auto& match : source->find(word)) {
+        const bool whole = !bytes || match.length <= quint64(*bytes);
+        auto text = source->read(match.offset, whole ? match.length : quint64(*bytes), &last);
+        if (!text)
+            continue;
+        if (!whole)
+            *text = withoutSplitCharacter(*text);
+        if (!visit({database, match.headword, QString::fromUtf8(*text), whole}))
+            return;
+    }
 }
 
 QString DictdDatabases::backendDescription() const {

@@ -25,8 +25,26 @@ public:
     };
     // Every index line whose headword equals the word ignoring letter case, in file order.
     QList<Match> find(const QString& word) const;
-    // The text at an index entry's place; none when it cannot be read.
-    std::optional<QByteArray> read(quint64 offset, quint64 length) const;
+    // The last chunk a read inflated, with its inflation held open: the next read from
+    // the same chunk (a neighbouring definition) goes on from where that one stopped.
+    class InflatedChunk {
+    public:
+        InflatedChunk();
+        ~InflatedChunk();
+        InflatedChunk(const InflatedChunk&) = delete;
+        InflatedChunk& operator=(const InflatedChunk&) = delete;
+
+    private:
+        friend class DictdDatabase;
+        struct Stream;
+        void reset();
+        quint64 number_ = ~quint64(0);
+        QByteArray bytes_;
+        std::unique_ptr<Stream> stream_;
+    };
+    // The text at an index entry's place; none when it cannot be read. Inflates only as far
+    // into the last chunk as the text reaches.
+    std::optional<QByteArray> read(quint64 offset, quint64 length, InflatedChunk* last = nullptr) const;
 
     // dictd's base 64 number; none for a character outside the alphabet.
     static std::optional<quint64> decodeNumber(QByteArrayView text);
@@ -57,9 +75,15 @@ public:
     explicit DictdDatabases(QString folder = QStringLiteral("/usr/share/dictd"));
     ~DictdDatabases() override;
     QList<Definition> definitions(Database database, const QString& word) const override;
+    void visitDefinitionStarts(Database database, const QString& word, qsizetype bytes,
+                               const std::function<bool(const Definition&)>& visit) const override;
     QString backendDescription() const;
 
 private:
+    // Each definition, or its first `bytes`, to `visit` until it returns false.
+    void read(Database database, const QString& word, std::optional<qsizetype> bytes,
+              const std::function<bool(const Definition&)>& visit) const;
+
     std::unique_ptr<DictdDatabase> wordNet_;
     std::unique_ptr<DictdDatabase> gcide_;
 };

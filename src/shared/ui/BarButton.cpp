@@ -14,6 +14,8 @@ BarButton::BarButton(BarButtonOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
+    // Screen readers name the button by its caption, as its tooltip does.
+    setAccessibleName(options_.caption);
     sensor_ = new HoverSensor(
         this, [this](bool inside, std::optional<QRectF> frame) { hoverChanged(inside, frame); });
 }
@@ -28,6 +30,7 @@ void BarButton::setOptions(BarButtonOptions options) {
     options_ = std::move(options);
     if (!options_.enabled)
         hovering_ = false;
+    setAccessibleName(options_.caption);
     setFixedSize(sizeHint());
     update();
 }
