@@ -193,6 +193,13 @@ private slots:
         const DesktopSession::ManagedWindow opened = newCard({});
         QVERIFY(opened.id);
         QTRY_COMPARE_WITH_TIMEOUT(history().size(), qsizetype(1), 90000);
+        // Return while the engine still runs is ignored (an engine never has two runs): type
+        // once the translation shows, as a person would.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readCard(*card(opened.id), QStringLiteral("before-edit")).contains(QStringLiteral("mesa")),
+            60000);
+        // The card took the keyboard when it opened and keeps it.
+        QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), opened.id, 5000);
 
         session->input().chord({XTestInput::control}, 'a');
         session->input().type(QStringLiteral("The red house."));
