@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <utility>
@@ -169,6 +170,28 @@ QImage XcbCaptureDisplays::grab(quint32 displayID) {
         return {};
     segment->spare = image;
     return image;
+}
+
+void XcbCaptureDisplays::prepare(quint32 displayID) {
+    if (!reason_.isEmpty() || !shm_)
+        return;
+    const auto rect = layout_.pixelRectOf(displayID);
+    if (!rect || rect->isEmpty())
+        return;
+    const auto segment = segmentFor(displayID, qsizetype(rect->width()) * rect->height() * 4);
+    if (!segment)
+        return;
+    QMutexLocker lock(&segment->mutex);
+    // Zeroes only: what the server writes later is a grab's business.
+    std::memset(segment->address, 0, size_t(segment->bytes));
+    // A spare a grab handed out stays with its users; an unused one of the right size is ready.
+    if (!segment->spare.isNull() && (segment->spare.size() == rect->size() || !segment->spare.isDetached()))
+        return;
+    QImage spare(rect->size(), QImage::Format_ARGB32_Premultiplied);
+    if (spare.isNull())
+        return;
+    spare.fill(Qt::transparent);
+    segment->spare = spare;
 }
 
 QImage XcbCaptureDisplays::grabAgain(quint32 displayID) {
