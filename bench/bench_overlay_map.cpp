@@ -255,7 +255,8 @@ void measure(benchmark::State& state) {
             complain(desktop.error(), &desktop);
             continue;
         }
-        // As a person starts the program and reaches for the key a little later.
+        // As a person starts the program and reaches for the key a little later: the
+        // program warms its capture path a second after launch.
         pause(2000);
         const std::optional<Figures> figures = measureProgram(desktop, watcher, presses);
         if (!figures)
