@@ -80,6 +80,17 @@ void TestScreenshotOverlayDrawing::dimmingAndPunchedAreas() {
     const qint64 dimmedKey = v.drawing().dimmedFrozen().cacheKey();
     f.render();
     QCOMPARE(v.drawing().dimmedFrozen().cacheKey(), dimmedKey);
+
+    // An image that comes later is the one dimmed, not the one prepared before it; the copy
+    // made ahead on a worker has the pixels of one made in place.
+    OverlayFixture later;
+    later.render();
+    const QImage frozen = frozenDisplay(1, QColor(40, 120, 200));
+    later.view->attachFrozen(frozen);
+    const QImage shown = later.render();
+    QCOMPARE(later.view->drawing().dimmedFrozen(), OverlayDrawing::dimmed(frozen));
+    QVERIFY(near(at(shown, {1000, 800}).blue(), 200 * 0.55));
+    QVERIFY(near(at(shown, {1000, 800}).green(), 120 * 0.55));
 }
 
 void TestScreenshotOverlayDrawing::punchedAreasClearWithoutFrozenImage() {
