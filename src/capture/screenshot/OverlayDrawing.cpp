@@ -116,8 +116,18 @@ void OverlayDrawing::prepareDimmed() {
 
 QImage OverlayDrawing::dimmed(const QImage& frozen) {
     QImage image = frozen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), black(OverlayMetrics::dimAlpha));
+    {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), black(OverlayMetrics::dimAlpha));
+    }
+    // Shown over the window's black, a premultiplied pixel is its own colour: as opaque
+    // pixels the copy is blitted on every paint instead of blended.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] |= 0xff000000u;
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
     return image;
 }
 
