@@ -46,4 +46,7 @@ public:
     // at its top-left corner), top row first; what lies beyond the display shows what the
     // screen has there, black off every screen. A null image when the grab failed.
     virtual QImage grabRect(quint32 displayID, const QRect& pixels) = 0;
+    // Sets up ahead what the display's first grab would otherwise set up while the user
+    // waits (buffers, their pages); reads no pixels. Nothing where a grab needs nothing.
+    virtual void prepare(quint32 displayID) { (void)displayID; }
 };

@@ -2,6 +2,7 @@
 #include "capture/screen/CaptureChromePanel.h"
 #include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/screen/CaptureWarmer.h"
+#include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakePrivacyAccess.h"
 #include "platform/fake/FakeSleepWatcher.h"
 #include "platform/fake/FakeWindowServer.h"
@@ -94,7 +95,12 @@ void TestScreenChrome::warmerStartsOnce() {
     access.screen = true;
     FakeSleepWatcher sleep;
     ManualScheduler scheduler;
-    CaptureWarmer warmer(windows, access, sleep, scheduler);
+    // Every display the system names is prepared for its first grab, and only prepared.
+    FakeCaptureDisplays displays;
+    displays.addScreen({1, QRectF(0, 0, 80, 60), 1, {}});
+    displays.addScreen({std::nullopt, QRectF(80, 0, 80, 60), 1, {}});
+    displays.addScreen({2, QRectF(160, 0, 80, 60), 2, {}});
+    CaptureWarmer warmer(windows, access, sleep, scheduler, &displays);
     QSignalSpy warmed(&warmer, &CaptureWarmer::warmedUp);
     warmer.start();
     warmer.start();
@@ -115,6 +121,9 @@ void TestScreenChrome::warmerStartsOnce() {
     QCOMPARE(warmed.size(), 3);
     QCOMPARE(warmed.at(2).at(0).toString(), QStringLiteral("wake"));
     QCOMPARE(windows.listReads(), 3);
+    QCOMPARE(displays.calls().count(QStringLiteral("prepare 1")), 3);
+    QCOMPARE(displays.calls().count(QStringLiteral("prepare 2")), 3);
+    QCOMPARE(displays.calls().size(), 6);
 }
 
 void TestScreenChrome::warmerWithoutAccessWaitsForIt() {
@@ -122,7 +131,9 @@ void TestScreenChrome::warmerWithoutAccessWaitsForIt() {
     FakePrivacyAccess access;
     FakeSleepWatcher sleep;
     ManualScheduler scheduler;
-    CaptureWarmer warmer(windows, access, sleep, scheduler);
+    FakeCaptureDisplays displays;
+    displays.addScreen({1, QRectF(0, 0, 80, 60), 1, {}});
+    CaptureWarmer warmer(windows, access, sleep, scheduler, &displays);
     QSignalSpy warmed(&warmer, &CaptureWarmer::warmedUp);
     warmer.start();
     QVERIFY(warmer.isRunning());
@@ -130,6 +141,7 @@ void TestScreenChrome::warmerWithoutAccessWaitsForIt() {
     scheduler.advance(240);
     QTest::qWait(50);
     QCOMPARE(windows.listReads(), 0);
+    QVERIFY(displays.calls().isEmpty());
     access.screen = true;
     sleep.wake();
     QTRY_COMPARE(warmed.size(), 1);

@@ -80,6 +80,42 @@ void TestScreenshotOverlayDrawing::dimmingAndPunchedAreas() {
     const qint64 dimmedKey = v.drawing().dimmedFrozen().cacheKey();
     f.render();
     QCOMPARE(v.drawing().dimmedFrozen().cacheKey(), dimmedKey);
+
+    // An image that comes later is the one dimmed, not the one prepared before it; the copy
+    // made ahead on a worker has the pixels of one made in place.
+    OverlayFixture later;
+    later.render();
+    const QImage frozen = frozenDisplay(1, QColor(40, 120, 200));
+    later.view->attachFrozen(frozen);
+    const QImage shown = later.render();
+    QCOMPARE(later.view->drawing().dimmedFrozen(), OverlayDrawing::dimmed(frozen));
+    QVERIFY(near(at(shown, {1000, 800}).blue(), 200 * 0.55));
+    QVERIFY(near(at(shown, {1000, 800}).green(), 120 * 0.55));
+
+    // The dimmed copy shows exactly what the frozen image under the dimming shows over the
+    // window's black, opaque pixels and translucent ones alike.
+    QImage mixed(64, 4, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < mixed.height(); ++y)
+        for (int x = 0; x < mixed.width(); ++x)
+            mixed.setPixelColor(x, y, QColor(x * 4, 255 - x * 4, (x * 37) % 256, y == 3 ? 90 : 255));
+    QImage dimmedInPlace = mixed;
+    {
+        QPainter painter(&dimmedInPlace);
+        painter.fillRect(dimmedInPlace.rect(), QColor::fromRgbF(0, 0, 0, float(OverlayMetrics::dimAlpha)));
+    }
+    QImage blended(mixed.size(), QImage::Format_RGB32);
+    blended.fill(Qt::black);
+    {
+        QPainter painter(&blended);
+        painter.drawImage(0, 0, dimmedInPlace);
+    }
+    QImage copied(mixed.size(), QImage::Format_RGB32);
+    copied.fill(Qt::black);
+    {
+        QPainter painter(&copied);
+        painter.drawImage(0, 0, OverlayDrawing::dimmed(mixed));
+    }
+    QCOMPARE(copied, blended);
 }
 
 void TestScreenshotOverlayDrawing::punchedAreasClearWithoutFrozenImage() {

@@ -12,6 +12,7 @@
 #include "capture/library/RecentCaptures.h"
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/screen/CaptureWarmer.h"
+#include "capture/screenshot/OverlayWarmUp.h"
 #include "capture/translate/TranslationHistorySubPage.h"
 #include "platform/CaptureDevices.h"
 #include "platform/NotificationCenter.h"
@@ -81,7 +82,10 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
         controllers.attachPresentation(presentation);
     };
     features.presentationDidChange = [&controllers] { controllers.presentationDidChange(); };
-    features.startCaptureWarmer = [warmer = &controllers.captureWarmer()] { warmer->start(); };
+    features.startCaptureWarmer = [warmer = &controllers.captureWarmer()] {
+        warmer->start();
+        OverlayWarmUp::start();
+    };
     features.liveSettings = &controllers.liveSettings();
     return features;
 }

@@ -1,6 +1,7 @@
 #include "capture/screen/CaptureWarmer.h"
 
 #include "capture/screen/ScreenshotDiagnostics.h"
+#include "platform/CaptureDisplays.h"
 #include "platform/PlatformServices.h"
 #include "platform/PrivacyAccess.h"
 #include "platform/SleepWatcher.h"
@@ -13,12 +14,12 @@
 #include <cmath>
 
 CaptureWarmer::CaptureWarmer(WindowServer& windows, PrivacyAccess& access, SleepWatcher& sleep,
-                             Scheduler& scheduler)
-    : windows_(windows), access_(access), sleep_(sleep), scheduler_(scheduler) {}
+                             Scheduler& scheduler, CaptureDisplays* displays)
+    : windows_(windows), displays_(displays), access_(access), sleep_(sleep), scheduler_(scheduler) {}
 
 CaptureWarmer::CaptureWarmer(PlatformServices& services)
     : CaptureWarmer(services.windowServer(), services.privacyAccess(), services.sleepWatcher(),
-                    services.scheduler()) {}
+                    services.scheduler(), &services.captureDisplays()) {}
 
 // The periodic warm-up ends with the warmer that owns it.
 CaptureWarmer::~CaptureWarmer() {
@@ -50,6 +51,7 @@ void CaptureWarmer::warm(const QString& reason) {
     if (!access_.canReadScreen())
         return;
     WindowServer* windows = &windows_;
+    CaptureDisplays* displays = displays_;
     auto* watcher = new QFutureWatcher<double>(this);
     connect(watcher, &QFutureWatcher<double>::finished, this, [this, watcher, reason] {
         const double elapsed = watcher->result();
@@ -58,10 +60,14 @@ void CaptureWarmer::warm(const QString& reason) {
             ScreenshotDiagnostics::log(*line);
         emit warmedUp(reason, elapsed);
     });
-    watcher->setFuture(QtConcurrent::run([windows] {
+    watcher->setFuture(QtConcurrent::run([windows, displays] {
         QElapsedTimer clock;
         clock.start();
         (void)windows->windowList();
+        if (displays && displays->isAvailable())
+            for (const CaptureScreen& screen : displays->screens())
+                if (screen.displayID)
+                    displays->prepare(*screen.displayID);
         return double(clock.nsecsElapsed()) / 1e6;
     }));
 }

@@ -5,20 +5,24 @@
 #include <QString>
 #include <optional>
 
+class CaptureDisplays;
 class PlatformServices;
 class PrivacyAccess;
 class SleepWatcher;
 class WindowServer;
 
 // Keeps the capture path warm: one cheap window-list read at launch, every four
-// minutes and on every wake. A slow warm-up is written to the capture diagnostics.
+// minutes and on every wake, and every display's grab prepared (with `displays`), so the
+// first capture after launch does not pay for setting it up. A slow warm-up is written to
+// the capture diagnostics.
 class CaptureWarmer : public QObject {
     Q_OBJECT
 public:
     static constexpr double timerIntervalSeconds = 240;
     static constexpr double slowThresholdMilliseconds = 200;
 
-    CaptureWarmer(WindowServer& windows, PrivacyAccess& access, SleepWatcher& sleep, Scheduler& scheduler);
+    CaptureWarmer(WindowServer& windows, PrivacyAccess& access, SleepWatcher& sleep, Scheduler& scheduler,
+                  CaptureDisplays* displays = nullptr);
     // On the backends of the services, which must outlive the warmer.
     explicit CaptureWarmer(PlatformServices& services);
     ~CaptureWarmer() override;
@@ -37,6 +41,7 @@ private:
     void warm(const QString& reason);
 
     WindowServer& windows_;
+    CaptureDisplays* displays_ = nullptr;
     PrivacyAccess& access_;
     SleepWatcher& sleep_;
     Scheduler& scheduler_;

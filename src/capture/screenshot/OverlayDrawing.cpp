@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QtConcurrent/QtConcurrentRun>
 #include <array>
 #include <cmath>
 
@@ -90,14 +91,44 @@ const QImage& OverlayDrawing::dimmedFrozen() {
         dimmedFrozenKey_ = 0;
         return dimmedFrozen_;
     }
-    if (dimmedFrozenKey_ != view_.frozen().cacheKey() || dimmedFrozen_.isNull()) {
+    const qint64 key = view_.frozen().cacheKey();
+    if (dimmedFrozenKey_ != key || dimmedFrozen_.isNull()) {
         // Dimming once spares every repaint a full-display blend.
-        dimmedFrozen_ = view_.frozen().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&dimmedFrozen_);
-        painter.fillRect(dimmedFrozen_.rect(), black(OverlayMetrics::dimAlpha));
-        dimmedFrozenKey_ = view_.frozen().cacheKey();
+        if (pendingDimmedKey_ == key && pendingDimmed_.isValid())
+            dimmedFrozen_ = pendingDimmed_.result();
+        else
+            dimmedFrozen_ = dimmed(view_.frozen());
+        pendingDimmed_ = {};
+        pendingDimmedKey_ = 0;
+        dimmedFrozenKey_ = key;
     }
     return dimmedFrozen_;
+}
+
+void OverlayDrawing::prepareDimmed() {
+    const QImage frozen = view_.frozen();
+    if (frozen.isNull() || frozen.cacheKey() == dimmedFrozenKey_ || frozen.cacheKey() == pendingDimmedKey_)
+        return;
+    pendingDimmedKey_ = frozen.cacheKey();
+    // The copy of the image is the worker's own: the view may go before it ends.
+    pendingDimmed_ = QtConcurrent::run([frozen] { return dimmed(frozen); });
+}
+
+QImage OverlayDrawing::dimmed(const QImage& frozen) {
+    QImage image = frozen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), black(OverlayMetrics::dimAlpha));
+    }
+    // Shown over the window's black, a premultiplied pixel is its own colour: as opaque
+    // pixels the copy is blitted on every paint instead of blended.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] |= 0xff000000u;
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
 }
 
 void OverlayDrawing::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {

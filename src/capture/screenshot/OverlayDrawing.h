@@ -1,6 +1,8 @@
 #pragma once
 #include "capture/screenshot/OverlayPart.h"
 
+#include <QFuture>
+#include <QImage>
 #include <QString>
 #include <utility>
 
@@ -12,8 +14,13 @@ class OverlayDrawing : public OverlayPart {
 public:
     explicit OverlayDrawing(ScreenshotOverlayView& view);
 
-    // The frozen image dimmed, made once per frozen image.
+    // The frozen image dimmed, made once per frozen image: by the work prepareDimmed began
+    // when there is some, waiting for its end, or here.
     const QImage& dimmedFrozen();
+    // Begins dimming the frozen image on a worker, so the first full paint finds it ready.
+    void prepareDimmed();
+    // What the overlay shows of a frozen image: the image under black at the dim alpha.
+    static QImage dimmed(const QImage& frozen);
     // Paints the overlay's own layer into a painter in widget coordinates.
     void draw(QPainter& painter, const QRectF& dirtyWidgetRect);
     // Logs a slow redraw, at most slowDrawLogsRemaining times.
@@ -39,6 +46,8 @@ private:
     int slowDrawLogsRemaining_ = 3;
     QImage dimmedFrozen_;
     qint64 dimmedFrozenKey_ = 0;
+    QFuture<QImage> pendingDimmed_;
+    qint64 pendingDimmedKey_ = 0;
     // The area being painted (widget coordinates): drawing steps wholly outside it are
     // skipped, as their pixels would be clipped away anyway.
     QRectF paintClip_;

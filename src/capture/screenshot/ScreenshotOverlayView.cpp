@@ -70,8 +70,10 @@ ScreenshotOverlayView::ScreenshotOverlayView(const CaptureContext& context, QIma
     setFocusPolicy(Qt::StrongFocus);
     // Single letters are keys here, never input-method composition.
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    if (hasFrozenBitmap())
+    if (hasFrozenBitmap()) {
         setAttribute(Qt::WA_OpaquePaintEvent);
+        drawing().prepareDimmed();
+    }
     refreshCursorRects();
 }
 
@@ -93,6 +95,7 @@ void ScreenshotOverlayView::attachFrozen(const QImage& image) {
     if (hasFrozenBitmap() || image.isNull())
         return;
     frozen_ = image;
+    drawing().prepareDimmed();
     // The picture now covers the whole display: nothing of the live screen shows through.
     setAttribute(Qt::WA_OpaquePaintEvent);
     update();

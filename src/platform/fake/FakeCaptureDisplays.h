@@ -8,7 +8,8 @@
 #include <QThread>
 
 // Displays with images a test paints; grabs can fail or take time on request.
-// Every grab is recorded as "grab <id>", "again <id>" or "rect <id> <x>,<y> <w>x<h>".
+// Every grab is recorded as "grab <id>", "again <id>" or "rect <id> <x>,<y> <w>x<h>", every
+// preparation as "prepare <id>".
 class FakeCaptureDisplays final : public CaptureDisplays {
 public:
     QString reason;
@@ -44,6 +45,11 @@ public:
                                  .arg(pixels.height());
         const QImage whole = take(displayID, false, call);
         return whole.isNull() ? QImage() : whole.copy(pixels);
+    }
+
+    void prepare(quint32 displayID) override {
+        QMutexLocker lock(&mutex_);
+        calls_.append(QStringLiteral("prepare %1").arg(displayID));
     }
 
     // A display whose image is filled with one colour at frame size × scale.

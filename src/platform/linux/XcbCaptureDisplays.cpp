@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <utility>
@@ -21,6 +22,8 @@ struct XcbCaptureDisplays::SharedSegment {
     // The last grab's image, written again once its users have let it go: fresh pages cost a
     // fault each on first touch, which at 4K can cost more than the grab itself.
     QImage spare;
+    // Its pages touched on both sides already.
+    bool prepared = false;
 
     ~SharedSegment() {
         if (seg)
@@ -167,8 +170,53 @@ QImage XcbCaptureDisplays::grab(quint32 displayID) {
     }
     if (!complete)
         return {};
+    segment->prepared = true;
     segment->spare = image;
     return image;
+}
+
+void XcbCaptureDisplays::prepare(quint32 displayID) {
+    if (!reason_.isEmpty() || !shm_)
+        return;
+    const auto rect = layout_.pixelRectOf(displayID);
+    if (!rect || rect->isEmpty())
+        return;
+    const auto segment = segmentFor(displayID, qsizetype(rect->width()) * rect->height() * 4);
+    if (!segment)
+        return;
+    QMutexLocker lock(&segment->mutex);
+    if (!segment->prepared) {
+        // Our side's pages first, then the server's: it writes the segment once from a cleared
+        // pixmap of ours, so no pixel of the screen is read here.
+        std::memset(segment->address, 0, size_t(segment->bytes));
+        xcb_connection_t* c = layout_.connection();
+        const xcb_screen_t* screen = layout_.screen();
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        xcb_create_pixmap(c, screen->root_depth, pixmap, layout_.root(), uint16_t(rect->width()),
+                          uint16_t(rect->height()));
+        const uint32_t black[] = {screen->black_pixel};
+        xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, black);
+        const xcb_rectangle_t whole{0, 0, uint16_t(rect->width()), uint16_t(rect->height())};
+        xcb_poly_fill_rectangle(c, pixmap, gc, 1, &whole);
+        free(xcb_shm_get_image_reply(c,
+                                     xcb_shm_get_image(c, pixmap, 0, 0, uint16_t(rect->width()),
+                                                       uint16_t(rect->height()), ~0u,
+                                                       XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg, 0),
+                                     nullptr));
+        xcb_free_gc(c, gc);
+        xcb_free_pixmap(c, pixmap);
+        xcb_flush(c);
+        segment->prepared = true;
+    }
+    // A spare a grab handed out stays with its users; an unused one of the right size is ready.
+    if (!segment->spare.isNull() && (segment->spare.size() == rect->size() || !segment->spare.isDetached()))
+        return;
+    QImage spare(rect->size(), QImage::Format_ARGB32_Premultiplied);
+    if (spare.isNull())
+        return;
+    spare.fill(Qt::transparent);
+    segment->spare = spare;
 }
 
 QImage XcbCaptureDisplays::grabAgain(quint32 displayID) {

@@ -20,6 +20,9 @@ public:
     QImage grab(quint32 displayID) override;
     QImage grabAgain(quint32 displayID) override;
     QImage grabRect(quint32 displayID, const QRect& pixels) override;
+    // The display's shared segment attached and its pages and the image the grab fills
+    // touched: a first grab pays a page fault per 4 KiB on both sides otherwise.
+    void prepare(quint32 displayID) override;
 
 private:
     struct SharedSegment;

@@ -1,11 +1,12 @@
-// Rectangle grabs of a display on a private X server whose root shows a known pattern: the
-// part of the screen asked for, black where it leaves the screen.
+// Grabs of a display on a private X server whose root shows a known pattern: the part of
+// the screen asked for, black where it leaves the screen; whole grabs after preparing.
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "support/PrivateXServer.h"
 #include "support/RootPicture.h"
 #include "support/XProbe.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -56,6 +57,29 @@ private slots:
                 }
             QCOMPARE(wrong, 0);
         }
+    }
+
+    // Grabs after the display was prepared show the screen, also once it changed; an image a
+    // grab handed out keeps its pixels through the next preparation and grab.
+    void preparedGrab() {
+        XcbCaptureDisplays displays;
+        QVERIFY2(displays.isAvailable(), qPrintable(displays.unavailableReason()));
+        const quint32 id = *displays.screens().first().displayID;
+        displays.prepare(id);
+        displays.prepare(id);
+        displays.prepare(id + 1000);
+        const QImage pattern = patternImage(QSize(800, 600)).convertToFormat(QImage::Format_RGB32);
+        const QImage first = displays.grab(id);
+        QCOMPARE(first.convertToFormat(QImage::Format_RGB32), pattern);
+
+        QImage inverted = pattern;
+        inverted.invertPixels();
+        RootPicture::paint(inverted);
+        const auto restore = qScopeGuard([] { paintRoot(); });
+        displays.prepare(id);
+        const QImage second = displays.grab(id);
+        QCOMPARE(second.convertToFormat(QImage::Format_RGB32), inverted);
+        QCOMPARE(first.convertToFormat(QImage::Format_RGB32), pattern);
     }
 
     void emptyOrUnknown() {
