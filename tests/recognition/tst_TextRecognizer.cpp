@@ -9,7 +9,10 @@
 #include "support/ScopedOverrides.h"
 
 #include <QFuture>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBrowser>
 #include <QVariantList>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -32,6 +35,94 @@ QRectF normalizedFromTop(const QRect& rect, const QSize& size) {
                   double(rect.width()) / size.width(), double(rect.height()) / size.height());
 }
 
+// A screen of prose in two columns, as the text-recognition bench reads it.
+QImage twoColumnPage() {
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(250, 250, 250));
+    QPainter painter(&image);
+    QFont font(QStringLiteral("Nimbus Sans"));
+    font.setPixelSize(18);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 30));
+    const QString sentence =
+        QStringLiteral("The quick brown fox jumps over the lazy dog while the capture utility "
+                       "reads %1 lines of text.");
+    for (int column = 0; column < 2; ++column)
+        for (int line = 0; line < 36; ++line)
+            painter.drawText(40 + column * 940, 50 + line * 28, sentence.arg(line + column * 36));
+    return image;
+}
+
+// A code editor window full of source text, as a capture of it holds it.
+QImage editorWindow() {
+    QString source;
+    for (int function = 0; function < 12; ++function)
+        source += QStringLiteral("// Returns the sum of the first %1 squares.\n"
+                                 "int sumOfSquares%1(int limit) {\n"
+                                 "    int total = 0; // %2 terms at most\n"
+                                 "    for (int i = 1; i <= limit; ++i) total += i * i;\n"
+                                 "    return total;\n}\n\n")
+                      .arg(function + 1)
+                      .arg((function + 1) * 7);
+    QPlainTextEdit editor(source);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(16);
+    editor.setFont(font);
+    editor.resize(1500, 1000);
+    return editor.grab().toImage();
+}
+
+// A log viewer window: one entry a line, in a monospaced font.
+QImage logWindow() {
+    QString log;
+    const QStringList events{QStringLiteral("capture saved to /home/ada/Pictures/Screenshot %1.png"),
+                             QStringLiteral("copied %1 lines of text to the clipboard"),
+                             QStringLiteral("recording stopped after %1 seconds, 1920x1080 at 30 fps")};
+    for (int entry = 0; entry < 48; ++entry)
+        log += QStringLiteral("2024-03-15 10:%1:%2 INFO ")
+                   .arg(entry / 4 + 10)
+                   .arg(entry * 7 % 60, 2, 10, QLatin1Char('0')) +
+               events[entry % 3].arg(entry + 3) + u'\n';
+    QPlainTextEdit viewer(log);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(16);
+    viewer.setFont(font);
+    viewer.resize(1200, 1000);
+    return viewer.grab().toImage();
+}
+
+// A help window with headings, paragraphs and a list.
+QImage helpWindow() {
+    QString html = QStringLiteral("<h1>Capturing your screen</h1>");
+    for (int section = 1; section <= 4; ++section) {
+        html += QStringLiteral("<h2>Step %1: choose what to capture</h2>").arg(section);
+        html += QStringLiteral("<p>Press the shortcut and drag over the area you want. The size "
+                               "of the selection is shown beside the pointer while you drag, "
+                               "and the arrow keys move the edge you last touched.</p>");
+        html += QStringLiteral("<ul><li>Space moves the whole selection</li>"
+                               "<li>Escape leaves without capturing</li>"
+                               "<li>Return copies the area to the clipboard</li></ul>");
+    }
+    QTextBrowser browser;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(17);
+    browser.setFont(font);
+    browser.setHtml(html);
+    browser.resize(1400, 1060);
+    return browser.grab().toImage();
+}
+
+QStringList lineTexts(const QList<TextObservation>& lines) {
+    QStringList texts;
+    for (const TextObservation& line : lines) {
+        QStringList words;
+        for (const RecognizedWordBox& word : line.words)
+            words.append(word.text);
+        texts.append(line.text + QStringLiteral(" | ") + words.join(u' '));
+    }
+    return texts;
+}
+
 } // namespace
 
 class TestServicesRecognition : public QObject {
@@ -47,6 +138,8 @@ private slots:
     void installedLanguagesAreOffered();
     void recognizesLinesWithBoxesInReadingOrder();
     void transparentPaperCountsAsWhite();
+    void largeImagesReadInPartsAsOneEngineReadsThem_data();
+    void largeImagesReadInPartsAsOneEngineReadsThem();
     void recognizeTextJoinsLinesAndFailsOnUndecodableData();
     void worksOffTheMainThreadAndReturnsThere();
     void languageListOfTheCall();
@@ -177,6 +270,44 @@ void TestServicesRecognition::transparentPaperCountsAsWhite() {
     QCOMPARE(lines->first().text, twoLines[0]);
     QCOMPARE(lines->first().words.size(), 3);
     QCOMPARE(lines->first().words[2].text, QStringLiteral("2024"));
+}
+
+void TestServicesRecognition::largeImagesReadInPartsAsOneEngineReadsThem_data() {
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("minimumLines");
+    QTest::addColumn<bool>("parted");
+    QTest::newRow("two-column page") << twoColumnPage() << 72 << true;
+    // Read as a table: one engine.
+    QTest::newRow("log viewer") << logWindow() << 40 << false;
+    QTest::newRow("help page") << helpWindow() << 25 << true;
+    // The layout finds unread marks among the indented lines: one engine reads it whole.
+    QTest::newRow("code editor") << editorWindow() << 60 << false;
+}
+
+void TestServicesRecognition::largeImagesReadInPartsAsOneEngineReadsThem() {
+    QFETCH(QImage, image);
+    QFETCH(int, minimumLines);
+    QFETCH(bool, parted);
+    TesseractTextRecognitionEngine single(std::nullopt, 1);
+    const auto expected = single.recognize(image, {"en-US"}, true);
+    QVERIFY(expected);
+    QCOMPARE(single.partsOfLatestCall(), 1);
+    QVERIFY2(expected->size() >= minimumLines, qPrintable(QString::number(expected->size())));
+    TesseractTextRecognitionEngine engine(std::nullopt, 4);
+    const auto lines = engine.recognize(image, {"en-US"}, true);
+    QVERIFY(lines);
+    // The same lines in the same order, words included; nothing doubled where parts meet.
+    QCOMPARE(lineTexts(*lines), lineTexts(*expected));
+    for (qsizetype i = 0; i < lines->size(); ++i) {
+        const QRectF box = (*lines)[i].normalizedBox;
+        const QRectF wanted = (*expected)[i].normalizedBox;
+        QVERIFY2(std::abs(box.top() - wanted.top()) < 0.005 && std::abs(box.left() - wanted.left()) < 0.005,
+                 qPrintable((*lines)[i].text));
+    }
+    QCOMPARE(engine.partsOfLatestCall() > 1, parted);
+    // A small image stays with one engine.
+    QVERIFY(engine.recognize(image.copy(0, 0, 600, 300), {"en-US"}, true));
+    QCOMPARE(engine.partsOfLatestCall(), 1);
 }
 
 void TestServicesRecognition::recognizeTextJoinsLinesAndFailsOnUndecodableData() {

@@ -1,16 +1,31 @@
 #include "platform/linux/TesseractTextRecognitionEngine.h"
 
 #include <QDir>
+#include <QMargins>
 #include <QPainter>
+#include <QThread>
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <latch>
+#include <limits>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
 namespace {
 
-// Engines kept idle across calls; one per language set is the common case.
-constexpr std::size_t maximumIdleEngines = 4;
+// Engines kept idle across calls beyond those the worker threads use at once.
+constexpr std::size_t spareIdleEngines = 4;
+
+// Below this many pixels or lines one engine reads the image: starting the workers' parts
+// would cost more than it saves.
+constexpr int partedMinimumArea = 1280 * 720;
+constexpr int partedMinimumLines = 12;
+// Parts per worker thread, so that a slow part does not leave the others idle at the end.
+constexpr int partsPerWorker = 2;
+// Pixels a part reaches past its own lines into the gap (and the neighbour's glyphs when
+// lines touch); a line read there belongs to the part holding its middle.
+constexpr int partOverlap = 6;
 
 // The settings codes offered for selection, in this order, with their Tesseract languages.
 constexpr std::array<std::pair<const char*, const char*>, 18> offeredLanguages{{
@@ -82,6 +97,53 @@ QRectF normalized(int left, int top, int right, int bottom, int width, int heigh
                   static_cast<double>(right - left) / width, static_cast<double>(bottom - top) / height);
 }
 
+// The lines of the engine's last recognition, with boxes moved by origin and normalized to
+// size; a line is kept when keeps accepts its box (in the image's pixels).
+QList<TextObservation> recognizedLines(tesseract::TessBaseAPI& api, const QPoint& origin, const QSize& size,
+                                       const std::function<bool(const QRect&)>& keeps) {
+    QList<TextObservation> lines;
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it)
+        return lines;
+    const int width = size.width();
+    const int height = size.height();
+    bool keeping = false;
+    bool started = false;
+    it->Begin();
+    do {
+        if (it->Empty(tesseract::RIL_WORD))
+            continue;
+        if (!started || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+            started = true;
+            int left = 0, top = 0, right = 0, bottom = 0;
+            it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom);
+            left += origin.x();
+            right += origin.x();
+            top += origin.y();
+            bottom += origin.y();
+            keeping = keeps(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+            if (keeping) {
+                TextObservation line;
+                line.text = utf8Text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+                line.normalizedBox = normalized(left, top, right, bottom, width, height);
+                line.confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0f, 0.0f, 1.0f);
+                lines.append(line);
+            }
+        }
+        if (!keeping)
+            continue;
+        RecognizedWordBox word;
+        word.text = utf8Text(it->GetUTF8Text(tesseract::RIL_WORD));
+        int left = 0, top = 0, right = 0, bottom = 0;
+        it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom);
+        word.normalizedBox = normalized(left + origin.x(), top + origin.y(), right + origin.x(),
+                                        bottom + origin.y(), width, height);
+        if (!word.text.isEmpty())
+            lines.last().words.append(word);
+    } while (it->Next(tesseract::RIL_WORD));
+    return lines;
+}
+
 // Tesseract reads 8-bit RGB; transparent areas count as white paper.
 QImage paperImage(const QImage& image) {
     if (!image.hasAlphaChannel())
@@ -101,8 +163,20 @@ struct TesseractTextRecognitionEngine::Engine {
     tesseract::TessBaseAPI api;
 };
 
-TesseractTextRecognitionEngine::TesseractTextRecognitionEngine(std::optional<QString> dataFolder)
-    : dataFolder_(std::move(dataFolder)) {}
+// A run of consecutive lines of one text block, read on its own: the area given to the
+// engine, and the rows whose lines it answers for (a line's middle decides).
+struct TesseractTextRecognitionEngine::Part {
+    QRect area;
+    int firstRow = 0;
+    int endRow = 0;
+};
+
+TesseractTextRecognitionEngine::TesseractTextRecognitionEngine(std::optional<QString> dataFolder,
+                                                               int workerThreads)
+    : dataFolder_(std::move(dataFolder)) {
+    workers_.setMaxThreadCount(workerThreads > 0 ? workerThreads
+                                                 : std::clamp(QThread::idealThreadCount(), 1, 8));
+}
 
 TesseractTextRecognitionEngine::~TesseractTextRecognitionEngine() = default;
 
@@ -182,7 +256,7 @@ void TesseractTextRecognitionEngine::release(std::unique_ptr<Engine> engine) {
     QMutexLocker lock(&mutex_);
     idle_.push_back(std::move(engine));
     // The least recently returned engines go first.
-    while (idle_.size() > maximumIdleEngines)
+    while (idle_.size() > static_cast<std::size_t>(workers_.maxThreadCount()) + spareIdleEngines)
         idle_.erase(idle_.begin());
 }
 
@@ -211,42 +285,186 @@ std::optional<QList<TextObservation>> TesseractTextRecognitionEngine::recognize(
         return std::nullopt;
 
     const QImage paper = paperImage(image);
-    const int width = paper.width();
-    const int height = paper.height();
     tesseract::TessBaseAPI& api = engine->api;
-    api.SetImage(paper.constBits(), width, height, 3, static_cast<int>(paper.bytesPerLine()));
+    api.SetImage(paper.constBits(), paper.width(), paper.height(), 3, static_cast<int>(paper.bytesPerLine()));
     api.SetSourceResolution(96);
+    if (const auto parts = partsOfLayout(*engine, paper.size())) {
+        partsOfLatestCall_ = static_cast<int>(parts->size());
+        release(std::move(engine));
+        return recognizeParts(paper, *parts, key, joined, usesLanguageCorrection);
+    }
+    partsOfLatestCall_ = 1;
+    // Recognition keeps a layout already found.
     if (api.Recognize(nullptr) != 0) {
         release(std::move(engine));
         return std::nullopt;
     }
-    QList<TextObservation> lines;
-    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-    if (it) {
-        it->Begin();
-        do {
-            if (it->Empty(tesseract::RIL_WORD))
-                continue;
-            if (lines.isEmpty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
-                TextObservation line;
-                line.text = utf8Text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-                int left = 0, top = 0, right = 0, bottom = 0;
-                it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom);
-                line.normalizedBox = normalized(left, top, right, bottom, width, height);
-                line.confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0f, 0.0f, 1.0f);
-                lines.append(line);
-            }
-            RecognizedWordBox word;
-            word.text = utf8Text(it->GetUTF8Text(tesseract::RIL_WORD));
-            int left = 0, top = 0, right = 0, bottom = 0;
-            it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom);
-            word.normalizedBox = normalized(left, top, right, bottom, width, height);
-            if (!word.text.isEmpty())
-                lines.last().words.append(word);
-        } while (it->Next(tesseract::RIL_WORD));
-    }
-    it.reset();
+    QList<TextObservation> lines =
+        recognizedLines(api, QPoint(), paper.size(), [](const QRect&) { return true; });
     release(std::move(engine));
+    lines.removeIf([](const TextObservation& line) { return line.text.isEmpty(); });
+    return lines;
+}
+
+std::optional<std::vector<TesseractTextRecognitionEngine::Part>>
+TesseractTextRecognitionEngine::partsOfLayout(Engine& engine, const QSize& size) {
+    if (size.width() * size.height() < partedMinimumArea || workers_.maxThreadCount() < 2)
+        return std::nullopt;
+    std::unique_ptr<tesseract::PageIterator> it(engine.api.AnalyseLayout());
+    if (!it)
+        return std::nullopt;
+    // The text lines of each block, in the order the engine reads them.
+    std::vector<std::vector<QRect>> blocks;
+    // What one engine leaves unread (pictures, rules, noise): parts keep clear of it too.
+    std::vector<QRect> unread;
+    int lineCount = 0;
+    it->Begin();
+    do {
+        const tesseract::PolyBlockType type = it->BlockType();
+        if (!PTIsTextType(type)) {
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (it->BoundingBox(tesseract::RIL_BLOCK, &left, &top, &right, &bottom))
+                unread.push_back(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+            continue;
+        }
+        // Tables and vertical text are read as a whole page: their lines are not rows.
+        if (type == tesseract::PT_TABLE || type == tesseract::PT_VERTICAL_TEXT)
+            return std::nullopt;
+        tesseract::Orientation orientation;
+        tesseract::WritingDirection direction;
+        tesseract::TextlineOrder order;
+        float deskew = 0;
+        it->Orientation(&orientation, &direction, &order, &deskew);
+        if (orientation != tesseract::ORIENTATION_PAGE_UP || order != tesseract::TEXTLINE_ORDER_TOP_TO_BOTTOM)
+            return std::nullopt;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+            continue;
+        if (blocks.empty() || it->IsAtBeginningOf(tesseract::RIL_BLOCK))
+            blocks.emplace_back();
+        blocks.back().push_back(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+        ++lineCount;
+    } while (it->Next(tesseract::RIL_TEXTLINE));
+    if (lineCount < partedMinimumLines)
+        return std::nullopt;
+
+    // Blocks whose areas cross (indented lines among others, text around a picture) would
+    // read each other's lines in their parts: one engine reads such a page.
+    std::vector<QRect> areas;
+    for (const std::vector<QRect>& rows : blocks) {
+        QRect area;
+        for (const QRect& row : rows)
+            area |= row;
+        for (const QRect& other : areas)
+            if (other.intersects(area))
+                return std::nullopt;
+        areas.push_back(area);
+    }
+    const std::size_t textBlocks = areas.size();
+    for (const QRect& other : unread) {
+        for (std::size_t block = 0; block < textBlocks; ++block)
+            if (areas[block].intersects(other))
+                return std::nullopt;
+        areas.push_back(other);
+    }
+    // A part reaches past its block's lines, but never more than halfway to a neighbouring
+    // block: no part sees another block's glyphs.
+    std::vector<QMargins> reach(textBlocks, QMargins(partOverlap, partOverlap, partOverlap, partOverlap));
+    for (std::size_t one = 0; one < textBlocks; ++one) {
+        const QRect& a = areas[one];
+        for (const QRect& b : areas) {
+            if (&b == &a)
+                continue;
+            const bool sharesRows =
+                b.top() <= a.bottom() + partOverlap && b.bottom() >= a.top() - partOverlap;
+            const bool sharesColumns =
+                b.left() <= a.right() + partOverlap && b.right() >= a.left() - partOverlap;
+            QMargins& margins = reach[one];
+            if (sharesRows && b.right() < a.left())
+                margins.setLeft(std::min(margins.left(), (a.left() - b.right() - 1) / 2));
+            if (sharesRows && b.left() > a.right())
+                margins.setRight(std::min(margins.right(), (b.left() - a.right() - 1) / 2));
+            if (sharesColumns && b.bottom() < a.top())
+                margins.setTop(std::min(margins.top(), (a.top() - b.bottom() - 1) / 2));
+            if (sharesColumns && b.top() > a.bottom())
+                margins.setBottom(std::min(margins.bottom(), (b.top() - a.bottom() - 1) / 2));
+        }
+    }
+
+    const int linesPerPart = std::max(2, (lineCount + workers_.maxThreadCount() * partsPerWorker - 1) /
+                                             (workers_.maxThreadCount() * partsPerWorker));
+    const QRect bounds(QPoint(), size);
+    std::vector<Part> parts;
+    for (std::size_t block = 0; block < blocks.size(); ++block) {
+        std::vector<QRect>& rows = blocks[block];
+        const QRect& area = areas[block];
+        const QMargins& margins = reach[block];
+        // Rows top to bottom; a row's middle is what assigns a recognised line to a part.
+        std::sort(rows.begin(), rows.end(),
+                  [](const QRect& a, const QRect& b) { return a.center().y() < b.center().y(); });
+        for (std::size_t first = 0; first < rows.size(); first += linesPerPart) {
+            const std::size_t end = std::min(rows.size(), first + linesPerPart);
+            int top = rows[first].top();
+            int bottom = rows[first].bottom();
+            for (std::size_t row = first; row < end; ++row) {
+                top = std::min(top, rows[row].top());
+                bottom = std::max(bottom, rows[row].bottom());
+            }
+            // Within the block a part overlaps its neighbours; at the block's edges it keeps clear.
+            top -= first == 0 ? margins.top() : partOverlap;
+            bottom += end == rows.size() ? margins.bottom() : partOverlap;
+            Part part;
+            part.area = QRect(QPoint(area.left() - margins.left(), std::max(top, area.top() - margins.top())),
+                              QPoint(area.right() + margins.right(),
+                                     std::min(bottom, area.bottom() + margins.bottom())))
+                            .intersected(bounds);
+            part.firstRow = first == 0 ? std::numeric_limits<int>::min()
+                                       : (rows[first - 1].center().y() + rows[first].center().y() + 1) / 2;
+            part.endRow = end == rows.size() ? std::numeric_limits<int>::max()
+                                             : (rows[end - 1].center().y() + rows[end].center().y() + 1) / 2;
+            parts.push_back(part);
+        }
+    }
+    return parts;
+}
+
+std::optional<QList<TextObservation>>
+TesseractTextRecognitionEngine::recognizeParts(const QImage& paper, const std::vector<Part>& parts,
+                                               const QString& key, const QString& languages,
+                                               bool usesLanguageCorrection) {
+    std::vector<std::optional<QList<TextObservation>>> results(parts.size());
+    std::latch done(static_cast<std::ptrdiff_t>(parts.size()));
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        workers_.start([&, index] {
+            const Part& part = parts[index];
+            if (std::unique_ptr<Engine> engine = acquire(key, languages, usesLanguageCorrection)) {
+                tesseract::TessBaseAPI& api = engine->api;
+                const uchar* origin =
+                    paper.constBits() + part.area.top() * paper.bytesPerLine() + part.area.left() * 3;
+                api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+                api.SetImage(origin, part.area.width(), part.area.height(), 3,
+                             static_cast<int>(paper.bytesPerLine()));
+                api.SetSourceResolution(96);
+                if (api.Recognize(nullptr) == 0)
+                    results[index] =
+                        recognizedLines(api, part.area.topLeft(), paper.size(), [&part](const QRect& box) {
+                            const int middle = box.center().y();
+                            return middle >= part.firstRow && middle < part.endRow;
+                        });
+                api.SetPageSegMode(tesseract::PSM_AUTO);
+                release(std::move(engine));
+            }
+            done.count_down();
+        });
+    }
+    done.wait();
+    QList<TextObservation> lines;
+    for (std::optional<QList<TextObservation>>& part : results) {
+        // A part that could not be read would lose its lines: the whole call fails instead.
+        if (!part)
+            return std::nullopt;
+        lines.append(std::move(*part));
+    }
     lines.removeIf([](const TextObservation& line) { return line.text.isEmpty(); });
     return lines;
 }

@@ -3,6 +3,8 @@
 
 #include <QMutex>
 #include <QString>
+#include <QThreadPool>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,12 +15,16 @@ class TessBaseAPI;
 
 // Text recognition with Tesseract. Starting an engine for a set of languages costs far
 // more than recognising a screen region, so started engines are kept and reused; each
-// serves one call at a time, so concurrent calls start engines of their own.
+// serves one call at a time, so concurrent calls start engines of their own. A large image
+// of many lines is read in parts on a pool of worker threads, each part on an engine of its
+// own, and the parts' lines are joined in the order one engine reads them.
 class TesseractTextRecognitionEngine final : public TextRecognitionEngine {
 public:
     // Language data from the given folder; none looks in TESSDATA_PREFIX and the
-    // system's folders.
-    explicit TesseractTextRecognitionEngine(std::optional<QString> dataFolder = std::nullopt);
+    // system's folders. Large images are read on up to workerThreads threads (0: one per
+    // core, at most eight; 1: always one engine).
+    explicit TesseractTextRecognitionEngine(std::optional<QString> dataFolder = std::nullopt,
+                                            int workerThreads = 0);
     ~TesseractTextRecognitionEngine() override;
 
     QStringList supportedLanguages() override;
@@ -29,9 +35,17 @@ public:
     static std::optional<QString> tesseractLanguage(const QString& code);
     // The installed Tesseract languages ("eng", "deu").
     QStringList installedLanguages();
+    // How many parts the latest call was read in; 1 when one engine read it whole.
+    int partsOfLatestCall() const { return partsOfLatestCall_; }
 
 private:
     struct Engine;
+    struct Part;
+
+    std::optional<std::vector<Part>> partsOfLayout(Engine& engine, const QSize& size);
+    std::optional<QList<TextObservation>> recognizeParts(const QImage& paper, const std::vector<Part>& parts,
+                                                         const QString& key, const QString& languages,
+                                                         bool usesLanguageCorrection);
 
     std::unique_ptr<Engine> acquire(const QString& key, const QString& languages,
                                     bool usesLanguageCorrection);
@@ -41,4 +55,6 @@ private:
     QMutex mutex_;
     std::optional<QStringList> installed_;
     std::vector<std::unique_ptr<Engine>> idle_;
+    QThreadPool workers_;
+    std::atomic<int> partsOfLatestCall_ = 0;
 };
