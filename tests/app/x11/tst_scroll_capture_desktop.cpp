@@ -141,16 +141,24 @@ class TestScrollCaptureDesktop : public QObject {
             return std::nullopt;
         };
         QElapsedTimer sinceCapture;
+        // A toast is grabbed again until it has been up for a while: the first sight of its
+        // window may come before its first paint.
+        QElapsedTimer toastShown;
+        bool toastSettled = false;
         const bool done = QTest::qWaitFor(
             [&] {
-                if (toast && toast->isNull())
-                    if (const auto rect = toastRect())
+                if (toast && !toastSettled)
+                    if (const auto rect = toastRect()) {
+                        if (!toastShown.isValid())
+                            toastShown.start();
+                        toastSettled = toastShown.elapsed() >= 400;
                         *toast = session->grabScreen(*rect);
+                    }
                 if (captures().isEmpty())
                     return false;
                 if (!sinceCapture.isValid())
                     sinceCapture.start();
-                return !toast || !toast->isNull() || sinceCapture.elapsed() > 5000;
+                return !toast || toastSettled || sinceCapture.elapsed() > 5000;
             },
             timeout);
         if (!done)
