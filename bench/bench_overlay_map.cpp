@@ -6,6 +6,7 @@
 // loaded. `flameshot gui`, when installed, is timed the same way as the reference: from
 // its start to the map of its full-screen window.
 #include "BenchSmoke.h"
+#include "DesktopBenchSupport.h"
 #include "support/DesktopSession.h"
 #include "support/XTestInput.h"
 
@@ -31,9 +32,7 @@ std::vector<QString> lines;
 bool failed = false;
 
 void complain(const QString& why, DesktopSession* session = nullptr) {
-    std::fprintf(stderr, "bench_overlay_map: %s\n", qPrintable(why));
-    if (session)
-        std::fprintf(stderr, "%s\n", session->programErrors().right(3000).constData());
+    reportDesktopBenchFailure("bench_overlay_map", why, session);
     failed = true;
 }
 

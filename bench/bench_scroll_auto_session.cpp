@@ -4,6 +4,7 @@
 // client reports, apart by more than a step's own pauses). This executable is the client
 // too ("--scroll-client").
 #include "BenchSmoke.h"
+#include "DesktopBenchSupport.h"
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/ScrollClientProgram.h"
@@ -44,9 +45,7 @@ std::vector<QString> lines;
 bool failed = false;
 
 void complain(const QString& why, DesktopSession* session = nullptr) {
-    std::fprintf(stderr, "bench_scroll_auto_session: %s\n", qPrintable(why));
-    if (session)
-        std::fprintf(stderr, "%s\n", session->programErrors().right(3000).constData());
+    reportDesktopBenchFailure("bench_scroll_auto_session", why, session);
     failed = true;
 }
 
