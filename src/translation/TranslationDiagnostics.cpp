@@ -73,11 +73,18 @@ std::shared_ptr<Run> begin(const QString& label) {
     const auto providers = environment.providers();
     const auto configuration =
         providers.isEmpty() ? TranslationProviderConfiguration::onDevice() : providers.first();
+    const QString kind = configuration.kind == TranslationProviderConfiguration::Kind::onDevice
+                             ? QStringLiteral("apertium")
+                             : toRawValue(configuration.kind);
     write(QStringLiteral("run#%1 BEGIN %2  provider=%3 (%4) target=%5 secondary=%6 os=%7")
               .arg(id)
-              .arg(label, configuration.id, toRawValue(configuration.kind), environment.targetLanguage(),
+              .arg(label, logName(configuration.id), kind, environment.targetLanguage(),
                    environment.secondaryLanguage().value_or(QStringLiteral("ask")), osVersion()));
     return run;
+}
+
+QString logName(const QString& id) {
+    return id == TranslationProviderConfiguration::onDeviceID ? QStringLiteral("on-device") : id;
 }
 
 void global(const QString& name, double amount) {

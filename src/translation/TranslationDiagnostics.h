@@ -14,6 +14,10 @@
 // the job, which add their stages to it. All members may be called from any thread.
 namespace TranslationDiagnostics {
 
+// How a log line names a provider or engine id: the stored id of the on-device engine
+// ("apple") reads "on-device" (Apertium here), every other id as it is stored.
+QString logName(const QString& id);
+
 class Run {
 public:
     Run(int id, QString label, QHash<QString, double> globals);

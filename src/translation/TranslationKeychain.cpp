@@ -85,7 +85,7 @@ void TranslationKeychain::apiKey(const QString& account, std::function<void(std:
             TranslationDiagnostics::global(QStringLiteral("keychainMs"), ms);
             if (ms > 20)
                 TranslationDiagnostics::note(
-                    QStringLiteral("SLOW Keychain read '%1': %2ms (OSStatus %3)")
+                    QStringLiteral("SLOW keyring read '%1': %2ms (status %3)")
                         .arg(account, QString::number(ms, 'f', 0), QString::number(result.status)));
             std::optional<QString> key = keyOf(result);
             {
@@ -117,7 +117,7 @@ void TranslationKeychain::setAPIKey(const QString& key, const QString& account,
     auto report = [account, done = std::move(done)](const QString& step, int status) {
         const bool ok = status == Keychain::success;
         if (!ok)
-            consoleLine(QStringLiteral("translation keychain %1 failed for %2: OSStatus %3")
+            consoleLine(QStringLiteral("translation keyring %1 failed for %2: status %3")
                             .arg(step, account)
                             .arg(status));
         if (done)

@@ -83,8 +83,10 @@ void TranslationService::translate(const QList<TranslationRequest>& requests, co
     if (!engine)
         return unavailable();
     TranslationDiagnostics::stage(run, QStringLiteral("provider.resolve"),
-                                  QStringLiteral("%1 [%2] (%3ms \u2014 includes any Keychain read)")
-                                      .arg(configuration->id, engine->id(), milliseconds(started)));
+                                  QStringLiteral("%1 [%2] (%3ms \u2014 includes any keyring read)")
+                                      .arg(TranslationDiagnostics::logName(configuration->id),
+                                           TranslationDiagnostics::logName(engine->id()),
+                                           milliseconds(started)));
 
     QList<TranslationRequest> kept;
     for (const auto& request : requests)

@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(D::begin("region")->id(), 2);
         QVERIFY(
             QRegularExpression(
-                R"(run#1 BEGIN editor  provider=apple \(appleOnDevice\) target=de secondary=ask os=\d+\.\d+\.\d+)")
+                R"(run#1 BEGIN editor  provider=on-device \(apertium\) target=de secondary=ask os=\d+\.\d+\.\d+)")
                 .match(echoed.first())
                 .hasMatch());
         run->stage(QString(26, 'n'), "exact");

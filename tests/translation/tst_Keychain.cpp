@@ -130,7 +130,7 @@ private slots:
         keychain->failAdds(-25299);
         QVERIFY(!setAPIKey("sk-secret-value", "openAI"));
         QCOMPARE(log->lines(),
-                 QStringList{"[Tovra] translation keychain add failed for openAI: OSStatus -25299"});
+                 QStringList{"[Tovra] translation keyring add failed for openAI: status -25299"});
         // The process keeps the key it was given.
         QVERIFY(K::hasAPIKey("openAI"));
         QCOMPARE(apiKey("openAI"), std::optional<QString>("sk-secret-value"));
@@ -140,7 +140,7 @@ private slots:
         keychain->failUpdates(-25308);
         QVERIFY(!setAPIKey("sk-secret-2", "openAI"));
         QCOMPARE(log->lines().last(),
-                 QStringLiteral("[Tovra] translation keychain update failed for openAI: OSStatus -25308"));
+                 QStringLiteral("[Tovra] translation keyring update failed for openAI: status -25308"));
         for (const QString& line : log->lines() + diagnostics)
             QVERIFY(!line.contains("sk-secret"));
     }
