@@ -134,6 +134,9 @@ QList<TranslationHistoryEntry> TranslationHistorySearch::filter(const QString& q
         return entries_;
     const QString needle = folded(trimmed);
     QList<TranslationHistoryEntry> result;
+    // Early keystrokes match most of the history: growing the list entry by entry moved
+    // every entry several times.
+    result.reserve(entries_.size());
     for (qsizetype i = 0; i < entries_.size(); ++i)
         if (folded_.at(3 * i).contains(needle) || folded_.at(3 * i + 1).contains(needle) ||
             folded_.at(3 * i + 2).contains(needle))
