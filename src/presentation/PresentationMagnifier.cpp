@@ -16,6 +16,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <limits>
 
 PresentationMagnifierView::PresentationMagnifierView(QWidget* parent) : QWidget(parent) {
@@ -57,6 +60,55 @@ inline quint32 byteMul(quint32 x, quint32 a) {
     ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
     return rb | ag;
 }
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#define LENS_AVX2 1
+// The same passes eight pixels at a time where the processor has AVX2.
+__attribute__((target("avx2"))) inline __m256i mixLanes8(__m256i x, __m256i a, __m256i y, __m256i b) {
+    const __m256i low = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(x, low), a),
+                                                          _mm256_mullo_epi16(_mm256_and_si256(y, low), b)),
+                                         8);
+    const __m256i ag =
+        _mm256_andnot_si256(low, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(x, 8), a),
+                                                  _mm256_mullo_epi16(_mm256_srli_epi16(y, 8), b)));
+    return _mm256_or_si256(rb, ag);
+}
+
+__attribute__((target("avx2"))) int acrossAvx2(const quint32* in, quint32* out, const int* first,
+                                               const int* second, const quint32* lanes, int x, int to) {
+    const __m256i whole = _mm256_set1_epi16(256);
+    const auto* pixels = reinterpret_cast<const int*>(in);
+    for (; x + 8 <= to; x += 8) {
+        const __m256i left = _mm256_i32gather_epi32(
+            pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x)), 4);
+        const __m256i right = _mm256_i32gather_epi32(
+            pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + x)), 4);
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            mixLanes8(left, _mm256_sub_epi16(whole, w), right, w));
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) int downAvx2(const quint32* top, const quint32* bottom, quint32 dy,
+                                             quint32* out, int x, int to) {
+    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i wt = _mm256_set1_epi16(short(256 - dy)), wb = _mm256_set1_epi16(short(dy));
+    for (; x + 8 <= to; x += 8) {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_or_si256(mixLanes8(t, wt, b, wb), opaque));
+    }
+    return x;
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 
 // Where each pixel of the lens samples the picture along one axis: the two neighbours and
 // the weight (of 256) of the second, pixel centres mapped onto pixel centres.
@@ -248,6 +300,10 @@ void PresentationMagnifierView::compose() {
         const auto* in = reinterpret_cast<const quint32*>(source.constScanLine(row));
         quint32* out = across[slot].data();
         int x = from;
+#if defined(LENS_AVX2)
+        if (hasAvx2())
+            x = acrossAvx2(in, out, columns.first.data(), columns.second.data(), columns.lanes.data(), x, to);
+#endif
 #if defined(__SSE2__)
         const int* a = columns.first.data();
         const int* b = columns.second.data();
@@ -294,6 +350,10 @@ void PresentationMagnifierView::compose() {
             edge(x);
         // Whole coverage, no ring: the picture over black is the picture made opaque.
         int x = span.innerFirst;
+#if defined(LENS_AVX2)
+        if (hasAvx2())
+            x = downAvx2(top, bottom, dy, out, x, span.innerLast);
+#endif
 #if defined(__SSE2__)
         const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
         const __m128i wt = _mm_set1_epi16(short(256 - dy)), wb = _mm_set1_epi16(short(dy));
