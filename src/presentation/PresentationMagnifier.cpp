@@ -13,6 +13,12 @@
 #include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <limits>
 
 PresentationMagnifierView::PresentationMagnifierView(QWidget* parent) : QWidget(parent) {
@@ -26,12 +32,142 @@ void PresentationMagnifierView::setImage(const QImage& image) {
     update();
 }
 
+namespace {
+
+// The circle inside the view, and the ring drawn on it.
+QRectF lensCircle(const QRectF& bounds) {
+    return bounds.adjusted(2, 2, -2, -2);
+}
+
+QPen ringPen() {
+    QColor ring = Qt::white;
+    ring.setAlphaF(0.85f);
+    return QPen(ring, 3);
+}
+
+// Premultiplied pixel arithmetic, two channels at a time, rounded as the toolkit's own
+// blending rounds, so that the composed lens matches what its painter would draw.
+inline quint32 mix256(quint32 x, quint32 a, quint32 y, quint32 b) {
+    quint32 rb = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
+    quint32 ag = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
+    return ((rb >> 8) & 0xff00ff) | (ag & 0xff00ff00);
+}
+
+inline quint32 byteMul(quint32 x, quint32 a) {
+    quint32 rb = (x & 0xff00ff) * a;
+    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 ag = ((x >> 8) & 0xff00ff) * a;
+    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return rb | ag;
+}
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#define LENS_AVX2 1
+// The same passes eight pixels at a time where the processor has AVX2.
+__attribute__((target("avx2"))) inline __m256i mixLanes8(__m256i x, __m256i a, __m256i y, __m256i b) {
+    const __m256i low = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(x, low), a),
+                                                          _mm256_mullo_epi16(_mm256_and_si256(y, low), b)),
+                                         8);
+    const __m256i ag =
+        _mm256_andnot_si256(low, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(x, 8), a),
+                                                  _mm256_mullo_epi16(_mm256_srli_epi16(y, 8), b)));
+    return _mm256_or_si256(rb, ag);
+}
+
+__attribute__((target("avx2"))) int acrossAvx2(const quint32* in, quint32* out, const int* first,
+                                               const int* second, const quint32* lanes, int x, int to) {
+    const __m256i whole = _mm256_set1_epi16(256);
+    const auto* pixels = reinterpret_cast<const int*>(in);
+    for (; x + 8 <= to; x += 8) {
+        const __m256i left = _mm256_i32gather_epi32(
+            pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x)), 4);
+        const __m256i right = _mm256_i32gather_epi32(
+            pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + x)), 4);
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            mixLanes8(left, _mm256_sub_epi16(whole, w), right, w));
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) int downAvx2(const quint32* top, const quint32* bottom, quint32 dy,
+                                             quint32* out, int x, int to) {
+    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i wt = _mm256_set1_epi16(short(256 - dy)), wb = _mm256_set1_epi16(short(dy));
+    for (; x + 8 <= to; x += 8) {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_or_si256(mixLanes8(t, wt, b, wb), opaque));
+    }
+    return x;
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// Where each pixel of the lens samples the picture along one axis: the two neighbours and
+// the weight (of 256) of the second, pixel centres mapped onto pixel centres.
+struct Taps {
+    std::vector<int> first, second;
+    std::vector<quint32> weight;
+    // The weight in both 16-bit halves, for blending two channels of a pixel at once.
+    std::vector<quint32> lanes;
+};
+
+#if defined(__SSE2__)
+// mix256 on four pixels, the weights per 16-bit lane.
+inline __m128i mixLanes(__m128i x, __m128i a, __m128i y, __m128i b) {
+    const __m128i low = _mm_set1_epi32(0x00ff00ff);
+    const __m128i rb = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(x, low), a), _mm_mullo_epi16(_mm_and_si128(y, low), b)),
+        8);
+    const __m128i ag = _mm_andnot_si128(low, _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(x, 8), a),
+                                                           _mm_mullo_epi16(_mm_srli_epi16(y, 8), b)));
+    return _mm_or_si128(rb, ag);
+}
+#endif
+
+Taps taps(int pixels, int source, double factor) {
+    Taps t;
+    t.first.resize(size_t(pixels));
+    t.second.resize(size_t(pixels));
+    t.weight.resize(size_t(pixels));
+    t.lanes.resize(size_t(pixels));
+    for (int i = 0; i < pixels; ++i) {
+        const double u = (i + 0.5) / factor - 0.5;
+        const double base = std::floor(u);
+        int a = int(base), b = a + 1;
+        quint32 w = quint32(std::clamp(int((u - base) * 256), 0, 255));
+        if (a < 0) {
+            a = b = 0;
+            w = 0;
+        } else if (b >= source) {
+            a = b = source - 1;
+            w = 0;
+        }
+        t.first[size_t(i)] = a;
+        t.second[size_t(i)] = b;
+        t.weight[size_t(i)] = w;
+        t.lanes[size_t(i)] = w | w << 16;
+    }
+    return t;
+}
+
+} // namespace
+
 void PresentationMagnifierView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    const QRectF bounds = QRectF(rect());
+    if (image_ && !image_->isNull() && paintComposed(painter, bounds))
+        return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF bounds = QRectF(rect());
-    const QRectF circle = bounds.adjusted(2, 2, -2, -2);
+    const QRectF circle = lensCircle(bounds);
     painter.setPen(Qt::NoPen);
     // The picture fills the circle as a texture scaled to the bounds: the same pixels as
     // drawing it scaled under a circular clip, at a fraction of the cost (no clip mask).
@@ -47,11 +183,192 @@ void PresentationMagnifierView::paintEvent(QPaintEvent*) {
         painter.setBrush(image_ ? QColor(Qt::black) : palette().color(QPalette::Window));
     }
     painter.drawEllipse(circle);
-    QColor ring = Qt::white;
-    ring.setAlphaF(0.85f);
-    painter.setPen(QPen(ring, 3));
+    painter.setPen(ringPen());
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(circle);
+}
+
+bool PresentationMagnifierView::paintComposed(QPainter& painter, const QRectF& bounds) {
+    // The painter's filling of a scaled texture spreads each fill over worker threads and
+    // samples every pixel through a general transform; 60 times a second that costs more
+    // than the grab. Here the same drawing is one pass over the lens's own pixels.
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0)
+        return false;
+    const double scale = device.m11();
+    const QRectF target = device.mapRect(bounds);
+    const QSize pixels = target.size().toSize();
+    if (pixels.isEmpty() || QSizeF(pixels) != target.size() ||
+        target.topLeft() != QPointF(target.topLeft().toPoint()))
+        return false;
+    if (composed_.size() != pixels || chromeScale_ != scale || chromeBounds_ != bounds) {
+        prepareChrome(pixels, scale, bounds);
+        composedFrom_ = 0;
+    }
+    if (composedFrom_ != image_->cacheKey())
+        compose();
+    painter.drawImage(bounds.topLeft(), composed_);
+    return true;
+}
+
+void PresentationMagnifierView::prepareChrome(QSize pixels, double scale, const QRectF& bounds) {
+    chromeScale_ = scale;
+    chromeBounds_ = bounds;
+    const auto drawn = [&](auto draw) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        painter.translate(-bounds.topLeft());
+        draw(painter);
+        return image;
+    };
+    const QRectF circle = lensCircle(bounds);
+    // Opaque white: each pixel's alpha is the circle's coverage there.
+    circleCoverage_ = drawn([&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(circle);
+    });
+    ring_ = drawn([&](QPainter& p) {
+        p.setPen(ringPen());
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(circle);
+    });
+    rowSpans_.assign(size_t(pixels.height()), {});
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* c = reinterpret_cast<const quint32*>(circleCoverage_.constScanLine(y));
+        const auto* r = reinterpret_cast<const quint32*>(ring_.constScanLine(y));
+        RowSpan& span = rowSpans_[size_t(y)];
+        int first = pixels.width(), last = 0;
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (c[x] || r[x]) {
+                first = std::min(first, x);
+                last = x + 1;
+            }
+        }
+        if (first >= last)
+            continue;
+        span.first = first;
+        span.last = last;
+        // The longest run of whole coverage without ring; empty where there is none.
+        int run = first;
+        span.innerFirst = span.innerLast = first;
+        for (int x = first; x <= last; ++x) {
+            const bool inner = x < last && c[x] >> 24 == 255 && r[x] == 0;
+            if (!inner) {
+                if (x - run > span.innerLast - span.innerFirst) {
+                    span.innerFirst = run;
+                    span.innerLast = x;
+                }
+                run = x + 1;
+            }
+        }
+    }
+    composed_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    composed_.fill(Qt::transparent);
+    composed_.setDevicePixelRatio(scale);
+}
+
+void PresentationMagnifierView::compose() {
+    const QImage source = image_->format() == QImage::Format_ARGB32_Premultiplied
+                              ? *image_
+                              : image_->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    composedFrom_ = image_->cacheKey();
+    const int width = composed_.width(), height = composed_.height();
+    // As the texture was mapped: the picture stretched over the whole bounds.
+    const Taps columns = taps(width, source.width(), double(width) / source.width());
+    const Taps rows = taps(height, source.height(), double(height) / source.height());
+    // The picture's rows blended across, each once, the two latest kept: lens rows then
+    // blend a pair of them, a pass the processor does four pixels at a time.
+    std::vector<quint32> across[2] = {std::vector<quint32>(size_t(width)),
+                                      std::vector<quint32>(size_t(width))};
+    int acrossRow[2] = {-1, -1};
+    int from = width, to = 0;
+    for (const RowSpan& span : rowSpans_) {
+        if (span.first < span.last) {
+            from = std::min(from, span.first);
+            to = std::max(to, span.last);
+        }
+    }
+    const auto blendedRow = [&](int row, int keep) -> const quint32* {
+        for (int i : {0, 1})
+            if (acrossRow[i] == row)
+                return across[i].data();
+        const int slot = acrossRow[0] == keep ? 1 : 0;
+        const auto* in = reinterpret_cast<const quint32*>(source.constScanLine(row));
+        quint32* out = across[slot].data();
+        int x = from;
+#if defined(LENS_AVX2)
+        if (hasAvx2())
+            x = acrossAvx2(in, out, columns.first.data(), columns.second.data(), columns.lanes.data(), x, to);
+#endif
+#if defined(__SSE2__)
+        const int* a = columns.first.data();
+        const int* b = columns.second.data();
+        const __m128i whole = _mm_set1_epi16(256);
+        for (; x + 4 <= to; x += 4) {
+            const __m128i left =
+                _mm_setr_epi32(int(in[a[x]]), int(in[a[x + 1]]), int(in[a[x + 2]]), int(in[a[x + 3]]));
+            const __m128i right =
+                _mm_setr_epi32(int(in[b[x]]), int(in[b[x + 1]]), int(in[b[x + 2]]), int(in[b[x + 3]]));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.lanes.data() + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             mixLanes(left, _mm_sub_epi16(whole, w), right, w));
+        }
+#endif
+        for (; x < to; ++x) {
+            const quint32 dx = columns.weight[size_t(x)];
+            out[x] = mix256(in[columns.first[size_t(x)]], 256 - dx, in[columns.second[size_t(x)]], dx);
+        }
+        acrossRow[slot] = row;
+        return out;
+    };
+    for (int y = 0; y < height; ++y) {
+        const RowSpan& span = rowSpans_[size_t(y)];
+        if (span.first >= span.last)
+            continue;
+        const int topRow = rows.first[size_t(y)], bottomRow = rows.second[size_t(y)];
+        const quint32* top = blendedRow(topRow, bottomRow);
+        const quint32* bottom = blendedRow(bottomRow, topRow);
+        const quint32 dy = rows.weight[size_t(y)];
+        auto* out = reinterpret_cast<quint32*>(composed_.scanLine(y));
+        const auto* coverage = reinterpret_cast<const quint32*>(circleCoverage_.constScanLine(y));
+        const auto* ring = reinterpret_cast<const quint32*>(ring_.constScanLine(y));
+        // Black under the circle, the picture over it, both at the circle's coverage, then
+        // the ring over both.
+        const auto edge = [&](int x) {
+            const quint32 picture = mix256(top[x], 256 - dy, bottom[x], dy);
+            const quint32 c = coverage[x] >> 24;
+            const quint32 r = ring[x];
+            const quint32 over = byteMul(picture, c);
+            const quint32 under = over + byteMul(c << 24, 255 - (over >> 24));
+            out[x] = r + byteMul(under, 255 - (r >> 24));
+        };
+        for (int x = span.first; x < span.innerFirst; ++x)
+            edge(x);
+        // Whole coverage, no ring: the picture over black is the picture made opaque.
+        int x = span.innerFirst;
+#if defined(LENS_AVX2)
+        if (hasAvx2())
+            x = downAvx2(top, bottom, dy, out, x, span.innerLast);
+#endif
+#if defined(__SSE2__)
+        const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+        const __m128i wt = _mm_set1_epi16(short(256 - dy)), wb = _mm_set1_epi16(short(dy));
+        for (; x + 4 <= span.innerLast; x += 4) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             _mm_or_si128(mixLanes(t, wt, b, wb), opaque));
+        }
+#endif
+        for (; x < span.innerLast; ++x)
+            out[x] = mix256(top[x], 256 - dy, bottom[x], dy) | 0xff000000u;
+        for (x = span.innerLast; x < span.last; ++x)
+            edge(x);
+    }
 }
 
 struct PresentationMagnifier::GrabResult {

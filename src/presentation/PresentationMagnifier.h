@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class KeyableOverlayPanel;
 class PanelWindows;
@@ -35,7 +36,28 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The lens drawn in device pixels by one pass of our own, false where the painter's
+    // transform is not a plain scale onto whole pixels.
+    bool paintComposed(QPainter& painter, const QRectF& bounds);
+    void prepareChrome(QSize pixels, double scale, const QRectF& bounds);
+    void compose();
+
     std::optional<QImage> image_;
+    // What does not change with the picture, for one size and scale: the circle's coverage
+    // and the ring, each as the toolkit draws them onto a clear image.
+    QImage circleCoverage_;
+    QImage ring_;
+    double chromeScale_ = 0;
+    QRectF chromeBounds_;
+    // Per row, the columns the circle or the ring touch, and within them the run the circle
+    // covers whole and the ring leaves alone.
+    struct RowSpan {
+        int first = 0, innerFirst = 0, innerLast = 0, last = 0;
+    };
+    std::vector<RowSpan> rowSpans_;
+    // The lens as last composed, reused from picture to picture.
+    QImage composed_;
+    qint64 composedFrom_ = 0;
 };
 
 class PresentationMagnifier : public QObject {

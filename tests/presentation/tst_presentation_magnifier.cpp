@@ -270,6 +270,95 @@ private slots:
         f.controller.stop();
     }
 
+    // The lens draws its own pixels in one pass; they must be what the painter draws: the
+    // picture stretched over the bounds under the circle, black beneath, the ring on top.
+    // Both sample the picture in fixed point, rounded in other places: 2 of 255 at most.
+    void lensDrawsAsThePainter_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("zoom 2.5, scale 1")
+            << QSize(104, 104) << 1.0 << int(QImage::Format_ARGB32_Premultiplied) << 255;
+        QTest::newRow("zoom 1.5, scale 2")
+            << QSize(346, 346) << 2.0 << int(QImage::Format_ARGB32_Premultiplied) << 255;
+        QTest::newRow("zoom 6, scale 1.25")
+            << QSize(54, 54) << 1.25 << int(QImage::Format_ARGB32_Premultiplied) << 255;
+        QTest::newRow("not square") << QSize(90, 130) << 1.0 << int(QImage::Format_ARGB32_Premultiplied)
+                                    << 255;
+        QTest::newRow("another format") << QSize(104, 104) << 2.0 << int(QImage::Format_RGB888) << 255;
+        QTest::newRow("translucent") << QSize(104, 104) << 1.0 << int(QImage::Format_ARGB32_Premultiplied)
+                                     << 120;
+    }
+    void lensDrawsAsThePainter() {
+        QFETCH(QSize, picture);
+        QFETCH(double, scale);
+        QFETCH(int, format);
+        QFETCH(int, alpha);
+        QImage source(picture, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                source.setPixel(x, y, (pattern(x, y) & 0xffffff) | uint(alpha) << 24);
+        {
+            // Hard edges, where rounding would show most.
+            QPainter painter(&source);
+            painter.fillRect(QRect(picture.width() / 4, picture.height() / 3, picture.width() / 2, 5),
+                             Qt::white);
+            painter.fillRect(QRect(picture.width() / 3, 0, 3, picture.height()), Qt::black);
+        }
+        source = source.convertToFormat(QImage::Format(format));
+
+        const auto canvas = [&] {
+            QImage image((QSizeF(260, 260) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage expected = canvas();
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QRectF circle(2, 2, 256, 256);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawEllipse(circle);
+            QBrush texture(source);
+            texture.setTransform(QTransform::fromScale(260.0 / source.width(), 260.0 / source.height()));
+            painter.setBrush(texture);
+            painter.drawEllipse(circle);
+            QColor ring = Qt::white;
+            ring.setAlphaF(0.85f);
+            painter.setPen(QPen(ring, 3));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(circle);
+        }
+        PresentationMagnifierView view;
+        view.resize(260, 260);
+        view.setImage(source);
+        // Twice: the second drawing reuses what the first prepared.
+        for (int turn = 0; turn < 2; ++turn) {
+            QImage drawn = canvas();
+            view.render(&drawn);
+            int worst = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb a = expected.pixel(x, y), b = drawn.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                }
+            }
+            QVERIFY2(worst <= 2, qPrintable(QStringLiteral("turn %1: off by %2").arg(turn).arg(worst)));
+        }
+        // A new picture replaces the old one.
+        QImage red(picture, QImage::Format_ARGB32_Premultiplied);
+        red.fill(Qt::red);
+        view.setImage(red);
+        QImage drawn = canvas();
+        view.render(&drawn);
+        QCOMPARE(drawn.pixel(int(130 * scale), int(130 * scale)), qRgb(255, 0, 0));
+    }
+
     // The lens as drawn, with a picture and before its first one, for a person to look at:
     // the picture fills the circle, the ring is white, the corners stay clear.
     void lensGallery() {

@@ -237,14 +237,15 @@ QImage XcbCaptureDisplays::grabRect(quint32 displayID, const QRect& pixels) {
     const QRect wanted = pixels.translated(display->topLeft());
     const QRect root(0, 0, layout_.screen()->width_in_pixels, layout_.screen()->height_in_pixels);
     const QRect shown = wanted.intersected(root);
-    QImage image(wanted.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
     // Off the root window nothing shows.
-    if (shown != wanted)
-        image.fill(Qt::black);
-    if (shown.isEmpty())
+    const auto blackImage = [&] {
+        QImage image(wanted.size(), QImage::Format_ARGB32_Premultiplied);
+        if (!image.isNull())
+            image.fill(Qt::black);
         return image;
+    };
+    if (shown.isEmpty())
+        return blackImage();
 
     QImage part;
     if (shm_) {
@@ -276,6 +277,9 @@ QImage XcbCaptureDisplays::grabRect(quint32 displayID, const QRect& pixels) {
         return {};
     if (shown == wanted)
         return part.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage image = blackImage();
+    if (image.isNull())
+        return {};
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(shown.topLeft() - wanted.topLeft(), part);
