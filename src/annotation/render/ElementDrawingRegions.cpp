@@ -99,15 +99,28 @@ std::optional<QPainterPath> regionOutlinePath(const AnnotationElement& element, 
 namespace Parts {
 
 void drawCensorRegion(QPainter& p, const AnnotationElement& element, MosaicEngine& mosaic) {
-    const std::optional<QImage> effect = element.kind.is(Case::mosaic)
-                                             ? mosaic.pixelated(element.style.mosaicBlockSize)
-                                             : mosaic.blurred(element.style.blurRadius);
+    p.save();
+    clipToRegion(p, element);
+    // Base pixels the clip lets through, a pixel wider for its anti-aliased edge. Under a
+    // transform that moves pixels off the grid the whole filtered image is sampled.
+    const QTransform& transform = p.transform();
+    const bool onGrid = transform.type() <= QTransform::TxTranslate &&
+                        transform.dx() == std::round(transform.dx()) &&
+                        transform.dy() == std::round(transform.dy());
+    const QRectF clip = p.clipBoundingRect();
+    const QRect area = onGrid && std::isfinite(clip.width()) && std::isfinite(clip.height())
+                           ? clip.toAlignedRect().adjusted(-1, -1, 1, 1)
+                           : mosaic.extent();
+    const std::optional<MosaicEngine::Patch> effect =
+        element.kind.is(Case::mosaic) ? mosaic.pixelated(element.style.mosaicBlockSize, area)
+                                      : mosaic.blurred(element.style.blurRadius, area);
+    p.restore();
     if (!effect)
         return;
     drawRegionShadow(p, element);
     p.save();
     clipToRegion(p, element);
-    p.drawImage(QPointF(0, 0), *effect);
+    p.drawImage(QPointF(effect->origin), effect->image);
     p.restore();
     strokeRegionOutline(p, element);
 }
