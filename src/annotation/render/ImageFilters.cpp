@@ -1,4 +1,5 @@
 #include "annotation/render/ImageFilters.h"
+#include "platform/ImageMemory.h"
 #include "platform/ParallelRanges.h"
 #include <array>
 #include <cmath>
@@ -124,7 +125,7 @@ void gaussianBlurAlpha(QImage& alpha, double sigma) {
 }
 
 QImage copied(const QImage& source) {
-    QImage image(source.size(), source.format());
+    QImage image = ImageMemory::uninitialized(source.size(), source.format());
     if (image.isNull())
         return {};
     const qsizetype bytes = std::min(image.bytesPerLine(), source.bytesPerLine());
@@ -157,7 +158,7 @@ QImage pixelated(const QImage& source, int blockSize, const QRect& area) {
     const int h = input.height();
     // Every output pixel is written below, by the bands in parallel: the fresh image's pages
     // are first touched on all cores rather than by a serial copy.
-    QImage image(wanted.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image = ImageMemory::uninitialized(wanted.size(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
     // Edges of the first whole block at or left of/above the centre line.
