@@ -1,5 +1,6 @@
 #include "annotation/render/LayerCompositor.h"
 #include "annotation/render/ImageFilters.h"
+#include "platform/ParallelRanges.h"
 #include <QMutex>
 #include <QPaintDevice>
 #include <cmath>
@@ -28,15 +29,22 @@ QImage castShadow(const QImage& alpha8, const QColor& color, double blur) {
     QImage shadow(alpha.size(), QImage::Format_ARGB32_Premultiplied);
     const int scale = std::clamp(int(std::lround(color.alphaF() * 256)), 0, 256);
     const int r = color.red(), g = color.green(), b = color.blue();
-    for (int y = 0; y < alpha.height(); ++y) {
-        const uchar* in = alpha.constScanLine(y);
-        auto* out = reinterpret_cast<quint32*>(shadow.scanLine(y));
-        for (int x = 0; x < alpha.width(); ++x) {
-            const uint a = (uint(in[x]) * uint(scale)) >> 8;
-            out[x] = (a << 24) | (((uint(r) * a) / 255) << 16) | (((uint(g) * a) / 255) << 8) |
-                     ((uint(b) * a) / 255);
+    if (shadow.isNull())
+        return {};
+    const uchar* inBits = alpha.constBits();
+    uchar* outBits = shadow.bits();
+    // Rows on all cores: most of this is the first touch of the fresh image's pages.
+    parallelRanges(alpha.height(), 64, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const uchar* in = inBits + y * alpha.bytesPerLine();
+            auto* out = reinterpret_cast<quint32*>(outBits + y * shadow.bytesPerLine());
+            for (int x = 0; x < alpha.width(); ++x) {
+                const uint a = (uint(in[x]) * uint(scale)) >> 8;
+                out[x] = (a << 24) | (((uint(r) * a) / 255) << 16) | (((uint(g) * a) / 255) << 8) |
+                         ((uint(b) * a) / 255);
+            }
         }
-    }
+    });
     return shadow;
 }
 

@@ -106,9 +106,21 @@ std::optional<MosaicEngine::Patch> MosaicEngine::blurred(double radius, const QR
     if (wanted.isEmpty())
         return Patch{};
     ++m_filterRuns;
-    QImage image = m_base.copy(read);
-    if (image.isNull())
+    auto* blurred = new QImage(m_base.copy(read));
+    if (blurred->isNull()) {
+        delete blurred;
         return std::nullopt;
-    ImageFilters::gaussianBlur(image, key);
-    return Patch{image.copy(wanted.translated(-read.topLeft())), wanted.topLeft()};
+    }
+    ImageFilters::gaussianBlur(*blurred, key);
+    // The patch is a window on the blurred copy, which it keeps until it goes: no second copy.
+    const QPoint inside = wanted.topLeft() - read.topLeft();
+    uchar* first = blurred->bits() + inside.y() * blurred->bytesPerLine() + inside.x() * 4;
+    QImage window(
+        first, wanted.width(), wanted.height(), blurred->bytesPerLine(), blurred->format(),
+        [](void* held) { delete static_cast<QImage*>(held); }, blurred);
+    if (window.isNull()) {
+        delete blurred;
+        return std::nullopt;
+    }
+    return Patch{window, wanted.topLeft()};
 }
