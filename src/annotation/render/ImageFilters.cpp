@@ -125,11 +125,22 @@ void gaussianBlurAlpha(QImage& alpha, double sigma) {
 }
 
 QImage copied(const QImage& source) {
-    QImage image = ImageMemory::uninitialized(source.size(), source.format());
+    return copied(source, source.rect());
+}
+
+QImage copied(const QImage& source, const QRect& part) {
+    const QRect cut = part.intersected(source.rect());
+    if (cut.isEmpty())
+        return {};
+    QImage image = ImageMemory::uninitialized(cut.size(), source.format());
     if (image.isNull())
         return {};
-    const qsizetype bytes = std::min(image.bytesPerLine(), source.bytesPerLine());
-    const uchar* from = source.constBits();
+    const int bitsPerPixel = source.depth();
+    if (bitsPerPixel % 8 != 0)
+        return source.copy(cut);
+    const qsizetype bytes = qsizetype(cut.width()) * (bitsPerPixel / 8);
+    const uchar* from =
+        source.constBits() + cut.top() * source.bytesPerLine() + cut.left() * (bitsPerPixel / 8);
     uchar* to = image.bits();
     // Rows copied on all cores: for a 5K capture the first touch of the fresh pages costs more
     // than the copy itself, and it spreads well.

@@ -20,6 +20,8 @@ int gaussianBlurReach(double sigma);
 
 // A deep copy made on all cores (large images spend most of a serial copy faulting in pages).
 QImage copied(const QImage& image);
+// The same of a part of the image (cut to it).
+QImage copied(const QImage& image, const QRect& part);
 
 // Square blocks of `blockSize` pixels, each the average of the pixels it covers. The
 // block grid is anchored at the image's centre: a block edge runs through the middle

@@ -1,5 +1,6 @@
 #include "annotation/render/LayerCompositor.h"
 #include "annotation/render/ImageFilters.h"
+#include "platform/ImageMemory.h"
 #include "platform/ParallelRanges.h"
 #include <QMutex>
 #include <QPaintDevice>
@@ -26,7 +27,7 @@ QImage castShadow(const QImage& alpha8, const QColor& color, double blur) {
     // The blur is the shadow's softness as drawing systems state it: about two standard deviations.
     if (std::isfinite(blur) && blur > 0)
         ImageFilters::gaussianBlurAlpha(alpha, blur / 2);
-    QImage shadow(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage shadow = ImageMemory::uninitialized(alpha.size(), QImage::Format_ARGB32_Premultiplied);
     const int scale = std::clamp(int(std::lround(color.alphaF() * 256)), 0, 256);
     const int r = color.red(), g = color.green(), b = color.blue();
     if (shadow.isNull())
@@ -157,7 +158,7 @@ void paintInLayer(QPainter& target, const QRectF& bounds, const std::optional<Sh
     const QRect paddedRect = layerRect.adjusted(-grow, -grow, grow, grow)
                                  .intersected(deviceRect.adjusted(-grow, -grow, grow, grow));
 
-    QImage layer(paddedRect.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage layer = ImageMemory::uninitialized(paddedRect.size(), QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull())
         return;
     layer.fill(Qt::transparent);

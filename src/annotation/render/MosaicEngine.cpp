@@ -106,7 +106,7 @@ std::optional<MosaicEngine::Patch> MosaicEngine::blurred(double radius, const QR
     if (wanted.isEmpty())
         return Patch{};
     ++m_filterRuns;
-    auto* blurred = new QImage(m_base.copy(read));
+    auto* blurred = new QImage(ImageFilters::copied(m_base, read));
     if (blurred->isNull()) {
         delete blurred;
         return std::nullopt;

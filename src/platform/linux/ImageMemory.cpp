@@ -1,4 +1,5 @@
 #include "platform/ImageMemory.h"
+#include <QFile>
 #include <QPixelFormat>
 #include <cstdint>
 #include <limits>
@@ -9,7 +10,16 @@ namespace {
 
 constexpr size_t hugePage = size_t(2) << 20;
 // Below this an ordinary allocation is as quick: the heap reuses its pages.
-constexpr qsizetype smallest = qsizetype(4) << 20;
+constexpr qsizetype smallest = qsizetype(1) << 20;
+
+// Without transparent huge pages a mapping of its own only loses the heap's reuse.
+bool hugePagesOffered() {
+    static const bool offered = [] {
+        QFile file(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        return file.open(QIODevice::ReadOnly) && !file.readAll().contains("[never]");
+    }();
+    return offered;
+}
 
 struct Mapping {
     void* address;
@@ -31,7 +41,7 @@ QImage uninitialized(QSize size, QImage::Format format) {
     // Rows padded to 32 bits, as the image's own allocation pads them.
     const qint64 bytesPerLine = ((qint64(size.width()) * depth + 31) >> 5) << 2;
     const qint64 bytes = bytesPerLine * size.height();
-    if (bytes < smallest || bytesPerLine > std::numeric_limits<int>::max() ||
+    if (bytes < smallest || !hugePagesOffered() || bytesPerLine > std::numeric_limits<int>::max() ||
         bytes > std::numeric_limits<qsizetype>::max() / 2)
         return QImage(size, format);
     const size_t used = (size_t(bytes) + hugePage - 1) / hugePage * hugePage;
