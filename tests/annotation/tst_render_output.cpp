@@ -143,6 +143,8 @@ private slots:
             << none;
         QTest::newRow("blur wholly outside")
             << QList{censor(false, Geometry::rect({400, 10, 50, 50}), 8)} << premultiplied << none;
+        QTest::newRow("blur of a region far larger than the picture")
+            << QList{censor(false, Geometry::rect({-1e9, -1e9, 3e9, 3e9}), 4)} << premultiplied << none;
         QTest::newRow("mosaic inside")
             << QList{censor(true, Geometry::rect({57, 33, 101, 77}), 10)} << premultiplied << none;
         QTest::newRow("mosaic over the edges, rotated")

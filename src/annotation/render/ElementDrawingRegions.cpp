@@ -103,11 +103,12 @@ void drawCensorRegion(QPainter& p, const AnnotationElement& element, MosaicEngin
     clipToRegion(p, element);
     // Base pixels the clip lets through, a pixel wider for its anti-aliased edge. Under a
     // transform that moves pixels off the grid the whole filtered image is sampled.
-    const QTransform& transform = p.transform();
+    const QTransform transform = p.deviceTransform();
     const bool onGrid = transform.type() <= QTransform::TxTranslate &&
                         transform.dx() == std::round(transform.dx()) &&
                         transform.dy() == std::round(transform.dy());
-    const QRectF clip = p.clipBoundingRect();
+    // Cut to the base first: a region far outside it stays within whole-pixel range.
+    const QRectF clip = p.clipBoundingRect().intersected(QRectF(mosaic.extent()).adjusted(-2, -2, 2, 2));
     const QRect area = onGrid && std::isfinite(clip.width()) && std::isfinite(clip.height())
                            ? clip.toAlignedRect().adjusted(-1, -1, 1, 1)
                            : mosaic.extent();
