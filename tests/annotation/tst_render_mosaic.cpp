@@ -1,5 +1,6 @@
 #include "annotation/render/ImageFilters.h"
 #include "annotation/render/MosaicEngine.h"
+#include <QCryptographicHash>
 #include <QTest>
 
 namespace {
@@ -146,6 +147,48 @@ private slots:
         QCOMPARE(patch->origin, QPoint(0, 0));
         QCOMPARE(patch->image, *engine.blurred(4));
         QCOMPARE(engine.filterRuns(), 1);
+    }
+
+    // The blur's exact pixels, kept from a checked run: a faster filter must give the same bytes.
+    void blurKeepsItsPixels_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("alphaOnly");
+        QTest::addColumn<double>("sigma");
+        QTest::addColumn<QByteArray>("digest");
+        QTest::newRow("colour, small sigma")
+            << QSize(97, 61) << false << 1.5 << QByteArray("91956a2dd7774a45");
+        QTest::newRow("colour, box wider than a side")
+            << QSize(97, 61) << false << 40.0 << QByteArray("cb39968d3c0be73c");
+        QTest::newRow("colour, three pixels")
+            << QSize(3, 2) << false << 6.0 << QByteArray("5a635497d67793fd");
+        QTest::newRow("alpha") << QSize(130, 45) << true << 2.5 << QByteArray("95b4a572053b5c4c");
+        QTest::newRow("alpha, one column") << QSize(1, 50) << true << 5.0 << QByteArray("34a36bbf985ebb3a");
+    }
+    void blurKeepsItsPixels() {
+        QFETCH(QSize, size);
+        QFETCH(bool, alphaOnly);
+        QFETCH(double, sigma);
+        QFETCH(QByteArray, digest);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        quint32 state = 12345;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                const int a = int(state >> 24);
+                image.setPixel(
+                    x, y, qPremultiply(qRgba(int(state >> 16) & 255, int(state >> 8) & 255, x * 7 & 255, a)));
+            }
+        if (alphaOnly) {
+            image = image.convertToFormat(QImage::Format_Alpha8);
+            ImageFilters::gaussianBlurAlpha(image, sigma);
+        } else {
+            ImageFilters::gaussianBlur(image, sigma);
+        }
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        const int rowBytes = size.width() * (alphaOnly ? 1 : 4);
+        for (int y = 0; y < image.height(); ++y)
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes));
+        QCOMPARE(hash.result().toHex().left(16), digest);
     }
 
     void emptyBaseGivesNothing() {
