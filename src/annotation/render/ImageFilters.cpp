@@ -37,11 +37,29 @@ template <int C> void boxLine(const uint8_t* src, uint8_t* dst, int n, int step,
         for (int i = 1; i <= r; ++i)
             sum[c] += at(i, c);
     }
-    for (int x = 0; x < n; ++x) {
-        for (int c = 0; c < C; ++c) {
+    const auto put = [&](int x) {
+        for (int c = 0; c < C; ++c)
             dst[qsizetype(x) * step + c] = uint8_t((uint64_t(sum[c]) * mul + (uint64_t(1) << 31)) >> 32);
+    };
+    // Only the ends of the line read past it; between them the window slides without clamping.
+    const int middle = std::min(r, n), end = std::max(middle, n - r - 1);
+    int x = 0;
+    for (; x < middle; ++x) {
+        put(x);
+        for (int c = 0; c < C; ++c)
             sum[c] += at(x + r + 1, c) - at(x - r, c);
-        }
+    }
+    for (; x < end; ++x) {
+        put(x);
+        const uint8_t* entering = src + qsizetype(x + r + 1) * step;
+        const uint8_t* leaving = src + qsizetype(x - r) * step;
+        for (int c = 0; c < C; ++c)
+            sum[c] += uint32_t(entering[c]) - uint32_t(leaving[c]);
+    }
+    for (; x < n; ++x) {
+        put(x);
+        for (int c = 0; c < C; ++c)
+            sum[c] += at(x + r + 1, c) - at(x - r, c);
     }
 }
 
