@@ -1,5 +1,6 @@
 #include "annotation/render/ImageFilters.h"
 #include "annotation/render/MosaicEngine.h"
+#include <QCryptographicHash>
 #include <QTest>
 
 namespace {
@@ -103,10 +104,100 @@ private slots:
         QCOMPARE(*engine.blurred(60), flat);
     }
 
+    // A single render's patch is that part of the whole filtered image, borders included.
+    void patchesAreCutsOfTheWhole_data() {
+        QTest::addColumn<bool>("mosaic");
+        QTest::addColumn<double>("strength");
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("blur inside") << false << 5.0 << QRect(20, 15, 30, 20);
+        QTest::newRow("blur at the corner") << false << 9.0 << QRect(-4, -4, 20, 12);
+        QTest::newRow("blur reaching past the image") << false << 40.0 << QRect(30, 10, 300, 300);
+        QTest::newRow("blur of the largest strength") << false << 1e9 << QRect(10, 10, 5, 5);
+        QTest::newRow("no blur") << false << 0.0 << QRect(10, 10, 5, 5);
+        QTest::newRow("blocks inside") << true << 6.0 << QRect(21, 13, 17, 9);
+        QTest::newRow("blocks at the far edge") << true << 8.0 << QRect(60, 50, 40, 40);
+        QTest::newRow("one pixel blocks") << true << 1.0 << QRect(3, 4, 5, 6);
+        QTest::newRow("blocks wider than the image") << true << 500.0 << QRect(0, 0, 2, 2);
+    }
+    void patchesAreCutsOfTheWhole() {
+        QFETCH(bool, mosaic);
+        QFETCH(double, strength);
+        QFETCH(QRect, area);
+        QImage base = gradient(77, 61);
+        for (int y = 0; y < base.height(); y += 3)
+            for (int x = (y * 7) % 5; x < base.width(); x += 5)
+                base.setPixel(x, y, qRgb(250, x * 3, 10));
+        MosaicEngine whole(base);
+        MosaicEngine single(base, MosaicEngine::Use::singleRender);
+        const QImage expected = *(mosaic ? whole.pixelated(strength) : whole.blurred(strength));
+        const std::optional<MosaicEngine::Patch> patch =
+            mosaic ? single.pixelated(strength, area) : single.blurred(strength, area);
+        QVERIFY(patch);
+        const QRect cut = area.intersected(base.rect());
+        QCOMPARE(patch->origin, cut.topLeft());
+        QCOMPARE(patch->image, expected.copy(cut));
+        // Patches are not kept: a canvas engine's cache stays what it was.
+        QCOMPARE(single.pixelCacheCount() + single.blurCacheCount(), 0);
+    }
+
+    void aCanvasEngineGivesItsWholeCopy() {
+        MosaicEngine engine(gradient(40, 30));
+        const std::optional<MosaicEngine::Patch> patch = engine.blurred(4, QRect(5, 5, 10, 10));
+        QVERIFY(patch);
+        QCOMPARE(patch->origin, QPoint(0, 0));
+        QCOMPARE(patch->image, *engine.blurred(4));
+        QCOMPARE(engine.filterRuns(), 1);
+    }
+
+    // The blur's exact pixels, kept from a checked run: a faster filter must give the same bytes.
+    void blurKeepsItsPixels_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("alphaOnly");
+        QTest::addColumn<double>("sigma");
+        QTest::addColumn<QByteArray>("digest");
+        QTest::newRow("colour, small sigma")
+            << QSize(97, 61) << false << 1.5 << QByteArray("91956a2dd7774a45");
+        QTest::newRow("colour, box wider than a side")
+            << QSize(97, 61) << false << 40.0 << QByteArray("cb39968d3c0be73c");
+        QTest::newRow("colour, three pixels")
+            << QSize(3, 2) << false << 6.0 << QByteArray("5a635497d67793fd");
+        QTest::newRow("alpha") << QSize(130, 45) << true << 2.5 << QByteArray("95b4a572053b5c4c");
+        QTest::newRow("alpha, one column") << QSize(1, 50) << true << 5.0 << QByteArray("34a36bbf985ebb3a");
+    }
+    void blurKeepsItsPixels() {
+        QFETCH(QSize, size);
+        QFETCH(bool, alphaOnly);
+        QFETCH(double, sigma);
+        QFETCH(QByteArray, digest);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        quint32 state = 12345;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                const int a = int(state >> 24);
+                image.setPixel(
+                    x, y, qPremultiply(qRgba(int(state >> 16) & 255, int(state >> 8) & 255, x * 7 & 255, a)));
+            }
+        if (alphaOnly) {
+            image = image.convertToFormat(QImage::Format_Alpha8);
+            ImageFilters::gaussianBlurAlpha(image, sigma);
+        } else {
+            ImageFilters::gaussianBlur(image, sigma);
+        }
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        const int rowBytes = size.width() * (alphaOnly ? 1 : 4);
+        for (int y = 0; y < image.height(); ++y)
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes));
+        QCOMPARE(hash.result().toHex().left(16), digest);
+    }
+
     void emptyBaseGivesNothing() {
         MosaicEngine engine{QImage()};
         QVERIFY(!engine.pixelated(8));
         QVERIFY(!engine.blurred(8));
+        MosaicEngine single(QImage(), MosaicEngine::Use::singleRender);
+        QVERIFY(!single.pixelated(8, QRect(0, 0, 4, 4)));
+        QVERIFY(!single.blurred(8, QRect(0, 0, 4, 4)));
     }
 };
 

@@ -8,9 +8,11 @@
 #include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTest>
+#include <cstring>
 
 Q_DECLARE_METATYPE(std::optional<QRectF>)
 Q_DECLARE_METATYPE(std::optional<QRect>)
+Q_DECLARE_METATYPE(QList<AnnotationElement>)
 
 namespace {
 
@@ -47,6 +49,37 @@ bool sameStraightPixels(const QImage& a, const QImage& b) {
                 return false;
         }
     return true;
+}
+
+// What flattening drew before it filtered only the censored areas: the base drawn onto a
+// clear bitmap, then every element with a canvas engine's whole filtered copies.
+QImage flattenedWithWholeFilters(const AnnotationDocument& document) {
+    QImage bitmap(document.base.size(), QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::transparent);
+    MosaicEngine mosaic(document.base);
+    {
+        QPainter painter(&bitmap);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), document.base);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        AnnotationRenderer::drawElements(document, painter, mosaic, false, std::nullopt);
+    }
+    if (const std::optional<QRect> crop = AnnotationRenderer::cropPixels(document.cropRect, bitmap.size()))
+        return bitmap.copy(*crop);
+    return bitmap;
+}
+
+AnnotationElement censor(bool mosaic, Geometry geometry, double strength, double rotation = 0,
+                         bool decorated = false) {
+    AnnotationStyle style;
+    style.blurRadius = strength;
+    style.mosaicBlockSize = strength;
+    style.rotation = rotation;
+    style.cornerRadius = decorated ? 9 : 0;
+    style.shadow = decorated;
+    style.textOutline = decorated;
+    return makeElement(mosaic ? AnnotationKind::mosaic() : AnnotationKind::blur(), std::move(geometry),
+                       style);
 }
 
 } // namespace
@@ -87,6 +120,69 @@ private slots:
             AnnotationRenderer::render(AnnotationDocument(QImage(0, 10, QImage::Format_RGB32), 1)).isNull());
         QVERIFY(!AnnotationRenderer::render(AnnotationDocument(solidImage(1, 10), 1)).isNull());
         QVERIFY(AnnotationRenderer::renderPNG(AnnotationDocument(QImage(), 1)).isEmpty());
+    }
+
+    // Flattening filters only what each censor region shows; every pixel must stay as the
+    // whole filtered image gave it.
+    void censoredAreasMatchTheWholeFilteredImage_data() {
+        QTest::addColumn<QList<AnnotationElement>>("elements");
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<std::optional<QRectF>>("crop");
+        const auto none = std::optional<QRectF>();
+        const auto premultiplied = QImage::Format_ARGB32_Premultiplied;
+        QTest::newRow("blur inside") << QList{censor(false, Geometry::rect({60, 40, 90, 70}), 6)}
+                                     << premultiplied << none;
+        QTest::newRow("blur over the top-left edge")
+            << QList{censor(false, Geometry::rect({-30, -20, 100, 80}), 9)} << premultiplied << none;
+        QTest::newRow("blur past the bottom-right edge")
+            << QList{censor(false, Geometry::rect({220, 150, 200, 200}), 12)} << premultiplied << none;
+        QTest::newRow("blur wider than the region, rotated, shadowed, outlined")
+            << QList{censor(false, Geometry::rect({100, 70, 40, 30}), 45, 30, true)} << premultiplied << none;
+        QTest::newRow("blur along a stroke")
+            << QList{censor(false, Geometry::path({{20, 180}, {120, 120}, {260, 190}}), 5)} << premultiplied
+            << none;
+        QTest::newRow("blur wholly outside")
+            << QList{censor(false, Geometry::rect({400, 10, 50, 50}), 8)} << premultiplied << none;
+        QTest::newRow("blur of a region far larger than the picture")
+            << QList{censor(false, Geometry::rect({-1e9, -1e9, 3e9, 3e9}), 4)} << premultiplied << none;
+        QTest::newRow("mosaic inside")
+            << QList{censor(true, Geometry::rect({57, 33, 101, 77}), 10)} << premultiplied << none;
+        QTest::newRow("mosaic over the edges, rotated")
+            << QList{censor(true, Geometry::rect({-15, 120, 340, 120}), 7, -20, true)} << premultiplied
+            << none;
+        QTest::newRow("mosaic blocks larger than the region")
+            << QList{censor(true, Geometry::rect({140, 90, 20, 20}), 64)} << premultiplied << none;
+        QTest::newRow("regions filling the picture, then more")
+            << QList{censor(false, Geometry::rect({0, 0, 301, 150}), 7),
+                     censor(false, Geometry::rect({0, 100, 301, 103}), 7),
+                     censor(true, Geometry::rect({10, 10, 280, 180}), 9),
+                     censor(true, Geometry::rect({30, 30, 80, 80}), 9),
+                     censor(false, Geometry::rect({150, 20, 60, 60}), 3)}
+            << premultiplied << none;
+        QTest::newRow("base without alpha") << QList{censor(false, Geometry::rect({60, 40, 90, 70}), 6),
+                                                     censor(true, Geometry::rect({160, 90, 90, 70}), 8)}
+                                            << QImage::Format_RGB32 << none;
+        QTest::newRow("base with straight alpha")
+            << QList{censor(false, Geometry::rect({60, 40, 90, 70}), 6)} << QImage::Format_ARGB32 << none;
+        QTest::newRow("cropped") << QList{censor(false, Geometry::rect({60, 40, 90, 70}), 6),
+                                          censor(true, Geometry::rect({160, 90, 90, 70}), 8)}
+                                 << premultiplied << std::optional<QRectF>(QRectF(50.5, 30, 150, 120));
+    }
+    void censoredAreasMatchTheWholeFilteredImage() {
+        QFETCH(QList<AnnotationElement>, elements);
+        QFETCH(QImage::Format, format);
+        QFETCH(std::optional<QRectF>, crop);
+        // Odd sizes, so that the block grid's centre anchor falls between pixels of a block.
+        const QImage base = desktopLike(301, 203, format == QImage::Format_ARGB32).convertToFormat(format);
+        const AnnotationDocument document(base, 1, crop, elements);
+        const QImage expected = flattenedWithWholeFilters(document);
+        const QImage image = AnnotationRenderer::render(document);
+        QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(image.size(), expected.size());
+        for (int y = 0; y < image.height(); ++y)
+            QVERIFY2(std::memcmp(image.constScanLine(y), expected.constScanLine(y),
+                                 size_t(image.width()) * 4) == 0,
+                     qPrintable(QStringLiteral("row %1 differs").arg(y)));
     }
 
     void crop_data() {

@@ -1,6 +1,7 @@
 #include "annotation/render/AnnotationRenderer.h"
 #include "annotation/AnnotationMath.h"
 #include "annotation/render/ElementDrawing.h"
+#include "annotation/render/ImageFilters.h"
 #include "annotation/render/MosaicEngine.h"
 #include "platform/PngWriter.h"
 #include <QPainterPath>
@@ -30,16 +31,22 @@ QImage render(const AnnotationDocument& document) {
     const QImage& base = document.base;
     if (base.width() < 1 || base.height() < 1)
         return {};
-    QImage bitmap(base.size(), QImage::Format_ARGB32_Premultiplied);
+    // The base's pixels as they are: a copy on all cores in place of clearing and drawing.
+    const bool sameFormat = base.format() == QImage::Format_ARGB32_Premultiplied;
+    QImage bitmap =
+        sameFormat ? ImageFilters::copied(base) : QImage(base.size(), QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull())
         return {};
-    bitmap.fill(Qt::transparent);
-    MosaicEngine mosaic(base);
+    if (!sameFormat)
+        bitmap.fill(Qt::transparent);
+    MosaicEngine mosaic(base, MosaicEngine::Use::singleRender);
     {
         QPainter painter(&bitmap);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPointF(0, 0), base);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (!sameFormat) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPointF(0, 0), base);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
         drawElements(document, painter, mosaic, false, std::nullopt);
     }
     if (const std::optional<QRect> crop = cropPixels(document.cropRect, bitmap.size()))

@@ -99,15 +99,29 @@ std::optional<QPainterPath> regionOutlinePath(const AnnotationElement& element, 
 namespace Parts {
 
 void drawCensorRegion(QPainter& p, const AnnotationElement& element, MosaicEngine& mosaic) {
-    const std::optional<QImage> effect = element.kind.is(Case::mosaic)
-                                             ? mosaic.pixelated(element.style.mosaicBlockSize)
-                                             : mosaic.blurred(element.style.blurRadius);
+    p.save();
+    clipToRegion(p, element);
+    // Base pixels the clip lets through, a pixel wider for its anti-aliased edge. Under a
+    // transform that moves pixels off the grid the whole filtered image is sampled.
+    const QTransform transform = p.deviceTransform();
+    const bool onGrid = transform.type() <= QTransform::TxTranslate &&
+                        transform.dx() == std::round(transform.dx()) &&
+                        transform.dy() == std::round(transform.dy());
+    // Cut to the base first: a region far outside it stays within whole-pixel range.
+    const QRectF clip = p.clipBoundingRect().intersected(QRectF(mosaic.extent()).adjusted(-2, -2, 2, 2));
+    const QRect area = onGrid && std::isfinite(clip.width()) && std::isfinite(clip.height())
+                           ? clip.toAlignedRect().adjusted(-1, -1, 1, 1)
+                           : mosaic.extent();
+    const std::optional<MosaicEngine::Patch> effect =
+        element.kind.is(Case::mosaic) ? mosaic.pixelated(element.style.mosaicBlockSize, area)
+                                      : mosaic.blurred(element.style.blurRadius, area);
+    p.restore();
     if (!effect)
         return;
     drawRegionShadow(p, element);
     p.save();
     clipToRegion(p, element);
-    p.drawImage(QPointF(0, 0), *effect);
+    p.drawImage(QPointF(effect->origin), effect->image);
     p.restore();
     strokeRegionOutline(p, element);
 }

@@ -1,5 +1,7 @@
 #include "annotation/render/LayerCompositor.h"
 #include "annotation/render/ImageFilters.h"
+#include "platform/ImageMemory.h"
+#include "platform/ParallelRanges.h"
 #include <QMutex>
 #include <QPaintDevice>
 #include <cmath>
@@ -25,18 +27,25 @@ QImage castShadow(const QImage& alpha8, const QColor& color, double blur) {
     // The blur is the shadow's softness as drawing systems state it: about two standard deviations.
     if (std::isfinite(blur) && blur > 0)
         ImageFilters::gaussianBlurAlpha(alpha, blur / 2);
-    QImage shadow(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage shadow = ImageMemory::uninitialized(alpha.size(), QImage::Format_ARGB32_Premultiplied);
     const int scale = std::clamp(int(std::lround(color.alphaF() * 256)), 0, 256);
     const int r = color.red(), g = color.green(), b = color.blue();
-    for (int y = 0; y < alpha.height(); ++y) {
-        const uchar* in = alpha.constScanLine(y);
-        auto* out = reinterpret_cast<quint32*>(shadow.scanLine(y));
-        for (int x = 0; x < alpha.width(); ++x) {
-            const uint a = (uint(in[x]) * uint(scale)) >> 8;
-            out[x] = (a << 24) | (((uint(r) * a) / 255) << 16) | (((uint(g) * a) / 255) << 8) |
-                     ((uint(b) * a) / 255);
+    if (shadow.isNull())
+        return {};
+    const uchar* inBits = alpha.constBits();
+    uchar* outBits = shadow.bits();
+    // Rows on all cores: most of this is the first touch of the fresh image's pages.
+    parallelRanges(alpha.height(), 64, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const uchar* in = inBits + y * alpha.bytesPerLine();
+            auto* out = reinterpret_cast<quint32*>(outBits + y * shadow.bytesPerLine());
+            for (int x = 0; x < alpha.width(); ++x) {
+                const uint a = (uint(in[x]) * uint(scale)) >> 8;
+                out[x] = (a << 24) | (((uint(r) * a) / 255) << 16) | (((uint(g) * a) / 255) << 8) |
+                         ((uint(b) * a) / 255);
+            }
         }
-    }
+    });
     return shadow;
 }
 
@@ -149,7 +158,7 @@ void paintInLayer(QPainter& target, const QRectF& bounds, const std::optional<Sh
     const QRect paddedRect = layerRect.adjusted(-grow, -grow, grow, grow)
                                  .intersected(deviceRect.adjusted(-grow, -grow, grow, grow));
 
-    QImage layer(paddedRect.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage layer = ImageMemory::uninitialized(paddedRect.size(), QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull())
         return;
     layer.fill(Qt::transparent);

@@ -1,0 +1,14 @@
+#pragma once
+#include <QImage>
+
+// Pixel memory for large images.
+namespace ImageMemory {
+
+// An image of `size` and `format` whose pixels are left as they come, for a caller that
+// writes every one. A large image gets a mapping of its own that the kernel may back with
+// huge pages: the first write of a 4K frame then takes a few page faults instead of thousands,
+// which otherwise cost more than the write itself (where the kernel offers no huge pages,
+// an ordinary image). Null when the memory cannot be had.
+QImage uninitialized(QSize size, QImage::Format format);
+
+} // namespace ImageMemory
