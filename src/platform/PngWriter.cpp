@@ -17,8 +17,16 @@
 
 namespace {
 
+// The filters are plain loops that the compiler vectorises; where the processor has AVX2,
+// a copy built for it is chosen when the program loads.
+#if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) || defined(__GNUC__))
+#define FILTER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define FILTER_CLONES
+#endif
+
 // Samples per band, and the least a band takes when an image is split among the cores.
-constexpr qsizetype bandBytes = 256 << 10;
+constexpr qsizetype bandBytes = 1 << 20;
 constexpr qsizetype smallestBandBytes = 32 << 10;
 // deflate's window: each band takes this much of what came before as its dictionary.
 constexpr qsizetype window = 32768;
@@ -130,12 +138,12 @@ bool isOpaque(const QImage& image, Layout layout) {
 
 // The filtered sample at `i` for each of the four filter types; `left` and `corner` are
 // zero for the first pixel of a row.
-inline int paethPredictor(int a, int b, int c) {
+[[gnu::always_inline]] inline int paethPredictor(int a, int b, int c) {
     const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
     return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
 }
 
-inline uint32_t magnitude(uchar filtered) {
+[[gnu::always_inline]] inline uint32_t magnitude(uchar filtered) {
     return uint32_t(std::abs(int(int8_t(filtered))));
 }
 
@@ -145,7 +153,7 @@ struct Costs {
     uint64_t none = 0, sub = 0, up = 0, paeth = 0;
 };
 
-Costs costsOf(const uchar* cur, const uchar* prev, qsizetype n, int bpp) {
+[[gnu::always_inline]] inline Costs costsOf(const uchar* cur, const uchar* prev, qsizetype n, int bpp) {
     Costs costs;
     const qsizetype head = std::min<qsizetype>(bpp, n);
     for (qsizetype i = 0; i < head; ++i) {
@@ -176,7 +184,7 @@ Costs costsOf(const uchar* cur, const uchar* prev, qsizetype n, int bpp) {
 // Filters one row (`cur`, with `prev` the unfiltered row above or zeros) into `out`:
 // the filter type byte, then the filtered samples. Like libpng's heuristic, the
 // filter whose output has the smallest sum of absolute signed values wins.
-void filterRow(const uchar* cur, const uchar* prev, qsizetype n, int bpp, uchar* out) {
+FILTER_CLONES void filterRow(const uchar* cur, const uchar* prev, qsizetype n, int bpp, uchar* out) {
     const Costs c = costsOf(cur, prev, n, bpp);
     const uint64_t costs[4] = {c.none, c.sub, c.up, c.paeth};
     int best = 0;
@@ -259,9 +267,11 @@ public:
         // Stable addresses: zlib's state points back at its stream.
         for (int i = 0; i < (windowRows_ + bandRows_ - 1) / bandRows_; ++i)
             streams_.push_back(std::make_unique<BandStream>());
-        samples_.resize(size_t(windowRows_ * rowBytes_));
+        // Left uninitialised: every byte is written before it is read, and the pages are
+        // first touched by the threads that fill them rather than cleared here.
+        samples_.reset(new uchar[size_t(windowRows_ * rowBytes_)]);
         previous_.assign(size_t(rowBytes_), 0);
-        filtered_.resize(size_t(window + windowRows_ * stride_));
+        filtered_.reset(new uchar[size_t(window + windowRows_ * stride_)]);
     }
 
     bool failed() const { return failed_; }
@@ -276,7 +286,7 @@ public:
         const Unpack unpack = unpackerFor(layout, bpp_ == 4);
         while (count > 0) {
             const int n = std::min(count, windowRows_ - pending_);
-            uchar* into = samples_.data() + pending_ * rowBytes_;
+            uchar* into = samples_.get() + pending_ * rowBytes_;
             parallelRanges(n, 64, [&](int begin, int end) {
                 for (int i = begin; i < end; ++i)
                     unpack(bits + i * bytesPerLine, width_, into + i * rowBytes_);
@@ -295,8 +305,8 @@ public:
 private:
     bool flush() {
         const int n = pending_;
-        uchar* filtered = filtered_.data() + window;
-        const uchar* samples = samples_.data();
+        uchar* filtered = filtered_.get() + window;
+        const uchar* samples = samples_.get();
         parallelRanges(n, 32, [&](int begin, int end) {
             for (int y = begin; y < end; ++y) {
                 const uchar* above = y > 0 ? samples + (y - 1) * rowBytes_ : previous_.data();
@@ -342,7 +352,7 @@ private:
         // filtered tail as the first band's dictionary.
         std::memcpy(previous_.data(), samples + (n - 1) * rowBytes_, size_t(rowBytes_));
         const qsizetype tail = std::min(window, tail_ + n * stride_);
-        std::memmove(filtered_.data() + window - tail, filtered + n * stride_ - tail, size_t(tail));
+        std::memmove(filtered_.get() + window - tail, filtered + n * stride_ - tail, size_t(tail));
         tail_ = tail;
         done_ += n;
         pending_ = 0;
@@ -380,9 +390,9 @@ private:
     const Sink sink_;
     int bandRows_ = 1;
     int windowRows_ = 1;
-    std::vector<uchar> samples_;                       // the window's unfiltered rows
+    std::unique_ptr<uchar[]> samples_;                 // the window's unfiltered rows
     std::vector<uchar> previous_;                      // the row above the window's first, zeros at the top
-    std::vector<uchar> filtered_;                      // the dictionary tail, then the window's filtered rows
+    std::unique_ptr<uchar[]> filtered_;                // the dictionary tail, then the window's filtered rows
     std::vector<std::unique_ptr<BandStream>> streams_; // one per band of a window
     qsizetype tail_ = 0;
     int pending_ = 0;
