@@ -231,6 +231,7 @@ struct BandStream {
     z_stream stream{};
     bool ready = false;
     QByteArray deflated;
+    std::vector<uchar> dictionary;
 
     BandStream() = default;
     BandStream(const BandStream&) = delete;
@@ -306,14 +307,9 @@ private:
     bool flush() {
         const int n = pending_;
         uchar* filtered = filtered_.get() + window;
-        const uchar* samples = samples_.get();
-        parallelRanges(n, 32, [&](int begin, int end) {
-            for (int y = begin; y < end; ++y) {
-                const uchar* above = y > 0 ? samples + (y - 1) * rowBytes_ : previous_.data();
-                filterRow(samples + y * rowBytes_, above, rowBytes_, bpp_, filtered + y * stride_);
-            }
-        });
 
+        // Each band is filtered and deflated by one task, so no band waits for all the
+        // others to be filtered first.
         const bool lastWindow = done_ + n == height_;
         std::vector<Band> bands;
         for (int y = 0; y < n; y += bandRows_)
@@ -350,7 +346,7 @@ private:
 
         // What the next window needs of this one: the last row to filter against, and the
         // filtered tail as the first band's dictionary.
-        std::memcpy(previous_.data(), samples + (n - 1) * rowBytes_, size_t(rowBytes_));
+        std::memcpy(previous_.data(), samples_.get() + (n - 1) * rowBytes_, size_t(rowBytes_));
         const qsizetype tail = std::min(window, tail_ + n * stride_);
         std::memmove(filtered_.get() + window - tail, filtered + n * stride_ - tail, size_t(tail));
         tail_ = tail;
@@ -359,18 +355,36 @@ private:
         return sink_(piece);
     }
 
-    void deflateBand(Band& band, BandStream& slot, const uchar* filtered, bool last) const {
-        const uchar* start = filtered + band.firstRow * stride_;
+    // Rows [begin, end) of the window, filtered into `out`.
+    void filterRows(int begin, int end, uchar* out) const {
+        const uchar* samples = samples_.get();
+        for (int y = begin; y < end; ++y) {
+            const uchar* above = y > 0 ? samples + (y - 1) * rowBytes_ : previous_.data();
+            filterRow(samples + y * rowBytes_, above, rowBytes_, bpp_, out + (y - begin) * stride_);
+        }
+    }
+
+    void deflateBand(Band& band, BandStream& slot, uchar* filtered, bool last) const {
+        uchar* start = filtered + band.firstRow * stride_;
         const qsizetype length = qsizetype(band.endRow - band.firstRow) * stride_;
+        filterRows(band.firstRow, band.endRow, start);
         band.adler = adler32(1, start, uInt(length));
         z_stream* stream = slot.fresh();
         if (!stream)
             return;
-        const qsizetype before = tail_ + band.firstRow * stride_;
-        if (before > 0) {
-            const qsizetype dictionary = std::min(window, before);
-            deflateSetDictionary(stream, start - dictionary, uInt(dictionary));
-        }
+        // What precedes the band in the stream is its dictionary: the tail carried from
+        // earlier windows, then the rows above it in this one, filtered again here rather
+        // than waiting for the task that filters them.
+        const int rowsBefore = int(std::min<qsizetype>(band.firstRow, (window + stride_ - 1) / stride_));
+        const qsizetype fromTail = std::min(tail_, std::max<qsizetype>(0, window - rowsBefore * stride_));
+        slot.dictionary.resize(size_t(fromTail + rowsBefore * stride_));
+        uchar* before = slot.dictionary.data();
+        if (fromTail > 0)
+            std::memcpy(before, filtered - fromTail, size_t(fromTail));
+        filterRows(band.firstRow - rowsBefore, band.firstRow, before + fromTail);
+        const qsizetype dictionary = std::min<qsizetype>(window, qsizetype(slot.dictionary.size()));
+        if (dictionary > 0)
+            deflateSetDictionary(stream, before + slot.dictionary.size() - dictionary, uInt(dictionary));
         slot.deflated.resize(qsizetype(deflateBound(stream, uLong(length))) + 16);
         stream->next_in = const_cast<Bytef*>(start);
         stream->avail_in = uInt(length);
