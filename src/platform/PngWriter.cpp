@@ -136,8 +136,8 @@ bool isOpaque(const QImage& image, Layout layout) {
     return opaque;
 }
 
-// The filtered sample at `i` for each of the four filter types; `left` and `corner` are
-// zero for the first pixel of a row.
+// Paeth's prediction of a sample from its left (a), upper (b) and upper-left (c)
+// neighbours: whichever lies nearest to a + b - c, ties going to a, then b.
 [[gnu::always_inline]] inline int paethPredictor(int a, int b, int c) {
     const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
     return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
