@@ -173,14 +173,31 @@ void measure(const QSize& size) {
     lines.push_back(
         {QStringLiteral("capture-grab-") + sizeName, grabMs, QStringLiteral("raw-shm-copy"), rawMs});
 
+    // The parts of each run as well, to show where the time goes: the save includes the
+    // fsync that makes the file durable.
+    std::vector<double> grabParts, encodeParts, saveParts;
     const double oursMs = medianMs(runs, [&] {
-        const QByteArray png = PngWriter::encode(displays.grab(id));
+        QElapsedTimer part;
+        part.start();
+        const QImage image = displays.grab(id);
+        grabParts.push_back(double(part.nsecsElapsed()) / 1e6);
+        part.restart();
+        const QByteArray png = PngWriter::encode(image);
+        encodeParts.push_back(double(part.nsecsElapsed()) / 1e6);
+        part.restart();
         QSaveFile file(ourFile);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(png);
             file.commit();
         }
+        saveParts.push_back(double(part.nsecsElapsed()) / 1e6);
     });
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("bench capture-png-%s-parts: grab %.1f ms, encode %.1f ms, save %.1f ms (medians)\n",
+                qPrintable(sizeName), median(grabParts), median(encodeParts), median(saveParts));
     const QString theirFile = folder.filePath(QStringLiteral("theirs.png"));
     const std::vector<std::pair<QString, QStringList>> tools = {
         {QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), theirFile}},

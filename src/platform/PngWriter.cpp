@@ -10,14 +10,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <zlib.h>
 
 namespace {
 
+// The filters are plain loops that the compiler vectorises; where the processor has AVX2,
+// a copy built for it is chosen when the program loads.
+#if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) || defined(__GNUC__))
+#define FILTER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define FILTER_CLONES
+#endif
+
 // Samples per band, and the least a band takes when an image is split among the cores.
-constexpr qsizetype bandBytes = 256 << 10;
+constexpr qsizetype bandBytes = 1 << 20;
 constexpr qsizetype smallestBandBytes = 32 << 10;
 // deflate's window: each band takes this much of what came before as its dictionary.
 constexpr qsizetype window = 32768;
@@ -104,11 +113,12 @@ bool isOpaque(const QImage& image, Layout layout) {
     if (!layout.alpha)
         return true;
     std::atomic<bool> opaque{true};
+    const int width = image.width();
     parallelRanges(image.height(), 64, [&](int begin, int end) {
         for (int y = begin; y < end && opaque.load(std::memory_order_relaxed); ++y) {
             const uchar* row = image.constScanLine(y);
             if (layout.bytes) {
-                for (int x = 0; x < image.width(); ++x)
+                for (int x = 0; x < width; ++x)
                     if (row[4 * x + 3] != 255) {
                         opaque = false;
                         break;
@@ -116,7 +126,7 @@ bool isOpaque(const QImage& image, Layout layout) {
             } else {
                 const auto* words = reinterpret_cast<const quint32*>(row);
                 quint32 all = 0xff000000u;
-                for (int x = 0; x < image.width(); ++x)
+                for (int x = 0; x < width; ++x)
                     all &= words[x];
                 if ((all & 0xff000000u) != 0xff000000u)
                     opaque = false;
@@ -126,51 +136,119 @@ bool isOpaque(const QImage& image, Layout layout) {
     return opaque;
 }
 
-inline uchar paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return uchar(pa <= pb && pa <= pc ? a : (pb <= pc ? b : c));
+// Paeth's prediction of a sample from its left (a), upper (b) and upper-left (c)
+// neighbours: whichever lies nearest to a + b - c, ties going to a, then b.
+[[gnu::always_inline]] inline int paethPredictor(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
 }
 
-inline uint64_t cost(const uchar* data, qsizetype n) {
-    uint64_t sum = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        sum += uint64_t(std::abs(int(int8_t(data[i]))));
-    return sum;
+[[gnu::always_inline]] inline uint32_t magnitude(uchar filtered) {
+    return uint32_t(std::abs(int(int8_t(filtered))));
+}
+
+// Sums of the absolute signed values of a range of the row under each filter, in one pass
+// without stores so that the compiler keeps it in vector registers.
+struct Costs {
+    uint64_t none = 0, sub = 0, up = 0, paeth = 0;
+};
+
+[[gnu::always_inline]] inline Costs costsOf(const uchar* cur, const uchar* prev, qsizetype n, int bpp) {
+    Costs costs;
+    const qsizetype head = std::min<qsizetype>(bpp, n);
+    for (qsizetype i = 0; i < head; ++i) {
+        costs.none += magnitude(cur[i]);
+        costs.sub += magnitude(cur[i]);
+        costs.up += magnitude(uchar(cur[i] - prev[i]));
+        costs.paeth += magnitude(uchar(cur[i] - prev[i]));
+    }
+    // Runs of at most 2^16 samples so that 32-bit sums cannot overflow.
+    for (qsizetype run = head; run < n; run += 65536) {
+        const qsizetype end = std::min(n, run + 65536);
+        uint32_t none = 0, sub = 0, up = 0, pae = 0;
+        for (qsizetype i = run; i < end; ++i) {
+            const int x = cur[i], a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
+            none += magnitude(uchar(x));
+            sub += magnitude(uchar(x - a));
+            up += magnitude(uchar(x - b));
+            pae += magnitude(uchar(x - paethPredictor(a, b, c)));
+        }
+        costs.none += none;
+        costs.sub += sub;
+        costs.up += up;
+        costs.paeth += pae;
+    }
+    return costs;
 }
 
 // Filters one row (`cur`, with `prev` the unfiltered row above or zeros) into `out`:
 // the filter type byte, then the filtered samples. Like libpng's heuristic, the
 // filter whose output has the smallest sum of absolute signed values wins.
-void filterRow(const uchar* cur, const uchar* prev, qsizetype n, int bpp, uchar* out, uchar* scratch) {
-    uchar* sub = scratch;
-    uchar* up = scratch + n;
-    uchar* pae = scratch + 2 * n;
-    for (qsizetype i = 0; i < n; ++i) {
-        const int left = i >= bpp ? cur[i - bpp] : 0;
-        const int above = prev[i];
-        const int corner = i >= bpp ? prev[i - bpp] : 0;
-        sub[i] = uchar(cur[i] - left);
-        up[i] = uchar(cur[i] - above);
-        pae[i] = uchar(cur[i] - paeth(left, above, corner));
-    }
-    const uint64_t costs[4] = {cost(cur, n), cost(sub, n), cost(up, n), cost(pae, n)};
+FILTER_CLONES void filterRow(const uchar* cur, const uchar* prev, qsizetype n, int bpp, uchar* out) {
+    const Costs c = costsOf(cur, prev, n, bpp);
+    const uint64_t costs[4] = {c.none, c.sub, c.up, c.paeth};
     int best = 0;
     for (int f = 1; f < 4; ++f)
         if (costs[f] < costs[best])
             best = f;
-    const uchar* chosen[4] = {cur, sub, up, pae};
     static constexpr uchar types[4] = {0, 1, 2, 4};
     out[0] = types[best];
-    std::memcpy(out + 1, chosen[best], size_t(n));
+    ++out;
+    const qsizetype head = std::min<qsizetype>(bpp, n);
+    switch (best) {
+    case 0:
+        std::memcpy(out, cur, size_t(n));
+        break;
+    case 1:
+        std::memcpy(out, cur, size_t(head));
+        for (qsizetype i = head; i < n; ++i)
+            out[i] = uchar(cur[i] - cur[i - bpp]);
+        break;
+    case 2:
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = uchar(cur[i] - prev[i]);
+        break;
+    default:
+        for (qsizetype i = 0; i < head; ++i)
+            out[i] = uchar(cur[i] - prev[i]);
+        for (qsizetype i = head; i < n; ++i)
+            out[i] = uchar(cur[i] - paethPredictor(cur[i - bpp], prev[i], prev[i - bpp]));
+        break;
+    }
 }
 
 struct Band {
     int firstRow = 0; // within the window
     int endRow = 0;
-    QByteArray deflated;
     uLong adler = 1;
     bool ok = false;
+};
+
+// A deflate stream and its output, kept for the band at the same place in every window:
+// setting a stream up costs more than deflating a band's rows (its tables are fresh pages
+// to fault in and clear), so each is made once and reset between bands.
+struct BandStream {
+    z_stream stream{};
+    bool ready = false;
+    QByteArray deflated;
+    std::vector<uchar> dictionary;
+
+    BandStream() = default;
+    BandStream(const BandStream&) = delete;
+    BandStream& operator=(const BandStream&) = delete;
+    ~BandStream() {
+        if (ready)
+            deflateEnd(&stream);
+    }
+
+    // A stream at its start, or null when zlib has no memory for one.
+    z_stream* fresh() {
+        if (ready)
+            return deflateReset(&stream) == Z_OK ? &stream : nullptr;
+        ready = deflateInit2(&stream, PngWriter::compressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) ==
+                Z_OK;
+        return ready ? &stream : nullptr;
+    }
 };
 
 // Turns rows into the zlib stream of a PNG's image data, a window of bands at a time;
@@ -187,9 +265,14 @@ public:
         const qsizetype rows = std::min(bandBytes / stride_, std::max(perCore, smallestBandBytes / stride_));
         bandRows_ = int(std::clamp<qsizetype>(rows, 1, height));
         windowRows_ = int(std::min<qsizetype>(qsizetype(bandRows_) * threads, height));
-        samples_.resize(size_t(windowRows_ * rowBytes_));
+        // Stable addresses: zlib's state points back at its stream.
+        for (int i = 0; i < (windowRows_ + bandRows_ - 1) / bandRows_; ++i)
+            streams_.push_back(std::make_unique<BandStream>());
+        // Left uninitialised: every byte is written before it is read, and the pages are
+        // first touched by the threads that fill them rather than cleared here.
+        samples_.reset(new uchar[size_t(windowRows_ * rowBytes_)]);
         previous_.assign(size_t(rowBytes_), 0);
-        filtered_.resize(size_t(window + windowRows_ * stride_));
+        filtered_.reset(new uchar[size_t(window + windowRows_ * stride_)]);
     }
 
     bool failed() const { return failed_; }
@@ -204,7 +287,7 @@ public:
         const Unpack unpack = unpackerFor(layout, bpp_ == 4);
         while (count > 0) {
             const int n = std::min(count, windowRows_ - pending_);
-            uchar* into = samples_.data() + pending_ * rowBytes_;
+            uchar* into = samples_.get() + pending_ * rowBytes_;
             parallelRanges(n, 64, [&](int begin, int end) {
                 for (int i = begin; i < end; ++i)
                     unpack(bits + i * bytesPerLine, width_, into + i * rowBytes_);
@@ -223,40 +306,35 @@ public:
 private:
     bool flush() {
         const int n = pending_;
-        uchar* filtered = filtered_.data() + window;
-        const uchar* samples = samples_.data();
-        parallelRanges(n, 32, [&](int begin, int end) {
-            std::vector<uchar> scratch(size_t(rowBytes_) * 3);
-            for (int y = begin; y < end; ++y) {
-                const uchar* above = y > 0 ? samples + (y - 1) * rowBytes_ : previous_.data();
-                filterRow(samples + y * rowBytes_, above, rowBytes_, bpp_, filtered + y * stride_,
-                          scratch.data());
-            }
-        });
+        uchar* filtered = filtered_.get() + window;
 
+        // Each band is filtered and deflated by one task, so no band waits for all the
+        // others to be filtered first.
         const bool lastWindow = done_ + n == height_;
         std::vector<Band> bands;
         for (int y = 0; y < n; y += bandRows_)
-            bands.push_back(Band{y, std::min(n, y + bandRows_), {}, 1, false});
+            bands.push_back(Band{y, std::min(n, y + bandRows_), 1, false});
         parallelRanges(int(bands.size()), 1, [&](int begin, int end) {
             for (int i = begin; i < end; ++i)
-                deflateBand(bands[size_t(i)], filtered, lastWindow && i + 1 == int(bands.size()));
+                deflateBand(bands[size_t(i)], *streams_[size_t(i)], filtered,
+                            lastWindow && i + 1 == int(bands.size()));
         });
 
         QByteArray piece;
         qsizetype total = 6;
-        for (const Band& band : bands) {
-            if (!band.ok)
+        for (size_t i = 0; i < bands.size(); ++i) {
+            if (!bands[i].ok)
                 return false;
-            total += band.deflated.size();
+            total += streams_[i]->deflated.size();
         }
         piece.reserve(total);
         if (done_ == 0) {
             piece.append(char(0x78));
             piece.append(char(0x9c)); // deflate, 32K window, default level class, check bits
         }
-        for (const Band& band : bands) {
-            piece.append(band.deflated);
+        for (size_t i = 0; i < bands.size(); ++i) {
+            const Band& band = bands[i];
+            piece.append(streams_[i]->deflated);
             adler_ = adler32_combine(adler_, band.adler,
                                      z_off_t(qsizetype(band.endRow - band.firstRow) * stride_));
         }
@@ -268,38 +346,54 @@ private:
 
         // What the next window needs of this one: the last row to filter against, and the
         // filtered tail as the first band's dictionary.
-        std::memcpy(previous_.data(), samples + (n - 1) * rowBytes_, size_t(rowBytes_));
+        std::memcpy(previous_.data(), samples_.get() + (n - 1) * rowBytes_, size_t(rowBytes_));
         const qsizetype tail = std::min(window, tail_ + n * stride_);
-        std::memmove(filtered_.data() + window - tail, filtered + n * stride_ - tail, size_t(tail));
+        std::memmove(filtered_.get() + window - tail, filtered + n * stride_ - tail, size_t(tail));
         tail_ = tail;
         done_ += n;
         pending_ = 0;
         return sink_(piece);
     }
 
-    void deflateBand(Band& band, const uchar* filtered, bool last) const {
-        const uchar* start = filtered + band.firstRow * stride_;
-        const qsizetype length = qsizetype(band.endRow - band.firstRow) * stride_;
-        band.adler = adler32(1, start, uInt(length));
-        z_stream stream{};
-        if (deflateInit2(&stream, PngWriter::compressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
-            Z_OK)
-            return;
-        const qsizetype before = tail_ + band.firstRow * stride_;
-        if (before > 0) {
-            const qsizetype dictionary = std::min(window, before);
-            deflateSetDictionary(&stream, start - dictionary, uInt(dictionary));
+    // Rows [begin, end) of the window, filtered into `out`.
+    void filterRows(int begin, int end, uchar* out) const {
+        const uchar* samples = samples_.get();
+        for (int y = begin; y < end; ++y) {
+            const uchar* above = y > 0 ? samples + (y - 1) * rowBytes_ : previous_.data();
+            filterRow(samples + y * rowBytes_, above, rowBytes_, bpp_, out + (y - begin) * stride_);
         }
-        band.deflated.resize(qsizetype(deflateBound(&stream, uLong(length))) + 16);
-        stream.next_in = const_cast<Bytef*>(start);
-        stream.avail_in = uInt(length);
-        stream.next_out = reinterpret_cast<Bytef*>(band.deflated.data());
-        stream.avail_out = uInt(band.deflated.size());
-        const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-        band.ok =
-            last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0);
-        band.deflated.resize(qsizetype(stream.total_out));
-        deflateEnd(&stream);
+    }
+
+    void deflateBand(Band& band, BandStream& slot, uchar* filtered, bool last) const {
+        uchar* start = filtered + band.firstRow * stride_;
+        const qsizetype length = qsizetype(band.endRow - band.firstRow) * stride_;
+        filterRows(band.firstRow, band.endRow, start);
+        band.adler = adler32(1, start, uInt(length));
+        z_stream* stream = slot.fresh();
+        if (!stream)
+            return;
+        // What precedes the band in the stream is its dictionary: the tail carried from
+        // earlier windows, then the rows above it in this one, filtered again here rather
+        // than waiting for the task that filters them.
+        const int rowsBefore = int(std::min<qsizetype>(band.firstRow, (window + stride_ - 1) / stride_));
+        const qsizetype fromTail = std::min(tail_, std::max<qsizetype>(0, window - rowsBefore * stride_));
+        slot.dictionary.resize(size_t(fromTail + rowsBefore * stride_));
+        uchar* before = slot.dictionary.data();
+        if (fromTail > 0)
+            std::memcpy(before, filtered - fromTail, size_t(fromTail));
+        filterRows(band.firstRow - rowsBefore, band.firstRow, before + fromTail);
+        const qsizetype dictionary = std::min<qsizetype>(window, qsizetype(slot.dictionary.size()));
+        if (dictionary > 0)
+            deflateSetDictionary(stream, before + slot.dictionary.size() - dictionary, uInt(dictionary));
+        slot.deflated.resize(qsizetype(deflateBound(stream, uLong(length))) + 16);
+        stream->next_in = const_cast<Bytef*>(start);
+        stream->avail_in = uInt(length);
+        stream->next_out = reinterpret_cast<Bytef*>(slot.deflated.data());
+        stream->avail_out = uInt(slot.deflated.size());
+        const int result = deflate(stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        band.ok = last ? result == Z_STREAM_END
+                       : (result == Z_OK && stream->avail_in == 0 && stream->avail_out > 0);
+        slot.deflated.resize(qsizetype(stream->total_out));
     }
 
     const int width_;
@@ -310,9 +404,10 @@ private:
     const Sink sink_;
     int bandRows_ = 1;
     int windowRows_ = 1;
-    std::vector<uchar> samples_;  // the window's unfiltered rows
-    std::vector<uchar> previous_; // the row above the window's first, zeros at the top
-    std::vector<uchar> filtered_; // the dictionary tail, then the window's filtered rows
+    std::unique_ptr<uchar[]> samples_;                 // the window's unfiltered rows
+    std::vector<uchar> previous_;                      // the row above the window's first, zeros at the top
+    std::unique_ptr<uchar[]> filtered_;                // the dictionary tail, then the window's filtered rows
+    std::vector<std::unique_ptr<BandStream>> streams_; // one per band of a window
     qsizetype tail_ = 0;
     int pending_ = 0;
     int done_ = 0;

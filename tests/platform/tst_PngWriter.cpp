@@ -6,7 +6,9 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QTest>
+#include <QThreadPool>
 #include <cstring>
+#include <zlib.h>
 
 Q_DECLARE_METATYPE(QImage::Format)
 
@@ -55,6 +57,20 @@ QByteArray imageData(const PNGChunks& png) {
         data += chunk.data;
     return data;
 }
+
+// The global pool's size for a scope: the writer splits its rows by it.
+class ThreadCount {
+public:
+    explicit ThreadCount(int count) : saved_(QThreadPool::globalInstance()->maxThreadCount()) {
+        QThreadPool::globalInstance()->setMaxThreadCount(count);
+    }
+    ~ThreadCount() { QThreadPool::globalInstance()->setMaxThreadCount(saved_); }
+    ThreadCount(const ThreadCount&) = delete;
+    ThreadCount& operator=(const ThreadCount&) = delete;
+
+private:
+    int saved_;
+};
 
 // Accepts `limit` bytes, then fails every write.
 class FailingDevice final : public QIODevice {
@@ -142,7 +158,8 @@ private slots:
     // Rows appended in any grouping make the same file as the whole image at once, and
     // a tall image leaves the writer as several windows of image data.
     void streamsInWindows() {
-        const QImage image = premultiplied(pattern(300, 5000, true));
+        const ThreadCount threads(4); // windows of four bands
+        const QImage image = premultiplied(pattern(256, 10000, true));
         const QByteArray whole = PngWriter::encode(image);
         QByteArray streamed;
         QBuffer buffer(&streamed);
@@ -163,6 +180,52 @@ private slots:
         QCOMPARE(chunks.chunks.last().type, QByteArray("IEND"));
         QCOMPARE(PngWriter::compressedRows(image, PngWriter::Samples::rgba), imageData(chunks));
         QVERIFY(samePixels(QImage::fromData(whole, "PNG"), image));
+    }
+
+    // Rows split into bands deflated on several threads, each band continuing the one
+    // before, decode to the same pixels and inflate as one checked zlib stream: whatever
+    // the size, wherever a band or window of bands ends.
+    void bandsDecodeToSamePixels_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("translucent");
+        // On three threads a band holds at most 349 opaque rows 1001 pixels wide, so 1047 rows
+        // fill a window exactly and 2000 leave a short last window and band.
+        const struct {
+            const char* name;
+            QSize size;
+        } sizes[] = {{"one pixel", {1, 1}},
+                     {"one row", {4099, 1}},
+                     {"one column", {1, 5001}},
+                     {"bands in one window", {1001, 777}},
+                     {"window filled exactly", {1001, 1047}},
+                     {"windows and a short last band", {1001, 2000}}};
+        for (const auto& entry : sizes)
+            for (bool translucent : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(entry.name),
+                                                                      translucent ? "alpha" : "opaque")))
+                    << entry.size << translucent;
+    }
+    void bandsDecodeToSamePixels() {
+        QFETCH(QSize, size);
+        QFETCH(bool, translucent);
+        const ThreadCount threads(3);
+        const QImage image = premultiplied(pattern(size.width(), size.height(), translucent));
+        const QByteArray png = PngWriter::encode(image);
+        const PNGChunks chunks = readPNGChunks(png);
+        QVERIFY(chunks.complete);
+        QCOMPARE(int(chunks.chunks.first().data.at(9)), translucent ? 6 : 2);
+
+        // The whole stream inflates, its checksum holds, and it ends where the rows do.
+        const QByteArray deflated = imageData(chunks);
+        const qsizetype rowBytes = qsizetype(size.width()) * (translucent ? 4 : 3) + 1;
+        QByteArray rows(rowBytes * size.height() + 1, Qt::Uninitialized);
+        uLongf length = uLongf(rows.size());
+        QCOMPARE(uncompress(reinterpret_cast<Bytef*>(rows.data()), &length,
+                            reinterpret_cast<const Bytef*>(deflated.constData()), uLong(deflated.size())),
+                 Z_OK);
+        QCOMPARE(qsizetype(length), rowBytes * size.height());
+
+        QVERIFY(samePixels(QImage::fromData(png, "PNG"), image));
     }
 
     void failures_data() {
