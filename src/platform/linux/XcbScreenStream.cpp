@@ -286,6 +286,9 @@ void XcbScreenStream::tick() {
     bool exhausted = false;
     Slot* slot = freeSlot(rect.size(), exhausted);
     if (!slot) {
+        // The Damage reports of this tick are spent: without this the next ticks would find
+        // none and skip, and the drawing would wait for the frame a second.
+        lastRect_.reset();
         if (exhausted) {
             std::lock_guard lock(mutex_);
             ++statistics_.skippedWithoutFreeFrame;
