@@ -11,4 +11,6 @@ namespace ScrollGray {
 // sourceWidth columns of a 32-bit image, squeezed to width columns by box means.
 // Nothing for images that are not 8 bits per channel in 32-bit pixels.
 std::optional<std::vector<std::uint8_t>> convert(const QImage& image, int sourceWidth, int width);
+// The same levels as floats, in one pass.
+std::optional<std::vector<float>> convertToLevels(const QImage& image, int sourceWidth, int width);
 } // namespace ScrollGray

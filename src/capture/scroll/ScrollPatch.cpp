@@ -22,22 +22,20 @@ std::optional<ScrollPatch> ScrollPatch::fromImage(const QImage& image, int maxCo
     if (patchWidth < 1 || patchHeight < 1)
         return std::nullopt;
 
-    auto bytes = fastGray(image, sourceWidth, patchWidth);
-    if (!bytes) {
+    auto levels = ScrollGray::convertToLevels(image, sourceWidth, patchWidth);
+    if (!levels) {
         // Layouts the fast path does not read are converted to one it does first.
         const QImage converted = image.convertToFormat(QImage::Format_RGB32);
         if (converted.isNull())
             return std::nullopt;
-        bytes = fastGray(converted, sourceWidth, patchWidth);
-        if (!bytes)
+        levels = ScrollGray::convertToLevels(converted, sourceWidth, patchWidth);
+        if (!levels)
             return std::nullopt;
     }
     ScrollPatch patch;
     patch.width = patchWidth;
     patch.height = patchHeight;
-    patch.pixels.resize(bytes->size());
-    std::transform(bytes->begin(), bytes->end(), patch.pixels.begin(),
-                   [](std::uint8_t v) { return float(v); });
+    patch.pixels = std::move(*levels);
     return patch;
 }
 
