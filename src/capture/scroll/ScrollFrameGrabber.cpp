@@ -113,6 +113,8 @@ void ScrollFrameGrabber::prepare() {
     configuration.showsCursor = false;
     // A still region costs no grab: such ticks brought no frame anyway.
     configuration.skipsUnchangedTicks = true;
+    // The copy out of the stream sets the alpha byte anyway.
+    configuration.opaquePixels = false;
     ScreenStreams::Opening opening = services_.streams.start(
         configuration,
         {[this](ScreenFrame frame) { receive(frame); },
