@@ -84,14 +84,16 @@ void convertRows(const QImage& image, const Weights& weights, const std::vector<
 constexpr int kPixelsPerBand = 128 * 1024;
 
 template <typename Level>
-std::optional<std::vector<Level>> convertTo(const QImage& image, int sourceWidth, int width) {
+bool convertTo(const QImage& image, int sourceWidth, int width, std::vector<Level>& out) {
     if (image.isNull() || image.depth() != 32 || sourceWidth < 1 || width < 1 || sourceWidth > image.width())
-        return std::nullopt;
+        return false;
     const auto weights = weightsFor(image.format());
     if (!weights)
-        return std::nullopt;
+        return false;
     const int height = image.height();
-    std::vector<Level> out(std::size_t(width) * std::size_t(height));
+    // Every element is written below: memory of the right size is taken as it is.
+    if (out.size() != std::size_t(width) * std::size_t(height))
+        out.resize(std::size_t(width) * std::size_t(height));
 
     // Horizontal squeeze: output column k is the rounded mean of source columns
     // [k * sourceWidth / width, (k + 1) * sourceWidth / width).
@@ -112,17 +114,20 @@ std::optional<std::vector<Level>> convertTo(const QImage& image, int sourceWidth
     parallelRanges(height, std::max(kPixelsPerBand / std::max(used, 1), 1), [&](int first, int last) {
         convertRows(image, *weights, bounds, width, used, first, last, target);
     });
-    return out;
+    return true;
 }
 
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> ScrollGray::convert(const QImage& image, int sourceWidth,
                                                              int width) {
-    return convertTo<std::uint8_t>(image, sourceWidth, width);
+    std::vector<std::uint8_t> out;
+    if (!convertTo(image, sourceWidth, width, out))
+        return std::nullopt;
+    return out;
 }
 
-std::optional<std::vector<float>> ScrollGray::convertToLevels(const QImage& image, int sourceWidth,
-                                                              int width) {
-    return convertTo<float>(image, sourceWidth, width);
+bool ScrollGray::convertToLevels(const QImage& image, int sourceWidth, int width,
+                                 std::vector<float>& levels) {
+    return convertTo(image, sourceWidth, width, levels);
 }
