@@ -84,6 +84,36 @@ private slots:
         }
     }
 
+    // A large frame is converted in bands on several threads: it must come out as each of
+    // its rows does alone, the band edges included.
+    void largeFramesEqualTheirRowsOneByOne_data() {
+        QTest::addColumn<int>("imageWidth");
+        QTest::addColumn<int>("maxColumns");
+        QTest::newRow("full width") << 1440 << 1440;
+        QTest::newRow("1440 squeezed to 384") << 1440 << 384;
+        QTest::newRow("2880 squeezed to 384") << 2880 << 384;
+        QTest::newRow("uneven squeeze") << 1001 << 383;
+    }
+    void largeFramesEqualTheirRowsOneByOne() {
+        QFETCH(int, imageWidth);
+        QFETCH(int, maxColumns);
+        const QImage image = ScrollSynthetic::texturedPage(imageWidth, 700, 9);
+        const auto patch = ScrollPatch::fromImage(image, maxColumns, 0);
+        const auto bytes = ScrollPatch::fastGray(image, imageWidth, patch ? patch->width : 1);
+        QVERIFY(patch && bytes);
+        QCOMPARE(patch->height, 700);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto row = ScrollPatch::fromImage(image.copy(0, y, imageWidth, 1), maxColumns, 0);
+            QVERIFY(row);
+            const float* whole = patch->row(y);
+            if (!std::equal(row->pixels.begin(), row->pixels.end(), whole))
+                QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(y)));
+            for (int x = 0; x < patch->width; ++x)
+                if (float((*bytes)[std::size_t(y) * std::size_t(patch->width) + std::size_t(x)]) != whole[x])
+                    QFAIL(qPrintable(QStringLiteral("grey byte %1, %2 differs").arg(x).arg(y)));
+        }
+    }
+
     void fullGrayInsetAndRates() {
         const QImage image = ScrollSynthetic::texturedPage(100, 10, 2);
         QCOMPARE(ScrollFullGray::fromImage(image, 30)->width, 100);

@@ -1,10 +1,12 @@
 // Row and band matching and block overlap scores.
+#include "capture/scroll/ScrollKernels.h"
 #include "capture/scroll/ScrollMatcher.h"
 #include "capture/scroll/ScrollOverlap.h"
 
 #include "capture/ScrollSynthetic.h"
 
 #include <QTest>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -45,6 +47,33 @@ class TestScrollMatcher : public QObject {
     Q_OBJECT
 
 private slots:
+    // The sums may run as wider vector code; they must equal, to the bit, the same lanes
+    // summed in their plain order (scores are compared for ties, so a last-bit difference
+    // can change a placement).
+    void kernelsEqualTheirLanesToTheBit_data() {
+        QTest::addColumn<int>("count");
+        for (int n : {1, 7, 8, 9, 385, 4095, 4096, 4097, 92161})
+            QTest::newRow(qPrintable(QString::number(n))) << n;
+    }
+    void kernelsEqualTheirLanesToTheBit() {
+        QFETCH(int, count);
+        std::vector<float> a(static_cast<std::size_t>(count)), b(a.size());
+        for (int i = 0; i < count; ++i) {
+            a[std::size_t(i)] = float(ScrollSynthetic::hash(std::uint32_t(i)) % 25600u) / 100.0f;
+            b[std::size_t(i)] = float(ScrollSynthetic::hash(std::uint32_t(i) + 7u) % 256u) + 0.37f;
+        }
+        const float* x = a.data();
+        const float* y = b.data();
+        const auto same = [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0; };
+        QVERIFY(same(
+            ScrollKernels::sumAbsDiff(x, y, count),
+            ScrollKernels::lanedSum(count, [x, y](std::ptrdiff_t i) { return std::fabs(x[i] - y[i]); })));
+        QVERIFY(same(ScrollKernels::dot(x, y, count),
+                     ScrollKernels::lanedSum(count, [x, y](std::ptrdiff_t i) { return x[i] * y[i]; })));
+        QVERIFY(same(ScrollKernels::sum(x, count),
+                     ScrollKernels::lanedSum(count, [x](std::ptrdiff_t i) { return x[i]; })));
+    }
+
     void bandMAD() {
         const ScrollPatch a = noise(16, 20, 3);
         QCOMPARE(ScrollMatcher::bandMAD(a, a, {2, 5}, 0), 0.0);

@@ -3,6 +3,7 @@
 #include "platform/CaptureDisplays.h"
 #include "platform/Clock.h"
 #include "platform/MediaSamples.h"
+#include "platform/PrefaultedMemory.h"
 #include "platform/ScreenStream.h"
 #include "platform/SerialQueue.h"
 #include "platform/SystemLog.h"
@@ -112,6 +113,8 @@ void ScrollFrameGrabber::prepare() {
     configuration.showsCursor = false;
     // A still region costs no grab: such ticks brought no frame anyway.
     configuration.skipsUnchangedTicks = true;
+    // The copy out of the stream sets the alpha byte anyway.
+    configuration.opaquePixels = false;
     ScreenStreams::Opening opening = services_.streams.start(
         configuration,
         {[this](ScreenFrame frame) { receive(frame); },
@@ -260,18 +263,27 @@ QImage ScrollFrameGrabber::ownedCopy(const QImage& image) {
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
         return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage target;
+    // Back into the place it came from, so that a spare still held elsewhere is not
+    // dropped for it (a dropped one is allocated, and faulted in, anew).
+    size_t place = 0;
     {
         std::lock_guard guard(sparesMutex_);
-        for (QImage& spare : spares_)
-            if (!spare.isNull() && spare.size() == image.size() && spare.isDetached()) {
-                target = std::exchange(spare, QImage());
+        place = nextSpare_;
+        for (size_t i = 0; i < spares_.size(); ++i)
+            if (!spares_[i].isNull() && spares_[i].size() == image.size() && spares_[i].isDetached()) {
+                target = std::exchange(spares_[i], QImage());
+                place = i;
                 break;
             }
+        if (target.isNull())
+            nextSpare_ = (nextSpare_ + 1) % spares_.size();
     }
-    if (target.isNull())
+    if (target.isNull()) {
         target = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
-    if (target.isNull())
-        return target;
+        if (target.isNull())
+            return target;
+        PrefaultedMemory::populate(target.bits(), size_t(target.sizeInBytes()));
+    }
     const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const auto* from = reinterpret_cast<const quint32*>(image.constScanLine(y));
@@ -285,8 +297,7 @@ QImage ScrollFrameGrabber::ownedCopy(const QImage& image) {
         }
     }
     std::lock_guard guard(sparesMutex_);
-    spares_[nextSpare_] = target;
-    nextSpare_ = (nextSpare_ + 1) % spares_.size();
+    spares_[place] = target;
     return target;
 }
 

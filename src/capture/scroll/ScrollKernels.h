@@ -12,7 +12,7 @@ constexpr std::ptrdiff_t kLanes = 8;
 constexpr std::ptrdiff_t kChunk = 4096;
 
 // The sum of term(i) over [0, n) in the lane-and-chunk order above; `term` is inlined.
-template <typename Term> inline double lanedSum(std::ptrdiff_t n, Term term) {
+template <typename Term> [[gnu::always_inline]] inline double lanedSum(std::ptrdiff_t n, Term term) {
     double total = 0.0;
     for (std::ptrdiff_t base = 0; base < n; base += kChunk) {
         const std::ptrdiff_t end = base + kChunk < n ? base + kChunk : n;
@@ -32,17 +32,11 @@ template <typename Term> inline double lanedSum(std::ptrdiff_t n, Term term) {
     return total;
 }
 
-inline double sumAbsDiff(const float* a, const float* b, std::ptrdiff_t n) {
-    return lanedSum(n, [a, b](std::ptrdiff_t i) { return std::fabs(a[i] - b[i]); });
-}
-
-inline double sum(const float* a, std::ptrdiff_t n) {
-    return lanedSum(n, [a](std::ptrdiff_t i) { return a[i]; });
-}
-
-inline double dot(const float* a, const float* b, std::ptrdiff_t n) {
-    return lanedSum(n, [a, b](std::ptrdiff_t i) { return a[i] * b[i]; });
-}
+// These run as AVX2 code where the processor has it: the same lanes in the same order,
+// so the sums are the same to the bit either way.
+double sumAbsDiff(const float* a, const float* b, std::ptrdiff_t n);
+double sum(const float* a, std::ptrdiff_t n);
+double dot(const float* a, const float* b, std::ptrdiff_t n);
 
 inline double sumSquares(const float* a, std::ptrdiff_t n) {
     return dot(a, a, n);

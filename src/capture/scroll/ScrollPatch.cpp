@@ -12,7 +12,8 @@ std::optional<std::vector<std::uint8_t>> ScrollPatch::fastGray(const QImage& ima
     return ScrollGray::convert(image, sourceWidth, width);
 }
 
-std::optional<ScrollPatch> ScrollPatch::fromImage(const QImage& image, int maxColumns, int trailingInset) {
+std::optional<ScrollPatch> ScrollPatch::fromImage(const QImage& image, int maxColumns, int trailingInset,
+                                                  std::vector<float> storage) {
     if (image.isNull())
         return std::nullopt;
     const int inset = (trailingInset >= 1 && image.width() > 4 * trailingInset) ? trailingInset : 0;
@@ -22,22 +23,16 @@ std::optional<ScrollPatch> ScrollPatch::fromImage(const QImage& image, int maxCo
     if (patchWidth < 1 || patchHeight < 1)
         return std::nullopt;
 
-    auto bytes = fastGray(image, sourceWidth, patchWidth);
-    if (!bytes) {
+    if (!ScrollGray::convertToLevels(image, sourceWidth, patchWidth, storage)) {
         // Layouts the fast path does not read are converted to one it does first.
         const QImage converted = image.convertToFormat(QImage::Format_RGB32);
-        if (converted.isNull())
-            return std::nullopt;
-        bytes = fastGray(converted, sourceWidth, patchWidth);
-        if (!bytes)
+        if (converted.isNull() || !ScrollGray::convertToLevels(converted, sourceWidth, patchWidth, storage))
             return std::nullopt;
     }
     ScrollPatch patch;
     patch.width = patchWidth;
     patch.height = patchHeight;
-    patch.pixels.resize(bytes->size());
-    std::transform(bytes->begin(), bytes->end(), patch.pixels.begin(),
-                   [](std::uint8_t v) { return float(v); });
+    patch.pixels = std::move(storage);
     return patch;
 }
 

@@ -15,7 +15,9 @@ struct ScrollPatch {
 
     // Every row of the image, at most maxColumns columns, leaving out trailingInset
     // right-hand columns when the image is wider than four times that inset.
-    static std::optional<ScrollPatch> fromImage(const QImage& image, int maxColumns, int trailingInset);
+    // `storage` lends the memory of an old patch's samples.
+    static std::optional<ScrollPatch> fromImage(const QImage& image, int maxColumns, int trailingInset,
+                                                std::vector<float> storage = {});
 
     // Grey bytes (77 R + 150 G + 29 B) / 256 of the left sourceWidth columns, squeezed
     // to width columns; nothing for pixel layouts it does not read directly.

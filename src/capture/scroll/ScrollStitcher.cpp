@@ -19,8 +19,8 @@ int ScrollStitcher::trailingInsetFor(int frameWidth) {
     return 0;
 }
 
-std::optional<ScrollPatch> ScrollStitcher::patchOf(const QImage& image) const {
-    return ScrollPatch::fromImage(image, sampleColumns_, trailingInsetFor(image.width()));
+std::optional<ScrollPatch> ScrollStitcher::patchOf(const QImage& image, std::vector<float> storage) const {
+    return ScrollPatch::fromImage(image, sampleColumns_, trailingInsetFor(image.width()), std::move(storage));
 }
 
 int ScrollStitcher::prependInsertRow() const {

@@ -193,7 +193,7 @@ private:
     void detectSidebar(const ScrollPatch& prev, const ScrollPatch& next);
     int contentBottom() const;
     // Patch of an image with the stitcher's column limit and trailing inset.
-    std::optional<ScrollPatch> patchOf(const QImage& image) const;
+    std::optional<ScrollPatch> patchOf(const QImage& image, std::vector<float> storage = {}) const;
     // The lowest-MAD placement of rows [bandStart, bandStart + bandH) of patch inside
     // window, as (placement, MAD).
     static std::optional<std::pair<int, double>> slideMAD(const ScrollPatch& patch, int bandStart, int bandH,
@@ -215,6 +215,17 @@ private:
     QImage lastFrame_;
     std::optional<ScrollPatch> lastPatch_;
     std::optional<ScrollPatch> lastCoarse_;
+    // The memory of the last frame's own patch, for the next one: a fresh block for every
+    // frame costs more in page faults than the conversion. A copied stitcher starts without.
+    struct SpareLevels {
+        std::vector<float> levels;
+        SpareLevels() = default;
+        SpareLevels(const SpareLevels&) {}
+        SpareLevels(SpareLevels&&) = default;
+        SpareLevels& operator=(const SpareLevels&) { return *this; }
+        SpareLevels& operator=(SpareLevels&&) = default;
+    };
+    SpareLevels spareLevels_;
     QImage lastAppendedStrip_;
     int staticTop_ = -1;
     int staticBottom_ = -1;

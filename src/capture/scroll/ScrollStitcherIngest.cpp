@@ -5,6 +5,7 @@
 #include "capture/scroll/ScrollStitcher.h"
 #include "capture/scroll/ScrollTranspose.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -36,10 +37,12 @@ ScrollStitcher::Result ScrollStitcher::noChangeAfterIdentical(const QImage& fram
 ScrollStitcher::Result ScrollStitcher::ingestOriented(const QImage& source) {
     // One pixel layout for every stored frame and strip; a no-op for screen grabs.
     const QImage frame = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    std::optional<ScrollPatch> made = patchOf(frame);
+    std::optional<ScrollPatch> made = patchOf(frame, std::move(spareLevels_.levels));
     if (!made || frame.isNull())
         return lowConfidence();
     const ScrollPatch& patch = *made;
+    // Every path below has copied the patch where it keeps it by the time this runs.
+    const auto keepMemory = qScopeGuard([this, &made] { spareLevels_.levels = std::move(made->pixels); });
 
     if (strips_.empty()) {
         frameWidth_ = frame.width();
@@ -57,7 +60,8 @@ ScrollStitcher::Result ScrollStitcher::ingestOriented(const QImage& source) {
         lastPatch_->width != patch.width || lastPatch_->height != patch.height)
         return lowConfidence();
 
-    const ScrollPatch prev = *lastPatch_;
+    // Not written until the end of its use below.
+    const ScrollPatch& prev = *lastPatch_;
     pendingFrame_ = frame;
     const ScrollMatcher::Runs identical = ScrollMatcher::identicalRuns(prev, patch, staticThreshold_);
     const int rows = patch.height;

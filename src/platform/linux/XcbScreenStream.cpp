@@ -1,5 +1,6 @@
 #include "platform/linux/XcbScreenStream.h"
 
+#include "platform/PrefaultedMemory.h"
 #include "platform/linux/XcbPixels.h"
 
 #include <QPainter>
@@ -37,6 +38,8 @@ std::optional<Segment> attachSegment(xcb_connection_t* c, qsizetype bytes) {
         shmctl(id, IPC_RMID, nullptr);
         return std::nullopt;
     }
+    // Written whole at every grab: mapped now in one call, not page by page in the first grabs.
+    PrefaultedMemory::populate(address, size_t(bytes));
     Segment segment{xcb_generate_id(c), static_cast<uchar*>(address), bytes};
     xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment.seg, id, 0));
     shmctl(id, IPC_RMID, nullptr);
@@ -286,6 +289,9 @@ void XcbScreenStream::tick() {
     bool exhausted = false;
     Slot* slot = freeSlot(rect.size(), exhausted);
     if (!slot) {
+        // The Damage reports of this tick are spent: without this the next ticks would find
+        // none and skip, and the drawing would wait for the frame a second.
+        lastRect_.reset();
         if (exhausted) {
             std::lock_guard lock(mutex_);
             ++statistics_.skippedWithoutFreeFrame;
@@ -469,7 +475,7 @@ bool XcbScreenStream::grabRoot(Slot& slot, const QRect& rect) {
         for (int i = 0; i < bands; ++i) {
             auto reply = xcbReply(xcb_shm_get_image_reply(c, cookies[i], nullptr));
             complete = complete && reply;
-            if (complete)
+            if (complete && configuration_.opaquePixels)
                 makeOpaque(slot.segment.address, qsizetype(width) * 4, width, height * i / bands,
                            height * (i + 1) / bands);
         }

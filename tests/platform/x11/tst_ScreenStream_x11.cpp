@@ -192,17 +192,25 @@ private slots:
 
     void readsTheRectangle_data() {
         QTest::addColumn<QRectF>("source");
-        QTest::newRow("inside the display") << QRectF(20, 10, 50, 40);
-        QTest::newRow("overhanging its top-left corner") << QRectF(-10, -20, 50, 40);
-        QTest::newRow("fractional points round to pixels") << QRectF(20.4, 9.6, 49.8, 40.2);
+        QTest::addColumn<bool>("opaquePixels");
+        QTest::newRow("inside the display") << QRectF(20, 10, 50, 40) << true;
+        QTest::newRow("overhanging its top-left corner") << QRectF(-10, -20, 50, 40) << true;
+        QTest::newRow("fractional points round to pixels") << QRectF(20.4, 9.6, 49.8, 40.2) << true;
+        QTest::newRow("padding byte left as read") << QRectF(20, 10, 50, 40) << false;
+        QTest::newRow("padding byte left as read, overhanging") << QRectF(-10, -20, 50, 40) << false;
     }
     void readsTheRectangle() {
         QFETCH(QRectF, source);
+        QFETCH(bool, opaquePixels);
         XClientWindow pattern(QRect(0, 0, 300, 200), patternImage(QSize(300, 200)));
         FrameSink sink;
-        auto stream = start(sink, region(source));
-        QVERIFY(stream);
+        ScreenStreamConfiguration configuration{region(source), 30, false};
+        configuration.opaquePixels = opaquePixels;
+        auto opening = streams.start(configuration, sink.handlers());
+        QVERIFY2(opening.stream, qPrintable(opening.detail));
         const ScreenFrame frame = sink.fresh();
+        if (opaquePixels)
+            QVERIFY(opaque(frame));
         QVERIFY(!frame.image.isNull());
         QCOMPARE(frame.image.size(), QSize(50, 40));
         QVERIFY(frame.time > 0 && frame.time <= mediaClockSeconds());
@@ -472,6 +480,58 @@ private slots:
             5000));
         QVERIFY2(stream.statistics().unchanged <= closing.unchanged + 3,
                  qPrintable(QString::number(stream.statistics().unchanged - closing.unchanged)));
+    }
+
+    // A tick that read a drawing over the rectangle but found every frame held spent that
+    // report: the drawing still comes within a few ticks of a frame coming free, not only in
+    // the frame a second.
+    void drawingMetWhileEveryFrameIsHeldComesOnceOneIsFree() {
+        XClientWindow window(QRect(100, 100, 200, 150), grey);
+        ScreenStreamConfiguration configuration;
+        configuration.source = region(QRectF(100, 100, 200, 150));
+        configuration.showsCursor = false;
+        configuration.skipsUnchangedTicks = true;
+        FrameSink sink;
+        sink.hold(true);
+        auto opening = streams.start(configuration, sink.handlers());
+        QVERIFY2(opening.stream, qPrintable(opening.detail));
+        ScreenStream& stream = *opening.stream;
+        QVERIFY(!sink.after(0).image.isNull());
+        const auto settling = stream.statistics();
+        QTRY_VERIFY(stream.statistics().unchanged >= settling.unchanged + 5);
+
+        xcb_connection_t* c = probe.connection();
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        xcb_create_gc(c, gc, window.id(), 0, nullptr);
+        const auto freeGC = qScopeGuard([&] { xcb_free_gc(c, gc); });
+        const auto fill = [&](quint32 colour) {
+            xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
+            const xcb_rectangle_t rectangle{10, 10, 20, 20};
+            xcb_poly_fill_rectangle(c, window.id(), gc, 1, &rectangle);
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        };
+        // Every frame of the pool held, each showing a drawing.
+        for (int k = 0; sink.held() < ScreenStream::poolSize; ++k) {
+            const int held = sink.held();
+            fill(k % 2 ? yellow : magenta);
+            QVERIFY(QTest::qWaitFor([&] { return sink.held() > held; }, 5000));
+        }
+
+        const auto drawn = stream.statistics();
+        fill(green);
+        QTRY_VERIFY(stream.statistics().ticks >= drawn.ticks + 4);
+        QVERIFY(stream.statistics().skippedWithoutFreeFrame > drawn.skippedWithoutFreeFrame);
+        const auto released = stream.statistics();
+        sink.hold(false);
+        ScreenFrame frame;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                frame = sink.after(sink.complete() - 1);
+                return !frame.image.isNull() && rgb(frame, 20, 20) == green;
+            },
+            5000));
+        QVERIFY2(stream.statistics().unchanged <= released.unchanged + 3,
+                 qPrintable(QString::number(stream.statistics().unchanged - released.unchanged)));
     }
 
     void refusesSourcesThatAreNotThere_data() {
