@@ -20,6 +20,8 @@ struct Figures {
     double oursMs = 0;
     double referenceMs = 0;
     int lines = 0;
+    int parts = 0;
+    bool sameText = false;
 } figures;
 
 // A screen of prose in a UI-sized font, in two columns like a document window.
@@ -43,6 +45,13 @@ QImage screenshot() {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+QStringList lineTexts(const QList<TextObservation>& lines) {
+    QStringList texts;
+    for (const TextObservation& line : lines)
+        texts.append(line.text);
+    return texts;
 }
 
 void recognizeScreenshot(benchmark::State& state) {
@@ -71,6 +80,12 @@ void recognizeScreenshot(benchmark::State& state) {
             process.waitForFinished(-1);
             reference.push_back(timer.nsecsElapsed() / 1e6);
         }
+        // The parts' lines against one engine reading the page whole, outside the timing.
+        const auto parted = engine.recognize(image, languages, true);
+        figures.parts = engine.partsOfLatestCall();
+        TesseractTextRecognitionEngine single(std::nullopt, 1);
+        const auto whole = single.recognize(image, languages, true);
+        figures.sameText = parted && whole && lineTexts(*parted) == lineTexts(*whole);
         figures.oursMs = median(ours);
         figures.referenceMs = reference.empty() ? 0 : median(reference);
     }
@@ -92,6 +107,7 @@ int main(int argc, char** argv) {
                     figures.oursMs, figures.referenceMs, figures.referenceMs / figures.oursMs);
     else
         std::printf("bench ocr-1920x1080: %.0f ms\n", figures.oursMs);
-    std::printf("bench ocr-1920x1080-lines: %d lines\n", figures.lines);
+    std::printf("bench ocr-1920x1080-lines: %d lines in %d parts, text %s one engine's\n", figures.lines,
+                figures.parts, figures.sameText ? "equals" : "DIFFERS from");
     return 0;
 }

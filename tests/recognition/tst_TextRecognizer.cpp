@@ -276,24 +276,28 @@ void TestServicesRecognition::largeImagesReadInPartsAsOneEngineReadsThem_data() 
     QTest::addColumn<QImage>("image");
     QTest::addColumn<int>("minimumLines");
     QTest::addColumn<bool>("parted");
-    QTest::newRow("two-column page") << twoColumnPage() << 72 << true;
+    QTest::addColumn<int>("workers");
+    QTest::newRow("two-column page") << twoColumnPage() << 72 << true << 4;
+    // As many parts as the bench's eight cores make: runs of four and five lines.
+    QTest::newRow("two-column page, eight workers") << twoColumnPage() << 72 << true << 8;
     // Read as a table: one engine.
-    QTest::newRow("log viewer") << logWindow() << 40 << false;
-    QTest::newRow("help page") << helpWindow() << 25 << true;
+    QTest::newRow("log viewer") << logWindow() << 40 << false << 4;
+    QTest::newRow("help page") << helpWindow() << 25 << true << 4;
     // The layout finds unread marks among the indented lines: one engine reads it whole.
-    QTest::newRow("code editor") << editorWindow() << 60 << false;
+    QTest::newRow("code editor") << editorWindow() << 60 << false << 4;
 }
 
 void TestServicesRecognition::largeImagesReadInPartsAsOneEngineReadsThem() {
     QFETCH(QImage, image);
     QFETCH(int, minimumLines);
     QFETCH(bool, parted);
+    QFETCH(int, workers);
     TesseractTextRecognitionEngine single(std::nullopt, 1);
     const auto expected = single.recognize(image, {"en-US"}, true);
     QVERIFY(expected);
     QCOMPARE(single.partsOfLatestCall(), 1);
     QVERIFY2(expected->size() >= minimumLines, qPrintable(QString::number(expected->size())));
-    TesseractTextRecognitionEngine engine(std::nullopt, 4);
+    TesseractTextRecognitionEngine engine(std::nullopt, workers);
     const auto lines = engine.recognize(image, {"en-US"}, true);
     QVERIFY(lines);
     // The same lines in the same order, words included; nothing doubled where parts meet.

@@ -6,6 +6,8 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <dlfcn.h>
 #include <functional>
 #include <latch>
 #include <limits>
@@ -144,6 +146,22 @@ QList<TextObservation> recognizedLines(tesseract::TessBaseAPI& api, const QPoint
     return lines;
 }
 
+// Tesseract runs each line's network steps on a team of OpenMP threads. Parts already keep
+// every core busy, so a team per worker would only oversubscribe the cores and spin: a
+// worker thread runs its engine's parallel regions on itself alone. The limit is the
+// calling thread's own, so one engine reading a whole image keeps its team. The runtime is
+// the one Tesseract brought, looked up rather than linked: a build without OpenMP has none.
+void keepParallelRegionsOnThisThread() {
+    using SetMaxActiveLevels = void (*)(int);
+    static const auto setMaxActiveLevels =
+        reinterpret_cast<SetMaxActiveLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    thread_local bool kept = false;
+    if (setMaxActiveLevels && !kept) {
+        setMaxActiveLevels(0);
+        kept = true;
+    }
+}
+
 // Tesseract reads 8-bit RGB; transparent areas count as white paper.
 QImage paperImage(const QImage& image) {
     if (!image.hasAlphaChannel())
@@ -169,6 +187,8 @@ struct TesseractTextRecognitionEngine::Part {
     QRect area;
     int firstRow = 0;
     int endRow = 0;
+    // The part's share of the recognition work, in the units the parts are balanced by.
+    double work = 0;
 };
 
 TesseractTextRecognitionEngine::TesseractTextRecognitionEngine(std::optional<QString> dataFolder,
@@ -391,8 +411,17 @@ TesseractTextRecognitionEngine::partsOfLayout(Engine& engine, const QSize& size)
         }
     }
 
-    const int linesPerPart = std::max(2, (lineCount + workers_.maxThreadCount() * partsPerWorker - 1) /
-                                             (workers_.maxThreadCount() * partsPerWorker));
+    // A line's network steps follow its width at the height the engine scales lines to: a
+    // line's share of the work is its width over its height. Each block is cut into runs of
+    // about equal work, so that the workers finish together.
+    const auto workOf = [](const QRect& row) {
+        return static_cast<double>(row.width()) / std::max(1, row.height());
+    };
+    double pageWork = 0;
+    for (const std::vector<QRect>& rows : blocks)
+        for (const QRect& row : rows)
+            pageWork += workOf(row);
+    const double workPerPart = pageWork / (workers_.maxThreadCount() * partsPerWorker);
     const QRect bounds(QPoint(), size);
     std::vector<Part> parts;
     for (std::size_t block = 0; block < blocks.size(); ++block) {
@@ -402,8 +431,27 @@ TesseractTextRecognitionEngine::partsOfLayout(Engine& engine, const QSize& size)
         // Rows top to bottom; a row's middle is what assigns a recognised line to a part.
         std::sort(rows.begin(), rows.end(),
                   [](const QRect& a, const QRect& b) { return a.center().y() < b.center().y(); });
-        for (std::size_t first = 0; first < rows.size(); first += linesPerPart) {
-            const std::size_t end = std::min(rows.size(), first + linesPerPart);
+        double blockWork = 0;
+        for (const QRect& row : rows)
+            blockWork += workOf(row);
+        // At least two lines a part, where the block has them: a part of one line costs its
+        // own setup for little.
+        const std::size_t runs =
+            std::clamp<std::size_t>(static_cast<std::size_t>(std::lround(blockWork / workPerPart)), 1,
+                                    std::max<std::size_t>(1, rows.size() / 2));
+        std::size_t first = 0;
+        double done = 0;
+        for (std::size_t run = 1; run <= runs; ++run) {
+            // The run ends where the block's work reaches this run's share, leaving a line
+            // for each run still to come.
+            std::size_t end = first + 1;
+            double work = workOf(rows[first]);
+            while (end < rows.size() - (runs - run) &&
+                   (run == runs || done + work + workOf(rows[end]) / 2 <= blockWork * run / runs)) {
+                work += workOf(rows[end]);
+                ++end;
+            }
+            done += work;
             int top = rows[first].top();
             int bottom = rows[first].bottom();
             for (std::size_t row = first; row < end; ++row) {
@@ -422,7 +470,9 @@ TesseractTextRecognitionEngine::partsOfLayout(Engine& engine, const QSize& size)
                                        : (rows[first - 1].center().y() + rows[first].center().y() + 1) / 2;
             part.endRow = end == rows.size() ? std::numeric_limits<int>::max()
                                              : (rows[end - 1].center().y() + rows[end].center().y() + 1) / 2;
+            part.work = work;
             parts.push_back(part);
+            first = end;
         }
     }
     return parts;
@@ -434,9 +484,16 @@ TesseractTextRecognitionEngine::recognizeParts(const QImage& paper, const std::v
                                                bool usesLanguageCorrection) {
     std::vector<std::optional<QList<TextObservation>>> results(parts.size());
     std::latch done(static_cast<std::ptrdiff_t>(parts.size()));
-    for (std::size_t index = 0; index < parts.size(); ++index) {
+    // The largest parts start first, so that the small ones fill the workers' ends.
+    std::vector<std::size_t> order(parts.size());
+    for (std::size_t index = 0; index < order.size(); ++index)
+        order[index] = index;
+    std::stable_sort(order.begin(), order.end(),
+                     [&parts](std::size_t a, std::size_t b) { return parts[a].work > parts[b].work; });
+    for (const std::size_t index : order) {
         workers_.start([&, index] {
             const Part& part = parts[index];
+            keepParallelRegionsOnThisThread();
             if (std::unique_ptr<Engine> engine = acquire(key, languages, usesLanguageCorrection)) {
                 tesseract::TessBaseAPI& api = engine->api;
                 const uchar* origin =
