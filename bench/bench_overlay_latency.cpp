@@ -2,6 +2,9 @@
 // with its dimmed frozen frame on the root of a private 1920x1080 Xvfb; against Qt's
 // default way in the same process: QScreen::grabWindow on the hot key, then a bypass
 // window that paints the grab dimmed. A second client watches the root's pixels.
+// Also the overlay's first full paint: its view's first paint event from start to end,
+// and the whole first frame (paint and flush to the server). The program then runs
+// itself once more on a 3840x2160 server for the paint figures at that size.
 #include "../tests/support/PrivateXServer.h"
 #include "BenchSmoke.h"
 #include "capture/screen/SystemDisplayCapturer.h"
@@ -12,16 +15,23 @@
 #include "platform/loader/PlatformLoader.h"
 #include "shared/settings/LiveAppSettings.h"
 
+#include "capture/screenshot/OverlayWindow.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <time.h>
 #include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -34,7 +44,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int grey = 128;
 // The overlay dims by 0.45: the watched pixel falls well below this once it shows.
 constexpr int dimmedBelow = 100;
-const QPoint watched(960, 540);
+QPoint watched(960, 540);
+
+// The screen a run measures on; a second run of the program is asked for another.
+constexpr const char* screenVariable = "BRENZA_BENCH_OVERLAY_SCREEN";
 
 void paintRoot(xcb_connection_t* c, const xcb_screen_t* screen) {
     const uint32_t values[] = {uint32_t(grey << 16 | grey << 8 | grey)};
@@ -113,6 +126,62 @@ private:
     QPixmap shot_;
 };
 
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Times the first paint of an overlay view and the window event that carried it (paint and
+// flush to the server), by delivering those events itself between two clock readings.
+class FirstFrameProbe final : public QObject {
+public:
+    void watch(QWidget* view, QWindow* handle) {
+        view_ = view;
+        handle_ = handle;
+        view->installEventFilter(this);
+        handle->installEventFilter(this);
+    }
+    double paintMilliseconds = -1;
+    double paintCpuMilliseconds = -1;
+    double frameMilliseconds = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched == view_ && type == QEvent::Paint && paintMilliseconds < 0 && !inPaint_) {
+            inPaint_ = true;
+            QElapsedTimer clock;
+            clock.start();
+            const double cpuStart = threadCpuMilliseconds();
+            QCoreApplication::sendEvent(watched, event);
+            paintMilliseconds = double(clock.nsecsElapsed()) / 1e6;
+            paintCpuMilliseconds = threadCpuMilliseconds() - cpuStart;
+            inPaint_ = false;
+            return true;
+        }
+        if (watched == handle_ && (type == QEvent::Expose || type == QEvent::UpdateRequest) &&
+            frameMilliseconds < 0 && !inFrame_) {
+            inFrame_ = true;
+            const bool painted = paintMilliseconds >= 0;
+            QElapsedTimer clock;
+            clock.start();
+            QCoreApplication::sendEvent(watched, event);
+            if (!painted && paintMilliseconds >= 0)
+                frameMilliseconds = double(clock.nsecsElapsed()) / 1e6;
+            inFrame_ = false;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* view_ = nullptr;
+    QWindow* handle_ = nullptr;
+    bool inPaint_ = false;
+    bool inFrame_ = false;
+};
+
 // Milliseconds from the hot key until the watched pixel satisfies `shown`, while the main
 // loop runs; a second client watches.
 template <typename Shown> double timeUntil(HotKeyPresser& presser, Shown shown) {
@@ -157,7 +226,15 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    PrivateXServer server("1920x1080x24");
+    const QByteArray screen =
+        qEnvironmentVariableIsSet(screenVariable) ? qgetenv(screenVariable) : QByteArray("1920x1080");
+    const bool large = screen != "1920x1080";
+    {
+        const QList<QByteArray> sides = screen.split('x');
+        if (sides.size() == 2)
+            watched = QPoint(sides[0].toInt() / 2, sides[1].toInt() / 2);
+    }
+    PrivateXServer server((screen + "x24").toStdString());
     if (!server.isRunning()) {
         std::fputs("bench_overlay_latency: could not start Xvfb\n", stderr);
         return 1;
@@ -181,9 +258,15 @@ int main(int argc, char** argv) {
     Way way = Way::ours;
     std::unique_ptr<DimmedShot> shot;
     HotkeyRegistrar& hotkeys = Platform::hotkeyRegistrar();
+    std::unique_ptr<FirstFrameProbe> probe;
     hotkeys.installPressHandler([&](const HotkeyIdentifier&) {
         if (way == Way::ours) {
+            probe = std::make_unique<FirstFrameProbe>();
             regions.capture([](const AnnotationResult&, std::optional<QRectF>) {});
+            const QList<OverlayWindow*> windows = regions.windows();
+            const QList<ScreenshotOverlayView*> views = regions.overlaysByDisplay().values();
+            if (!windows.isEmpty() && !views.isEmpty() && windows.first()->windowHandle())
+                probe->watch(views.first(), windows.first()->windowHandle());
         } else {
             shot = std::make_unique<DimmedShot>(QGuiApplication::primaryScreen()->grabWindow(0));
             shot->show();
@@ -200,11 +283,15 @@ int main(int argc, char** argv) {
     HotKeyPresser presser;
     const auto dimmed = [](int green) { return green >= 0 && green < dimmedBelow; };
     const int rounds = benchSize(11, 1);
-    std::vector<double> ours, qt;
+    std::vector<double> ours, qt, paints, paintsCpu, frames;
     for (int round = 0; round < rounds + 1; ++round) {
         way = Way::ours;
         const double a = timeUntil(presser, dimmed);
+        const double paint = probe ? probe->paintMilliseconds : -1;
+        const double paintCpu = probe ? probe->paintCpuMilliseconds : -1;
+        const double frame = probe ? probe->frameMilliseconds : -1;
         regions.dismiss();
+        probe.reset();
         waitUntilClear();
         way = Way::qt;
         const double b = timeUntil(presser, dimmed);
@@ -214,6 +301,11 @@ int main(int argc, char** argv) {
         if (round > 0 && a >= 0 && b >= 0) {
             ours.push_back(a);
             qt.push_back(b);
+            if (paint >= 0 && frame >= 0) {
+                paints.push_back(paint);
+                paintsCpu.push_back(paintCpu);
+                frames.push_back(frame);
+            }
         }
     }
     if (ours.empty()) {
@@ -221,9 +313,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double a = median(ours), b = median(qt);
-    std::printf(
-        "bench overlay-latency-1920x1080: ours %.1f ms, qt-grabwindow-dimmed %.1f ms, speed-up %.2fx\n", a, b,
-        b / a);
+    if (!large)
+        std::printf("bench overlay-latency-%s: key to the first frame on screen: ours %.1f ms, "
+                    "qt-grabwindow-dimmed %.1f ms, speed-up %.2fx\n",
+                    screen.constData(), a, b, b / a);
+    if (!paints.empty())
+        std::printf("bench overlay-first-paint-%s: paint event %.1f ms (%.1f-%.1f over %zu), whole first "
+                    "frame with its flush %.1f ms; the paint's own processor time %.1f ms\n",
+                    screen.constData(), median(paints), *std::min_element(paints.begin(), paints.end()),
+                    *std::max_element(paints.begin(), paints.end()), paints.size(), median(frames),
+                    median(paintsCpu));
+    else
+        std::printf("bench overlay-first-paint-%s: not seen\n", screen.constData());
+    std::fflush(stdout);
     hotkeys.unregisterHotKey(registered.reference);
+    // The larger screen in a run of its own: one application, one server.
+    if (!large && !benchSmoke() && !qEnvironmentVariableIsSet(screenVariable)) {
+        QProcess other;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(screenVariable), QStringLiteral("3840x2160"));
+        other.setProcessEnvironment(environment);
+        other.setProcessChannelMode(QProcess::ForwardedChannels);
+        other.start(QCoreApplication::applicationFilePath(), {});
+        if (!other.waitForFinished(180000) || other.exitCode() != 0)
+            return 1;
+    }
     return 0;
 }

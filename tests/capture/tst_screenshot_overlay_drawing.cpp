@@ -8,7 +8,11 @@
 #include "shared/localization/Localization.h"
 
 #include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using View = ScreenshotOverlayView;
 using Corner = RegionBadgeLayout::Corner;
@@ -38,6 +42,33 @@ bool hasGuide(const QImage& image, const QRect& area) {
     return false;
 }
 
+// The dimmed copy as made by blending: the image premultiplied, black at the dim alpha
+// painted over it, every pixel then taken as opaque.
+QImage dimmedByBlending(const QImage& frozen) {
+    QImage image = frozen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), QColor::fromRgbF(0, 0, 0, float(OverlayMetrics::dimAlpha)));
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] |= 0xff000000u;
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
+// Every value of every channel, at a few alphas, in an image of `format`.
+QImage everyChannelValue(QImage::Format format) {
+    QImage image(256, 6, QImage::Format_ARGB32);
+    const int alphas[] = {255, 255, 255, 200, 90, 0};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 256; ++x)
+            image.setPixel(x, y, qRgba(x, (x * 7 + y * 31) % 256, 255 - x, alphas[y]));
+    return image.convertToFormat(format);
+}
+
 QStringList logLines() {
     QFile file(ScreenshotDiagnostics::logFilePath());
     if (!file.open(QIODevice::ReadOnly))
@@ -51,6 +82,10 @@ class TestScreenshotOverlayDrawing : public QObject {
     Q_OBJECT
 private slots:
     void dimmingAndPunchedAreas();
+    void dimmedCopyMatchesBlending_data();
+    void dimmedCopyMatchesBlending();
+    void firstPaintDoesNotWaitForTheDimmedCopy_data();
+    void firstPaintDoesNotWaitForTheDimmedCopy();
     void punchedAreasClearWithoutFrozenImage();
     void labelPlacement_data();
     void labelPlacement();
@@ -116,6 +151,63 @@ void TestScreenshotOverlayDrawing::dimmingAndPunchedAreas() {
         painter.drawImage(0, 0, OverlayDrawing::dimmed(mixed));
     }
     QCOMPARE(copied, blended);
+}
+
+void TestScreenshotOverlayDrawing::dimmedCopyMatchesBlending_data() {
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("premultiplied, as grabbed") << QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("opaque") << QImage::Format_RGB32;
+    QTest::newRow("straight alpha") << QImage::Format_ARGB32;
+    QTest::newRow("three bytes a pixel") << QImage::Format_RGB888;
+}
+
+void TestScreenshotOverlayDrawing::dimmedCopyMatchesBlending() {
+    QFETCH(QImage::Format, format);
+    const QImage frozen = everyChannelValue(format);
+    const QImage copy = OverlayDrawing::dimmed(frozen);
+    QCOMPARE(copy.format(), QImage::Format_RGB32);
+    QCOMPARE(copy, dimmedByBlending(frozen));
+}
+
+void TestScreenshotOverlayDrawing::firstPaintDoesNotWaitForTheDimmedCopy_data() {
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1x") << 1.0;
+    QTest::newRow("2x") << 2.0;
+}
+
+void TestScreenshotOverlayDrawing::firstPaintDoesNotWaitForTheDimmedCopy() {
+    QFETCH(double, scale);
+    QImage frozen = frozenDisplay(scale);
+    {
+        QPainter painter(&frozen);
+        painter.fillRect(QRect(0, 0, frozen.width() / 3, frozen.height()), QColor(40, 120, 200));
+        painter.fillRect(QRect(frozen.width() / 2, 10, 200, 90), QColor(250, 10, 90, 170));
+    }
+    OverlayFixture f({}, scale);
+    f.view->selectionForTesting().hoveredWindowRect = QRectF(100, 100, 300, 200);
+    // The dimming worker busy: the copy the view orders stays queued behind.
+    QThreadPool& pool = OverlayDrawing::dimmingPool();
+    QSemaphore hold;
+    std::atomic<bool> painted = false;
+    std::atomic<bool> rescued = false;
+    pool.start([&hold] { hold.acquire(); });
+    // Frees the worker in the end, should the paint wait for the copy after all.
+    std::thread rescue([&] {
+        for (int i = 0; i < 200 && !painted; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        rescued = !painted;
+        hold.release();
+    });
+    f.view->attachFrozen(frozen);
+    const QImage first = f.render();
+    painted = true;
+    rescue.join();
+    pool.waitForDone();
+    QVERIFY2(!rescued, "the first paint waited for the worker");
+    // Once the copy is there, later paints show the same pixels through it.
+    QCOMPARE(f.view->drawing().dimmedFrozen(), OverlayDrawing::dimmed(frozen));
+    QCOMPARE(f.render(), first);
+    QVERIFY(near(at(first, {1000, 800}).red(), 180 * 0.55));
 }
 
 void TestScreenshotOverlayDrawing::punchedAreasClearWithoutFrozenImage() {

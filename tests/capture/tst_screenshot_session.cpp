@@ -343,6 +343,72 @@ private slots:
         QCOMPARE(calls, expected.isEmpty() ? QStringList() : QStringList{expected});
     }
 
+    void theNextSessionTakesTheWindowsOfTheLastOne() {
+        Session s;
+        CaptureProcessVisibility::setEnabled(true);
+        // The handler starts the next session at once: the old views are still alive then.
+        s.controller->capture([&](const AnnotationResult&, std::optional<QRectF>) { s.capture(); });
+        QTRY_VERIFY(s.view(2) && s.view(2)->hasFrozenBitmap());
+        QPointer<OverlayWindow> left = s.window(1);
+        QPointer<OverlayWindow> right = s.window(2);
+        QPointer<ScreenshotOverlayView> oldView = s.view(1);
+        QTRY_COMPARE(left->sharingType(), WindowSharingType::readOnly);
+        s.view(1)->handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
+        QCOMPARE(s.controller->windows().size(), 2);
+        QCOMPARE(s.window(1), left.data());
+        QCOMPARE(s.window(2), right.data());
+        QVERIFY(s.view(1) != oldView.data());
+        QCOMPARE(left->content(), s.view(1));
+        QCOMPARE(left->focusProxy(), s.view(1));
+        QCOMPARE(s.view(1)->geometry(), QRect(QPoint(), leftQt.size()));
+        QCOMPARE(left->cursor().shape(), Qt::CrossCursor);
+        QCOMPARE(left->sharingType(), WindowSharingType::none);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!oldView);
+        // Only the window's own children: the old view left with its session.
+        QCOMPARE(left->findChildren<ScreenshotOverlayView*>().size(), 1);
+        QTRY_VERIFY(s.view(1) && s.view(1)->hasFrozenBitmap());
+        QVERIFY(left->isVisible());
+        // Ended: hidden, kept for the next session.
+        s.controller->dismiss();
+        QVERIFY(!left->isVisible() && !right->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(left && right);
+        QVERIFY(!left->content());
+        QVERIFY(s.controller->windows().isEmpty());
+        // The controller's end takes its spare windows along.
+        s.controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!left && !right);
+    }
+
+    void preparedWindowsServeTheFirstSession() {
+        Session s;
+        const qsizetype before = QApplication::topLevelWidgets().size();
+        s.controller->prepareWindows();
+        s.controller->prepareWindows();
+        // One hidden window a screen, made once.
+        const QList<QWidget*> all = QApplication::topLevelWidgets();
+        QCOMPARE(all.size(), before + 2);
+        QList<OverlayWindow*> prepared;
+        for (QWidget* widget : all)
+            if (auto* window = qobject_cast<OverlayWindow*>(widget)) {
+                QVERIFY(!window->isVisible());
+                prepared.append(window);
+            }
+        QCOMPARE(prepared.size(), 2);
+        s.capture();
+        QVERIFY(prepared.contains(s.window(1)));
+        QVERIFY(prepared.contains(s.window(2)));
+        QVERIFY(s.window(1) != s.window(2));
+        QCOMPARE(s.window(1)->overlayScreen()->name(), QStringLiteral("Left"));
+        QCOMPARE(s.window(1)->geometry(), leftQt);
+        QTRY_VERIFY(s.window(1)->isVisible());
+        // While a session runs, nothing is made.
+        s.controller->prepareWindows();
+        QCOMPARE(QApplication::topLevelWidgets().size(), before + 2);
+    }
+
     void aHandlerMayStartTheNextSession() {
         Session s;
         int starts = 0;

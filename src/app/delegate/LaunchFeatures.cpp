@@ -13,6 +13,7 @@
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "capture/screenshot/OverlayWarmUp.h"
+#include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/translate/TranslationHistorySubPage.h"
 #include "platform/CaptureDevices.h"
 #include "platform/NotificationCenter.h"
@@ -82,9 +83,11 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
         controllers.attachPresentation(presentation);
     };
     features.presentationDidChange = [&controllers] { controllers.presentationDidChange(); };
-    features.startCaptureWarmer = [warmer = &controllers.captureWarmer()] {
+    features.startCaptureWarmer = [warmer = &controllers.captureWarmer(),
+                                   regions = &controllers.regionScreenshots()] {
         warmer->start();
         OverlayWarmUp::start();
+        regions->prepareWindows();
     };
     features.liveSettings = &controllers.liveSettings();
     return features;

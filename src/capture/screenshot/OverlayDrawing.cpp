@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <array>
 #include <cmath>
@@ -105,29 +106,87 @@ const QImage& OverlayDrawing::dimmedFrozen() {
     return dimmedFrozen_;
 }
 
+std::optional<QImage> OverlayDrawing::dimmedFrozenIfReady() {
+    if (view_.frozen().isNull())
+        return std::nullopt;
+    const qint64 key = view_.frozen().cacheKey();
+    const bool made = dimmedFrozenKey_ == key && !dimmedFrozen_.isNull();
+    const bool pending = pendingDimmedKey_ == key && pendingDimmed_.isValid();
+    if (!made && pending && !pendingDimmed_.isFinished())
+        return std::nullopt;
+    return dimmedFrozen();
+}
+
 void OverlayDrawing::prepareDimmed() {
     const QImage frozen = view_.frozen();
     if (frozen.isNull() || frozen.cacheKey() == dimmedFrozenKey_ || frozen.cacheKey() == pendingDimmedKey_)
         return;
     pendingDimmedKey_ = frozen.cacheKey();
     // The copy of the image is the worker's own: the view may go before it ends.
-    pendingDimmed_ = QtConcurrent::run([frozen] { return dimmed(frozen); });
+    pendingDimmed_ = QtConcurrent::run(&dimmingPool(), [frozen] { return dimmed(frozen); });
 }
 
+QThreadPool& OverlayDrawing::dimmingPool() {
+    // Apart from the shared pool, which the session's grabs fill just then and whose
+    // threads Qt's own large fills on this thread wait for.
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
+
+namespace {
+
+// What the dimming makes of each premultiplied channel value: black at the dim alpha over
+// it, read back from Qt's own blend so that the table gives its pixels exactly. The blend
+// scales each channel of a premultiplied pixel on its own, whatever the pixel's alpha.
+const std::array<uchar, 256>& dimmedChannels() {
+    static const std::array<uchar, 256> table = [] {
+        QImage ramp(256, 1, QImage::Format_ARGB32_Premultiplied);
+        auto* row = reinterpret_cast<QRgb*>(ramp.scanLine(0));
+        for (int value = 0; value < 256; ++value)
+            row[value] = qRgba(value, value, value, 255);
+        {
+            QPainter painter(&ramp);
+            painter.fillRect(ramp.rect(), black(OverlayMetrics::dimAlpha));
+        }
+        std::array<uchar, 256> values{};
+        const auto* dimmedRow = reinterpret_cast<const QRgb*>(ramp.constScanLine(0));
+        for (int value = 0; value < 256; ++value)
+            values[size_t(value)] = uchar(qRed(dimmedRow[value]));
+        return values;
+    }();
+    return table;
+}
+
+} // namespace
+
 QImage OverlayDrawing::dimmed(const QImage& frozen) {
-    QImage image = frozen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&image);
-        painter.fillRect(image.rect(), black(OverlayMetrics::dimAlpha));
-    }
+    // Premultiplied (an opaque image is so already): each channel goes through the table.
+    const QImage source =
+        frozen.format() == QImage::Format_RGB32 || frozen.format() == QImage::Format_ARGB32_Premultiplied
+            ? frozen
+            : frozen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Shown over the window's black, a premultiplied pixel is its own colour: as opaque
     // pixels the copy is blitted on every paint instead of blended.
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            row[x] |= 0xff000000u;
+    QImage image(source.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.setDevicePixelRatio(source.devicePixelRatio());
+    const std::array<uchar, 256>& table = dimmedChannels();
+    const int width = source.width();
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = in[x];
+            out[x] = 0xff000000u | uint(table[qRed(pixel)]) << 16 | uint(table[qGreen(pixel)]) << 8 |
+                     uint(table[qBlue(pixel)]);
+        }
     }
-    image.reinterpretAsFormat(QImage::Format_RGB32);
     return image;
 }
 
@@ -136,8 +195,17 @@ void OverlayDrawing::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
     const QRectF dirty = dirtyWidgetRect.intersected(QRectF(view_.rect()));
     paintClip_ = dirty;
     if (view_.hasFrozenBitmap()) {
-        const QImage& dimmed = dimmedFrozen();
-        painter.drawImage(dirty, dimmed, sourceRect(dimmed, view_.size(), dirty));
+        if (const std::optional<QImage> dimmed = dimmedFrozenIfReady()) {
+            painter.drawImage(dirty, *dimmed, sourceRect(*dimmed, view_.size(), dirty));
+        } else {
+            // The dimmed copy is still being made: the same pixels blended here rather than
+            // waiting for it. Premultiplied pixels copied are what they show over black.
+            const QImage& frozen = view_.frozen();
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(dirty, frozen, sourceRect(frozen, view_.size(), dirty));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.fillRect(dirty, black(OverlayMetrics::dimAlpha));
+        }
     } else {
         // Clear window: the live screen shows through, dimmed.
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -4,9 +4,11 @@
 #include <QFuture>
 #include <QImage>
 #include <QString>
+#include <optional>
 #include <utility>
 
 class QPainter;
+class QThreadPool;
 
 // The overlay's own layer: the frozen display dimmed, the chosen or offered area clear, the
 // selection border, the size label, drag guides and the loupe. Main thread only.
@@ -17,8 +19,13 @@ public:
     // The frozen image dimmed, made once per frozen image: by the work prepareDimmed began
     // when there is some, waiting for its end, or here.
     const QImage& dimmedFrozen();
+    // The dimmed copy when it is made or can be made without waiting for a worker; none
+    // while the worker prepareDimmed began still runs.
+    std::optional<QImage> dimmedFrozenIfReady();
     // Begins dimming the frozen image on a worker, so the first full paint finds it ready.
     void prepareDimmed();
+    // The worker of prepareDimmed.
+    static QThreadPool& dimmingPool();
     // What the overlay shows of a frozen image: the image under black at the dim alpha.
     static QImage dimmed(const QImage& frozen);
     // Paints the overlay's own layer into a painter in widget coordinates.

@@ -17,13 +17,8 @@ OverlayWindow::OverlayWindow(QScreen* screen, QWidget* content)
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
     setSharingType(WindowSharingType::none);
-    if (content) {
-        content->setParent(this);
-        content->setAttribute(Qt::WA_InputMethodEnabled, false);
-        content->setMouseTracking(true);
-        content->setFocusPolicy(Qt::StrongFocus);
-        setFocusProxy(content);
-    }
+    if (content)
+        adopt(content);
     if (screen) {
         create();
         if (QWindow* handle = windowHandle())
@@ -32,6 +27,39 @@ OverlayWindow::OverlayWindow(QScreen* screen, QWidget* content)
         if (content)
             content->setGeometry(QRect(QPoint(), screen->geometry().size()));
     }
+}
+
+void OverlayWindow::adopt(QWidget* content) {
+    content_ = content;
+    content->setParent(this);
+    content->setAttribute(Qt::WA_InputMethodEnabled, false);
+    content->setMouseTracking(true);
+    content->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(content);
+}
+
+void OverlayWindow::setContent(QWidget* content) {
+    setSharingType(WindowSharingType::none);
+    setCursor(Qt::CrossCursor);
+    if (!content)
+        return;
+    adopt(content);
+    content->setGeometry(rect());
+}
+
+QWidget* OverlayWindow::takeContent() {
+    QWidget* content = content_;
+    content_ = nullptr;
+    setFocusProxy(nullptr);
+    if (content) {
+        content->hide();
+        content->setParent(nullptr);
+    }
+    return content;
+}
+
+bool OverlayWindow::isReusableOn(const QScreen* screen) const {
+    return screen && screen_ == screen && !content_ && !isVisible() && geometry() == screen->geometry();
 }
 
 OverlayWindow::~OverlayWindow() = default;

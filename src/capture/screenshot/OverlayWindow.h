@@ -21,6 +21,14 @@ public:
 
     QScreen* overlayScreen() const { return screen_; }
     QWidget* content() const { return content_; }
+    // Takes a new content widget, for a window kept hidden from an earlier session whose
+    // content has gone: filling it, as a new window's would, with the sharing type none.
+    void setContent(QWidget* content);
+    // Lets go of the content widget, hidden and without a parent, for the caller to delete.
+    QWidget* takeContent();
+    // Whether the window can serve a new session on `screen`: hidden, its content gone and
+    // its screen's rectangle unchanged.
+    bool isReusableOn(const QScreen* screen) const;
     quint32 windowNumber();
 
     void setSharingType(WindowSharingType type) { CaptureProcessVisibility::apply(this, type); }
@@ -30,6 +38,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void adopt(QWidget* content);
+
     QPointer<QScreen> screen_;
     QPointer<QWidget> content_;
 };

@@ -26,11 +26,13 @@
 #include "shared/ui/CaptureProcessVisibility.h"
 #include "shared/ui/ScreenshotToast.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
@@ -99,6 +101,8 @@ RegionScreenshotController::~RegionScreenshotController() {
     keyFallback_.cancel();
     for (const Slot& slot : std::as_const(windows_))
         delete slot.window.data();
+    for (const QPointer<OverlayWindow>& spare : std::as_const(spareWindows_))
+        delete spare.data();
     restoreChrome();
 }
 
@@ -494,7 +498,7 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
             });
         };
         view->setHandOff(std::move(handOff));
-        auto* window = new OverlayWindow(screen, view);
+        OverlayWindow* window = overlayWindow(screen, view);
         if (!image.isNull() && menuPath)
             window->setSharingType(CaptureProcessVisibility::settledChromeSharingType());
         wireReports(view, window, handlers);
@@ -798,12 +802,10 @@ void RegionScreenshotController::dismiss() {
     grabRetryDeadline_.reset();
     context_.services.windowFocusGrab().release();
     focusedWindow_ = nullptr;
-    // Views may be inside their own callback: windows go once control is back in the loop.
+    // Views may be inside their own callback: they go once control is back in the loop.
     for (const Slot& slot : std::as_const(windows_))
-        if (slot.window) {
-            slot.window->hide();
-            slot.window->deleteLater();
-        }
+        if (slot.window)
+            retire(slot.window);
     windows_.clear();
     overlaysByDisplay_.clear();
     restoreChrome();
@@ -920,6 +922,75 @@ void RegionScreenshotController::restoreChrome() {
     for (const QPointer<QWidget>& window : hidden)
         if (window)
             window->show();
+}
+
+// --- Windows kept between sessions ---
+
+OverlayWindow* RegionScreenshotController::overlayWindow(QScreen* screen, ScreenshotOverlayView* content) {
+    pruneSpareWindows();
+    for (qsizetype i = 0; i < spareWindows_.size(); ++i) {
+        OverlayWindow* spare = spareWindows_[i];
+        if (!spare->isReusableOn(screen))
+            continue;
+        spareWindows_.removeAt(i);
+        spare->setContent(content);
+        return spare;
+    }
+    return new OverlayWindow(screen, content);
+}
+
+void RegionScreenshotController::pruneSpareWindows() {
+    spareWindows_.removeIf([](const QPointer<OverlayWindow>& spare) {
+        if (!spare)
+            return true;
+        // Its screen went or changed its rectangle: a new window fits it better.
+        if (!spare->isReusableOn(spare->overlayScreen())) {
+            spare->deleteLater();
+            return true;
+        }
+        return false;
+    });
+}
+
+void RegionScreenshotController::prepareWindows() {
+    if (!windows_.isEmpty())
+        return;
+    pruneSpareWindows();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const bool spared = std::any_of(
+            spareWindows_.cbegin(), spareWindows_.cend(),
+            [screen](const QPointer<OverlayWindow>& spare) { return spare->overlayScreen() == screen; });
+        if (spared)
+            continue;
+        auto* window = new OverlayWindow(screen, nullptr);
+        // Paints its buffer once, unseen, so that its pages are the process's before the
+        // first session's full paint writes them.
+        if (QBackingStore* store = window->backingStore()) {
+            const QRect all(QPoint(), window->size());
+            store->resize(all.size());
+            store->beginPaint(QRegion(all));
+            if (QPaintDevice* device = store->paintDevice()) {
+                QPainter painter(device);
+                painter.fillRect(all, Qt::black);
+            }
+            store->endPaint();
+        }
+        spareWindows_.append(window);
+    }
+}
+
+void RegionScreenshotController::retire(OverlayWindow* window) {
+    window->hide();
+    if (QWidget* content = window->takeContent())
+        content->deleteLater();
+    const bool screenHasSpare = std::any_of(
+        spareWindows_.cbegin(), spareWindows_.cend(), [window](const QPointer<OverlayWindow>& spare) {
+            return spare && spare->overlayScreen() == window->overlayScreen();
+        });
+    if (screenHasSpare || !window->overlayScreen())
+        window->deleteLater();
+    else
+        spareWindows_.append(window);
 }
 
 // --- Lookups ---

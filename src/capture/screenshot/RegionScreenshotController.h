@@ -104,6 +104,9 @@ public:
     // --- Window operations of the session ---
     // Closes every overlay and everything shown with them; harmless when idle.
     void dismiss();
+    // Makes ahead, once the program has started, the hidden window of each screen the first
+    // session will show, its buffer already written once; nothing while a session runs.
+    void prepareWindows();
     // Keeps only this overlay window (the one being annotated); the others close.
     void keepOnly(OverlayWindow* window);
     // Gives focus and grabs to the frozen overlay under the pointer, else the first frozen one.
@@ -167,6 +170,12 @@ private:
     bool hideChromeForCapture();
     void restoreChrome();
 
+    // Drops the spare windows that no longer fit their screens.
+    void pruneSpareWindows();
+    // A spare window of `screen` with `content`, else a new one.
+    OverlayWindow* overlayWindow(QScreen* screen, ScreenshotOverlayView* content);
+    // Hides a session's window; keeps it as its screen's spare when there is none yet.
+    void retire(OverlayWindow* window);
     Slot* slotOf(const QWidget* window);
     const Slot* slotContaining(const QPointF& point) const;
     QPointF pointer() const;
@@ -174,6 +183,10 @@ private:
     const CaptureContext context_;
     std::unique_ptr<DisplayCapturing> capturer_;
     QList<Slot> windows_;
+    // Overlay windows of ended sessions, hidden, at most one a screen: the next session
+    // paints into their buffers, whose memory is already the process's, rather than into
+    // new ones whose every page costs a fault on the first paint.
+    QList<QPointer<OverlayWindow>> spareWindows_;
     QHash<quint32, QPointer<ScreenshotOverlayView>> overlaysByDisplay_;
     bool cursorRouting_ = false;
     bool sessionFinished_ = false;
