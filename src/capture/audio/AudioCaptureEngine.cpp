@@ -152,9 +152,9 @@ void AudioCaptureEngine::handle(const TimedAudioBuffer& buffer, Source source) {
         recut.startTime += double(AudioWriter::framesPerBuffer) / AudioWriter::sampleRate;
         if (writer_) {
             if (source == Source::microphone)
-                writer_->appendMicrophone(cut);
+                writer_->appendMicrophone(std::move(cut));
             else
-                writer_->appendSystemAudio(cut);
+                writer_->appendSystemAudio(std::move(cut));
         }
     }
     recut.pending.erase(recut.pending.begin(), recut.pending.begin() + qsizetype(offset));

@@ -60,15 +60,15 @@ void AudioWriter::sourcesStarted(bool microphone, bool systemAudio) {
         clock_ = Clock::microphone;
 }
 
-void AudioWriter::appendMicrophone(const TimedAudioBuffer& buffer) {
-    append(buffer, micInput_, Clock::microphone);
+void AudioWriter::appendMicrophone(TimedAudioBuffer buffer) {
+    append(std::move(buffer), micInput_, Clock::microphone);
 }
 
-void AudioWriter::appendSystemAudio(const TimedAudioBuffer& buffer) {
-    append(buffer, systemAudioInput_, Clock::systemAudio);
+void AudioWriter::appendSystemAudio(TimedAudioBuffer buffer) {
+    append(std::move(buffer), systemAudioInput_, Clock::systemAudio);
 }
 
-void AudioWriter::append(const TimedAudioBuffer& buffer, MovieSampleInput* input, Clock source) {
+void AudioWriter::append(TimedAudioBuffer&& buffer, MovieSampleInput* input, Clock source) {
     if (!input || !writer_)
         return;
     const MediaTime time = MediaTime::fromSeconds(buffer.time);
@@ -82,7 +82,7 @@ void AudioWriter::append(const TimedAudioBuffer& buffer, MovieSampleInput* input
     if (input->isReadyForMoreMediaData()) {
         MovieSample sample;
         sample.time = time;
-        sample.audio = buffer.samples;
+        sample.audio = std::move(buffer.samples);
         sample.channels = buffer.channels;
         sample.sampleRate = buffer.sampleRate;
         if (input->append(sample)) {

@@ -31,9 +31,10 @@ public:
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;
 
-    // One buffer of that source; refused buffers are counted, never retried.
-    void appendMicrophone(const TimedAudioBuffer& buffer);
-    void appendSystemAudio(const TimedAudioBuffer& buffer);
+    // One buffer of that source; refused buffers are counted, never retried. Taken by
+    // value, so that a caller done with its buffer hands the samples over uncopied.
+    void appendMicrophone(TimedAudioBuffer buffer);
+    void appendSystemAudio(TimedAudioBuffer buffer);
     // Told before any buffer which sources really run: a microphone that could not be
     // opened beside running system audio gives the clock to system audio.
     void sourcesStarted(bool microphone, bool systemAudio);
@@ -54,7 +55,7 @@ public:
     bool needsDownmix() const { return micInput_ && systemAudioInput_; }
 
 private:
-    void append(const TimedAudioBuffer& buffer, MovieSampleInput* input, Clock source);
+    void append(TimedAudioBuffer&& buffer, MovieSampleInput* input, Clock source);
 
     std::unique_ptr<MovieFileWriter> writer_;
     MovieSampleInput* micInput_ = nullptr;

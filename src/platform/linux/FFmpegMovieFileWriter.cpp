@@ -25,6 +25,10 @@ constexpr AVRational videoTimeBase{1, 90000};
 // video input ready.
 constexpr int videoQueueCapacity = 4;
 constexpr int otherQueueCapacity = 64;
+// Sound waiting for the encoder, whatever the size of its buffers: a sound server may hand
+// over seconds at once (a source that renders ahead, a stalled reader catching up), and a
+// buffer refused then is a gap that shifts the rest of its track.
+constexpr double audioQueueSeconds = 8.0;
 // How far an input that is not real-time may run ahead of the others.
 constexpr double interleaveLeadSeconds = 1.0;
 
@@ -78,6 +82,8 @@ struct FFmpegMovieFileWriter::State {
     bool perform(Job& job);
     bool writePackets(Input& input);
     bool encodeAudio(Input& input, bool flush);
+    // Encodes `frame` directly and takes it when it can; leaves it otherwise.
+    bool encodeWholeFrame(Input& input, FramePtr& frame);
     void announce();
     bool mayLead(const Input& input) const;
 };
@@ -100,7 +106,8 @@ public:
     bool readyLocked() const {
         if (finished || state.status != Status::writing || !state.sessionStart.isValid() || state.ending)
             return false;
-        if (queued >= (kind == Kind::video ? videoQueueCapacity : otherQueueCapacity))
+        if (kind == Kind::audio ? queuedAudioFrames >= audioQueueSeconds * codec->sample_rate
+                                : queued >= (kind == Kind::video ? videoQueueCapacity : otherQueueCapacity))
             return false;
         return realTime || state.mayLead(*this);
     }
@@ -113,6 +120,7 @@ public:
     CodecPtr codec;
     // Under the state's mutex.
     int queued = 0;
+    qint64 queuedAudioFrames = 0;
     bool finished = false;
     double lastSeconds = 0;
     // The appending thread's own.
@@ -145,6 +153,8 @@ bool FFmpegMovieFileWriter::Input::enqueue(Job job, double time) {
         if (!readyLocked())
             return false;
         ++queued;
+        if (job.frame && kind == Kind::audio)
+            queuedAudioFrames += job.frame->nb_samples;
         lastSeconds = std::max(lastSeconds, time);
         job.input = this;
         state.jobs.push_back(std::move(job));
@@ -341,6 +351,26 @@ bool FFmpegMovieFileWriter::State::encodeAudio(Input& input, bool flush) {
     return true;
 }
 
+bool FFmpegMovieFileWriter::State::encodeWholeFrame(Input& input, FramePtr& frame) {
+    AVCodecContext* codec = input.codec.get();
+    const int frameSize = codec->frame_size > 0 ? codec->frame_size : 1024;
+    // A buffer of exactly one encoder frame with nothing waiting before it (what the audio
+    // recorder hands in) is encoded as it is, sparing two copies through the queue of
+    // samples and a frame made for each.
+    if (frame->nb_samples != frameSize || av_audio_fifo_size(input.fifo.get()) > 0)
+        return true;
+    frame->pts = input.nextAudioPts;
+    input.nextAudioPts += frameSize;
+    const int sent = avcodec_send_frame(codec, frame.get());
+    frame.reset();
+    if (sent < 0) {
+        std::lock_guard lock(mutex);
+        fail(QStringLiteral("audio encoding failed: ") + errorText(sent));
+        return false;
+    }
+    return writePackets(input);
+}
+
 bool FFmpegMovieFileWriter::State::perform(Job& job) {
     Input& input = *job.input;
     switch (input.kind) {
@@ -366,6 +396,10 @@ bool FFmpegMovieFileWriter::State::perform(Job& job) {
         }
         if (input.nextAudioPts < 0)
             input.nextAudioPts = job.frame->pts;
+        if (!encodeWholeFrame(input, job.frame))
+            return false;
+        if (!job.frame)
+            return true;
         if (av_audio_fifo_write(input.fifo.get(), reinterpret_cast<void**>(job.frame->data),
                                 job.frame->nb_samples) < job.frame->nb_samples) {
             std::lock_guard lock(mutex);
@@ -405,8 +439,11 @@ void FFmpegMovieFileWriter::State::run() {
             }
             job = std::move(jobs.front());
             jobs.pop_front();
-            if (!job.finishInput)
+            if (!job.finishInput) {
                 --job.input->queued;
+                if (job.frame && job.input->kind == Input::Kind::audio)
+                    job.input->queuedAudioFrames -= job.frame->nb_samples;
+            }
             writing = status == Status::writing;
         }
         const bool ok = writing && perform(job);

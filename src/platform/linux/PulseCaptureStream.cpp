@@ -98,13 +98,14 @@ bool PulseCaptureStream::open(const QString& device, QString& failure) {
         }
         pa_stream_set_state_callback(stream_, &PulseCaptureStream::streamChanged, this);
         pa_stream_set_read_callback(stream_, &PulseCaptureStream::readable, this);
-        // Fragments of about 20 ms: short enough for a level meter, long enough to cost little.
+        // Fragments of about 50 ms, the level meter's pace: each one wakes this process (and
+        // costs a dozen system calls), so shorter ones buy nothing a person sees.
         pa_buffer_attr attributes;
         attributes.maxlength = quint32(-1);
         attributes.tlength = quint32(-1);
         attributes.prebuf = quint32(-1);
         attributes.minreq = quint32(-1);
-        attributes.fragsize = quint32(pa_usec_to_bytes(20 * 1000, &captureSpec));
+        attributes.fragsize = quint32(pa_usec_to_bytes(50 * 1000, &captureSpec));
         const QByteArray name = device.toUtf8();
         const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
         if (pa_stream_connect_record(stream_, name.constData(), &attributes, flags) < 0) {
@@ -190,10 +191,11 @@ void PulseCaptureStream::timingUpdated(pa_stream*, int, void* self) {
 
 void PulseCaptureStream::read() {
     // The server's side of the latency (the source's own and the way here) changes slowly:
-    // asked about every 100 ms. Automatic timing updates do not arrive for record streams on
-    // every server, so they are asked for here.
+    // asked about once a second, as each question is a round trip to the server. Automatic
+    // timing updates do not arrive for record streams on every server, so they are asked
+    // for here.
     const double now = mediaClockSeconds();
-    if (!timingRequested_ && now - lastTimingRequest_ >= 0.1) {
+    if (!timingRequested_ && now - lastTimingRequest_ >= 1.0) {
         if (pa_operation* operation =
                 pa_stream_update_timing_info(stream_, &PulseCaptureStream::timingUpdated, this)) {
             pa_operation_unref(operation);

@@ -7,7 +7,7 @@ struct pa_threaded_mainloop;
 
 // One PulseAudio record stream (PipeWire's PulseAudio service too) on a threaded main loop
 // and a connection of its own that never starts a server: 32-bit float stereo at 48 kHz,
-// read in fragments of about 20 ms. Buffers are handed on from the loop's thread.
+// read in fragments of about 50 ms. Buffers are handed on from the loop's thread.
 class PulseCaptureStream final : public AudioCaptureStream {
 public:
     // Records `device` (a source's name, or "@DEFAULT_MONITOR@"); none, with the reason in

@@ -162,6 +162,31 @@ private slots:
         QVERIFY2(strength(samples, 1000) > 20 * quiet, qPrintable(QString::number(strength(samples, 1000))));
     }
 
+    // A sound server may hand over seconds at once (a source that renders ahead, a reader
+    // catching up): all of it is written, both tracks as long as the burst.
+    void burstIsWrittenWhole() {
+        const int buffers = 282;
+        std::vector<TimedAudioBuffer> microphone, systemAudio;
+        for (int i = 0; i < buffers; ++i) {
+            microphone.push_back(tone(i, 440, 1));
+            systemAudio.push_back(tone(i, 1000, 1));
+        }
+        const QString path = cache + "/burst.mov";
+        AudioWriter writer(files, path, AudioWriterQuality::standard(), true, true);
+        for (int i = 0; i < buffers; ++i) {
+            writer.appendMicrophone(std::move(microphone[size_t(i)]));
+            writer.appendSystemAudio(std::move(systemAudio[size_t(i)]));
+        }
+        QCOMPARE(writer.droppedPackets(), 0);
+        QCOMPARE(writer.appendedPackets(), buffers);
+        writer.finish();
+        const QJsonArray streams = probe(path)["streams"].toArray();
+        QCOMPARE(streams.size(), 2);
+        for (const QJsonValue& stream : streams)
+            QVERIFY2(std::abs(number(stream["duration"]) - 6.016) < 0.05,
+                     qPrintable(stream["duration"].toString()));
+    }
+
     // An earlier file of the same name stays; the new one takes the next free name.
     void takenNameIsNeverReplaced() {
         QFile earlier(save + "/Brenza Audio.m4a");
