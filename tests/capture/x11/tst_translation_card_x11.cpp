@@ -13,6 +13,7 @@
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/X11PanelWindows.h"
 #include "support/WindowManagerSession.h"
+#include "support/XProbe.h"
 #include "support/XTestInput.h"
 #include "translation/TranslationPreferences.h"
 
@@ -123,6 +124,10 @@ private slots:
         panel->setFrameInScreen(panel->frameInScreen().translated(-600, 0));
         QTRY_COMPARE(panel->geometry().x(), screens.screens().first().visibleFrame.width() - 488 - 600);
         const QRect before = panel->geometry();
+        // The drag goes by the X server's pointer: wait until the server has the card there too
+        // (under load the move can still be on its way).
+        const XProbe probe;
+        QTRY_COMPARE(probe.rootRect(xcb_window_t(panel->winId())).topLeft(), before.topLeft());
         const QPoint from = centre(contents.last()->grip);
         input.drag(from, from + QPoint(100, 50));
         QTRY_COMPARE(panel->size(), QSize(580, 330));
