@@ -2,8 +2,8 @@
 
 #include "platform/CaptureDisplays.h"
 #include "platform/Clock.h"
+#include "platform/ImageMemory.h"
 #include "platform/MediaSamples.h"
-#include "platform/PrefaultedMemory.h"
 #include "platform/ScreenStream.h"
 #include "platform/SerialQueue.h"
 #include "platform/SystemLog.h"
@@ -282,7 +282,7 @@ QImage ScrollFrameGrabber::ownedCopy(const QImage& image) {
         target = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
         if (target.isNull())
             return target;
-        PrefaultedMemory::populate(target.bits(), size_t(target.sizeInBytes()));
+        ImageMemory::populate(target.bits(), size_t(target.sizeInBytes()));
     }
     const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {

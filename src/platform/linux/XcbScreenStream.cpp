@@ -1,6 +1,6 @@
 #include "platform/linux/XcbScreenStream.h"
 
-#include "platform/PrefaultedMemory.h"
+#include "platform/ImageMemory.h"
 #include "platform/linux/XcbPixels.h"
 
 #include <QPainter>
@@ -39,7 +39,7 @@ std::optional<Segment> attachSegment(xcb_connection_t* c, qsizetype bytes) {
         return std::nullopt;
     }
     // Written whole at every grab: mapped now in one call, not page by page in the first grabs.
-    PrefaultedMemory::populate(address, size_t(bytes));
+    ImageMemory::populate(address, size_t(bytes));
     Segment segment{xcb_generate_id(c), static_cast<uchar*>(address), bytes};
     xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment.seg, id, 0));
     shmctl(id, IPC_RMID, nullptr);
