@@ -250,6 +250,9 @@ void measure(benchmark::State& state) {
             complain(QStringLiteral("cannot watch the root window"));
             continue;
         }
+        // A fresh X server spends ~20 ms on the first key it ever handles, before any client
+        // hears of it; a desktop in use has long paid that, so one key goes first.
+        desktop.input().tap(XTestInput::shift);
         if (!desktop.startProgram(BRENZA_EXECUTABLE)) {
             complain(desktop.error(), &desktop);
             continue;

@@ -42,6 +42,10 @@ struct ScreenStreamConfiguration {
     // X server leaves it: for readers that copy every frame out and set it themselves,
     // which saves a pass over each frame.
     bool opaquePixels = true;
+    // Frames in flight at most: a tick that finds all of them still held by their users is
+    // skipped (and counted) rather than waiting. Each is a frame's worth of shared memory.
+    static constexpr int defaultFramesInFlight = 6;
+    int framesInFlight = defaultFramesInFlight;
 };
 
 enum class ScreenStreamFailure {
@@ -64,9 +68,8 @@ QRect pixelRect(const QRectF& sourceRect, const QRect& displayPixels, double sca
 
 class ScreenStream {
 public:
-    // Frames in flight at most: a tick that finds all of them still held by their users is
-    // skipped (and counted) rather than waiting or allocating.
-    static constexpr int poolSize = 6;
+    // Frames in flight at most unless configured otherwise.
+    static constexpr int poolSize = ScreenStreamConfiguration::defaultFramesInFlight;
 
     struct Handlers {
         // Every frame, on the stream's thread. The picture is 32-bit BGRA at the display's

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <deque>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -493,7 +494,7 @@ void TestRecordingSession::audioLevelDecays() {
     rig.pick();
     auto report = [&](float level) {
         rig.engine->onAudioLevel(level);
-        rig.scheduler.advance(0.01);
+        QCoreApplication::sendPostedEvents();
     };
     report(0.5f);
     QCOMPARE(rig.ui->level, 0.5f);
@@ -505,6 +506,14 @@ void TestRecordingSession::audioLevelDecays() {
     rig.session->togglePause();
     rig.session->togglePause();
     report(0.1f);
+    QCOMPARE(rig.ui->level, 0.1f);
+
+    // The sample queue may report after the session is gone (quitting while recording):
+    // from its own thread, touching nothing.
+    const std::function<void(float)> late = rig.engine->onAudioLevel;
+    rig.session.reset();
+    std::thread([late] { late(0.7f); }).join();
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(rig.ui->level, 0.1f);
 }
 

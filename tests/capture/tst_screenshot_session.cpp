@@ -441,14 +441,16 @@ private slots:
         QCOMPARE(left->hasFrozenBitmap(), frozenAtOnce);
         // A window maps only with its image: X11 cannot keep it out of our own grabs.
         QCOMPARE(s.window(1)->isVisible(), frozenAtOnce);
+        QCOMPARE(s.controller->focusedWindow() == s.window(1), frozenAtOnce);
         QVERIFY(!s.window(2)->isVisible());
         QTRY_VERIFY(left->hasFrozenBitmap());
         QCOMPARE(left->frozen().pixelColor(0, 0), QColor(Qt::red));
         QVERIFY(s.window(1)->isVisible());
         QVERIFY(!s.view(2)->hasFrozenBitmap());
-        // Nothing is key before the displays land or the fallback fires.
-        QVERIFY(!s.controller->focusedWindow());
-        QVERIFY(s.platform.windowFocusGrab->takes.isEmpty());
+        // The frozen overlay holds the keys from the moment it shows, before the other
+        // displays land: what is typed must not reach the window beneath.
+        QCOMPARE(s.controller->focusedWindow(), s.window(1));
+        QCOMPARE(s.platform.windowFocusGrab->takes, QList<quint32>{s.window(1)->windowNumber()});
     }
 
     void lateResultsOfAnEndedSessionAreDropped() {
@@ -477,16 +479,15 @@ private slots:
         QVERIFY(s.controller->isRunning());
     }
 
-    void keyFocusFallsBackAfterTwoSeconds() {
+    void keyFocusStaysWhileTheDisplaysLand() {
         Session s;
         s.capturer->hold = true;
         s.capture();
         QVERIFY(s.view(1)->hasFrozenBitmap());
-        s.settle();
-        s.platform.scheduler->advance(1.9);
-        QVERIFY(!s.controller->focusedWindow());
-        s.platform.scheduler->advance(0.2);
         QCOMPARE(s.controller->focusedWindow(), s.window(1));
+        s.settle();
+        // The two-second fallback finds the keys taken already.
+        s.platform.scheduler->advance(2.1);
         QCOMPARE(s.platform.windowFocusGrab->takes, QList<quint32>{s.window(1)->windowNumber()});
         // When the displays land, focus stays where it is.
         s.capturer->land({1, 2});
@@ -501,17 +502,18 @@ private slots:
         s.settle();
         OverlayWindow* left = s.window(1);
         OverlayWindow* right = s.window(2);
-        // The pointer on the right screen, whose image has not landed: no focus there.
+        // The pointer on the right screen, whose image has not landed: focus stays on the
+        // frozen left one.
         s.moveTo(onRight, s.view(1));
-        QVERIFY(s.platform.windowFocusGrab->takes.isEmpty());
-        QVERIFY(!s.controller->focusedWindow());
+        QCOMPARE(s.platform.windowFocusGrab->takes, QList<quint32>{left->windowNumber()});
+        QCOMPARE(s.controller->focusedWindow(), left);
         // The displays land: focus goes to the frozen overlay under the pointer.
         s.capturer->land({1, 2});
         QTRY_COMPARE(s.controller->focusedWindow(), right);
         s.moveTo(onLeft, s.view(2));
         QCOMPARE(s.controller->focusedWindow(), left);
         QCOMPARE(s.platform.windowFocusGrab->takes,
-                 (QList<quint32>{right->windowNumber(), left->windowNumber()}));
+                 (QList<quint32>{left->windowNumber(), right->windowNumber(), left->windowNumber()}));
         // Ending the session gives the grabs back.
         s.view(1)->handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
         QVERIFY(!s.platform.windowFocusGrab->holder());
@@ -534,10 +536,12 @@ private slots:
         QFETCH(double, wait);
         QFETCH(bool, cancelled);
         Session s;
+        // The other displays stay out, so every try below is the frozen overlay's own.
+        s.capturer->hold = true;
         s.platform.windowFocusGrab->script = script;
         s.capture();
-        // The displays land and the first try is made.
-        QTRY_VERIFY(!s.platform.windowFocusGrab->takes.isEmpty());
+        // The first try is made as the frozen overlay shows.
+        QCOMPARE(s.platform.windowFocusGrab->takes.size(), 1);
         s.platform.scheduler->advance(wait);
         if (!cancelled) {
             QCOMPARE(s.controller->focusedWindow(), s.window(1));

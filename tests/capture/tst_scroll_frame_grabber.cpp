@@ -232,15 +232,26 @@ private slots:
         QVERIFY(grabber->grab().isNull());
     }
 
-    void framesAreCopiedOutOfTheStream() {
+    // Frames are handed on in the stream's own memory as premultiplied ARGB (its pixels are
+    // opaque); while anyone holds a frame the memory is not the stream's to refill, and a
+    // reader that draws on its frame draws on a copy.
+    void framesAreHandedOnWithoutACopy() {
         Rig rig;
         auto grabber = rig.make();
-        // The stream's memory, which it refills for later frames.
-        std::vector<uchar> memory(24 * 24 * 4, 0x40);
-        QImage shared(memory.data(), 24, 24, 24 * 4, QImage::Format_RGB32);
-        rig.push(*grabber, shared, 0);
-        std::fill(memory.begin(), memory.end(), 0xff);
-        QCOMPARE(grabber->grab().pixel(3, 3), qRgb(0x40, 0x40, 0x40));
+        QImage streamFrame(24, 24, QImage::Format_RGB32);
+        streamFrame.fill(qRgb(0x40, 0x40, 0x40));
+        rig.push(*grabber, streamFrame, 0);
+        QImage frame = grabber->grab();
+        QCOMPARE(frame.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(frame.constBits(), streamFrame.constBits());
+        QCOMPARE(frame.pixel(3, 3), qRgb(0x40, 0x40, 0x40));
+        QVERIFY(!streamFrame.isDetached());
+        frame.setPixel(3, 3, qRgb(0xff, 0, 0));
+        QCOMPARE(streamFrame.pixel(3, 3), qRgb(0x40, 0x40, 0x40));
+        frame = QImage();
+        // The grabber gone, nothing holds the stream's memory any more.
+        grabber.reset();
+        QVERIFY(streamFrame.isDetached());
     }
 
     // Default interval 1/30 s: frames closer than 1/60 s wait for the trailing flush.

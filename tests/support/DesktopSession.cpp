@@ -523,6 +523,26 @@ quint32 DesktopSession::activeWindow() const {
         .value(0);
 }
 
+bool DesktopSession::keyboardGrabbed() const {
+    if (!server_ || !server_->isRunning())
+        return false;
+    Connection probe(server_->display());
+    if (!probe.isConnected())
+        return false;
+    xcb_connection_t* c = probe.connection;
+    // Only a grab of our own can be refused for another one; ours is let go at once.
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+        c, xcb_grab_keyboard(c, 0, probe.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    const bool held = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    std::free(reply);
+    return held;
+}
+
 QVariantMap DesktopSession::readDefaults() const {
     QFile file(configHome() + QLatin1Char('/') + BuildInfo::applicationID().value_or("app.tovra") +
                QStringLiteral("/defaults.json"));

@@ -129,6 +129,8 @@ public:
     QList<ManagedWindow> programWindows() const;
     // The window _NET_ACTIVE_WINDOW names (0 for none).
     quint32 activeWindow() const;
+    // Whether a client holds the keyboard grabbed (an overlay of the program, a menu).
+    bool keyboardGrabbed() const;
     // The program's stored preferences as they are on disk now.
     QVariantMap readDefaults() const;
 

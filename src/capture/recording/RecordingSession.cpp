@@ -3,6 +3,8 @@
 #include "capture/recording/RecordingCountdown.h"
 #include "shared/localization/Localization.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -219,14 +221,19 @@ void RecordingSession::startEngine(const RecordingTarget& target) {
         if (alive.lock() && *alive.lock())
             stopAndDeliver();
     };
-    // The meter jumps up at once and falls back by a fixed factor per report.
+    // The meter jumps up at once and falls back by a fixed factor per report. Reports come
+    // from the sample queue, which may outlive the session (quitting while recording): the
+    // session is touched only on the main thread, after it is known to be alive.
     auto onAudioLevel = [this, alive](float level) {
-        services_.scheduler.schedule(0, [this, alive, level] {
-            if (!alive.lock() || !*alive.lock() || !services_.ui || !recordingStartedAt_)
-                return;
-            audioLevel_ = std::max(audioLevel_ * levelDecay, level);
-            services_.ui->setAudioLevel(audioLevel_);
-        });
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, alive, level] {
+                if (!alive.lock() || !*alive.lock() || !services_.ui || !recordingStartedAt_)
+                    return;
+                audioLevel_ = std::max(audioLevel_ * levelDecay, level);
+                services_.ui->setAudioLevel(audioLevel_);
+            },
+            Qt::QueuedConnection);
     };
     run->engine->setCallbacks(onRuntimeError, onAudioLevel);
 

@@ -537,7 +537,12 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
         context_.services.systemSound().beep();
         const ResultHandler finish = finishSession_;
         finish(AnnotationResult::cancelled(), std::nullopt);
+        return;
     }
+    // A frozen overlay on screen takes the keys at once: until it holds them, what the
+    // user types goes to the window beneath it.
+    if (!menuPath)
+        grantKeyFocus();
 }
 
 void RegionScreenshotController::wireReports(ScreenshotOverlayView* view, OverlayWindow* window,
@@ -823,6 +828,8 @@ void RegionScreenshotController::attachEarlyCapture(const CapturedDisplay& captu
     view->attachFrozen(capture.image);
     if (Slot* slot = slotOf(view->window()))
         showIfFrozen(*slot);
+    if (!focusedWindow())
+        grantKeyFocus();
 }
 
 void RegionScreenshotController::attachCaptures(const QList<CapturedDisplay>& captures) {

@@ -2,7 +2,6 @@
 
 #include "platform/CaptureDisplays.h"
 #include "platform/Clock.h"
-#include "platform/ImageMemory.h"
 #include "platform/MediaSamples.h"
 #include "platform/ScreenStream.h"
 #include "platform/SerialQueue.h"
@@ -113,8 +112,9 @@ void ScrollFrameGrabber::prepare() {
     configuration.showsCursor = false;
     // A still region costs no grab: such ticks brought no frame anyway.
     configuration.skipsUnchangedTicks = true;
-    // The copy out of the stream sets the alpha byte anyway.
-    configuration.opaquePixels = false;
+    // Frames are handed on as they come, without a copy: held by the stitcher (up to three),
+    // the newest, the one waiting and the last compared, and the one being read.
+    configuration.framesInFlight = 10;
     ScreenStreams::Opening opening = services_.streams.start(
         configuration,
         {[this](ScreenFrame frame) { receive(frame); },
@@ -258,47 +258,21 @@ void ScrollFrameGrabber::updateSettle(const QImage& image) {
     hasSettleGrid_ = true;
 }
 
-QImage ScrollFrameGrabber::ownedCopy(const QImage& image) {
-    const QImage::Format format = image.format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+QImage ScrollFrameGrabber::premultiplied(const QImage& image) {
+    if (image.format() == QImage::Format_ARGB32_Premultiplied)
+        return image;
+    if (image.format() != QImage::Format_RGB32)
         return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage target;
-    // Back into the place it came from, so that a spare still held elsewhere is not
-    // dropped for it (a dropped one is allocated, and faulted in, anew).
-    size_t place = 0;
-    {
-        std::lock_guard guard(sparesMutex_);
-        place = nextSpare_;
-        for (size_t i = 0; i < spares_.size(); ++i)
-            if (!spares_[i].isNull() && spares_[i].size() == image.size() && spares_[i].isDetached()) {
-                target = std::exchange(spares_[i], QImage());
-                place = i;
-                break;
-            }
-        if (target.isNull())
-            nextSpare_ = (nextSpare_ + 1) % spares_.size();
-    }
-    if (target.isNull()) {
-        target = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
-        if (target.isNull())
-            return target;
-        ImageMemory::populate(target.bits(), size_t(target.sizeInBytes()));
-    }
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* from = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        auto* to = reinterpret_cast<quint32*>(target.scanLine(y));
-        if (format == QImage::Format_ARGB32_Premultiplied) {
-            std::memcpy(to, from, size_t(width) * 4);
-        } else {
-            // An opaque pixel's premultiplied form is itself with its alpha byte set.
-            for (int x = 0; x < width; ++x)
-                to[x] = from[x] | 0xff000000u;
-        }
-    }
-    std::lock_guard guard(sparesMutex_);
-    spares_[place] = target;
-    return target;
+    // The stream's pixels are opaque in memory, so they already are premultiplied ARGB: the
+    // same bytes under that name, kept alive by a reference to the frame. Read-only: a
+    // writer gets a copy of its own.
+    auto* frame = new QImage(image);
+    QImage shared(frame->constBits(), frame->width(), frame->height(), frame->bytesPerLine(),
+                  QImage::Format_ARGB32_Premultiplied, [](void* held) { delete static_cast<QImage*>(held); },
+                  frame);
+    if (shared.isNull())
+        delete frame;
+    return shared;
 }
 
 void ScrollFrameGrabber::convertEagerly(const QImage& image, std::optional<double> time) {
@@ -306,7 +280,7 @@ void ScrollFrameGrabber::convertEagerly(const QImage& image, std::optional<doubl
         lastConvertedPTS_ = time;
     QElapsedTimer timer;
     timer.start();
-    QImage converted = ownedCopy(image);
+    QImage converted = premultiplied(image);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (converted.isNull())
         return;
@@ -341,7 +315,7 @@ void ScrollFrameGrabber::convertPendingIfNeeded() {
         pendingIsNew_ = false;
         buffer = pendingBuffer_;
     }
-    QImage converted = ownedCopy(buffer);
+    QImage converted = premultiplied(buffer);
     if (converted.isNull())
         return;
     std::lock_guard guard(lock_);

@@ -122,9 +122,9 @@ private:
     void convertEagerly(const QImage& image, std::optional<double> time);
     void flushTrailing(quint64 generation);
     void convertPendingIfNeeded();
-    // Either thread: the frame out of the stream's memory (which the stream reuses) into an
-    // image of our own.
-    QImage ownedCopy(const QImage& image);
+    // Either thread: the frame as premultiplied ARGB, on the stream's own memory where it can
+    // be (the stream leaves a frame alone while anyone holds it).
+    static QImage premultiplied(const QImage& image);
 
     Services services_;
     quint32 displayID_ = 0;
@@ -155,12 +155,6 @@ private:
     std::optional<double> lastChangeAt_;
     quint64 frameCount_ = 0;
     quint64 changeCount_ = 0;
-
-    // Images handed out earlier, written over again once nobody else holds them: a fresh
-    // allocation for every frame costs more in page faults than the copy itself.
-    std::mutex sparesMutex_;
-    std::array<QImage, 3> spares_;
-    size_t nextSpare_ = 0;
 
     // Stream thread only.
     QImage previousFrame_;

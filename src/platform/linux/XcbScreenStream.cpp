@@ -416,7 +416,7 @@ XcbScreenStream::Slot* XcbScreenStream::freeSlot(QSize size, bool& exhausted) {
         if (!spare)
             spare = slot.get();
     }
-    if (!spare && int(slots_.size()) < poolSize) {
+    if (!spare && int(slots_.size()) < std::max(configuration_.framesInFlight, 1)) {
         slots_.push_back(std::make_unique<Slot>());
         spare = slots_.back().get();
     }

@@ -172,6 +172,7 @@ QList<WindowListEntry> XcbWindowServer::windowList() {
     auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
     if (!tree)
         return result;
+    const QRect rootRect(0, 0, layout_.screen()->width_in_pixels, layout_.screen()->height_in_pixels);
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
     // Bottom to top; the list is built front to back.
@@ -226,9 +227,14 @@ QList<WindowListEntry> XcbWindowServer::windowList() {
             entry.alpha = double(opacity.first()) / double(0xffffffffu);
         auto geometry = xcbReply(xcb_get_geometry_reply(c, geometryCookie, nullptr));
         auto translated = xcbReply(xcb_translate_coordinates_reply(c, translateCookie, nullptr));
-        if (geometry && translated)
-            entry.bounds = layout_.toDisplayPoints(
-                QRect(translated->dst_x, translated->dst_y, geometry->width, geometry->height));
+        if (geometry && translated) {
+            const QRect onRoot(translated->dst_x, translated->dst_y, geometry->width, geometry->height);
+            // Mapped but wholly off the screen shows nothing: window managers keep such
+            // windows (openbox's check window at -100,-100) and none of them is an open menu.
+            if (!onRoot.intersects(rootRect))
+                continue;
+            entry.bounds = layout_.toDisplayPoints(onRoot);
+        }
         if (!hidden)
             result.append(entry);
     }

@@ -90,6 +90,9 @@ private slots:
         QVERIFY(numbers[0] != numbers[1]);
         // The disc went before the overlay came.
         QVERIFY(!session->programOverrideRedirectWindows().contains(discPanel));
+        // The overlay takes the keyboard once every screen is frozen, a moment after it
+        // shows; a person's Escape comes later than that.
+        QTRY_VERIFY_WITH_TIMEOUT(session->keyboardGrabbed(), 5000);
         session->input().tap(XTestInput::escape);
         QTRY_COMPARE_WITH_TIMEOUT(fullScreenOverlays(*session), 0, 5000);
     }

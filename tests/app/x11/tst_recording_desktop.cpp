@@ -644,7 +644,9 @@ private slots:
         QTest::qWait(3000);
         QString error;
         QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.quit")), &error), qPrintable(error));
-        QCOMPARE(session->waitForProgramExit(20000), std::optional<int>(0));
+        const std::optional<int> exit = session->waitForProgramExit(20000);
+        // The end of what the program wrote says why (a sanitizer's report comes last).
+        QVERIFY2(exit == std::optional<int>(0), session->programErrors().right(800).constData());
         QCOMPARE(movies(cacheRecordings(), {QStringLiteral("*.mov")}).size(), qsizetype(1));
     }
 };

@@ -152,6 +152,7 @@ private slots:
     void withCompositor();
     void elementChainOfAnotherProgram();
     void windowsWithoutAPidStillHaveAnOwner();
+    void windowsWhollyOffTheScreenAreNotListed();
 
 private:
     void checkGrabs(const char* label);
@@ -420,6 +421,42 @@ void TestScreenX11::windowsWithoutAPidStillHaveAnOwner() {
     QCOMPARE(owner(led), qint64(leaderPID));
     QCOMPARE(owner(bare), qint64(::getpid()));
     QCOMPARE(owner(remote), qint64(0));
+}
+
+void TestScreenX11::windowsWhollyOffTheScreenAreNotListed() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    QVERIFY(c && !xcb_connection_has_error(c));
+    const auto closing = qScopeGuard([c] { xcb_disconnect(c); });
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    // Override-redirect and mapped, as a window manager's check window or a menu.
+    const auto makeWindow = [&](int x, int y, int width, int height) {
+        const xcb_window_t window = xcb_generate_id(c);
+        const uint32_t values[] = {screen->white_pixel, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(x), int16_t(y),
+                          uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c, window);
+        return window;
+    };
+    const int w = screen->width_in_pixels, h = screen->height_in_pixels;
+    const xcb_window_t check = makeWindow(-100, -100, 1, 1);
+    const xcb_window_t beyondRight = makeWindow(w + 10, 40, 120, 80);
+    const xcb_window_t beyondBottom = makeWindow(40, h, 120, 80);
+    const xcb_window_t straddling = makeWindow(-60, -40, 120, 80);
+    const xcb_window_t corner = makeWindow(w - 1, h - 1, 120, 80);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+    const QList<WindowListEntry> list = Platform::windowServer().windowList();
+    const auto listed = [&list](xcb_window_t window) {
+        return std::any_of(list.begin(), list.end(),
+                           [window](const WindowListEntry& e) { return e.number == qint64(window); });
+    };
+    QVERIFY(!listed(check));
+    QVERIFY(!listed(beyondRight));
+    QVERIFY(!listed(beyondBottom));
+    // A single pixel on the screen is enough to be seen.
+    QVERIFY(listed(straddling));
+    QVERIFY(listed(corner));
 }
 
 int main(int argc, char** argv) {
