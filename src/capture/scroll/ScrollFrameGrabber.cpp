@@ -267,9 +267,9 @@ QImage ScrollFrameGrabber::premultiplied(const QImage& image) {
     // same bytes under that name, kept alive by a reference to the frame. Read-only: a
     // writer gets a copy of its own.
     auto* frame = new QImage(image);
-    QImage shared(frame->constBits(), frame->width(), frame->height(), frame->bytesPerLine(),
-                  QImage::Format_ARGB32_Premultiplied, [](void* held) { delete static_cast<QImage*>(held); },
-                  frame);
+    QImage shared(
+        frame->constBits(), frame->width(), frame->height(), frame->bytesPerLine(),
+        QImage::Format_ARGB32_Premultiplied, [](void* held) { delete static_cast<QImage*>(held); }, frame);
     if (shared.isNull())
         delete frame;
     return shared;
