@@ -5,6 +5,8 @@
 // Size cap: a picture whose header claims more than maxPixels pixels is skipped. The
 // import refuses far larger ones from the header (maxSourcePixels); those between are
 // valid and merely slow to decode, which is time, not a fault.
+// One megapixel: valid four-megapixel pictures took over the one-second limit an
+// input has under the sanitizers.
 #include "FuzzSupport.h"
 #include "capture/editor/AnnotationImageImport.h"
 #include "capture/editor/ClipboardImageReader.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr qint64 maxPixels = qint64(1) << 22;
+constexpr qint64 maxPixels = qint64(1) << 20;
 
 const QStringList& types() {
     static const QStringList list = [] {

@@ -7,6 +7,8 @@
 // Size cap: an input whose header claims more than maxPixels pixels is skipped. Such a
 // picture is valid and is decoded row by row without holding it whole, but a few bytes of
 // deflate can claim gigabytes of rows, and reading them all is time, not a fault.
+// One megapixel: valid four-megapixel pictures took over the one-second limit an
+// input has under the sanitizers.
 #include "FuzzSupport.h"
 #include "shared/services/PngMemoryRows.h"
 #include "shared/services/PngRowDownsampler.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-constexpr quint64 maxPixels = quint64(1) << 22;
+constexpr quint64 maxPixels = quint64(1) << 20;
 
 quint32 bigEndian(const char* at) {
     const auto* b = reinterpret_cast<const unsigned char*>(at);
