@@ -233,9 +233,10 @@ private slots:
         const double rate = streams[0]["bit_rate"].toString().toDouble();
         QVERIFY2(std::abs(rate - bitrate) < bitrate * 0.25, qPrintable(QString::number(rate)));
         const double duration = probed["format"]["duration"].toString().toDouble();
-        // The recording starts once the sound server has connected after the first click.
+        // The recording starts once the sound server has connected after the first click;
+        // beside eight busy processes that took up to 0.4 s.
         QVERIFY2(
-            duration > between - 0.35 && duration < between + 0.1,
+            duration > between - 0.6 && duration < between + 0.1,
             qPrintable(QStringLiteral("%1 s recorded, %2 s between the clicks").arg(duration).arg(between)));
         // The temporary movie is gone.
         QCOMPARE(temporaryMovies(), QStringList());
