@@ -13,7 +13,7 @@ namespace ImageMemory {
 QImage uninitialized(QSize size, QImage::Format format);
 
 // Maps for writing the whole pages within [address, address + bytes) in one call, for memory
-// about to be written whole (a frame a screen stream fills, the copy of one) that is not
+// about to be written whole (a frame a screen stream fills) that is not
 // ours to allocate: under a hypervisor each fault costs more than copying its page. False
 // where the system cannot, and the pages then come a fault at a time as usual.
 bool populate(void* address, std::size_t bytes);

@@ -37,11 +37,6 @@ struct ScreenStreamConfiguration {
     // nothing, at no cost: for readers that want changes only, not a steady rate. At least
     // one frame a second still comes. Without the pointer only (its moves draw nothing).
     bool skipsUnchangedTicks = false;
-    // Whether the pixels' padding byte is set, so that frames are opaque in memory as
-    // Format_RGB32 wants. Off, a frame read straight from the screen keeps the byte as the
-    // X server leaves it: for readers that copy every frame out and set it themselves,
-    // which saves a pass over each frame.
-    bool opaquePixels = true;
     // Frames in flight at most: a tick that finds all of them still held by their users is
     // skipped (and counted) rather than waiting. Each is a frame's worth of shared memory.
     static constexpr int defaultFramesInFlight = 6;

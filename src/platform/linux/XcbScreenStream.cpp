@@ -475,7 +475,7 @@ bool XcbScreenStream::grabRoot(Slot& slot, const QRect& rect) {
         for (int i = 0; i < bands; ++i) {
             auto reply = xcbReply(xcb_shm_get_image_reply(c, cookies[i], nullptr));
             complete = complete && reply;
-            if (complete && configuration_.opaquePixels)
+            if (complete)
                 makeOpaque(slot.segment.address, qsizetype(width) * 4, width, height * i / bands,
                            height * (i + 1) / bands);
         }

@@ -192,25 +192,19 @@ private slots:
 
     void readsTheRectangle_data() {
         QTest::addColumn<QRectF>("source");
-        QTest::addColumn<bool>("opaquePixels");
-        QTest::newRow("inside the display") << QRectF(20, 10, 50, 40) << true;
-        QTest::newRow("overhanging its top-left corner") << QRectF(-10, -20, 50, 40) << true;
-        QTest::newRow("fractional points round to pixels") << QRectF(20.4, 9.6, 49.8, 40.2) << true;
-        QTest::newRow("padding byte left as read") << QRectF(20, 10, 50, 40) << false;
-        QTest::newRow("padding byte left as read, overhanging") << QRectF(-10, -20, 50, 40) << false;
+        QTest::newRow("inside the display") << QRectF(20, 10, 50, 40);
+        QTest::newRow("overhanging its top-left corner") << QRectF(-10, -20, 50, 40);
+        QTest::newRow("fractional points round to pixels") << QRectF(20.4, 9.6, 49.8, 40.2);
     }
     void readsTheRectangle() {
         QFETCH(QRectF, source);
-        QFETCH(bool, opaquePixels);
         XClientWindow pattern(QRect(0, 0, 300, 200), patternImage(QSize(300, 200)));
         FrameSink sink;
         ScreenStreamConfiguration configuration{region(source), 30, false};
-        configuration.opaquePixels = opaquePixels;
         auto opening = streams.start(configuration, sink.handlers());
         QVERIFY2(opening.stream, qPrintable(opening.detail));
         const ScreenFrame frame = sink.fresh();
-        if (opaquePixels)
-            QVERIFY(opaque(frame));
+        QVERIFY(opaque(frame));
         QVERIFY(!frame.image.isNull());
         QCOMPARE(frame.image.size(), QSize(50, 40));
         QVERIFY(frame.time > 0 && frame.time <= mediaClockSeconds());
