@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 #include "capture/editor/AnnotationImageImport.h"
 #include "capture/editor/ClipboardImageReader.h"
+#include "core/images/PngChunks.h"
 #include "platform/ClipboardItem.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/fake/FakeClipboard.h"
@@ -39,6 +40,9 @@ bool claimsTooMuch(const QByteArray& bytes) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    // Left to the import, which refuses it before anything sizes an allocation by it.
+    if (reader.format() == "png" && PngChunks::claimMoreThanHeld(buffer))
+        return false;
     const QSize size = reader.size();
     return qint64(size.width()) * size.height() > maxPixels;
 }

@@ -1,5 +1,6 @@
 #include "clipboard/ThumbnailMaker.h"
 
+#include "core/images/PngChunks.h"
 #include "platform/MediaDecoders.h"
 #include "platform/Platform.h"
 #include "platform/PngWriter.h"
@@ -32,6 +33,8 @@ std::optional<QSize> ThumbnailMaker::pixelSize(const QByteArray& data) {
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    if (reader.format() == "png" && PngChunks::claimMoreThanHeld(buffer))
+        return std::nullopt;
     const QSize size = reader.size();
     if (!size.isValid() || size.width() < 1 || size.height() < 1)
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QtEndian>
 
 namespace {
 
@@ -118,6 +119,14 @@ private slots:
             << png.left(png.size() / 2) << QByteArray() << 100 << QSize() << false;
         const QImage noise = noisePicture(40, 40);
         const QByteArray garbage(reinterpret_cast<const char*>(noise.constBits()), noise.sizeInBytes());
+        // The decoder would allocate what the chunk claims before finding the file short.
+        QByteArray exif(4, '\0');
+        qToBigEndian(quint32(1u << 28), exif.data());
+        exif += QByteArray("eXIf") + QByteArray(32, 'x');
+        QTest::newRow("png with a chunk claiming more than follows")
+            << png.left(33) + exif + png.mid(33) << QByteArray() << 1000 << QSize() << false;
+        QTest::newRow("png with a chunk claiming more than follows, scaled")
+            << png.left(33) + exif + png.mid(33) << QByteArray() << 100 << QSize() << false;
         QTest::newRow("png with garbage after its header")
             << png.left(33) + garbage << QByteArray() << 1000 << QSize() << false;
         QTest::newRow("text") << QByteArray("just some words") << QByteArray() << 1000 << QSize() << false;

@@ -1,5 +1,6 @@
 #include "capture/editor/AnnotationImageImport.h"
 
+#include "core/images/PngChunks.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/PngWriter.h"
@@ -122,6 +123,8 @@ QImage turned(QImage image, Transformations transformation) {
 std::optional<Header> readHeader(QImageReader& reader, const QByteArray* data = nullptr) {
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
+        return std::nullopt;
+    if (reader.format() == "png" && PngChunks::claimMoreThanHeld(*reader.device()))
         return std::nullopt;
     const QSize size = reader.size();
     if (size.width() < 1 || size.height() < 1)

@@ -1,5 +1,6 @@
 #include "shared/services/ImageDownsampler.h"
 
+#include "core/images/PngChunks.h"
 #include "shared/services/PngRowDownsampler.h"
 
 #include <QBuffer>
@@ -32,7 +33,10 @@ public:
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
 
-    bool isOpen() { return reader_.canRead(); }
+    bool isOpen() {
+        return reader_.canRead() &&
+               !(reader_.format() == "png" && PngChunks::claimMoreThanHeld(*reader_.device()));
+    }
 
     ImageSourceProperties properties() {
         ImageSourceProperties properties;
