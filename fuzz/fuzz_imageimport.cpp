@@ -44,7 +44,15 @@ bool claimsTooMuch(const QByteArray& bytes) {
     if (reader.format() == "png" && PngChunks::claimMoreThanHeld(buffer))
         return false;
     const QSize size = reader.size();
-    return qint64(size.width()) * size.height() > maxPixels;
+    if (qint64(size.width()) * size.height() > maxPixels)
+        return true;
+    // The toolkit gives a GIF's first frame as its size, but decodes it onto the logical
+    // screen, which may be larger.
+    if (bytes.startsWith("GIF8") && bytes.size() >= 10) {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+        return qint64(b[6] | b[7] << 8) * (b[8] | b[9] << 8) > maxPixels;
+    }
+    return false;
 }
 
 } // namespace
@@ -69,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FakeClipboard clipboard;
     clipboard.simulateForeignWrite(items);
     if (const auto image = ClipboardImageReader::currentImage(clipboard))
-        FUZZ_CHECK(!image->isNull() && qint64(image->width()) * image->height() <= maxPixels);
+        FUZZ_CHECK(!image->isNull() &&
+                   qint64(image->width()) * image->height() <= AnnotationImageImport::maxSourcePixels);
     return 0;
 }
