@@ -2,9 +2,10 @@
 // clipboard items into an image element's payload, and the clipboard's picture opened in
 // the editor at full size. The first byte picks the offered type; the rest is its data.
 //
-// Size cap: a picture whose header claims more than maxPixels pixels is skipped. The
-// import refuses far larger ones from the header (maxSourcePixels); those between are
-// valid and merely slow to decode, which is time, not a fault.
+// Size cap: a picture whose header claims more than maxPixels pixels is skipped, and the
+// decoder may allocate no more than such a picture takes. The import refuses far larger
+// ones (maxSourcePixels); those between are valid and merely slow to decode, which is
+// time, not a fault.
 // One megapixel: valid four-megapixel pictures took over the one-second limit an
 // input has under the sanitizers.
 #include "FuzzSupport.h"
@@ -44,21 +45,18 @@ bool claimsTooMuch(const QByteArray& bytes) {
     if (reader.format() == "png" && PngChunks::claimMoreThanHeld(buffer))
         return false;
     const QSize size = reader.size();
-    if (qint64(size.width()) * size.height() > maxPixels)
-        return true;
-    // The toolkit gives a GIF's first frame as its size, but decodes it onto the logical
-    // screen, which may be larger.
-    if (bytes.startsWith("GIF8") && bytes.size() >= 10) {
-        const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
-        return qint64(b[6] | b[7] << 8) * (b[8] | b[9] << 8) > maxPixels;
-    }
-    return false;
+    return qint64(size.width()) * size.height() > maxPixels;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication application(*argc, *argv);
+    // A header does not always bound the picture: the toolkit gives a GIF's first frame as
+    // its size, and decodes it onto a canvas as large as the logical screen and the frame
+    // together. The decoder's own limit holds every format to the cap (four bytes a pixel);
+    // the import meets a refused decode as it meets any broken picture.
+    QImageReader::setAllocationLimit(int(maxPixels * 4 / (1024 * 1024)));
     return 0;
 }
 
