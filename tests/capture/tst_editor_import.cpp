@@ -3,6 +3,7 @@
 #include "capture/editor/AnnotationImageImport.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/fake/FakeClipboard.h"
+#include "support/LargestAllocation.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -119,14 +120,6 @@ private slots:
             << png.left(png.size() / 2) << QByteArray() << 100 << QSize() << false;
         const QImage noise = noisePicture(40, 40);
         const QByteArray garbage(reinterpret_cast<const char*>(noise.constBits()), noise.sizeInBytes());
-        // The decoder would allocate what the chunk claims before finding the file short.
-        QByteArray exif(4, '\0');
-        qToBigEndian(quint32(1u << 28), exif.data());
-        exif += QByteArray("eXIf") + QByteArray(32, 'x');
-        QTest::newRow("png with a chunk claiming more than follows")
-            << png.left(33) + exif + png.mid(33) << QByteArray() << 1000 << QSize() << false;
-        QTest::newRow("png with a chunk claiming more than follows, scaled")
-            << png.left(33) + exif + png.mid(33) << QByteArray() << 100 << QSize() << false;
         QTest::newRow("png with garbage after its header")
             << png.left(33) + garbage << QByteArray() << 1000 << QSize() << false;
         QTest::newRow("text") << QByteArray("just some words") << QByteArray() << 1000 << QSize() << false;
@@ -155,6 +148,31 @@ private slots:
         QVERIFY(image->data.startsWith("\x89PNG"));
         QCOMPARE(QImage::fromData(image->data, "PNG").size(), expected);
         QVERIFY(!image->id.isNull());
+    }
+
+    // A chunk's length field sizes nothing: a picture whose chunk claims more than follows is
+    // refused before the decoder allocates the claim (256 MB here).
+    void chunkClaimsAreNotAllocated_data() {
+        QTest::addColumn<int>("maxPixel"); // 0: opened whole, as a pasted picture is
+        QTest::newRow("kept as it came") << 1000;
+        QTest::newRow("scaled down") << 100;
+        QTest::newRow("opened whole") << 0;
+    }
+    void chunkClaimsAreNotAllocated() {
+        QFETCH(int, maxPixel);
+        QByteArray claim(4, '\0');
+        qToBigEndian(quint32(1u << 28), claim.data());
+        claim += QByteArray("eXIf") + QByteArray(32, 'x');
+        const QByteArray png = photo.left(33) + claim + photo.mid(33);
+        if (LargestAllocation::available())
+            QVERIFY(LargestAllocation::reset());
+        if (maxPixel > 0)
+            QVERIFY(!AnnotationImageImport::payloadFromEncoded(png, maxPixel));
+        else
+            QVERIFY(!AnnotationImageImport::decodeImage(png));
+        if (LargestAllocation::available())
+            QVERIFY2(LargestAllocation::since() < 16 * 1024 * 1024,
+                     qPrintable(QString::number(LargestAllocation::since())));
     }
 
     // The decoder's own allocation limit holds for formats it cannot scale while decoding.

@@ -4,20 +4,14 @@
 #include "platform/PngWriter.h"
 #include "shared/services/PngMemoryRows.h"
 #include "shared/services/PngRowDownsampler.h"
+#include "support/LargestAllocation.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QtEndian>
-#include <atomic>
 #include <cstring>
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/allocator_interface.h>
-#define BRENZA_ALLOCATION_HOOKS 1
-#endif
-#endif
 
 namespace {
 
@@ -125,17 +119,6 @@ HandMade handMade(QSize size, bool alpha = false) {
         screenLike(size, alpha).convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     return made;
 }
-
-#ifdef BRENZA_ALLOCATION_HOOKS
-// The largest single allocation since the hooks went in: what a decoder took on trust.
-std::atomic<std::size_t> largestAllocation{0};
-void noteAllocation(const volatile void*, std::size_t size) {
-    std::size_t seen = largestAllocation.load();
-    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
-    }
-}
-void noteFree(const volatile void*) {}
-#endif
 
 // Large enough that the inflating runs on its own thread.
 constexpr QSize large(1100, 700);
@@ -277,23 +260,18 @@ void TestPngRows::claimedChunkLengthIsNotAllocated_data() {
 }
 
 void TestPngRows::claimedChunkLengthIsNotAllocated() {
-#ifdef BRENZA_ALLOCATION_HOOKS
+    if (!LargestAllocation::available())
+        QSKIP("needs the AddressSanitizer allocator to see every allocation");
     QFETCH(QByteArray, png);
     QFETCH(bool, decodes);
     QBuffer buffer(&png);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
-    largestAllocation = 0;
-    // Once for the process: the sanitizer holds only a few hook pairs.
-    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
-    QVERIFY(hooked);
+    QVERIFY(LargestAllocation::reset());
     const auto image = PngRowDownsampler::decode(buffer, QSize(3, 3));
-    const std::size_t largest = largestAllocation.load();
+    const std::size_t largest = LargestAllocation::since();
     QCOMPARE(image.has_value(), decodes);
     // A 6 x 6 picture read into 3 x 3 needs buffers of a few kilobytes, whatever a chunk claims.
     QVERIFY2(largest < 1024 * 1024, qPrintable(QString::number(largest)));
-#else
-    QSKIP("needs the AddressSanitizer allocator to see every allocation");
-#endif
 }
 
 QTEST_GUILESS_MAIN(TestPngRows)
