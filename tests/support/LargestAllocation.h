@@ -23,25 +23,29 @@ constexpr bool available() {
 #endif
 }
 
+#ifdef BRENZA_ALLOCATION_HOOKS
+inline void noteAllocation(const volatile void*, std::size_t size) {
+    std::size_t seen = largest.load();
+    while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+    }
+}
+inline void noteFree(const volatile void*) {}
+#endif
+
 // Starts watching from zero; false when the hooks could not go in.
 inline bool reset() {
 #ifdef BRENZA_ALLOCATION_HOOKS
     largest = 0;
     // Once for the process: the sanitizer holds only a few hook pairs.
-    static const bool hooked =
-        __sanitizer_install_malloc_and_free_hooks(
-            [](const volatile void*, std::size_t size) {
-                std::size_t seen = largest.load();
-                while (size > seen && !largest.compare_exchange_weak(seen, size)) {
-                }
-            },
-            [](const volatile void*) {}) != 0;
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
     return hooked;
 #else
     return false;
 #endif
 }
 
-inline std::size_t since() { return largest.load(); }
+inline std::size_t since() {
+    return largest.load();
+}
 
 } // namespace LargestAllocation
