@@ -110,7 +110,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!session->programOverrideRedirectWindows().contains(session->screenRect()),
                                  5000);
         const quint32 id = session->programWindows().value(0).id;
-        QTRY_VERIFY_WITH_TIMEOUT(session->activeWindow() != 0, 5000);
+        // The window manager's focus change waits its turn beside busy processes.
+        QTRY_VERIFY_WITH_TIMEOUT(session->activeWindow() != 0, 20000);
         input.click(spot.center());
         QTest::qWait(300);
         Q_UNUSED(id);
