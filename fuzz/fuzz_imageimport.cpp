@@ -42,7 +42,7 @@ bool claimsTooMuch(const QByteArray& bytes) {
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     // Left to the import, which refuses it before anything sizes an allocation by it.
-    if (reader.format() == "png" && PngChunks::claimMoreThanHeld(buffer))
+    if (PngChunks::claimMoreThanHeld(reader))
         return false;
     const QSize size = reader.size();
     return qint64(size.width()) * size.height() > maxPixels;

@@ -33,7 +33,7 @@ std::optional<QSize> ThumbnailMaker::pixelSize(const QByteArray& data) {
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    if (reader.format() == "png" && PngChunks::claimMoreThanHeld(buffer))
+    if (PngChunks::claimMoreThanHeld(reader))
         return std::nullopt;
     const QSize size = reader.size();
     if (!size.isValid() || size.width() < 1 || size.height() < 1)

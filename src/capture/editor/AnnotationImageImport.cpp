@@ -124,7 +124,7 @@ std::optional<Header> readHeader(QImageReader& reader, const QByteArray* data = 
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         return std::nullopt;
-    if (reader.format() == "png" && PngChunks::claimMoreThanHeld(*reader.device()))
+    if (PngChunks::claimMoreThanHeld(reader))
         return std::nullopt;
     const QSize size = reader.size();
     if (size.width() < 1 || size.height() < 1)

@@ -1,6 +1,7 @@
 #include "core/images/PngChunks.h"
 
 #include <QIODevice>
+#include <QImageReader>
 #include <QtEndian>
 #include <cstring>
 
@@ -27,4 +28,8 @@ bool PngChunks::claimMoreThanHeld(QIODevice& device) {
     }
     device.seek(start);
     return overrun;
+}
+
+bool PngChunks::claimMoreThanHeld(QImageReader& reader) {
+    return reader.format() == "png" && reader.device() && claimMoreThanHeld(*reader.device());
 }

@@ -1,5 +1,6 @@
 #pragma once
 class QIODevice;
+class QImageReader;
 
 namespace PngChunks {
 // Whether a chunk of the PNG the device holds claims more bytes than follow its header.
@@ -9,4 +10,7 @@ namespace PngChunks {
 // headers only and leaves the device where it was. False for a sequential device, which
 // cannot be walked without being consumed.
 bool claimMoreThanHeld(QIODevice& device);
+
+// The same for what a reader reads, when it reads a PNG; false for other formats.
+bool claimMoreThanHeld(QImageReader& reader);
 } // namespace PngChunks

@@ -33,10 +33,7 @@ public:
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
 
-    bool isOpen() {
-        return reader_.canRead() &&
-               !(reader_.format() == "png" && PngChunks::claimMoreThanHeld(*reader_.device()));
-    }
+    bool isOpen() { return reader_.canRead() && !PngChunks::claimMoreThanHeld(reader_); }
 
     ImageSourceProperties properties() {
         ImageSourceProperties properties;
