@@ -42,37 +42,49 @@ constexpr int quittingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 std::atomic<int> quitPipeWrite{-1};
 volatile sig_atomic_t quitRequested = 0;
 
-template <size_t N> void writeText(const char (&text)[N]) {
-    const int fd = logFD.load();
-    if (fd >= 0)
-        writeAll(fd, text, N - 1);
-    writeAll(STDERR_FILENO, text, N - 1);
-}
+// A line or block built on the stack and written with one write() per descriptor, so that
+// another thread's log line cannot fall inside it. What does not fit is cut off.
+class SignalText {
+public:
+    template <size_t N> SignalText& text(const char (&fixed)[N]) { return append(fixed, N - 1); }
 
-void writeBytes(const char* data, size_t size) {
-    const int fd = logFD.load();
-    if (fd >= 0)
-        writeAll(fd, data, size);
-    writeAll(STDERR_FILENO, data, size);
-}
+    SignalText& append(const char* data, size_t size) {
+        const size_t room = sizeof buffer - used;
+        const size_t taken = size < room ? size : room;
+        std::memcpy(buffer + used, data, taken);
+        used += taken;
+        return *this;
+    }
 
-void writeNumber(long long value) {
-    char buffer[24];
-    size_t at = sizeof buffer;
-    const bool negative = value < 0;
-    unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value) : value;
-    do {
-        buffer[--at] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0 && at > 1);
-    if (negative)
-        buffer[--at] = '-';
-    writeBytes(buffer + at, sizeof buffer - at);
-}
+    SignalText& number(long long value) {
+        char digits[24];
+        size_t at = sizeof digits;
+        const bool negative = value < 0;
+        unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value) : value;
+        do {
+            digits[--at] = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude > 0 && at > 1);
+        if (negative)
+            digits[--at] = '-';
+        return append(digits + at, sizeof digits - at);
+    }
 
-void writeBreadcrumb() {
-    writeBytes(breadcrumbStorage, ::strnlen(breadcrumbStorage, breadcrumbSize));
-}
+    SignalText& breadcrumb() {
+        return append(breadcrumbStorage, ::strnlen(breadcrumbStorage, breadcrumbSize));
+    }
+
+    void write() const {
+        const int fd = logFD.load();
+        if (fd >= 0)
+            writeAll(fd, buffer, used);
+        writeAll(STDERR_FILENO, buffer, used);
+    }
+
+private:
+    char buffer[breadcrumbSize + 256];
+    size_t used = 0;
+};
 
 void flushLog() {
     const int fd = logFD.load();
@@ -84,19 +96,21 @@ void onFatalSignal(int signal, siginfo_t*, void*) {
     if (crashDepth != 0)
         ::_exit(128 + signal);
     crashDepth = 1;
-    writeText("\n=== TOVRA CRASH ===\nsignal : ");
-    writeNumber(signal);
-    writeText("\nstage  : ");
-    writeBreadcrumb();
-    writeText("\nthread : ");
-    writeNumber(ProcessFacts::threadNumber());
-    writeText("\nbacktrace:\n");
+    SignalText()
+        .text("\n=== TOVRA CRASH ===\nsignal : ")
+        .number(signal)
+        .text("\nstage  : ")
+        .breadcrumb()
+        .text("\nthread : ")
+        .number(ProcessFacts::threadNumber())
+        .text("\nbacktrace:\n")
+        .write();
     const int frames = ::backtrace(frameStorage, frameCapacity);
     const int fd = logFD.load();
     if (fd >= 0)
         ::backtrace_symbols_fd(frameStorage, frames, fd);
     ::backtrace_symbols_fd(frameStorage, frames, STDERR_FILENO);
-    writeText("=== END CRASH ===\n");
+    SignalText().text("=== END CRASH ===\n").write();
     flushLog();
     // The disposition is back to the default, but the signal stays blocked while its handler
     // runs: unblocked, raising it again ends the process with this signal.
@@ -126,11 +140,13 @@ void onTerminationSignal(int signal, siginfo_t*, void*) {
         if (::write(pipe, &byte, 1) == 1)
             return;
     }
-    writeText("\n--- TOVRA killed by signal ");
-    writeNumber(signal);
-    writeText(" (external quit, not a crash) at stage: ");
-    writeBreadcrumb();
-    writeText("\n");
+    SignalText()
+        .text("\n--- TOVRA killed by signal ")
+        .number(signal)
+        .text(" (external quit, not a crash) at stage: ")
+        .breadcrumb()
+        .text("\n")
+        .write();
     flushLog();
     // Still blocked while this handler runs: the default action follows its return.
     struct sigaction fallback {};

@@ -4,6 +4,7 @@
 #include "support/ScopedBackend.h"
 
 #include <QTest>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -57,6 +58,7 @@ private slots:
     void terminationSignalQuitsAListeningLoop_data();
     void terminationSignalQuitsAListeningLoop();
     void segmentationFaultLeavesCrashBlock();
+    void crashBlockStaysWholeBesideLoggingThreads();
     void crashTestModes_data();
     void crashTestModes();
     void uncaughtExceptionFromAnotherThread();
@@ -150,6 +152,30 @@ void TestCrashCapture::segmentationFaultLeavesCrashBlock() {
     // The thread number is the kernel's id of the crashing main thread, which is the child's pid.
     QVERIFY(text.indexOf("thread : " + QByteArray::number(end.pid) + "\nbacktrace:\n", block) > block);
     QVERIFY(text.endsWith("=== END CRASH ===\n"));
+}
+
+void TestCrashCapture::crashBlockStaysWholeBesideLoggingThreads() {
+    QTemporaryDir folder;
+    const ChildEnd end = runChild(folder.path(), [] {
+        startAt(QStringLiteral("QApplication.exec"));
+        // Threads that log all along, as the environment inventory does at the end of a launch.
+        for (int i = 0; i < 4; ++i)
+            std::thread([] {
+                for (;;)
+                    LaunchDiagnostics::log(QStringLiteral("another thread"));
+            }).detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        *reinterpret_cast<volatile char*>(std::uintptr_t(1)) = 0;
+    });
+    QVERIFY(end.signaled);
+    QCOMPARE(end.signal, SIGSEGV);
+    QFile file(folder.filePath("launch.log"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("another thread"));
+    const QByteArray header = "\n=== TOVRA CRASH ===\nsignal : 11\nstage  : QApplication.exec\nthread : " +
+                              QByteArray::number(end.pid) + "\nbacktrace:\n";
+    QVERIFY2(text.contains(header), text.mid(text.indexOf("=== TOVRA CRASH ==="), 400).constData());
 }
 
 void TestCrashCapture::crashTestModes_data() {

@@ -3,6 +3,7 @@
 // start reports that the last session ended without quitting.
 #include "support/DesktopSession.h"
 
+#include <QDebug>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -73,11 +74,10 @@ private slots:
             QStringLiteral("\n=== TOVRA CRASH ===\nsignal : %1\nstage  : crash test: %2\nthread : ")
                 .arg(signal)
                 .arg(mode);
-        // On failure, the log from its first crash or exception block on, or its end.
-        const qsizetype firstBlock =
-            crashed.indexOf(QStringLiteral("\n=== "), crashed.indexOf(QStringLiteral("crashing on purpose")));
-        QVERIFY2(crashed.contains(block),
-                 qPrintable(firstBlock >= 0 ? crashed.mid(firstBlock, 6000) : crashed.right(3000)));
+        // On failure, the log from the crash test on, whole: a failure message is cut short.
+        if (!crashed.contains(block))
+            qWarning().noquote() << crashed.mid(crashed.indexOf(QStringLiteral("crashing on purpose")));
+        QVERIFY(crashed.contains(block));
         QCOMPARE(crashed.count(QStringLiteral("=== TOVRA CRASH ===")), 1);
         QVERIFY2(crashed.endsWith(QStringLiteral("=== END CRASH ===\n")), qPrintable(crashed.right(1000)));
         if (mode == QLatin1String("exception")) {
