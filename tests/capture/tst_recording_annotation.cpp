@@ -15,6 +15,7 @@
 #include "platform/fake/ManualScheduler.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/ui/BarButton.h"
+#include "support/DeferredDeletes.h"
 
 #include <QTest>
 
@@ -36,6 +37,8 @@ struct AnnotationFixture {
     ManualScheduler clock;
     FakeGlobalKeyboardEvents keys;
     FakeClipboard clipboard;
+    // Panels closed during the test or by the controller's end go before the window services.
+    DeferredDeletesOnExit panelsGoFirst;
     RecordingAnnotationController controller{{screens, windows, focus, clock, keys, clipboard}};
     const QRectF region{100, 200, 400, 300};
     int modeChanges = 0;
@@ -57,8 +60,6 @@ struct AnnotationFixture {
             return rows;
         };
     }
-    // Panels closed during the test go before the window services they use.
-    ~AnnotationFixture() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     // The desktop's modifier state after a change, as the raw events tell it.
     void flags(ModifierFlags held) {
@@ -395,6 +396,7 @@ private slots:
         FakeWindowFocusGrab focus;
         ManualScheduler clock;
         FakeClipboard clipboard;
+        const DeferredDeletesOnExit panelsGoFirst;
         RecordingAnnotationController controller({screens, windows, focus, clock, deaf, clipboard});
         controller.prepare(QRectF(0, 0, 200, 100));
         QVERIFY(!controller.hasMonitors());

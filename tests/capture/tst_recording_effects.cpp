@@ -19,6 +19,7 @@
 #include "platform/fake/ManualScheduler.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/presentation/PresentationPreferences.h"
+#include "support/DeferredDeletes.h"
 
 #include <QMenu>
 #include <QTest>
@@ -62,6 +63,8 @@ struct EffectsFixture {
     FakeSecureInputFocus secure;
     RecordingEffectsController::Services services{defaults, screens, windows, focus,
                                                   clock,    pointer, keys,    secure};
+    // Panels closed during the test or by the controller's end go before the window services.
+    DeferredDeletesOnExit panelsGoFirst;
     RecordingEffectsController controller{services};
     const QRectF region{100, 200, 400, 300};
     int optionChanges = 0;
@@ -70,11 +73,7 @@ struct EffectsFixture {
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
         controller.onOptionsChange = [this] { ++optionChanges; };
     }
-    ~EffectsFixture() {
-        RecordingEffectsController::endArmedPreview();
-        // Panels closed during the test go before the window services they use.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    ~EffectsFixture() { RecordingEffectsController::endArmedPreview(); }
 
     void enable(std::initializer_list<Effect> effects) {
         for (Effect effect : effects)

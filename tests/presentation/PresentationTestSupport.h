@@ -23,6 +23,7 @@
 #include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationSurface.h"
 #include "shared/presentation/PresentationPreferences.h"
+#include "support/DeferredDeletes.h"
 #include <QTest>
 
 namespace Prefs = PresentationPreferences;
@@ -49,6 +50,7 @@ struct ControllerFixture {
     int stateChanges = 0;
     // Whether each post came right after a state change.
     QList<bool> posts;
+    DeferredDeletesOnExit panelsGoFirst;
     PresentationController controller{
         {defaults, screens, windows, focus, clock, notifications, keys, pointers, clipboard, secureInput}};
 

@@ -8,6 +8,7 @@
 #include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/ManualScheduler.h"
 #include "presentation/PresentationFrameIndicator.h"
+#include "support/DeferredDeletes.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@ struct FrameFixture {
     FakePanelWindows windows;
     FakeWindowFocusGrab focus;
     ManualScheduler clock;
+    DeferredDeletesOnExit panelsGoFirst;
     std::unique_ptr<PresentationFrameIndicator> indicator;
 
     explicit FrameFixture(bool compositing = true, int screen = 1) {

@@ -6,6 +6,7 @@
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeWindowServer.h"
 #include "presentation/PresentationMagnifier.h"
+#include "support/DeferredDeletes.h"
 
 #include <QDir>
 #include <QPainter>
@@ -34,6 +35,7 @@ struct MagnifierFixture {
     ManualScheduler clock;
     FakeCaptureDisplays displays;
     FakeWindowServer server;
+    DeferredDeletesOnExit panelsGoFirst;
     PresentationMagnifier magnifier;
 
     explicit MagnifierFixture(QSizeF size = QSizeF(800, 600))

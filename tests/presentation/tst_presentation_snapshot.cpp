@@ -8,6 +8,7 @@
 #include "shared/localization/Localization.h"
 #include "shared/ui/CaptureProcessVisibility.h"
 #include "shared/ui/ScreenshotToast.h"
+#include "support/DeferredDeletes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -196,6 +197,7 @@ private slots:
         displays.addScreen({primaryID, primary.frame, 1, "primary"});
         displays.failFirstGrab(primaryID);
         displays.failSecondGrab(primaryID);
+        const DeferredDeletesOnExit panelsGoFirst;
         PresentationController controller({defaults, screens, windows, focus, clock, notifications, keys,
                                            pointers, clipboard, secureInput});
         if (withPixels)

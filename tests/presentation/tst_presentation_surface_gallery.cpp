@@ -21,6 +21,7 @@
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationSurface.h"
 #include "shared/presentation/PresentationPreferences.h"
+#include "support/DeferredDeletes.h"
 
 #include <QDir>
 #include <QLinearGradient>
@@ -75,6 +76,7 @@ private slots:
         FakeClipboard clipboard;
         FakeSecureInputFocus secureInput;
         PresentationPreferences::setBackdrop(board, defaults);
+        const DeferredDeletesOnExit panelsGoFirst;
         PresentationController controller{{defaults, screens, windows, focus, clock, notifications, keys,
                                            pointers, clipboard, secureInput}};
         controller.start(true);
@@ -137,6 +139,7 @@ private slots:
         FakeSecureInputFocus secureInput;
         for (PresentationEffect effect : allCases<PresentationEffect>())
             PresentationPreferences::setEffect(effect, true, defaults);
+        const DeferredDeletesOnExit panelsGoFirst;
         PresentationController controller{{defaults, screens, windows, focus, clock, notifications, keys,
                                            pointers, clipboard, secureInput}};
         controller.start(false);

@@ -16,6 +16,7 @@
 #include "shared/presentation/PresentationPreferences.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/BarButton.h"
+#include "support/DeferredDeletes.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -35,6 +36,7 @@ struct ToolbarFixture {
     FakePanelWindows windows;
     FakeWindowFocusGrab focus;
     PresentationToolbarModel model;
+    DeferredDeletesOnExit panelsGoFirst;
     PresentationToolbar toolbar{{screens, windows, focus, defaults}};
     // What the owner heard, in order: "dock:<edge>" or "dock:none", "moved".
     QStringList heard;

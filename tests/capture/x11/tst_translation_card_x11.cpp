@@ -139,6 +139,9 @@ private slots:
         auto* panel = present();
         QVERIFY(panel);
         QTRY_VERIFY(panel->isActiveWindow());
+        // The keys go where the X server has the focus: wait for the card there too.
+        const XProbe probe;
+        QTRY_COMPARE(probe.inputFocus(), xcb_window_t(panel->winId()));
         TranslationResultModel& model = panel->model();
         input.chord({XTestInput::control}, '=');
         QTRY_COMPARE(model.fontSize(), 14.0);
