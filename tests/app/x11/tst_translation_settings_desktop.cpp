@@ -6,6 +6,7 @@
 #include "shared/localization/Localization.h"
 #include "support/AccessibilityProbe.h"
 #include "support/DesktopSession.h"
+#include "support/ScrollIntoView.h"
 #include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
@@ -78,15 +79,8 @@ class TestTranslationSettingsDesktop : public QObject {
 
     // Scrolls the page until the node lies inside the window, then clicks its middle.
     void click(const Node& node) {
-        const QRect window = settingsWindow.client.adjusted(0, 8, 0, -8);
-        QRect area = probe->extents(node);
-        for (int turn = 0; turn < 30 && !area.isEmpty() && !window.contains(area); ++turn) {
-            session->input().moveTo(QPoint(area.center().x(), window.center().y()));
-            session->input().wheel(area.top() < window.top() ? 2 : -2);
-            session->input().sync();
-            const QRect before = area;
-            (void)QTest::qWaitFor([&] { return (area = probe->extents(node)) != before; }, 2000);
-        }
+        const QRect area =
+            scrollIntoView(session->input(), *probe, node, settingsWindow.client.adjusted(0, 8, 0, -8));
         QVERIFY2(!area.isEmpty(), "the control has no place on the screen");
         session->input().click(area.center());
         session->input().sync();
