@@ -208,8 +208,11 @@ private slots:
         const QRect barX = probe.rootRect(xcb_window_t(bar->winId()));
         QVERIFY2(barX.top() >= regionX.bottom(), qPrintable(QStringLiteral("bar at %1").arg(barX.top())));
         QVERIFY(barX.intersects(QRect(0, 0, 800, 600)));
+        // The windows are deleted later: from here on only their X ids are read.
+        const auto borderId = xcb_window_t(border->winId());
+        const auto barId = xcb_window_t(bar->winId());
         windows->tearDown();
-        QTRY_VERIFY(!viewable(border) && !viewable(bar));
+        QTRY_VERIFY(!probe.facts(borderId).viewable && !probe.facts(barId).viewable);
     }
 
     // A whole display recorded by the engine: the frames hold the whiteboard of the admitted
