@@ -291,7 +291,7 @@ void LaunchDiagnostics::willTerminate() {
         std::lock_guard guard(s.lock);
         signal = s.quitSignal;
     }
-    log(QStringLiteral("applicationWillTerminate — clean exit"));
+    log(QStringLiteral("quitting — clean exit"));
     writeRecord(SessionState::Phase::exited,
                 signal != 0 ? QStringLiteral("killed by signal ") + QString::number(signal)
                             : QStringLiteral("terminated"));

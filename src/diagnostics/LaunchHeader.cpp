@@ -91,9 +91,8 @@ void writePreviousRun(const ApplicationInfo& info) {
              previous->stage + '\'');
         break;
     case SessionState::Phase::running:
-        line(QStringLiteral(
-            "NOTE       : the previous session never ran applicationWillTerminate (crash, force "
-            "quit, or killall) — see the previous session's tail above"));
+        line(QStringLiteral("NOTE       : the previous session never quit cleanly (crash, kill -9 "
+                            "or killall) — see the previous session's tail above"));
         break;
     case SessionState::Phase::exited:
         break;

@@ -126,7 +126,7 @@ void TestCrashCapture::terminationSignalQuitsAListeningLoop() {
         lines.indexOf("--- TOVRA killed by signal " + QString::number(signal) +
                       " (external quit, not a crash) at stage: QApplication.exec; quitting cleanly");
     QVERIFY2(kill >= 0, qPrintable(lines.join('\n')));
-    QVERIFY(lines.indexOf(QStringLiteral("applicationWillTerminate — clean exit")) > kill);
+    QVERIFY(lines.indexOf(QStringLiteral("quitting — clean exit")) > kill);
     QFile record(folder.filePath("launch-state.json"));
     QVERIFY(record.open(QIODevice::ReadOnly));
     const auto state = LaunchDiagnostics::SessionState::decoded(record.readAll());

@@ -99,8 +99,8 @@ void TestSessionState::previousRecord_data() {
     QTest::newRow("running")
         << record("running", "running", 0, build) << qint64(0)
         << QStringList{same,
-                       "NOTE       : the previous session never ran applicationWillTerminate (crash, force "
-                       "quit, or killall) — see the previous session's tail above",
+                       "NOTE       : the previous session never quit cleanly (crash, kill -9 "
+                       "or killall) — see the previous session's tail above",
                        "failedRuns : 0 consecutive launches never finished"}
         << QStringList{"CRITICAL"};
     QTest::newRow("exited") << record("exited", "terminated", 0, build) << qint64(0)
@@ -176,7 +176,7 @@ void TestSessionState::recordFollowsTheRun() {
     state = storedRecord(log);
     QCOMPARE(state.phase, Phase::exited);
     QCOMPARE(state.stage, QStringLiteral("terminated"));
-    QVERIFY(messages(log.read()).contains(QStringLiteral("applicationWillTerminate — clean exit")));
+    QVERIFY(messages(log.read()).contains(QStringLiteral("quitting — clean exit")));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
 }

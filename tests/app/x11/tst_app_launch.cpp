@@ -143,7 +143,7 @@ private slots:
         const QString log = launchLog().mid(before);
         const QString killed = QStringLiteral("killed by signal %1 (external quit, not a crash)").arg(signal);
         QVERIFY2(log.contains(killed), qPrintable(log.right(2000)));
-        QVERIFY(log.indexOf("applicationWillTerminate — clean exit") > log.indexOf(killed));
+        QVERIFY(log.indexOf("quitting — clean exit") > log.indexOf(killed));
         QVERIFY(!log.contains("=== TOVRA CRASH ==="));
         QVERIFY2(preferences().contains("\"categoriesSeededLinkColor\""), preferences().constData());
         const QByteArray state = launchState();

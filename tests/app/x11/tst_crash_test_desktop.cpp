@@ -99,8 +99,8 @@ private slots:
                                  30000);
         QVERIFY2(next.contains(QStringLiteral("lastSession: phase=running stage=running ")),
                  qPrintable(next));
-        QVERIFY2(next.contains(QStringLiteral("NOTE       : the previous session never ran "
-                                              "applicationWillTerminate (crash, force quit, or killall)")),
+        QVERIFY2(next.contains(QStringLiteral("NOTE       : the previous session never quit cleanly "
+                                              "(crash, kill -9 or killall)")),
                  qPrintable(next));
         QVERIFY(!next.contains(QStringLiteral("TOVRA_CRASH_TEST=")));
         QVERIFY(!next.contains(QStringLiteral("=== TOVRA CRASH ===")));

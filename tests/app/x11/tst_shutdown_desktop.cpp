@@ -114,7 +114,7 @@ class TestShutdownDesktop : public QObject {
         QVERIFY2(!errors.contains("runtime error:"), errors.constData());
         QVERIFY2(!session->launchLog().contains("=== TOVRA CRASH ==="),
                  qPrintable(session->launchLog().right(3000)));
-        QVERIFY(session->launchLog().contains("applicationWillTerminate — clean exit"));
+        QVERIFY(session->launchLog().contains("quitting — clean exit"));
     }
 
     // xclip owns the CLIPBOARD with the data as its one target until it is stopped.
