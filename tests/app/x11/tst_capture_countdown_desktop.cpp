@@ -25,6 +25,13 @@ int ink(const QImage& band) {
     return light;
 }
 
+// The disc's dark fill on both sides of the number: a grab taken before the disc is painted,
+// or after it went, shows the light window beneath there instead.
+bool discPainted(const QImage& band) {
+    const int middle = band.height() / 2;
+    return qGray(band.pixel(8, middle)) < 100 && qGray(band.pixel(band.width() - 9, middle)) < 100;
+}
+
 int fullScreenOverlays(const DesktopSession& session) {
     return int(session.programOverrideRedirectWindows().count(session.screenRect()));
 }
@@ -76,7 +83,7 @@ private slots:
                     keep(session->grabScreen(discPanel), QStringLiteral("countdown-disc"));
                 discSeen = true;
                 const QImage band = session->grabScreen(numberBand);
-                if (ink(band) > 20 && (numbers.isEmpty() || band != numbers.constLast()))
+                if (discPainted(band) && ink(band) > 20 && (numbers.isEmpty() || band != numbers.constLast()))
                     numbers << band;
             }
             QTest::qWait(40);
@@ -84,6 +91,8 @@ private slots:
         QVERIFY(discSeen);
         QCOMPARE(fullScreenOverlays(*session), 1);
         // 3, 2, 1: three pictures, the last one ("1") with the least ink; never a fourth.
+        for (int i = 0; i < numbers.size(); ++i)
+            keep(numbers[i], QStringLiteral("countdown-number-%1").arg(i));
         QCOMPARE(numbers.size(), 3);
         QVERIFY(ink(numbers[2]) < ink(numbers[0]));
         QVERIFY(ink(numbers[2]) < ink(numbers[1]));
