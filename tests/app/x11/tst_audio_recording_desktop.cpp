@@ -85,14 +85,23 @@ std::optional<quint32> desktopOf(quint32 window) {
     return desktop;
 }
 
-// Columns of the picture holding a run of dark pixels at least `height` long.
+// Columns of the picture holding a run of dark pixels at least `height` long with light
+// pixels above and below it: drawn on the card, not the dark desktop beside a card that has
+// moved on since its place was read.
 int columnsWithTallRuns(const QImage& image, int height) {
     int columns = 0;
     for (int x = 0; x < image.width(); ++x) {
         int run = 0, longest = 0;
+        bool lightAbove = false;
         for (int y = 0; y < image.height(); ++y) {
-            run = qGray(image.pixel(x, y)) < 170 ? run + 1 : 0;
-            longest = std::max(longest, run);
+            if (qGray(image.pixel(x, y)) < 170) {
+                ++run;
+                continue;
+            }
+            if (lightAbove)
+                longest = std::max(longest, run);
+            lightAbove = true;
+            run = 0;
         }
         columns += longest >= height ? 1 : 0;
     }
@@ -208,20 +217,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m4aFiles().size(), 1, 20000);
         const QString file = QDir(session->capturesFolder()).filePath(m4aFiles().first());
         QVERIFY(file.contains(" Audio "));
-        // Its card draws the recording's waveform: bars as tall as 40 pixels, where a card
-        // without one shows a symbol 22 high.
-        std::optional<QRect> card;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (const QRect& rect : session->programOverrideRedirectWindows())
-                    if (rect.size() == cardSize)
-                        card = rect;
-                return card.has_value();
-            }(),
-            10000);
-        QTest::qWait(500);
-        const int bars = columnsWithTallRuns(session->grabScreen(*card), 30);
-        QVERIFY2(bars >= 2, qPrintable(QString::number(bars)));
+        // Its card draws the recording's waveform: bars up to 40 pixels tall, 28 for the test
+        // microphone's half-scale tone, where a card without one shows a symbol 22 high. The
+        // card slides in: its place is read again with each grab.
+        int bars = 0;
+        auto waveformShows = [&] {
+            std::optional<QRect> card;
+            for (const QRect& rect : session->programOverrideRedirectWindows())
+                if (rect.size() == cardSize)
+                    card = rect;
+            bars = card ? columnsWithTallRuns(session->grabScreen(*card), 25) : 0;
+            return bars >= 2;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(waveformShows(), qPrintable(QString::number(bars)), 10000);
         // The file may still be settling into its name.
         QTest::qWait(300);
         const QJsonObject probed = probe(file);

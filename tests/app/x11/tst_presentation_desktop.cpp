@@ -194,24 +194,34 @@ class TestPresentationDesktop : public QObject {
         return std::nullopt;
     }
 
-    // The row of the open menu whose text holds `title`, read off the screen.
+    // The row of the open menu whose text holds `title`, read off the screen; read again
+    // for a while, since under load the menu paints well after it is mapped.
     std::optional<QRect> menuRow(const QString& title, QStringList* read) const {
-        const std::optional<QRect> menu = popupMenu();
-        if (!menu) {
-            *read << QStringLiteral("(no menu)");
-            return std::nullopt;
-        }
-        *read << QStringLiteral("(menu at %1,%2 %3x%4)")
-                     .arg(menu->x())
-                     .arg(menu->y())
-                     .arg(menu->width())
-                     .arg(menu->height());
-        for (const auto& [text, box] : textLines(session->grabScreen(*menu))) {
-            *read << text;
-            if (text.contains(title))
-                return box.translated(menu->topLeft());
-        }
-        return std::nullopt;
+        std::optional<QRect> row;
+        QTest::qWaitFor(
+            [&] {
+                read->clear();
+                const std::optional<QRect> menu = popupMenu();
+                if (!menu) {
+                    *read << QStringLiteral("(no menu)");
+                    return false;
+                }
+                *read << QStringLiteral("(menu at %1,%2 %3x%4)")
+                             .arg(menu->x())
+                             .arg(menu->y())
+                             .arg(menu->width())
+                             .arg(menu->height());
+                for (const auto& [text, box] : textLines(session->grabScreen(*menu))) {
+                    *read << text;
+                    if (text.contains(title)) {
+                        row = box.translated(menu->topLeft());
+                        return true;
+                    }
+                }
+                return false;
+            },
+            8000);
+        return row;
     }
 
     // A right click at `at` opens a menu of the program.
@@ -583,19 +593,25 @@ private slots:
         input.type(QStringLiteral("there"));
         input.tap(XTestInput::returnKey);
         input.sync();
-        QTest::qWait(500);
-        const QImage typed = shownOverClient();
-        saveScreen(QStringLiteral("text"));
-        const QList<QPoint> ink = pixelsWhere(typed, isInkRed);
-        QVERIFY2(ink.size() > 200, qPrintable(QString::number(ink.size())));
-        const QList<std::pair<QString, QRect>> lines = textLines(inkOnly(typed));
+        // Under load the keys reach the surface and its text paints a while later.
+        QImage typed;
+        QList<QPoint> ink;
         QStringList read;
-        for (const auto& line : lines)
-            read << line.first;
-        QVERIFY2(lines.size() == 2 && lines[0].first.contains(QStringLiteral("Hi")) &&
-                     lines[1].first.contains(QStringLiteral("there")) &&
-                     lines[1].second.top() > lines[0].second.center().y(),
-                 qPrintable(read.join(QStringLiteral(" | "))));
+        auto twoLines = [&] {
+            typed = shownOverClient();
+            ink = pixelsWhere(typed, isInkRed);
+            const QList<std::pair<QString, QRect>> lines = textLines(inkOnly(typed));
+            read.clear();
+            for (const auto& line : lines)
+                read << line.first;
+            return ink.size() > 200 && lines.size() == 2 && lines[0].first.contains(QStringLiteral("Hi")) &&
+                   lines[1].first.contains(QStringLiteral("there")) &&
+                   lines[1].second.top() > lines[0].second.center().y();
+        };
+        const bool typedTwoLines = QTest::qWaitFor(twoLines, 8000);
+        saveScreen(QStringLiteral("text"));
+        QVERIFY2(typedTwoLines, qPrintable(QString::number(ink.size()) + QStringLiteral(" ink: ") +
+                                           read.join(QStringLiteral(" | "))));
         // Nothing reached the window below.
         QCOMPARE(pattern->keys(), 0);
 
@@ -616,9 +632,14 @@ private slots:
         STEP(openMenu(client.topLeft() + text.center() + step));
         const QRect menu = *popupMenu();
         saveScreen(QStringLiteral("strip"));
-        const QRect yellow = boundsOf(pixelsWhere(session->grabScreen(menu), isInkYellow));
-        QVERIFY2(yellow.width() >= 8 && yellow.width() <= 24,
-                 qPrintable(QStringLiteral("%1x%2").arg(yellow.width()).arg(yellow.height())));
+        QRect yellow;
+        auto swatchShows = [&] {
+            yellow = boundsOf(pixelsWhere(session->grabScreen(menu), isInkYellow));
+            return yellow.width() >= 8 && yellow.width() <= 24;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            swatchShows(), qPrintable(QStringLiteral("%1x%2").arg(yellow.width()).arg(yellow.height())),
+            5000);
         input.click(menu.topLeft() + yellow.center());
         QTRY_VERIFY_WITH_TIMEOUT(!popupMenu(), 5000);
         // The text's own top line and left column, which the copy and its outline never reach.

@@ -326,9 +326,6 @@ private slots:
             input.wheel(-1);
             QTest::qWait(30);
         }
-        QTest::qWait(600);
-        const QImage later = session->grabScreen(inner);
-        later.save(QDir::temp().filePath(QStringLiteral("brenza-pdf-scrolled-%1.png").arg(compositing)));
         auto dominant = [](const QImage& image, int channel) {
             qint64 sum = 0;
             for (int y = 0; y < image.height(); y += 4)
@@ -338,9 +335,15 @@ private slots:
                 }
             return sum;
         };
-        QVERIFY2(dominant(later, 0) < dominant(first, 0) &&
-                     dominant(later, 1) + dominant(later, 2) > dominant(first, 1) + dominant(first, 2),
-                 "the wheel did not scroll to the following pages");
+        // Under load the scroll and the pages' drawing come a while after the wheel.
+        QImage later;
+        auto scrolled = [&] {
+            later = session->grabScreen(inner);
+            return dominant(later, 0) < dominant(first, 0) &&
+                   dominant(later, 1) + dominant(later, 2) > dominant(first, 1) + dominant(first, 2);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(scrolled(), "the wheel did not scroll to the following pages", 5000);
+        later.save(QDir::temp().filePath(QStringLiteral("brenza-pdf-scrolled-%1.png").arg(compositing)));
     }
 
     void linkCardFetchesItsPageAndIconOnce() {

@@ -172,6 +172,22 @@ class TestStickerMediaDesktop : public QObject {
         return true;
     }
 
+    // Whether the place comes to rest: two grabs 500 ms apart the same. A repaint still on
+    // its way under load may change the first grab; a picture that keeps moving never rests.
+    bool waitUntilStill(const QRect& place, int timeoutMilliseconds) {
+        QElapsedTimer waited;
+        waited.start();
+        QImage before = session->grabScreen(place);
+        while (waited.elapsed() <= timeoutMilliseconds) {
+            QTest::qWait(500);
+            const QImage now = session->grabScreen(place);
+            if (changedPixels(before, now) == 0)
+                return true;
+            before = now;
+        }
+        return false;
+    }
+
     void saveScreen(const QString& name) {
         session->grabScreen().save(QDir::temp().filePath(QStringLiteral("brenza-media-%1.png").arg(name)));
     }
@@ -228,11 +244,9 @@ private slots:
         session->input().tap('r');
         QTRY_COMPARE_WITH_TIMEOUT(stickers(QSize(240, 320)).size(), qsizetype(1), 5000);
         const QRect turned = stickers(QSize(240, 320)).first().client.adjusted(12, 12, -12, -12);
-        QTest::qWait(400);
-        const QImage still = session->grabScreen(turned);
-        QTest::qWait(450);
+        const bool still = waitUntilStill(turned, 5000);
         saveScreen(QStringLiteral("gif-sticker-turned-%1").arg(compositing));
-        QCOMPARE(changedPixels(still, session->grabScreen(turned)), 0);
+        QVERIFY2(still, "the turned GIF keeps moving");
     }
 
     void moviePlaysAndAClickOrSpacePausesIt_data() {
@@ -270,20 +284,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(allWhite(session->grabScreen(middle)), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), id, 5000);
         saveScreen(QStringLiteral("movie-sticker-paused-%1").arg(compositing));
-        QTest::qWait(300);
-        const QImage paused = session->grabScreen(inner);
-        QTest::qWait(500);
-        QCOMPARE(changedPixels(paused, session->grabScreen(inner)), 0);
+        QVERIFY2(waitUntilStill(inner, 5000), "the paused movie keeps moving");
 
         // Space plays it again, without the glyph, and Space pauses it.
         session->input().tap(XTestInput::space);
         QVERIFY(waitUntilChanging(inner, 10000));
         QVERIFY(!allWhite(session->grabScreen(middle)));
         session->input().tap(XTestInput::space);
-        QTest::qWait(500);
-        const QImage pausedAgain = session->grabScreen(inner);
-        QTest::qWait(500);
-        QCOMPARE(changedPixels(pausedAgain, session->grabScreen(inner)), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(allWhite(session->grabScreen(middle)), 5000);
+        QVERIFY2(waitUntilStill(inner, 5000), "the movie paused again keeps moving");
     }
 
     void liveTextCopiesTheWordsDraggedOver() {

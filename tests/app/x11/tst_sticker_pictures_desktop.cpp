@@ -143,17 +143,19 @@ private slots:
         save(QStringLiteral("turned"), compositing);
         const QImage wantTurned = captured.transformed(QTransform().rotate(90));
         const QRect turnedFrame = sticker();
-        QVERIFY2(differingShare(shown(turnedFrame), wantTurned.copy(12, 12, 300 - 24, 400 - 24)) < 0.02,
-                 "the turned sticker shows the captured pixels turned clockwise");
+        // The window takes its turned frame before the turned picture is painted in it.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            differingShare(shown(turnedFrame), wantTurned.copy(12, 12, 300 - 24, 400 - 24)) < 0.02,
+            "the turned sticker shows the captured pixels turned clockwise", 5000);
 
         // "h": mirrored left to right, in place.
         input.tap('h');
-        QTest::qWait(600);
+        const QImage wantMirrored = wantTurned.mirrored(true, false);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            differingShare(shown(turnedFrame), wantMirrored.copy(12, 12, 300 - 24, 400 - 24)) < 0.02,
+            "the mirrored sticker shows the turned pixels mirrored", 5000);
         save(QStringLiteral("mirrored"), compositing);
         QCOMPARE(sticker(), turnedFrame);
-        const QImage wantMirrored = wantTurned.mirrored(true, false);
-        QVERIFY2(differingShare(shown(turnedFrame), wantMirrored.copy(12, 12, 300 - 24, 400 - 24)) < 0.02,
-                 "the mirrored sticker shows the turned pixels mirrored");
 
         // 10 points inside the left side, a drag moves it; its size stays.
         const QPoint travel(-60, 40);

@@ -172,15 +172,18 @@ private slots:
                  qPrintable(stored.value("translation").toString()));
         QCOMPARE(stored.value("targetLanguage").toString(), QStringLiteral("es"));
 
-        // The card grows to its content; then the Spanish and the English are on it.
-        QTest::qWait(1000);
-        const std::optional<DesktopSession::ManagedWindow> shown = card(opened.id);
-        QVERIFY(shown.has_value());
-        const QString read = readCard(*shown, QTest::currentDataTag() == QByteArray("translate hotkey")
-                                                  ? QStringLiteral("hotkey")
-                                                  : QStringLiteral("capture"));
-        QVERIFY2(read.contains(QStringLiteral("mesa")), qPrintable(read));
-        QVERIFY2(read.contains(QStringLiteral("table")), qPrintable(read));
+        // The card grows to its content; then the Spanish and the English are on it. Under
+        // load the card repaints a while after the history has the line.
+        const QString tag = QTest::currentDataTag() == QByteArray("translate hotkey")
+                                ? QStringLiteral("hotkey")
+                                : QStringLiteral("capture");
+        QString read;
+        auto reads = [&] {
+            const std::optional<DesktopSession::ManagedWindow> shown = card(opened.id);
+            read = shown ? readCard(*shown, tag) : QString();
+            return read.contains(QStringLiteral("mesa")) && read.contains(QStringLiteral("table"));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(reads(), qPrintable(read), 20000);
         // One selection, one line, however the translation arrived.
         QTest::qWait(1500);
         QCOMPARE(history().size(), qsizetype(1));
@@ -210,11 +213,13 @@ private slots:
         QCOMPARE(edited.value("source").toString().trimmed(), QStringLiteral("The red house."));
         QVERIFY2(edited.value("translation").toString().contains(QStringLiteral("casa roja")),
                  qPrintable(edited.value("translation").toString()));
-        QTest::qWait(800);
-        const std::optional<DesktopSession::ManagedWindow> shown = card(opened.id);
-        QVERIFY(shown.has_value());
-        const QString read = readCard(*shown, QStringLiteral("edited"));
-        QVERIFY2(read.contains(QStringLiteral("casa")), qPrintable(read));
+        QString read;
+        auto reads = [&] {
+            const std::optional<DesktopSession::ManagedWindow> shown = card(opened.id);
+            read = shown ? readCard(*shown, QStringLiteral("edited")) : QString();
+            return read.contains(QStringLiteral("casa"));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(reads(), qPrintable(read), 20000);
 
         session->input().tap(XTestInput::escape);
         session->input().sync();
