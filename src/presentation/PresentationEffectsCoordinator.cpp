@@ -156,9 +156,9 @@ void PresentationEffectsCoordinator::applySources() {
     if (isOn(PresentationEffect::keyDisplay)) {
         if (!keyTap_) {
             auto tap = std::make_unique<RecordingKeyDisplayTap>(services_.keys, services_.secureInput);
-            tap->onCombo = [self](const QString& text, bool isPlainChar) {
+            tap->onCombo = [self](const RecordingKeyDisplayTap::Combo& combo) {
                 if (self)
-                    self->handleCombo(text, isPlainChar);
+                    self->handleCombo(combo.text, combo.isPlainChar, combo.inRun);
             };
             if (tap->start())
                 keyTap_ = std::move(tap);
@@ -222,7 +222,8 @@ void PresentationEffectsCoordinator::handleClick(const PointerEvent& event) {
             effects->ripple(localPoint(*surface, pointer));
 }
 
-void PresentationEffectsCoordinator::handleCombo(const QString& text, bool isPlainChar) {
+void PresentationEffectsCoordinator::handleCombo(const QString& text, bool isPlainChar,
+                                                 const QString& inRun) {
     const QList<PresentationSurface*> surfaces = surfaces_();
     PresentationSurface* target = surfaceContaining(services_.screens.pointerLocation());
     if (!target && !surfaces.isEmpty())
@@ -233,5 +234,5 @@ void PresentationEffectsCoordinator::handleCombo(const QString& text, bool isPla
                 effects->hideKeyPill();
     if (target)
         if (RecordingEffectsView* effects = target->effects())
-            effects->showKeyCombo(text, isPlainChar);
+            effects->showKeyCombo(text, isPlainChar, inRun);
 }

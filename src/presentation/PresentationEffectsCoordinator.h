@@ -87,7 +87,7 @@ private:
     // A global point in the surface's own view coordinates (y down).
     QPointF localPoint(const PresentationSurface& surface, const QPointF& point) const;
     void handleClick(const PointerEvent& event);
-    void handleCombo(const QString& text, bool isPlainChar);
+    void handleCombo(const QString& text, bool isPlainChar, const QString& inRun);
     void hideFollowers();
 
     Services services_;

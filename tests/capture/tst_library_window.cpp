@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -52,6 +53,7 @@ private slots:
     void clicksSelectAndHoverShowsButtons();
     void columnWidths_data();
     void columnWidths();
+    void scrollBarOnlyWhenTilesRunPastTheBottom();
     void gallery();
 
 private:
@@ -246,6 +248,25 @@ void TestLibraryWindow::columnWidths() {
     QFETCH(double, available);
     QFETCH(CaptureLibraryZoom, zoom);
     QTEST(CaptureLibraryView::columnWidth(available, zoom), "width");
+}
+
+void TestLibraryWindow::scrollBarOnlyWhenTilesRunPastTheBottom() {
+    makeCaptures(2);
+    CaptureLibraryView& view = open();
+    QListView* grid = view.grid();
+    QTRY_COMPARE(grid->model()->rowCount(), 4);
+    // Every tile laid out inside the view.
+    const auto lastTile = [grid] {
+        return grid->visualRect(grid->model()->index(grid->model()->rowCount() - 1, 0));
+    };
+    QTRY_VERIFY(!lastTile().isEmpty() && lastTile().bottom() < grid->viewport()->height());
+    QVERIFY(!grid->verticalScrollBar()->isVisible());
+    // Enough tiles for several screens: the bar shows, and the last tile is below the fold.
+    makeCaptures(40);
+    view.reload();
+    QTRY_COMPARE(grid->model()->rowCount(), 42);
+    QTRY_VERIFY(grid->verticalScrollBar()->isVisible());
+    QVERIFY(lastTile().top() > grid->viewport()->height());
 }
 
 void TestLibraryWindow::gallery() {

@@ -105,9 +105,11 @@ private slots:
         QTest::newRow("Ctrl+C") << keyDown(cKey, ctrl, "c") << std::optional(Combo{"Ctrl+C", false});
         QTest::newRow("Ctrl+Shift+S")
             << keyDown(sKey, ctrl | shift, "s") << std::optional(Combo{"Ctrl+Shift+S", false});
-        QTest::newRow("Space") << keyDown(spaceKey, {}, " ", " ") << std::optional(Combo{"\u2423", true});
+        // The space bar is named alone and a visible blank inside a run.
+        QTest::newRow("Space") << keyDown(spaceKey, {}, " ", " ")
+                               << std::optional(Combo{"Space", false, "\u2423"});
         QTest::newRow("Shift+Space") << keyDown(spaceKey, shift, " ", " ")
-                                     << std::optional(Combo{"\u2423", true});
+                                     << std::optional(Combo{"Shift+Space", false, "\u2423"});
         QTest::newRow("Ctrl+Space") << keyDown(spaceKey, ctrl, " ")
                                     << std::optional(Combo{"Ctrl+Space", false});
         QTest::newRow("Return") << keyDown(returnKey, {}, "\r") << std::optional(Combo{"Return", false});
@@ -131,9 +133,9 @@ private slots:
         FakeSecureInputFocus secure;
         RecordingKeyDisplayTap tap(keys, secure);
         QStringList shown;
-        tap.onCombo = [&](const QString& text, bool plain) {
-            QVERIFY(!plain);
-            shown << text;
+        tap.onCombo = [&](const Combo& combo) {
+            QVERIFY(!combo.isPlainChar);
+            shown << combo.text;
         };
         QVERIFY(tap.start());
         keys.send(flagsChanged(ModifierFlags::command(), 1));
@@ -156,7 +158,7 @@ private slots:
         FakeSecureInputFocus secure;
         RecordingKeyDisplayTap tap(keys, secure);
         QStringList shown;
-        tap.onCombo = [&](const QString& text, bool) { shown << text; };
+        tap.onCombo = [&](const Combo& combo) { shown << combo.text; };
         QVERIFY(tap.start());
         QCOMPARE(secure.followers, 1);
         secure.allows = false;
@@ -189,6 +191,43 @@ private slots:
         QCOMPARE(view.pillOpacity(), 1.0);
         clock.advance(1.2 + 0.35 + 0.05);
         QCOMPARE(view.pillOpacity(), 0.0);
+    }
+
+    // The space bar's blank shows only inside a run of typed letters; alone, after a
+    // combination or once the pill fades, the key shows by its name.
+    void spaceShowsABlankOnlyInsideARun_data() {
+        QTest::addColumn<QList<KeyboardEvent>>("keys");
+        QTest::addColumn<double>("pauseBeforeLast");
+        QTest::addColumn<QString>("shown");
+        const KeyboardEvent a = keyDown(aKey, {}, "a", "a");
+        const KeyboardEvent s = keyDown(sKey, {}, "s", "s");
+        const KeyboardEvent space = keyDown(spaceKey, {}, " ", " ");
+        const KeyboardEvent shiftSpace = keyDown(spaceKey, ModifierFlags::shift(), " ", " ");
+        const KeyboardEvent returnDown = keyDown(returnKey, {}, "\r");
+        using Keys = QList<KeyboardEvent>;
+        QTest::newRow("typed words") << Keys{a, space, s, shiftSpace, a} << 0.0 << "A\u2423S\u2423A";
+        QTest::newRow("Shift+Space alone") << Keys{shiftSpace} << 0.0 << "Shift+Space";
+        QTest::newRow("Space alone") << Keys{space} << 0.0 << "Space";
+        QTest::newRow("after a combination") << Keys{a, returnDown, shiftSpace} << 0.0 << "Shift+Space";
+        QTest::newRow("once the pill fades") << Keys{a, space} << 1.3 << "Space";
+        // A blank is no typed letter of its own: the letter after a named Space starts anew.
+        QTest::newRow("letter after Space") << Keys{space, a} << 0.0 << "A";
+    }
+    void spaceShowsABlankOnlyInsideARun() {
+        QFETCH(QList<KeyboardEvent>, keys);
+        QFETCH(double, pauseBeforeLast);
+        QFETCH(QString, shown);
+        ManualScheduler clock;
+        RecordingEffectsView view(clock);
+        view.resize(600, 300);
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (i == keys.size() - 1)
+                clock.advance(pauseBeforeLast);
+            const std::optional<Combo> combo = RecordingKeyDisplayTap::combo(keys[i]);
+            QVERIFY(combo);
+            view.showKeyCombo(combo->text, combo->isPlainChar, combo->inRun);
+        }
+        QCOMPARE(view.pillText(), shown);
     }
 
     // Eighteen characters fill a run: the 19th starts a new pill; a combination ends the run.

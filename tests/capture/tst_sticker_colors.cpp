@@ -82,6 +82,16 @@ void TestStickerColors::forms_data() {
     QTest::newRow("a third") << PinnedColor(0, 0, 0, 0.333) << "#00000055"
                              << "rgba(0, 0, 0, 0.33)"
                              << "hsla(0, 0%, 0%, 0.33)";
+    // Halves round as the C library rounds the exact value: 0.125 and 0.625 down, 0.375 up.
+    QTest::newRow("an eighth") << PinnedColor(1, 0, 0.5, 0.125) << "#FF008020"
+                               << "rgba(255, 0, 128, 0.12)"
+                               << "hsla(330, 100%, 50%, 0.12)";
+    QTest::newRow("five eighths") << PinnedColor(0, 0, 0, 0.625) << "#0000009F"
+                                  << "rgba(0, 0, 0, 0.62)"
+                                  << "hsla(0, 0%, 0%, 0.62)";
+    QTest::newRow("three eighths") << PinnedColor(0, 0, 0, 0.375) << "#00000060"
+                                   << "rgba(0, 0, 0, 0.38)"
+                                   << "hsla(0, 0%, 0%, 0.38)";
     QTest::newRow("clear") << PinnedColor(1, 1, 1, 0) << "#FFFFFF00"
                            << "rgba(255, 255, 255, 0)"
                            << "hsla(0, 0%, 100%, 0)";

@@ -141,21 +141,21 @@ void TestStickerContextMenu::entriesPerKind_data() {
     const QStringList close{"---", "Close\tEsc"};
     QTest::newRow("still picture, everything available")
         << PinnedContentPayload(stillPicture()) << true << true
-        << QStringList{"Edit\tE", "Select Text\tT",       "Copy All Text", "Translate\tShift+T",
-                       "Copy",    "Save to File…\tCtrl+S"} +
+        << QStringList{"Edit\tReturn",       "Select Text\tE", "Copy All Text",
+                       "Translate\tShift+T", "Copy",           "Save to File…\tCtrl+S"} +
                tail + transforms + close;
     QTest::newRow("still picture without live text or translation")
         << PinnedContentPayload(stillPicture()) << false << false
-        << QStringList{"Edit\tE", "Copy", "Save to File…\tCtrl+S"} + tail + transforms + close;
+        << QStringList{"Edit\tReturn", "Copy", "Save to File…\tCtrl+S"} + tail + transforms + close;
     QTest::newRow("animated picture: no editing, no translation")
         << PinnedContentPayload(animation()) << true << true
-        << QStringList{"Select Text\tT", "Copy All Text", "Copy", "Save to File…\tCtrl+S"} + tail +
+        << QStringList{"Select Text\tE", "Copy All Text", "Copy", "Save to File…\tCtrl+S"} + tail +
                transforms + close;
     QTest::newRow("playing movie: playback and save only")
         << PinnedContentPayload(movie()) << true << true
         << QStringList{"Pause Video", "Copy", "Save to File…\tCtrl+S"} + tail + close;
     QTest::newRow("text") << textPayload() << true << true
-                          << QStringList{"Edit Text\tE", "Copy"} + tail + close;
+                          << QStringList{"Edit Text\tReturn", "Copy"} + tail + close;
     QTest::newRow("link") << PinnedContentPayload(
                                  PinnedLinkPayload{QUrl("https://example.org"), "example.org"})
                           << true << true << QStringList{"Copy"} + tail + close;
@@ -204,13 +204,13 @@ void TestStickerContextMenu::menuEndsTextModesFirst() {
     platform.install();
     Sticker text(platform, textPayload());
     text.session->beginTextEditing();
-    QCOMPARE(text.menuEntries().first(), QStringLiteral("Edit Text\tE"));
+    QCOMPARE(text.menuEntries().first(), QStringLiteral("Edit Text\tReturn"));
     QVERIFY(!text.session->isEditingText());
 
     Sticker picture(platform, PinnedContentPayload(stillPicture()));
     picture.session->beginImageTextSelection();
     QVERIFY(picture.session->isSelectingImageText());
-    QCOMPARE(picture.menuEntries().at(1), QStringLiteral("Select Text\tT"));
+    QCOMPARE(picture.menuEntries().at(1), QStringLiteral("Select Text\tE"));
     QVERIFY(!picture.session->isSelectingImageText());
 }
 

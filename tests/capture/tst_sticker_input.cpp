@@ -2,6 +2,7 @@
 // session, fake pointer monitors, a fake window list and a manual clock. Keys as on Linux:
 // the design's command is Ctrl, its control is Super, its option is Alt.
 #include "StickerInputTestSupport.h"
+#include "capture/stickers/PinnedImageContextMenu.h"
 #include "capture/stickers/PinnedStickerInputController.h"
 #include "shared/ui/PinnedStickerMagnifyEventRouter.h"
 
@@ -16,6 +17,7 @@
 using namespace stickerinput;
 
 Q_DECLARE_METATYPE(KeyboardEvent)
+Q_DECLARE_METATYPE(PinnedImageContextMenu::Action)
 
 namespace {
 
@@ -227,6 +229,44 @@ private slots:
         const auto [taken, changes] = f.press(event);
         QCOMPARE(changes, effects);
         QCOMPARE(taken, consumed);
+    }
+
+    // The key a menu entry shows is the key that does what the entry does.
+    void menuKeysDoWhatTheirEntriesDo_data() {
+        using A = PinnedImageContextMenu::Action;
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<A>("action");
+        QTest::addColumn<QStringList>("effects");
+        QTest::newRow("Edit") << "image" << A::editAnnotation << QStringList{"edit"};
+        QTest::newRow("Edit Text") << "text" << A::toggleTextEditing << QStringList{"text editing on"};
+        QTest::newRow("Select Text") << "image" << A::toggleImageTextSelection
+                                     << QStringList{"text selection on"};
+        QTest::newRow("Translate") << "image" << A::translate << QStringList{"translate"};
+        QTest::newRow("Save to File") << "image" << A::saveToFile << QStringList{"save"};
+        QTest::newRow("Hide Stickers") << "image" << A::hideAll << QStringList{"toggle all"};
+        QTest::newRow("Show Shadow") << "image" << A::toggleShadow << QStringList{"shadow"};
+        QTest::newRow("Zoom In") << "image" << A::zoomIn << QStringList{"zoom in"};
+        QTest::newRow("Rotate") << "image" << A::rotate90DegreesClockwise
+                                << QStringList{"rotate", "moved 75,-75"};
+        QTest::newRow("Flip Vertically") << "image" << A::flipVertically << QStringList{"flip vertical"};
+        QTest::newRow("Close") << "image" << A::close << QStringList{"close"};
+    }
+    void menuKeysDoWhatTheirEntriesDo() {
+        QFETCH(QString, kind);
+        QFETCH(PinnedImageContextMenu::Action, action);
+        QFETCH(QStringList, effects);
+        const QString shown = PinnedImageContextMenuPresentation::keyEquivalent(action);
+        const quint64 modifiers = PinnedImageContextMenuPresentation::keyEquivalentModifiers(action).rawValue;
+        KeyboardEvent event = letter(shown, modifiers);
+        if (shown == QStringLiteral("\r"))
+            event = key(PinnedStickerInputController::returnKey, shown, modifiers);
+        else if (shown == QString(QChar(27)))
+            event = key(PinnedStickerInputController::escapeKey, shown, modifiers);
+        InputFixture f(kind);
+        QVERIFY(f.ready);
+        const auto [taken, changes] = f.press(event);
+        QVERIFY(taken);
+        QCOMPARE(changes, effects);
     }
 
     void keysInModes() {

@@ -431,8 +431,9 @@ void TestStickerRules::menuTitlesAndKeys() {
                 return item;
         return PinnedImageContextMenu::Item{};
     };
-    QCOMPARE(find(A::toggleTextEditing),
-             (PinnedImageContextMenu::Item{A::toggleTextEditing, L("sticker.finishEditing"), "E", true}));
+    QCOMPARE(
+        find(A::toggleTextEditing),
+        (PinnedImageContextMenu::Item{A::toggleTextEditing, L("sticker.finishEditing"), "Return", true}));
     QCOMPARE(find(A::toggleImageTextSelection).title, L("sticker.selectText"));
     QVERIFY(!find(A::toggleImageTextSelection).isChecked);
     QCOMPARE(find(A::toggleVideoPlayback).title, L("sticker.pauseVideo"));

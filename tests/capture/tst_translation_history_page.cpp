@@ -184,6 +184,34 @@ private slots:
         QCOMPARE(page.subtitleText(), subtitle);
     }
 
+    // The summary shows on one line beside the search field and the clear button, in the
+    // room the settings window (700 wide, less its 176-point sidebar and a divider) leaves
+    // the page, and in a wider window; the search field keeps 120 to 180 points.
+    void subtitleKeepsOneLine_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("settings window") << 523;
+        QTest::newRow("wide window") << 900;
+    }
+    void subtitleKeepsOneLine() {
+        QFETCH(int, width);
+        Fixture f(three());
+        auto& page = f.show();
+        f.window.resize(width, 600);
+        page.resize(width, 600);
+        QApplication::processEvents();
+        const auto* subtitle = page.findChild<QLabel*>(QStringLiteral("historySubtitle"));
+        QVERIFY(subtitle && subtitle->isVisible());
+        const QFontMetrics metrics(subtitle->font());
+        QVERIFY2(subtitle->width() >= metrics.horizontalAdvance(subtitle->text()),
+                 qPrintable(QStringLiteral("%1 wide for %2").arg(subtitle->width()).arg(subtitle->text())));
+        QVERIFY(subtitle->height() < 2 * metrics.lineSpacing());
+        QVERIFY(subtitle->geometry().right() <
+                page.searchField()->mapTo(subtitle->parentWidget(), QPoint()).x());
+        QVERIFY(page.searchField()->width() >= 120 && page.searchField()->width() <= 180);
+        if (width > 800)
+            QCOMPARE(page.searchField()->width(), 180);
+    }
+
     void contentStates_data() {
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("stored");

@@ -335,9 +335,17 @@ private slots:
         auto* panel = desk.translated();
         settle();
         CardContent* content = Desk::view(panel)->cardContent();
-        // The sections alone are reported, not the hint row above them.
+        // The sections and the hint row above them: the card holds both.
         QVERIFY(!content->hintRow()->isHidden());
         const double sections = content->sections()->sizeHint().height();
+        const double hint = content->hintRow()->sizeHint().height();
+        QVERIFY(hint > 0);
+        QCOMPARE(content->measuredHeight(), sections + hint);
+        QCOMPARE(panel->frameInScreen().height(), std::max(sections + hint + TranslationResultPanel::chrome,
+                                                           TranslationResultPanel::minimumHeight));
+        // Without the hint the card gives its room back.
+        panel->model().dismissLanguageHint();
+        settle();
         QCOMPARE(content->measuredHeight(), sections);
         QCOMPARE(panel->frameInScreen().height(),
                  std::max(sections + TranslationResultPanel::chrome, TranslationResultPanel::minimumHeight));

@@ -182,7 +182,9 @@ CaptureLibraryView::CaptureLibraryView(Services services, std::function<void(con
     grid_->setFrameShape(QFrame::NoFrame);
     grid_->setSpacing(0);
     grid_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A scroll bar only while the tiles run past the bottom; the grid's columns follow the
+    // width it leaves.
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid_->setMouseTracking(true);
     grid_->setDragEnabled(false);
     grid_->setContextMenuPolicy(Qt::NoContextMenu);

@@ -224,9 +224,9 @@ void RecordingEffectsController::applySources() {
         if (!keyTap_ && !isPaused_) {
             auto tap = std::make_unique<RecordingKeyDisplayTap>(services_.keys, services_.secureInput);
             const QPointer<RecordingEffectsController> self(this);
-            tap->onCombo = [self](const QString& text, bool isPlainChar) {
+            tap->onCombo = [self](const RecordingKeyDisplayTap::Combo& combo) {
                 if (self && self->effectsView_)
-                    self->effectsView_->showKeyCombo(text, isPlainChar);
+                    self->effectsView_->showKeyCombo(combo.text, combo.isPlainChar, combo.inRun);
             };
             // Without the desktop's key events the key display stays silent.
             if (tap->start())

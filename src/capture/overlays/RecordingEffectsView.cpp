@@ -132,14 +132,17 @@ double RecordingEffectsView::pillOpacity() const {
     return std::clamp(1 - (scheduler_.now() - *fadeBegan_) / pillFadeSeconds, 0.0, 1.0);
 }
 
-void RecordingEffectsView::showKeyCombo(const QString& text, bool isPlainChar) {
+void RecordingEffectsView::showKeyCombo(const QString& text, bool isPlainChar, const QString& inRun) {
     const bool fadePending = fadeTimer_.isValid() && !fadeTimer_.hasRun() && !fadeTimer_.isCancelled();
     const QRect before = pillShown_ ? pillRect().toAlignedRect().adjusted(-1, -1, 1, 1) : QRect();
-    if (isPlainChar && pillIsRun_ && fadePending && graphemeCount(pillText_) < runLimit)
-        pillText_ += text;
-    else
+    const bool joinsRun = isPlainChar || !inRun.isEmpty();
+    if (joinsRun && pillIsRun_ && fadePending && graphemeCount(pillText_) < runLimit) {
+        pillText_ += isPlainChar ? text : inRun;
+        pillIsRun_ = true;
+    } else {
         pillText_ = text;
-    pillIsRun_ = isPlainChar;
+        pillIsRun_ = isPlainChar;
+    }
     fadeTimer_.cancel();
     fadeBegan_.reset();
     pillShown_ = true;

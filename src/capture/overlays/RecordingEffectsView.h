@@ -43,8 +43,10 @@ public:
     void ripple(const QPointF& point);
     int ringCount() const { return static_cast<int>(rings_.size()); }
 
-    // Shows the text in the pill, or adds a plain typed character to the run it shows.
-    void showKeyCombo(const QString& text, bool isPlainChar);
+    // Shows the text in the pill, or adds a plain typed character to the run it shows;
+    // `inRun` is what a key that is no typed character adds to a run it follows (the space
+    // bar's visible blank), empty for a key that ends the run.
+    void showKeyCombo(const QString& text, bool isPlainChar, const QString& inRun = QString());
     // Cancels the pending fade and hides the pill at once.
     void hideKeyPill();
     void reset();

@@ -67,10 +67,11 @@ QString RecordingKeyDisplayTap::modifierSymbols(ModifierFlags flags) {
 std::optional<RecordingKeyDisplayTap::Combo> RecordingKeyDisplayTap::combo(const KeyboardEvent& event) {
     const ModifierFlags held = event.modifierFlags.heldModifiers();
     const bool changed = !held.intersection(changingModifiers).isEmpty();
-    // The space bar types a visible blank into a run, whatever Shift says.
-    if (event.keyCode == spaceKey && !changed)
-        return Combo{QStringLiteral("\u2423"), true};
     const quint32 mask = KeyTable::storedModifierMask(held);
+    // The space bar adds a visible blank to a run of typed letters, whatever Shift says;
+    // alone it shows by its name ("Space", "Shift+Space"), as a lone blank says nothing.
+    if (event.keyCode == spaceKey && !changed)
+        return Combo{GlobalHotKey::displayName(event.keyCode, mask), false, QStringLiteral("\u2423")};
     if (isNamedKey(event.keyCode))
         return Combo{GlobalHotKey::displayName(event.keyCode, mask), false};
     if (event.charactersIgnoringModifiers.isEmpty())
@@ -90,7 +91,8 @@ void RecordingKeyDisplayTap::handle(const KeyboardEvent& event) {
         result = combo(event);
         // What is typed into a password field stays unseen; so does everything typed while
         // the focus cannot be followed.
-        if (result && result->isPlainChar && !secureInput_.allowsPlainCharacters())
+        if (result && (result->isPlainChar || !result->inRun.isEmpty()) &&
+            !secureInput_.allowsPlainCharacters())
             result.reset();
     } else if (event.type == KeyboardEvent::Type::flagsChanged) {
         const ModifierFlags now = event.modifierFlags.heldModifiers();
@@ -107,7 +109,7 @@ void RecordingKeyDisplayTap::handle(const KeyboardEvent& event) {
         [alive = std::weak_ptr<bool>(alive_), combo = *std::move(result), this] {
             const auto held = alive.lock();
             if (held && *held && onCombo)
-                onCombo(combo.text, combo.isPlainChar);
+                onCombo(combo);
         },
         Qt::QueuedConnection);
 }

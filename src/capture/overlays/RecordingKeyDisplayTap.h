@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class GlobalKeyboardEvents;
 class KeyboardMonitorToken;
@@ -18,9 +19,17 @@ class SecureInputFocus;
 class RecordingKeyDisplayTap {
 public:
     struct Combo {
+        Combo() = default;
+        Combo(QString text, bool isPlainChar, QString inRun = QString())
+            : text(std::move(text)), isPlainChar(isPlainChar), inRun(std::move(inRun)) {}
+
+        // What the pill shows when this key starts it.
         QString text;
         // A plain typed character, which the display strings into a run.
         bool isPlainChar = false;
+        // What a key that is no typed character adds to a run it follows (the space bar's
+        // visible blank); empty when the key ends the run.
+        QString inRun;
         bool operator==(const Combo&) const = default;
     };
 
@@ -29,8 +38,8 @@ public:
     RecordingKeyDisplayTap(const RecordingKeyDisplayTap&) = delete;
     RecordingKeyDisplayTap& operator=(const RecordingKeyDisplayTap&) = delete;
 
-    // Each text, on the main thread.
-    std::function<void(const QString& text, bool isPlainChar)> onCombo;
+    // Each key's texts, on the main thread.
+    std::function<void(const Combo& combo)> onCombo;
 
     // Installs the listener; false when the desktop's keys cannot be heard (no XInput 2).
     bool start();

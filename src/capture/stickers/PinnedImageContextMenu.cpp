@@ -17,18 +17,18 @@ Item entry(Action action, const char* titleKey, std::optional<QString> shortcut 
 QList<Item> PinnedImageContextMenu::items(const Conditions& c) {
     QList<Item> list;
     if (c.allowsAnnotationEditing)
-        list.append(entry(Action::editAnnotation, "sticker.edit", QStringLiteral("E")));
+        list.append(entry(Action::editAnnotation, "sticker.edit", QStringLiteral("Return")));
     if (c.isVideoPlaying)
         list.append(entry(Action::toggleVideoPlayback,
                           *c.isVideoPlaying ? "sticker.pauseVideo" : "sticker.playVideo"));
     if (c.allowsTextEditing)
         list.append(entry(Action::toggleTextEditing,
-                          c.isEditingText ? "sticker.finishEditing" : "sticker.editText", QStringLiteral("E"),
-                          c.isEditingText));
+                          c.isEditingText ? "sticker.finishEditing" : "sticker.editText",
+                          QStringLiteral("Return"), c.isEditingText));
     if (c.allowsImageTextSelection) {
         list.append(entry(Action::toggleImageTextSelection,
                           c.isSelectingImageText ? "sticker.finishSelecting" : "sticker.selectText",
-                          QStringLiteral("T"), c.isSelectingImageText));
+                          QStringLiteral("E"), c.isSelectingImageText));
         list.append(entry(Action::copyAllImageText, "sticker.copyAllText"));
     }
     if (c.allowsAnnotationEditing && c.allowsTranslation)
@@ -55,15 +55,17 @@ QString PinnedImageContextMenuPresentation::title(const Item& item) {
 }
 
 QString PinnedImageContextMenuPresentation::keyEquivalent(Action action) {
+    // The keys a focused sticker answers to, so that an entry shows the key that does
+    // what the entry does: Return edits, "e" selects text, "t" (Shift or not) translates.
     switch (action) {
     case Action::editAnnotation:
     case Action::toggleTextEditing:
-        return QStringLiteral("e");
+        return QStringLiteral("\r");
     case Action::saveToFile:
     case Action::toggleShadow:
         return QStringLiteral("s");
     case Action::toggleImageTextSelection:
-        return QStringLiteral("t");
+        return QStringLiteral("e");
     case Action::translate:
         return QStringLiteral("T");
     case Action::close:

@@ -70,7 +70,7 @@ inline size_t qHash(PinnedImageContextMenu::Action action, size_t seed = 0) noex
 
 namespace PinnedImageContextMenuPresentation {
 QString title(const PinnedImageContextMenu::Item& item);
-// The entry's key ("e", "=", the Escape character…), empty for none.
+// The entry's key ("e", "=", Return, the Escape character…), empty for none.
 QString keyEquivalent(PinnedImageContextMenu::Action action);
 // Ctrl for save (command), Super for hide all (control), none elsewhere.
 ModifierFlags keyEquivalentModifiers(PinnedImageContextMenu::Action action);

@@ -12,14 +12,17 @@ using Action = PinnedImageContextMenu::Action;
 
 constexpr char actionProperty[] = "pinnedStickerAction";
 constexpr quint32 escapeKeysym = 0xff1b;
+constexpr quint32 returnKeysym = 0xff0d;
 
-// The key of a key equivalent ("e", "T", the Escape character) in the stored form.
+// The key of a key equivalent ("e", "T", Return or the Escape character) in the stored form.
 std::optional<quint32> virtualKeyFor(const QString& keyEquivalent) {
     if (keyEquivalent.size() != 1)
         return std::nullopt;
     const char16_t character = keyEquivalent.at(0).unicode();
     if (character == 27)
         return KeyTable::virtualKeyForKeysym(escapeKeysym);
+    if (character == u'\r')
+        return KeyTable::virtualKeyForKeysym(returnKeysym);
     // Printable ASCII keysyms are their characters; the table knows plain and shifted ones.
     return KeyTable::virtualKeyForKeysym(QChar(character).toLower().unicode());
 }

@@ -411,12 +411,15 @@ void CardContent::scheduleMeasure() {
 void CardContent::measure() {
     if (!sections_ || !scroll_)
         return;
-    // The sections alone, at the width the scroll area gives them; the hint row is not counted.
+    // The sections at the width the scroll area gives them, and the hint row above them
+    // while it shows: the card holds both.
     const int width = scroll_->viewport()->width();
     double height = CardContentHeightKey::defaultValue;
     QLayout* layout = sections_->layout();
-    const double reported = layout->hasHeightForWidth() && width > 0 ? layout->heightForWidth(width)
-                                                                     : layout->sizeHint().height();
+    double reported = layout->hasHeightForWidth() && width > 0 ? layout->heightForWidth(width)
+                                                               : layout->sizeHint().height();
+    if (!hint_->isHidden())
+        reported += hint_->sizeHint().height();
     height = CardContentHeightKey::reduce(height, reported);
     if (std::abs(height - measured_) < 0.5)
         return;

@@ -92,18 +92,20 @@ QWidget* TranslationHistorySubPage::makeHeader() {
     subtitle_ = new InkedLabel(&SettingsStyle::secondary, header);
     subtitle_->setFont(SettingsStyle::caption());
     subtitle_->setObjectName(QStringLiteral("historySubtitle"));
-    // A narrow window breaks the summary rather than cutting it.
-    subtitle_->setWordWrap(true);
+    // The summary is one short line: it keeps its whole width.
     titles->addWidget(subtitle_);
     // The titles take the room the search field and the button leave, at least 12 points
-    // away from them, so the summary breaks only when that room runs out.
+    // away from them.
     row->addLayout(titles, 1);
     row->addSpacing(12);
 
+    // 180 points where the page has the room; beside a summary that needs it (the settings
+    // window's page is narrow), the search field gives way down to 120.
     search_ = new SettingsSearchField(header);
-    search_->setFixedWidth(180);
+    search_->setMinimumWidth(120);
+    search_->setMaximumWidth(180);
     connect(search_, &SettingsSearchField::textChanged, &model_, &TranslationHistoryModel::setQuery);
-    row->addWidget(search_, 0, Qt::AlignTop);
+    row->addWidget(search_, 1, Qt::AlignTop);
 
     auto* clear = new PlatedButton(header);
     clear->setAccessibleName(L(QStringLiteral("translate.history.clear")));

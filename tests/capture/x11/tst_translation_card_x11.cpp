@@ -17,7 +17,15 @@
 #include "support/XTestInput.h"
 #include "translation/TranslationPreferences.h"
 
+#include "core/translation/TranslationError.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <memory>
 
@@ -218,6 +226,101 @@ private slots:
         QTRY_COMPARE(view->hoveredPanel(), std::optional<QString>("source"));
         QTRY_VERIFY(!row->isShown());
         QVERIFY(!view->hoveredButton());
+    }
+
+    // Text already in the target language: the card asks for another one with a row of
+    // language chips, and grows until the screen shows every chip whole, under the language
+    // hint that a new user sees above the content and without it.
+    void targetChipsShowWhole_data() {
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("language hint shown") << true;
+        QTest::newRow("no language hint") << false;
+    }
+    void targetChipsShowWhole() {
+        QFETCH(bool, hint);
+        defaults.removeObject(TranslationPreferences::hintShownKey);
+        preferences.setLanguageHintDismissed(!hint);
+        std::function<void(QList<TextBlock>)> recognized;
+        AsyncCallback<TranslationPipeline::Output> translated;
+        TranslationCardServices cards;
+        cards.preferences = &preferences;
+        cards.scheduler = &clock;
+        cards.isReady = [](const TranslationProviderConfiguration&) { return true; };
+        cards.recognize = [&](const QImage&, const TranslationDiagnostics::RunPointer&,
+                              std::function<void(QList<TextBlock>)> done) { recognized = std::move(done); };
+        cards.translateBlocks =
+            [&](const QList<TextBlock>&, const QImage&,
+                const std::optional<TranslationProviderConfiguration>&,
+                TranslationCardServices::PartialCallback, const TranslationDiagnostics::RunPointer&,
+                AsyncCallback<TranslationPipeline::Output> done) { translated = std::move(done); };
+        preferences.setCardLayout(TranslationCardLayout::vertical);
+        controller = std::make_unique<TranslationCardController>(
+            TranslationCardController::Services{cards, windows, screens, pointer, nullptr, {}});
+        QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        controller->present(
+            image, QRectF(100, 400, 200, 40),
+            {[](const QString&) {}, [](const PinnedContentPayload&, std::optional<QRectF>) {}});
+        auto* panel = controller->panels().last();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        TextBlock block;
+        block.text = QStringLiteral("The lamp is on the table.");
+        recognized({block});
+        translated(AsyncResult<TranslationPipeline::Output>::failure(
+            std::make_exception_ptr(TranslationError::targetUndecided(QStringLiteral("en")))));
+        auto* content = panel->findChild<TranslationResultView*>()->cardContent();
+        QTRY_COMPARE(content->hintRow()->isVisible(), hint);
+        QList<QPushButton*> chips;
+        QTRY_VERIFY((chips = panel->findChildren<QPushButton*>(QRegularExpression("^target-"))).size() >= 2);
+
+        // The card settles: its frame and its picture below the source text (where the caret
+        // blinks), as the X server has them, stay the same for half a second.
+        const auto grabCard = [&] {
+            const QRect card = panel->geometry();
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(0, card.x(), card.y(), card.width(), card.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        QImage shown;
+        QRect frame;
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            QTest::qWait(500);
+            const QImage now = grabCard();
+            const QWidget* source = content->findChild<QWidget*>(QStringLiteral("sourceSection"));
+            const int below = source->mapTo(panel, QPoint(0, source->height())).y();
+            const auto lower = [below](const QImage& image) {
+                return image.copy(0, below, image.width(), image.height());
+            };
+            if (panel->geometry() == frame && lower(now) == lower(shown))
+                break;
+            shown = now;
+            frame = panel->geometry();
+            QVERIFY2(waited.elapsed() < 20000, "the card never came to rest");
+        }
+
+        // A chip shows whole when it lies inside the card and its plate runs from its top to
+        // its bottom edge (the corners aside) in the colour of its middle.
+        QStringList cut;
+        for (const QPushButton* chip : std::as_const(chips)) {
+            const QRect box(chip->mapToGlobal(QPoint(0, 0)) - frame.topLeft(), chip->size());
+            bool whole = shown.rect().contains(box);
+            const int x = box.left() + 4;
+            const QColor plate = whole ? shown.pixelColor(x, box.center().y()) : QColor();
+            for (int y = box.top() + 3; whole && y <= box.bottom() - 3; ++y) {
+                const QColor seen = shown.pixelColor(x, y);
+                whole = std::abs(seen.red() - plate.red()) <= 8 &&
+                        std::abs(seen.green() - plate.green()) <= 8 &&
+                        std::abs(seen.blue() - plate.blue()) <= 8;
+            }
+            if (!whole)
+                cut << chip->text();
+        }
+        if (!cut.isEmpty())
+            shown.save(QDir::temp().filePath(QStringLiteral("brenza-card-target-chips.png")));
+        QCOMPARE(cut, QStringList());
     }
 
     void headerDragOffScreenSnapsBack() {

@@ -4,6 +4,7 @@
 #include <QHashFunctions>
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -154,8 +155,12 @@ bool PinnedColor::prefersDarkLabel() const {
 }
 
 QString PinnedColor::decimal(double value) {
-    // Qt's formatting ignores the locale: always a point.
-    QString text = QString::asprintf("%.2f", value);
+    // Rounded as the C library's "%.2f" rounds the exact binary value (0.125 gives 0.12;
+    // Qt's own formatter gives 0.13), with a point whatever the locale. Room for the
+    // largest double written out in full.
+    char digits[330];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+    QString text = QString::fromLatin1(digits, written.ptr - digits);
     while (text.endsWith(u'0'))
         text.chop(1);
     if (text.endsWith(u'.'))
