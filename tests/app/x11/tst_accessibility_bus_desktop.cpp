@@ -4,7 +4,8 @@
 // Super+Shift+2 again) both need to know whether a password field has the focus: neither
 // can tell, and both go on without it. The program keeps running, presentation mode lets
 // clicks and keys through to the window below, the recording lands as a movie, and the log
-// says once that the accessibility bus cannot be reached.
+// says once that the accessibility bus cannot be reached. Where the session bus starts a
+// working accessibility bus, presentation mode goes the same way and the log says nothing.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/TestSteps.h"
@@ -14,7 +15,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/socket.h>
@@ -50,12 +50,18 @@ class TestAccessibilityBusDesktop : public QObject {
     std::unique_ptr<DesktopSession> session;
     std::unique_ptr<XClientWindow> target;
 
+    // With `staleBus` the program is pointed at the dead socket; otherwise the session bus
+    // starts the accessibility bus when asked.
     void startDesktop(const QVariantMap& defaults) {
+        QFETCH(bool, staleBus);
         DesktopSession::Options options;
         options.defaults.insert(defaults);
-        options.programEnvironment.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"),
-                                          QStringLiteral("unix:path=") +
-                                              folder.filePath(QStringLiteral("bus")));
+        if (staleBus)
+            options.programEnvironment.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"),
+                                              QStringLiteral("unix:path=") +
+                                                  folder.filePath(QStringLiteral("bus")));
+        else
+            options.serviceActivation = true;
         session = std::make_unique<DesktopSession>(options);
         QVERIFY2(session->isReady(), qPrintable(session->error()));
         // A window that counts the clicks and keys it gets.
@@ -144,11 +150,15 @@ private slots:
 
     void keyDisplayGoesOnWithoutTheBus_data() {
         QTest::addColumn<Road>("road");
-        QTest::newRow("presentation mode") << Road::presentation;
-        QTest::newRow("region recording") << Road::recording;
+        QTest::addColumn<bool>("staleBus");
+        QTest::newRow("presentation mode, stale bus") << Road::presentation << true;
+        QTest::newRow("region recording, stale bus") << Road::recording << true;
+        // The bus is asked the same way where it answers, and libatspi follows the focus.
+        QTest::newRow("presentation mode, running bus") << Road::presentation << false;
     }
     void keyDisplayGoesOnWithoutTheBus() {
         QFETCH(Road, road);
+        QFETCH(bool, staleBus);
         if (road == Road::presentation)
             STEP(presentAndPassThrough());
         else
@@ -156,7 +166,8 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(session->program().state(), QProcess::Running);
         const QString errors = QString::fromUtf8(session->programErrors());
-        QVERIFY2(errors.count(unreachableLine) == 1, qPrintable(errors.right(3000)));
+        QVERIFY2(errors.count(unreachableLine) == (staleBus ? 1 : 0),
+                 qPrintable(errors.split(u'\n').filter(QStringLiteral("accessibility")).join(u'\n')));
     }
 };
 

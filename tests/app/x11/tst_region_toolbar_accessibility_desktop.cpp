@@ -5,7 +5,6 @@
 #include "shared/localization/Localization.h"
 #include "support/AccessibilityProbe.h"
 #include "support/DesktopSession.h"
-#include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
 #include <QTest>
