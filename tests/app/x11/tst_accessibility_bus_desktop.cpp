@@ -4,8 +4,9 @@
 // Super+Shift+2 again) both need to know whether a password field has the focus: neither
 // can tell, and both go on without it. The program keeps running, presentation mode lets
 // clicks and keys through to the window below, the recording lands as a movie, and the log
-// says once that the accessibility bus cannot be reached. Where the session bus starts a
-// working accessibility bus, presentation mode goes the same way and the log says nothing.
+// says once that the accessibility bus cannot be reached; quit from the tray, it ends
+// cleanly. Where the session bus starts a working accessibility bus, presentation mode goes
+// the same way and the log says nothing.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/TestSteps.h"
@@ -168,6 +169,11 @@ private slots:
         const QString errors = QString::fromUtf8(session->programErrors());
         QVERIFY2(errors.count(unreachableLine) == (staleBus ? 1 : 0),
                  qPrintable(errors.split(u'\n').filter(QStringLiteral("accessibility")).join(u'\n')));
+        // And it ends cleanly (a sanitizer's report would make the exit code non-zero).
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.quit")), &error), qPrintable(error));
+        const std::optional<int> exit = session->waitForProgramExit(20000);
+        QVERIFY2(exit == std::optional<int>(0), session->programErrors().right(800).constData());
     }
 };
 
