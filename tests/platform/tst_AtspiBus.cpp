@@ -77,7 +77,8 @@ private slots:
 
         qputenv("AT_SPI_BUS_ADDRESS", address.toUtf8());
         const auto restoring = qScopeGuard([] { qunsetenv("AT_SPI_BUS_ADDRESS"); });
-        QCOMPARE(AtspiBus::address(1000, nullptr), address);
+        QString why;
+        QCOMPARE(AtspiBus::address(1000, &why), address);
         AtspiBus atspi(AtspiBus::TimeLimits{1000, 1000});
         QElapsedTimer clock;
         clock.start();
