@@ -401,14 +401,24 @@ void PresentationToolbarBar::refresh() {
         button->setOptions(std::move(options));
     };
     for (const auto& [tool, button] : std::as_const(items_->tools))
-        update(button, [&, tool = tool](BarButtonOptions& o) { o.isActive = model.tool() == tool; });
+        update(button, [&, tool = tool](BarButtonOptions& o) {
+            o.isActive = model.tool() == tool;
+            o.toggles = true;
+        });
     update(items_->undo, [&](BarButtonOptions& o) { o.enabled = model.hasInk(); });
     update(items_->board, [&](BarButtonOptions& o) {
         o.symbol = boardSymbol(model.backdrop());
         o.isActive = model.backdrop() != LiveAnnotationBackdrop::none;
+        o.toggles = true;
     });
-    update(items_->magnifier, [&](BarButtonOptions& o) { o.isActive = model.magnifier(); });
-    update(items_->effects, [&](BarButtonOptions& o) { o.isActive = model.effectsOn(); });
+    update(items_->magnifier, [&](BarButtonOptions& o) {
+        o.isActive = model.magnifier();
+        o.toggles = true;
+    });
+    update(items_->effects, [&](BarButtonOptions& o) {
+        o.isActive = model.effectsOn();
+        o.toggles = true;
+    });
     update(items_->exit,
            [&](BarButtonOptions& o) { o.caption = PresentationToolbar::exitCaption(model.exitHotkey()); });
     QWidget::update();

@@ -1,7 +1,7 @@
 // The bar over a region armed for recording, offscreen: which controls each format shows,
 // the pickers' labels and menus (values not offered included), the toggles, pin and camera
 // buttons editing the model (and so the store), the record button closing the tooltip
-// first, and the rows' geometry.
+// first, the rows' geometry, and the controls as screen readers see them.
 #include "capture/recording/RecordingArmedBar.h"
 #include "capture/recording/RecordingArmedBarControls.h"
 #include "platform/fake/FakeCaptureDevices.h"
@@ -16,6 +16,7 @@
 #include "shared/ui/UiStyle.h"
 #include "support/ScopedBackend.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -96,6 +97,7 @@ private slots:
     void pinAndCameraButtons();
     void recordButtonClosesTheTooltipFirst();
     void geometry();
+    void screenReadersSeeButtons();
 };
 
 void TestRecordingArmedBar::rowsFollowTheFormat_data() {
@@ -353,6 +355,30 @@ void TestRecordingArmedBar::geometry() {
     mouse(&bar, QEvent::MouseButtonRelease, gap + QPointF(6, 0), Qt::NoButton);
     QCOMPARE(f.drags.size(), qsizetype(1));
     QCOMPARE(f.drags.first(), std::make_pair(QSizeF(6, 0), true));
+}
+
+// Screen readers and test tools find the bar's painted controls as buttons under their
+// captions; the switches say whether they are on.
+void TestRecordingArmedBar::screenReadersSeeButtons() {
+    BarFixture f;
+    const auto shown = [](QWidget* control) { return QAccessible::queryAccessibleInterface(control); };
+    QAccessibleInterface* record = shown(f.bar->startButton());
+    QCOMPARE(record->role(), QAccessible::Button);
+    QCOMPARE(record->text(QAccessible::Name), L(QStringLiteral("record.bar.start")));
+    QVERIFY(!record->state().checkable);
+
+    CompactToggle* cursor = f.bar->cursorToggle();
+    QCOMPARE(shown(cursor)->role(), QAccessible::Button);
+    QCOMPARE(shown(cursor)->text(QAccessible::Name), cursor->options().caption);
+    QVERIFY(shown(cursor)->state().checkable);
+    QVERIFY(shown(cursor)->state().checked);
+    click(cursor);
+    QVERIFY(!shown(cursor)->state().checked);
+
+    IconValuePicker* fps = f.bar->fpsPicker();
+    QCOMPARE(shown(fps)->role(), QAccessible::Button);
+    QCOMPARE(shown(fps)->text(QAccessible::Name), fps->options().caption);
+    QVERIFY(shown(f.bar->pinButton())->state().checkable);
 }
 
 QTEST_MAIN(TestRecordingArmedBar)

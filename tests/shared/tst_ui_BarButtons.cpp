@@ -1,10 +1,12 @@
 #include "UiTestSupport.h"
+#include "shared/ui/AdjustableGlyphButton.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/BarButton.h"
 #include "shared/ui/BarMenuButton.h"
 #include "shared/ui/BarSplitButton.h"
 #include "shared/ui/ToolbarDragModifier.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -56,11 +58,19 @@ QColor faceColorAtEdge(const BarButtonOptions& options, bool hovering, QColor la
     return image.pixelColor(3, 17);
 }
 
+// A painted control made inside a window, and whether it is on when it switches something.
+using MakeControl = std::function<QWidget*(QWidget* window)>;
+struct AccessibleRow {
+    MakeControl make;
+    std::optional<bool> checked;
+};
+
 bool nearlyEqual(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
            std::abs(a.blue() - b.blue()) <= 3 && std::abs(a.alpha() - b.alpha()) <= 3;
 }
 } // namespace
+Q_DECLARE_METATYPE(AccessibleRow)
 
 class TestBarButtons : public QObject {
     Q_OBJECT
@@ -85,6 +95,8 @@ private slots:
     void dragNeedsFourPoints();
     void dragWinsOverTheButton();
     void noDragWithoutHandler();
+    void screenReadersSeeButtons_data();
+    void screenReadersSeeButtons();
 };
 
 void TestBarButtons::glyphSizes_data() {
@@ -454,6 +466,43 @@ void TestBarButtons::noDragWithoutHandler() {
     mouse(barButton, QEvent::MouseButtonRelease, {17, 17}, Qt::NoButton);
     QCOMPARE(runs, 1);
     QCOMPARE(ended, 0);
+}
+
+void TestBarButtons::screenReadersSeeButtons_data() {
+    QTest::addColumn<AccessibleRow>("row");
+    const auto barButton = [](bool toggles, bool active) -> MakeControl {
+        return [=](QWidget* window) {
+            BarButtonOptions options = button();
+            options.toggles = toggles;
+            options.isActive = active;
+            return new BarButton(options, window);
+        };
+    };
+    QTest::newRow("bar button") << AccessibleRow{barButton(false, false), std::nullopt};
+    QTest::newRow("bar button that is the active choice")
+        << AccessibleRow{barButton(true, true), std::optional(true)};
+    QTest::newRow("bar button switched off") << AccessibleRow{barButton(true, false), std::optional(false)};
+    const MakeControl glyphButton = [](QWidget* window) {
+        AdjustableGlyphButtonOptions options;
+        options.symbol = QStringLiteral("shadow");
+        options.caption = QStringLiteral("Draw");
+        options.isActive = true;
+        return new AdjustableGlyphButton(options, window);
+    };
+    QTest::newRow("adjustable glyph button on") << AccessibleRow{glyphButton, std::optional(true)};
+}
+
+// Each control shows as a button under its caption, checkable only when it switches something.
+void TestBarButtons::screenReadersSeeButtons() {
+    QFETCH(AccessibleRow, row);
+    QWidget window;
+    QWidget* control = row.make(&window);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(shown);
+    QCOMPARE(shown->role(), QAccessible::Button);
+    QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Draw"));
+    QCOMPARE(bool(shown->state().checkable), row.checked.has_value());
+    QCOMPARE(bool(shown->state().checked), row.checked.value_or(false));
 }
 
 QTEST_MAIN(TestBarButtons)

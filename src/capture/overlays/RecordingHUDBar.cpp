@@ -264,11 +264,13 @@ void RecordingHUDBar::refresh() {
     BarButtonOptions draw = draw_->options();
     draw.caption = model_.annotateCaption();
     draw.isActive = model_.isAnnotating();
+    draw.toggles = true;
     draw.enabled = model_.isAnnotateAvailable();
     draw_->setOptions(draw);
 
     BarButtonOptions effects = effects_->options();
     effects.isActive = model_.isEffectsOn();
+    effects.toggles = true;
     effects_->setOptions(effects);
 
     BarSplitButtonOptions camera = camera_->options();

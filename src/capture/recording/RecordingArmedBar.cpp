@@ -175,6 +175,7 @@ void RecordingArmedBar::refresh() {
                                      L(QStringLiteral("record.bar.pinAfter")),
                                      [m = &model_] { m->setPinAfterGIF(!m->pinAfterGIF()); });
     pin.isActive = pinned;
+    pin.toggles = true;
     pin.iconRotationDegrees = 45;
     pin_->setOptions(pin);
 

@@ -46,6 +46,7 @@ StartRecordingButton::StartRecordingButton(double height, std::function<void()> 
     : ArmedBarHoverControl(parent), height_(height), action_(std::move(action)),
       title_(L(QStringLiteral("record.bar.start"))) {
     setFont(UiStyle::systemFont(12, QFont::DemiBold));
+    setAccessibleName(title_);
     barTooltip(this, L(QStringLiteral("record.bar.startHelp")));
     setFixedSize(sizeHint());
 }
@@ -88,6 +89,7 @@ void StartRecordingButton::mouseReleaseEvent(QMouseEvent* event) {
 
 CompactToggle::CompactToggle(Options options, QWidget* parent)
     : ArmedBarHoverControl(parent), options_(std::move(options)) {
+    setAccessibleName(options_.caption);
     barTooltip(this, options_.caption);
     setFixedSize(sizeHint());
 }
@@ -125,6 +127,7 @@ void CompactToggle::mouseReleaseEvent(QMouseEvent* event) {
 IconValuePicker::IconValuePicker(Options options, QWidget* parent)
     : ArmedBarHoverControl(parent), options_(std::move(options)) {
     setFont(UiStyle::systemFont(11, QFont::Medium));
+    setAccessibleName(options_.caption);
     barTooltip(this, options_.caption);
     presenter_ = [](QMenu& menu, const QPoint& point) { menu.exec(point); };
 }

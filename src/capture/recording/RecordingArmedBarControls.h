@@ -4,6 +4,7 @@
 // highlight and shows its caption in the shared toolbar tooltip while hovered. Values are
 // reached through a getter and a setter (the bar binds them to its model) and read anew
 // at every paint.
+#include "shared/ui/AccessibleButton.h"
 #include "shared/ui/BarMenuButton.h"
 
 #include <QStringList>
@@ -28,7 +29,7 @@ private:
 };
 
 // White record symbol and "Record" on a red rounded plate; a click closes the tooltip first.
-class StartRecordingButton final : public ArmedBarHoverControl {
+class StartRecordingButton final : public ArmedBarHoverControl, public AccessibleButton {
 public:
     static constexpr double cornerRadius = 6;
     static constexpr double insetX = 12;
@@ -56,7 +57,7 @@ private:
 };
 
 // A 24-point square symbol that switches a flag: accent while on, secondary while off.
-class CompactToggle final : public ArmedBarHoverControl {
+class CompactToggle final : public ArmedBarHoverControl, public AccessibleButton {
 public:
     static constexpr double side = 24;
     static constexpr double cornerRadius = 5;
@@ -78,6 +79,7 @@ public:
     QString shownSymbol() const;
     QColor glyphColor() const;
     QSize sizeHint() const override { return {int(side), int(side)}; }
+    std::optional<bool> accessibleChecked() const override { return isOn(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -93,7 +95,7 @@ private:
 // A symbol and the current value's label; a click pulls down a menu of the offered
 // values, the current one checked. The highlight covers a 5-point margin round the
 // 24-point label.
-class IconValuePicker final : public ArmedBarHoverControl {
+class IconValuePicker final : public ArmedBarHoverControl, public AccessibleButton {
 public:
     static constexpr double labelHeight = 24;
     static constexpr double labelInsetX = 6;

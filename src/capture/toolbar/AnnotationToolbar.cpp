@@ -324,6 +324,7 @@ void AnnotationToolbar::refreshMainRow() {
         options.symbol = entry.symbol;
         options.caption = ToolbarTexts::captioned(L(entry.key), toolKeyHint(entry.tool));
         options.isActive = tool == entry.tool;
+        options.toggles = true;
         if (entry.tool == Tool::text)
             options.textGlyph = QStringLiteral("T");
         options.action = [this, t = entry.tool] { controller_.handleToolTap(t); };
@@ -339,6 +340,7 @@ void AnnotationToolbar::refreshMainRow() {
         L(blur ? QStringLiteral("annotation.tool.blur") : QStringLiteral("annotation.tool.mosaic")),
         ToolbarTexts::keyHint(Keys::m));
     censor.isActive = controller_.isCensorActive();
+    censor.toggles = true;
     // Decided at the click: the blur tool while blur is what the editor shows.
     censor.action = [this] {
         controller_.handleToolTap(controller_.isBlurActive() ? Tool::blur : Tool::mosaic);
@@ -353,6 +355,7 @@ void AnnotationToolbar::refreshMainRow() {
     ocr.caption =
         ToolbarTexts::captioned(L(QStringLiteral("annotation.ocr")), ToolbarTexts::keyHint(Keys::e));
     ocr.isActive = controller_.ocrMode();
+    ocr.toggles = true;
     ocr.action = [this] { controller_.toggleOCRMode(); };
     ocrButton_->setOptions(std::move(ocr));
     ocrButton_->setVisible(controller_.supportsOCR);
@@ -363,6 +366,7 @@ void AnnotationToolbar::refreshMainRow() {
         translate.symbol = QStringLiteral("translate");
         translate.caption = available ? translateCaption() : L(translation_->unavailableReasonKey());
         translate.isActive = controller_.translateMode() || controller_.translationsShown();
+        translate.toggles = true;
         translate.enabled = available;
         translate.glyphScale = 0.84;
         translate.action = [this] { controller_.toggleTranslate(); };

@@ -419,12 +419,14 @@ void AnnotationToolbar::refreshStyleRow() {
         mosaic.symbol = QStringLiteral("square.grid.3x3.fill");
         mosaic.caption = L(QStringLiteral("annotation.tool.mosaic"));
         mosaic.isActive = !blur;
+        mosaic.toggles = true;
         mosaic.action = [&c] { c.setCensorBlur(false); };
         censorMosaic_->setOptions(std::move(mosaic));
         BarButtonOptions blurOptions;
         blurOptions.symbol = QStringLiteral("drop.fill");
         blurOptions.caption = L(QStringLiteral("annotation.tool.blur"));
         blurOptions.isActive = blur;
+        blurOptions.toggles = true;
         blurOptions.action = [&c] { c.setCensorBlur(true); };
         censorBlur_->setOptions(std::move(blurOptions));
     }

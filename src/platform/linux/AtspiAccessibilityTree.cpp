@@ -1,7 +1,8 @@
 #include "platform/linux/AtspiAccessibilityTree.h"
 
+#include "platform/linux/AtspiBus.h"
+
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QElapsedTimer>
@@ -97,7 +98,8 @@ QString takeText(gchar* text) {
 
 } // namespace
 
-AtspiAccessibilityTree::AtspiAccessibilityTree() : layout_(std::make_unique<XcbDisplayLayout>()) {}
+AtspiAccessibilityTree::AtspiAccessibilityTree(std::shared_ptr<AtspiBus> bus)
+    : bus_(std::move(bus)), layout_(std::make_unique<XcbDisplayLayout>()) {}
 
 bool AtspiAccessibilityTree::lastCallTimedOut() const {
     return callTimedOut;
@@ -153,26 +155,11 @@ AtspiAccessible* AtspiAccessibilityTree::applicationOf(qint64 pid) {
 }
 
 bool AtspiAccessibilityTree::isReachable() const {
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    if (!bus)
-        return false;
-    return bus->isServiceRegistered(QStringLiteral("org.a11y.Bus")).value() ||
-           bus->activatableServiceNames().value().contains(QStringLiteral("org.a11y.Bus"));
+    return bus_->isReachable();
 }
 
 bool AtspiAccessibilityTree::ensureStarted() {
-    QMutexLocker lock(&mutex_);
-    if (started_)
-        return true;
-    if (failed_ || !isReachable()) {
-        failed_ = true;
-        return false;
-    }
-    // atspi_init answers 1 when it was already initialised elsewhere in the process.
-    const int status = atspi_init();
-    started_ = status == 0 || status == 1;
-    failed_ = !started_;
-    return started_;
+    return bus_->start();
 }
 
 void AtspiAccessibilityTree::setCallTimeout(double seconds) {

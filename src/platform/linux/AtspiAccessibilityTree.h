@@ -3,17 +3,18 @@
 #include "platform/linux/XcbDisplayLayout.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QRecursiveMutex>
 #include <QSet>
 #include <atomic>
 #include <memory>
 
+class AtspiBus;
+
 // Elements of other programs through AT-SPI. Screen coordinates of AT-SPI are root
 // pixels; they are converted to display points here.
 class AtspiAccessibilityTree final : public AccessibilityTree {
 public:
-    AtspiAccessibilityTree();
+    explicit AtspiAccessibilityTree(std::shared_ptr<AtspiBus> bus);
     ~AtspiAccessibilityTree() override;
 
     bool isReachable() const override;
@@ -33,19 +34,17 @@ public:
     void forgetApplications() override;
 
 private:
-    // Connects to the accessibility bus once; false when it cannot be reached.
+    // libatspi set up on the accessibility bus; false when it cannot be reached.
     bool ensureStarted();
     // The application serving the process, with a new reference; none when no
     // application of the desktop has that process. Learnt once until forgotten.
     struct _AtspiAccessible* applicationOf(qint64 pid);
     void releaseApplications();
 
+    std::shared_ptr<AtspiBus> bus_;
     std::unique_ptr<XcbDisplayLayout> layout_;
-    QMutex mutex_;
     // libatspi is not thread-safe; every call holds this.
     QRecursiveMutex callMutex_;
-    bool started_ = false;
-    bool failed_ = false;
     // Process → application (a held reference, or null for none), under callMutex_.
     QHash<qint64, struct _AtspiAccessible*> applications_;
     // Every application already asked for its process, answered or not (one reference each).

@@ -1,8 +1,10 @@
 #include "platform/linux/AtspiSecureInputFocus.h"
 
+#include "platform/linux/AtspiBus.h"
+
 #include <atspi/atspi.h>
 
-AtspiSecureInputFocus::AtspiSecureInputFocus() = default;
+AtspiSecureInputFocus::AtspiSecureInputFocus(std::shared_ptr<AtspiBus> bus) : bus_(std::move(bus)) {}
 
 AtspiSecureInputFocus::~AtspiSecureInputFocus() {
     followers_ = 1;
@@ -13,8 +15,7 @@ void AtspiSecureInputFocus::startFollowing() {
     if (followers_++ > 0)
         return;
     passwordFocused_ = false;
-    // atspi_init answers 1 when it was set up before, which is as good.
-    if (atspi_init() < 0)
+    if (!bus_->start())
         return;
     listener_ = atspi_event_listener_new(&AtspiSecureInputFocus::onFocus, this, nullptr);
     GError* error = nullptr;

@@ -1,15 +1,19 @@
 #pragma once
 #include "platform/SecureInputFocus.h"
 
+#include <memory>
+
+class AtspiBus;
+
 typedef struct _AtspiEventListener AtspiEventListener;
 typedef struct _AtspiEvent AtspiEvent;
 
 // Follows the focus through the accessibility bus' focus events: the focused element's
-// role says whether it is a password text. Without the bus nothing can be told, and the
-// answer is no.
+// role says whether it is a password text. Without the bus (none named, or one that does
+// not answer) nothing can be told, and the answer is no.
 class AtspiSecureInputFocus final : public SecureInputFocus {
 public:
-    AtspiSecureInputFocus();
+    explicit AtspiSecureInputFocus(std::shared_ptr<AtspiBus> bus);
     ~AtspiSecureInputFocus() override;
 
     bool allowsPlainCharacters() const override { return following_ && !passwordFocused_; }
@@ -19,6 +23,7 @@ public:
 private:
     static void onFocus(AtspiEvent* event, void* self);
 
+    std::shared_ptr<AtspiBus> bus_;
     int followers_ = 0;
     bool following_ = false;
     bool passwordFocused_ = false;

@@ -53,6 +53,7 @@
 #include "platform/linux/ApertiumTranslation.h"
 #include "platform/linux/AptTranslationPackInstaller.h"
 #include "platform/linux/AtspiAccessibilityTree.h"
+#include "platform/linux/AtspiBus.h"
 #include "platform/linux/AtspiSecureInputFocus.h"
 #include "platform/linux/Cld2LanguageRecognizer.h"
 #include "platform/linux/ContentThumbnailGenerator.h"
@@ -195,8 +196,12 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     builder.make<Clock>([] { return std::make_unique<SystemClock>(); });
     log.choice(QStringLiteral("synthetic scroll wheel"), QStringLiteral("XTEST and sent core button events"));
     log.choice(QStringLiteral("capture"), QStringLiteral("xcb (shared-memory grabs, RandR, Composite)"));
-    builder.make<AccessibilityTree>([] { return std::make_unique<AtspiAccessibilityTree>(); });
-    log.choice(QStringLiteral("accessibility"), QStringLiteral("AT-SPI"));
+    // Both AT-SPI backends ask the one bus object whether the bus answers before libatspi
+    // is used: it is asked once, on first use.
+    const auto atspiBus = std::make_shared<AtspiBus>();
+    builder.make<AccessibilityTree>(
+        [atspiBus] { return std::make_unique<AtspiAccessibilityTree>(atspiBus); });
+    log.choice(QStringLiteral("accessibility"), QStringLiteral("AT-SPI, once its bus answers"));
     builder.make<SleepWatcher>([] { return std::make_unique<LogindSleepWatcher>(); });
     log.choice(QStringLiteral("sleep"), QStringLiteral("logind"));
 
@@ -231,7 +236,7 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
         return std::make_unique<XInputGlobalPointerEvents>(x11 ? qgetenv("DISPLAY") : QByteArray(),
                                                            x11 ? QString() : reason);
     });
-    builder.make<SecureInputFocus>([] { return std::make_unique<AtspiSecureInputFocus>(); });
+    builder.make<SecureInputFocus>([atspiBus] { return std::make_unique<AtspiSecureInputFocus>(atspiBus); });
     log.choice(QStringLiteral("password focus"), QStringLiteral("AT-SPI focus events"));
     builder.make<PanelWindows>([] { return std::make_unique<X11PanelWindows>(); });
     log.choice(QStringLiteral("floating panels"), QStringLiteral("Qt windows, X11 shapes and window states"));

@@ -7,6 +7,7 @@
 // while the pointer is over it, unless a text input is being typed in, and gives it
 // back when the pointer leaves.
 #include "platform/Scheduler.h"
+#include "shared/ui/AccessibleButton.h"
 #include "shared/ui/ClickCounter.h"
 
 #include <QPointF>
@@ -37,7 +38,7 @@ struct AdjustableGlyphButtonOptions {
     std::function<std::optional<QString>()> hoverValue;
 };
 
-class AdjustableGlyphButton : public QWidget {
+class AdjustableGlyphButton : public QWidget, public AccessibleButton {
     Q_OBJECT
 public:
     static constexpr double side = 34;
@@ -67,6 +68,7 @@ public:
 
     QSize sizeHint() const override { return {int(side), int(side)}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
+    std::optional<bool> accessibleChecked() const override { return options_.isActive; }
 
     // Paints a face into any painter (the gallery uses it).
     static void paintFace(QPainter& painter, const QRectF& rect, const QString& symbol, bool active,

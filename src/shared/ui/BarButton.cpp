@@ -35,6 +35,10 @@ void BarButton::setOptions(BarButtonOptions options) {
     update();
 }
 
+std::optional<bool> BarButton::accessibleChecked() const {
+    return options_.toggles ? std::optional(options_.isActive) : std::nullopt;
+}
+
 QSize BarButton::sizeHint() const {
     const int side = static_cast<int>(std::ceil(options_.size));
     return {side, side};

@@ -3,6 +3,8 @@
 // named symbol or a short text), a fill while hovered or while it stands for the active
 // choice, the shared toolbar tooltip with its caption while hovered, and one action on
 // click. The toolbar that owns it sets its options anew whenever its own state changes.
+#include "shared/ui/AccessibleButton.h"
+
 #include <QColor>
 #include <QWidget>
 #include <functional>
@@ -14,6 +16,9 @@ struct BarButtonOptions {
     QString symbol;
     QString caption;
     bool isActive = false;
+    // A switch or one choice among several (a tool): screen readers hear whether it is
+    // on, which `isActive` says. Otherwise a plain button.
+    bool toggles = false;
     bool prominent = false;
     bool enabled = true;
     std::optional<QColor> tint;
@@ -24,7 +29,7 @@ struct BarButtonOptions {
     std::function<void()> action;
 };
 
-class BarButton : public QWidget {
+class BarButton : public QWidget, public AccessibleButton {
     Q_OBJECT
 public:
     static constexpr double cornerRadius = 6;
@@ -47,6 +52,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    std::optional<bool> accessibleChecked() const override;
 
     // Paints a button face with these options into any painter (the gallery and tests use it).
     static void paintFace(QPainter& painter, const QRectF& rect, const BarButtonOptions& options,

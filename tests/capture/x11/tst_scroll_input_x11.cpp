@@ -6,6 +6,7 @@
 #include "capture/scroll/ScrollFrameGrabber.h"
 #include "platform/fake/RecordingSystemLog.h"
 #include "platform/linux/AtspiAccessibilityTree.h"
+#include "platform/linux/AtspiBus.h"
 #include "platform/linux/LinuxPrivacyAccess.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/XcbCaptureDisplays.h"
@@ -142,7 +143,7 @@ private slots:
                              ready.value(4).toInt());
         const QPointF centre(viewport.center());
 
-        AtspiAccessibilityTree tree;
+        AtspiAccessibilityTree tree(std::make_shared<AtspiBus>());
         XcbWindowServer windows;
         LinuxPrivacyAccess privacy;
         const ScrollAccessibilityProbe::Services services{tree, windows, privacy,
