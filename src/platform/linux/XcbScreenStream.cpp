@@ -621,9 +621,11 @@ QImage XcbScreenStream::readBackground(const QList<quint32>& wallpapers) {
         if (!geometry || geometry->depth != screen->root_depth || !geometry->width || !geometry->height)
             continue;
         const QImage tile =
-            read(wallpapers[i], QRect(0, 0, geometry->width, geometry->height), geometry->depth);
+            readToKeep(wallpapers[i], QRect(0, 0, geometry->width, geometry->height), geometry->depth);
         if (tile.isNull())
             continue;
+        if (tile.size() == root.size())
+            return tile;
         // A smaller picture is tiled from the root's corner, as the server tiles it.
         QImage picture(root.size(), QImage::Format_RGB32);
         QPainter painter(&picture);
@@ -658,7 +660,7 @@ QImage XcbScreenStream::paintedBackground(const QRect& root) {
         xcb_map_window(c, window);
         const xcb_pixmap_t pixmap = xcb_generate_id(c);
         xcb_composite_name_window_pixmap(c, window, pixmap);
-        picture = read(pixmap, root, layout_.screen()->root_depth).copy();
+        picture = readToKeep(pixmap, root, layout_.screen()->root_depth);
         xcb_free_pixmap(c, pixmap);
     }
     xcb_destroy_window(c, window);
@@ -763,6 +765,34 @@ QImage XcbScreenStream::read(xcb_drawable_t drawable, const QRect& rect, int dep
     if (depth != 32)
         makeOpaque(bits, bytesPerLine, rect.width(), 0, rect.height());
     return QImage(bits, rect.width(), rect.height(), bytesPerLine, formatOfDepth(depth));
+}
+
+QImage XcbScreenStream::readToKeep(xcb_drawable_t drawable, const QRect& rect, int depth) {
+    xcb_connection_t* c = layout_.connection();
+    if (!shm_ || rect.isEmpty())
+        return XcbPixels::getImage(c, drawable, rect);
+    const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
+    const auto segment = attachSegment(c, bytesPerLine * rect.height());
+    if (!segment)
+        return {};
+    auto reply = xcbReply(xcb_shm_get_image_reply(
+        c,
+        xcb_shm_get_image(c, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
+                          uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg, 0),
+        nullptr));
+    // The server is done with the memory; it goes with the image.
+    xcb_shm_detach(c, segment->seg);
+    if (!reply) {
+        shmdt(segment->address);
+        return {};
+    }
+    if (depth != 32)
+        makeOpaque(segment->address, bytesPerLine, rect.width(), 0, rect.height());
+    QImage image(segment->address, rect.width(), rect.height(), bytesPerLine, formatOfDepth(depth),
+                 detachMemory, segment->address);
+    if (image.isNull())
+        shmdt(segment->address);
+    return image;
 }
 
 void XcbScreenStream::redirect() {

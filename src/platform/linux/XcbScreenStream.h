@@ -70,6 +70,9 @@ private:
                                     const QSet<xcb_window_t>& only, const QSet<xcb_window_t>& skip);
     // A rectangle of a drawable (its own coordinates); valid until the next read.
     QImage read(xcb_drawable_t drawable, const QRect& rect, int depth);
+    // The same in memory of its own, read straight into it: kept for long, and not worth
+    // growing the scratch memory for.
+    QImage readToKeep(xcb_drawable_t drawable, const QRect& rect, int depth);
     // The pointer's picture over the frame whose place on the root is `rect`.
     void drawCursor(const xcb_xfixes_get_cursor_image_reply_t& reply, QImage& target, const QRect& rect);
     void redirect();
