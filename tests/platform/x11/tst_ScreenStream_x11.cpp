@@ -1,7 +1,7 @@
 // Screen streams on a private X server: the pixels of a rectangle, the pointer drawn in, the
 // frame pool running dry, a rectangle moved while streaming, a window shown unobscured with
-// the windows admitted beside it, and hidden windows composed out of the picture; the
-// composed cases with and without a compositing manager.
+// the windows admitted beside it, and hidden windows composed out of the picture over the
+// desktop's wallpaper; the composed cases with and without a compositing manager.
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbScreenStreams.h"
 #include "support/PrivateXServer.h"
