@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
@@ -502,10 +503,30 @@ private slots:
 
     // A desktop whose wallpaper is the root window's background: the recording shows it
     // wherever no window covers the root, as stills do.
+    void wallpaperIsRecorded_data() {
+        QTest::addColumn<QRgb>("wallpaper");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("a colour, as xsetroot -solid leaves it") << qRgb(0x33, 0x66, 0xcc) << false;
+        QTest::newRow("a picture, by display -window root") << qRgb(0xcc, 0x66, 0x33) << true;
+    }
     void wallpaperIsRecorded() {
-        const QRgb wallpaper = qRgb(0x33, 0x66, 0xcc);
-        setRootBackground(wallpaper);
+        QFETCH(QRgb, wallpaper);
+        QFETCH(bool, picture);
         const auto restore = qScopeGuard([] { setRootBackground(qRgb(0, 0, 0)); });
+        if (picture) {
+            QTemporaryDir folder;
+            QImage image(64, 64, QImage::Format_RGB32);
+            image.fill(wallpaper);
+            const QString file = folder.filePath(QStringLiteral("wallpaper.png"));
+            QVERIFY(image.save(file));
+            QProcess display;
+            display.setProcessEnvironment(session->environment());
+            display.start(QStringLiteral("display"),
+                          {QStringLiteral("-window"), QStringLiteral("root"), file});
+            QVERIFY2(display.waitForFinished(30000), "ImageMagick's display did not finish");
+        } else {
+            setRootBackground(wallpaper);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(near(session->grabScreen(QRect(100, 100, 1, 1)).pixel(0, 0), wallpaper),
                                  5000);
         QString error;
