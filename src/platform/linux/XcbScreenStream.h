@@ -55,8 +55,9 @@ private:
     void paintBackground(QPainter& painter, const QRect& rect, const QRegion& area);
     // The root's background as big as the root; null when it cannot be read.
     QImage readBackground(const QList<quint32>& wallpapers);
-    // What the server paints where no window covers the root, read from an unmapped copy of
-    // it; null where a compositing manager keeps windows from being painted off screen.
+    // What the server paints where no window covers the root, read from a window that takes
+    // the root's background and is painted off screen only; null where a compositing
+    // manager keeps a window from being redirected that way.
     QImage paintedBackground(const QRect& root);
     // The pixmaps that programs setting a wallpaper name on the root (_XROOTPMAP_ID,
     // ESETROOT_PMAP_ID, _XSETROOT_ID), 0 for those not set.
