@@ -1,7 +1,8 @@
 // Screen-stream frames of a 1920x1080 display at 60 per second: the time from a frame's
 // grab request to its hand-over (MIT-SHM grab and the padding byte made opaque), plainly and
-// with one of our hidden windows over the rectangle (composed from window pixmaps), and the
-// ticks that were lost or skipped on the way.
+// with one of our hidden windows over the rectangle (composed from window pixmaps), with one
+// over the whole display and only the wallpaper beneath it, and the ticks that were lost or
+// skipped on the way.
 #include "BenchSmoke.h"
 #include "BenchXServer.h"
 #include "platform/linux/XcbCaptureDisplays.h"
@@ -40,6 +41,16 @@ private:
     xcb_connection_t* c_;
     xcb_window_t id_ = 0;
 };
+
+// Gives the root a background colour and paints it, as `xsetroot -solid` does.
+void setRootBackground(quint32 rgb) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXEL, &rgb);
+    xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+}
 
 struct Run {
     std::vector<double> milliseconds;
@@ -94,18 +105,12 @@ void measure(benchmark::State& state) {
             return;
         }
         const quint32 display = *screens.first().displayID;
-        PlainWindow desktop(QRect(QPoint(0, 0), size), 0x336699);
-        // About the size of a recording's control bar, over the bottom of the display.
-        PlainWindow chrome(QRect(size.width() / 2 - 200, size.height() - 120, 400, 60), 0xcc3333);
         const QString name = QStringLiteral("%1x%2@%3").arg(size.width()).arg(size.height()).arg(fps);
-        for (const bool composed : {false, true}) {
-            const Run run =
-                stream(display, fps, seconds, composed ? QList<quint32>{chrome.id()} : QList<quint32>{});
+        const auto report = [&](const QString& path, const Run& run) {
             if (run.milliseconds.empty()) {
                 failed = true;
-                continue;
+                return;
             }
-            const QString path = composed ? QStringLiteral("composed") : QStringLiteral("grab");
             lines.push_back(QStringLiteral("bench screen-stream-%1-%2-p95: %3 ms")
                                 .arg(path, name)
                                 .arg(percentile(run.milliseconds, 0.95), 0, 'f', 2));
@@ -120,7 +125,21 @@ void measure(benchmark::State& state) {
                                 .arg(run.statistics.late)
                                 .arg(run.statistics.skippedWithoutFreeFrame)
                                 .arg(run.statistics.composed));
+        };
+        {
+            // A hidden window over the whole display with only the root's wallpaper beneath
+            // it (a recording's full-screen overlay on a bare desktop): every frame is
+            // composed over the wallpaper.
+            setRootBackground(0x336699);
+            PlainWindow overlay(QRect(QPoint(0, 0), size), 0xcc3333);
+            report(QStringLiteral("composed-wallpaper"), stream(display, fps, seconds, {overlay.id()}));
         }
+        PlainWindow desktop(QRect(QPoint(0, 0), size), 0x336699);
+        // About the size of a recording's control bar, over the bottom of the display.
+        PlainWindow chrome(QRect(size.width() / 2 - 200, size.height() - 120, 400, 60), 0xcc3333);
+        for (const bool composed : {false, true})
+            report(composed ? QStringLiteral("composed") : QStringLiteral("grab"),
+                   stream(display, fps, seconds, composed ? QList<quint32>{chrome.id()} : QList<quint32>{}));
     }
 }
 BENCHMARK(measure)->Iterations(1)->Unit(benchmark::kMillisecond);

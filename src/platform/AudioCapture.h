@@ -47,6 +47,9 @@ public:
     // monitor of an output (no microphone then). None without a sound server. Blocks for as
     // long as the server takes to answer (bounded); not on the main thread.
     virtual std::optional<QString> microphone(const std::optional<QString>& deviceID) const = 0;
+    // Why microphone() finds none, as a person reading the log can act on it: no sound
+    // server answers, or it has no microphone. Blocks like microphone().
+    virtual QString missingMicrophone() const = 0;
 
     // Starts capturing what the default output plays. Blocks like microphone().
     virtual Opening startSystemAudio(Handlers handlers) = 0;

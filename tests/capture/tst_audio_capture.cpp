@@ -166,27 +166,36 @@ private slots:
         QVERIFY(!QFile::exists(moviePath()));
     }
 
-    // Starts that cannot record leave no file and nothing running.
+    // Starts that cannot record leave no file and nothing running, and say what failed.
     void engineStartFailures_data() {
         QTest::addColumn<bool>("microphonePresent");
+        QTest::addColumn<QString>("microphoneFailure");
         QTest::addColumn<bool>("systemAudio");
         QTest::addColumn<QString>("systemAudioFailure");
         QTest::addColumn<QString>("expected");
         QTest::newRow("no microphone, no system audio")
-            << false << false << QString()
-            << RecordingError(RecordingError::Case::writerSetupFailed).errorDescription();
-        QTest::newRow("no microphone, system audio refused") << false << true << "Connection refused"
-                                                             << "Connection refused";
+            << false << QString() << false << QString() << "no sound server reachable";
+        QTest::newRow("no microphone, system audio refused")
+            << false << QString() << true << "Connection refused"
+            << "Connection refused";
+        QTest::newRow("microphone does not open, no system audio")
+            << true << "the sound server refused to record mic" << false << QString()
+            << "the sound server refused to record mic";
     }
     void engineStartFailures() {
         QFETCH(bool, microphonePresent);
+        QFETCH(QString, microphoneFailure);
         QFETCH(bool, systemAudio);
         QFETCH(QString, systemAudioFailure);
         QFETCH(QString, expected);
         FakeAudioCapture audio;
         FakeMovieFiles files;
-        if (!microphonePresent)
+        if (!microphonePresent) {
             audio.setMicrophones({}, std::nullopt);
+            audio.setMissingMicrophone("no sound server reachable");
+        }
+        if (!microphoneFailure.isEmpty())
+            audio.failNextMicrophone(microphoneFailure);
         if (!systemAudioFailure.isEmpty())
             audio.failNextSystemAudio(systemAudioFailure);
         AudioCaptureEngine engine({audio, files});

@@ -283,6 +283,17 @@ private slots:
         QCOMPARE(recorder->elapsed(), 0.0);
     }
 
+    // A file where the temporary folder should be: the failure names the folder.
+    void unusableTemporaryFolderIsNamed() {
+        recorder.reset();
+        temporary = dir.filePath("taken");
+        QVERIFY(QFile(temporary).open(QIODevice::WriteOnly));
+        makeRecorder();
+        recorder->start(settings());
+        QTRY_COMPARE(events.last(), "failure the temporary folder " + temporary + " cannot be used");
+        QVERIFY(engines[0]->seen().isEmpty());
+    }
+
     void keepBeforeAnyAudioFails() {
         nextScript->stopError = RecordingError(RecordingError::Case::noAudioCaptured);
         recorder->start(settings());

@@ -216,7 +216,7 @@ void TestRecordingPipeline::remuxOutcomes_data() {
     using C = RecordingError::Case;
     QTest::newRow("completed") << int(O::completed) << std::optional<QString>() << -1 << QString();
     QTest::newRow("no export") << int(O::setupFailed) << std::optional<QString>("no mp4")
-                               << int(C::writerSetupFailed) << "Could not configure the video writer";
+                               << int(C::writerSetupFailed) << "no mp4";
     QTest::newRow("failed with text")
         << int(O::failed) << std::optional<QString>("disk full") << int(C::writerFailed) << "disk full";
     QTest::newRow("failed without text")

@@ -105,11 +105,16 @@ void TestRecordingTimeline::errorTexts_data() {
         << C::writerFailed << std::optional<QString>("disk full") << "disk full";
     QTest::newRow("display") << C::displayNotFound << std::optional<QString>() << "Display not found";
     QTest::newRow("window") << C::windowNotFound << std::optional<QString>() << "Window not found";
-    QTest::newRow("setup") << C::writerSetupFailed << std::optional<QString>("ignored")
-                           << "Could not configure the video writer";
+    QTest::newRow("setup, nothing carried")
+        << C::writerSetupFailed << std::optional<QString>() << "Could not configure the video writer";
+    QTest::newRow("setup, carried") << C::writerSetupFailed
+                                    << std::optional<QString>("the temporary folder /tmp/x cannot be used")
+                                    << "the temporary folder /tmp/x cannot be used";
     QTest::newRow("no frames") << C::noFramesCaptured << std::optional<QString>()
                                << "No frames were captured";
     QTest::newRow("no audio") << C::noAudioCaptured << std::optional<QString>() << "No audio was captured";
+    QTest::newRow("no audio, carried")
+        << C::noAudioCaptured << std::optional<QString>("the microphone is busy") << "the microphone is busy";
 }
 
 void TestRecordingTimeline::errorTexts() {

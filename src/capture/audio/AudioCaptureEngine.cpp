@@ -62,6 +62,10 @@ double AudioCaptureEngine::capturedDuration() const {
 void AudioCaptureEngine::start(const QString& path, AudioWriterQuality quality, bool microphone,
                                bool systemAudio, const std::optional<QString>& inputDeviceID) {
     const bool granted = microphone && prepareMicrophone(services_.audio);
+    // With nothing else to record, the log says why the microphone is missing (no sound
+    // server, no input device) rather than that the writer had no track.
+    if (microphone && !granted && !systemAudio)
+        throw ScreenCaptureError(services_.audio.missingMicrophone().toStdString());
     auto writer = std::make_unique<AudioWriter>(services_.movieFiles, path, quality, granted, systemAudio);
     AudioWriter* const opened = writer.get();
     channels_ = std::max(quality.channels, 1);
@@ -79,6 +83,7 @@ void AudioCaptureEngine::start(const QString& path, AudioWriterQuality quality, 
     };
 
     bool micRunning = false;
+    QString micFailure;
     if (granted) {
         // An empty stored choice means the default microphone, as an unknown one does.
         const std::optional<QString> deviceID =
@@ -90,6 +95,7 @@ void AudioCaptureEngine::start(const QString& path, AudioWriterQuality quality, 
                        },
                        {}});
         micRunning = opening.stream != nullptr;
+        micFailure = opening.failure;
         std::lock_guard lock(mutex_);
         micSession_ = std::move(opening.stream);
     }
@@ -126,7 +132,9 @@ void AudioCaptureEngine::start(const QString& path, AudioWriterQuality quality, 
     }
     if (!running) {
         abandon();
-        throw RecordingError(RecordingError::Case::noAudioCaptured);
+        // Only the microphone was asked for, and it did not open.
+        throw RecordingError(RecordingError::Case::noAudioCaptured,
+                             micFailure.isEmpty() ? std::nullopt : std::optional<QString>(micFailure));
     }
 }
 

@@ -22,7 +22,9 @@ AudioWriter::AudioWriter(MovieFiles& files, QString path, Quality quality, bool 
                          bool hasSystemAudio)
     : outputPath_(std::move(path)) {
     if (!hasMicrophone && !hasSystemAudio)
-        throw RecordingError(RecordingError::Case::writerSetupFailed);
+        throw RecordingError(
+            RecordingError::Case::writerSetupFailed,
+            QStringLiteral("neither the microphone nor the system's sound is to be recorded"));
     writer_ = files.makeWriter(outputPath_, MovieContainer::quickTime, fragmentSeconds);
     // The microphone's track is added first, so it comes first in the file.
     if (hasMicrophone)
@@ -36,8 +38,10 @@ AudioWriter::AudioWriter(MovieFiles& files, QString path, Quality quality, bool 
         QFile::remove(outputPath_);
     };
     if (!micInput_ && !systemAudioInput_) {
+        const QString refusal =
+            writer_->error().value_or(QStringLiteral("the movie writer refused the sound tracks"));
         abandon();
-        throw RecordingError(RecordingError::Case::writerSetupFailed);
+        throw RecordingError(RecordingError::Case::writerSetupFailed, refusal);
     }
     if (!writer_->startWriting()) {
         const auto error = writer_->error();

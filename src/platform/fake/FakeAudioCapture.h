@@ -69,6 +69,11 @@ public:
         listed_ = std::move(listed);
         default_ = std::move(defaultMicrophone);
     }
+    // What missingMicrophone() tells.
+    void setMissingMicrophone(QString reason) {
+        QMutexLocker lock(&mutex_);
+        missing_ = std::move(reason);
+    }
     // The next system-audio start fails with that reason.
     void failNextSystemAudio(QString reason) {
         QMutexLocker lock(&mutex_);
@@ -92,6 +97,10 @@ public:
             return deviceID;
         return default_;
     }
+    QString missingMicrophone() const override {
+        QMutexLocker lock(&mutex_);
+        return missing_;
+    }
     Opening startSystemAudio(Handlers handlers) override {
         QMutexLocker lock(&mutex_);
         Opening opening;
@@ -111,7 +120,7 @@ public:
         }
         if (!source) {
             Opening none;
-            none.failure = QStringLiteral("no microphone");
+            none.failure = missing_;
             return none;
         }
         return started(*source, std::move(handlers));
@@ -150,5 +159,6 @@ private:
     std::optional<QString> default_ = QStringLiteral("fake_microphone");
     std::optional<QString> systemAudioFailure_;
     std::optional<QString> microphoneFailure_;
+    QString missing_ = QStringLiteral("no microphone");
     QList<std::shared_ptr<Record>> started_;
 };

@@ -72,6 +72,13 @@ struct FFmpegMovieFileWriter::State {
     MediaTime sessionStart = MediaTime::invalid();
     std::thread worker;
 
+    // An input refused before writing starts: error() tells why.
+    MovieSampleInput* refuse(const QString& text) {
+        std::lock_guard lock(mutex);
+        failure = text;
+        return nullptr;
+    }
+
     void fail(const QString& text) {
         if (status == Status::writing) {
             status = Status::failed;
@@ -486,12 +493,15 @@ FFmpegMovieFileWriter::~FFmpegMovieFileWriter() {
 
 MovieSampleInput* FFmpegMovieFileWriter::addVideoInput(const MovieVideoSettings& settings) {
     State& s = *state_;
-    if (s.status != Status::unknown || settings.width <= 0 || settings.height <= 0 || settings.width % 2 ||
-        settings.height % 2)
+    if (s.status != Status::unknown)
         return nullptr;
+    if (settings.width <= 0 || settings.height <= 0 || settings.width % 2 || settings.height % 2)
+        return s.refuse(QStringLiteral("no video of %1x%2 pixels: the sides must be even and not zero")
+                            .arg(settings.width)
+                            .arg(settings.height));
     const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
     if (!encoder)
-        return nullptr;
+        return s.refuse(QStringLiteral("FFmpeg has no libx264 encoder"));
     auto input = std::make_unique<Input>(s, Input::Kind::video);
     input->realTime = settings.realTime;
     input->codec.reset(avcodec_alloc_context3(encoder));
@@ -509,11 +519,15 @@ MovieSampleInput* FFmpegMovieFileWriter::addVideoInput(const MovieVideoSettings&
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(codec->priv_data, "preset", "superfast", 0);
     av_opt_set(codec->priv_data, "profile", "high", 0);
-    if (avcodec_open2(codec, encoder, nullptr) < 0)
-        return nullptr;
+    if (const int opened = avcodec_open2(codec, encoder, nullptr); opened < 0)
+        return s.refuse(QStringLiteral("the H.264 encoder refused %1x%2 pixels at %3 fps: %4")
+                            .arg(settings.width)
+                            .arg(settings.height)
+                            .arg(fps)
+                            .arg(errorText(opened)));
     input->stream = avformat_new_stream(s.format.get(), nullptr);
     if (!input->stream || avcodec_parameters_from_context(input->stream->codecpar, codec) < 0)
-        return nullptr;
+        return s.refuse(QStringLiteral("the movie cannot take a video track"));
     input->stream->time_base = videoTimeBase;
     input->stream->avg_frame_rate = codec->framerate;
     s.hasVideo = true;
@@ -527,7 +541,7 @@ MovieSampleInput* FFmpegMovieFileWriter::addAudioInput(const MovieAudioSettings&
         return nullptr;
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!encoder)
-        return nullptr;
+        return s.refuse(QStringLiteral("FFmpeg has no AAC encoder"));
     auto input = std::make_unique<Input>(s, Input::Kind::audio);
     input->realTime = settings.realTime;
     input->codec.reset(avcodec_alloc_context3(encoder));
@@ -539,12 +553,15 @@ MovieSampleInput* FFmpegMovieFileWriter::addAudioInput(const MovieAudioSettings&
     codec->time_base = AVRational{1, settings.sampleRate};
     if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(codec, encoder, nullptr) < 0)
-        return nullptr;
+    if (const int opened = avcodec_open2(codec, encoder, nullptr); opened < 0)
+        return s.refuse(QStringLiteral("the AAC encoder refused %1 channels at %2 Hz: %3")
+                            .arg(settings.channels)
+                            .arg(settings.sampleRate)
+                            .arg(errorText(opened)));
     input->fifo.reset(av_audio_fifo_alloc(codec->sample_fmt, settings.channels, codec->frame_size * 4));
     input->stream = avformat_new_stream(s.format.get(), nullptr);
     if (!input->fifo || !input->stream || avcodec_parameters_from_context(input->stream->codecpar, codec) < 0)
-        return nullptr;
+        return s.refuse(QStringLiteral("the movie cannot take a sound track"));
     input->stream->time_base = codec->time_base;
     s.inputs.push_back(std::move(input));
     return s.inputs.back().get();

@@ -4,6 +4,8 @@
 #include "platform/linux/PulseCaptureStream.h"
 #include "platform/linux/PulseSources.h"
 
+#include <algorithm>
+
 namespace {
 
 AudioCapture::Opening opening(const QString& device, AudioCapture::Handlers handlers) {
@@ -33,6 +35,17 @@ std::optional<QString> PulseAudioCapture::microphone(const std::optional<QString
     return std::nullopt;
 }
 
+QString PulseAudioCapture::missingMicrophone() const {
+    const auto sources = PulseSources::read();
+    if (!sources)
+        return QStringLiteral(
+            "no sound server reachable (PulseAudio, or PipeWire with its PulseAudio service)");
+    if (std::none_of(sources->cbegin(), sources->cend(),
+                     [](const PulseSources::Source& source) { return !source.isMonitor; }))
+        return QStringLiteral("no input device: the sound server has no microphone");
+    return QStringLiteral("no microphone chosen: the sound server's default source is an output's monitor");
+}
+
 AudioCapture::Opening PulseAudioCapture::startSystemAudio(Handlers handlers) {
     // The monitor hears everything the default output plays, our own sounds included.
     return opening(QStringLiteral("@DEFAULT_MONITOR@"), std::move(handlers));
@@ -43,7 +56,7 @@ AudioCapture::Opening PulseAudioCapture::startMicrophone(const std::optional<QSt
     const auto source = microphone(deviceID);
     if (!source) {
         Opening none;
-        none.failure = QStringLiteral("no microphone (the default source is missing or an output's monitor)");
+        none.failure = missingMicrophone();
         return none;
     }
     return opening(*source, std::move(handlers));

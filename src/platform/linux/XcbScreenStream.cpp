@@ -525,7 +525,7 @@ bool XcbScreenStream::composeOutHidden(Slot& slot, const QRect& rect, const QLis
     lastComposedOut_ = true;
     QPainter painter(&slot.image);
     painter.setClipRegion(covered.translated(-rect.topLeft()));
-    painter.fillRect(slot.image.rect(), Qt::black);
+    paintBackground(painter, rect, covered);
     paintWindows(painter, rect, covered.boundingRect(), {}, tops);
     painter.end();
     std::lock_guard lock(mutex_);
@@ -552,6 +552,120 @@ bool XcbScreenStream::composeWindow(Slot& slot, const QRect& rect, quint32 windo
         ++statistics_.composed;
     }
     return shown.contains(target->window);
+}
+
+void XcbScreenStream::paintBackground(QPainter& painter, const QRect& rect, const QRegion& area) {
+    const xcb_screen_t* screen = layout_.screen();
+    const QRect root(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    // The wallpaper changes seldom: its names are looked at about once a second, and the
+    // picture read again only when they change (or the root's size does).
+    const bool unread = backgroundRoot_ != root.size();
+    if (unread || ++ticksSinceBackground_ >= configuration_.fps) {
+        ticksSinceBackground_ = 0;
+        const QList<quint32> wallpapers = wallpaperPixmaps();
+        if (unread || wallpapers != backgroundWallpapers_) {
+            background_ = readBackground(wallpapers);
+            backgroundWallpapers_ = wallpapers;
+            backgroundRoot_ = root.size();
+        }
+    }
+    if (background_.isNull()) {
+        painter.fillRect(QRect(QPoint(0, 0), rect.size()), Qt::black);
+        return;
+    }
+    // Off the root there is nothing: black, as a grab shows it.
+    if (!root.contains(rect))
+        painter.fillRect(QRect(QPoint(0, 0), rect.size()), Qt::black);
+    const QRect part = area.boundingRect() & rect & root;
+    painter.drawImage(part.topLeft() - rect.topLeft(), background_, part);
+}
+
+QList<quint32> XcbScreenStream::wallpaperPixmaps() {
+    xcb_connection_t* c = layout_.connection();
+    if (wallpaperAtoms_.isEmpty()) {
+        std::vector<xcb_intern_atom_cookie_t> cookies;
+        for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID", "_XSETROOT_ID"})
+            cookies.push_back(xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name));
+        for (const auto& cookie : cookies) {
+            auto atom = xcbReply(xcb_intern_atom_reply(c, cookie, nullptr));
+            wallpaperAtoms_.append(atom ? atom->atom : XCB_ATOM_NONE);
+        }
+    }
+    std::vector<xcb_get_property_cookie_t> cookies;
+    for (xcb_atom_t atom : std::as_const(wallpaperAtoms_))
+        cookies.push_back(xcb_get_property(c, 0, layout_.root(), atom, XCB_ATOM_PIXMAP, 0, 1));
+    QList<quint32> pixmaps;
+    for (const auto& cookie : cookies) {
+        auto reply = xcbReply(xcb_get_property_reply(c, cookie, nullptr));
+        const bool named = reply && reply->type == XCB_ATOM_PIXMAP && reply->format == 32 &&
+                           xcb_get_property_value_length(reply.get()) >= 4;
+        pixmaps.append(named ? *static_cast<const quint32*>(xcb_get_property_value(reply.get())) : 0);
+    }
+    return pixmaps;
+}
+
+QImage XcbScreenStream::readBackground(const QList<quint32>& wallpapers) {
+    const xcb_screen_t* screen = layout_.screen();
+    const QRect root(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    // What the server paints is what stills show; the named wallpaper is what a compositing
+    // manager paints instead.
+    QImage painted = paintedBackground(root);
+    if (!painted.isNull())
+        return painted;
+    xcb_connection_t* c = layout_.connection();
+    // _XSETROOT_ID names no picture, only the resources of the last xsetroot.
+    for (qsizetype i = 0; i < std::min<qsizetype>(wallpapers.size(), 2); ++i) {
+        if (!wallpapers[i])
+            continue;
+        auto geometry = xcbReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, wallpapers[i]), nullptr));
+        if (!geometry || geometry->depth != screen->root_depth || !geometry->width || !geometry->height)
+            continue;
+        const QImage tile =
+            readToKeep(wallpapers[i], QRect(0, 0, geometry->width, geometry->height), geometry->depth);
+        if (tile.isNull())
+            continue;
+        if (tile.size() == root.size())
+            return tile;
+        // A smaller picture is tiled from the root's corner, as the server tiles it.
+        QImage picture(root.size(), QImage::Format_RGB32);
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QBrush(tile));
+        return picture;
+    }
+    return {};
+}
+
+QImage XcbScreenStream::paintedBackground(const QRect& root) {
+    if (!composite_)
+        return {};
+    xcb_connection_t* c = layout_.connection();
+    // A window whose background is the root's own, redirected so that the server paints it
+    // into a pixmap and never on the screen, mapped just long enough to be painted. It takes
+    // no pointer input, so no window beneath sees the pointer leave, and it is
+    // override-redirect, so no window manager takes it in.
+    const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t values[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, layout_.root(), 0, 0, uint16_t(root.width()),
+                      uint16_t(root.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0,
+                         nullptr);
+    QImage picture;
+    // A compositing manager's own redirection refuses this one (it would show the window).
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_composite_redirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_MANUAL));
+    if (error) {
+        free(error);
+    } else {
+        xcb_map_window(c, window);
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        xcb_composite_name_window_pixmap(c, window, pixmap);
+        picture = readToKeep(pixmap, root, layout_.screen()->root_depth);
+        xcb_free_pixmap(c, pixmap);
+    }
+    xcb_destroy_window(c, window);
+    xcb_flush(c);
+    return picture;
 }
 
 QSet<xcb_window_t> XcbScreenStream::paintWindows(QPainter& painter, const QRect& rect, const QRect& area,
@@ -651,6 +765,34 @@ QImage XcbScreenStream::read(xcb_drawable_t drawable, const QRect& rect, int dep
     if (depth != 32)
         makeOpaque(bits, bytesPerLine, rect.width(), 0, rect.height());
     return QImage(bits, rect.width(), rect.height(), bytesPerLine, formatOfDepth(depth));
+}
+
+QImage XcbScreenStream::readToKeep(xcb_drawable_t drawable, const QRect& rect, int depth) {
+    xcb_connection_t* c = layout_.connection();
+    if (!shm_ || rect.isEmpty())
+        return XcbPixels::getImage(c, drawable, rect);
+    const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
+    const auto segment = attachSegment(c, bytesPerLine * rect.height());
+    if (!segment)
+        return {};
+    auto reply = xcbReply(xcb_shm_get_image_reply(
+        c,
+        xcb_shm_get_image(c, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
+                          uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg, 0),
+        nullptr));
+    // The server is done with the memory; it goes with the image.
+    xcb_shm_detach(c, segment->seg);
+    if (!reply) {
+        shmdt(segment->address);
+        return {};
+    }
+    if (depth != 32)
+        makeOpaque(segment->address, bytesPerLine, rect.width(), 0, rect.height());
+    QImage image(segment->address, rect.width(), rect.height(), bytesPerLine, formatOfDepth(depth),
+                 detachMemory, segment->address);
+    if (image.isNull())
+        shmdt(segment->address);
+    return image;
 }
 
 void XcbScreenStream::redirect() {

@@ -13,13 +13,15 @@
 #include <xcb/xfixes.h>
 
 class QPainter;
+class QRegion;
 
 // A screen stream on a connection of its own. Each tick reads the rectangle of the root
 // window with MIT-SHM straight into a frame of the pool (the frames are the shared
 // segments). A window source, and a rectangle under one of our hidden windows, are
 // composed instead from the windows' Composite pixmaps, for which the stream redirects the
 // root's children automatically (the server still draws them; only the pixmaps are
-// kept). The pointer comes from XFixes.
+// kept). The root's own picture beneath them (its colour or wallpaper) is read once and
+// again when a program names a new wallpaper. The pointer comes from XFixes.
 class XcbScreenStream final : public ScreenStream {
 public:
     static ScreenStreams::Opening start(const ScreenStreamConfiguration& configuration, Handlers handlers);
@@ -49,6 +51,17 @@ private:
     bool grabRoot(Slot& slot, const QRect& rect);
     // Our hidden windows over the rectangle composed out; false when the grab must be given up.
     bool composeOutHidden(Slot& slot, const QRect& rect, const QList<quint32>& hidden);
+    // The root's background (its colour or wallpaper) over `area`, where no window covers it.
+    void paintBackground(QPainter& painter, const QRect& rect, const QRegion& area);
+    // The root's background as big as the root; null when it cannot be read.
+    QImage readBackground(const QList<quint32>& wallpapers);
+    // What the server paints where no window covers the root, read from a window that takes
+    // the root's background and is painted off screen only; null where a compositing
+    // manager keeps a window from being redirected that way.
+    QImage paintedBackground(const QRect& root);
+    // The pixmaps that programs setting a wallpaper name on the root (_XROOTPMAP_ID,
+    // ESETROOT_PMAP_ID, _XSETROOT_ID), 0 for those not set.
+    QList<quint32> wallpaperPixmaps();
     // The window and the admitted ones over black.
     bool composeWindow(Slot& slot, const QRect& rect, quint32 window, const QList<quint32>& admitted);
     // Paints, bottom to top, the root's children in `only` (every one when it is empty) and
@@ -58,6 +71,9 @@ private:
                                     const QSet<xcb_window_t>& only, const QSet<xcb_window_t>& skip);
     // A rectangle of a drawable (its own coordinates); valid until the next read.
     QImage read(xcb_drawable_t drawable, const QRect& rect, int depth);
+    // The same in memory of its own, read straight into it: kept for long, and not worth
+    // growing the scratch memory for.
+    QImage readToKeep(xcb_drawable_t drawable, const QRect& rect, int depth);
     // The pointer's picture over the frame whose place on the root is `rect`.
     void drawCursor(const xcb_xfixes_get_cursor_image_reply_t& reply, QImage& target, const QRect& rect);
     void redirect();
@@ -88,6 +104,14 @@ private:
     std::optional<QRect> lastRect_;
     bool lastComposedOut_ = false;
     int ticksSinceFrame_ = 0;
+    // The root's background as last read (null when it could not be), the root's size and
+    // the wallpaper pixmaps named then, and the ticks since the names were last looked at
+    // (about once a second while windows are composed out).
+    QImage background_;
+    QSize backgroundRoot_;
+    QList<quint32> backgroundWallpapers_;
+    int ticksSinceBackground_ = 0;
+    QList<xcb_atom_t> wallpaperAtoms_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -13,7 +13,7 @@ void MovieRemuxer::remuxToMP4(MovieFiles& files, const QString& source, const QS
     case MovieRemuxResult::Outcome::completed:
         return;
     case MovieRemuxResult::Outcome::setupFailed:
-        throw RecordingError(RecordingError::Case::writerSetupFailed);
+        throw RecordingError(RecordingError::Case::writerSetupFailed, result.error);
     case MovieRemuxResult::Outcome::failed:
         break;
     }

@@ -42,9 +42,11 @@ MovieWriter::MovieWriter(MovieFiles& files, QString path, int width, int height,
     video.realTime = true;
     video_ = writer_->addVideoInput(video);
     if (!video_) {
+        const QString refusal = writer_->error().value_or(
+            QStringLiteral("the movie writer refused a %1x%2 video track").arg(width).arg(height));
         writer_.reset();
         QFile::remove(outputPath_);
-        throw RecordingError(RecordingError::Case::writerSetupFailed);
+        throw RecordingError(RecordingError::Case::writerSetupFailed, refusal);
     }
     if (hasSystemAudio)
         systemAudio_.input = addAudioInput(*writer_);

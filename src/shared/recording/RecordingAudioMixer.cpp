@@ -22,19 +22,24 @@ QString RecordingAudioMixer::mixIfNeeded(MovieFiles& files, const QString& movie
     if (reader->audioTrackCount() < 2 || !reader->hasVideoTrack())
         return movie;
 
+    // Each refusal names the step, with the backend's reason where it gives one.
+    const auto refused = [](const std::optional<QString>& reason, const QString& step) {
+        return RecordingError(RecordingError::Case::writerSetupFailed,
+                              reason ? step + QStringLiteral(": ") + *reason : step);
+    };
     MovieSampleOutput* videoOutput = reader->addVideoPassthroughOutput();
     if (!videoOutput)
-        throw RecordingError(RecordingError::Case::writerSetupFailed);
+        throw refused(reader->error(), QStringLiteral("the recording's video track cannot be read"));
     MovieSampleOutput* audioOutput = reader->addAudioMixOutput(sampleRate, channels);
     if (!audioOutput)
-        throw RecordingError(RecordingError::Case::writerSetupFailed);
+        throw refused(reader->error(), QStringLiteral("the recording's sound tracks cannot be mixed"));
 
     const QString mixed =
         QDir(temporaryFolder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".mov");
     const std::unique_ptr<MovieFileWriter> writer = files.makeWriter(mixed, MovieContainer::quickTime, 0);
     MovieSampleInput* videoInput = writer->addPassthroughInput(*videoOutput);
     if (!videoInput)
-        throw RecordingError(RecordingError::Case::writerSetupFailed);
+        throw refused(writer->error(), QStringLiteral("the mixed movie refused the video track"));
     MovieAudioSettings audio;
     audio.sampleRate = sampleRate;
     audio.channels = channels;
@@ -42,7 +47,7 @@ QString RecordingAudioMixer::mixIfNeeded(MovieFiles& files, const QString& movie
     audio.realTime = false;
     MovieSampleInput* audioInput = writer->addAudioInput(audio);
     if (!audioInput)
-        throw RecordingError(RecordingError::Case::writerSetupFailed);
+        throw refused(writer->error(), QStringLiteral("the mixed movie refused the sound track"));
 
     // Writing is not attempted when reading does not start.
     if (!reader->startReading() || !writer->startWriting()) {

@@ -1,13 +1,14 @@
 #include "shared/recording/RecordingError.h"
 
 RecordingError::RecordingError(Case errorCase, std::optional<QString> carried)
-    : case_(errorCase), carried_(errorCase == Case::writerFailed ? std::move(carried) : std::nullopt),
-      what_(errorDescription().toUtf8()) {}
+    : case_(errorCase), carried_(std::move(carried)), what_(errorDescription().toUtf8()) {}
 
 QString RecordingError::errorDescription() const {
+    if (carried_)
+        return *carried_;
     switch (case_) {
     case Case::writerFailed:
-        return carried_ ? *carried_ : QStringLiteral("Video writing failed");
+        return QStringLiteral("Video writing failed");
     case Case::displayNotFound:
         return QStringLiteral("Display not found");
     case Case::windowNotFound:

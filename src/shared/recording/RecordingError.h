@@ -4,7 +4,8 @@
 #include <optional>
 
 // The error of the screen-recording pipeline (writer, capture engine, remux, audio mixer)
-// and of the audio-only recording. Each case reads a fixed English text.
+// and of the audio-only recording. Each case reads a fixed English text unless it carries
+// the description of what failed.
 class RecordingError : public std::exception {
 public:
     enum class Case {
@@ -23,7 +24,7 @@ public:
     }
 
     Case errorCase() const { return case_; }
-    // The description of the error `writerFailed` carries, if any.
+    // The description of what failed, if the thrower knew it.
     const std::optional<QString>& carriedDescription() const { return carried_; }
     QString errorDescription() const;
     const char* what() const noexcept override { return what_.constData(); }

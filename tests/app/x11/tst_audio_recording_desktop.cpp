@@ -20,8 +20,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <cmath>
+#include <optional>
 #include <xcb/xcb.h>
 
 namespace {
@@ -439,18 +441,44 @@ private slots:
         QVERIFY2(session->clickTrayMenu(L("menu.recordAudioStop"), &error), qPrintable(error));
     }
 
-    // Only an output's monitor and no system audio: nothing to record, no file.
+    // No microphone and no system audio: nothing to record, no file, and the log line says
+    // what is missing, so that a person reading it can act on it.
+    void withoutMicrophoneNothingIsRecorded_data() {
+        QTest::addColumn<QStringList>("change");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("only an output's monitor")
+            << QStringList{"set-default-source", "private_output.monitor"}
+            << "no microphone chosen: the sound server's default source is an output's monitor";
+        QTest::newRow("no input device") << QStringList{"unload-module", "module-sine-source"}
+                                         << "no input device: the sound server has no microphone";
+        QTest::newRow("no sound server") << QStringList() << "no sound server reachable";
+    }
     void withoutMicrophoneNothingIsRecorded() {
-        PrivatePulseAudio sound;
-        QVERIFY2(sound.isRunning(), "pulseaudio could not be started");
-        QVERIFY(pactl({"set-default-source", "private_output.monitor"}));
+        QFETCH(QStringList, change);
+        QFETCH(QString, cause);
+        std::optional<PrivatePulseAudio> sound;
+        const QByteArray previousServer = qgetenv("PULSE_SERVER");
+        const bool hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
+        const auto restore = qScopeGuard([&] {
+            if (hadServer)
+                qputenv("PULSE_SERVER", previousServer);
+            else
+                qunsetenv("PULSE_SERVER");
+        });
+        if (change.isEmpty()) {
+            qputenv("PULSE_SERVER", "unix:/nonexistent/brenza-no-sound-server");
+        } else {
+            sound.emplace();
+            QVERIFY2(sound->isRunning(), "pulseaudio could not be started");
+            QVERIFY(pactl(change));
+        }
         STEP(startProgram({}));
         QString error;
         QVERIFY2(session->clickTrayMenu(L("menu.recordAudio"), &error), qPrintable(error));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QString::fromUtf8(session->programErrors())
-                .contains("audio recording failed: Could not configure the video writer"),
-            10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            QString::fromUtf8(session->programErrors()).contains("audio recording failed: " + cause),
+            qPrintable(QString::fromUtf8(session->programErrors()).right(1000)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel(), 5000);
         // Back to idle: the item offers a new recording.
         QVERIFY2(session->clickTrayMenu(L("menu.recordAudio"), &error), qPrintable(error));
         QTest::qWait(1000);

@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
@@ -197,6 +198,34 @@ QRect redBox(const QImage& image, QPoint origin) {
             if (reddish(image.pixel(x, y)))
                 box = box.united(QRect(x, y, 1, 1));
     return box.translated(origin);
+}
+
+// The movie's picture `seconds` in.
+QImage frameAt(const QString& movie, double seconds) {
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), {"-v", "error", "-ss", QString::number(seconds), "-i", movie,
+                                             "-frames:v", "1", "-f", "image2pipe", "-vcodec", "png", "-"});
+    process.waitForFinished(120000);
+    return QImage::fromData(process.readAllStandardOutput(), "PNG");
+}
+
+bool near(QRgb pixel, QRgb colour) {
+    return std::abs(qRed(pixel) - qRed(colour)) <= 16 && std::abs(qGreen(pixel) - qGreen(colour)) <= 16 &&
+           std::abs(qBlue(pixel) - qBlue(colour)) <= 16;
+}
+
+// Gives the root window a background colour and paints the root with it, as `xsetroot
+// -solid` does.
+void setRootBackground(QRgb colour) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) == 0) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const quint32 pixel = colour & 0xffffff;
+        xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    xcb_disconnect(c);
 }
 
 QString describe(const QJsonObject& probed) {
@@ -470,6 +499,52 @@ private slots:
         QCOMPARE(video.size(), 1);
         QCOMPARE(video[0]["width"].toInt(), 1920);
         QCOMPARE(video[0]["height"].toInt(), 1080);
+    }
+
+    // A desktop whose wallpaper is the root window's background: the recording shows it
+    // wherever no window covers the root, as stills do.
+    void wallpaperIsRecorded_data() {
+        QTest::addColumn<QRgb>("wallpaper");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("a colour, as xsetroot -solid leaves it") << qRgb(0x33, 0x66, 0xcc) << false;
+        QTest::newRow("a picture, by display -window root") << qRgb(0xcc, 0x66, 0x33) << true;
+    }
+    void wallpaperIsRecorded() {
+        QFETCH(QRgb, wallpaper);
+        QFETCH(bool, picture);
+        const auto restore = qScopeGuard([] { setRootBackground(qRgb(0, 0, 0)); });
+        if (picture) {
+            QTemporaryDir folder;
+            QImage image(64, 64, QImage::Format_RGB32);
+            image.fill(wallpaper);
+            const QString file = folder.filePath(QStringLiteral("wallpaper.png"));
+            QVERIFY(image.save(file));
+            QProcess display;
+            display.setProcessEnvironment(session->environment());
+            display.start(QStringLiteral("display"),
+                          {QStringLiteral("-window"), QStringLiteral("root"), file});
+            QVERIFY2(display.waitForFinished(30000), "ImageMagick's display did not finish");
+        } else {
+            setRootBackground(wallpaper);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(near(session->grabScreen(QRect(100, 100, 1, 1)).pixel(0, 0), wallpaper),
+                                 5000);
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.recordFull")), &error), qPrintable(error));
+        QTest::qWait(3000);
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
+        const QImage frame = frameAt(movie, 1.5);
+        QCOMPARE(frame.size(), QSize(1920, 1080));
+        // Away from the window shown (400,300 400x300) and the pointer (1800,1000).
+        for (const QPoint& at :
+             {QPoint(100, 100), QPoint(1500, 150), QPoint(200, 900), QPoint(960, 1000), QPoint(1700, 600)})
+            QVERIFY2(near(frame.pixel(at), wallpaper),
+                     qPrintable(QStringLiteral("at %1,%2: #%3")
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(frame.pixel(at) & 0xffffff, 6, 16, QLatin1Char('0'))));
+        QVERIFY(near(frame.pixel(600, 450), qRgb(0x20, 0xc0, 0x40)));
     }
 
     // R in a screenshot session arms the region for recording; Return starts it.

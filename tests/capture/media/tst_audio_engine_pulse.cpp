@@ -171,7 +171,7 @@ private slots:
     }
 
     // With only an output's monitor as the default source, there is no microphone; without
-    // system audio nothing can be recorded and no file is made.
+    // system audio nothing can be recorded and no file is made, and the failure says why.
     void monitorIsNoMicrophone() {
         PrivatePulseAudio sound;
         QVERIFY2(sound.isRunning(), "pulseaudio could not be started");
@@ -180,15 +180,16 @@ private slots:
         FFmpegMovieFiles files;
         AudioCaptureEngine engine({audio, files});
         const QString movie = dir.filePath("none.mov");
-        std::optional<RecordingError> failure;
+        QString failure;
         offMainThread([&] {
             try {
                 engine.start(movie, AudioWriterQuality::standard(), true, false, {});
-            } catch (const RecordingError& error) {
-                failure = error;
+            } catch (const std::exception& error) {
+                failure = QString::fromUtf8(error.what());
             }
         });
-        QCOMPARE(failure, RecordingError(RecordingError::Case::writerSetupFailed));
+        QCOMPARE(failure, QStringLiteral("no microphone chosen: the sound server's default source is an "
+                                         "output's monitor"));
         QVERIFY(!QFile::exists(movie));
     }
 };

@@ -169,15 +169,18 @@ private slots:
     void aMonitorIsNoMicrophone_data() {
         QTest::addColumn<QStringList>("change");
         QTest::addColumn<bool>("inputRemains");
+        QTest::addColumn<QString>("failure");
         QTest::newRow("the output's monitor made the default")
             << QStringList{QStringLiteral("set-default-source"), QStringLiteral("private_output.monitor")}
-            << true;
+            << true << "no microphone chosen: the sound server's default source is an output's monitor";
         QTest::newRow("the only input removed")
-            << QStringList{QStringLiteral("unload-module"), QStringLiteral("module-sine-source")} << false;
+            << QStringList{QStringLiteral("unload-module"), QStringLiteral("module-sine-source")} << false
+            << "no input device: the sound server has no microphone";
     }
     void aMonitorIsNoMicrophone() {
         QFETCH(QStringList, change);
         QFETCH(bool, inputRemains);
+        QFETCH(QString, failure);
         PrivatePulseAudio server;
         QVERIFY2(server.isRunning(), "pulseaudio could not be started");
         QVERIFY(pactl(change));
@@ -186,7 +189,8 @@ private slots:
         BufferSink sink;
         const auto opening = capture.startMicrophone(std::nullopt, sink.handlers());
         QVERIFY(!opening.stream);
-        QVERIFY(!opening.failure.isEmpty());
+        QCOMPARE(opening.failure, failure);
+        QCOMPARE(capture.missingMicrophone(), failure);
         // A microphone chosen by name is still taken while it is there.
         QCOMPARE(capture.microphone(QStringLiteral("private_sine")).value_or(QString()),
                  inputRemains ? QStringLiteral("private_sine") : QString());
@@ -217,7 +221,9 @@ private slots:
         const auto microphone = capture.startMicrophone(std::nullopt, sink.handlers());
         qunsetenv("PULSE_SERVER");
         QVERIFY(!system.stream && !system.failure.isEmpty());
-        QVERIFY(!microphone.stream && !microphone.failure.isEmpty());
+        QVERIFY(!microphone.stream);
+        QVERIFY2(microphone.failure.startsWith(QStringLiteral("no sound server reachable")),
+                 qPrintable(microphone.failure));
         QVERIFY(clock.elapsed() < 8000);
     }
 };

@@ -1,7 +1,7 @@
 // Screen streams on a private X server: the pixels of a rectangle, the pointer drawn in, the
 // frame pool running dry, a rectangle moved while streaming, a window shown unobscured with
-// the windows admitted beside it, and hidden windows composed out of the picture; the
-// composed cases with and without a compositing manager.
+// the windows admitted beside it, and hidden windows composed out of the picture over the
+// desktop's wallpaper; the composed cases with and without a compositing manager.
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbScreenStreams.h"
 #include "support/PrivateXServer.h"
@@ -133,6 +133,73 @@ private:
     XProbe probe_;
     QProcess process_;
     bool running_ = false;
+};
+
+// A wallpaper for the life of the object, set as desktops set one: a colour as the root's
+// background (xsetroot -solid), or a tiled picture the server keeps as the root's background
+// and names in _XROOTPMAP_ID and ESETROOT_PMAP_ID (feh, nitrogen). The root is cleared to it;
+// afterwards it is black again, as the server starts it.
+class Wallpaper {
+public:
+    static constexpr QSize tileSize{64, 32};
+    static quint32 tilePixel(QPoint root) {
+        const int x = root.x() % tileSize.width(), y = root.y() % tileSize.height();
+        return quint32(0x200000 + (x << 10) + (y << 3) + 0x40);
+    }
+
+    Wallpaper(quint32 colour, bool picture, bool named) : colour_(colour), picture_(picture) {
+        xcb_connection_t* c = probe_.connection();
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        if (picture) {
+            QImage tile(tileSize, QImage::Format_RGB32);
+            for (int y = 0; y < tileSize.height(); ++y)
+                for (int x = 0; x < tileSize.width(); ++x)
+                    tile.setPixel(x, y, tilePixel(QPoint(x, y)));
+            pixmap_ = xcb_generate_id(c);
+            xcb_create_pixmap(c, screen->root_depth, pixmap_, probe_.root(), quint16(tileSize.width()),
+                              quint16(tileSize.height()));
+            const xcb_gcontext_t gc = xcb_generate_id(c);
+            xcb_create_gc(c, gc, pixmap_, 0, nullptr);
+            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc, quint16(tile.width()),
+                          quint16(tile.height()), 0, 0, 0, 24, quint32(tile.sizeInBytes()), tile.constBits());
+            xcb_free_gc(c, gc);
+            xcb_change_window_attributes(c, probe_.root(), XCB_CW_BACK_PIXMAP, &pixmap_);
+            if (named)
+                for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, probe_.root(), atom(name), XCB_ATOM_PIXMAP,
+                                        32, 1, &pixmap_);
+        } else {
+            xcb_change_window_attributes(c, probe_.root(), XCB_CW_BACK_PIXEL, &colour);
+        }
+        xcb_clear_area(c, 0, probe_.root(), 0, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    ~Wallpaper() {
+        xcb_connection_t* c = probe_.connection();
+        const quint32 black = 0;
+        xcb_change_window_attributes(c, probe_.root(), XCB_CW_BACK_PIXEL, &black);
+        for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+            xcb_delete_property(c, probe_.root(), atom(name));
+        if (pixmap_)
+            xcb_free_pixmap(c, pixmap_);
+        xcb_clear_area(c, 0, probe_.root(), 0, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    quint32 at(QPoint root) const { return picture_ ? tilePixel(root) : colour_; }
+
+private:
+    xcb_atom_t atom(const char* name) const {
+        xcb_connection_t* c = probe_.connection();
+        auto* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(std::strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return result;
+    }
+    XProbe probe_;
+    quint32 colour_ = 0;
+    bool picture_ = false;
+    xcb_pixmap_t pixmap_ = 0;
 };
 
 } // namespace
@@ -364,6 +431,53 @@ private slots:
         frame = sink.fresh();
         QCOMPARE(rgb(frame, 178, 40), yellow);
         QCOMPARE(rgb(frame, 190, 40), patternPixel(190, 40) & 0xffffff);
+    }
+
+    // Where our hidden window is composed out and no other window lies beneath it, the
+    // frame shows the desktop's wallpaper as the screen shows it without our window.
+    void wallpaperShowsWhereHiddenWindowsAre_data() {
+        QTest::addColumn<int>("desktop");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("a colour, as xsetroot leaves it") << int(bare) << false << false;
+        QTest::newRow("a picture, as display -window root leaves it") << int(bare) << true << false;
+        QTest::newRow("a named picture, as feh leaves it, with openbox") << int(framing) << true << true;
+        // The compositing manager paints the root from the named picture.
+        QTest::newRow("a named picture, with xcompmgr") << int(compositing) << true << true;
+    }
+    void wallpaperShowsWhereHiddenWindowsAre() {
+        QFETCH(int, desktop);
+        QFETCH(bool, picture);
+        QFETCH(bool, named);
+        const Wallpaper wallpaper(0x3366cc, picture, named);
+        const Session desk = session(desktop);
+        if (!desk.ready)
+            QSKIP("the compositing or window manager is not available");
+        XClientWindow window(QRect(100, 100, 200, 150), patternImage(QSize(200, 150)));
+        XClientWindow chrome(QRect(270, 120, 60, 40), magenta);
+        const QPoint framed = window.rect().topLeft() - QPoint(100, 100);
+        const QRect source = QRect(100, 100, 260, 150).translated(framed);
+        FrameSink sink;
+        auto stream = start(sink, region(source));
+        QVERIFY(stream);
+        stream->setHiddenWindows({chrome.id()});
+        sink.fresh();
+        const ScreenFrame frame = sink.fresh();
+        QVERIFY(stream->statistics().composed > 0);
+        // Beside the window under ours, and where ours covered nothing but the root.
+        for (const QPoint& at : {QPoint(205, 30), QPoint(220, 40), QPoint(229, 59), QPoint(250, 25)}) {
+            const QPoint root = source.topLeft() + at;
+            QVERIFY2(rgb(frame, at.x(), at.y()) == wallpaper.at(root),
+                     qPrintable(QStringLiteral("at %1,%2: %3, the wallpaper %4")
+                                    .arg(root.x())
+                                    .arg(root.y())
+                                    .arg(rgb(frame, at.x(), at.y()), 6, 16, QLatin1Char('0'))
+                                    .arg(wallpaper.at(root), 6, 16, QLatin1Char('0'))));
+        }
+        QCOMPARE(rgb(frame, 190, 30), patternPixel(190, 30) & 0xffffff);
+        // Reading the wallpaper left the screen as it was.
+        QCOMPARE(rgb(frame, 100, 80), patternPixel(100, 80) & 0xffffff);
+        QVERIFY(opaque(frame));
     }
 
     // A stream that wants changes only: still ticks hand on nothing, and whatever is drawn

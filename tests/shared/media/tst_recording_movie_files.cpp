@@ -167,6 +167,7 @@ private slots:
     void mixerLeavesMoviesWithOneTrack();
     void remuxGivesAnMp4WithItsIndexFirst();
     void remuxOfABrokenMovieLeavesNothing();
+    void refusedSetupsSayWhy();
     void killedWriterLeavesAReadableMovie();
 
 private:
@@ -291,6 +292,20 @@ void TestRecordingMovieFiles::remuxGivesAnMp4WithItsIndexFirst() {
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.indexOf("moov") >= 0);
     QVERIFY(bytes.indexOf("moov") < bytes.indexOf("mdat"));
+}
+
+// Each setup the writer refuses tells what was refused, not only that something was.
+void TestRecordingMovieFiles::refusedSetupsSayWhy() {
+    const QString path = dir_.filePath("odd.mov");
+    try {
+        MovieWriter writer(files_, path, 641, 480, fps, 3'000'000, false, false);
+        QFAIL("an odd width was accepted");
+    } catch (const RecordingError& error) {
+        QCOMPARE(error.errorCase(), RecordingError::Case::writerSetupFailed);
+        QCOMPARE(error.errorDescription(),
+                 QStringLiteral("no video of 641x480 pixels: the sides must be even and not zero"));
+    }
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestRecordingMovieFiles::remuxOfABrokenMovieLeavesNothing() {
