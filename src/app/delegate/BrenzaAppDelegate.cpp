@@ -100,11 +100,14 @@ void BrenzaAppDelegate::finishLaunching() {
 
     siblingIsRunning_ = SiblingApp::isRunning();
     recents_->onRecorded = [self] {
-        if (!self)
-            return;
-        self->recents_->enforceRetentionLimit(self->settingsStore_.load().captureLibraryLimit);
-        // The recent-captures submenu shows the new file the next time the menu opens.
-        self->rebuildStatusMenu();
+        if (self)
+            self->recents_->enforceRetentionLimit(self->settingsStore_.load().captureLibraryLimit);
+    };
+    // The recent-captures submenu follows the list: the scan below, each new capture, and the
+    // rescan once the retention limit's files are in the trash.
+    recents_->onEntriesChanged = [self] {
+        if (self)
+            self->scheduleStatusMenuRebuild();
     };
     statusItem_ = features_.makeStatusItem(*this);
     statusItem_->setupStatusItem();
@@ -141,6 +144,21 @@ void BrenzaAppDelegate::siblingsChanged() {
 void BrenzaAppDelegate::rebuildStatusMenu() {
     if (statusItem_)
         statusItem_->rebuildStatusMenu();
+}
+
+// On the main loop's next turn, once for any number of changes: building the menu reads the
+// list and forgets files that have gone, which is itself a change.
+void BrenzaAppDelegate::scheduleStatusMenuRebuild() {
+    if (statusMenuRebuildPending_)
+        return;
+    statusMenuRebuildPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            statusMenuRebuildPending_ = false;
+            rebuildStatusMenu();
+        },
+        Qt::QueuedConnection);
 }
 
 void BrenzaAppDelegate::registerHotKeys(const AppSettings& settings) {

@@ -69,6 +69,7 @@ public:
 
 private:
     void rebuildStatusMenu();
+    void scheduleStatusMenuRebuild();
     void siblingsChanged();
 
     PlatformServices& services_;
@@ -85,4 +86,5 @@ private:
     std::unique_ptr<PresentationControlling> presentation_;
     HotkeyRegistration hotkeys_;
     bool siblingIsRunning_ = false;
+    bool statusMenuRebuildPending_ = false;
 };
