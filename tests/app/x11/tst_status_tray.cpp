@@ -302,7 +302,9 @@ private slots:
 
     // A tray that comes up after the program still gets its icon.
     void trayAppearingLater() {
-        STEP(startDesktop(DesktopSession::Tray::none));
+        // The guide a start without a tray shows once has been seen: its frame is no icon.
+        STEP(startDesktop(DesktopSession::Tray::none,
+                          {{QStringLiteral("brenza.welcomeShownWithoutTray"), true}}));
         STEP(startProgram());
         QTest::qWait(500);
         QVERIFY(!session->xembedIconGeometry());
