@@ -15,6 +15,8 @@ public:
 
     virtual void show() = 0;
     virtual bool isShown() const = 0;
+    // Whether the desktop has a tray to take the icon now.
+    virtual bool isAvailable() const = 0;
     virtual void setIcon(const QIcon& icon) = 0;
     virtual void setToolTip(const QString& text) = 0;
     // The menu a click on the icon opens; not owned, kept until replaced.

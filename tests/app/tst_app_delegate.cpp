@@ -14,6 +14,7 @@
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeRunningApplications.h"
+#include "platform/fake/FakeStatusTray.h"
 #include "platform/fake/FakeSystemSound.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/fake/RecordingDesktopFiles.h"
@@ -228,6 +229,8 @@ class TestAppDelegate : public QObject {
     std::unique_ptr<ScopedBackend<LoginItem, FakeLoginItem>> loginItemInstalled;
     std::unique_ptr<ScopedBackend<Scheduler, ManualScheduler>> schedulerInstalled;
     std::unique_ptr<ScopedBackend<RunningApplications, FakeRunningApplications>> applicationsInstalled;
+    // A desktop with a tray: without one the launch would greet.
+    std::unique_ptr<ScopedBackend<StatusTray, FakeStatusTray>> trayInstalled;
 
     QString launchLog() const {
         QFile file(LaunchDiagnostics::logURL());
@@ -250,8 +253,10 @@ private slots:
         scheduler = schedulerInstalled->get();
         applicationsInstalled =
             std::make_unique<ScopedBackend<RunningApplications, FakeRunningApplications>>();
+        trayInstalled = std::make_unique<ScopedBackend<StatusTray, FakeStatusTray>>();
     }
     void cleanup() {
+        trayInstalled.reset();
         applicationsInstalled.reset();
         schedulerInstalled.reset();
         loginItemInstalled.reset();

@@ -4,6 +4,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/SystemLog.h"
+#include "platform/fake/FakeSessionInstance.h"
 #include "platform/loader/PlatformLoader.h"
 #include "support/FakePlatform.h"
 #include "support/ScopedBackend.h"
@@ -70,6 +71,8 @@ private slots:
         QVERIFY(dynamic_cast<FakeAudioCapture*>(&services->audioCapture()));
         QVERIFY(dynamic_cast<FakeDictionaryDatabases*>(&services->dictionaryDatabases()));
         QVERIFY(dynamic_cast<FakeSpeechSynthesis*>(&services->speechSynthesis()));
+        // No session bus name: a fake program never hands over to a real one.
+        QVERIFY(dynamic_cast<FakeSessionInstance*>(services->backend<SessionInstance>().get()));
         QVERIFY(!services->makeSoftwareUpdateFramework());
         // Every facility has a backend; none is null.
         QVERIFY(services->mediaDecoders().previewPlayer());

@@ -11,6 +11,7 @@
 #include "platform/PreferencesStore.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
+#include "platform/SessionInstance.h"
 #include "platform/SystemLog.h"
 #include "platform/loader/PlatformLoader.h"
 #include "recognition/OCRLanguagePreference.h"
@@ -74,7 +75,30 @@ int AppRuntime::run(int argc, char** argv) {
     std::shared_ptr<PlatformServices> services =
         PlatformLoader::load(PlatformLoader::requestedSet(), options);
     std::optional<Platform::Installation> beforeApplication(std::in_place, services);
+    // One copy per login: a later start hands over to the running one before it touches
+    // the launch log, the settings or the display.
+    SessionInstance& instance = *services->backend<SessionInstance>();
+    const std::optional<QString> identifier = ApplicationInfo::current().identifier;
+    const SessionInstance::Claim claim =
+        identifier ? instance.claim(*identifier) : SessionInstance::Claim::unavailable;
+    switch (claim) {
+    case SessionInstance::Claim::handedOver:
+        std::fputs("brenza: already running in this session; the running copy shows its window\n", stderr);
+        return 0;
+    case SessionInstance::Claim::holderSilent:
+        std::fputs(
+            "brenza: another copy holds this session's name but does not answer; not starting a second\n",
+            stderr);
+        return 1;
+    case SessionInstance::Claim::first:
+    case SessionInstance::Claim::unavailable:
+        break;
+    }
     LaunchDiagnostics::begin();
+    if (claim == SessionInstance::Claim::unavailable)
+        LaunchDiagnostics::log(
+            QStringLiteral("launch"),
+            QStringLiteral("no session bus name: a second start would run beside this one"));
     // Before any window exists, so that every scroll view starts with the chosen style.
     ScrollbarStyle::applyOverride();
     if (!hasDisplay()) {
@@ -104,7 +128,7 @@ int AppRuntime::run(int argc, char** argv) {
     // SIGTERM, SIGINT and SIGHUP end the event loop normally, so pending settings are written.
     LaunchDiagnostics::quitOnTerminationSignals(&app, [] { QCoreApplication::quit(); });
     // Our bus name is how siblings and other copies of this program see us running.
-    if (const std::optional<QString> identifier = ApplicationInfo::current().identifier)
+    if (identifier)
         services->runningApplications().announce(*identifier);
 
     // The composition root: every feature controller, made in order over the services and
@@ -114,6 +138,7 @@ int AppRuntime::run(int argc, char** argv) {
     FeatureControllers controllers(*services);
     LaunchDiagnostics::stage(QStringLiteral("BrenzaAppDelegate.init"));
     BrenzaAppDelegate delegate(*services, LaunchFeatures::standard(controllers));
+    QObject::connect(&instance, &SessionInstance::activationRequested, &delegate, &BrenzaAppDelegate::reopen);
     LaunchDiagnostics::stage(QStringLiteral("QApplication.exec"));
     // Launching finishes once the event loop runs, as the delegate expects.
     services->scheduler().schedule(0, [delegate = QPointer<BrenzaAppDelegate>(&delegate), target] {

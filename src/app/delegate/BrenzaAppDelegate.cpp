@@ -13,6 +13,7 @@
 #include "platform/PreferencesStore.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
+#include "platform/StatusTray.h"
 #include "platform/SystemSound.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LocalizationManager.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QPointer>
+#include <utility>
 
 BrenzaAppDelegate::BrenzaAppDelegate(PlatformServices& services, LaunchFeatures features, QObject* parent)
     : QObject(parent), CaptureHost(services.scheduler()), services_(services), features_(std::move(features)),
@@ -100,11 +102,14 @@ void BrenzaAppDelegate::finishLaunching() {
 
     siblingIsRunning_ = SiblingApp::isRunning();
     recents_->onRecorded = [self] {
-        if (!self)
-            return;
-        self->recents_->enforceRetentionLimit(self->settingsStore_.load().captureLibraryLimit);
-        // The recent-captures submenu shows the new file the next time the menu opens.
-        self->rebuildStatusMenu();
+        if (self)
+            self->recents_->enforceRetentionLimit(self->settingsStore_.load().captureLibraryLimit);
+    };
+    // The recent-captures submenu follows the list: the scan below, each new capture, and the
+    // rescan once the retention limit's files are in the trash.
+    recents_->onEntriesChanged = [self] {
+        if (self)
+            self->scheduleStatusMenuRebuild();
     };
     statusItem_ = features_.makeStatusItem(*this);
     statusItem_->setupStatusItem();
@@ -125,9 +130,44 @@ void BrenzaAppDelegate::finishLaunching() {
         if (self)
             SettingsStyle::warmUp();
     });
-    if (!settingsStore_.defaults().boolForKey(onboardingCompletedKey))
+    PreferencesStore& defaults = settingsStore_.defaults();
+    bool greet = !defaults.boolForKey(onboardingCompletedKey);
+    if (!services_.statusTray().isAvailable()) {
+        // Nothing of ours shows without a tray: the guide teaches the keys and leads to
+        // Settings. Once, so that a desktop that never has a tray is not greeted at every
+        // login; from then on, starting the program again opens Settings.
+        LaunchDiagnostics::log(QStringLiteral("tray"),
+                               QStringLiteral("no tray on this desktop: the icon shows once one appears; "
+                                              "starting %1 again opens its settings")
+                                   .arg(BuildTarget::current().displayName()));
+        if (!defaults.boolForKey(welcomeShownWithoutTrayKey)) {
+            defaults.setBool(welcomeShownWithoutTrayKey, true);
+            greet = true;
+        }
+    }
+    if (greet)
         showOnboarding();
+    launched_ = true;
+    if (std::exchange(reopenPending_, false))
+        reopen();
     LaunchDiagnostics::stage(QStringLiteral("brenza: launch complete"));
+}
+
+// What a launcher means when the program runs already: its window. Settings is where the
+// rest is reached from; until the Welcome Guide is done, the guide is the first window.
+void BrenzaAppDelegate::reopen() {
+    if (!launched_) {
+        reopenPending_ = true;
+        return;
+    }
+    const bool onboarded = settingsStore_.defaults().boolForKey(onboardingCompletedKey);
+    LaunchDiagnostics::log(QStringLiteral("launch"),
+                           onboarded ? QStringLiteral("started again: opening the settings")
+                                     : QStringLiteral("started again: showing the welcome guide"));
+    if (onboarded)
+        openSettings();
+    else
+        showOnboarding();
 }
 
 void BrenzaAppDelegate::siblingsChanged() {
@@ -141,6 +181,21 @@ void BrenzaAppDelegate::siblingsChanged() {
 void BrenzaAppDelegate::rebuildStatusMenu() {
     if (statusItem_)
         statusItem_->rebuildStatusMenu();
+}
+
+// On the main loop's next turn, once for any number of changes: building the menu reads the
+// list and forgets files that have gone, which is itself a change.
+void BrenzaAppDelegate::scheduleStatusMenuRebuild() {
+    if (statusMenuRebuildPending_)
+        return;
+    statusMenuRebuildPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            statusMenuRebuildPending_ = false;
+            rebuildStatusMenu();
+        },
+        Qt::QueuedConnection);
 }
 
 void BrenzaAppDelegate::registerHotKeys(const AppSettings& settings) {

@@ -28,6 +28,9 @@ public:
     void openSettings();
     void openLibrary();
     void showOnboarding();
+    // The program was started again while this copy runs: Settings, or the Welcome Guide
+    // until it is done. Waits for the launch to finish.
+    void reopen();
     void quit();
     // The settings window saved new settings: apply them, in this order.
     void settingsDidChange(const AppSettings& newSettings);
@@ -65,10 +68,13 @@ public:
     bool siblingIsRunning() const { return siblingIsRunning_; }
 
     static inline const QString onboardingCompletedKey = QStringLiteral("brenza.onboardingCompleted");
+    // Set once the guide was shown at a start without a tray.
+    static inline const QString welcomeShownWithoutTrayKey = QStringLiteral("brenza.welcomeShownWithoutTray");
     static constexpr int captureWarmerDelayMilliseconds = 1000;
 
 private:
     void rebuildStatusMenu();
+    void scheduleStatusMenuRebuild();
     void siblingsChanged();
 
     PlatformServices& services_;
@@ -85,4 +91,7 @@ private:
     std::unique_ptr<PresentationControlling> presentation_;
     HotkeyRegistration hotkeys_;
     bool siblingIsRunning_ = false;
+    bool statusMenuRebuildPending_ = false;
+    bool launched_ = false;
+    bool reopenPending_ = false;
 };

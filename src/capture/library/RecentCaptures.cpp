@@ -341,6 +341,9 @@ void RecentCaptures::rescanAfterTrash(std::function<void()> then) {
 }
 
 void RecentCaptures::publish(QList<Entry> entries) {
+    const bool changed = entries != entries_;
     entries_ = std::move(entries);
     emit entriesChanged();
+    if (changed && onEntriesChanged)
+        onEntriesChanged();
 }

@@ -33,6 +33,9 @@ class RecentCapturesStore : public CaptureRecents {
 public:
     // Runs after every recorded capture.
     std::function<void()> onRecorded;
+    // Runs after each change of the list: a scan that found other files, a recorded
+    // capture, a file found missing.
+    std::function<void()> onEntriesChanged;
     // Trashes our own captures beyond the newest `limit` (0 or less: no limit) and rescans
     // once the trash is done; returns how many were handed to the trash.
     virtual int enforceRetentionLimit(qint64 limit) = 0;

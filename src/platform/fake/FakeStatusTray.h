@@ -7,8 +7,11 @@
 // Keeps what the program gave the tray.
 class FakeStatusTray final : public StatusTray {
 public:
+    bool available = true;
+
     void show() override { shown_ = true; }
     bool isShown() const override { return shown_; }
+    bool isAvailable() const override { return available; }
     void setIcon(const QIcon& icon) override { icon_ = icon; }
     void setToolTip(const QString& text) override { toolTip_ = text; }
     void setMenu(QMenu* menu) override { menu_ = menu; }

@@ -54,6 +54,11 @@ bool QtStatusTray::isShown() const {
     return icon_->isVisible();
 }
 
+// A StatusNotifierItem host, else the XEmbed tray's selection owner.
+bool QtStatusTray::isAvailable() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void QtStatusTray::setIcon(const QIcon& icon) {
     icon_->setIcon(icon);
 }

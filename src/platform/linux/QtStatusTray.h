@@ -14,6 +14,7 @@ public:
 
     void show() override;
     bool isShown() const override;
+    bool isAvailable() const override;
     void setIcon(const QIcon& icon) override;
     void setToolTip(const QString& text) override;
     void setMenu(QMenu* menu) override;

@@ -30,6 +30,7 @@
 #include "platform/fake/FakeScreenStreams.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeSecureInputFocus.h"
+#include "platform/fake/FakeSessionInstance.h"
 #include "platform/fake/FakeSleepWatcher.h"
 #include "platform/fake/FakeSpeechSynthesis.h"
 #include "platform/fake/FakeStatusTray.h"
@@ -80,6 +81,7 @@
 #include "platform/linux/QtSystemLocale.h"
 #include "platform/linux/QtX11Connection.h"
 #include "platform/linux/SecretServiceKeychain.h"
+#include "platform/linux/SessionBusInstance.h"
 #include "platform/linux/SessionBusRunningApplications.h"
 #include "platform/linux/StderrSystemLog.h"
 #include "platform/linux/SystemClock.h"
@@ -179,6 +181,8 @@ void loadLinux(Builder& builder, ChoiceLog& log, const PlatformLoader::Options& 
     log.choice(QStringLiteral("login item"), QStringLiteral("XDG autostart entry"));
     builder.make<RunningApplications>([] { return std::make_unique<SessionBusRunningApplications>(); });
     log.choice(QStringLiteral("running applications"), QStringLiteral("session bus names"));
+    builder.make<SessionInstance>([] { return std::make_unique<SessionBusInstance>(); });
+    log.choice(QStringLiteral("one copy per login"), QStringLiteral("session bus name"));
     builder.make<PrivacyAccess>([] { return std::make_unique<LinuxPrivacyAccess>(); });
     builder.make<CaptureDevices>([] { return std::make_unique<LinuxCaptureDevices>(); });
     log.choice(QStringLiteral("capture devices"), QStringLiteral("PulseAudio sources, V4L2 nodes"));
@@ -316,6 +320,7 @@ void loadFakes(Builder& builder, ChoiceLog& log) {
     builder.use<ActivationPolicy>(std::make_shared<FakeActivationPolicy>());
     builder.use<LoginItem>(std::make_shared<FakeLoginItem>());
     builder.make<RunningApplications>([] { return std::make_unique<FakeRunningApplications>(); });
+    builder.make<SessionInstance>([] { return std::make_unique<FakeSessionInstance>(); });
     builder.use<PrivacyAccess>(std::make_shared<FakePrivacyAccess>());
     builder.use<CaptureDevices>(std::make_shared<FakeCaptureDevices>());
     builder.use<CameraSource>(std::make_shared<FakeCameraSource>());

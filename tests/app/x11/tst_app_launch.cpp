@@ -1,5 +1,5 @@
 // The real program under a private X server: its launch stages, its hot keys and a
-// second copy started beside it.
+// second start that hands over to it.
 #include "support/PrivateBus.h"
 #include "support/PrivateXServer.h"
 
@@ -96,19 +96,17 @@ private slots:
         // The screenshot key is held by the program now.
         QVERIFY(!controlShiftTwoIsFree());
 
+        // A second start hands over to the first and ends without a launch of its own: the
+        // keys have one holder, the log one header.
         QProcess second;
         start(second, bus);
-        QVERIFY(second.waitForStarted(20000));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            launchLog().contains("[hotkey] taken by another app: recording,screenshot,translateRegion"),
-            20000);
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(second.exitCode() == 0, second.readAllStandardError().right(3000).constData());
         QCOMPARE(first.state(), QProcess::Running);
-        QCOMPARE(second.state(), QProcess::Running);
-        // The second copy's header names the first, which announced itself on the bus.
+        QCOMPARE(launchLog().count(QStringLiteral("otherInstances: ")), 1);
         QVERIFY(launchLog().contains(QStringLiteral("otherInstances: none")));
-        QVERIFY2(launchLog().contains(QStringLiteral("otherInstances: pid=%1 path=").arg(first.processId())),
-                 qPrintable(launchLog()));
-        terminate(second);
+        QVERIFY(!launchLog().contains("[hotkey]"));
         QVERIFY(!controlShiftTwoIsFree());
         terminate(first);
         // The server drops the grab when the last holder of the connection has gone.

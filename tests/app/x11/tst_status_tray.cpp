@@ -10,6 +10,7 @@
 
 #include <QColorSpace>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -59,6 +60,28 @@ QStringList captureFiles(const DesktopSession& session) {
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Screenshots from earlier sessions, a minute apart in their modification times; their
+// names, newest first.
+QStringList seedCaptures(const DesktopSession& session, int count) {
+    QDir folder(session.capturesFolder());
+    if (!folder.mkpath(QStringLiteral(".")))
+        return {};
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QDateTime first(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QDateTime taken = first.addSecs(60 * i);
+        const QString name = QStringLiteral("Brenza Screenshot %1.png")
+                                 .arg(taken.toString(QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss")));
+        QFile file(folder.filePath(name));
+        if (!image.save(&file, "PNG") || !file.setFileTime(taken, QFileDevice::FileModificationTime))
+            return {};
+        names.prepend(name);
+    }
+    return names;
 }
 
 bool processGone(qint64 pid) {
@@ -130,6 +153,26 @@ class TestStatusTray : public QObject {
         const QByteArray bytes = fileBytes(QDir(session->capturesFolder()).filePath(file));
         QVERIFY(!bytes.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(session->clipboard(QStringLiteral("image/png")), bytes, 5000);
+    }
+
+    // The labels of the recent-captures submenu as the host reads it; none without one.
+    std::optional<QStringList> recentMenu() {
+        const std::optional<DBusMenuEntry> menu = session->trayMenu();
+        if (!menu)
+            return std::nullopt;
+        const DBusMenuEntry* recent = menu->find(L("brenza.menu.recent"));
+        if (!recent)
+            return std::nullopt;
+        return labels(recent->visibleChildren());
+    }
+
+    // Waits for the recent-captures submenu to list `files`, then the way to the folder.
+    void expectRecentMenu(const QStringList& files) {
+        const QStringList expected = files + QStringList{QStringLiteral("-"), L("brenza.menu.revealFolder")};
+        std::optional<QStringList> shown;
+        (void)QTest::qWaitFor([&] { return (shown = recentMenu()) == expected; }, 10000);
+        QVERIFY2(shown.has_value(), "the menu has no recent captures");
+        QCOMPARE(*shown, expected);
     }
 
 private slots:
@@ -259,7 +302,9 @@ private slots:
 
     // A tray that comes up after the program still gets its icon.
     void trayAppearingLater() {
-        STEP(startDesktop(DesktopSession::Tray::none));
+        // The guide a start without a tray shows once has been seen: its frame is no icon.
+        STEP(startDesktop(DesktopSession::Tray::none,
+                          {{QStringLiteral("brenza.welcomeShownWithoutTray"), true}}));
         STEP(startProgram());
         QTest::qWait(500);
         QVERIFY(!session->xembedIconGeometry());
@@ -385,6 +430,35 @@ private slots:
         QVERIFY(recent->hasSubmenu());
         QCOMPARE(labels(recent->visibleChildren()),
                  (QStringList{taken.at(0), taken.at(1), QStringLiteral("-"), L("brenza.menu.revealFolder")}));
+    }
+
+    // Captures of earlier sessions are in the menu from the start: the newest ten, newest first.
+    void recentCapturesAfterARestart() {
+        STEP(startDesktop());
+        const QStringList seeded = seedCaptures(*session, 12);
+        QCOMPARE(seeded.size(), qsizetype(12));
+        STEP(startProgram());
+        STEP(expectRecentMenu(seeded.mid(0, 10)));
+    }
+
+    // A capture beyond the library's limit sends the oldest to the trash, and the menu lists
+    // only what is left.
+    void retentionLimitTrimsTheMenu() {
+        STEP(startDesktop(DesktopSession::Tray::statusNotifierHost,
+                          {{QStringLiteral("captureLibraryLimit"), 5}}));
+        const QStringList seeded = seedCaptures(*session, 12);
+        QCOMPARE(seeded.size(), qsizetype(12));
+        STEP(startProgram());
+        STEP(clickItem(L("menu.screenshotFull")));
+        const QString file = waitForNewCapture(seeded);
+        QVERIFY2(!file.isEmpty(), "no capture file");
+        const QStringList kept = QStringList{file} + seeded.mid(0, 4);
+        STEP(expectRecentMenu(kept));
+        const auto inFolder = [&] {
+            const QStringList files = captureFiles(*session);
+            return QSet<QString>(files.begin(), files.end());
+        };
+        QTRY_COMPARE(inFolder(), QSet<QString>(kept.begin(), kept.end()));
     }
 };
 
