@@ -1,6 +1,5 @@
 #include "platform/linux/SessionBusInstance.h"
 
-#include <QAtomicInt>
 #include <QVariantMap>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
@@ -9,10 +8,9 @@
 
 namespace {
 
-QAtomicInt connectionCounter;
-
-QString uniqueConnectionName() {
-    return QStringLiteral("brenza-session-instance-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+// Named after the object: unique among the connections that live at one time.
+QString uniqueConnectionName(const void* owner) {
+    return QStringLiteral("brenza-session-instance-%1").arg(reinterpret_cast<quintptr>(owner), 0, 16);
 }
 
 const QString applicationInterface = QStringLiteral("org.freedesktop.Application");
@@ -38,12 +36,13 @@ private:
 
 } // namespace
 
-SessionBusInstance::SessionBusInstance() : connectionName_(uniqueConnectionName()) {
+SessionBusInstance::SessionBusInstance() : connectionName_(uniqueConnectionName(this)) {
     // A connection of our own: usable before the application object exists.
     QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName_);
 }
 
-SessionBusInstance::SessionBusInstance(const QString& busAddress) : connectionName_(uniqueConnectionName()) {
+SessionBusInstance::SessionBusInstance(const QString& busAddress)
+    : connectionName_(uniqueConnectionName(this)) {
     QDBusConnection::connectToBus(busAddress, connectionName_);
 }
 
