@@ -2,7 +2,8 @@
 // 60 and at 30 frames per second: our capture engine (plainly, and with one of our windows
 // over the picture, which makes the stream compose frames from window pixmaps), then, in the
 // same run, ffmpeg's x11grab with the same encoder settings. CPU time per recorded second,
-// frames lost, and file sizes.
+// frames lost from the call that starts the recording on, the movie's first second, and
+// file sizes.
 #include "BenchSmoke.h"
 #include "BenchXServer.h"
 #include "platform/fake/FakeAudioCapture.h"
@@ -25,10 +26,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <sys/resource.h>
+#include <tuple>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -83,7 +86,32 @@ struct Outcome {
     // Of those, frames the encoder had no room for (the rest the stream never handed on).
     qint64 refused = 0;
     qint64 bytes = 0;
+    // The movie's first second: frames stored in it and the longest wait between two.
+    qint64 firstSecondFrames = 0;
+    double firstSecondGapMs = 0;
 };
+
+// Frames in the movie's first second and the longest step between their stamps (from the
+// movie's start), read with ffprobe.
+std::pair<qint64, double> firstSecond(const QString& movie) {
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                            "packet=pts_time", "-of", "csv=p=0", movie});
+    if (!probe.waitForFinished(60000))
+        return {0, 0};
+    std::vector<double> times;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n'))
+        if (bool ok = false; !line.trimmed().isEmpty()) {
+            const double time = line.trimmed().toDouble(&ok);
+            if (ok && time < 1.0)
+                times.push_back(time);
+        }
+    std::sort(times.begin(), times.end());
+    double gap = times.empty() ? 1.0 : times.front();
+    for (size_t i = 1; i < times.size(); ++i)
+        gap = std::max(gap, times[i] - times[i - 1]);
+    return {qint64(times.size()), gap * 1000};
+}
 
 std::optional<Outcome> ours(const QSize& size, int fps, double seconds, const QString& folder,
                             std::optional<quint32> chrome) {
@@ -103,13 +131,15 @@ std::optional<Outcome> ours(const QSize& size, int fps, double seconds, const QS
                          fps, true, false, false);
     const double before = cpuMilliseconds(RUSAGE_SELF);
     try {
-        engine.start(RecordingTarget::Display{*screens.first().displayID, 1, std::nullopt,
-                                              QRectF(QPointF(0, 0), QSizeF(size))});
-        // The frames expected are the ticks that surely fell within the measured wait (any
-        // span of it holds at least its whole intervals): the wait itself is never exact.
+        // The span measured starts with the call that starts the recording, as a click
+        // would: frames lost while the stream and the encoder start count as lost.
         QElapsedTimer running;
         running.start();
-        waitSeconds(seconds);
+        engine.start(RecordingTarget::Display{*screens.first().displayID, 1, std::nullopt,
+                                              QRectF(QPointF(0, 0), QSizeF(size))});
+        // The frames expected are the ticks that surely fell within the measured span (any
+        // span holds at least its whole intervals): the wait itself is never exact.
+        waitSeconds(std::max(0.0, seconds - double(running.nsecsElapsed()) / 1e9));
         const double ran = double(running.nsecsElapsed()) / 1e9;
         const CaptureEngine::Result result = engine.stop();
         Outcome outcome;
@@ -119,6 +149,7 @@ std::optional<Outcome> ours(const QSize& size, int fps, double seconds, const QS
         outcome.dropped = std::max<qint64>(0, outcome.expected - result.appendedFrames);
         outcome.refused = result.droppedFrames;
         outcome.bytes = QFileInfo(result.url.toLocalFile()).size();
+        std::tie(outcome.firstSecondFrames, outcome.firstSecondGapMs) = firstSecond(result.url.toLocalFile());
         QFile::remove(result.url.toLocalFile());
         return outcome;
     } catch (const std::exception& error) {
@@ -231,6 +262,14 @@ void measure(benchmark::State& state) {
                     .arg(composed->cpuPerSecond, 0, 'f', 0)
                     .arg(reference->cpuPerSecond, 0, 'f', 0)
                     .arg(reference->cpuPerSecond / std::max(composed->cpuPerSecond, 1e-9), 0, 'f', 2));
+            lines.push_back(QStringLiteral("bench %1-first-second: ours %2 of %3 frames, longest gap %4 ms, "
+                                           "composed %5 of %3, longest gap %6 ms")
+                                .arg(name)
+                                .arg(plain->firstSecondFrames)
+                                .arg(fps)
+                                .arg(plain->firstSecondGapMs, 0, 'f', 0)
+                                .arg(composed->firstSecondFrames)
+                                .arg(composed->firstSecondGapMs, 0, 'f', 0));
             lines.push_back(
                 QStringLiteral("bench %1-frames: ours %2 of %3 (%4 lost, %5 refused by the "
                                "encoder), composed %6 of %7 (%8 lost, %9 refused), ffmpeg %10 (drop %11)")

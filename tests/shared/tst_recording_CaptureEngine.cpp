@@ -13,9 +13,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <thread>
 
 using Kind = FakeMovieSampleInput::Kind;
 
@@ -205,15 +207,62 @@ private slots:
             thrown = QString::fromStdString(error.what());
         }
         QCOMPARE(thrown, expected);
-        // A missing display is found before anything is set up; otherwise cancel() releases
-        // the writer and its file.
-        QCOMPARE(files_->writers.size(), scenario == 0 ? 0 : 1);
+        // A missing display or a stream that cannot start is found before the writer opens;
+        // otherwise cancel() releases the writer and its file.
+        QCOMPARE(files_->writers.size(), scenario == 3 ? 1 : 0);
         engine->cancel();
         QVERIFY(files_->writers.isEmpty());
         QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty());
-        QVERIFY(streams_->started().isEmpty());
+        for (const auto& stream : streams_->started())
+            QVERIFY(stream->isStopped());
         for (const auto& capture : audio_->started())
             QVERIFY(capture->isStopped());
+    }
+
+    void nothingFromTheStartIsLostWhileTheEncoderOpens() {
+        // The encoder takes its time to open, as on a busy machine; start() is called at
+        // 100 s. The stream must already run meanwhile, and what it and the sound hand on
+        // waits for the writer.
+        QSemaphore encoderOpens;
+        files_->prepareWriter = [&](FakeMovieFileWriter&) { encoderOpens.acquire(); };
+        auto engine = make(true);
+        std::thread starter([&] { engine->start(region(QRectF(0, 0, 100, 100))); });
+        const bool streamsBeforeTheEncoderOpens = QTest::qWaitFor([&] { return stream() != nullptr; }, 3000);
+        QList<ScreenFrame> waiting;
+        if (streamsBeforeTheEncoderOpens) {
+            audio_->lastSystemAudio()->push(audio(100.01));
+            for (int i = 0; i < 9; ++i) {
+                waiting.append(frame(100.02 + i / 30.0));
+                stream()->push(waiting.last());
+            }
+        }
+        encoderOpens.release();
+        starter.join();
+        QVERIFY(streamsBeforeTheEncoderOpens);
+        // The frames waiting were copied: the stream's small pool has its slots back at once.
+        for (ScreenFrame& handed : waiting)
+            QVERIFY(handed.image.isDetached());
+        for (int i = 9; i < 12; ++i)
+            stream()->push(frame(100.02 + i / 30.0));
+        const CaptureEngine::Result result = engine->stop();
+        QCOMPARE(result.appendedFrames, 12);
+        QCOMPARE(result.droppedFrames, 0);
+        const auto& [tracks, sessionStart] = files_->written.last();
+        // The movie starts at the call: the first grab shows what was there from then on.
+        QCOMPARE(sessionStart, MediaTime::fromSeconds(100.0));
+        const QList<double> frameTimes = times(tracks[0].samples);
+        QCOMPARE(frameTimes.size(), 12);
+        QVERIFY(std::abs(frameTimes[0] - 100.0) < 1e-6);
+        for (int i = 1; i < 12; ++i)
+            QVERIFY2(std::abs(frameTimes[i] - (100.02 + i / 30.0)) < 1e-6, qPrintable(QString::number(i)));
+        QVERIFY(std::abs(result.duration - (0.02 + 11 / 30.0)) < 1e-6);
+        // The sound heard while the encoder opened is in its place, 10 ms in.
+        qint64 silent = 0, heard = 0;
+        for (const MovieSample& sample : tracks[1].samples)
+            for (float value : sample.audio)
+                (value != 0 ? heard : silent) += 1;
+        QCOMPARE(heard, 480 * 2);
+        QCOMPARE(silent, 480 * 2);
     }
 
     void soundTracksFollowWhatIsWantedAndThere_data() {
@@ -253,6 +302,8 @@ private slots:
     }
 
     void pausedSamplesNeverReachTheWriter() {
+        // The recording starts with its first frame.
+        clock_ = 10.0;
         auto engine = make(true, true);
         engine->start(region(QRectF(0, 0, 100, 100)));
         const auto screen = stream();
@@ -298,6 +349,7 @@ private slots:
     }
 
     void stopClosesTheMovieOnce() {
+        clock_ = 20;
         auto engine = make();
         engine->start(region(QRectF(0, 0, 100, 100)));
         const auto screen = stream();
@@ -349,11 +401,12 @@ private slots:
         clockReadings_.clear();
         for (const auto& [sixtyFourths, fromSystem, value] : script)
             clockReadings_.append(100 + sixtyFourths / 64.0);
-        readScriptedClock_ = &reading;
+        clock_ = 1;
         auto engine = make(true, true);
         QList<float> reports;
         engine->onAudioLevel = [&](float level) { reports.append(level); };
         engine->start(region(QRectF(0, 0, 100, 100)));
+        readScriptedClock_ = &reading;
         stream()->push(frame(1));
         const auto system = audio_->lastSystemAudio();
         const auto mic = audio_->lastMicrophone();

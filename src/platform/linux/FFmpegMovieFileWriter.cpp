@@ -5,10 +5,13 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/cpu.h>
 #include <libavutil/opt.h>
 }
 
 #include <QFile>
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <limits>
@@ -22,8 +25,12 @@ using namespace FFmpegHandles;
 // Time base of the video stamps handed to the encoder: fine enough for any capture clock.
 constexpr AVRational videoTimeBase{1, 90000};
 // Frames converted and waiting for the encoder: the bounded queue whose room makes a
-// video input ready.
-constexpr int videoQueueCapacity = 4;
+// video input ready. Up to a second of frames within a memory budget, and never fewer than
+// a few: on a busy machine the encoder falls behind for a moment now and then (and takes
+// its first frames slowly), and a queue of four frames refused what came meanwhile.
+constexpr double videoQueueSeconds = 1.0;
+constexpr qint64 videoQueueBytes = qint64(256) << 20;
+constexpr int minimumVideoQueue = 4;
 constexpr int otherQueueCapacity = 64;
 // Sound waiting for the encoder, whatever the size of its buffers: a sound server may hand
 // over seconds at once (a source that renders ahead, a stalled reader catching up), and a
@@ -42,6 +49,38 @@ AVPixelFormat pixelFormatOf(const QImage& image) {
     default:
         return AV_PIX_FMT_NONE;
     }
+}
+
+// Threads that convert slices of one frame. A frame converted on one thread took longer
+// than its interval on a busy machine (1920x1080 at 60 frames per second), so the frames
+// behind it held the screen stream's pool and its ticks were skipped.
+constexpr int converterThreads = 4;
+
+// Frames of 4:2:0 pictures of that size that may wait for the encoder.
+int videoQueueCapacity(int width, int height, int fps) {
+    const qint64 frameBytes = std::max<qint64>(1, qint64(width) * height * 3 / 2);
+    const qint64 perSecond = qint64(std::ceil(videoQueueSeconds * fps));
+    return int(std::max<qint64>(minimumVideoQueue, std::min(perSecond, videoQueueBytes / frameBytes)));
+}
+
+// A converter from `size` pixels of `source` to the encoder's frames, or none.
+SwsContext* makeConverter(QSize size, AVPixelFormat source, const AVCodecContext& codec) {
+    SwsContext* context = sws_alloc_context();
+    if (!context)
+        return nullptr;
+    av_opt_set_int(context, "srcw", size.width(), 0);
+    av_opt_set_int(context, "srch", size.height(), 0);
+    av_opt_set_int(context, "src_format", source, 0);
+    av_opt_set_int(context, "dstw", codec.width, 0);
+    av_opt_set_int(context, "dsth", codec.height, 0);
+    av_opt_set_int(context, "dst_format", codec.pix_fmt, 0);
+    av_opt_set_int(context, "sws_flags", SWS_BILINEAR, 0);
+    av_opt_set_int(context, "threads", std::min(converterThreads, av_cpu_count()), 0);
+    if (sws_init_context(context, nullptr, nullptr) < 0) {
+        sws_freeContext(context);
+        return nullptr;
+    }
+    return context;
 }
 
 } // namespace
@@ -114,7 +153,7 @@ public:
         if (finished || state.status != Status::writing || !state.sessionStart.isValid() || state.ending)
             return false;
         if (kind == Kind::audio ? queuedAudioFrames >= audioQueueSeconds * codec->sample_rate
-                                : queued >= (kind == Kind::video ? videoQueueCapacity : otherQueueCapacity))
+                                : queued >= capacity)
             return false;
         return realTime || state.mayLead(*this);
     }
@@ -123,6 +162,8 @@ public:
     State& state;
     const Kind kind;
     bool realTime = true;
+    // Samples that may wait for the encoding thread (audio counts seconds instead).
+    int capacity = otherQueueCapacity;
     AVStream* stream = nullptr;
     CodecPtr codec;
     // Under the state's mutex.
@@ -132,6 +173,8 @@ public:
     double lastSeconds = 0;
     // The appending thread's own.
     ScalerPtr scaler;
+    QSize scalerSize;
+    AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
     qint64 lastVideoPts = std::numeric_limits<qint64>::min();
     ResamplerPtr resampler;
     int resamplerRate = 0;
@@ -187,20 +230,35 @@ bool FFmpegMovieFileWriter::Input::append(const MovieSample& sample) {
         // Stamps must rise for the encoder.
         if (pts <= lastVideoPts)
             return false;
-        scaler.reset(sws_getCachedContext(scaler.release(), sample.image.width(), sample.image.height(),
-                                          source, codec->width, codec->height, codec->pix_fmt, SWS_BILINEAR,
-                                          nullptr, nullptr, nullptr));
+        const QSize size = sample.image.size();
+        if (!scaler || scalerSize != size || scalerFormat != source) {
+            scaler.reset(makeConverter(size, source, *codec));
+            scalerSize = size;
+            scalerFormat = source;
+        }
         FramePtr frame(av_frame_alloc());
-        if (!scaler || !frame)
+        FramePtr picture(av_frame_alloc());
+        if (!scaler || !frame || !picture)
             return false;
         frame->format = codec->pix_fmt;
         frame->width = codec->width;
         frame->height = codec->height;
         if (av_frame_get_buffer(frame.get(), 0) < 0)
             return false;
-        const uint8_t* planes[] = {sample.image.constBits()};
-        const int strides[] = {int(sample.image.bytesPerLine())};
-        sws_scale(scaler.get(), planes, strides, 0, sample.image.height(), frame->data, frame->linesize);
+        // The picture lent as a frame: a buffer that frees nothing, so that the converter
+        // holds a reference instead of copying it.
+        picture->format = source;
+        picture->width = size.width();
+        picture->height = size.height();
+        picture->buf[0] = av_buffer_create(
+            const_cast<uint8_t*>(sample.image.constBits()), size_t(sample.image.sizeInBytes()),
+            [](void*, uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+        if (!picture->buf[0])
+            return false;
+        picture->data[0] = picture->buf[0]->data;
+        picture->linesize[0] = int(sample.image.bytesPerLine());
+        if (sws_scale_frame(scaler.get(), frame.get(), picture.get()) < 0)
+            return false;
         frame->pts = pts;
         job.frame = std::move(frame);
         if (!enqueue(std::move(job), relative.seconds()))
@@ -531,6 +589,7 @@ MovieSampleInput* FFmpegMovieFileWriter::addVideoInput(const MovieVideoSettings&
     input->stream->time_base = videoTimeBase;
     input->stream->avg_frame_rate = codec->framerate;
     s.hasVideo = true;
+    input->capacity = videoQueueCapacity(settings.width, settings.height, fps);
     s.inputs.push_back(std::move(input));
     return s.inputs.back().get();
 }

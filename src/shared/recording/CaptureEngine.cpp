@@ -15,12 +15,14 @@
 #include "shared/services/PrivateTemporaryFolder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <tuple>
 
 namespace {
@@ -78,6 +80,8 @@ void CaptureEngine::postToMain(std::function<void()> work) {
 }
 
 void CaptureEngine::start(const RecordingTarget& target) {
+    // The recording begins now, however long what follows takes.
+    const double startTime = services_.mediaClock();
     // What is recorded, its size in points and how its picture is made.
     ScreenStreamConfiguration configuration;
     configuration.fps = std::max(fps_, 1);
@@ -111,8 +115,6 @@ void CaptureEngine::start(const RecordingTarget& target) {
 
     const int width = RecordingGeometry::evenPixels(points.width(), target.scale());
     const int height = RecordingGeometry::evenPixels(points.height(), target.scale());
-    // The microphone is wanted and there is one; a missing one never fails the recording.
-    const bool microphone = capturesMic_ && services_.audio.microphone(std::nullopt).has_value();
 
     services_.systemLog.write(
         QStringLiteral("[Tovra] recording capture: %1x%2px @%3fps, scale %4, sourceRect %5")
@@ -130,12 +132,67 @@ void CaptureEngine::start(const RecordingTarget& target) {
     if (!path)
         throw RecordingError(RecordingError::Case::writerSetupFailed,
                              QStringLiteral("the temporary folder %1 cannot be used").arg(folder.path()));
-    // Set before any source runs, so that the first samples already find it.
-    auto writer = std::make_unique<MovieWriter>(services_.movieFiles, *path, width, height, fps_,
-                                                double(RecordingVideo::bitrate(width, height, fps_)),
-                                                capturesSystemAudio_, microphone);
-    sampleQueue_->sync([&] { writer_ = std::move(writer); });
 
+    // The stream runs before the encoder opens, which takes a while on a busy machine: its
+    // frames wait for the writer on the sample queue.
+    ScreenStreams::Opening opening =
+        services_.streams.start(configuration, {[this](ScreenFrame frame) { handleFrame(frame); },
+                                                [this](QString reason) {
+                                                    postToMain([this, reason] {
+                                                        if (onRuntimeError)
+                                                            onRuntimeError(reason);
+                                                    });
+                                                }});
+    if (!opening.stream) {
+        // No writer will take the file reserved for the movie.
+        QFile::remove(*path);
+        switch (opening.failure.value_or(ScreenStreamFailure::unavailable)) {
+        case ScreenStreamFailure::displayNotFound:
+            throw RecordingError(RecordingError::Case::displayNotFound);
+        case ScreenStreamFailure::windowNotFound:
+            throw RecordingError(RecordingError::Case::windowNotFound);
+        case ScreenStreamFailure::unavailable:
+            throw ScreenCaptureError(opening.detail.toStdString());
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        stream_ = std::move(opening.stream);
+        streamConfiguration_ = std::make_unique<ScreenStreamConfiguration>(configuration);
+    }
+
+    // The microphone is wanted and there is one; a missing one never fails the recording.
+    const bool microphone = capturesMic_ && services_.audio.microphone(std::nullopt).has_value();
+    // Opened on the sample queue, ahead of every sample of the sources; the movie starts
+    // when start() was called.
+    auto opened = std::make_shared<std::promise<void>>();
+    std::future<void> writerOpened = opened->get_future();
+    sampleQueue_->async([this, opened, path = *path, width, height, microphone, startTime] {
+        try {
+            writer_ = std::make_unique<MovieWriter>(services_.movieFiles, path, width, height, fps_,
+                                                    double(RecordingVideo::bitrate(width, height, fps_)),
+                                                    capturesSystemAudio_, microphone, startTime);
+            opened->set_value();
+        } catch (...) {
+            opened->set_exception(std::current_exception());
+        }
+        opening_ = false;
+        writeHeldSamples();
+    });
+
+    try {
+        startSoundCaptures(microphone);
+    } catch (...) {
+        // The writer is in place before start() returns, so that cancel() removes its file.
+        writerOpened.wait();
+        throw;
+    }
+    writerOpened.get();
+    // Our windows are known on the main thread only.
+    postToMain([this] { refreshOwnWindows(); });
+}
+
+void CaptureEngine::startSoundCaptures(bool microphone) {
     if (capturesSystemAudio_) {
         AudioCapture::Opening opening = services_.audio.startSystemAudio(
             {[this](TimedAudioBuffer buffer) { handleAudio(buffer, true); },
@@ -161,32 +218,18 @@ void CaptureEngine::start(const RecordingTarget& target) {
         std::lock_guard lock(mutex_);
         micSession_ = std::move(opening.stream);
     }
+}
 
-    ScreenStreams::Opening opening =
-        services_.streams.start(configuration, {[this](ScreenFrame frame) { handleFrame(frame); },
-                                                [this](QString reason) {
-                                                    postToMain([this, reason] {
-                                                        if (onRuntimeError)
-                                                            onRuntimeError(reason);
-                                                    });
-                                                }});
-    if (!opening.stream) {
-        switch (opening.failure.value_or(ScreenStreamFailure::unavailable)) {
-        case ScreenStreamFailure::displayNotFound:
-            throw RecordingError(RecordingError::Case::displayNotFound);
-        case ScreenStreamFailure::windowNotFound:
-            throw RecordingError(RecordingError::Case::windowNotFound);
-        case ScreenStreamFailure::unavailable:
-            throw ScreenCaptureError(opening.detail.toStdString());
-        }
+void CaptureEngine::writeHeldSamples() {
+    heldFrameBytes_ = 0;
+    while (!held_.empty()) {
+        HeldSample sample = std::move(held_.front());
+        held_.pop_front();
+        if (sample.frame)
+            writeFrame(*sample.frame);
+        else
+            writeAudio(sample.audio, sample.systemAudio);
     }
-    {
-        std::lock_guard lock(mutex_);
-        stream_ = std::move(opening.stream);
-        streamConfiguration_ = std::make_unique<ScreenStreamConfiguration>(configuration);
-    }
-    // Our windows are known on the main thread only.
-    postToMain([this] { refreshOwnWindows(); });
 }
 
 void CaptureEngine::handleFrame(const ScreenFrame& frame) {
@@ -196,26 +239,60 @@ void CaptureEngine::handleFrame(const ScreenFrame& frame) {
     // Frames that are not complete are neither written nor counted as dropped.
     if (!isCompleteFrame(frame))
         return;
-    sampleQueue_->async([this, frame] {
-        if (!isPaused_ && writer_)
-            writer_->append(frame);
+    // A frame that waits for the writer to open is copied, giving its slot back to the
+    // stream's small pool at once; otherwise the pool would run dry and ticks be skipped.
+    ScreenFrame handed = frame;
+    if (opening_)
+        handed.image = frame.image.copy();
+    sampleQueue_->async([this, handed] {
+        if (opening_)
+            hold({handed, {}, false});
+        else
+            writeFrame(handed);
     });
+}
+
+void CaptureEngine::writeFrame(const ScreenFrame& frame) {
+    if (!isPaused_ && writer_)
+        writer_->append(frame);
 }
 
 void CaptureEngine::handleAudio(const TimedAudioBuffer& buffer, bool systemAudio) {
     if (buffer.frameCount() == 0)
         return;
     sampleQueue_->async([this, buffer, systemAudio] {
-        if (isPaused_)
-            return;
-        if (writer_) {
-            if (systemAudio)
-                writer_->appendSystemAudio(buffer);
-            else
-                writer_->appendMicrophone(buffer);
-        }
-        reportAudioLevel(buffer);
+        if (opening_)
+            hold({std::nullopt, buffer, systemAudio});
+        else
+            writeAudio(buffer, systemAudio);
     });
+}
+
+void CaptureEngine::hold(HeldSample sample) {
+    // Paused before the writer opened: not in the movie.
+    if (isPaused_)
+        return;
+    if (sample.frame) {
+        const qsizetype bytes = sample.frame->image.sizeInBytes();
+        if (heldFrameBytes_ + bytes > maximumHeldFrameBytes) {
+            ++droppedWhileOpening_;
+            return;
+        }
+        heldFrameBytes_ += bytes;
+    }
+    held_.push_back(std::move(sample));
+}
+
+void CaptureEngine::writeAudio(const TimedAudioBuffer& buffer, bool systemAudio) {
+    if (isPaused_)
+        return;
+    if (writer_) {
+        if (systemAudio)
+            writer_->appendSystemAudio(buffer);
+        else
+            writer_->appendMicrophone(buffer);
+    }
+    reportAudioLevel(buffer);
 }
 
 void CaptureEngine::reportAudioLevel(const TimedAudioBuffer& buffer) {
@@ -364,12 +441,16 @@ CaptureEngine::Result CaptureEngine::stop() {
     stopSources();
     // Every sample already queued reaches the writer before it is taken.
     std::unique_ptr<MovieWriter> writer;
-    sampleQueue_->sync([&] { writer = std::move(writer_); });
+    qint64 droppedWhileOpening = 0;
+    sampleQueue_->sync([&] {
+        writer = std::move(writer_);
+        droppedWhileOpening = droppedWhileOpening_;
+    });
     if (!writer)
         throw RecordingError(RecordingError::Case::noFramesCaptured);
     writer->finish();
     Result result{QUrl::fromLocalFile(writer->outputPath()), writer->capturedDuration(),
-                  writer->appendedFrames(), writer->droppedFrames()};
+                  writer->appendedFrames(), writer->droppedFrames() + droppedWhileOpening};
     services_.systemLog.write(QStringLiteral("[Tovra] recording finished: %1 frames, %2 dropped, %3s")
                                   .arg(result.appendedFrames)
                                   .arg(result.droppedFrames)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,7 +60,8 @@ public:
         // Our own windows, which stay out of a display's recording unless admitted; main
         // thread. None: nothing of ours is left out.
         std::function<QList<quint32>()> ownWindows;
-        // The media clock the level meter is throttled by.
+        // The media clock: the movie starts at its reading when start() is called; the level
+        // meter is throttled by it.
         std::function<double()> mediaClock = mediaClockSeconds;
         // Keeps the backends above alive when they come from a services object.
         std::shared_ptr<const void> keepAlive;
@@ -81,6 +83,9 @@ public:
 
     // Level reports come at most this often.
     static constexpr double audioLevelIntervalSeconds = 0.05;
+    // Frames that wait for the writer to open take at most this much memory (as copies:
+    // the stream's pool is small); later ones are dropped until it opens.
+    static constexpr qsizetype maximumHeldFrameBytes = qsizetype(256) << 20;
     // The wait before the window list is read once more when admitted windows are missing.
     static constexpr double admittedWindowsRetrySeconds = 0.12;
     static inline const QString sampleQueueLabel = QStringLiteral("app.tovra.recording.samples");
@@ -100,10 +105,12 @@ public:
     // sample queue.
     std::function<void(float)> onAudioLevel;
 
-    // Opens the writer, the sound captures and the stream; returns once the stream runs.
-    // Blocks (call it off the main thread). Throws RecordingError (displayNotFound,
-    // windowNotFound, writerSetupFailed, writerFailed), MovieFileError or ScreenCaptureError;
-    // what was set up before a failure stays until cancel().
+    // Starts the stream, opens the writer and starts the sound captures; returns once the
+    // writer is open. The movie starts at the moment of the call: what the sources hand on
+    // while the encoder opens waits for it. Blocks (call it off the main thread). Throws
+    // RecordingError (displayNotFound, windowNotFound, writerSetupFailed, writerFailed),
+    // MovieFileError or ScreenCaptureError; what was set up before a failure stays until
+    // cancel().
     void start(const RecordingTarget& target);
     // Any thread: samples are dropped from now on / written again (the gap is cut out).
     void pause();
@@ -143,9 +150,22 @@ private:
     // What the stream's picture is made of, kept to hand admitted windows on.
     enum class FilterRecipe { display, windows };
 
+    // A sample that came before the writer was open.
+    struct HeldSample {
+        std::optional<ScreenFrame> frame;
+        TimedAudioBuffer audio;
+        bool systemAudio = false;
+    };
+
+    void startSoundCaptures(bool microphone);
     void stopSources();
     void handleFrame(const ScreenFrame& frame);
     void handleAudio(const TimedAudioBuffer& buffer, bool systemAudio);
+    // On the sample queue.
+    void hold(HeldSample sample);
+    void writeHeldSamples();
+    void writeFrame(const ScreenFrame& frame);
+    void writeAudio(const TimedAudioBuffer& buffer, bool systemAudio);
     void reportAudioLevel(const TimedAudioBuffer& buffer);
     void applyPendingSourceRect();
     void sourceRectApplied();
@@ -177,8 +197,14 @@ private:
     // Set once a rectangle is handed to the stream; its next tick ends the update.
     std::atomic<bool> awaitingTick_{false};
 
+    // Until the writer has opened (or failed to); set on the sample queue, read by the sources.
+    std::atomic<bool> opening_{true};
+
     // Sample queue only.
     std::unique_ptr<MovieWriter> writer_;
+    std::deque<HeldSample> held_;
+    qsizetype heldFrameBytes_ = 0;
+    qint64 droppedWhileOpening_ = 0;
     bool isPaused_ = false;
     float pendingAudioPeak_ = 0;
     double lastAudioLevelReport_ = 0;

@@ -30,7 +30,7 @@ MovieSampleInput* addAudioInput(MovieFileWriter& writer) {
 } // namespace
 
 MovieWriter::MovieWriter(MovieFiles& files, QString path, int width, int height, int fps, double bitrate,
-                         bool hasSystemAudio, bool hasMicrophone)
+                         bool hasSystemAudio, bool hasMicrophone, std::optional<double> startTime)
     : timeline_(fps), outputPath_(std::move(path)) {
     writer_ = files.makeWriter(outputPath_, MovieContainer::quickTime, fragmentSeconds);
     MovieVideoSettings video;
@@ -58,6 +58,16 @@ MovieWriter::MovieWriter(MovieFiles& files, QString path, int width, int height,
         QFile::remove(outputPath_);
         throw RecordingError::writerFailed(error);
     }
+    if (startTime) {
+        if (const MediaTime start = MediaTime::fromSeconds(*startTime); start.isValid())
+            startSession(start);
+    }
+}
+
+void MovieWriter::startSession(const MediaTime& time) {
+    writer_->startSession(time);
+    sessionStarted_ = true;
+    firstPTS_ = time;
 }
 
 MovieWriter::~MovieWriter() {
@@ -89,12 +99,13 @@ void MovieWriter::append(const ScreenFrame& frame) {
         ++droppedFrames_;
         return;
     }
-    const MediaTime adjusted = timeline_.adjusted(pts);
-    if (!sessionStarted_) {
-        writer_->startSession(adjusted);
-        sessionStarted_ = true;
-        firstPTS_ = adjusted;
-    }
+    MediaTime adjusted = timeline_.adjusted(pts);
+    if (!sessionStarted_)
+        startSession(adjusted);
+    // The first frame written shows what was on the screen from the movie's start: the
+    // grab comes back a moment after the recording began.
+    if (!lastPTS_.isValid() && adjusted > firstPTS_)
+        adjusted = firstPTS_;
     // Never queued or retried: a frame the input has no room for is dropped.
     MovieSample sample;
     sample.time = adjusted;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <optional>
 
 class MovieFiles;
 class MovieFileWriter;
@@ -28,17 +29,20 @@ public:
     static constexpr double audioSlackSeconds = 0.04;
 
     // Creates the file at `path` and starts writing. `width` and `height` are even pixel
-    // counts, `bitrate` the average video bit rate in bits per second. Throws
-    // RecordingError (writerSetupFailed, writerFailed), or MovieFileError when the media
-    // library refuses the file.
+    // counts, `bitrate` the average video bit rate in bits per second. With a `startTime`
+    // (media clock seconds: when the recording began) the movie starts there, and its
+    // first frame, grabbed a little later, is shown from then on; without one it starts
+    // at its first frame. Throws RecordingError (writerSetupFailed, writerFailed), or
+    // MovieFileError when the media library refuses the file.
     MovieWriter(MovieFiles& files, QString path, int width, int height, int fps, double bitrate,
-                bool hasSystemAudio, bool hasMicrophone);
+                bool hasSystemAudio, bool hasMicrophone, std::optional<double> startTime = std::nullopt);
     // Stops a writer that was neither finished nor cancelled; its file stays.
     ~MovieWriter();
     MovieWriter(const MovieWriter&) = delete;
     MovieWriter& operator=(const MovieWriter&) = delete;
 
-    // One screen frame; the first one starts the movie at its (adjusted) time.
+    // One screen frame; without a start time the first one starts the movie at its
+    // (adjusted) time.
     void append(const ScreenFrame& frame);
     void appendSystemAudio(const TimedAudioBuffer& buffer);
     void appendMicrophone(const TimedAudioBuffer& buffer);
@@ -70,6 +74,7 @@ private:
         qint64 heldFrames = 0;
     };
 
+    void startSession(const MediaTime& time);
     void appendAudio(const TimedAudioBuffer& buffer, AudioTrack& track);
     void writeAudio(const TimedAudioBuffer& buffer, AudioTrack& track);
     void writeHeldAudio(AudioTrack& track);
