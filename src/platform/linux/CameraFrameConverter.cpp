@@ -1,4 +1,5 @@
 #include "platform/CameraFrameConverter.h"
+#include "platform/linux/ScaledImage.h"
 
 #include <QVideoFrame>
 #include <algorithm>
@@ -302,9 +303,6 @@ QImage CameraFrameConverter::convert(const QVideoFrame& frame, const QRect& crop
             stride *= 2;
     // Area averaging where the crop shrinks (what a smooth downscale is), bilinear where it grows.
     const int scaling = SWS_AREA;
-    QImage image(target, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
     if (layout.yuv) {
         // Scaled as Y'CbCr into planes of the target's size, then to pixels by our own pass,
         // mirrored as it writes: the scaler's conversion to RGB costs more than its scaling.
@@ -331,6 +329,9 @@ QImage CameraFrameConverter::convert(const QVideoFrame& frame, const QRect& crop
         if (sws_scale(state_->context, source.data(), strides.data(), 0, sourceHeight, planes,
                       planeStrides) <= 0)
             return {};
+        QImage image(target, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return {};
         const bool bt709 = frame.surfaceFormat().colorSpace() == QVideoFrameFormat::ColorSpace_BT709;
         const YuvToRgb factors = yuvToRgb(bt709, isVideoRange(frame));
         for (int y = 0; y < target.height(); ++y) {
@@ -345,10 +346,9 @@ QImage CameraFrameConverter::convert(const QVideoFrame& frame, const QRect& crop
                              target.height(), AV_PIX_FMT_BGRA, scaling, nullptr, nullptr, nullptr);
     if (!state_->context)
         return {};
-    uint8_t* destination[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int destinationStrides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(state_->context, source.data(), strides.data(), 0, sourceHeight, destination,
-                  destinationStrides) <= 0)
+    QImage image = ScaledImage::scale(state_->context, source.data(), strides.data(), sourceHeight, target,
+                                      QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
         return {};
     // Sources with a padding byte pass it through as alpha: the bubble is opaque.
     if (layout.format == AV_PIX_FMT_0RGB || layout.format == AV_PIX_FMT_BGR0 ||

@@ -1,6 +1,7 @@
 #include "platform/linux/FFmpegFirstFrame.h"
 
 #include "platform/linux/FFmpegHandles.h"
+#include "platform/linux/ScaledImage.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -20,13 +21,8 @@ QImage toImage(const AVFrame* frame) {
                        frame->height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler)
         return {};
-    QImage image(frame->width, frame->height, QImage::Format_RGB32);
-    if (image.isNull())
-        return {};
-    uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
-    return image;
+    return ScaledImage::scale(scaler.get(), frame->data, frame->linesize, frame->height,
+                              QSize(frame->width, frame->height), QImage::Format_RGB32);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/linux/FFmpegMovieReader.h"
 
 #include "platform/linux/FFmpegHandles.h"
+#include "platform/linux/ScaledImage.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -156,8 +157,7 @@ public:
 
     // The frame converted to BGRA (QImage::Format_ARGB32) at the given size.
     QImage toImage(const AVFrame* frame, int width, int height) {
-        QImage image(width, height, QImage::Format_ARGB32);
-        if (image.isNull() || frame->width < 1 || frame->height < 1)
+        if (width < 1 || height < 1 || frame->width < 1 || frame->height < 1)
             return {};
         bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
         const AVPixelFormat format =
@@ -171,11 +171,8 @@ public:
         const int colorspace = frame->colorspace <= AVCOL_SPC_BT2020_CL ? frame->colorspace : SWS_CS_DEFAULT;
         sws_setColorspaceDetails(m_scaler.get(), sws_getCoefficients(colorspace), fullRange ? 1 : 0,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-        const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-        if (sws_scale(m_scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0)
-            return {};
-        return image;
+        return ScaledImage::scale(m_scaler.get(), frame->data, frame->linesize, frame->height,
+                                  QSize(width, height), QImage::Format_ARGB32);
     }
 
 private:

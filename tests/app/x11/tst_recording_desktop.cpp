@@ -228,6 +228,51 @@ void setRootBackground(QRgb colour) {
     xcb_disconnect(c);
 }
 
+// Pixels near the colour, as the movie's encoding and the thumbnails' scaling leave it.
+bool closeTo(QRgb pixel, QColor colour) {
+    return std::abs(qRed(pixel) - colour.red()) < 40 && std::abs(qGreen(pixel) - colour.green()) < 40 &&
+           std::abs(qBlue(pixel) - colour.blue()) < 40;
+}
+
+// The share of the picture's pixels near the colour.
+double shareOf(const QImage& image, QColor colour) {
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += closeTo(image.pixel(x, y), colour) ? 1 : 0;
+    return image.isNull() ? 0 : double(count) / (double(image.width()) * image.height());
+}
+
+// Areas of at least `smallest` pixels near the colour, each one piece (4-connected).
+int patchesOf(const QImage& image, QColor colour, int smallest) {
+    QList<bool> seen(qsizetype(image.width()) * image.height(), false);
+    int patches = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (seen[qsizetype(y) * image.width() + x] || !closeTo(image.pixel(x, y), colour))
+                continue;
+            int area = 0;
+            QList<QPoint> open{QPoint(x, y)};
+            seen[qsizetype(y) * image.width() + x] = true;
+            while (!open.isEmpty()) {
+                const QPoint at = open.takeLast();
+                ++area;
+                for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint next = at + step;
+                    if (!image.rect().contains(next))
+                        continue;
+                    const qsizetype index = qsizetype(next.y()) * image.width() + next.x();
+                    if (!seen[index] && closeTo(image.pixel(next), colour)) {
+                        seen[index] = true;
+                        open << next;
+                    }
+                }
+            }
+            patches += area >= smallest ? 1 : 0;
+        }
+    return patches;
+}
+
 QString describe(const QJsonObject& probed) {
     return QString::fromUtf8(QJsonDocument(probed).toJson(QJsonDocument::Compact)).left(2000);
 }
@@ -666,6 +711,60 @@ private slots:
         const double seconds = probed["format"].toObject()["duration"].toString().toDouble();
         QVERIFY2(std::abs(seconds - recordedSeconds) < 2.0,
                  qPrintable(QStringLiteral("movie %1 s, recorded %2 s").arg(seconds).arg(recordedSeconds)));
+    }
+
+    // Regions of odd sizes, whose movies are not a whole number of the scaler's vectors
+    // wide: each movie's first frame shows on its card, the program lives on through the
+    // next recording, and the library shows the three first frames on its tiles.
+    void oddSizedRecordingsShowTheirFirstFrames() {
+        STEP(startDesktop({{QStringLiteral("recordingCaptureSystemAudio"), false},
+                           {QStringLiteral("recordingCaptureMic"), false}}));
+        const QColor colour(0xc0, 0x20, 0x90);
+        QImage picture(1200, 760, QImage::Format_RGB32);
+        picture.fill(colour);
+        const std::optional<QRect> shown = session->showImageWindow(picture, QPoint(100, 100));
+        QVERIFY(shown);
+        const QList<QSize> sizes{{701, 411}, {333, 221}, {1001, 603}};
+        for (const QSize& size : sizes) {
+            STEP(startRegionRecording(QRect(shown->topLeft() + QPoint(40, 40), size)));
+            QTest::qWait(1500);
+            QString movie;
+            STEP(stopAndWaitForFile(movie));
+            QVERIFY2(session->program().state() == QProcess::Running,
+                     session->programErrors().right(800).constData());
+            // Every card up shows a first frame of the colour.
+            const auto cardsShowTheColour = [&] {
+                int cards = 0;
+                for (const QRect& rect : session->programOverrideRedirectWindows()) {
+                    if (rect.size() != cardSize)
+                        continue;
+                    if (shareOf(session->grabScreen(rect), colour) < 0.3)
+                        return false;
+                    ++cards;
+                }
+                return cards > 0;
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(cardsShowTheColour(), qPrintable(movie), 10000);
+        }
+        QCOMPARE(delivered().size(), sizes.size());
+
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("library.title")), &error), qPrintable(error));
+        const QString title = L(QStringLiteral("library.windowTitle"), QStringLiteral("Brenza"));
+        QRect library;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const DesktopSession::ManagedWindow& window : session->programWindows())
+                    if (window.viewable && window.title == title)
+                        library = window.client;
+                return !library.isEmpty();
+            }(),
+            15000);
+        // The tiles' thumbnails load one by one.
+        QTRY_COMPARE_WITH_TIMEOUT(patchesOf(session->grabScreen(library), colour, 1000), int(sizes.size()),
+                                  20000);
+        QVERIFY2(session->program().state() == QProcess::Running,
+                 session->programErrors().right(800).constData());
     }
 
     // GIF and pin chosen on the bar (kept from an earlier session), its record button
