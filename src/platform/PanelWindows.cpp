@@ -163,9 +163,10 @@ void PanelWindows::setIgnoresMouseEvents(QWidget& panel, bool ignores) {
     if (!state || state->role == PanelRole::readout)
         return;
     state->ignoresMouseEvents = ignores;
-    setWindowFlag(panel, Qt::WindowTransparentForInput, ignores);
-    // The toolkit gives a window that takes the pointer again its whole area. A shape kept
-    // piece by piece is taken whole from its source: the copy here is from its last showing.
+    // The input shape alone lets the pointer through. The toolkit's flag for it would also
+    // take the keys from the window (on X11 its event mask drops them), and a focused panel
+    // that lets clicks through still answers its keys. A shape kept piece by piece is taken
+    // whole from its source: the copy here is from its last showing.
     if (state->visibleShapeSource)
         state->visibleShape = state->visibleShapeSource();
     applyShape(panel, *state);

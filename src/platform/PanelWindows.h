@@ -84,7 +84,8 @@ public:
     void setAcceptsFocus(QWidget& panel, bool accepts);
     // Asks for the keyboard; nothing while the panel refuses focus.
     void activate(QWidget& panel);
-    // Whether pointer events pass through to what lies below. The panel stays on screen.
+    // Whether pointer events pass through to what lies below. The panel stays on screen and
+    // keeps the keyboard while it has it.
     void setIgnoresMouseEvents(QWidget& panel, bool ignores);
     // What shows and what takes the pointer (see PanelWindowState); set again after a resize.
     void setShape(QWidget& panel, std::optional<QRegion> visible, std::optional<QRegion> input);

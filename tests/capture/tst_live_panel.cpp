@@ -239,13 +239,12 @@ void TestLivePanel::passThroughKeepsTheWindowMapped() {
 
     panel->setIgnoresMouseEvents(true);
     QVERIFY(panel->ignoresMouseEvents());
-    QVERIFY(window->flags().testFlag(Qt::WindowTransparentForInput));
     QVERIFY(window->isVisible());
     QCOMPARE(panel->windowHandle(), window);
     QVERIFY(f.windows.state(*panel)->ignoresMouseEvents);
 
     panel->setIgnoresMouseEvents(false);
-    QVERIFY(!window->flags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(!f.windows.state(*panel)->ignoresMouseEvents);
     QVERIFY(window->isVisible());
     QCOMPARE(f.windows.showCount(*panel), shows);
 }

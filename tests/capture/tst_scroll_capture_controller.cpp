@@ -364,10 +364,21 @@ private slots:
         QVERIFY(rig.wheel.warps().isEmpty());
     }
 
+    // The region holds x 100..419 and, y downwards on the 800-high display, rows 360..599.
+    void pointerOutsideWaitsForIt_data() {
+        QTest::addColumn<QPointF>("pointer");
+        QTest::newRow("far away") << QPointF(900, 50);
+        QTest::newRow("where a drag over it ended") << QPointF(420, 200);
+        QTest::newRow("past its last column") << QPointF(420, 320);
+        QTest::newRow("below its last row") << QPointF(260, 200);
+        QTest::newRow("above its first row") << QPointF(260, 441);
+        QTest::newRow("left of its first column") << QPointF(99, 320);
+    }
     void pointerOutsideWaitsForIt() {
+        QFETCH(QPointF, pointer);
         Rig rig(true);
         rig.preferences.setObject(QStringLiteral("scrollCaptureAutoScroll"), true);
-        rig.screens.setPointer(QPointF(900, 50));
+        rig.screens.setPointer(pointer);
         rig.scrollWithTheWheel();
         rig.start();
         rig.streams.last()->push({scene().frameAt(0, 0), 0.05, true});
@@ -376,7 +387,8 @@ private slots:
         auto* border = static_cast<ScrollBorderWindow*>(rig.controller->borderWindow());
         QCOMPARE(border->strokeColor(), ScrollBorderWindow::pausedColor());
         QVERIFY(rig.wheel.posts().isEmpty());
-        rig.screens.setPointer(rig.region.center());
+        // Its first pixel, top left.
+        rig.screens.setPointer(QPointF(100, 440));
         QTRY_VERIFY_WITH_TIMEOUT(!rig.wheel.posts().isEmpty(), 10000);
         QTRY_VERIFY(!rig.controller->hudModel().awaitingPointer());
         QVERIFY(border->strokeColor() != ScrollBorderWindow::pausedColor());

@@ -501,6 +501,7 @@ private slots:
         QTest::newRow("the sticker itself in front") << over << 0.25 << 0.5 << "self" << true << 1.5;
         QTest::newRow("its chrome in front") << over << 0.25 << 0.5 << "chrome" << true << 1.5;
         QTest::newRow("another window in front") << over << 0.25 << 0.5 << "other" << false << 1.0;
+        QTest::newRow("a faded sticker in front") << over << 0.25 << 0.5 << "faded" << true << 1.5;
         QTest::newRow("a window elsewhere") << over << 0.25 << 0.5 << "elsewhere" << true << 1.5;
         QTest::newRow("outside the sticker") << QPointF(50, 625) << 0.25 << 0.5 << "" << false << 1.0;
         QTest::newRow("fully transparent") << over << 0.25 << 0.0 << "" << false << 1.0;
@@ -523,6 +524,12 @@ private slots:
         chrome.setGeometry(100, 500, 300, 30);
         chrome.show();
         f.panel->addChildWindow(chrome);
+        // Another sticker, faded to nothing: the pointer passes through it.
+        QWidget faded;
+        f.windows.prepare(faded, PanelRole::sticker);
+        faded.setGeometry(0, 400, 600, 400);
+        faded.show();
+        f.windows.setIgnoresMouseEvents(faded, true);
         const auto entry = [](qint64 number, const QRectF& bounds) {
             WindowListEntry e;
             e.number = number;
@@ -537,6 +544,8 @@ private slots:
             list << entry(qint64(chrome.windowHandle()->winId()), QRectF(100, 500, 300, 200));
         if (inFront == "other")
             list << entry(777777, QRectF(0, 0, 600, 800));
+        if (inFront == "faded")
+            list << entry(qint64(faded.windowHandle()->winId()), QRectF(0, 400, 600, 400));
         if (inFront == "elsewhere")
             list << entry(777777, QRectF(900, 0, 300, 300));
         list << entry(qint64(f.panel->windowHandle()->winId()), QRectF(100, 550, 300, 150));

@@ -299,13 +299,14 @@ private slots:
         const WId window = panel->winId();
         panel->setIgnoresMouseEvents(true);
         QVERIFY(panel->ignoresMouseEvents());
-        QVERIFY(panel->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
-        QVERIFY(panel->windowFlags().testFlag(Qt::WindowTransparentForInput));
+        // Only the input shape lets the pointer through: the toolkit's flag would take the
+        // keys of the window too.
+        QVERIFY(!panel->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->winId(), window);
         QCOMPARE(fixture.windows.showCount(*panel), 1);
         panel->setIgnoresMouseEvents(false);
-        QVERIFY(!panel->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+        QVERIFY(!panel->ignoresMouseEvents());
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->winId(), window);
     }

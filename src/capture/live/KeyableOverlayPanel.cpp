@@ -170,8 +170,8 @@ bool KeyableOverlayPanel::ignoresMouseEvents() const {
 }
 
 void KeyableOverlayPanel::setIgnoresMouseEvents(bool ignores) {
-    // The window's own flag and an empty input shape: an unmapped and mapped again window
-    // would flicker and lose its place.
+    // An empty input shape on the mapped window: an unmapped and mapped again window would
+    // flicker and lose its place.
     windows_.setIgnoresMouseEvents(*this, ignores);
     if (ignores)
         letGoOfPointer();

@@ -85,7 +85,8 @@ void ScrollCaptureController::runAutoLoop(std::shared_ptr<AutoRun> run) {
     };
     auto pointerInRegion = [&] {
         return onMain([this] {
-                   return state_->captureRect.contains(state_->services.screens.pointerLocation());
+                   return ScrollWheelInjector::pointerOverRegion(state_->services.screens,
+                                                                 state_->captureRect);
                })
             .value_or(false);
     };

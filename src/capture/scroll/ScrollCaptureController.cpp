@@ -320,7 +320,7 @@ void ScrollCaptureController::finish(bool deliver) {
     s.active = false;
     if (auto saved = std::exchange(s.pointerToRestore, std::nullopt)) {
         // Only a pointer still over the region goes back; one the user moved away stays.
-        if (s.captureRect.contains(s.services.screens.pointerLocation()))
+        if (ScrollWheelInjector::pointerOverRegion(s.services.screens, s.captureRect))
             ScrollWheelInjector::warpPointer(s.services.wheel,
                                              ScrollWheelInjector::globalTopLeft(s.services.screens, *saved));
     }

@@ -24,6 +24,16 @@ QPointF ScrollWheelInjector::fromGlobalTopLeft(const Screens& screens, const QPo
     return {point.x(), topEdge(screens) - point.y()};
 }
 
+bool ScrollWheelInjector::pointerOverRegion(const Screens& screens, const QRectF& region) {
+    // Compared y downwards, where a pixel is named by its top-left corner: the region's
+    // pixels start on its left and top edges and end before its right and bottom ones. (Y
+    // upwards, its lowest edge would be the one past its last row.)
+    const QPointF pointer = globalTopLeft(screens, screens.pointerLocation());
+    const QRectF pixels(globalTopLeft(screens, QPointF(region.left(), region.bottom())), region.size());
+    return pointer.x() >= pixels.left() && pointer.x() < pixels.right() && pointer.y() >= pixels.top() &&
+           pointer.y() < pixels.bottom();
+}
+
 void ScrollWheelInjector::warpPointer(ScrollWheelEvents& events, const QPointF& point) {
     events.warpPointer(point);
 }

@@ -4,6 +4,7 @@
 #include "capture/scroll/ScrollDelivery.h"
 
 #include <QPointF>
+#include <QRectF>
 
 class Screens;
 class ScrollWheelEvents;
@@ -17,6 +18,10 @@ bool canPost(const ScrollWheelEvents& events);
 QPointF globalTopLeft(const Screens& screens, const QPointF& point);
 // The reverse.
 QPointF fromGlobalTopLeft(const Screens& screens, const QPointF& point);
+// Whether the pointer is over one of the region's pixels (the region in global screen
+// coordinates). The pixel one past its last column or row is not: a drag that picked the
+// region ends there, over whatever lies beside it.
+bool pointerOverRegion(const Screens& screens, const QRectF& region);
 // `point` in global display coordinates.
 void warpPointer(ScrollWheelEvents& events, const QPointF& point);
 // One event of `lines` wheel lines (positive scrolls the content down) at the point, in

@@ -420,10 +420,13 @@ bool PinnedStickerInputController::handleMagnify(const QNativeGestureEvent& even
             break;
         if (!entry.number || *entry.number < 1 || isOwnWindow(*entry.number))
             break;
-        // Our own read-outs let the pointer through and cover nothing.
+        // Our own windows that let the pointer through (read-outs, faded stickers) cover nothing.
         const auto transparent = [&](const QWidget* widget) {
-            return widget->windowHandle() &&
-                   static_cast<qint64>(widget->windowHandle()->winId()) == *entry.number &&
+            if (!widget->windowHandle() ||
+                static_cast<qint64>(widget->windowHandle()->winId()) != *entry.number)
+                return false;
+            const PanelWindowState* state = panel_.windows().state(*widget);
+            return (state && state->ignoresMouseEvents) ||
                    widget->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput);
         };
         const QWidgetList tops = QApplication::topLevelWidgets();

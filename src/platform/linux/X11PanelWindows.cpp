@@ -173,7 +173,7 @@ void X11PanelWindows::applyShape(QWidget& panel, const PanelWindowState& state) 
     const auto window = static_cast<xcb_window_t>(panel.winId());
     const double ratio = panel.devicePixelRatioF();
     setShapeKind(connection, window, XCB_SHAPE_SK_BOUNDING, state.visibleShape, ratio);
-    // A panel that lets the pointer through keeps the empty input shape the toolkit gave it.
+    // A panel that lets the pointer through takes it nowhere: an empty input shape.
     setShapeKind(connection, window, XCB_SHAPE_SK_INPUT,
                  state.ignoresMouseEvents ? std::optional<QRegion>(QRegion()) : state.inputShape, ratio);
     xcb_flush(connection);

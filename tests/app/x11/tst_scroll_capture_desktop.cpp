@@ -75,6 +75,8 @@ class TestScrollCaptureDesktop : public QObject {
 
     void start(bool automatic, bool horizontal = false) {
         sideways = horizontal;
+        scrollValue = 0;
+        scrollMaximum = 0;
         DesktopSession::Options options;
         options.defaults.insert(QStringLiteral("scrollCaptureAutoScroll"), automatic);
         options.defaults.insert(QStringLiteral("scrollCaptureHotkeyEnabled"), true);
@@ -274,6 +276,50 @@ private slots:
         const QImage copied = QImage::fromData(session->clipboard()).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(copied, capture);
         STEP(verifyNoChrome());
+    }
+
+    // The region down to the view's last row, the pointer left where the drag ended: one
+    // pixel past the region's last row and column, on the window's edge, which no wheel
+    // scrolls. The session waits for the pointer with its ring orange, the view unscrolled,
+    // and once the pointer comes over the region it scrolls to the end by itself.
+    void automaticWaitsForThePointerWhereTheDragEnded() {
+        STEP(start(true));
+        region.setBottom(viewport.bottom());
+        QString error;
+        QTRY_VERIFY2_WITH_TIMEOUT(session->clickTrayMenu(L(QStringLiteral("menu.scrollCapture")), &error),
+                                  qPrintable(error), 10000);
+        STEP(dragRegion());
+        const QRect ring = region.adjusted(-3, -3, 3, 3);
+        const QRgb waiting = qRgb(0xff, 0x95, 0x00);
+        qsizetype orange = 0;
+        const bool waits = QTest::qWaitFor(
+            [&] {
+                const QImage shown = session->grabScreen(ring).convertToFormat(QImage::Format_RGB32);
+                orange = 0;
+                for (int y = 0; y < shown.height(); ++y) {
+                    const auto* row = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+                    orange += std::count(row, row + shown.width(), waiting);
+                }
+                // Half the ring, two pixels wide (the bar may cover some of it).
+                return orange > 2 * (ring.width() + ring.height());
+            },
+            20000);
+        keep(session->grabScreen(), QStringLiteral("where-the-drag-ended"));
+        QVERIFY2(waits, qPrintable(QStringLiteral("%1 orange pixels").arg(orange)));
+        readScrolls();
+        QCOMPARE(scrollValue, 0);
+
+        session->input().moveTo(region.center());
+        const QImage capture = waitForCapture(90000);
+        QVERIFY2(!capture.isNull(), qPrintable(QString::fromLocal8Bit(session->programErrors().right(3000))));
+        keep(capture, QStringLiteral("where-the-drag-ended"));
+        readScrolls();
+        QCOMPARE(scrollValue, scrollMaximum);
+        int first = -1;
+        STEP(verifyContinuous(capture, &first));
+        QVERIFY2(qAbs(first - 20) <= 1, qPrintable(QString::number(first)));
+        QVERIFY2(first + capture.height() >= document.height() - 1,
+                 qPrintable(QStringLiteral("%1+%2").arg(first).arg(capture.height())));
     }
 
     // Started from the overlay (Ctrl+Shift+2, a region, Ctrl+L) or by the scroll-capture

@@ -8,8 +8,8 @@
 // which Escape closes; the tray's "Hide Stickers" is enabled then, hides it and shows it
 // again without the keyboard, also once the focused window closes, and a click gives it
 // the keyboard; Ctrl+wheel fades it, at 0 letting clicks through to the window below
-// unless Ctrl is held; the clipboard's text pins from the tray; the stored opacity is a
-// new sticker's; Escape closes the sticker.
+// unless Ctrl is held, and keeping its keys once focused; the clipboard's text pins from
+// the tray; the stored opacity is a new sticker's; Escape closes the sticker.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/ScreenText.h"
@@ -542,6 +542,66 @@ private slots:
         input.click(overBeside.center());
         QTRY_COMPARE_WITH_TIMEOUT(below.presses(), before + 2, 5000);
         QVERIFY(!frameOf(sticker).isEmpty());
+    }
+
+    // Faded to 0 and given the keyboard by a Ctrl-click, the sticker lets clicks through again
+    // once Ctrl is let go and still answers its keys: the arrows move it, "o" shows it whole
+    // (and it takes clicks again), and, faded once more, Escape closes it.
+    void fadedToZeroKeepsItsKeys_data() { compositingRows(); }
+    void fadedToZeroKeepsItsKeys() {
+        QFETCH(bool, compositing);
+        STEP(startDesktop(compositing));
+        XClientWindow below(beside, besideColor);
+        QVERIFY(below.isViewable());
+        STEP(pinSpot());
+        STEP(dragSticker(overBeside.topLeft() - spot.topLeft()));
+        XTestInput& input = session->input();
+        STEP(fadeWithWheel(210));
+        const auto clear = [&](const QRect& frame) {
+            return session->grabScreen(frame).convertToFormat(QImage::Format_RGB32) ==
+                   filled(frame.size(), besideColor);
+        };
+        input.moveTo(QPoint(40, 860));
+        QTRY_VERIFY_WITH_TIMEOUT(clear(overBeside), 5000);
+
+        // Ctrl-click for the keyboard; Ctrl let go, the ring goes.
+        input.moveTo(overBeside.center());
+        input.key(XTestInput::control, true);
+        const QRect edge(overBeside.left() + 20, overBeside.top(), overBeside.width() - 40, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!clear(edge), 5000);
+        input.click(overBeside.center());
+        QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), sticker, 5000);
+        input.key(XTestInput::control, false);
+        QTRY_VERIFY_WITH_TIMEOUT(clear(edge), 5000);
+
+        // The arrows move it a point at a time.
+        input.tap(XTestInput::right);
+        input.tap(XTestInput::down);
+        const QRect moved = overBeside.translated(1, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(sticker), moved, 5000);
+
+        // "o" shows it whole, and a click is its own again.
+        input.tap('o');
+        const QRect inner = QRect(QPoint(0, 0), moved.size()).adjusted(12, 12, -12, -12);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            session->grabScreen(moved).convertToFormat(QImage::Format_RGB32).copy(inner),
+            captured.copy(inner), 5000);
+        saveScreen(QStringLiteral("shown-by-o"));
+        // Away from the Ctrl-click, which could otherwise make this one its double click.
+        const int presses = below.presses();
+        input.click(moved.center() + QPoint(80, 60));
+        QTest::qWait(500);
+        QCOMPARE(below.presses(), presses);
+        QCOMPARE(session->activeWindow(), sticker);
+
+        // Faded again, Escape closes it.
+        STEP(fadeWithWheel(210));
+        input.moveTo(QPoint(40, 860));
+        QTRY_VERIFY_WITH_TIMEOUT(clear(moved), 5000);
+        QCOMPARE(session->activeWindow(), sticker);
+        input.tap(XTestInput::escape);
+        QTRY_COMPARE_WITH_TIMEOUT(stickers().size(), qsizetype(0), 5000);
+        QCOMPARE(session->program().state(), QProcess::Running);
     }
 
     // Text on the clipboard, pinned from the tray: a sticker showing it.

@@ -22,15 +22,17 @@
 
 namespace {
 
-// Fills itself with one colour and counts the presses that reach it.
+// Fills itself with one colour and counts the presses and keys that reach it.
 class Plate : public QWidget {
 public:
     explicit Plate(QColor color, Qt::WindowFlags flags = {}) : QWidget(nullptr, flags), color_(color) {}
     int presses = 0;
+    int keys = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
     void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
 
 private:
     QColor color_;
@@ -236,6 +238,19 @@ private slots:
         QTRY_VERIFY(takesInput(probe, *sticker));
         QVERIFY(unchanged());
         QVERIFY(hasState(probe, *sticker, "_NET_WM_STATE_SKIP_TASKBAR"));
+    }
+
+    // Letting the pointer through leaves the keyboard as it was: a focused panel hears its keys.
+    void aFocusedPanelThatLetsThePointerThroughKeepsItsKeys() {
+        auto sticker = panel(PanelRole::sticker, QRect(350, 350, 200, 100));
+        QVERIFY(shown(*sticker));
+        windows->activate(*sticker);
+        QTRY_VERIFY(sticker->isActiveWindow());
+        windows->setIgnoresMouseEvents(*sticker, true);
+        input.tap('o');
+        QTRY_COMPARE(sticker->keys, 1);
+        input.tap(XTestInput::escape);
+        QTRY_COMPARE(sticker->keys, 2);
     }
 
     void thePointerPassesWhereThePanelLetsIt() {
