@@ -466,6 +466,13 @@ QList<QRect> DesktopSession::programOverrideRedirectWindows() const {
     return rects;
 }
 
+std::optional<DesktopSession::ManagedWindow> DesktopSession::shownWindow(const QString& title) const {
+    for (const ManagedWindow& window : programWindows())
+        if (window.viewable && window.title == title)
+            return window;
+    return std::nullopt;
+}
+
 QList<DesktopSession::ManagedWindow> DesktopSession::programWindows() const {
     QList<ManagedWindow> windows;
     if (!server_ || program_.state() == QProcess::NotRunning)

@@ -127,6 +127,8 @@ public:
     };
     // The program's windows in the window manager's client list.
     QList<ManagedWindow> programWindows() const;
+    // The program's viewable window of that title, if one is shown.
+    std::optional<ManagedWindow> shownWindow(const QString& title) const;
     // The window _NET_ACTIVE_WINDOW names (0 for none).
     quint32 activeWindow() const;
     // Whether a client holds the keyboard grabbed (an overlay of the program, a menu).

@@ -22,14 +22,6 @@ using Node = AccessibilityProbe::Node;
 // A tool button with a menu.
 const QStringList menuButtonRoles{QStringLiteral("button menu"), QStringLiteral("push button")};
 
-std::optional<DesktopSession::ManagedWindow> shownWindow(const DesktopSession& session,
-                                                         const QString& title) {
-    for (const DesktopSession::ManagedWindow& window : session.programWindows())
-        if (window.viewable && window.title == title)
-            return window;
-    return std::nullopt;
-}
-
 } // namespace
 
 // The desktop's file manager as the test plays it on the session's bus.
@@ -75,7 +67,7 @@ class TestCaptureSettingsDesktop : public QObject {
         QString error;
         QVERIFY2(session->clickTrayMenu(L("menu.settings"), &error), qPrintable(error));
         std::optional<DesktopSession::ManagedWindow> window;
-        QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(*session, L("settings.title"))).has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((window = session->shownWindow(L("settings.title"))).has_value(), 10000);
         settingsWindow = *window;
         std::optional<Node> tab;
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -254,19 +246,18 @@ private slots:
         QVERIFY(!openFolderMenu().isEmpty());
         takeMenuItem({XTestInput::down});
         std::optional<DesktopSession::ManagedWindow> dialog;
-        QTRY_VERIFY_WITH_TIMEOUT((dialog = shownWindow(*session, L("capture.saveFolder"))).has_value(),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = session->shownWindow(L("capture.saveFolder"))).has_value(), 10000);
         QCOMPARE(dialog->transientFor, settingsWindow.id);
         QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), dialog->id, 5000);
         // The name field has the focus; a completion list may take the first Return.
         session->input().chord({XTestInput::control}, 'a');
         session->input().type(folder);
-        for (int attempt = 0; attempt < 4 && shownWindow(*session, L("capture.saveFolder")); ++attempt) {
+        for (int attempt = 0; attempt < 4 && session->shownWindow(L("capture.saveFolder")); ++attempt) {
             session->input().tap(XTestInput::returnKey);
             session->input().sync();
-            (void)QTest::qWaitFor([&] { return !shownWindow(*session, L("capture.saveFolder")); }, 2000);
+            (void)QTest::qWaitFor([&] { return !session->shownWindow(L("capture.saveFolder")); }, 2000);
         }
-        QVERIFY(!shownWindow(*session, L("capture.saveFolder")));
+        QVERIFY(!session->shownWindow(L("capture.saveFolder")));
         QTRY_COMPARE_WITH_TIMEOUT(folderButtonName(), QStringLiteral("Shots"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(
             session->readDefaults().contains(QStringLiteral("capture.saveFolderBookmark")), 5000);

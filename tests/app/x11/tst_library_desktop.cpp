@@ -22,14 +22,6 @@ const QString completedKey = QStringLiteral("brenza.onboardingCompleted");
 constexpr xcb_keysym_t deleteKey = 0xffff;
 constexpr xcb_keysym_t aKey = 'a';
 
-std::optional<DesktopSession::ManagedWindow> shownWindow(const DesktopSession& session,
-                                                         const QString& title) {
-    for (const DesktopSession::ManagedWindow& window : session.programWindows())
-        if (window.viewable && window.title == title)
-            return window;
-    return std::nullopt;
-}
-
 int viewableWindows(const DesktopSession& session) {
     int count = 0;
     for (const DesktopSession::ManagedWindow& window : session.programWindows())
@@ -73,7 +65,7 @@ private slots:
         const auto open = [&] {
             QString error;
             QVERIFY2(session->clickTrayMenu(L(QStringLiteral("library.title")), &error), qPrintable(error));
-            QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(*session, title)).has_value(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT((window = session->shownWindow(title)).has_value(), 15000);
             QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), window->id, 5000);
         };
         STEP(open());

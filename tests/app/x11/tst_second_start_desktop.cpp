@@ -21,14 +21,6 @@ QString guideTitle() {
     return L("onboarding.title", QStringLiteral("Brenza"));
 }
 
-std::optional<DesktopSession::ManagedWindow> shownWindow(const DesktopSession& session,
-                                                         const QString& title) {
-    for (const DesktopSession::ManagedWindow& window : session.programWindows())
-        if (window.viewable && window.title == title)
-            return window;
-    return std::nullopt;
-}
-
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
@@ -88,7 +80,7 @@ class TestSecondStartDesktop : public QObject {
     }
 
     void waitForWindow(const QString& title) {
-        QTRY_VERIFY2_WITH_TIMEOUT(shownWindow(*session, title).has_value(), qPrintable(title), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(session->shownWindow(title).has_value(), qPrintable(title), 10000);
     }
 
     // Closes the window as its close button would. A request that came as the window had
@@ -97,11 +89,11 @@ class TestSecondStartDesktop : public QObject {
     void closeWindow(const QString& title) {
         const bool gone = QTest::qWaitFor(
             [&] {
-                const std::optional<DesktopSession::ManagedWindow> window = shownWindow(*session, title);
+                const std::optional<DesktopSession::ManagedWindow> window = session->shownWindow(title);
                 if (!window)
                     return true;
                 askToClose(window->id);
-                return QTest::qWaitFor([&] { return !shownWindow(*session, title); }, 2000);
+                return QTest::qWaitFor([&] { return !session->shownWindow(title); }, 2000);
             },
             15000);
         QVERIFY2(gone, qPrintable(title));
@@ -134,7 +126,7 @@ private slots:
             STEP(waitForWindow(guideTitle()));
             STEP(closeWindow(guideTitle()));
         }
-        QVERIFY(!shownWindow(*session, shown));
+        QVERIFY(!session->shownWindow(shown));
         STEP(startAgain());
         STEP(waitForWindow(shown));
         QCOMPARE(session->trayHost()->items().size(), qsizetype(1));
@@ -158,7 +150,7 @@ private slots:
 
         STEP(startProgram());
         // The guide would map as the launch completes.
-        QVERIFY(!QTest::qWaitFor([&] { return shownWindow(*session, guideTitle()).has_value(); }, 1500));
+        QVERIFY(!QTest::qWaitFor([&] { return session->shownWindow(guideTitle()).has_value(); }, 1500));
         STEP(startAgain());
         STEP(waitForWindow(L("settings.title")));
     }

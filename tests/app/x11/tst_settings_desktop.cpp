@@ -14,14 +14,6 @@
 
 namespace {
 const QString completedKey = QStringLiteral("brenza.onboardingCompleted");
-
-std::optional<DesktopSession::ManagedWindow> shownWindow(const DesktopSession& session,
-                                                         const QString& title) {
-    for (const DesktopSession::ManagedWindow& window : session.programWindows())
-        if (window.viewable && window.title == title)
-            return window;
-    return std::nullopt;
-}
 } // namespace
 
 class TestSettingsDesktop : public QObject {
@@ -53,7 +45,7 @@ private slots:
             QString error;
             QVERIFY2(session->clickTrayMenu(L("menu.settings"), &error), qPrintable(error));
             std::optional<DesktopSession::ManagedWindow> window;
-            QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(*session, title)).has_value(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT((window = session->shownWindow(title)).has_value(), 10000);
             QVERIFY(window->types.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")));
             QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), window->id, 5000);
             QCOMPARE(window->client.size(), QSize(700, 580));
@@ -66,7 +58,7 @@ private slots:
             // The second round shows that it comes back active.
             session->input().tap(XTestInput::escape);
             session->input().sync();
-            QTRY_VERIFY_WITH_TIMEOUT(!shownWindow(*session, title), 1000);
+            QTRY_VERIFY_WITH_TIMEOUT(!session->shownWindow(title), 1000);
         }
     }
 
@@ -91,13 +83,13 @@ private slots:
             QString error;
             QVERIFY2(session->clickTrayMenu(L("menu.settings"), &error), qPrintable(error));
             std::optional<DesktopSession::ManagedWindow> window;
-            QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(*session, title)).has_value(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT((window = session->shownWindow(title)).has_value(), 10000);
             QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), window->id, 5000);
         };
         const auto escapeCloses = [&] {
             session->input().tap(XTestInput::escape);
             session->input().sync();
-            QTRY_VERIFY_WITH_TIMEOUT(!shownWindow(*session, title), 1000);
+            QTRY_VERIFY_WITH_TIMEOUT(!session->shownWindow(title), 1000);
         };
         const auto shows = [&](const QString& role, const QString& name) {
             return probe.find(*application, role, name).has_value();
@@ -132,7 +124,7 @@ private slots:
 
         STEP(open());
         // The search field: the one text field of the sidebar, left of the pages.
-        const std::optional<DesktopSession::ManagedWindow> window = shownWindow(*session, title);
+        const std::optional<DesktopSession::ManagedWindow> window = session->shownWindow(title);
         QVERIFY(window);
         std::optional<AccessibilityProbe::Node> field;
         QTRY_VERIFY_WITH_TIMEOUT((field = probe.find(*application,
@@ -157,7 +149,7 @@ private slots:
         session->input().tap(XTestInput::escape);
         session->input().sync();
         QTRY_VERIFY_WITH_TIMEOUT(!shows(label, noResults), 5000);
-        QVERIFY(shownWindow(*session, title));
+        QVERIFY(session->shownWindow(title));
         QTRY_VERIFY_WITH_TIMEOUT(!probe.has(*field, AccessibilityProbe::focused), 5000);
         STEP(escapeCloses());
     }

@@ -21,14 +21,6 @@ namespace {
 
 using Node = AccessibilityProbe::Node;
 
-std::optional<DesktopSession::ManagedWindow> shownWindow(const DesktopSession& session,
-                                                         const QString& title) {
-    for (const DesktopSession::ManagedWindow& window : session.programWindows())
-        if (window.viewable && window.title == title)
-            return window;
-    return std::nullopt;
-}
-
 } // namespace
 
 class TestTranslationSettingsDesktop : public QObject {
@@ -68,7 +60,7 @@ class TestTranslationSettingsDesktop : public QObject {
         QString error;
         QVERIFY2(session->clickTrayMenu(L("menu.settings"), &error), qPrintable(error));
         std::optional<DesktopSession::ManagedWindow> window;
-        QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(*session, L("settings.title"))).has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((window = session->shownWindow(L("settings.title"))).has_value(), 10000);
         settingsWindow = *window;
         const Node tab = waitFor([&](const Node& node) {
             return probe->role(node) == QStringLiteral("label") && probe->name(node) == section;

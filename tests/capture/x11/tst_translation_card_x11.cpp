@@ -76,6 +76,24 @@ class TestTranslationCardX11 : public QObject {
         return QTest::qWaitForWindowExposed(panel) ? panel : nullptr;
     }
     QPoint centre(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
+    // The card's own view, its text recognition and translation answered by the test.
+    std::function<void(QList<TextBlock>)> recognized;
+    AsyncCallback<TranslationPipeline::Output> translated;
+    void useRealCard() {
+        TranslationCardServices cards;
+        cards.preferences = &preferences;
+        cards.scheduler = &clock;
+        cards.isReady = [](const TranslationProviderConfiguration&) { return true; };
+        cards.recognize = [&](const QImage&, const TranslationDiagnostics::RunPointer&,
+                              std::function<void(QList<TextBlock>)> done) { recognized = std::move(done); };
+        cards.translateBlocks =
+            [&](const QList<TextBlock>&, const QImage&,
+                const std::optional<TranslationProviderConfiguration>&,
+                TranslationCardServices::PartialCallback, const TranslationDiagnostics::RunPointer&,
+                AsyncCallback<TranslationPipeline::Output> done) { translated = std::move(done); };
+        controller = std::make_unique<TranslationCardController>(
+            TranslationCardController::Services{cards, windows, screens, pointer, nullptr, {}});
+    }
 
 private slots:
     void initTestCase() {
@@ -170,22 +188,8 @@ private slots:
 
     void pointerOverTheRealCardShowsItsActions() {
         // The card's own view this time, holding one finished translation.
-        std::function<void(QList<TextBlock>)> recognized;
-        AsyncCallback<TranslationPipeline::Output> translated;
         QStringList pinned;
-        TranslationCardServices cards;
-        cards.preferences = &preferences;
-        cards.scheduler = &clock;
-        cards.isReady = [](const TranslationProviderConfiguration&) { return true; };
-        cards.recognize = [&](const QImage&, const TranslationDiagnostics::RunPointer&,
-                              std::function<void(QList<TextBlock>)> done) { recognized = std::move(done); };
-        cards.translateBlocks =
-            [&](const QList<TextBlock>&, const QImage&,
-                const std::optional<TranslationProviderConfiguration>&,
-                TranslationCardServices::PartialCallback, const TranslationDiagnostics::RunPointer&,
-                AsyncCallback<TranslationPipeline::Output> done) { translated = std::move(done); };
-        controller = std::make_unique<TranslationCardController>(
-            TranslationCardController::Services{cards, windows, screens, pointer, nullptr, {}});
+        useRealCard();
         QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         controller->present(
@@ -240,22 +244,8 @@ private slots:
         QFETCH(bool, hint);
         defaults.removeObject(TranslationPreferences::hintShownKey);
         preferences.setLanguageHintDismissed(!hint);
-        std::function<void(QList<TextBlock>)> recognized;
-        AsyncCallback<TranslationPipeline::Output> translated;
-        TranslationCardServices cards;
-        cards.preferences = &preferences;
-        cards.scheduler = &clock;
-        cards.isReady = [](const TranslationProviderConfiguration&) { return true; };
-        cards.recognize = [&](const QImage&, const TranslationDiagnostics::RunPointer&,
-                              std::function<void(QList<TextBlock>)> done) { recognized = std::move(done); };
-        cards.translateBlocks =
-            [&](const QList<TextBlock>&, const QImage&,
-                const std::optional<TranslationProviderConfiguration>&,
-                TranslationCardServices::PartialCallback, const TranslationDiagnostics::RunPointer&,
-                AsyncCallback<TranslationPipeline::Output> done) { translated = std::move(done); };
         preferences.setCardLayout(TranslationCardLayout::vertical);
-        controller = std::make_unique<TranslationCardController>(
-            TranslationCardController::Services{cards, windows, screens, pointer, nullptr, {}});
+        useRealCard();
         QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         controller->present(
