@@ -3,6 +3,7 @@
 // this test program, for a person to look at. The desktop's own cursor theme supplies
 // the arrow and crosshair of the composites.
 #include "capture/canvas/CanvasCursors.h"
+#include "support/TestFonts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,7 +66,7 @@ private slots:
         QImage sheet(cell * all.size(), 16 + cell * ratios.size() * backgrounds.size(), QImage::Format_RGB32);
         sheet.fill(Qt::gray);
         QPainter painter(&sheet);
-        QFont font = painter.font();
+        QFont font = TestFonts::named(TestFonts::sans(), painter.font());
         font.setPixelSize(10);
         painter.setFont(font);
         for (int i = 0; i < all.size(); ++i) {

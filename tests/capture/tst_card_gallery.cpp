@@ -5,6 +5,7 @@
 #include "CardTestSupport.h"
 #include "capture/card/CaptureGlyphButton.h"
 #include "shared/ui/PanelTheme.h"
+#include "support/TestFonts.h"
 
 #include <QDir>
 #include <QLinearGradient>
@@ -34,7 +35,9 @@ QImage landscape() {
     painter.setBrush(QColor(250, 240, 200));
     painter.drawEllipse(QPointF(620, 120), 50, 50);
     painter.setPen(Qt::white);
-    painter.setFont(QFont(QStringLiteral("Nimbus Sans"), 40));
+    QFont font = TestFonts::named(TestFonts::helveticaMetrics());
+    font.setPointSize(40);
+    painter.setFont(font);
     painter.drawText(QRectF(40, 40, 500, 80), QStringLiteral("Quarterly notes"));
     return image;
 }

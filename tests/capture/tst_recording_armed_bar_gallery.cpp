@@ -12,6 +12,7 @@
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/BarSplitButton.h"
 #include "support/ScopedBackend.h"
+#include "support/TestFonts.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -28,6 +29,7 @@ QImage desktop(const QSize& size) {
     gradient.setColorAt(1, QColor(0xF4, 0xF1, 0xEA));
     painter.fillRect(image.rect(), gradient);
     painter.setPen(QColor(0x30, 0x30, 0x38));
+    painter.setFont(TestFonts::named(TestFonts::sans()));
     for (int y = 18; y < size.height(); y += 18)
         painter.drawText(QPointF(10, y),
                          QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789"));

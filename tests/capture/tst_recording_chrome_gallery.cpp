@@ -8,6 +8,7 @@
 #include "capture/overlays/RecordingProgressHUD.h"
 #include "capture/recording/RecordingCountdown.h"
 #include "support/FakePlatform.h"
+#include "support/TestFonts.h"
 
 #include <QDir>
 #include <QLinearGradient>
@@ -23,6 +24,7 @@ QImage desktop(const QSize& size) {
     gradient.setColorAt(1, QColor(0xF4, 0xF1, 0xEA));
     painter.fillRect(image.rect(), gradient);
     painter.setPen(QColor(0x30, 0x30, 0x38));
+    painter.setFont(TestFonts::named(TestFonts::sans()));
     for (int y = 24; y < size.height(); y += 22)
         painter.drawText(QPointF(16, y),
                          QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789"));

@@ -7,6 +7,7 @@
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/ManualScheduler.h"
+#include "support/TestFonts.h"
 
 #include <QDir>
 #include <QLinearGradient>
@@ -26,6 +27,7 @@ void paintDesktop(QImage& image) {
     painter.fillRect(image.rect(), sky);
     painter.fillRect(QRect(40, 30, 400, 220), QColor(245, 245, 245));
     painter.setPen(QColor(60, 60, 60));
+    painter.setFont(TestFonts::named(TestFonts::sans()));
     for (int line = 0; line < 8; ++line)
         painter.drawText(QPoint(60, 60 + line * 22),
                          QStringLiteral("The quick brown fox jumps over the lazy dog"));

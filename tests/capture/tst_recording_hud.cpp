@@ -48,6 +48,8 @@ private slots:
     void placement_data();
     void placement();
     void panelShowsBelowWithOrWithoutGrip();
+    void panelStandsOnWholePixels_data();
+    void panelStandsOnWholePixels();
     void gripDragMovesRegionAndWarpsOnAJump();
 
 private:
@@ -258,7 +260,7 @@ void TestRecordingHUD::panelShowsBelowWithOrWithoutGrip() {
     QCOMPARE(still.side(), Side::below);
     const QRectF frame = *still.frame();
     QCOMPARE(frame.y(), 400 - 12 - frame.height());
-    QCOMPARE(frame.center().x(), 600.0);
+    QVERIFY(std::abs(frame.center().x() - 600) <= 0.5);
     // The bar 10 points from the glass's leading edge, 6 from its top.
     const QPoint barInGlass = still.bar()->mapTo(still.window(), QPoint(0, 0));
     QCOMPARE(barInGlass, QPoint(8 + 10, 8 + 6));
@@ -280,7 +282,7 @@ void TestRecordingHUD::panelShowsBelowWithOrWithoutGrip() {
     model->setElapsed(600);
     QCoreApplication::sendPostedEvents();
     QTRY_VERIFY(still.frame()->width() > frame.width());
-    QCOMPARE(still.frame()->center().x(), 600.0);
+    QVERIFY(std::abs(still.frame()->center().x() - 600) <= 0.5);
     QCOMPARE(still.window()->width(), int(still.frame()->width()) + 16);
 
     // Closing twice is harmless; repositioning a closed panel does nothing.
@@ -290,6 +292,38 @@ void TestRecordingHUD::panelShowsBelowWithOrWithoutGrip() {
     still.reposition(region.translated(10, 10));
     QVERIFY(!still.frame());
     QVERIFY(!window || !window->isVisible());
+}
+
+void TestRecordingHUD::panelStandsOnWholePixels_data() {
+    QTest::addColumn<QRectF>("region");
+    QTest::addColumn<bool>("movable");
+    // Regions of even and odd widths, and a bar with and without its grip (25 points more):
+    // between them, a centre that falls on a half pixel.
+    QTest::newRow("even region, still") << QRectF(300, 400, 600, 300) << false;
+    QTest::newRow("even region, movable") << QRectF(300, 400, 600, 300) << true;
+    QTest::newRow("odd region, still") << QRectF(300, 400, 601, 300) << false;
+    QTest::newRow("odd region, movable") << QRectF(300, 400, 601, 300) << true;
+}
+
+void TestRecordingHUD::panelStandsOnWholePixels() {
+    QFETCH(QRectF, region);
+    QFETCH(bool, movable);
+    auto model = makeModel();
+    RecordingHUDPanel panel(screens());
+    RecordingHUDPanel::Actions actions;
+    if (movable)
+        actions.onMove = [](QSizeF) {};
+    panel.show(region, *model, actions);
+    // The frame is where the window's glass is, to the pixel, centred on the region to the
+    // half pixel; the same after a move by a fraction.
+    for (const QRectF& at : {region, region.translated(10.5, -20.25)}) {
+        panel.reposition(at);
+        const QRectF frame = *panel.frame();
+        const QRectF glass = QRectF(panel.window()->geometry()).adjusted(8, 8, -8, -8);
+        QCOMPARE(screens().toQt(frame), glass);
+        QVERIFY2(std::abs(frame.center().x() - at.center().x()) <= 0.5,
+                 qPrintable(QStringLiteral("%1 from the centre").arg(frame.center().x() - at.center().x())));
+    }
 }
 
 void TestRecordingHUD::gripDragMovesRegionAndWarpsOnAJump() {

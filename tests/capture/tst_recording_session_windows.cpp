@@ -15,6 +15,7 @@
 #include "shared/ui/BarButton.h"
 #include "shared/ui/BarSplitButton.h"
 #include "support/FakePlatform.h"
+#include "support/TestFonts.h"
 
 #include <QDir>
 #include <QLinearGradient>
@@ -561,6 +562,7 @@ void TestRecordingSessionWindows::galleryOfTheRecordingState() {
         gradient.setColorAt(1, QColor(0xC8, 0xB8, 0x9A));
         painter.fillRect(image.rect(), gradient);
         painter.setPen(QColor(0xF0, 0xF0, 0xF0));
+        painter.setFont(TestFonts::named(TestFonts::sans()));
         for (int y = 40; y < 900; y += 26)
             painter.drawText(QPointF(24, y),
                              QStringLiteral("brenza  recording  0123456789  the quick brown fox"));

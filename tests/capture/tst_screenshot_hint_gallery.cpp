@@ -4,6 +4,7 @@
 #include "capture/screenshot/ScreenshotHintPanelView.h"
 #include "platform/fake/ManualScheduler.h"
 #include "support/ScopedBackend.h"
+#include "support/TestFonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,7 @@ protected:
         g.setColorAt(1, dark_ ? QColor(0x3A, 0x2A, 0x48) : QColor(0xC9, 0xDD, 0xF2));
         p.fillRect(rect(), g);
         p.setPen(dark_ ? QColor(0xCC, 0xCC, 0xD4) : QColor(0x30, 0x30, 0x38));
+        p.setFont(TestFonts::named(TestFonts::sans()));
         for (int y = 30; y < height(); y += 22)
             p.drawText(QPointF(40, y),
                        QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789"));

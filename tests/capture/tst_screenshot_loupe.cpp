@@ -9,6 +9,7 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
+#include "support/TestFonts.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -482,6 +483,7 @@ void TestScreenshotLoupe::gallery() {
         p.fillRect(QRectF(380, 2, 250, 24), QColor(214, 216, 222));
         p.fillRect(QRectF(0, 200, 60, 120), QColor(30, 144, 255));
         p.setPen(Qt::black);
+        p.setFont(TestFonts::named(TestFonts::sans()));
         p.drawText(QRectF(390, 40, 230, 100), Qt::TextWordWrap,
                    QStringLiteral("The quick brown fox jumps over the lazy dog. 0123456789"));
     }

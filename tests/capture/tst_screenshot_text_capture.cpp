@@ -7,6 +7,7 @@
 #include "platform/linux/TesseractImageAnalyzerEngine.h"
 #include "platform/linux/TesseractTextRecognitionEngine.h"
 #include "support/FakePlatform.h"
+#include "support/TestFonts.h"
 
 #include <QDir>
 #include <QFont>
@@ -249,7 +250,7 @@ void TestScreenshotTextCapture::realEngineReadsProseAndTheCodeLast() {
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        QFont font(QStringLiteral("Nimbus Sans"));
+        QFont font = TestFonts::named(TestFonts::helveticaMetrics());
         font.setPixelSize(24);
         painter.setFont(font);
         painter.setPen(Qt::black);

@@ -28,6 +28,7 @@
 #include "shared/ui/UiStyle.h"
 #include "support/FakePlatform.h"
 #include "support/LocalHttpServer.h"
+#include "support/TestFonts.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -114,6 +115,7 @@ QString writePDF(const QString& path, int pages) {
     QPdfWriter pdf(path);
     pdf.setPageSize(QPageSize(QPageSize::A5));
     QPainter painter(&pdf);
+    painter.setFont(TestFonts::named(TestFonts::sans(), painter.font()));
     for (int page = 1; page <= pages; ++page) {
         if (page > 1)
             pdf.newPage();
@@ -672,9 +674,8 @@ void TestStickerCardViews::linkCardShowsAndOpens() {
 }
 
 void TestStickerCardViews::documentPreviewKinds() {
-    const QString system = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
-    if (!QFile::exists(system))
-        QSKIP("no DejaVu font to show");
+    const QString system = TestFonts::serifFile();
+    QVERIFY2(QFile::exists(system), qPrintable(system + QStringLiteral(" is missing: fonts-dejavu-core")));
     const QString font = folder_.filePath("Sample.ttf");
     QFile::remove(font);
     QVERIFY(QFile::copy(system, font));

@@ -16,6 +16,7 @@
 #include "shared/ui/PanelTheme.h"
 #include "support/FakePlatform.h"
 #include "support/LocalHttpServer.h"
+#include "support/TestFonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -148,7 +149,7 @@ void TestStickerCardViewsGallery::cards() {
             if (page > 0)
                 pdf.newPage();
             painter.fillRect(painter.viewport().adjusted(300, 300, -300, -1800), colours[page]);
-            QFont font = painter.font();
+            QFont font = TestFonts::named(TestFonts::sans(), painter.font());
             font.setPointSize(18);
             painter.setFont(font);
             painter.drawText(painter.viewport().adjusted(300, 1400, -300, 0),
@@ -234,13 +235,11 @@ void TestStickerCardViewsGallery::cards() {
                QUrl(QStringLiteral("https://example.org/notes/2026?from=clip")), QStringLiteral("notes")}),
            QSize(360, 200));
 
-    const QString font = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
-    if (QFile::exists(font)) {
-        const QString copy = files_.filePath(QStringLiteral("Serif.ttf"));
-        QVERIFY(QFile::copy(font, copy));
-        render(QStringLiteral("document-font"), PinnedContentPayload(PinnedDocumentPayload{copy}),
-               QSize(520, 520));
-    }
+    const QString font = TestFonts::serifFile();
+    const QString copy = files_.filePath(QStringLiteral("Serif.ttf"));
+    QVERIFY2(QFile::copy(font, copy), qPrintable(font + QStringLiteral(" is missing: fonts-dejavu-core")));
+    render(QStringLiteral("document-font"), PinnedContentPayload(PinnedDocumentPayload{copy}),
+           QSize(520, 520));
     render(QStringLiteral("document-text"), PinnedContentPayload(PinnedDocumentPayload{notes}),
            QSize(300, 200));
     render(QStringLiteral("document-card"), PinnedContentPayload(PinnedDocumentPayload{deck}),

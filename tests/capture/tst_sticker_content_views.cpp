@@ -29,6 +29,7 @@
 #include "preview/MediaPlayback.h"
 #include "preview/PlaybackTransportBar.h"
 #include "support/FakePlatform.h"
+#include "support/TestFonts.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
@@ -94,6 +95,7 @@ QString writePDF(const QString& path) {
     QPdfWriter pdf(path);
     pdf.setPageSize(QPageSize(QPageSize::A5));
     QPainter painter(&pdf);
+    painter.setFont(TestFonts::named(TestFonts::sans(), painter.font()));
     painter.drawText(QRect(100, 100, 2000, 400), QStringLiteral("Minutes"));
     painter.end();
     return path;

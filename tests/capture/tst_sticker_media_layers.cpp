@@ -25,6 +25,7 @@
 #include "shared/ui/ScreenshotToast.h"
 #include "support/FakePlatform.h"
 #include "support/FakeSaveFileDialog.h"
+#include "support/TestFonts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -550,7 +551,7 @@ void TestStickerMediaLayers::gallery() {
         QPainter painter(&words.image);
         painter.fillRect(words.image.rect(), Qt::white);
         painter.setPen(Qt::black);
-        QFont font = painter.font();
+        QFont font = TestFonts::named(TestFonts::sans(), painter.font());
         font.setPixelSize(26);
         painter.setFont(font);
         painter.drawText(QRectF(24, 24, 200, 24), QStringLiteral("Quarterly report"));

@@ -15,6 +15,7 @@
 #include "shared/ui/PanelTheme.h"
 #include "support/FakePlatform.h"
 #include "support/FakeSaveFileDialog.h"
+#include "support/TestFonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -167,7 +168,7 @@ void TestStickerViewsGallery::contentViews() {
         QPdfWriter pdf(pdfPath);
         pdf.setPageSize(QPageSize(QPageSize::A5));
         QPainter painter(&pdf);
-        QFont font = painter.font();
+        QFont font = TestFonts::named(TestFonts::sans(), painter.font());
         font.setPointSize(24);
         painter.setFont(font);
         painter.drawText(QRect(200, 200, 3000, 600), QStringLiteral("Minutes of the meeting"));

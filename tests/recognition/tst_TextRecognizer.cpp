@@ -7,6 +7,7 @@
 #include "shared/ServicesImages.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
+#include "support/TestFonts.h"
 
 #include <QFuture>
 #include <QPainter>
@@ -40,7 +41,7 @@ QImage twoColumnPage() {
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(250, 250, 250));
     QPainter painter(&image);
-    QFont font(QStringLiteral("Nimbus Sans"));
+    QFont font = TestFonts::named(TestFonts::helveticaMetrics());
     font.setPixelSize(18);
     painter.setFont(font);
     painter.setPen(QColor(30, 30, 30));
@@ -65,7 +66,7 @@ QImage editorWindow() {
                       .arg(function + 1)
                       .arg((function + 1) * 7);
     QPlainTextEdit editor(source);
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    QFont font = TestFonts::named(TestFonts::mono());
     font.setPixelSize(16);
     editor.setFont(font);
     editor.resize(1500, 1000);
@@ -84,7 +85,7 @@ QImage logWindow() {
                    .arg(entry * 7 % 60, 2, 10, QLatin1Char('0')) +
                events[entry % 3].arg(entry + 3) + u'\n';
     QPlainTextEdit viewer(log);
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    QFont font = TestFonts::named(TestFonts::mono());
     font.setPixelSize(16);
     viewer.setFont(font);
     viewer.resize(1200, 1000);
@@ -104,7 +105,7 @@ QImage helpWindow() {
                                "<li>Return copies the area to the clipboard</li></ul>");
     }
     QTextBrowser browser;
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font = TestFonts::named(TestFonts::sans());
     font.setPixelSize(17);
     browser.setFont(font);
     browser.setHtml(html);

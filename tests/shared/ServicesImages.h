@@ -1,5 +1,7 @@
 #pragma once
 // Images the system-service tests read: rendered text, encoded files with orientations.
+#include "support/TestFonts.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
@@ -15,7 +17,7 @@ inline QImage renderedText(const QStringList& lines, QList<QRect>* lineRects = n
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(transparent ? Qt::transparent : Qt::white);
     QPainter painter(&image);
-    QFont font(QStringLiteral("Nimbus Sans"));
+    QFont font = TestFonts::named(TestFonts::helveticaMetrics());
     font.setPixelSize(pixelSize);
     painter.setFont(font);
     painter.setPen(Qt::black);

@@ -250,10 +250,14 @@ void RecordingHUDPanel::show(const QRectF& region, RecordingHUDModel& model, Act
 }
 
 void RecordingHUDPanel::place(const QRectF& contentFrame) {
-    frame_ = contentFrame;
+    // A window stands on whole pixels: centred over a region of odd width, or with an odd
+    // width of its own, the bar would be half a pixel from where its frame says, and the
+    // grip's drag and warp, and the drawing that keeps clear of the bar, would miss it by that.
+    const QRectF inQt = screens_.toQt(contentFrame);
+    frame_ = screens_.fromQt(QRectF(QPointF(std::round(inQt.x()), std::round(inQt.y())), inQt.size()));
     if (panel_) {
         const double m = shadowMargin_;
-        panel_->move(screens_.toQt(contentFrame).adjusted(-m, -m, m, m).toAlignedRect().topLeft());
+        panel_->move((screens_.toQt(frame_).topLeft() - QPointF(m, m)).toPoint());
     }
 }
 

@@ -6,6 +6,7 @@
 // what it uses, whether the tray's Quit or SIGTERM ends the program while it runs.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
+#include "support/TestFonts.h"
 #include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
@@ -34,7 +35,7 @@ QImage printedPage(QSize size) {
     QImage page(size, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font = TestFonts::named(TestFonts::sans());
     font.setPixelSize(15);
     painter.setFont(font);
     painter.setPen(Qt::black);

@@ -10,6 +10,7 @@
 #include "support/DesktopSession.h"
 #include "support/LocalHttpServer.h"
 #include "support/PrivatePulseAudio.h"
+#include "support/TestFonts.h"
 #include "support/XTestInput.h"
 
 #include <QBuffer>
@@ -62,7 +63,7 @@ void writePages(const QString& path, int pages) {
             pdf.newPage();
         const QRect area = painter.viewport();
         painter.fillRect(area.adjusted(200, 200, -200, -200), colours[page % 3]);
-        QFont font = painter.font();
+        QFont font = TestFonts::named(TestFonts::sans(), painter.font());
         font.setPointSize(60);
         painter.setFont(font);
         painter.setPen(Qt::white);

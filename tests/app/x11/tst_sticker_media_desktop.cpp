@@ -8,6 +8,7 @@
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/PrivatePulseAudio.h"
+#include "support/TestFonts.h"
 #include "support/XTestInput.h"
 
 #include <QBuffer>
@@ -298,7 +299,7 @@ private slots:
     void liveTextCopiesTheWordsDraggedOver() {
         // Printed words, large and plain, for the text recogniser.
         const QString words = QStringLiteral("PINNED WORDS");
-        QFont font(QStringLiteral("Nimbus Sans"));
+        QFont font = TestFonts::named(TestFonts::helveticaMetrics());
         font.setPixelSize(56);
         font.setBold(true);
         const QFontMetrics metrics(font);

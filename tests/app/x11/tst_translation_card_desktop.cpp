@@ -7,6 +7,7 @@
 // closes transient cards but not kept ones, and a click on a card of ours closes nothing.
 #include "support/DesktopSession.h"
 #include "support/ScreenText.h"
+#include "support/TestFonts.h"
 #include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
@@ -27,7 +28,7 @@ QImage englishPage() {
     QImage page(QSize(640, 160), QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font = TestFonts::named(TestFonts::sans());
     font.setPixelSize(34);
     painter.setFont(font);
     painter.setPen(Qt::black);

@@ -8,6 +8,7 @@
 #include "support/AccessibilityProbe.h"
 #include "support/DesktopSession.h"
 #include "support/PrivatePulseAudio.h"
+#include "support/TestFonts.h"
 #include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
@@ -31,7 +32,7 @@ QImage wordPage(const QString& word, QSize size) {
     QImage page(size, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font = TestFonts::named(TestFonts::sans());
     font.setPixelSize(96);
     painter.setFont(font);
     painter.setPen(Qt::black);

@@ -27,6 +27,7 @@
 #include "support/PrivateBus.h"
 #include "support/PrivateXServer.h"
 #include "support/ScopedOverrides.h"
+#include "support/TestFonts.h"
 #include "support/TestSteps.h"
 #include "support/WindowManagerSession.h"
 #include "support/XProbe.h"
@@ -105,7 +106,7 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
         painter.fillRect(0, 0, width(), 40, bandColour);
-        QFont font(QStringLiteral("Nimbus Sans"));
+        QFont font = TestFonts::named(TestFonts::helveticaMetrics());
         font.setPixelSize(30);
         painter.setFont(font);
         painter.setPen(Qt::black);

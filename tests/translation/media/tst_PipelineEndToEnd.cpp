@@ -10,6 +10,7 @@
 #include "recognition/OCRLanguagePreference.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
+#include "support/TestFonts.h"
 #include "translation/OnDeviceTranslator.h"
 #include "translation/TranslationPipeline.h"
 #include "translation/TranslationService.h"
@@ -30,7 +31,7 @@ QImage page(QList<QRect>* lineRects) {
     QImage image(1000, 420, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    QFont font(QStringLiteral("Nimbus Sans"));
+    QFont font = TestFonts::named(TestFonts::helveticaMetrics());
     font.setPixelSize(40);
     painter.setFont(font);
     painter.setPen(Qt::black);
