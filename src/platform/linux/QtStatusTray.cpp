@@ -54,9 +54,11 @@ bool QtStatusTray::isShown() const {
     return icon_->isVisible();
 }
 
-// A StatusNotifierItem host, else the XEmbed tray's selection owner.
+// A StatusNotifierItem host, else the XEmbed tray's selection owner. Qt's own question makes
+// and drops a second D-Bus tray icon beside ours (after a restart, our menu then answered no
+// clicks); so it is asked only where no host was found.
 bool QtStatusTray::isAvailable() const {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return exportsDBusMenu_ || QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void QtStatusTray::setIcon(const QIcon& icon) {
