@@ -34,7 +34,7 @@ public:
     BenchCanvas(AnnotationDocument document, QSize viewSize) {
         const EditorServices services{
             Platform::scheduler(), AnnotationStyleStorage::preferences(Platform::preferencesStore()),
-            EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
+            EditorLanguageServices::unavailable(), EditorTranslationPipeline::unavailable()};
         controller = std::make_unique<AnnotationEditorController>(std::move(document), services);
         canvas = std::make_unique<AnnotationCanvasView>(*controller, Platform::services());
         canvas->resize(viewSize);

@@ -112,7 +112,7 @@ void compare(benchmark::State& state) {
                            elements),
         EditorServices{Platform::scheduler(),
                        AnnotationStyleStorage::preferences(Platform::preferencesStore()),
-                       EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()},
+                       EditorLanguageServices::unavailable(), EditorTranslationPipeline::unavailable()},
         std::nullopt, false);
     controller.setTool(AnnotationTool::select);
     AnnotationCanvasView canvas(controller, Platform::services());

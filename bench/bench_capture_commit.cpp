@@ -175,7 +175,7 @@ ScreenshotOverlayView* annotatingOverlay(const CaptureContext& context, const An
         document,
         EditorServices{context.scheduler,
                        AnnotationStyleStorage::preferences(context.services.preferencesStore()),
-                       EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()}));
+                       EditorLanguageServices::unavailable(), EditorTranslationPipeline::unavailable()}));
     // Its first paint comes before the measured span.
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();

@@ -28,7 +28,7 @@ struct Editor {
                      EditorServices{Platform::scheduler(),
                                     AnnotationStyleStorage::preferences(Platform::preferencesStore()),
                                     EditorLanguageServices::unavailable(),
-                                    EditorTranslationPipeline::system()},
+                                    EditorTranslationPipeline::unavailable()},
                      std::nullopt, false),
           toolbar(
               controller, [](AnnotationAction) {}, [] {}) {

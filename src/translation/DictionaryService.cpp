@@ -82,7 +82,7 @@ void DictionaryService::bilingualEntry(const DictionaryEntry& entry, const QStri
         requests.append({text.id, text.text});
         characters += characterCount(text.text);
     }
-    auto run = TranslationDiagnostics::begin(QStringLiteral("dictionary.bilingual"));
+    auto run = services_.beginRun(QStringLiteral("dictionary.bilingual"));
     run->stage(QStringLiteral("bilingual.start"),
                QStringLiteral("%1 string(s), %2 char(s)").arg(requests.size()).arg(characters));
 

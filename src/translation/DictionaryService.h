@@ -32,6 +32,8 @@ public:
         std::function<void(const QList<TranslationRequest>&, const TranslationService::Options&,
                            AsyncCallback<TranslationService::Outcome>)>
             translate;
+        // Opens a run of the timing log.
+        std::function<TranslationDiagnostics::RunPointer(const QString& label)> beginRun;
     };
     using EntryCallback = std::function<void(std::optional<DictionaryEntry>)>;
 

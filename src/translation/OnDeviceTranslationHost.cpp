@@ -10,11 +10,6 @@
 
 using TranslationDiagnostics::stage;
 
-OnDeviceTranslationHost& OnDeviceTranslationHost::shared() {
-    static OnDeviceTranslationHost* host = new OnDeviceTranslationHost;
-    return *host;
-}
-
 OnDeviceTranslationHost::OnDeviceTranslationHost(OnDeviceTranslation* engine, QObject* parent)
     : QObject(parent), engine_(engine) {}
 

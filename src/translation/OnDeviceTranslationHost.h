@@ -13,7 +13,7 @@
 // jobs one after another with one engine session per language pair and generation,
 // reuses a session for consecutive jobs of its pair, starts a new generation when the
 // pair changes, retires a session after an error, and fails a job whose caller went
-// away while it waited. One host per process, on the main thread.
+// away while it waited. The composition root makes the one host of the process; main thread.
 class OnDeviceTranslationHost : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +28,6 @@ public:
         bool operator==(const Pair&) const = default;
     };
 
-    static OnDeviceTranslationHost& shared();
     // The engine is the platform's unless one is given.
     explicit OnDeviceTranslationHost(OnDeviceTranslation* engine = nullptr, QObject* parent = nullptr);
     ~OnDeviceTranslationHost() override;

@@ -12,7 +12,7 @@
 #include <QHash>
 #include <QTimer>
 
-OnDeviceTranslator::OnDeviceTranslator(bool allowsDownloadPrompt, OnDeviceTranslationHost* host,
+OnDeviceTranslator::OnDeviceTranslator(bool allowsDownloadPrompt, OnDeviceTranslationHost& host,
                                        OnDeviceTranslation* engine)
     : allowsDownloadPrompt_(allowsDownloadPrompt), host_(host), engine_(engine) {}
 
@@ -61,8 +61,7 @@ void OnDeviceTranslator::translate(const QList<TranslationRequest>& requests,
                                       QStringLiteral("skipped \u2014 source unknown, engine will detect"));
     }
 
-    OnDeviceTranslationHost& host = host_ ? *host_ : OnDeviceTranslationHost::shared();
-    host.translate(
+    host_.translate(
         sessionRequests, from, to, allowsDownloadPrompt_, context,
         [requests, from, to, done = std::move(done)](AsyncResult<OnDeviceTranslationHost::Responses> result) {
             if (!result.hasValue()) {

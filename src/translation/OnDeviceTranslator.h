@@ -12,9 +12,10 @@ class OnDeviceTranslator final : public TranslationProviding {
 public:
     using TranslationProviding::translate;
 
-    // The host and engine are the process's unless given.
-    explicit OnDeviceTranslator(bool allowsDownloadPrompt, OnDeviceTranslationHost* host = nullptr,
-                                OnDeviceTranslation* engine = nullptr);
+    // The host runs the sessions and must outlive the translator; the engine is the
+    // process's unless given.
+    OnDeviceTranslator(bool allowsDownloadPrompt, OnDeviceTranslationHost& host,
+                       OnDeviceTranslation* engine = nullptr);
 
     bool allowsDownloadPrompt() const { return allowsDownloadPrompt_; }
 
@@ -34,6 +35,6 @@ public:
 
 private:
     bool allowsDownloadPrompt_;
-    OnDeviceTranslationHost* host_;
+    OnDeviceTranslationHost& host_;
     OnDeviceTranslation* engine_;
 };

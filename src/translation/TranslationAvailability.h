@@ -31,8 +31,8 @@ public:
     struct Services {
         TranslationPreferences& preferences;
         OnDeviceTranslation& onDevice;
-        // The host that runs on-device sessions (the process's when not given).
-        OnDeviceTranslationHost* onDeviceHost = nullptr;
+        // The host that runs on-device sessions.
+        OnDeviceTranslationHost& onDeviceHost;
         // Whether a key is recorded for a keychain account, without reading the keyring
         // (the keychain's flag when not given).
         std::function<bool(const QString& account)> hasAPIKey;

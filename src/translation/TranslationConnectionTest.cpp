@@ -52,7 +52,8 @@ Sample sample(const QString& target) {
     return {*sentence(QStringLiteral("en")), QStringLiteral("en")};
 }
 
-void run(ConfiguredTranslationAvailability& availability, const TranslationPreferences& preferences,
+void run(TranslationEnvironment& environment, ConfiguredTranslationAvailability& availability,
+         const TranslationPreferences& preferences,
          const std::optional<TranslationProviderConfiguration>& provider, std::function<void(Outcome)> done) {
     const QString target = preferences.targetLanguage();
     const Sample chosen = sample(target);
@@ -63,7 +64,7 @@ void run(ConfiguredTranslationAvailability& availability, const TranslationPrefe
     if (!engine)
         return done(Failure{L(availability.unavailableReasonKey())});
 
-    auto run = TranslationDiagnostics::begin(QStringLiteral("settings.test"));
+    auto run = TranslationDiagnostics::begin(QStringLiteral("settings.test"), environment);
     run->stage(
         QStringLiteral("test.start"),
         QStringLiteral("%1→%2 via %3 [%4]").arg(chosen.source, target, configuration->id, engine->id()));
@@ -76,7 +77,8 @@ void run(ConfiguredTranslationAvailability& availability, const TranslationPrefe
             engine->translate({{QStringLiteral("test"), chosen.text}}, chosen.source, target,
                               TranslationContext{run, token}, std::move(finished));
         },
-        [engine, chosen, target, run, started, done = std::move(done)](AsyncResult<Results> result) {
+        [engine, chosen, target, run, started, environment = &environment,
+         done = std::move(done)](AsyncResult<Results> result) {
             const double seconds = started.nsecsElapsed() / 1e9;
             if (!result.hasValue()) {
                 const std::exception_ptr error = result.error();
@@ -95,10 +97,10 @@ void run(ConfiguredTranslationAvailability& availability, const TranslationPrefe
                 run->end(QStringLiteral("failed: ") + description);
                 if (translationError &&
                     translationError->errorCase() == TranslationError::Case::languagePackMissing)
-                    return done(PackMissing{translationError->source().value_or(chosen.source),
-                                            translationError->target(),
-                                            TranslationErrorPresenter::message(*translationError)});
-                return done(Failure{TranslationErrorPresenter::message(error)});
+                    return done(PackMissing{
+                        translationError->source().value_or(chosen.source), translationError->target(),
+                        TranslationErrorPresenter::message(*translationError, *environment)});
+                return done(Failure{TranslationErrorPresenter::message(error, *environment)});
             }
             const Results& results = result.value();
             const QString translated = results.isEmpty() ? QString() : results.first().targetText;

@@ -7,6 +7,7 @@
 #include <variant>
 
 class ConfiguredTranslationAvailability;
+class TranslationEnvironment;
 class TranslationPreferences;
 
 // The settings' test of one engine: one short fixed sentence through the engine, with the
@@ -45,8 +46,9 @@ inline constexpr double timeoutSeconds = 180;
 // The English sentence, or a Chinese one when the target is English.
 Sample sample(const QString& target);
 // Tests the configuration, else the engine a new translation would use. Completes on the
-// main thread, once, never with an exception.
-void run(ConfiguredTranslationAvailability& availability, const TranslationPreferences& preferences,
+// main thread, once, never with an exception. The run is logged as the environment's.
+void run(TranslationEnvironment& environment, ConfiguredTranslationAvailability& availability,
+         const TranslationPreferences& preferences,
          const std::optional<TranslationProviderConfiguration>& provider, std::function<void(Outcome)> done);
 
 } // namespace TranslationConnectionTest

@@ -56,7 +56,7 @@ void note(const QString& message) {
     write(QStringLiteral("note  ") + message);
 }
 
-std::shared_ptr<Run> begin(const QString& label) {
+std::shared_ptr<Run> begin(const QString& label, TranslationEnvironment& environment) {
     auto& writer = state();
     int id;
     {
@@ -69,7 +69,6 @@ std::shared_ptr<Run> begin(const QString& label) {
         globals = writer.globals;
     }
     auto run = std::make_shared<Run>(id, label, globals);
-    TranslationEnvironment& environment = TranslationEnvironment::current();
     const auto providers = environment.providers();
     const auto configuration =
         providers.isEmpty() ? TranslationProviderConfiguration::onDevice() : providers.first();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+class TranslationEnvironment;
+
 // The timing log of everything that recognises or translates text: "translation.log"
 // in the product's Logs folder (written through TextProcessingLog), every line echoed
 // to standard error. A run covers one
@@ -50,7 +52,8 @@ using RunPointer = std::shared_ptr<Run>;
 void write(const QString& message);
 // "note  " and the message.
 void note(const QString& message);
-std::shared_ptr<Run> begin(const QString& label);
+// Opens a run; its BEGIN line names the environment's first provider and its languages.
+std::shared_ptr<Run> begin(const QString& label, TranslationEnvironment& environment);
 void global(const QString& name, double amount);
 QString logURL();
 

@@ -1,12 +1,8 @@
 #include "translation/TranslationEnvironment.h"
 
-#include <QMutex>
-
 namespace {
 
-// Before the application installs its environment: only the built-in entry is listed,
-// nothing can translate and nothing is recorded.
-class BuiltInEnvironment final : public TranslationEnvironment {
+class UnavailableEnvironment final : public TranslationEnvironment {
 public:
     QList<TranslationProviderConfiguration> providers() override {
         return {TranslationProviderConfiguration::onDevice()};
@@ -24,24 +20,8 @@ public:
     void recordHistory(const TranslationHistoryEntry&) override {}
 };
 
-QMutex environmentMutex;
-
-std::unique_ptr<TranslationEnvironment>& slot() {
-    static std::unique_ptr<TranslationEnvironment> environment;
-    return environment;
-}
-
 } // namespace
 
-TranslationEnvironment& TranslationEnvironment::current() {
-    QMutexLocker lock(&environmentMutex);
-    auto& environment = slot();
-    if (!environment)
-        environment = std::make_unique<BuiltInEnvironment>();
-    return *environment;
-}
-
-void TranslationEnvironment::install(std::unique_ptr<TranslationEnvironment> environment) {
-    QMutexLocker lock(&environmentMutex);
-    slot() = std::move(environment);
+std::unique_ptr<TranslationEnvironment> TranslationEnvironment::unavailable() {
+    return std::make_unique<UnavailableEnvironment>();
 }

@@ -9,8 +9,8 @@
 class TranslationProviding;
 
 // What the translation service and the timing log ask of the translation preferences,
-// the availability checks that build engines, and the history store. The application
-// installs the real one at start-up; until then no engine is available.
+// the availability checks that build engines, and the history store. The composition
+// root makes the real one over the configured services and hands it to its readers.
 class TranslationEnvironment {
 public:
     virtual ~TranslationEnvironment() = default;
@@ -30,7 +30,7 @@ public:
     // Hands the entry to the history store, which files it in the background.
     virtual void recordHistory(const TranslationHistoryEntry& entry) = 0;
 
-    static TranslationEnvironment& current();
-    // Installs the environment of the process; none returns to the built-in one.
-    static void install(std::unique_ptr<TranslationEnvironment> environment);
+    // Where the program runs without translation: only the built-in entry is listed,
+    // nothing can translate and nothing is recorded.
+    static std::unique_ptr<TranslationEnvironment> unavailable();
 };

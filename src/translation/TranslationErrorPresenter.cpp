@@ -15,7 +15,8 @@ QString languageName(const std::optional<QString>& code) {
 
 } // namespace
 
-QString TranslationErrorPresenter::message(const TranslationError& error) {
+QString TranslationErrorPresenter::message(const TranslationError& error,
+                                           TranslationEnvironment& environment) {
     using Case = TranslationError::Case;
     switch (error.errorCase()) {
     case Case::languagePackMissing:
@@ -31,7 +32,7 @@ QString TranslationErrorPresenter::message(const TranslationError& error) {
     case Case::provider:
         return error.message();
     case Case::unavailable:
-        return L(TranslationEnvironment::current().unavailableReasonKey());
+        return L(environment.unavailableReasonKey());
     case Case::languageUndetermined:
         return L(QStringLiteral("translate.error.undetermined"));
     case Case::nothingToTranslate:
@@ -44,13 +45,14 @@ QString TranslationErrorPresenter::message(const TranslationError& error) {
     return {};
 }
 
-QString TranslationErrorPresenter::message(const std::exception_ptr& error) {
+QString TranslationErrorPresenter::message(const std::exception_ptr& error,
+                                           TranslationEnvironment& environment) {
     if (!error)
         return {};
     try {
         std::rethrow_exception(error);
     } catch (const TranslationError& translationError) {
-        return message(translationError);
+        return message(translationError, environment);
     } catch (const std::exception& other) {
         return QString::fromUtf8(other.what());
     } catch (...) {

@@ -64,7 +64,7 @@ QFuture<QList<TextBlock>> recognize(const QImage& image,
         });
 }
 
-void translate(const QList<TextBlock>& blocks, const QImage& image,
+void translate(TranslationService& service, const QList<TextBlock>& blocks, const QImage& image,
                const std::optional<TranslationProviderConfiguration>& configuration, bool userInitiated,
                TranslationProviding::PartialCallback onPartial,
                const TranslationDiagnostics::RunPointer& diagnostics, AsyncCallback<Output> done) {
@@ -86,7 +86,7 @@ void translate(const QList<TextBlock>& blocks, const QImage& image,
         options.onPartial = std::move(onPartial);
     options.run = diagnostics;
 
-    TranslationService::shared().translate(
+    service.translate(
         requests, options,
         [blocks, image, requests, diagnostics,
          done = std::move(done)](AsyncResult<TranslationService::Outcome> result) mutable {
@@ -123,13 +123,14 @@ void translate(const QList<TextBlock>& blocks, const QImage& image,
         });
 }
 
-void run(const QImage& image, const std::optional<TranslationProviderConfiguration>& configuration,
-         bool userInitiated, const TranslationDiagnostics::RunPointer& diagnostics,
-         AsyncCallback<Output> done) {
+void run(TranslationService& service, const QImage& image,
+         const std::optional<TranslationProviderConfiguration>& configuration, bool userInitiated,
+         const TranslationDiagnostics::RunPointer& diagnostics, AsyncCallback<Output> done) {
     recognize(image, diagnostics)
-        .then(QCoreApplication::instance(), [image, configuration, userInitiated, diagnostics,
-                                             done = std::move(done)](const QList<TextBlock>& blocks) mutable {
-            translate(blocks, image, configuration, userInitiated, nullptr, diagnostics, std::move(done));
+        .then(&service, [service = &service, image, configuration, userInitiated, diagnostics,
+                         done = std::move(done)](const QList<TextBlock>& blocks) mutable {
+            translate(*service, blocks, image, configuration, userInitiated, nullptr, diagnostics,
+                      std::move(done));
         });
 }
 

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <optional>
 
+class TranslationService;
+
 // From an image to translated text laid back into it: recognise the text and group it
 // into blocks, then translate the blocks (one request each) and lay the translations
 // over the image as translated-text elements. Keeps no state between calls. Stages go
@@ -46,20 +48,20 @@ struct Layout {
 QFuture<QList<TextBlock>> recognize(const QImage& image,
                                     const TranslationDiagnostics::RunPointer& diagnostics = {});
 
-// Translates through the shared translation service (its current engine when no
+// Translates through the translation service (its current engine when no
 // configuration is given; the target comes from the preferences) and lays the
 // result out away from the main thread. `onPartial` is only used for a single block.
 // Main thread; completes there after the call has returned. Service errors pass unchanged.
-void translate(const QList<TextBlock>& blocks, const QImage& image,
+void translate(TranslationService& service, const QList<TextBlock>& blocks, const QImage& image,
                const std::optional<TranslationProviderConfiguration>& configuration, bool userInitiated,
                TranslationProviding::PartialCallback onPartial,
                const TranslationDiagnostics::RunPointer& diagnostics, AsyncCallback<Output> done);
 
 // recognize, then translate with the same image, configuration and flag and no
 // partial handler.
-void run(const QImage& image, const std::optional<TranslationProviderConfiguration>& configuration,
-         bool userInitiated, const TranslationDiagnostics::RunPointer& diagnostics,
-         AsyncCallback<Output> done);
+void run(TranslationService& service, const QImage& image,
+         const std::optional<TranslationProviderConfiguration>& configuration, bool userInitiated,
+         const TranslationDiagnostics::RunPointer& diagnostics, AsyncCallback<Output> done);
 
 // One translated-text element per visual paragraph, fitted into the room the source
 // text and its neighbours leave. `translations` holds one text per block.

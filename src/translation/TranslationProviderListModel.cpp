@@ -5,7 +5,6 @@
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationKeychain.h"
 #include "translation/TranslationPreferences.h"
-#include "translation/TranslationService.h"
 
 #include <QPointer>
 
@@ -31,14 +30,6 @@ TranslationProviderListModel::TranslationProviderListModel(Services services, QO
         };
     if (!services_.deleteAPIKey)
         services_.deleteAPIKey = [](const QString& account) { TranslationKeychain::deleteKey(account); };
-    if (!services_.clearTranslationCache)
-        services_.clearTranslationCache = [] { TranslationService::shared().clearCache(); };
-    if (!services_.runTest)
-        services_.runTest = [this](const Configuration& configuration,
-                                   std::function<void(TranslationConnectionTest::Outcome)> done) {
-            TranslationConnectionTest::run(services_.availability, services_.preferences, configuration,
-                                           std::move(done));
-        };
     TranslationPreferences& preferences = services_.preferences;
     targetLanguage_ = preferences.targetLanguage();
     secondaryLanguage_ = preferences.secondaryLanguage().value_or(TranslationPreferences::askEveryTimeTag);

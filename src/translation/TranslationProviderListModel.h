@@ -52,9 +52,9 @@ public:
         std::function<void(const QString& key, const QString& account, std::function<void(bool)> done)>
             setAPIKey;
         std::function<void(const QString& account)> deleteAPIKey;
-        // Empties the translation results cache; the shared service's when not given.
+        // Empties the translation results cache.
         std::function<void()> clearTranslationCache;
-        // The connection test; TranslationConnectionTest::run when not given.
+        // The connection test (TranslationConnectionTest::run over the program's services).
         std::function<void(const TranslationProviderConfiguration&,
                            std::function<void(TranslationConnectionTest::Outcome)>)>
             runTest;

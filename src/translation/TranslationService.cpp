@@ -25,12 +25,7 @@ QString localized(const QString& key) {
 
 } // namespace
 
-TranslationService& TranslationService::shared() {
-    static TranslationService* service = new TranslationService;
-    return *service;
-}
-
-TranslationService::TranslationService() = default;
+TranslationService::TranslationService(TranslationEnvironment& environment) : environment_(environment) {}
 
 TranslationError TranslationService::timeoutError() {
     return TranslationError::provider(L(QStringLiteral("translate.error.timeout")));
@@ -67,7 +62,7 @@ void TranslationService::translate(const QList<TranslationRequest>& requests, co
             .arg(options.userInitiated ? QStringLiteral("true") : QStringLiteral("false")));
     QElapsedTimer started;
     started.start();
-    TranslationEnvironment& environment = TranslationEnvironment::current();
+    TranslationEnvironment& environment = environment_;
 
     auto unavailable = [&] {
         TranslationDiagnostics::stage(run, QStringLiteral("service.unavailable"),
@@ -164,7 +159,7 @@ void TranslationService::translate(const QList<TranslationRequest>& requests, co
                 outcome.results.append(answers->value(request.id));
         if (!outcome.results.isEmpty() && outcome.results.first().sourceLanguage)
             outcome.pair.source = outcome.results.first().sourceLanguage;
-        if (records && TranslationEnvironment::current().historyEnabled())
+        if (records && environment_.historyEnabled())
             record(outcome, engineName);
         finish(std::move(done), AsyncResult<Outcome>::success(outcome));
     };
@@ -239,5 +234,5 @@ void TranslationService::record(const Outcome& outcome, const QString& engineNam
                                   engineName,
                                   QDateTime::currentDateTimeUtc(),
                                   outcome.results.size() == 1 && WordLookup::word(source).has_value()};
-    TranslationEnvironment::current().recordHistory(entry);
+    environment_.recordHistory(entry);
 }

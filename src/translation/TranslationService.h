@@ -9,9 +9,12 @@
 #include <QMutex>
 #include <QObject>
 
+class TranslationEnvironment;
+
 // The one front end of every translation: chooses the provider and its engine, works
 // out the language pair, answers what it can from its cache, calls the engine under a
-// time limit and records the run in the history when asked to. Lives on the main thread.
+// time limit and records the run in the history when asked to. Lives on the main thread;
+// the composition root makes one over its translation environment.
 class TranslationService : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +45,11 @@ public:
     static constexpr double onDeviceTimeout = 15;
     static constexpr int cacheCapacity = 256;
 
-    static TranslationService& shared();
-    TranslationService();
+    // The environment must outlive the service.
+    explicit TranslationService(TranslationEnvironment& environment);
+
+    // The preferences, engines and history the service reads.
+    TranslationEnvironment& environment() const { return environment_; }
 
     // Completes on the main thread, after the call has returned.
     void translate(const QList<TranslationRequest>& requests, const Options& options,
@@ -71,6 +77,7 @@ private:
     void record(const Outcome& outcome, const QString& engineName);
     static TranslationError timeoutError();
 
+    TranslationEnvironment& environment_;
     std::optional<QString> sessionTargetOverride_;
     TranslationCache cache_{cacheCapacity};
 };

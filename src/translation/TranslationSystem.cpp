@@ -5,12 +5,14 @@
 #include "shared/localization/AppLanguage.h"
 #include "shared/localization/Localization.h"
 #include "translation/DictionaryService.h"
+#include "translation/OnDeviceTranslationHost.h"
 #include "translation/SystemDictionary.h"
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationEnvironment.h"
 #include "translation/TranslationHistoryStore.h"
 #include "translation/TranslationPackDownloader.h"
 #include "translation/TranslationPreferences.h"
+#include "translation/TranslationService.h"
 #include "translation/WordSpeaker.h"
 
 namespace {
@@ -52,9 +54,14 @@ TranslationSystem::TranslationSystem(Services services, const BuildTarget& targe
     preferences_ = std::make_unique<TranslationPreferences>(TranslationPreferences::Services{
         services.defaults, services.locale, services.notifications, history_.get(),
         [] { return code(resolved(LocalizationManager::shared().language())); }});
+    onDeviceHost_ = std::make_unique<OnDeviceTranslationHost>(&services.onDevice);
     availability_ =
         std::make_unique<ConfiguredTranslationAvailability>(ConfiguredTranslationAvailability::Services{
-            *preferences_, services.onDevice, nullptr, {}, {}, [](const QString& key) { return L(key); }});
+            *preferences_, services.onDevice, *onDeviceHost_, {}, {}, [](const QString& key) {
+                return L(key);
+            }});
+    environment_ = std::make_unique<ConfiguredEnvironment>(*preferences_, *availability_, *history_);
+    service_ = std::make_unique<TranslationService>(*environment_);
     OnDeviceTranslation* onDevice = &services.onDevice;
     dictionaryService_ = std::make_unique<DictionaryService>(DictionaryService::Services{
         [dictionary = dictionary_.get()](const QString& word) { return dictionary->entry(word); },
@@ -63,18 +70,19 @@ TranslationSystem::TranslationSystem(Services services, const BuildTarget& targe
         [onDevice](const QString& source, const QString& target) {
             return OnDeviceTranslationPacks::status(source, target, onDevice);
         },
-        [](const QList<TranslationRequest>& requests, const TranslationService::Options& options,
-           AsyncCallback<TranslationService::Outcome> done) {
-            TranslationService::shared().translate(requests, options, std::move(done));
+        [service = service_.get()](const QList<TranslationRequest>& requests,
+                                   const TranslationService::Options& options,
+                                   AsyncCallback<TranslationService::Outcome> done) {
+            service->translate(requests, options, std::move(done));
+        },
+        [environment = environment_.get()](const QString& label) {
+            return TranslationDiagnostics::begin(label, *environment);
         }});
-    TranslationEnvironment::install(
-        std::make_unique<ConfiguredEnvironment>(*preferences_, *availability_, *history_));
 }
 
 TranslationSystem::~TranslationSystem() {
     // A word still spoken stops before its synthesizer can go.
     speaker_->stop();
-    TranslationEnvironment::install(nullptr);
 }
 
 WordSpeaker& TranslationSystem::speaker() {

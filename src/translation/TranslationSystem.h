@@ -7,21 +7,24 @@ class DictionaryService;
 class DictionaryDatabases;
 class NotificationCenter;
 class OnDeviceTranslation;
+class OnDeviceTranslationHost;
 class PreferencesStore;
 class SpeechSynthesis;
 class SystemDictionary;
 class SystemLocale;
+class TranslationEnvironment;
 class TranslationHistoryStore;
 class TranslationPackDownloader;
 class TranslationPackInstaller;
 class TranslationPreferences;
+class TranslationService;
 class WordSpeaker;
 struct BuildTarget;
 
 // The translation services of the process, made once by the composition root: the
 // history store, the preferences, the availability checks, the system dictionary and the
-// word speaker, the language-pair downloader. While it lives, the
-// translation environment the service and the diagnostics read is the one over them.
+// word speaker, the language-pair downloader, the on-device host, and the translation
+// service with the environment over them that it and the timing log read.
 class TranslationSystem {
 public:
     struct Services {
@@ -43,6 +46,10 @@ public:
     TranslationHistoryStore& history() { return *history_; }
     TranslationPreferences& preferences() { return *preferences_; }
     ConfiguredTranslationAvailability& availability() { return *availability_; }
+    // The preferences, engines and history as the service and the timing log read them.
+    TranslationEnvironment& environment() { return *environment_; }
+    // The one front end of every translation; main thread only.
+    TranslationService& service() { return *service_; }
     const SystemDictionary& dictionary() const { return *dictionary_; }
     // The word lookup over the dictionary, with its caches; main thread only.
     DictionaryService& dictionaryService() { return *dictionaryService_; }
@@ -54,7 +61,10 @@ public:
 private:
     std::unique_ptr<TranslationHistoryStore> history_;
     std::unique_ptr<TranslationPreferences> preferences_;
+    std::unique_ptr<OnDeviceTranslationHost> onDeviceHost_;
     std::unique_ptr<ConfiguredTranslationAvailability> availability_;
+    std::unique_ptr<TranslationEnvironment> environment_;
+    std::unique_ptr<TranslationService> service_;
     std::unique_ptr<SystemDictionary> dictionary_;
     std::unique_ptr<DictionaryService> dictionaryService_;
     std::unique_ptr<WordSpeaker> speaker_;

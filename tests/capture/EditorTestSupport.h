@@ -63,7 +63,7 @@ public:
     ScopedBackend<Scheduler, ManualScheduler> scheduler;
     ManualScheduler* clock = nullptr;
     std::shared_ptr<EditorLanguageServices> language = EditorLanguageServices::unavailable();
-    std::shared_ptr<EditorTranslationPipeline> pipeline = EditorTranslationPipeline::system();
+    std::shared_ptr<EditorTranslationPipeline> pipeline = EditorTranslationPipeline::unavailable();
     std::unique_ptr<AnnotationEditorController> controller;
     int changes = 0;
 };

@@ -55,9 +55,9 @@ public:
         capture.emplace(platform.install());
         view = std::make_unique<ScreenshotOverlayView>(capture->context, std::move(frozen), scale, mode);
         view->handOffForTesting().editorServices = [this] {
-            return EditorServices{*platform.scheduler,
-                                  AnnotationStyleStorage::preferences(*platform.preferences),
-                                  EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
+            return EditorServices{
+                *platform.scheduler, AnnotationStyleStorage::preferences(*platform.preferences),
+                EditorLanguageServices::unavailable(), EditorTranslationPipeline::unavailable()};
         };
         view->handOffForTesting().onFinish = [this](const AnnotationResult& r, std::optional<QRectF> rect) {
             reports.finishes.append({r, rect});

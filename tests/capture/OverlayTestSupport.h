@@ -81,7 +81,8 @@ public:
 
     EditorServices editorServices() {
         return EditorServices{*platform.scheduler, AnnotationStyleStorage::preferences(*platform.preferences),
-                              EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
+                              EditorLanguageServices::unavailable(),
+                              EditorTranslationPipeline::unavailable()};
     }
 
     // Puts the overlay in the annotating phase over a region, with an editor over a white

@@ -52,9 +52,9 @@ struct Stickers {
                                    {}};
         made.editorPlatform = installed;
         made.makeEditorServices = [this] {
-            return EditorServices{*platform.scheduler,
-                                  AnnotationStyleStorage::preferences(*platform.preferences),
-                                  EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()};
+            return EditorServices{
+                *platform.scheduler, AnnotationStyleStorage::preferences(*platform.preferences),
+                EditorLanguageServices::unavailable(), EditorTranslationPipeline::unavailable()};
         };
         made.flattenEdit = flattenEdit;
         if (!fakeChrome)

@@ -59,6 +59,7 @@ public:
 class HeldPipeline final : public EditorTranslationPipeline {
 public:
     QList<AsyncCallback<Output>> pending;
+    ToolbarTranslationEnvironment translationEnvironment;
     void recognize(const QImage&, const TranslationDiagnostics::RunPointer&,
                    std::function<void(QList<TextBlock>)> done) override {
         TextBlock block;
@@ -70,6 +71,8 @@ public:
                    const TranslationDiagnostics::RunPointer&, AsyncCallback<Output> done) override {
         pending.append(std::move(done));
     }
+    TranslationEnvironment& environment() override { return translationEnvironment; }
+    void setSessionTargetOverride(const QString&) override {}
 };
 
 inline AnnotationElement translatedElement(const QString& target = QStringLiteral("de")) {
@@ -83,14 +86,12 @@ inline AnnotationElement translatedElement(const QString& target = QStringLitera
 class ToolbarFixture : public EditorFixture {
 public:
     ToolbarFixture() {
-        TranslationEnvironment::install(std::make_unique<ToolbarTranslationEnvironment>());
         pipeline = held;
         AnnotationColorPanel::shared().setDialog(panel);
     }
     ~ToolbarFixture() {
         toolbar.reset();
         controller.reset();
-        TranslationEnvironment::install(nullptr);
     }
 
     AnnotationToolbar& makeToolbar(QList<AnnotationElement> elements = {}, bool showsPin = true,

@@ -10,6 +10,7 @@
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 #include "support/FakePlatform.h"
+#include "translation/OnDeviceTranslationHost.h"
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationPreferences.h"
 
@@ -101,7 +102,8 @@ struct TranslationSettingsFixture {
     NotificationCenter center;
     TranslationPreferences preferences{{defaults, locale, center, nullptr, {}}};
     FakeOnDeviceTranslation onDevice;
-    ConfiguredTranslationAvailability availability{{preferences, onDevice, nullptr, {}, {}, {}}};
+    OnDeviceTranslationHost host{&onDevice};
+    ConfiguredTranslationAvailability availability{{preferences, onDevice, host, {}, {}, {}}};
     QHash<QString, QString> storedKeys;
     bool keyringRefuses = false;
     QStringList deletedKeys;

@@ -38,6 +38,7 @@ public:
         AsyncCallback<Output> done;
     };
     QList<Request> requests;
+    Environment translationEnvironment;
 
     void recognize(const QImage&, const TranslationDiagnostics::RunPointer&,
                    std::function<void(QList<TextBlock>)> done) override {
@@ -51,6 +52,8 @@ public:
                    AsyncCallback<Output> done) override {
         requests.append({cancellation, std::move(done)});
     }
+    TranslationEnvironment& environment() override { return translationEnvironment; }
+    void setSessionTargetOverride(const QString&) override {}
     // Resolves like a real pipeline: a cancelled request ends in the cancellation error.
     void resolve(int index, const Output& output) {
         const auto& r = requests[index];
@@ -89,16 +92,11 @@ EditorTranslationPipeline::Output output(QList<AnnotationElement> elements) {
 
 struct TranslateFixture : EditorFixture {
     TranslateFixture() {
-        auto env = std::make_unique<Environment>();
-        environment = env.get();
-        TranslationEnvironment::install(std::move(env));
         scripted = std::make_shared<ScriptedPipeline>();
+        environment = &scripted->translationEnvironment;
         pipeline = scripted;
     }
-    ~TranslateFixture() {
-        controller.reset();
-        TranslationEnvironment::install(nullptr);
-    }
+    ~TranslateFixture() { controller.reset(); }
     AnnotationEditorController& editor(QList<AnnotationElement> elements = {}) {
         auto& c = make(std::move(elements));
         c.supportsTranslation = true;

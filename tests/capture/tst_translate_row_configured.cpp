@@ -6,6 +6,7 @@
 #include "platform/fake/FixedSystemLocale.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "shared/build/BuildTarget.h"
+#include "translation/OnDeviceTranslationHost.h"
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationPreferences.h"
 #include "translation/WordSpeaker.h"
@@ -25,9 +26,10 @@ struct Fixture {
     NotificationCenter center;
     TranslationPreferences preferences{{defaults, locale, center, nullptr, {}}};
     FakeOnDeviceTranslation onDevice;
+    OnDeviceTranslationHost host{&onDevice};
     ConfiguredTranslationAvailability availability{{preferences,
                                                     onDevice,
-                                                    nullptr,
+                                                    host,
                                                     [](const QString&) { return false; },
                                                     {},
                                                     [](const QString& key) { return key; }}};

@@ -9,6 +9,7 @@
 #include "platform/fake/ManualScheduler.h"
 #include "shared/settings/AppSettings.h"
 #include "shared/settings/LiveAppSettings.h"
+#include "translation/TranslationEnvironment.h"
 #include "translation/TranslationPreferences.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ struct Desk {
         preferences.setProviders({TranslationProviderConfiguration::onDevice()});
         TranslationCardServices cards;
         cards.preferences = &preferences;
+        cards.environment = environment.get();
         cards.scheduler = &clock;
         cards.isReady = [](const TranslationProviderConfiguration&) { return true; };
         cards.onDeviceEngineInstalled = [] { return true; };
@@ -63,6 +65,7 @@ struct Desk {
     InMemoryPreferencesStore defaults;
     FixedSystemLocale locale{{"en-US"}};
     NotificationCenter center;
+    std::unique_ptr<TranslationEnvironment> environment = TranslationEnvironment::unavailable();
     TranslationPreferences preferences{
         {defaults, locale, center, nullptr, [] { return QStringLiteral("en"); }}};
     ManualScheduler clock;

@@ -8,6 +8,7 @@
 #include "platform/fake/FixedSystemLocale.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/fake/ManualScheduler.h"
+#include "translation/TranslationEnvironment.h"
 #include "translation/TranslationPreferences.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ struct CardWindow {
         preferences.setCardLayout(TranslationCardLayout::horizontal);
         TranslationCardServices services;
         services.preferences = &preferences;
+        services.environment = environment.get();
         services.scheduler = &clock;
         model = std::make_unique<TranslationResultModel>(services, QImage(), QRectF(0, 0, 10, 10),
                                                          TranslationResultModel::Actions{});
@@ -52,6 +54,7 @@ struct CardWindow {
     InMemoryPreferencesStore defaults;
     FixedSystemLocale locale{{"en-US"}};
     NotificationCenter center;
+    std::unique_ptr<TranslationEnvironment> environment = TranslationEnvironment::unavailable();
     TranslationPreferences preferences{
         {defaults, locale, center, nullptr, [] { return QStringLiteral("en"); }}};
     ManualScheduler clock;

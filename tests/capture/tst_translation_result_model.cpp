@@ -8,6 +8,7 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LanguageDisplayName.h"
 #include "shared/localization/Localization.h"
+#include "translation/TranslationEnvironment.h"
 #include "translation/TranslationErrorPresenter.h"
 #include "translation/TranslationPreferences.h"
 
@@ -83,6 +84,7 @@ struct Card {
     TranslationCardServices services() {
         TranslationCardServices services;
         services.preferences = &preferences;
+        services.environment = environment.get();
         services.scheduler = &clock;
         services.theme = [] { return PanelTheme{true, AccentColor::graphite}; };
         services.isReady = [this](const Configuration& configuration) {
@@ -179,6 +181,7 @@ struct Card {
     InMemoryPreferencesStore defaults;
     FixedSystemLocale locale{{"en-US"}};
     NotificationCenter center;
+    std::unique_ptr<TranslationEnvironment> environment = TranslationEnvironment::unavailable();
     TranslationPreferences preferences{
         {defaults, locale, center, nullptr, [] { return QStringLiteral("en"); }}};
     ManualScheduler clock;
@@ -521,12 +524,14 @@ private slots:
         QTest::newRow("cancelled") << wrap(TranslationError::cancelled()) << Status::idle() << "cancelled";
         QTest::newRow("network") << wrap(TranslationError::network("offline"))
                                  << Status::failed(TranslationErrorPresenter::message(
-                                        TranslationError::network("offline")))
+                                        TranslationError::network("offline"),
+                                        *TranslationEnvironment::unavailable()))
                                  << "failed: ";
         QTest::newRow("foreign exception")
             << QVariant::fromValue(std::make_exception_ptr(std::runtime_error("boom")))
             << Status::failed(
-                   TranslationErrorPresenter::message(std::make_exception_ptr(std::runtime_error("boom"))))
+                   TranslationErrorPresenter::message(std::make_exception_ptr(std::runtime_error("boom")),
+                                                      *TranslationEnvironment::unavailable()))
             << "failed: boom";
     }
     void engineEnds() {
@@ -660,8 +665,8 @@ private slots:
         model->downloadPackAndRetry(apple);
         if (!installed) {
             QVERIFY(card.downloads.isEmpty());
-            QCOMPARE(statusOf(*model, apple),
-                     Status::failed(TranslationErrorPresenter::message(TranslationError::unavailable())));
+            QCOMPARE(statusOf(*model, apple), Status::failed(TranslationErrorPresenter::message(
+                                                  TranslationError::unavailable(), *card.environment)));
             QVERIFY(!model->hasTicker());
             return;
         }
@@ -675,8 +680,8 @@ private slots:
             return;
         }
         card.download(AsyncResult<bool>::failure(TranslationError::network("offline")));
-        QCOMPARE(statusOf(*model, apple),
-                 Status::failed(TranslationErrorPresenter::message(TranslationError::network("offline"))));
+        QCOMPARE(statusOf(*model, apple), Status::failed(TranslationErrorPresenter::message(
+                                              TranslationError::network("offline"), *card.environment)));
         QVERIFY(!model->hasTicker());
     }
 

@@ -16,6 +16,7 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/VerticalReorderList.h"
+#include "translation/TranslationEnvironment.h"
 #include "translation/TranslationPreferences.h"
 #include "translation/WordSpeaker.h"
 
@@ -48,6 +49,7 @@ struct Desk {
         preferences.setProviders({TranslationProviderConfiguration::onDevice()});
         TranslationCardServices cards;
         cards.preferences = &preferences;
+        cards.environment = environment.get();
         cards.scheduler = &clock;
         cards.isReady = [this](const TranslationProviderConfiguration& configuration) {
             return !notReady.contains(configuration.id);
@@ -155,6 +157,7 @@ struct Desk {
     InMemoryPreferencesStore defaults;
     FixedSystemLocale locale{{"en-US"}};
     NotificationCenter center;
+    std::unique_ptr<TranslationEnvironment> environment = TranslationEnvironment::unavailable();
     TranslationPreferences preferences{
         {defaults, locale, center, nullptr, [] { return QStringLiteral("en"); }}};
     ManualScheduler clock;

@@ -1,8 +1,10 @@
 #pragma once
 // Test doubles of the translation service's neighbours: an engine whose answers the test
-// controls and an environment with settable preferences that collects history entries.
+// controls and an environment with settable preferences that collects history entries,
+// with a service over it.
 #include "core/translation/TranslationProviding.h"
 #include "translation/TranslationEnvironment.h"
+#include "translation/TranslationService.h"
 
 #include <QTimer>
 #include <deque>
@@ -99,17 +101,14 @@ public:
     void recordHistory(const TranslationHistoryEntry& entry) override { recorded.append(entry); }
 };
 
-// Installs an environment for one test and removes it again.
+// A fake environment for one test and a translation service over it.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment() {
-        auto environment = std::make_unique<FakeEnvironment>();
-        environment_ = environment.get();
-        TranslationEnvironment::install(std::move(environment));
-    }
-    ~ScopedEnvironment() { TranslationEnvironment::install(nullptr); }
-    FakeEnvironment* operator->() const { return environment_; }
+    FakeEnvironment* operator->() { return &environment_; }
+    FakeEnvironment& operator*() { return environment_; }
+    TranslationService& service() { return service_; }
 
 private:
-    FakeEnvironment* environment_;
+    FakeEnvironment environment_;
+    TranslationService service_{environment_};
 };

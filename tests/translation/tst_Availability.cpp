@@ -4,6 +4,7 @@
 #include "platform/fake/FixedSystemLocale.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "shared/build/BuildTarget.h"
+#include "translation/OnDeviceTranslationHost.h"
 #include "translation/OnDeviceTranslator.h"
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationDiagnostics.h"
@@ -41,10 +42,11 @@ struct Fixture {
     NotificationCenter center;
     TranslationPreferences preferences{{defaults, locale, center, nullptr, {}}};
     FakeOnDeviceTranslation onDevice;
+    OnDeviceTranslationHost host{&onDevice};
     QSet<QString> keys;
     QStringList keyReads;
     ConfiguredTranslationAvailability availability{
-        {preferences, onDevice, nullptr, [this](const QString& account) { return keys.contains(account); },
+        {preferences, onDevice, host, [this](const QString& account) { return keys.contains(account); },
          [this](const QString& account, std::function<void(std::optional<QString>)> done) {
              keyReads.append(account);
              done(std::nullopt);

@@ -8,6 +8,7 @@
 #include "translation/CloudTranslationProvider.h"
 #include "translation/EventStreamLines.h"
 #include "translation/TranslationDiagnostics.h"
+#include "translation/TranslationEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,7 +71,7 @@ class TestTranslationCloud : public QObject {
                                                   TranslationProviding::PartialCallback onPartial = {},
                                                   TranslationContext context = {}) {
         if (!context.run)
-            context.run = TranslationDiagnostics::begin("test");
+            context.run = TranslationDiagnostics::begin("test", *TranslationEnvironment::unavailable());
         std::optional<AsyncResult<Results>> result;
         provider.translate(list, source, target, std::move(onPartial), context,
                            [&](AsyncResult<Results> r) { result = std::move(r); });
@@ -448,9 +449,11 @@ private slots:
             }());
         Provider provider = deepL();
         std::optional<AsyncResult<Results>> result;
-        provider.translate(requests(QStringList(120, "word")), QString("en"), "de",
-                           TranslationContext{TranslationDiagnostics::begin("test"), {}},
-                           [&](AsyncResult<Results> r) { result = std::move(r); });
+        provider.translate(
+            requests(QStringList(120, "word")), QString("en"), "de",
+            TranslationContext{TranslationDiagnostics::begin("test", *TranslationEnvironment::unavailable()),
+                               {}},
+            [&](AsyncResult<Results> r) { result = std::move(r); });
         QTRY_COMPARE(server->received().size(), 2);
         QTest::qWait(100);
         QCOMPARE(server->received().size(), 2);
@@ -545,7 +548,8 @@ private slots:
     void cancellation() {
         server->hold();
         Provider provider = chat();
-        TranslationContext context{TranslationDiagnostics::begin("test"), {}};
+        TranslationContext context{
+            TranslationDiagnostics::begin("test", *TranslationEnvironment::unavailable()), {}};
         std::optional<AsyncResult<Results>> result;
         provider.translate(requests({"Hello"}), std::nullopt, "es", context,
                            [&](AsyncResult<Results> r) { result = std::move(r); });

@@ -8,6 +8,7 @@
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationConnectionTest.h"
 #include "translation/TranslationDiagnostics.h"
+#include "translation/TranslationEnvironment.h"
 #include "translation/TranslationPreferences.h"
 
 #include <QSignalSpy>
@@ -28,7 +29,7 @@ struct Fixture {
 
     std::optional<T::Outcome> run(std::function<void()> answer = {}) {
         std::optional<T::Outcome> outcome;
-        T::run(availability, preferences, std::nullopt,
+        T::run(*environment, availability, preferences, std::nullopt,
                [&](T::Outcome result) { outcome = std::move(result); });
         if (answer && QTest::qWaitFor([&] { return !engine.batches.empty(); }))
             answer();
@@ -43,7 +44,8 @@ struct Fixture {
     TranslationPreferences preferences{{defaults, locale, center, nullptr, {}}};
     FakeOnDeviceTranslation engine;
     OnDeviceTranslationHost host{&engine};
-    ConfiguredTranslationAvailability availability{{preferences, engine, &host, {}, {}, {}}};
+    ConfiguredTranslationAvailability availability{{preferences, engine, host, {}, {}, {}}};
+    std::unique_ptr<TranslationEnvironment> environment = TranslationEnvironment::unavailable();
 };
 
 OnDeviceTranslationSession::Response response(const QString& text, const QString& source = "zh-Hans") {

@@ -64,9 +64,9 @@ private slots:
         ScopedEnvironment environment;
         environment->providerList = {};
         environment->target = "de";
-        const auto run = D::begin("editor");
+        const auto run = D::begin("editor", *environment);
         QCOMPARE(run->id(), 1);
-        QCOMPARE(D::begin("region")->id(), 2);
+        QCOMPARE(D::begin("region", *environment)->id(), 2);
         QVERIFY(
             QRegularExpression(
                 R"(run#1 BEGIN editor  provider=on-device \(apertium\) target=de secondary=ask os=\d+\.\d+\.\d+)")
@@ -87,7 +87,7 @@ private slots:
         D::global("keychainReads", 2);
         D::global("unchanged", 1);
         D::global("shrinks", 5);
-        const auto run = D::begin("settings.test");
+        const auto run = D::begin("settings.test", *TranslationEnvironment::unavailable());
         run->addTime("sample", 0.008);
         run->addTime("fit", 0.0124);
         run->count("blocks", 3);
@@ -109,7 +109,7 @@ private slots:
         D::count(none, "c", 1);
         QCOMPARE(D::measure(none, "m", "", [] { return 7; }), 7);
         QVERIFY(echoed.isEmpty());
-        const auto run = D::begin("region");
+        const auto run = D::begin("region", *TranslationEnvironment::unavailable());
         QCOMPARE(D::measure(run, "measured", "", [] { return 1; }), 1);
         QVERIFY(QRegularExpression(R"(measured +\+.*  \d+\.\dms\n$)").match(echoed.last()).hasMatch());
         D::measure(run, "given", "the detail", [] {});

@@ -1,6 +1,7 @@
 #include "core/translation/TranslationError.h"
 #include "translation/DictionaryService.h"
 #include "translation/TranslationDiagnostics.h"
+#include "translation/TranslationEnvironment.h"
 
 #include <QTest>
 #include <atomic>
@@ -37,6 +38,7 @@ struct Fixture {
     QList<TranslationService::Options> options;
     // Fails every translation when set.
     std::optional<TranslationError> failure;
+    std::unique_ptr<TranslationEnvironment> environment = TranslationEnvironment::unavailable();
     DictionaryService service{DictionaryService::Services{
         [this](const QString& word) -> std::optional<DictionaryEntry> {
             ++lookups;
@@ -66,7 +68,8 @@ struct Fixture {
             for (const auto& request : requests)
                 outcome.results.append({request.id, request.text, "[" + request.text + "]", "en", "es"});
             done(AsyncResult<Outcome>::success(outcome));
-        }}};
+        },
+        [this](const QString& label) { return TranslationDiagnostics::begin(label, *environment); }}};
 
     std::optional<DictionaryEntry> entry(const QString& text) {
         bool finished = false;

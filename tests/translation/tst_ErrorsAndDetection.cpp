@@ -8,6 +8,7 @@
 #include "support/ScopedBackend.h"
 #include "translation/LanguageDetector.h"
 #include "translation/TranslationDiagnostics.h"
+#include "translation/TranslationEnvironment.h"
 #include "translation/TranslationErrorPresenter.h"
 
 #include <QTest>
@@ -21,32 +22,36 @@ class TestTranslationErrorsAndDetection : public QObject {
 private slots:
     void messages() {
         using E = TranslationError;
-        namespace P = TranslationErrorPresenter;
+        // The unavailable case reads the environment's reason.
+        const auto environment = TranslationEnvironment::unavailable();
+        const auto message = [&](const auto& error) {
+            return TranslationErrorPresenter::message(error, *environment);
+        };
         const QString german = LanguageDisplayName::of("de", LanguageDisplayName::uiLocale());
         const QString english = LanguageDisplayName::of("en", LanguageDisplayName::uiLocale());
-        QCOMPARE(P::message(E::languagePackMissing(std::nullopt, "de")),
+        QCOMPARE(message(E::languagePackMissing(std::nullopt, "de")),
                  L("translate.error.packMissing", "?", german));
-        QVERIFY(P::message(E::languagePackMissing(std::nullopt, "de")).contains("?"));
-        QCOMPARE(P::message(E::unsupportedPair(QString("en"), "de")),
+        QVERIFY(message(E::languagePackMissing(std::nullopt, "de")).contains("?"));
+        QCOMPARE(message(E::unsupportedPair(QString("en"), "de")),
                  L("translate.error.unsupportedPair", english, german));
-        QVERIFY(P::message(E::targetUndecided("de")).contains(german));
-        QCOMPARE(P::message(E::network("offline")), L("translate.error.network", "offline"));
-        QVERIFY(P::message(E::network("offline")).contains("offline"));
-        QCOMPARE(P::message(E::provider(L("translate.error.timeout"))), L("translate.error.timeout"));
-        QCOMPARE(P::message(E::unavailable()), L("translate.unavailable.needsOS15"));
-        QCOMPARE(P::message(E::languageUndetermined()), L("translate.error.undetermined"));
-        QCOMPARE(P::message(E::nothingToTranslate()), L("translate.error.noText"));
-        QCOMPARE(P::message(E::missingCredentials()), L("translate.unavailable.needsKey"));
-        QCOMPARE(P::message(E::cancelled()), L("translate.error.cancelled"));
+        QVERIFY(message(E::targetUndecided("de")).contains(german));
+        QCOMPARE(message(E::network("offline")), L("translate.error.network", "offline"));
+        QVERIFY(message(E::network("offline")).contains("offline"));
+        QCOMPARE(message(E::provider(L("translate.error.timeout"))), L("translate.error.timeout"));
+        QCOMPARE(message(E::unavailable()), L("translate.unavailable.needsOS15"));
+        QCOMPARE(message(E::languageUndetermined()), L("translate.error.undetermined"));
+        QCOMPARE(message(E::nothingToTranslate()), L("translate.error.noText"));
+        QCOMPARE(message(E::missingCredentials()), L("translate.unavailable.needsKey"));
+        QCOMPARE(message(E::cancelled()), L("translate.error.cancelled"));
         // Texts fill in the product name.
-        QVERIFY(!P::message(E::missingCredentials()).contains("{appName}"));
-        QCOMPARE(P::message(std::make_exception_ptr(std::runtime_error("No such file"))),
+        QVERIFY(!message(E::missingCredentials()).contains("{appName}"));
+        QCOMPARE(message(std::make_exception_ptr(std::runtime_error("No such file"))),
                  QStringLiteral("No such file"));
-        QCOMPARE(P::message(std::make_exception_ptr(E::provider("Bad model"))), QStringLiteral("Bad model"));
+        QCOMPARE(message(std::make_exception_ptr(E::provider("Bad model"))), QStringLiteral("Bad model"));
         // A failure of no known kind reads "Unknown error"; the log names it.
         QStringList logged;
         TranslationDiagnostics::setEchoForTesting([&logged](const QString& line) { logged.append(line); });
-        QCOMPARE(P::message(std::make_exception_ptr(42)), QStringLiteral("Unknown error"));
+        QCOMPARE(message(std::make_exception_ptr(42)), QStringLiteral("Unknown error"));
         TranslationDiagnostics::setEchoForTesting(nullptr);
         QCOMPARE(logged.filter("an unknown translation failure was shown: int: (no message)").size(), 1);
         for (const char* key :

@@ -6,6 +6,7 @@
 #include "translation/OnDeviceTranslationPacks.h"
 #include "translation/OnDeviceTranslator.h"
 #include "translation/TranslationDiagnostics.h"
+#include "translation/TranslationEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,8 @@ class TestTranslationOnDevice : public QObject {
                                    const QString& target, bool withRun = true) {
         auto caller = std::make_shared<Caller>();
         if (withRun)
-            caller->context.run = TranslationDiagnostics::begin("test");
+            caller->context.run =
+                TranslationDiagnostics::begin("test", *TranslationEnvironment::unavailable());
         host->translate({{text, text}}, source, target, false, caller->context,
                         [caller](AsyncResult<Responses> result) { caller->result = std::move(result); });
         return caller;
@@ -210,7 +212,7 @@ private slots:
     }
 
     void providerBatches() {
-        OnDeviceTranslator provider(true, host.get(), engine.get());
+        OnDeviceTranslator provider(true, *host, engine.get());
         engine->autoAnswer = true;
         QCOMPARE(provider.id(), QStringLiteral("apple"));
         std::optional<AsyncResult<Results>> result;
@@ -224,11 +226,11 @@ private slots:
     }
 
     void providerChecksThePair() {
-        OnDeviceTranslator provider(true, host.get(), engine.get());
+        OnDeviceTranslator provider(true, *host, engine.get());
         engine->statuses.insert({"en", "ca"}, Status::supported);
         engine->statuses.insert({"en", "ja"}, Status::unsupported);
         for (bool prompt : {true, false}) {
-            OnDeviceTranslator withPrompt(prompt, host.get(), engine.get());
+            OnDeviceTranslator withPrompt(prompt, *host, engine.get());
             std::optional<AsyncResult<Results>> result;
             withPrompt.translate({{"1", "Hello"}}, QString("en"), "ca", TranslationContext{},
                                  [&](AsyncResult<Results> r) { result = std::move(r); });
@@ -237,7 +239,8 @@ private slots:
                      TranslationError::languagePackMissing(QString("en"), "ca"));
         }
         std::optional<AsyncResult<Results>> result;
-        TranslationContext context{TranslationDiagnostics::begin("test"), {}};
+        TranslationContext context{
+            TranslationDiagnostics::begin("test", *TranslationEnvironment::unavailable()), {}};
         provider.translate({{"1", "Hello"}}, QString("en"), "ja", context,
                            [&](AsyncResult<Results> r) { result = std::move(r); });
         QTRY_VERIFY(result.has_value());
@@ -255,10 +258,11 @@ private slots:
     }
 
     void providerWithoutSourceAndOddResponses() {
-        OnDeviceTranslator provider(false, host.get(), engine.get());
+        OnDeviceTranslator provider(false, *host, engine.get());
         std::optional<AsyncResult<Results>> result;
         bool partial = false;
-        TranslationContext context{TranslationDiagnostics::begin("test"), {}};
+        TranslationContext context{
+            TranslationDiagnostics::begin("test", *TranslationEnvironment::unavailable()), {}};
         provider.translate(
             {{"1", "Hola"}, {"2", "Adiós"}}, std::nullopt, "en", [&](const QString&) { partial = true; },
             context, [&](AsyncResult<Results> r) { result = std::move(r); });

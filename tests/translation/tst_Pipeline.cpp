@@ -66,12 +66,13 @@ public:
 class TestTranslationPipeline : public QObject {
     Q_OBJECT
 
-    std::optional<AsyncResult<Output>> translate(const QList<TextBlock>& blocks, const QImage& image,
+    std::optional<AsyncResult<Output>> translate(TranslationService& service, const QList<TextBlock>& blocks,
+                                                 const QImage& image,
                                                  TranslationProviding::PartialCallback onPartial = {},
                                                  const TranslationDiagnostics::RunPointer& run = {}) {
         std::optional<AsyncResult<Output>> result;
         bool returned = false;
-        TranslationPipeline::translate(blocks, image, std::nullopt, true, std::move(onPartial), run,
+        TranslationPipeline::translate(service, blocks, image, std::nullopt, true, std::move(onPartial), run,
                                        [&](AsyncResult<Output> r) {
                                            if (!returned)
                                                qWarning("completed before the call returned");
@@ -85,8 +86,6 @@ class TestTranslationPipeline : public QObject {
     }
 
 private slots:
-    void init() { TranslationService::shared().clearCache(); }
-
     void recognizeGroupsAndWritesStages() {
         ScopedPreferencesStore defaults;
         OCRLanguagePreference::setLanguages({"en-US", "de-DE"});
@@ -97,7 +96,8 @@ private slots:
         std::optional<ScopedBackend<TextRecognitionEngine, ScriptedTextRecognitionEngine>> installed;
         installed.emplace(engine);
         StageLines stages;
-        const auto run = TranslationDiagnostics::begin(QStringLiteral("recognize"));
+        const auto run = TranslationDiagnostics::begin(QStringLiteral("recognize"),
+                                                       *TranslationEnvironment::unavailable());
         const QList<TextBlock> blocks =
             awaitFuture(TranslationPipeline::recognize(whitePage(1600, 900), run));
         QCOMPARE(blocks.size(), 1);
@@ -120,9 +120,9 @@ private slots:
         auto engine = std::make_shared<FakeEngine>();
         environment->engineToUse = engine;
         StageLines stages;
-        const auto run = TranslationDiagnostics::begin(QStringLiteral("empty"));
+        const auto run = TranslationDiagnostics::begin(QStringLiteral("empty"), *environment);
         const qsizetype before = stages.count();
-        const auto result = translate({}, whitePage(), {}, run);
+        const auto result = translate(environment.service(), {}, whitePage(), {}, run);
         QVERIFY(result && !result->hasValue());
         QCOMPARE(errorOf(result->error()), TranslationError::nothingToTranslate());
         QVERIFY(engine->calls.isEmpty());
@@ -136,12 +136,12 @@ private slots:
         auto engine = std::make_shared<FakeEngine>();
         environment->engineToUse = engine;
         StageLines stages;
-        const auto run = TranslationDiagnostics::begin(QStringLiteral("translate"));
+        const auto run = TranslationDiagnostics::begin(QStringLiteral("translate"), *environment);
         const QList<TextBlock> blocks{block(QRectF(40, 40, 300, 20), "1. The first item", QString("1.")),
                                       block(QRectF(40, 200, 300, 20), "The weather is nice today")};
         int partials = 0;
         const auto result = translate(
-            blocks, whitePage(), [&](const QString&) { ++partials; }, run);
+            environment.service(), blocks, whitePage(), [&](const QString&) { ++partials; }, run);
         QVERIFY(result);
         QVERIFY2(result->hasValue(), qPrintable(describeError(result->error())));
         const Output& output = result->value();
@@ -179,8 +179,9 @@ private slots:
         auto engine = std::make_shared<FakeEngine>();
         environment->engineToUse = engine;
         QStringList partials;
-        const auto result = translate({block(QRectF(40, 40, 300, 20), "The weather is nice today")},
-                                      whitePage(), [&](const QString& text) { partials.append(text); });
+        const auto result =
+            translate(environment.service(), {block(QRectF(40, 40, 300, 20), "The weather is nice today")},
+                      whitePage(), [&](const QString& text) { partials.append(text); });
         QVERIFY(result && result->hasValue());
         QCOMPARE(partials, QStringList{"partial"});
         QVERIFY(engine->calls[0].hadPartial);
@@ -199,7 +200,7 @@ private slots:
         const QList<TextBlock> blocks{block(QRectF(40, 40, 300, 20), "The first thing"),
                                       block(QRectF(40, 150, 300, 20), "• The second thing", QString("•")),
                                       block(QRectF(40, 260, 300, 20), "The third thing")};
-        const auto result = translate(blocks, whitePage());
+        const auto result = translate(environment.service(), blocks, whitePage());
         QVERIFY(result);
         QVERIFY2(result->hasValue(), qPrintable(describeError(result->error())));
         QCOMPARE(result->value().translations,
@@ -211,8 +212,9 @@ private slots:
         ScopedEnvironment environment;
         environment->engineToUse = nullptr;
         StageLines stages;
-        const auto run = TranslationDiagnostics::begin(QStringLiteral("unavailable"));
-        const auto result = translate({block(QRectF(40, 40, 300, 20), "Hello world")}, whitePage(), {}, run);
+        const auto run = TranslationDiagnostics::begin(QStringLiteral("unavailable"), *environment);
+        const auto result = translate(environment.service(), {block(QRectF(40, 40, 300, 20), "Hello world")},
+                                      whitePage(), {}, run);
         QVERIFY(result && !result->hasValue());
         QCOMPARE(errorOf(result->error()), TranslationError::unavailable());
         QCOMPARE(stages.details("layout").size(), 0);
@@ -228,7 +230,7 @@ private slots:
         installed.emplace(std::make_shared<ScriptedTextRecognitionEngine>(
             QList<TextObservation>{{"The weather is nice today", QRectF(0.1, 0.8, 0.4, 0.05), 0.9f, {}}}));
         std::optional<AsyncResult<Output>> result;
-        TranslationPipeline::run(whitePage(), std::nullopt, false, {},
+        TranslationPipeline::run(environment.service(), whitePage(), std::nullopt, false, {},
                                  [&](AsyncResult<Output> r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
         QVERIFY(result->hasValue());
@@ -240,7 +242,7 @@ private slots:
         installed.reset();
         installed.emplace(std::make_shared<ScriptedTextRecognitionEngine>());
         result.reset();
-        TranslationPipeline::run(whitePage(), std::nullopt, false, {},
+        TranslationPipeline::run(environment.service(), whitePage(), std::nullopt, false, {},
                                  [&](AsyncResult<Output> r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
         QCOMPARE(errorOf(result->error()), TranslationError::nothingToTranslate());
@@ -249,7 +251,8 @@ private slots:
 
     void layoutOfNothing() {
         StageLines stages;
-        const auto run = TranslationDiagnostics::begin(QStringLiteral("layout"));
+        const auto run =
+            TranslationDiagnostics::begin(QStringLiteral("layout"), *TranslationEnvironment::unavailable());
         const auto laid = TranslationPipeline::layout({}, {}, whitePage(), {QString("en"), "es"}, run);
         QVERIFY(laid.elements.isEmpty());
         QCOMPARE(laid.overflows, 0);

@@ -4,6 +4,7 @@
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "translation/OnDeviceTranslationHost.h"
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationPreferences.h"
 #include "translation/TranslationProviderListModel.h"
@@ -61,7 +62,8 @@ struct Fixture {
     NotificationCenter center;
     TranslationPreferences preferences{{defaults, locale, center, nullptr, {}}};
     FakeOnDeviceTranslation onDevice;
-    ConfiguredTranslationAvailability availability{{preferences, onDevice, nullptr, {}, {}, {}}};
+    OnDeviceTranslationHost host{&onDevice};
+    ConfiguredTranslationAvailability availability{{preferences, onDevice, host, {}, {}, {}}};
     QHash<QString, QString> storedKeys;
     bool keyringRefuses = false;
     QStringList deletedKeys;

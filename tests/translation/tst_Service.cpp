@@ -59,17 +59,17 @@ private slots:
         scheduler = std::make_unique<ScopedBackend<Scheduler, ManualScheduler>>();
         clock = scheduler->get();
         recognize("de");
-        service = std::make_unique<TranslationService>();
         engine = std::make_shared<FakeEngine>();
         environment = std::make_unique<ScopedEnvironment>();
+        service = std::make_unique<TranslationService>(**environment);
         (*environment)->engineToUse = engine;
         logLines.clear();
         TranslationDiagnostics::setEchoForTesting([this](const QString& line) { logLines.append(line); });
     }
     void cleanup() {
         TranslationDiagnostics::setEchoForTesting(nullptr);
-        environment.reset();
         service.reset();
+        environment.reset();
         recognizer.reset();
         scheduler.reset();
         clock = nullptr;
@@ -258,7 +258,7 @@ private slots:
 
     void stagesOfARun() {
         TranslationService::Options options;
-        options.run = TranslationDiagnostics::begin("test");
+        options.run = TranslationDiagnostics::begin("test", **environment);
         options.userInitiated = true;
         QVERIFY(run({{"0", "Hallo Welt"}, {"1", ""}}, options)->hasValue());
         const QString log = logLines.join(QString());

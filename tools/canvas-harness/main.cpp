@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         AnnotationDocument(base, 1.0, std::nullopt, elements),
         EditorServices{Platform::scheduler(),
                        AnnotationStyleStorage::preferences(Platform::preferencesStore()),
-                       EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()},
+                       EditorLanguageServices::unavailable(), EditorTranslationPipeline::unavailable()},
         std::nullopt, false);
     controller.setTool(AnnotationTool::select);
     AnnotationCanvasView canvas(controller, Platform::services());

@@ -9,6 +9,7 @@
 #include "capture/coordinator/RegionCapturing.h"
 #include "capture/editor/AnnotationFileSaver.h"
 #include "capture/editor/EditorLanguageServices.h"
+#include "capture/editor/EditorTranslationPipeline.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/recording/RecordingArmedBar.h"
@@ -112,8 +113,9 @@ CaptureTranslationServices FeatureControllers::captureTranslation() {
             translation_->availability(), translation_->preferences(), translation_->speaker());
         editorLanguage_ =
             EditorLanguageServices::over(translation_->packDownloader(), translation_->dictionaryService());
+        editorPipeline_ = EditorTranslationPipeline::over(translation_->service());
     }
-    return {editorLanguage_, translateRow_.get()};
+    return {editorLanguage_, editorPipeline_, translateRow_.get()};
 }
 
 CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {

@@ -66,11 +66,11 @@ private:
     // Declared in the order they are made; they end in reverse.
     std::unique_ptr<LiveAppSettings> liveSettings_;
     CaptureContext context_;
-    // Preferences, availability and history of translation; installs the environment
-    // the translation service reads.
+    // Preferences, availability, history and the service of translation.
     std::unique_ptr<TranslationSystem> translation_;
     std::unique_ptr<TranslateRowServices> translateRow_;
     std::shared_ptr<EditorLanguageServices> editorLanguage_;
+    std::shared_ptr<EditorTranslationPipeline> editorPipeline_;
     PresentationControlling* presentation_ = nullptr;
     std::shared_ptr<RecordingSessionWindows> recordingWindows_;
     // Made once the region controller exists; it ends after it.

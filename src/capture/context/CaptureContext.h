@@ -7,6 +7,7 @@
 #include <memory>
 
 class EditorLanguageServices;
+class EditorTranslationPipeline;
 class LiveAppSettings;
 class PlatformServices;
 class Scheduler;
@@ -15,6 +16,7 @@ class TranslateRowServices;
 // The translation services the editor and its toolbar reach.
 struct CaptureTranslationServices {
     std::shared_ptr<EditorLanguageServices> editorLanguage;
+    std::shared_ptr<EditorTranslationPipeline> editorPipeline;
     TranslateRowServices* translateRow = nullptr;
 };
 
@@ -23,9 +25,11 @@ struct CaptureContext {
     LiveAppSettings& settings;
     Scheduler& scheduler;
     // Asked for when an editor or toolbar is made; none where the program runs without
-    // translation (tests): no pack is installed, no word found, the row's stand-in answers.
+    // translation (tests): no pack is installed, no word found, nothing translates, the row's
+    // stand-in answers.
     std::function<CaptureTranslationServices()> translation = {};
 
     std::shared_ptr<EditorLanguageServices> editorLanguage() const;
+    std::shared_ptr<EditorTranslationPipeline> editorPipeline() const;
     TranslateRowServices* translateRow() const;
 };

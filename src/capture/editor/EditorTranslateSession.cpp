@@ -16,7 +16,6 @@
 #include "translation/TranslationEnvironment.h"
 #include "translation/TranslationErrorPresenter.h"
 #include "translation/TranslationKeychain.h"
-#include "translation/TranslationService.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -38,15 +37,13 @@ State failedState(const QString& message) {
 QString sizeText(const QImage& image) {
     return QStringLiteral("%1x%2px").arg(image.width()).arg(image.height());
 }
-bool translationAvailable() {
+bool translationAvailable(TranslationEnvironment& environment) {
     TranslationDiagnostics::global(QStringLiteral("availabilityChecks"), 1);
-    return TranslationEnvironment::current().providerForNewTranslation().has_value();
+    return environment.providerForNewTranslation().has_value();
 }
-QString unavailableReason() {
-    return L(TranslationEnvironment::current().unavailableReasonKey());
-}
-std::optional<TranslationProviderConfiguration> providerWithID(const QString& id) {
-    for (const auto& p : TranslationEnvironment::current().providers()) {
+std::optional<TranslationProviderConfiguration> providerWithID(TranslationEnvironment& environment,
+                                                               const QString& id) {
+    for (const auto& p : environment.providers()) {
         if (p.id == id)
             return p;
     }
@@ -61,7 +58,7 @@ EditorTranslateSession::EditorTranslateSession(EditorDocumentSession& session,
                                                std::function<void()> selectTool)
     : session_(session), visibility_(visibility), pipeline_(std::move(pipeline)),
       language_(std::move(language)), selectTool_(std::move(selectTool)) {
-    const auto providers = TranslationEnvironment::current().providers();
+    const auto providers = pipeline_->environment().providers();
     translateProviderID_ =
         providers.isEmpty() ? TranslationProviderConfiguration::onDevice().id : providers.first().id;
 }
@@ -112,7 +109,7 @@ bool EditorTranslateSession::showsTranslateRow() const {
 }
 
 QList<TranslationProviderConfiguration> EditorTranslateSession::translateProviders() const {
-    return TranslationEnvironment::current().providers();
+    return pipeline_->environment().providers();
 }
 
 // MARK: Modes
@@ -163,10 +160,11 @@ void EditorTranslateSession::toggleTranslate() {
 // MARK: Translate runs
 
 void EditorTranslateSession::translateNow() {
-    const auto run = TranslationDiagnostics::begin(QStringLiteral("editor"));
-    if (!translationAvailable()) {
+    TranslationEnvironment& environment = pipeline_->environment();
+    const auto run = TranslationDiagnostics::begin(QStringLiteral("editor"), environment);
+    if (!translationAvailable(environment)) {
         run->end(QStringLiteral("unavailable"));
-        setTranslateState(failedState(unavailableReason()));
+        setTranslateState(failedState(L(environment.unavailableReasonKey())));
         return;
     }
     translateCancellation_.cancel();
@@ -180,7 +178,7 @@ void EditorTranslateSession::translateNow() {
     run->stage(QStringLiteral("editor.start"), sizeText(image) + QStringLiteral(" via ") + providerID);
 
     QPointer<EditorTranslateSession> self(this);
-    const auto configuration = providerWithID(providerID);
+    const auto configuration = providerWithID(environment, providerID);
     const auto pipeline = pipeline_;
     pipeline->recognize(image, run, [=](QList<TextBlock> blocks) {
         pipeline->translate(
@@ -224,7 +222,8 @@ void EditorTranslateSession::translateNow() {
                              error->target());
                     return;
                 }
-                self->setTranslateState(failedState(TranslationErrorPresenter::message(result.error())));
+                self->setTranslateState(failedState(
+                    TranslationErrorPresenter::message(result.error(), self->pipeline_->environment())));
                 QString description = QStringLiteral("unknown error");
                 try {
                     std::rethrow_exception(result.error());
@@ -366,12 +365,13 @@ void EditorTranslateSession::downloadLanguagePackAndRetry() {
         if (result.hasValue())
             self->translateNow();
         else
-            self->setTranslateState(failedState(TranslationErrorPresenter::message(result.error())));
+            self->setTranslateState(failedState(
+                TranslationErrorPresenter::message(result.error(), self->pipeline_->environment())));
     });
 }
 
 void EditorTranslateSession::retranslate(const QString& target) {
-    TranslationService::shared().setSessionTargetOverride(target);
+    pipeline_->setSessionTargetOverride(target);
     translateNow();
 }
 

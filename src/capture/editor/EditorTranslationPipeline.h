@@ -11,6 +11,9 @@
 #include <QImage>
 #include <memory>
 
+class TranslationEnvironment;
+class TranslationService;
+
 // The editor's door to the translation pipeline: recognises the text of an image and lays
 // its translation into it as translated-text elements. Results arrive on the main thread;
 // a cancelled token makes `translate` finish with TranslationError::cancelled. The stages
@@ -29,6 +32,15 @@ public:
                            bool userInitiated, const CancellationToken& cancellation,
                            const TranslationDiagnostics::RunPointer& run, AsyncCallback<Output> done) = 0;
 
-    // Over the shared translation pipeline and translation service.
-    static std::shared_ptr<EditorTranslationPipeline> system();
+    // What the translations read: the providers, the provider of a new translation and why
+    // none can run.
+    virtual TranslationEnvironment& environment() = 0;
+    // The target a retranslation chose, kept for the rest of the session.
+    virtual void setSessionTargetOverride(const QString& target) = 0;
+
+    // Over the translation pipeline and the program's translation service, which outlives
+    // every editor.
+    static std::shared_ptr<EditorTranslationPipeline> over(TranslationService& service);
+    // Where the program runs without translation: text is recognised, nothing translates.
+    static std::shared_ptr<EditorTranslationPipeline> unavailable();
 };

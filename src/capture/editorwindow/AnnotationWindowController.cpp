@@ -49,7 +49,7 @@ std::function<EditorServices()> AnnotationWindowController::systemServices(const
     return [context] {
         return EditorServices{context.scheduler,
                               AnnotationStyleStorage::preferences(context.services.preferencesStore()),
-                              context.editorLanguage(), EditorTranslationPipeline::system()};
+                              context.editorLanguage(), context.editorPipeline()};
     };
 }
 

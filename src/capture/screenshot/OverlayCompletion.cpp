@@ -41,7 +41,7 @@ const QString lastRegionKey = QStringLiteral("screenshot.lastRegionGlobal");
 EditorServices systemEditorServices(const CaptureContext& context) {
     return EditorServices{context.scheduler,
                           AnnotationStyleStorage::preferences(context.services.preferencesStore()),
-                          context.editorLanguage(), EditorTranslationPipeline::system()};
+                          context.editorLanguage(), context.editorPipeline()};
 }
 
 bool imageAnalysisSupported(const PlatformServices& services) {

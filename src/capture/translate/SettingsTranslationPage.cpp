@@ -5,6 +5,7 @@
 #include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsSegmentedTabs.h"
 #include "translation/TranslationPreferences.h"
+#include "translation/TranslationService.h"
 #include "translation/TranslationSystem.h"
 
 #include <QHBoxLayout>
@@ -14,7 +15,18 @@ TranslationSettingsServices TranslationSettingsServices::over(TranslationSystem&
                                                               OnDeviceTranslation& onDevice,
                                                               NotificationCenter& notifications) {
     return {TranslationProviderListModel::Services{
-                translation.preferences(), notifications, translation.availability(), {}, {}, {}, {}, {}},
+                translation.preferences(),
+                notifications,
+                translation.availability(),
+                {},
+                {},
+                {},
+                [service = &translation.service()] { service->clearCache(); },
+                [&translation](const TranslationProviderConfiguration& configuration,
+                               std::function<void(TranslationConnectionTest::Outcome)> done) {
+                    TranslationConnectionTest::run(translation.environment(), translation.availability(),
+                                                   translation.preferences(), configuration, std::move(done));
+                }},
             LanguagePackRow::Services::over(onDevice, translation.packDownloader()),
             {}};
 }

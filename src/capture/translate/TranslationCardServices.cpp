@@ -33,6 +33,7 @@ TranslationCardServices TranslationCardServices::live(TranslationSystem& system,
                                                       std::function<PanelTheme()> theme) {
     TranslationCardServices services;
     services.preferences = &system.preferences();
+    services.environment = &system.environment();
     services.scheduler = &scheduler;
     services.theme = std::move(theme);
     ConfiguredTranslationAvailability* availability = &system.availability();
@@ -44,24 +45,27 @@ TranslationCardServices TranslationCardServices::live(TranslationSystem& system,
                             std::function<void(QList<TextBlock>)> done) {
         TranslationPipeline::recognize(image, run).then(QCoreApplication::instance(), std::move(done));
     };
-    services.translateBlocks = [](const QList<TextBlock>& blocks, const QImage& image,
-                                  const std::optional<TranslationProviderConfiguration>& configuration,
-                                  PartialCallback onPartial, const TranslationDiagnostics::RunPointer& run,
-                                  AsyncCallback<TranslationPipeline::Output> done) {
-        TranslationPipeline::translate(blocks, image, configuration, true, std::move(onPartial), run,
-                                       std::move(done));
+    TranslationService* service = &system.service();
+    services.translateBlocks = [service](const QList<TextBlock>& blocks, const QImage& image,
+                                         const std::optional<TranslationProviderConfiguration>& configuration,
+                                         PartialCallback onPartial,
+                                         const TranslationDiagnostics::RunPointer& run,
+                                         AsyncCallback<TranslationPipeline::Output> done) {
+        TranslationPipeline::translate(*service, blocks, image, configuration, true, std::move(onPartial),
+                                       run, std::move(done));
     };
-    services.translateText = [](const QString& text,
-                                const std::optional<TranslationProviderConfiguration>& configuration,
-                                PartialCallback onPartial, const TranslationDiagnostics::RunPointer& run,
-                                AsyncCallback<TranslationPipeline::Output> done) {
+    services.translateText = [service](const QString& text,
+                                       const std::optional<TranslationProviderConfiguration>& configuration,
+                                       PartialCallback onPartial,
+                                       const TranslationDiagnostics::RunPointer& run,
+                                       AsyncCallback<TranslationPipeline::Output> done) {
         TranslationService::Options options;
         options.configuration = configuration;
         options.userInitiated = true;
         options.records = true;
         options.onPartial = std::move(onPartial);
         options.run = run;
-        TranslationService::shared().translate(
+        service->translate(
             text, options, [text, done = std::move(done)](AsyncResult<TranslationService::Outcome> result) {
                 if (result.hasValue())
                     done(AsyncResult<TranslationPipeline::Output>::success(outputOf(text, result.value())));
@@ -88,9 +92,9 @@ TranslationCardServices TranslationCardServices::live(TranslationSystem& system,
     };
     services.speaker = &system.speaker();
     services.isAvailable = [availability] { return availability->isAvailable(); };
-    services.sessionTargetOverride = [] { return TranslationService::shared().sessionTargetOverride(); };
-    services.setSessionTargetOverride = [](const QString& code) {
-        TranslationService::shared().setSessionTargetOverride(code);
+    services.sessionTargetOverride = [service] { return service->sessionTargetOverride(); };
+    services.setSessionTargetOverride = [service](const QString& code) {
+        service->setSessionTargetOverride(code);
     };
     return services;
 }

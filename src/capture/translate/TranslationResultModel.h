@@ -23,6 +23,7 @@
 #include <functional>
 #include <optional>
 
+class TranslationEnvironment;
 class TranslationPreferences;
 class TranslationSystem;
 class WordSpeaker;
@@ -33,6 +34,8 @@ struct TranslationCardServices {
     using PartialCallback = std::function<void(const QString&)>;
 
     TranslationPreferences* preferences = nullptr;
+    // What the timing log and the failure lines read; outlives the card.
+    TranslationEnvironment* environment = nullptr;
     Scheduler* scheduler = nullptr;
     std::function<PanelTheme()> theme;
     // Whether an engine can translate now (installed on-device engine; cloud: complete
@@ -67,7 +70,7 @@ struct TranslationCardServices {
     WordSpeaker* speaker = nullptr;
     std::function<bool()> isAvailable;
 
-    // The real services: the shared translation service and pipeline, the preferences,
+    // The real services: the translation service and pipeline, the preferences,
     // availability, dictionary and pack downloader of the process.
     static TranslationCardServices live(TranslationSystem& system, Scheduler& scheduler,
                                         std::function<PanelTheme()> theme);

@@ -43,7 +43,7 @@ void TranslationResultModel::start() {
     emit changed();
     startTicker();
 
-    auto run = TranslationDiagnostics::begin(QStringLiteral("region"));
+    auto run = TranslationDiagnostics::begin(QStringLiteral("region"), *services_.environment);
     run->stage(QStringLiteral("region.start"),
                QStringLiteral("%1x%2px").arg(image_.width()).arg(image_.height()));
     CancellationToken token;
@@ -118,7 +118,8 @@ void TranslationResultModel::translate(const QString& engineID,
     drafts_.insert(engineID, QString());
     emit changed();
     startTicker();
-    const auto engineRun = run ? run : TranslationDiagnostics::begin(QStringLiteral("region.engine"));
+    const auto engineRun =
+        run ? run : TranslationDiagnostics::begin(QStringLiteral("region.engine"), *services_.environment);
     runTranslation(engineID, generation, engineRun);
 }
 
@@ -224,7 +225,8 @@ void TranslationResultModel::finishRun(const QString& engineID, quint64 generati
         endRun(run, QStringLiteral("already ") + error->detected() +
                         QStringLiteral(", no secondary — asking for a target"));
     } else {
-        setStatus(engineID, EngineStatus::failed(TranslationErrorPresenter::message(result.error())));
+        setStatus(engineID, EngineStatus::failed(
+                                TranslationErrorPresenter::message(result.error(), *services_.environment)));
         endRun(run, QStringLiteral("failed: ") + describeError(result.error()));
     }
     stopTickerIfIdle();
@@ -240,8 +242,8 @@ void TranslationResultModel::downloadPackAndRetry(const QString& engineID) {
     // Without the engine itself no pair can be installed: say so instead of spinning.
     if (services_.onDeviceEngineInstalled && !services_.onDeviceEngineInstalled()) {
         engineTasks_.remove(engineID);
-        setStatus(engineID,
-                  EngineStatus::failed(TranslationErrorPresenter::message(TranslationError::unavailable())));
+        setStatus(engineID, EngineStatus::failed(TranslationErrorPresenter::message(
+                                TranslationError::unavailable(), *services_.environment)));
         stopTickerIfIdle();
         return;
     }
@@ -259,7 +261,8 @@ void TranslationResultModel::downloadPackAndRetry(const QString& engineID) {
             self->translate(engineID);
             return;
         }
-        self->setStatus(engineID, EngineStatus::failed(TranslationErrorPresenter::message(result.error())));
+        self->setStatus(engineID, EngineStatus::failed(TranslationErrorPresenter::message(
+                                      result.error(), *self->services_.environment)));
         self->stopTickerIfIdle();
     });
 }

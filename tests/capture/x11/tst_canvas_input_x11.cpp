@@ -109,7 +109,7 @@ class TestCanvasInputX11 : public QObject {
             AnnotationDocument(base, 1.0, std::nullopt, std::move(content)),
             EditorServices{Platform::scheduler(),
                            AnnotationStyleStorage::preferences(Platform::preferencesStore()),
-                           EditorLanguageServices::unavailable(), EditorTranslationPipeline::system()},
+                           EditorLanguageServices::unavailable(), EditorTranslationPipeline::unavailable()},
             std::nullopt, false);
         controller->setTool(AnnotationTool::select);
         window = std::make_unique<QWidget>();

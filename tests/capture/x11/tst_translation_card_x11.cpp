@@ -15,6 +15,7 @@
 #include "support/WindowManagerSession.h"
 #include "support/XProbe.h"
 #include "support/XTestInput.h"
+#include "translation/TranslationEnvironment.h"
 #include "translation/TranslationPreferences.h"
 
 #include "core/translation/TranslationError.h"
@@ -60,6 +61,7 @@ class TestTranslationCardX11 : public QObject {
     InMemoryPreferencesStore defaults;
     FixedSystemLocale locale{{"en-US"}};
     NotificationCenter center;
+    std::unique_ptr<TranslationEnvironment> environment = TranslationEnvironment::unavailable();
     TranslationPreferences preferences{
         {defaults, locale, center, nullptr, [] { return QStringLiteral("en"); }}};
     ManualScheduler clock;
@@ -82,6 +84,7 @@ class TestTranslationCardX11 : public QObject {
     void useRealCard() {
         TranslationCardServices cards;
         cards.preferences = &preferences;
+        cards.environment = environment.get();
         cards.scheduler = &clock;
         cards.isReady = [](const TranslationProviderConfiguration&) { return true; };
         cards.recognize = [&](const QImage&, const TranslationDiagnostics::RunPointer&,
@@ -109,6 +112,7 @@ private slots:
         preferences.setCardLayout(TranslationCardLayout::horizontal);
         TranslationCardServices cards;
         cards.preferences = &preferences;
+        cards.environment = environment.get();
         cards.scheduler = &clock;
         cards.isReady = [](const TranslationProviderConfiguration&) { return true; };
         cards.recognize = [](auto&&...) {};

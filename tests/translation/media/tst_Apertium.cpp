@@ -48,6 +48,7 @@ TranslationError errorOf(const std::exception_ptr& error) {
 class TestTranslationApertium : public QObject {
     Q_OBJECT
 
+    OnDeviceTranslationHost host;
     std::unique_ptr<ScopedEnvironment> environment;
     std::shared_ptr<CountingEngine> engine;
 
@@ -66,16 +67,16 @@ private slots:
         if (Platform::onDeviceTranslation().status("en", "es") != OnDeviceTranslation::PairStatus::installed)
             QFAIL("apertium-eng-spa is not installed: run scripts/install-deps");
         environment = std::make_unique<ScopedEnvironment>();
-        engine = std::make_shared<CountingEngine>(std::make_shared<OnDeviceTranslator>(true));
+        engine = std::make_shared<CountingEngine>(std::make_shared<OnDeviceTranslator>(true, host));
         (*environment)->engineToUse = engine;
         (*environment)->target = "es";
     }
     void cleanupTestCase() { environment.reset(); }
 
     void translatesEnglishToSpanishWithCache() {
-        TranslationService service;
+        TranslationService service(**environment);
         TranslationService::Options options;
-        options.run = TranslationDiagnostics::begin("test");
+        options.run = TranslationDiagnostics::begin("test", **environment);
         const QList<TranslationRequest> requests{{"a", "The cat is black."},
                                                  {"b", "   "},
                                                  {"c", "I like [red] houses and $5 books / 2."},
@@ -103,11 +104,11 @@ private slots:
         QCOMPARE(engine->calls, 1);
 
         // A new text goes to the same warm session.
-        const int generation = OnDeviceTranslationHost::shared().generation();
+        const int generation = host.generation();
         const auto more = run(service, {{"e", "The dog runs quickly."}});
         QVERIFY(more && more->hasValue());
         QCOMPARE(engine->calls, 2);
-        QCOMPARE(OnDeviceTranslationHost::shared().generation(), generation);
+        QCOMPARE(host.generation(), generation);
     }
 
     void pairsWithoutPackages() {
@@ -118,7 +119,7 @@ private slots:
         if (!apertium.installedMode("en", "ca"))
             QCOMPARE(OnDeviceTranslationPacks::status("en", "ca"), Status::downloadable);
 
-        TranslationService service;
+        TranslationService service(**environment);
         TranslationService::Options options;
         options.target = "ja";
         const auto unsupported = run(service, {{"0", "The weather is nice today."}}, options);
@@ -127,7 +128,7 @@ private slots:
     }
 
     void sourceNeeded() {
-        OnDeviceTranslator provider(false);
+        OnDeviceTranslator provider(false, host);
         std::optional<AsyncResult<TranslationProviding::Results>> result;
         provider.translate({{"0", "12345"}}, std::nullopt, "es", TranslationContext{},
                            [&](auto r) { result = std::move(r); });

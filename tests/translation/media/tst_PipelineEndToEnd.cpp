@@ -11,6 +11,7 @@
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 #include "support/TestFonts.h"
+#include "translation/OnDeviceTranslationHost.h"
 #include "translation/OnDeviceTranslator.h"
 #include "translation/TranslationPipeline.h"
 #include "translation/TranslationService.h"
@@ -66,16 +67,18 @@ private slots:
         ScopedPreferencesStore defaults;
         OCRLanguagePreference::setLanguages({"en-US"});
         const ScopedBackend<TextRecognitionEngine, TesseractTextRecognitionEngine> tesseract;
+        OnDeviceTranslationHost host;
         ScopedEnvironment environment;
-        environment->engineToUse = std::make_shared<OnDeviceTranslator>(true);
+        environment->engineToUse = std::make_shared<OnDeviceTranslator>(true, host);
         environment->target = "es"; // the preferences' target: the pipeline passes none
 
         QList<QRect> lineRects;
         const QImage image = page(&lineRects);
         StageLines stages;
-        const auto run = TranslationDiagnostics::begin(QStringLiteral("end to end"));
+        const auto run = TranslationDiagnostics::begin(QStringLiteral("end to end"), *environment);
         std::optional<AsyncResult<Output>> result;
-        TranslationPipeline::run(image, std::nullopt, true, run, [&](AsyncResult<Output> r) { result = r; });
+        TranslationPipeline::run(environment.service(), image, std::nullopt, true, run,
+                                 [&](AsyncResult<Output> r) { result = r; });
         // Recognition and translation of a page take minutes under the sanitizers on a busy machine.
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 300000);
         QVERIFY2(result->hasValue(), qPrintable(describeError(result->error())));
