@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class CaptureChromeRegistry;
 class EditorLanguageServices;
 class LiveAppSettings;
 class PlatformServices;
@@ -22,6 +23,8 @@ struct CaptureContext {
     PlatformServices& services;
     LiveAppSettings& settings;
     Scheduler& scheduler;
+    // Our panels kept out of our own grabs.
+    CaptureChromeRegistry& chrome;
     // Asked for when an editor or toolbar is made; none where the program runs without
     // translation (tests): no pack is installed, no word found, the row's stand-in answers.
     std::function<CaptureTranslationServices()> translation = {};
