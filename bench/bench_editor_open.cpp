@@ -7,6 +7,7 @@
 #include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/editorwindow/AnnotationEditorView.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
         const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet(), options));
         const QImage image = capture();
         LiveAppSettings settings{AppSettings{}};
-        const CaptureContext context{Platform::services(), settings, Platform::scheduler()};
+        CaptureChromeRegistry chrome;
+        const CaptureContext context{Platform::services(), settings, Platform::scheduler(), chrome};
         AnnotationWindowController editor(Platform::services(),
                                           AnnotationWindowController::systemServices(context));
         const int rounds = benchSize(9, 1);

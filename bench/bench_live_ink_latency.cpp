@@ -5,6 +5,7 @@
 #include "../tests/support/PrivateXServer.h"
 #include "BenchSmoke.h"
 #include "BenchWindowTiming.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
@@ -156,11 +157,12 @@ int main(int argc, char** argv) {
 
     std::vector<double> ours;
     {
-        PresentationController presentation({services.preferencesStore(), services.screens(),
-                                             services.panelWindows(), services.windowFocusGrab(),
-                                             services.scheduler(), NotificationCenter::defaultCenter(),
-                                             services.globalKeyboardEvents(), services.globalPointerEvents(),
-                                             services.generalClipboard(), services.secureInputFocus()});
+        CaptureChromeRegistry chrome;
+        PresentationController presentation(
+            {services.preferencesStore(), services.screens(), services.panelWindows(),
+             services.windowFocusGrab(), services.scheduler(), NotificationCenter::defaultCenter(),
+             services.globalKeyboardEvents(), services.globalPointerEvents(), services.generalClipboard(),
+             services.secureInputFocus(), chrome});
         presentation.start(true);
         const Clock::time_point shown = Clock::now();
         while (Clock::now() - shown < std::chrono::milliseconds(500))

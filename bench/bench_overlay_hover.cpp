@@ -4,6 +4,7 @@
 // points), against repainting the whole overlay for each move.
 #include "BenchSmoke.h"
 #include "CanvasBenchSupport.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "platform/PlatformServices.h"
 #include "shared/settings/LiveAppSettings.h"
@@ -50,7 +51,8 @@ void flushRepaint(QWidget& view) {
 
 void overlayHover(benchmark::State& state) {
     LiveAppSettings settings{AppSettings{}};
-    const CaptureContext context{Platform::services(), settings, Platform::scheduler()};
+    CaptureChromeRegistry chrome;
+    const CaptureContext context{Platform::services(), settings, Platform::scheduler(), chrome};
     ScreenshotOverlayView view(context, frozenDesktop(), 1, ScreenshotOverlayMode::annotate);
     view.setWindowFlag(Qt::FramelessWindowHint);
     view.setGeometry(QRect(QPoint(0, 0), displaySize));

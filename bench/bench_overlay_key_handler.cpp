@@ -3,6 +3,7 @@
 // stop after a few checks: one event costs what those checks cost.
 #include "BenchSmoke.h"
 #include "capture/overlays/RecordingAnnotationController.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakePanelWindows.h"
@@ -25,8 +26,10 @@ void handler(benchmark::State& state) {
         ManualScheduler clock;
         FakeGlobalKeyboardEvents keys;
         FakeClipboard clipboard;
+        CaptureChromeRegistry chrome;
         {
-            RecordingAnnotationController controller({screens, windows, focus, clock, keys, clipboard});
+            RecordingAnnotationController controller(
+                {screens, windows, focus, clock, keys, clipboard, chrome});
             controller.drawModifier = ModifierFlags::command();
             controller.prepare(QRectF(100, 100, 800, 500));
             const int events = benchSize(200000, 200);

@@ -7,6 +7,7 @@
 // itself once more on a 3840x2160 server for the paint figures at that size.
 #include "../tests/support/PrivateXServer.h"
 #include "BenchSmoke.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "platform/HotkeyRegistrar.h"
@@ -251,7 +252,8 @@ int main(int argc, char** argv) {
     Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet, quiet));
 
     LiveAppSettings settings{AppSettings{}};
-    const CaptureContext context{Platform::services(), settings, Platform::scheduler()};
+    CaptureChromeRegistry chrome;
+    const CaptureContext context{Platform::services(), settings, Platform::scheduler(), chrome};
     RegionScreenshotController regions(context, std::make_unique<SystemDisplayCapturer>(
                                                     Platform::captureDisplays(), Platform::windowServer()));
     enum class Way { ours, qt };

@@ -5,6 +5,7 @@
 // same tick with both panels repainted whole.
 #include "BenchSmoke.h"
 #include "capture/live/KeyableOverlayPanel.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
@@ -97,8 +98,9 @@ struct Presentation {
     FakeGlobalPointerEvents pointers;
     FakeClipboard clipboard;
     FakeSecureInputFocus secureInput;
-    PresentationController controller{
-        {defaults, screens, windows, focus, clock, notifications, keys, pointers, clipboard, secureInput}};
+    CaptureChromeRegistry chrome;
+    PresentationController controller{{defaults, screens, windows, focus, clock, notifications, keys,
+                                       pointers, clipboard, secureInput, chrome}};
 };
 
 void follow(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsPages.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
@@ -43,8 +44,9 @@ int main(int argc, char** argv) {
     options.logChoices = false;
     const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet(), options));
     SettingsStore store(Platform::preferencesStore());
+    CaptureChromeRegistry chrome;
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standardPresentation(Platform::services());
+        LaunchFeatures::standardPresentation(Platform::services(), chrome);
 
     // Wall-clock milliseconds and the main thread's processor milliseconds of each kind.
     struct Samples {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class CaptureChromeRegistry;
 class CaptureDisplays;
 class Clipboard;
 class GlobalKeyboardEvents;
@@ -66,6 +67,8 @@ public:
         Clipboard& clipboard;
         // Whether typed characters may show in the key display (not in a password field).
         SecureInputFocus& secureInput;
+        // Our panels kept out of our own grabs.
+        CaptureChromeRegistry& chrome;
     };
 
     // Type size of new text and badges, larger than the canvas's own so an audience reads it.

@@ -87,7 +87,7 @@ void PresentationController::rebuildSurfaces() {
         auto surface = std::make_unique<PresentationSurface>(surfaceServices, screen, id);
         frames_[id] = std::make_unique<PresentationFrameIndicator>(
             PresentationFrameIndicator::Services{services_.screens, services_.windows, services_.focus,
-                                                 services_.scheduler},
+                                                 services_.scheduler, services_.chrome},
             screen);
         LiveAnnotationCanvasView* canvas = surface->canvas();
         canvas->setSelectionRequiresCommand(true);

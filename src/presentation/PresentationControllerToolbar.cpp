@@ -38,7 +38,7 @@ void PresentationController::showToolbar() {
     if (!screen)
         return;
     auto* toolbar = new PresentationToolbar(
-        {services_.screens, services_.windows, services_.focus, services_.defaults}, this);
+        {services_.screens, services_.windows, services_.focus, services_.defaults, services_.chrome}, this);
     const QPointer<PresentationController> self(this);
     toolbar->allowedScreens = [self, &screens = services_.screens] {
         return self ? self->presentedScreens() : screens.screens();

@@ -42,7 +42,8 @@ void PresentationFrameView::paintEvent(QPaintEvent* event) {
 
 PresentationFrameIndicator::PresentationFrameIndicator(const Services& services,
                                                        const ScreenDescription& screen)
-    : screens_(services.screens), windows_(services.windows), scheduler_(services.scheduler) {
+    : screens_(services.screens), windows_(services.windows), chrome_(services.chrome),
+      scheduler_(services.scheduler) {
     const QRect frame = screens_.toQt(screen.frame).toAlignedRect();
     auto* panel = new KeyableOverlayPanel(frame, services.windows, services.focus);
     panel->setLevel(windowLevel);
@@ -52,7 +53,7 @@ PresentationFrameIndicator::PresentationFrameIndicator(const Services& services,
     panel->setIgnoresMouseEvents(true);
     panel->setWindowOpacity(0);
     // Out of our own grabs unless the user lets other programs see our chrome.
-    CaptureChromeRegistry::shared().add(panel);
+    chrome_.add(panel);
     panel_ = panel;
     view_ = view;
 }
@@ -121,7 +122,7 @@ KeyableOverlayPanel* PresentationFrameIndicator::close() {
         return nullptr;
     KeyableOverlayPanel* panel = panel_;
     panel->orderOut();
-    CaptureChromeRegistry::shared().remove(panel);
+    chrome_.remove(panel);
     panel_ = nullptr;
     view_ = nullptr;
     panel->deleteLater();

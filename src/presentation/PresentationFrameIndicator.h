@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class CaptureChromeRegistry;
 class KeyableOverlayPanel;
 class PanelWindows;
 class WindowFocusGrab;
@@ -38,6 +39,7 @@ public:
         PanelWindows& windows;
         WindowFocusGrab& focus;
         Scheduler& scheduler;
+        CaptureChromeRegistry& chrome;
     };
 
     // Above the surfaces, below the magnifier's lens.
@@ -71,6 +73,7 @@ private:
 
     Screens& screens_;
     PanelWindows& windows_;
+    CaptureChromeRegistry& chrome_;
     Scheduler& scheduler_;
     QPointer<KeyableOverlayPanel> panel_;
     QPointer<PresentationFrameView> view_;

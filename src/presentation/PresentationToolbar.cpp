@@ -160,7 +160,7 @@ void PresentationToolbarGrip::mouseReleaseEvent(QMouseEvent* event) {
 
 PresentationToolbar::PresentationToolbar(const Services& services, QObject* parent)
     : QObject(parent), screens_(services.screens), windows_(services.windows), focus_(services.focus),
-      defaults_(services.defaults) {}
+      defaults_(services.defaults), chrome_(services.chrome) {}
 
 PresentationToolbar::~PresentationToolbar() {
     const QPointer<KeyableOverlayPanel> panel = panel_;
@@ -226,7 +226,7 @@ void PresentationToolbar::show(PresentationToolbarModel& model, Actions actions,
     panel->setHoldsPointerWhileShaped(false);
     panel->setContentView(container);
     // Out of our own grabs unless the user lets other programs see our chrome.
-    CaptureChromeRegistry::shared().add(panel);
+    chrome_.add(panel);
     panel_ = panel;
     panel->orderFront();
 
@@ -530,7 +530,7 @@ KeyableOverlayPanel* PresentationToolbar::close() {
     KeyableOverlayPanel* panel = panel_;
     if (panel) {
         panel->orderOut();
-        CaptureChromeRegistry::shared().remove(panel);
+        chrome_.remove(panel);
         panel->setContentView(nullptr);
         panel->deleteLater();
     }

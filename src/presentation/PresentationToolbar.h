@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class CaptureChromeRegistry;
 class KeyableOverlayPanel;
 class PanelWindows;
 class PreferencesStore;
@@ -62,6 +63,7 @@ public:
         WindowFocusGrab& focus;
         // Where the free toolbar's relative place is stored.
         PreferencesStore& defaults;
+        CaptureChromeRegistry& chrome;
     };
     using Actions = PresentationToolbarActions;
     using DockPlace = PresentationPreferences::ToolbarDockPlace;
@@ -151,6 +153,7 @@ private:
     PanelWindows& windows_;
     WindowFocusGrab& focus_;
     PreferencesStore& defaults_;
+    CaptureChromeRegistry& chrome_;
     QPointer<KeyableOverlayPanel> panel_;
     QPointer<PresentationToolbarGrip> grip_;
     QPointer<PresentationToolbarBar> bar_;

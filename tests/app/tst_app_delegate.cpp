@@ -5,6 +5,7 @@
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/FileCaptureSink.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "diagnostics/LaunchDiagnostics.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/Platform.h"
@@ -417,7 +418,8 @@ private slots:
     // With no presentation running, the settings' scope and backdrop are only stored.
     void standardPresentationStoresScopeAndBackdrop() {
         PreferencesStore& defaults = Platform::preferencesStore();
-        auto presentation = LaunchFeatures::standardPresentation(Platform::services());
+        CaptureChromeRegistry chrome;
+        auto presentation = LaunchFeatures::standardPresentation(Platform::services(), chrome);
         presentation->setScope(PresentationScope::allScreens);
         presentation->setBackdrop(LiveAnnotationBackdrop::whiteboard);
         QCOMPARE(defaults.stringForKey("presentation.scope"), QStringLiteral("allScreens"));

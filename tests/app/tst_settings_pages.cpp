@@ -1,5 +1,6 @@
 #include "app/delegate/LaunchFeatures.h"
 #include "app/settings/SettingsPages.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/settingspages/CaptureSettingsSearchEntries.h"
 #include "capture/settingspages/LiveSpotlightRadiusSlider.h"
 #include "capture/settingspages/SettingsRecordingPage.h"
@@ -26,6 +27,9 @@ private slots:
     void presentationPageOverTheApplicationsController();
     void recordingRadiusReachesThePresentation();
     void translationPageOverTheTranslationServices();
+
+private:
+    CaptureChromeRegistry chrome_;
 };
 
 namespace {
@@ -48,7 +52,7 @@ public:
 void TestSettingsPages::entriesListCaptureThenPresentation() {
     FakePlatform fakes;
     fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(Platform::services());
+    const auto presentation = LaunchFeatures::standardPresentation(Platform::services(), chrome_);
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     QList<SettingsTarget> expected;
     for (const auto& rows : {CaptureSettingsSearchEntries::rows(), PresentationSettingsSearchEntries::rows()})
@@ -64,7 +68,7 @@ void TestSettingsPages::entriesListCaptureThenPresentation() {
 void TestSettingsPages::presentationPageOverTheApplicationsController() {
     FakePlatform fakes;
     fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(Platform::services());
+    const auto presentation = LaunchFeatures::standardPresentation(Platform::services(), chrome_);
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     AppSettings settings;
     SettingsBinding binding(
@@ -113,7 +117,7 @@ void TestSettingsPages::recordingRadiusReachesThePresentation() {
 void TestSettingsPages::translationPageOverTheTranslationServices() {
     FakePlatform fakes;
     PlatformServices& services = fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(services);
+    const auto presentation = LaunchFeatures::standardPresentation(services, chrome_);
     QVERIFY(!brenzaSettingsPages(*presentation).page(SettingsSection::translation));
     TranslationSystem translation({services.preferencesStore(), services.systemLocale(),
                                    services.onDeviceTranslation(), NotificationCenter::defaultCenter(),

@@ -4,6 +4,7 @@
 #include "capture/card/CaptureCardController.h"
 #include "capture/card/CaptureCardPanel.h"
 #include "capture/card/CaptureCardView.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/PlatformServices.h"
 #include "support/FakePlatform.h"
 
@@ -38,7 +39,7 @@ public:
         platform.screens->setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900))});
         platform.screens->setCompositing(compositing);
         PlatformServices& services = platform.install();
-        context.emplace(CaptureContext{services, live, services.scheduler()});
+        context.emplace(CaptureContext{services, live, services.scheduler(), chrome});
         controller = std::make_unique<CaptureCardController>(*context);
     }
     ~CardStackFixture() {
@@ -98,6 +99,7 @@ public:
 
     FakePlatform platform;
     LiveAppSettings live{AppSettings{}};
+    CaptureChromeRegistry chrome;
     std::optional<CaptureContext> context;
     std::unique_ptr<CaptureCardController> controller;
 };

@@ -7,6 +7,7 @@
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputSink.h"
 #include "capture/recording/RecordingCountdown.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/scroll/ScrollCaptureController.h"
 #include "capture/stickers/PinnedImageManager.h"
 #include "clipboard/ThumbnailMaker.h"
@@ -206,13 +207,13 @@ public:
 class UnscriptedCollaborators {
 public:
     UnscriptedCollaborators()
-        : context{Platform::services(), live, Platform::services().scheduler()}, cards(context) {}
+        : context{Platform::services(), live, Platform::services().scheduler(), chrome}, cards(context) {}
 
     void fill(CaptureCoordinatorServices& services) {
         if (!services.makeCountdown)
-            services.makeCountdown = [](int seconds) {
+            services.makeCountdown = [this](int seconds) {
                 return std::make_unique<RecordingCountdown>(Platform::scheduler(), Platform::screens(),
-                                                            Platform::windowServer(), seconds);
+                                                            Platform::windowServer(), chrome, seconds);
             };
         if (!services.saveFile)
             services.saveFile = [](const QByteArray&) { events << "save panel"; };
@@ -237,6 +238,7 @@ public:
     }
 
     LiveAppSettings live{AppSettings::defaultSettings()};
+    CaptureChromeRegistry chrome;
     CaptureContext context;
     std::unique_ptr<RecordingController> recorder = RecordingController::makeIdle();
     std::unique_ptr<AudioRecordingController> audioRecorder = AudioRecordingController::makeIdle();

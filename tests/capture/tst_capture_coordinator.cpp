@@ -7,6 +7,7 @@
 #include "capture/output/CaptureRecents.h"
 #include "capture/output/FileCaptureSink.h"
 #include "capture/recording/RecordingCountdown.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/stickers/PinnedImageManager.h"
@@ -697,7 +698,9 @@ private slots:
     // The stand-in countdown: once a second, completing once; cancelled or destroyed, never.
     void countdownCompletesOnce() {
         int completions = 0;
-        RecordingCountdown countdown(Platform::scheduler(), Platform::screens(), Platform::windowServer(), 2);
+        CaptureChromeRegistry chrome;
+        RecordingCountdown countdown(Platform::scheduler(), Platform::screens(), Platform::windowServer(),
+                                     chrome, 2);
         countdown.run(QRectF(0, 0, 10, 10), [&] { ++completions; });
         platform->scheduler->advance(1);
         QCOMPARE(countdown.remaining(), 1);
@@ -708,12 +711,13 @@ private slots:
         countdown.cancel();
         {
             RecordingCountdown dropped(Platform::scheduler(), Platform::screens(), Platform::windowServer(),
-                                       1);
+                                       chrome, 1);
             dropped.run(QRectF(), [&] { ++completions; });
         }
         platform->scheduler->advance(5);
         QCOMPARE(completions, 1);
-        QCOMPARE(RecordingCountdown(Platform::scheduler(), Platform::screens(), Platform::windowServer(), 0)
+        QCOMPARE(RecordingCountdown(Platform::scheduler(), Platform::screens(), Platform::windowServer(),
+                                    chrome, 0)
                      .seconds(),
                  1);
     }

@@ -6,6 +6,7 @@
 #include "capture/live/LiveAnnotationToolbarModel.h"
 #include "capture/overlays/RecordingAnnotationController.h"
 #include "capture/overlays/RecordingAnnotationToolbar.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/WindowServer.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
@@ -37,9 +38,10 @@ struct AnnotationFixture {
     ManualScheduler clock;
     FakeGlobalKeyboardEvents keys;
     FakeClipboard clipboard;
+    CaptureChromeRegistry chrome;
     // Panels closed during the test or by the controller's end go before the window services.
     DeferredDeletesOnExit panelsGoFirst;
-    RecordingAnnotationController controller{{screens, windows, focus, clock, keys, clipboard}};
+    RecordingAnnotationController controller{{screens, windows, focus, clock, keys, clipboard, chrome}};
     const QRectF region{100, 200, 400, 300};
     int modeChanges = 0;
     QList<int> toggledEffects;
@@ -396,8 +398,9 @@ private slots:
         FakeWindowFocusGrab focus;
         ManualScheduler clock;
         FakeClipboard clipboard;
+        CaptureChromeRegistry chrome;
         const DeferredDeletesOnExit panelsGoFirst;
-        RecordingAnnotationController controller({screens, windows, focus, clock, deaf, clipboard});
+        RecordingAnnotationController controller({screens, windows, focus, clock, deaf, clipboard, chrome});
         controller.prepare(QRectF(0, 0, 200, 100));
         QVERIFY(!controller.hasMonitors());
         controller.toggleLocked();

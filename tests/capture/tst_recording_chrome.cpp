@@ -42,6 +42,7 @@ private:
     FakeScreens& screens() { return *platform_->screens; }
     ManualScheduler& clock() { return *platform_->scheduler; }
     std::optional<FakePlatform> platform_;
+    CaptureChromeRegistry chrome_;
 };
 
 void TestRecordingChrome::borderStandsOutsideTheRegion_data() {
@@ -56,13 +57,13 @@ void TestRecordingChrome::borderStandsOutsideTheRegion_data() {
 void TestRecordingChrome::borderStandsOutsideTheRegion() {
     QFETCH(QRectF, region);
     QFETCH(double, arm);
-    RecordingChromeWindow border(region, screens());
+    RecordingChromeWindow border(region, screens(), chrome_);
     const QRectF frame = region.adjusted(-12, -12, 12, 12);
     QCOMPARE(border.frame(), frame);
     QCOMPARE(border.geometry(), screens().toQt(frame).toAlignedRect());
     QVERIFY(border.isVisible());
     QVERIFY(border.windowFlags().testFlag(Qt::WindowTransparentForInput));
-    QVERIFY(CaptureChromeRegistry::shared().contains(&border));
+    QVERIFY(chrome_.contains(&border));
 
     // Drawn 6 points inside the window's edge: the stroke's centre 6 points outside the region.
     const QRectF bounds(QPointF(0, 0), frame.size());
@@ -87,7 +88,7 @@ void TestRecordingChrome::borderStandsOutsideTheRegion() {
 }
 
 void TestRecordingChrome::pauseStillsTheBorderAndResumeBreathes() {
-    RecordingChromeWindow border(QRectF(100, 100, 400, 300), screens());
+    RecordingChromeWindow border(QRectF(100, 100, 400, 300), screens(), chrome_);
     QVERIFY(border.isBreathing());
     QCOMPARE(border.strokeColor(), QColor(0xFF, 0x3B, 0x30));
     clock().advance(1.1);
@@ -129,7 +130,7 @@ void TestRecordingChrome::breathingCurve() {
 
 void TestRecordingChrome::borderWithoutCompositingIsCutToTheBrackets() {
     screens().setCompositing(false);
-    RecordingChromeWindow border(QRectF(100, 100, 400, 300), screens());
+    RecordingChromeWindow border(QRectF(100, 100, 400, 300), screens(), chrome_);
     // Opacity would not show: steady, and shaped to the strokes.
     QVERIFY(!border.isBreathing());
     QCOMPARE(border.layerOpacity(), 1.0);
@@ -154,7 +155,7 @@ void TestRecordingChrome::countdownShowsEachSecond_data() {
 void TestRecordingChrome::countdownShowsEachSecond() {
     QFETCH(int, seconds);
     QFETCH(QStringList, shown);
-    RecordingCountdown countdown(clock(), screens(), *platform_->windowServer, seconds);
+    RecordingCountdown countdown(clock(), screens(), *platform_->windowServer, chrome_, seconds);
     int completions = 0;
     bool panelGoneAtCompletion = false;
     const QRectF region(100, 200, 400, 300);
@@ -169,7 +170,7 @@ void TestRecordingChrome::countdownShowsEachSecond() {
     // 152 points square, centred on the region; clicks pass through.
     QCOMPARE(panel->geometry(), screens().toQt(QRectF(300 - 76, 350 - 76, 152, 152)).toAlignedRect());
     QVERIFY(panel->windowFlags().testFlag(Qt::WindowTransparentForInput));
-    QVERIFY(CaptureChromeRegistry::shared().contains(panel));
+    QVERIFY(chrome_.contains(panel));
 
     QStringList seen{countdown.labelText()};
     for (int i = 1; i < shown.size(); ++i) {
@@ -189,7 +190,7 @@ void TestRecordingChrome::countdownShowsEachSecond() {
 void TestRecordingChrome::cancelClosesTheDiscWithoutCompleting() {
     int completions = 0;
     {
-        RecordingCountdown countdown(clock(), screens(), *platform_->windowServer, 3);
+        RecordingCountdown countdown(clock(), screens(), *platform_->windowServer, chrome_, 3);
         countdown.cancel(); // nothing runs yet
         countdown.run(QRectF(0, 0, 300, 300), [&] { ++completions; });
         QPointer<QWidget> panel = countdown.panel();
@@ -204,7 +205,7 @@ void TestRecordingChrome::cancelClosesTheDiscWithoutCompleting() {
     {
         // Destroyed while counting: the disc goes with it.
         auto countdown =
-            std::make_unique<RecordingCountdown>(clock(), screens(), *platform_->windowServer, 2);
+            std::make_unique<RecordingCountdown>(clock(), screens(), *platform_->windowServer, chrome_, 2);
         countdown->run(QRectF(0, 0, 300, 300), [&] { ++completions; });
         QPointer<QWidget> panel = countdown->panel();
         countdown.reset();
@@ -230,7 +231,7 @@ void TestRecordingChrome::percent_data() {
 void TestRecordingChrome::percent() {
     QFETCH(double, fraction);
     QFETCH(QString, text);
-    RecordingProgressHUD notice(QStringLiteral("Exporting GIF"), screens());
+    RecordingProgressHUD notice(QStringLiteral("Exporting GIF"), screens(), chrome_);
     notice.show();
     const QSize size = notice.panel()->size();
     notice.update(fraction);
@@ -244,7 +245,7 @@ void TestRecordingChrome::noticeSitsAboveTheBottomOfThePointersDisplay() {
     screens().setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 70),
                           FakeScreens::display(QRectF(1440, 0, 1920, 1080), 0, 40)});
     screens().setPointer(QPointF(2000, 500));
-    RecordingProgressHUD notice(QStringLiteral("Exporting GIF"), screens());
+    RecordingProgressHUD notice(QStringLiteral("Exporting GIF"), screens(), chrome_);
     notice.show();
     QCOMPARE(notice.text(), QStringLiteral("Exporting GIF 0%"));
     const QRectF frame = notice.frame();
@@ -254,7 +255,8 @@ void TestRecordingChrome::noticeSitsAboveTheBottomOfThePointersDisplay() {
     QVERIFY(notice.panel()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
 
     // A longer text widens the notice; "100%" fits.
-    RecordingProgressHUD longer(QStringLiteral("Exporting the recording as an animated GIF"), screens());
+    RecordingProgressHUD longer(QStringLiteral("Exporting the recording as an animated GIF"), screens(),
+                                chrome_);
     longer.show();
     QVERIFY(longer.frame().width() > frame.width());
     const QFontMetricsF metrics(longer.panel()->font());
@@ -262,7 +264,7 @@ void TestRecordingChrome::noticeSitsAboveTheBottomOfThePointersDisplay() {
 }
 
 void TestRecordingChrome::closingFadesOnce() {
-    RecordingProgressHUD notice(QStringLiteral("Exporting GIF"), screens());
+    RecordingProgressHUD notice(QStringLiteral("Exporting GIF"), screens(), chrome_);
     notice.show();
     QPointer<QWidget> panel = notice.panel();
     notice.close();
@@ -276,7 +278,7 @@ void TestRecordingChrome::closingFadesOnce() {
 
     // Without a compositing manager it simply goes.
     screens().setCompositing(false);
-    RecordingProgressHUD plain(QStringLiteral("Exporting GIF"), screens());
+    RecordingProgressHUD plain(QStringLiteral("Exporting GIF"), screens(), chrome_);
     plain.show();
     QPointer<QWidget> plainPanel = plain.panel();
     plain.close();

@@ -7,6 +7,7 @@
 #include "capture/overlays/RecordingHUDPanel.h"
 #include "capture/overlays/RecordingProgressHUD.h"
 #include "capture/recording/RecordingCountdown.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "support/FakePlatform.h"
 #include "support/TestFonts.h"
 
@@ -67,7 +68,7 @@ private slots:
     }
 
     void brackets() {
-        RecordingChromeWindow border(QRectF(100, 100, 400, 300), *platform_->screens);
+        RecordingChromeWindow border(QRectF(100, 100, 400, 300), *platform_->screens, chrome_);
         QImage recording = over(&border, 0);
         // The top-left bracket's corner, 6 points in from the window's corner, is red.
         QVERIFY(reddish(recording.pixel(6, 6)));
@@ -80,7 +81,8 @@ private slots:
     }
 
     void countdown() {
-        RecordingCountdown countdown(*platform_->scheduler, *platform_->screens, *platform_->windowServer, 3);
+        RecordingCountdown countdown(*platform_->scheduler, *platform_->screens, *platform_->windowServer,
+                                     chrome_, 3);
         countdown.run(QRectF(100, 100, 400, 300), [] {});
         QImage three = over(countdown.panel());
         // The disc is dark glass at its rim; the corners show the desktop.
@@ -112,7 +114,7 @@ private slots:
             model.setAnnotating(true);
             model.setEffectsOn(true);
         }
-        RecordingHUDPanel panel(*platform_->screens);
+        RecordingHUDPanel panel(*platform_->screens, chrome_);
         RecordingHUDPanel::Actions actions;
         if (!quiet)
             actions.onMove = [](QSizeF) {};
@@ -127,7 +129,7 @@ private slots:
     }
 
     void notice() {
-        RecordingProgressHUD notice(QStringLiteral("Exporting GIF"), *platform_->screens);
+        RecordingProgressHUD notice(QStringLiteral("Exporting GIF"), *platform_->screens, chrome_);
         notice.show();
         notice.update(0.625);
         QImage picture = over(notice.panel());
@@ -138,6 +140,7 @@ private slots:
 private:
     QDir folder_;
     std::optional<FakePlatform> platform_;
+    CaptureChromeRegistry chrome_;
 };
 
 QTEST_MAIN(TestRecordingChromeGallery)

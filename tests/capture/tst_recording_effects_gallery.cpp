@@ -4,6 +4,7 @@
 #include "capture/live/LiveAnnotationToolbarModel.h"
 #include "capture/overlays/RecordingAnnotationToolbar.h"
 #include "capture/overlays/RecordingEffectsView.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/ManualScheduler.h"
@@ -106,7 +107,8 @@ private slots:
         model.setTool(tool);
         model.setColor(LiveAnnotationToolbarModel::palette().value(color));
         model.setBackdrop(board);
-        RecordingAnnotationToolbar toolbar(windows, screens, nullptr);
+        CaptureChromeRegistry chrome;
+        RecordingAnnotationToolbar toolbar(windows, screens, chrome, nullptr);
         toolbar.show(model, QRectF(100, 400, 300, 40), {});
         QWidget* panel = toolbar.panel();
         QVERIFY(panel);

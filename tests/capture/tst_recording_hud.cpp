@@ -56,6 +56,7 @@ private:
     FakeScreens& screens() { return *platform_->screens; }
     ManualScheduler& clock() { return *platform_->scheduler; }
     std::optional<FakePlatform> platform_;
+    CaptureChromeRegistry chrome_;
 };
 
 void TestRecordingHUD::levelFallsByATenthAndThreeQuarters() {
@@ -253,7 +254,7 @@ void TestRecordingHUD::placement() {
 void TestRecordingHUD::panelShowsBelowWithOrWithoutGrip() {
     auto model = makeModel();
     const QRectF region(300, 400, 600, 300);
-    RecordingHUDPanel still(screens());
+    RecordingHUDPanel still(screens(), chrome_);
     QVERIFY(!still.frame());
     still.show(region, *model, {});
     QVERIFY(!still.grip());
@@ -267,9 +268,9 @@ void TestRecordingHUD::panelShowsBelowWithOrWithoutGrip() {
     QVERIFY(still.window()->isVisible());
     QVERIFY(still.window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     QVERIFY(!still.window()->windowFlags().testFlag(Qt::WindowTransparentForInput));
-    QVERIFY(CaptureChromeRegistry::shared().contains(still.window()));
+    QVERIFY(chrome_.contains(still.window()));
 
-    RecordingHUDPanel movable(screens());
+    RecordingHUDPanel movable(screens(), chrome_);
     RecordingHUDPanel::Actions actions;
     actions.onMove = [](QSizeF) {};
     movable.show(region, *model, actions);
@@ -331,7 +332,7 @@ void TestRecordingHUD::gripDragMovesRegionAndWarpsOnAJump() {
     auto model = makeModel();
     QRectF region(300, 400, 600, 300);
     const QRectF dragStartRegion = region;
-    RecordingHUDPanel panel(screens());
+    RecordingHUDPanel panel(screens(), chrome_);
     QList<QPointF> warps;
     int began = 0;
     RecordingHUDPanel::Actions actions;

@@ -9,6 +9,7 @@
 #include "capture/overlays/RecordingHUDPanel.h"
 #include "capture/overlays/RecordingProgressHUD.h"
 #include "capture/recording/RecordingSessionWindows.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/recording/RecordingSupport.h"
@@ -82,6 +83,7 @@ WindowListEntry listed(quint32 id, const QRectF& globalRect) {
 struct Rig {
     FakePlatform platform;
     std::shared_ptr<PlatformServices> services;
+    CaptureChromeRegistry chrome;
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     AppSettings settings;
     bool presenting = false;
@@ -97,7 +99,7 @@ struct Rig {
         settings.recordingCaptureMic = true;
         settings.annotationDrawModifier = DoubleTapModifier::option;
         auto s = RecordingSessionWindows::Services::over(
-            *services, direct, [this] { return presenting; }, [this] { return presentationWindows; });
+            *services, chrome, direct, [this] { return presenting; }, [this] { return presentationWindows; });
         s.loadSettings = [this] { return settings; };
         s.log = [this](const QString& line) { log << line; };
         windows = std::make_unique<RecordingSessionWindows>(std::move(s));
@@ -549,7 +551,8 @@ void TestRecordingSessionWindows::galleryOfTheRecordingState() {
     rig.present(regionTarget(rect));
     rig.windows->setElapsed(83);
     rig.windows->setAudioLevel(0.45f);
-    RecordingProgressHUD notice(L(QStringLiteral("record.toast.gifExporting")), *rig.platform.screens);
+    RecordingProgressHUD notice(L(QStringLiteral("record.toast.gifExporting")), *rig.platform.screens,
+                                rig.chrome);
     notice.show();
     notice.update(0.4);
     rig.platform.scheduler->advance(0.3);

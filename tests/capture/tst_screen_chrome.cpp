@@ -40,12 +40,13 @@ void TestScreenChrome::visibilitySettingDefaultsToHidden() {
 
 void TestScreenChrome::panelKeepsItsSharingType() {
     ScopedPreferencesStore defaults;
-    CaptureChromePanel before;
+    CaptureChromeRegistry chrome;
+    CaptureChromePanel before(chrome);
     CaptureProcessVisibility::setEnabled(true);
-    CaptureChromePanel after;
+    CaptureChromePanel after(chrome);
     QCOMPARE(before.sharingType(), WindowSharingType::none);
     QCOMPARE(after.sharingType(), WindowSharingType::readOnly);
-    QVERIFY(CaptureChromeRegistry::shared().contains(&before));
+    QVERIFY(chrome.contains(&before));
     QVERIFY(dynamic_cast<CaptureChromeWindow*>(static_cast<QWidget*>(&after)));
     QVERIFY(before.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     QVERIFY(before.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -53,11 +54,12 @@ void TestScreenChrome::panelKeepsItsSharingType() {
 
 void TestScreenChrome::hiddenAroundOurGrabAndRestored() {
     ScopedPreferencesStore defaults;
-    auto hidden = std::make_unique<CaptureChromePanel>();
+    CaptureChromeRegistry chrome;
+    auto hidden = std::make_unique<CaptureChromePanel>(chrome);
     CaptureProcessVisibility::setEnabled(true);
-    CaptureChromePanel shown; // read-only sharing: may show in captures
+    CaptureChromePanel shown(chrome); // read-only sharing: may show in captures
     CaptureProcessVisibility::setEnabled(false);
-    CaptureChromePanel offScreen; // never shown: stays hidden afterwards
+    CaptureChromePanel offScreen(chrome); // never shown: stays hidden afterwards
     hidden->show();
     shown.show();
     QVERIFY(QTest::qWaitForWindowExposed(hidden.get()));
@@ -65,7 +67,7 @@ void TestScreenChrome::hiddenAroundOurGrabAndRestored() {
     bool visibleDuringWait = true;
     windows.onRepaintWait = [&] { visibleDuringWait = hidden->isVisible(); };
     bool visibleDuringGrab = true, otherDuringGrab = false;
-    CaptureChromeRegistry::shared().withChromeHidden(windows, [&] {
+    chrome.withChromeHidden(windows, [&] {
         visibleDuringGrab = hidden->isVisible();
         otherDuringGrab = shown.isVisible();
     });
@@ -78,13 +80,14 @@ void TestScreenChrome::hiddenAroundOurGrabAndRestored() {
     // A destroyed panel leaves the registry.
     QWidget* gone = hidden.get();
     hidden.reset();
-    QVERIFY(!CaptureChromeRegistry::shared().contains(gone));
+    QVERIFY(!chrome.contains(gone));
 }
 
 void TestScreenChrome::nothingToHideMeansNoWait() {
     FakeWindowServer windows;
+    CaptureChromeRegistry chrome;
     bool grabbed = false;
-    CaptureChromeRegistry::shared().withChromeHidden(windows, [&] { grabbed = true; });
+    chrome.withChromeHidden(windows, [&] { grabbed = true; });
     QVERIFY(grabbed);
     QVERIFY(windows.repaintWaits().isEmpty());
 }

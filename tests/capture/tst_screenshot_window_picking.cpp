@@ -222,7 +222,8 @@ private slots:
         QWidget registered;
         NonPickableChrome chrome;
         CaptureProcessVisibility::apply(&unshared, WindowSharingType::none);
-        CaptureChromeRegistry::shared().add(&registered, WindowSharingType::readOnly);
+        CaptureChromeRegistry registry;
+        registry.add(&registered, WindowSharingType::readOnly);
         for (QWidget* w : {&plain, &hidden, &unshared, &registered, static_cast<QWidget*>(&chrome)}) {
             w->resize(100, 100);
             w->show();
@@ -233,10 +234,9 @@ private slots:
             QVERIFY(w->internalWinId() != 0);
 
         const QSet<quint32> expected = {quint32(plain.internalWinId())};
-        QCOMPARE(WindowPicking::pickableOwnWindows(all), expected);
+        QCOMPARE(WindowPicking::pickableOwnWindows(all, registry), expected);
         // The application's own list finds the same among its top-level widgets.
-        QCOMPARE(WindowPicking::pickableOwnWindows(), expected);
-        CaptureChromeRegistry::shared().remove(&registered);
+        QCOMPARE(WindowPicking::pickableOwnWindows(registry), expected);
     }
 
     void tighten_data() {

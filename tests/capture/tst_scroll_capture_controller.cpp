@@ -2,6 +2,7 @@
 // the stitcher, the keys and buttons that end a session, what each ending delivers, and the
 // states the heads-up model shows.
 #include "capture/ScrollSynthetic.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/scroll/ScrollAxisRouter.h"
 #include "capture/scroll/ScrollBorderWindow.h"
 #include "capture/scroll/ScrollCaptureController.h"
@@ -59,6 +60,7 @@ struct Rig {
     RecordingScrollWheelEvents wheel;
     FakeWindowServer windows;
     FakeGlobalKeyboardEvents keyboard;
+    CaptureChromeRegistry chrome;
     std::unique_ptr<ScrollCaptureController> controller;
     QList<Result> results;
     const QRectF region{100, 200, 320, 240};
@@ -67,9 +69,9 @@ struct Rig {
         displays.addScreen({1u, QRectF(0, 0, 1000, 800), 1, QStringLiteral("display")});
         screens.setCompositing(false);
         Clock& time = realTime ? static_cast<Clock&>(realClock) : clock;
-        controller = std::make_unique<ScrollCaptureController>(
-            ScrollCaptureController::Services{streams, displays, time, log, screens, scheduler, preferences,
-                                              wheel, windows, keyboard, accessibility, privacy, true, 100});
+        controller = std::make_unique<ScrollCaptureController>(ScrollCaptureController::Services{
+            streams, displays, time, log, screens, scheduler, preferences, wheel, windows, keyboard,
+            accessibility, privacy, chrome, true, 100});
     }
     // Automatic scrolling of the scene: each wheel line moves it 20 rows, to its end.
     void scrollWithTheWheel() {

@@ -1,5 +1,6 @@
 // The scroll-capture chrome: the bar's status line and buttons, where the bar and the
 // preview go, and the border's ring.
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/scroll/ScrollBorderWindow.h"
 #include "capture/scroll/ScrollCaptureHUDModel.h"
 #include "capture/scroll/ScrollCaptureHUDPanel.h"
@@ -41,6 +42,7 @@ Q_DECLARE_METATYPE(std::optional<double>)
 
 class TestScrollChrome : public QObject {
     Q_OBJECT
+    CaptureChromeRegistry chrome_;
 
 private slots:
     void hintKey_data() {
@@ -161,8 +163,8 @@ private slots:
         FakeScreens screens({FakeScreens::display(QRectF(0, 0, 1000, 800), 24, 0)});
         screens.setCompositing(false);
         ScrollCaptureHUDModel model;
-        ScrollCaptureHUDPanel bar(screens);
-        ScrollCapturePreviewPanel preview(screens);
+        ScrollCaptureHUDPanel bar(screens, chrome_);
+        ScrollCapturePreviewPanel preview(screens, chrome_);
         const QRectF region(300, 300, 300, 250);
         bar.show(region, model, {});
         preview.show(region, model);
@@ -188,7 +190,7 @@ private slots:
 
     void borderIsARingAroundTheRegion() {
         FakeScreens screens({FakeScreens::display(QRectF(0, 0, 1000, 800))});
-        ScrollBorderWindow border(QRectF(100, 200, 300, 150), screens);
+        ScrollBorderWindow border(QRectF(100, 200, 300, 150), screens, chrome_);
         QCOMPARE(border.frame(), QRectF(97, 197, 306, 156));
         QCOMPARE(border.geometry(), QRect(97, 447, 306, 156));
         QVERIFY(border.testAttribute(Qt::WA_TransparentForMouseEvents));

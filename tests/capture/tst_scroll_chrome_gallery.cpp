@@ -1,6 +1,7 @@
 // Pictures of the scroll-capture chrome, to PNG files under the build folder
 // (scroll-chrome-gallery/): the bar in each status with and without the mode button, the
 // preview empty and filled, and the border plain and paused.
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/scroll/ScrollBorderWindow.h"
 #include "capture/scroll/ScrollCaptureHUDModel.h"
 #include "capture/scroll/ScrollCaptureHUDPanel.h"
@@ -62,7 +63,7 @@ private slots:
                 model.setCapturedPoints(1234.9);
                 model.setAutoAvailable(offered);
                 c.set(model);
-                ScrollCaptureHUDPanel panel(screens);
+                ScrollCaptureHUDPanel panel(screens, chrome_);
                 panel.show(QRectF(200, 300, 600, 400), model, {});
                 const QImage picture = panel.window()->grab().toImage();
                 QVERIFY(!picture.isNull());
@@ -90,7 +91,7 @@ private slots:
         FakeScreens screens({FakeScreens::display(QRectF(0, 0, 1400, 900))});
         screens.setCompositing(false);
         ScrollCaptureHUDModel model;
-        ScrollCapturePreviewPanel preview(screens);
+        ScrollCapturePreviewPanel preview(screens, chrome_);
         preview.show(QRectF(200, 300, 600, 400), model);
         QVERIFY(
             preview.window()->grab().toImage().save(folder_.filePath(QStringLiteral("preview-empty.png"))));
@@ -99,7 +100,7 @@ private slots:
             preview.window()->grab().toImage().save(folder_.filePath(QStringLiteral("preview-filled.png"))));
 
         for (bool paused : {false, true}) {
-            ScrollBorderWindow border(QRectF(200, 300, 200, 120), screens);
+            ScrollBorderWindow border(QRectF(200, 300, 200, 120), screens, chrome_);
             border.setPaused(paused);
             // The ring over a grey desktop, as the mask lets it show.
             QImage picture(border.size(), QImage::Format_ARGB32_Premultiplied);
@@ -115,6 +116,7 @@ private slots:
 
 private:
     QDir folder_;
+    CaptureChromeRegistry chrome_;
 };
 
 QTEST_MAIN(TestScrollChromeGallery)

@@ -6,6 +6,7 @@
 #include "capture/live/LiveBackdropView.h"
 #include "capture/live/LiveSpotlightView.h"
 #include "capture/overlays/RecordingEffectsView.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PointerEvent.h"
@@ -47,12 +48,13 @@ struct ControllerFixture {
     FakeGlobalPointerEvents pointers;
     FakeClipboard clipboard;
     FakeSecureInputFocus secureInput;
+    CaptureChromeRegistry chrome;
     int stateChanges = 0;
     // Whether each post came right after a state change.
     QList<bool> posts;
     DeferredDeletesOnExit panelsGoFirst;
-    PresentationController controller{
-        {defaults, screens, windows, focus, clock, notifications, keys, pointers, clipboard, secureInput}};
+    PresentationController controller{{defaults, screens, windows, focus, clock, notifications, keys,
+                                       pointers, clipboard, secureInput, chrome}};
 
     ControllerFixture() {
         screens.setPointer(QPointF(100, 100));

@@ -3,6 +3,7 @@
 // fades on a manual clock with the last call winning, and show/hide at once without a
 // compositing manager.
 #include "capture/live/KeyableOverlayPanel.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
@@ -23,13 +24,14 @@ struct FrameFixture {
     FakePanelWindows windows;
     FakeWindowFocusGrab focus;
     ManualScheduler clock;
+    CaptureChromeRegistry chrome;
     DeferredDeletesOnExit panelsGoFirst;
     std::unique_ptr<PresentationFrameIndicator> indicator;
 
     explicit FrameFixture(bool compositing = true, int screen = 1) {
         windows.compositing = compositing;
         indicator = std::make_unique<PresentationFrameIndicator>(
-            PresentationFrameIndicator::Services{screens, windows, focus, clock},
+            PresentationFrameIndicator::Services{screens, windows, focus, clock, chrome},
             screens.screens().at(screen));
     }
     KeyableOverlayPanel& panel() { return *indicator->panel(); }

@@ -1,6 +1,7 @@
 // Snapshots while presenting: which of our windows leave the picture, which display is taken,
 // the ink alone, the keys and the menu that ask for them, and the notices.
 #include "PresentationTestSupport.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeWindowServer.h"
 #include "presentation/PresentationMagnifier.h"
@@ -197,9 +198,10 @@ private slots:
         displays.addScreen({primaryID, primary.frame, 1, "primary"});
         displays.failFirstGrab(primaryID);
         displays.failSecondGrab(primaryID);
+        CaptureChromeRegistry chrome;
         const DeferredDeletesOnExit panelsGoFirst;
         PresentationController controller({defaults, screens, windows, focus, clock, notifications, keys,
-                                           pointers, clipboard, secureInput});
+                                           pointers, clipboard, secureInput, chrome});
         if (withPixels)
             controller.setScreenPixels({displays, server});
         int delivered = 0;

@@ -6,6 +6,7 @@
 #include "capture/LiveCanvasTestSupport.h"
 #include "capture/live/KeyableOverlayPanel.h"
 #include "capture/overlays/RecordingEffectsView.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PointerEvent.h"
@@ -76,9 +77,10 @@ private slots:
         FakeClipboard clipboard;
         FakeSecureInputFocus secureInput;
         PresentationPreferences::setBackdrop(board, defaults);
+        CaptureChromeRegistry chrome;
         const DeferredDeletesOnExit panelsGoFirst;
         PresentationController controller{{defaults, screens, windows, focus, clock, notifications, keys,
-                                           pointers, clipboard, secureInput}};
+                                           pointers, clipboard, secureInput, chrome}};
         controller.start(true);
         PresentationSurface& surface = *controller.surface(1);
         QList<AnnotationElement>& ink = LiveCanvasTestAccess::elements(*surface.canvas());
@@ -139,9 +141,10 @@ private slots:
         FakeSecureInputFocus secureInput;
         for (PresentationEffect effect : allCases<PresentationEffect>())
             PresentationPreferences::setEffect(effect, true, defaults);
+        CaptureChromeRegistry chrome;
         const DeferredDeletesOnExit panelsGoFirst;
         PresentationController controller{{defaults, screens, windows, focus, clock, notifications, keys,
-                                           pointers, clipboard, secureInput}};
+                                           pointers, clipboard, secureInput, chrome}};
         controller.start(false);
         PresentationSurface& surface = *controller.surface(1);
         LiveCanvasTestAccess::elements(*surface.canvas())

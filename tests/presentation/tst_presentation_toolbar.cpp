@@ -4,6 +4,7 @@
 // their looks for the model and the orientation, and what their clicks call.
 #include "capture/live/KeyableOverlayPanel.h"
 #include "capture/live/LiveAnnotationTool.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
@@ -35,9 +36,10 @@ struct ToolbarFixture {
     FakeScreens screens{{screen}};
     FakePanelWindows windows;
     FakeWindowFocusGrab focus;
+    CaptureChromeRegistry chrome;
     PresentationToolbarModel model;
     DeferredDeletesOnExit panelsGoFirst;
-    PresentationToolbar toolbar{{screens, windows, focus, defaults}};
+    PresentationToolbar toolbar{{screens, windows, focus, defaults, chrome}};
     // What the owner heard, in order: "dock:<edge>" or "dock:none", "moved".
     QStringList heard;
     QPointF movedTo;

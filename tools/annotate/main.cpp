@@ -3,6 +3,7 @@
 // When the edit is finished it writes the finished PNG to OUTPUT and prints the action
 // ("copy", "save" or "pin"); when it is cancelled it prints "cancelled" and writes nothing.
 #include "capture/editorwindow/AnnotationWindowController.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/PngWriter.h"
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     LiveAppSettings settings{AppSettings{}};
-    const CaptureContext context{Platform::services(), settings, Platform::scheduler()};
+    CaptureChromeRegistry chrome;
+    const CaptureContext context{Platform::services(), settings, Platform::scheduler(), chrome};
     AnnotationWindowController editor(Platform::services(),
                                       AnnotationWindowController::systemServices(context));
     editor.present(image, scale > 0 ? scale : 1.0, [&](AnnotationResult result) {

@@ -8,6 +8,7 @@
 #include "app/settings/SettingsAboutPage.h"
 #include "app/settings/SettingsPages.h"
 #include "app/settings/SettingsPermissionsSheet.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/settingspages/CaptureSettingsRows.h"
 #include "capture/settingspages/EffectColorSwatches.h"
 #include "capture/settingspages/OCRLanguagePicker.h"
@@ -265,8 +266,9 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     SettingsStore store(Platform::preferencesStore());
     // The application's own controller, as the presentation page is registered with it.
+    CaptureChromeRegistry chrome;
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standardPresentation(Platform::services());
+        LaunchFeatures::standardPresentation(Platform::services(), chrome);
     PlatformServices& services = Platform::services();
     TranslationSystem translation({services.preferencesStore(), services.systemLocale(),
                                    services.onDeviceTranslation(), NotificationCenter::defaultCenter(),

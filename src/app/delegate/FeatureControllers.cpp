@@ -16,6 +16,7 @@
 #include "capture/recording/RecordingCountdown.h"
 #include "capture/recording/RecordingSession.h"
 #include "capture/recording/RecordingSessionWindows.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/RecordingArmedBarFactory.h"
@@ -42,9 +43,10 @@
 #include "translation/TranslationSystem.h"
 
 FeatureControllers::FeatureControllers(PlatformServices& services)
-    : services_(services),
+    : services_(services), chrome_(std::make_unique<CaptureChromeRegistry>()),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
-      context_{services, *liveSettings_, services.scheduler(), [this] { return captureTranslation(); }},
+      context_{services, *liveSettings_, services.scheduler(), *chrome_,
+               [this] { return captureTranslation(); }},
       translation_(std::make_unique<TranslationSystem>(
           TranslationSystem::Services{
               services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(),
@@ -55,8 +57,8 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
       audioRecorder_(std::make_unique<AudioRecorder>(
           AudioRecorder::Services::over(services, BuildTarget::current().displayName()))),
       audioHUD_(std::make_unique<AudioRecordingHUDPanel>(services.screens())),
-      scrollCapture_(
-          std::make_unique<ScrollCaptureController>(ScrollCaptureController::Services::over(services))),
+      scrollCapture_(std::make_unique<ScrollCaptureController>(
+          ScrollCaptureController::Services::over(services, *chrome_))),
       translationCards_(std::make_unique<TranslationCardController>(TranslationCardController::Services{
           TranslationCardServices::live(*translation_, services.scheduler(), {}),
           services.panelWindows(),
@@ -76,11 +78,11 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
       captureWarmer_(std::make_unique<CaptureWarmer>(services)) {
     // The screen recorder picks its regions through the region controller made above.
     recordingWindows_ = std::make_shared<RecordingSessionWindows>(RecordingSessionWindows::Services::over(
-        services, BuildTarget::current().channel == BuildChannel::direct,
+        services, *chrome_, BuildTarget::current().channel == BuildChannel::direct,
         [this] { return presentation_ && presentation_->isActive(); },
         [this] { return presentation_ ? presentation_->overlayWindowIDs() : QList<quint32>{}; }));
-    recorder_ = RecordingSessionServices::makeSession(services, context_.scheduler, *regionScreenshots_,
-                                                      recordingWindows_);
+    recorder_ = RecordingSessionServices::makeSession(services, context_.scheduler, *chrome_,
+                                                      *regionScreenshots_, recordingWindows_);
     // The camera bubble shown over an armed region.
     RecordingCameraController::setArmedPreviewServices(
         [&services] { return RecordingCameraController::Services::over(services); });
@@ -148,8 +150,8 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
         return std::make_unique<PinnedImageWindowManager>(std::move(stickers));
     };
     made.makeCountdown = [scheduler = &context_.scheduler, screens = &services_.screens(),
-                          server = &services_.windowServer()](int seconds) {
-        return std::make_unique<RecordingCountdown>(*scheduler, *screens, *server, seconds);
+                          server = &services_.windowServer(), chrome = chrome_.get()](int seconds) {
+        return std::make_unique<RecordingCountdown>(*scheduler, *screens, *server, *chrome, seconds);
     };
     made.saveFile = [](const QByteArray& png) { AnnotationFileSaver::save(png); };
     made.showToast = [](const QString& text, double seconds) { ScreenshotToast::show(text, seconds); };

@@ -10,6 +10,7 @@ class AnnotationWindowController;
 class AudioRecordingController;
 class AudioRecordingHUD;
 class CaptureCardController;
+class CaptureChromeRegistry;
 class CaptureWarmer;
 class LiveAppSettings;
 class PresentationControlling;
@@ -36,6 +37,7 @@ public:
     PlatformServices& services() const { return services_; }
     LiveAppSettings& liveSettings() const { return *liveSettings_; }
     const CaptureContext& captureContext() const { return context_; }
+    CaptureChromeRegistry& chrome() const { return *chrome_; }
 
     RecordingController& recorder() const { return *recorder_; }
     AudioRecordingController& audioRecorder() const { return *audioRecorder_; }
@@ -64,6 +66,8 @@ private:
 
     PlatformServices& services_;
     // Declared in the order they are made; they end in reverse.
+    // The one registry of our panels kept out of our own grabs.
+    std::unique_ptr<CaptureChromeRegistry> chrome_;
     std::unique_ptr<LiveAppSettings> liveSettings_;
     CaptureContext context_;
     // Preferences, availability, history and the service of translation.

@@ -78,7 +78,9 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
                 return translation;
             });
     };
-    features.makePresentation = [&services] { return standardPresentation(services); };
+    features.makePresentation = [&services, &controllers] {
+        return standardPresentation(services, controllers.chrome());
+    };
     features.attachPresentation = [&controllers](PresentationControlling* presentation) {
         controllers.attachPresentation(presentation);
     };
@@ -102,11 +104,11 @@ std::unique_ptr<SettingsWindowPresenting> LaunchFeatures::standardSettingsWindow
 }
 
 std::unique_ptr<PresentationControlling>
-LaunchFeatures::standardPresentation(const PlatformServices& services) {
+LaunchFeatures::standardPresentation(const PlatformServices& services, CaptureChromeRegistry& chrome) {
     auto controller = std::make_unique<PresentationController>(PresentationController::Services{
         services.preferencesStore(), services.screens(), services.panelWindows(), services.windowFocusGrab(),
         services.scheduler(), NotificationCenter::defaultCenter(), services.globalKeyboardEvents(),
-        services.globalPointerEvents(), services.generalClipboard(), services.secureInputFocus()});
+        services.globalPointerEvents(), services.generalClipboard(), services.secureInputFocus(), chrome});
     controller->setScreenPixels({services.captureDisplays(), services.windowServer()});
     return controller;
 }

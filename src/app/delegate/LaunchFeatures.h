@@ -20,6 +20,7 @@
 class StatusMenuHost;
 struct AppSettings;
 struct BuildTarget;
+class CaptureChromeRegistry;
 class CaptureOutputSink;
 class FeatureControllers;
 class LiveAppSettings;
@@ -72,5 +73,6 @@ struct LaunchFeatures {
     standardSettingsWindow(std::function<void()> onUserClose, PresentationControlling& presentation,
                            std::function<QFuture<bool>()> cameraCheck = {},
                            std::function<TranslationSettingsServices()> translation = {});
-    static std::unique_ptr<PresentationControlling> standardPresentation(const PlatformServices& services);
+    static std::unique_ptr<PresentationControlling> standardPresentation(const PlatformServices& services,
+                                                                         CaptureChromeRegistry& chrome);
 };

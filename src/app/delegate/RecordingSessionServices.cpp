@@ -54,7 +54,7 @@ void runOnWorker(QThreadPool& pool, std::function<void()> work, std::function<vo
 
 std::unique_ptr<RecordingSession>
 RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& scheduler,
-                                      RegionScreenshotController& regions,
+                                      CaptureChromeRegistry& chrome, RegionScreenshotController& regions,
                                       std::shared_ptr<RecordingSessionUI> ui) {
     RecordingSession::Services services(scheduler);
     services.ui = std::move(ui);
@@ -85,11 +85,11 @@ RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& sch
         return std::pair{RecordingFormats::loadPreferred(defaults),
                          defaults.boolForKey(RecordingArmedModel::pinAfterGIFKey)};
     };
-    services.makeEngine = [&platform](const RecordingSession::Settings& settings) {
+    services.makeEngine = [&platform, &chrome](const RecordingSession::Settings& settings) {
         // Our panels stay out of a display's recording unless the session admits them.
-        auto ownWindows = [] {
+        auto ownWindows = [&chrome] {
             QList<quint32> ids;
-            for (QWidget* window : CaptureChromeRegistry::shared().visibleHiddenFromCapture())
+            for (QWidget* window : chrome.visibleHiddenFromCapture())
                 ids << quint32(window->winId());
             return ids;
         };
@@ -98,9 +98,9 @@ RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& sch
             settings.fps, settings.showsCursor, settings.capturesSystemAudio, settings.capturesMic);
         return RecordingSessionEngine::over(std::move(engine));
     };
-    services.makeCountdown = [&platform, &scheduler](int seconds) {
+    services.makeCountdown = [&platform, &scheduler, &chrome](int seconds) {
         return RecordingSessionCountdown::over(std::make_unique<RecordingCountdown>(
-            scheduler, platform.screens(), platform.windowServer(), seconds));
+            scheduler, platform.screens(), platform.windowServer(), chrome, seconds));
     };
     // Start and stop wait for the stream and the writer: one at a time, in order.
     auto pool = std::make_shared<QThreadPool>();
@@ -114,9 +114,10 @@ RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& sch
     auto delivery = std::make_shared<std::unique_ptr<RecordingDelivery>>();
     // The session the delivery hands files through, once made.
     auto session = std::make_shared<RecordingSession*>(nullptr);
-    services.deliver = [&platform, delivery, session](RecordedMovie recorded, std::function<void()> done) {
+    services.deliver = [&platform, &chrome, delivery, session](RecordedMovie recorded,
+                                                               std::function<void()> done) {
         if (!*delivery) {
-            RecordingDelivery::Services made = RecordingDelivery::Services::over(platform);
+            RecordingDelivery::Services made = RecordingDelivery::Services::over(platform, chrome);
             const auto copyToClipboard = made.copyToClipboard;
             *delivery = std::make_unique<RecordingDelivery>(std::move(made));
             // Finished files go wherever the session's owner sends them, else to the clipboard.

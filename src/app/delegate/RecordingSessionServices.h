@@ -3,6 +3,7 @@
 // delivery and region picker over the platform's services.
 #include <memory>
 
+class CaptureChromeRegistry;
 class PlatformServices;
 class RecordingSession;
 class RecordingSessionUI;
@@ -11,9 +12,11 @@ class Scheduler;
 
 namespace RecordingSessionServices {
 
-// The services, the scheduler and the region controller must outlive the session. The
-// session's blocking engine calls run on a worker of its own and complete on the main thread.
+// The services, the scheduler, the chrome registry and the region controller must outlive
+// the session. The session's blocking engine calls run on a worker of its own and complete
+// on the main thread.
 std::unique_ptr<RecordingSession> makeSession(PlatformServices& services, Scheduler& scheduler,
+                                              CaptureChromeRegistry& chrome,
                                               RegionScreenshotController& regions,
                                               std::shared_ptr<RecordingSessionUI> ui);
 

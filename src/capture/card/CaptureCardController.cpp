@@ -130,7 +130,8 @@ bool CaptureCardHandle::isOnScreen() const {
 // ---- Controller
 
 CaptureCardController::CaptureCardController(const CaptureContext& context, QObject* parent)
-    : QObject(parent), screens_(context.services.screens()), scheduler_(context.scheduler) {
+    : QObject(parent), screens_(context.services.screens()), scheduler_(context.scheduler),
+      chrome_(context.chrome) {
     QPointer<CaptureCardController> self(this);
     settingsObservation_ = context.settings.observe([self](const AppSettings& settings) {
         if (self)
@@ -240,7 +241,7 @@ std::optional<CaptureCardHandle> CaptureCardController::show(const CaptureCardIt
         remove(cards_.front(), true);
 
     auto card = std::make_shared<Card>();
-    card->panel = new CaptureCardPanel;
+    card->panel = new CaptureCardPanel(chrome_);
     cards_.push_back(card);
 
     const bool cornerChanged = settings.captureCardCorner != currentCorner_;

@@ -19,6 +19,7 @@
 
 class CaptureCardController;
 class CaptureCardPanel;
+class CaptureChromeRegistry;
 
 // What the shower of a card keeps to update or close it. It never keeps the card
 // alive: once the card is gone, both operations do nothing.
@@ -94,6 +95,7 @@ private:
 
     Screens& screens_;
     Scheduler& scheduler_;
+    CaptureChromeRegistry& chrome_;
     std::vector<std::shared_ptr<Card>> cards_;
     std::shared_ptr<LiveAppSettings::ObservationToken> settingsObservation_;
     CaptureCardCorner currentCorner_ = CaptureCardCorner::bottomRight;

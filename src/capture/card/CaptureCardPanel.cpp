@@ -7,8 +7,9 @@
 
 #include <QPainter>
 
-CaptureCardPanel::CaptureCardPanel()
-    : margin_(FloatingPanel::shadowMargin()), translucent_(FloatingPanel::translucencyAvailable()) {
+CaptureCardPanel::CaptureCardPanel(CaptureChromeRegistry& chrome)
+    : CaptureChromePanel(chrome), margin_(FloatingPanel::shadowMargin()),
+      translucent_(FloatingPanel::translucencyAvailable()) {
     setObjectName(QStringLiteral("CaptureCardPanel"));
     // Override-redirect: no frame, on every desktop, stacked by us; the card takes the
     // pointer but never the keyboard.

@@ -13,7 +13,7 @@ class CaptureCardView;
 class CaptureCardPanel final : public CaptureChromePanel {
     Q_OBJECT
 public:
-    CaptureCardPanel();
+    explicit CaptureCardPanel(CaptureChromeRegistry& chrome);
 
     // Replaces the card view; the previous one is deleted.
     void setContent(CaptureCardView* view);

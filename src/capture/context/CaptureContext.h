@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class CaptureChromeRegistry;
 class EditorLanguageServices;
 class EditorTranslationPipeline;
 class LiveAppSettings;
@@ -24,6 +25,8 @@ struct CaptureContext {
     PlatformServices& services;
     LiveAppSettings& settings;
     Scheduler& scheduler;
+    // Our panels kept out of our own grabs.
+    CaptureChromeRegistry& chrome;
     // Asked for when an editor or toolbar is made; none where the program runs without
     // translation (tests): no pack is installed, no word found, nothing translates, the row's
     // stand-in answers.

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class CaptureChromeRegistry;
 class Clipboard;
 class GlobalKeyboardEvents;
 class KeyableOverlayPanel;
@@ -42,6 +43,7 @@ public:
         Scheduler& scheduler;
         GlobalKeyboardEvents& keys;
         Clipboard& clipboard;
+        CaptureChromeRegistry& chrome;
     };
 
     // A tool counts as used once it has stayed selected this long.

@@ -221,8 +221,8 @@ private:
 } // namespace
 
 RecordingAnnotationToolbar::RecordingAnnotationToolbar(PanelWindows& windows, const Screens& screens,
-                                                       QWidget* owner)
-    : windows_(windows), screens_(screens), owner_(owner) {}
+                                                       CaptureChromeRegistry& chrome, QWidget* owner)
+    : windows_(windows), screens_(screens), chrome_(chrome), owner_(owner) {}
 
 RecordingAnnotationToolbar::~RecordingAnnotationToolbar() {
     const QPointer<QWidget> panel = panel_;
@@ -275,7 +275,7 @@ void RecordingAnnotationToolbar::show(LiveAnnotationToolbarModel& model, const Q
     windows_.prepare(*bar, PanelRole::overlay);
     windows_.setAcceptsFocus(*bar, false);
     // The toolbar stays out of our own recordings unless the user lets our windows be seen.
-    CaptureChromeRegistry::shared().add(bar);
+    chrome_.add(bar);
     if (owner_)
         windows_.attach(*bar, owner_);
     bar->adjustSize();
@@ -325,6 +325,7 @@ void RecordingAnnotationToolbar::close() {
     QWidget* panel = panel_;
     panel_ = nullptr;
     windows_.hideFromScreen(*panel);
-    CaptureChromeRegistry::shared().remove(panel);
+    // Not taken out of the registry here: this runs from the destructor too, possibly after
+    // the registry (the drawing controller is deleted later); the entry goes with the panel.
     panel->deleteLater();
 }

@@ -13,6 +13,7 @@
 #include <QSizeF>
 #include <functional>
 
+class CaptureChromeRegistry;
 class LiveAnnotationToolbarModel;
 class PanelWindows;
 class QWidget;
@@ -35,7 +36,8 @@ public:
     static constexpr double gap = 8;
 
     // `owner` is the drawing overlay the toolbar stays in front of; may be null.
-    RecordingAnnotationToolbar(PanelWindows& windows, const Screens& screens, QWidget* owner);
+    RecordingAnnotationToolbar(PanelWindows& windows, const Screens& screens, CaptureChromeRegistry& chrome,
+                               QWidget* owner);
     ~RecordingAnnotationToolbar();
     RecordingAnnotationToolbar(const RecordingAnnotationToolbar&) = delete;
     RecordingAnnotationToolbar& operator=(const RecordingAnnotationToolbar&) = delete;
@@ -66,6 +68,7 @@ private:
 
     PanelWindows& windows_;
     const Screens& screens_;
+    CaptureChromeRegistry& chrome_;
     QPointer<QWidget> owner_;
     QPointer<QWidget> panel_;
 };

@@ -19,7 +19,8 @@ QColor RecordingChromeWindow::pausedColor() {
     return QColor(0xFF, 0x95, 0x00);
 }
 
-RecordingChromeWindow::RecordingChromeWindow(const QRectF& region, Screens& screens)
+RecordingChromeWindow::RecordingChromeWindow(const QRectF& region, Screens& screens,
+                                             CaptureChromeRegistry& chrome)
     : screens_(screens), breath_(new QVariantAnimation(this)), translucent_(screens.isCompositing()) {
     setObjectName(QStringLiteral("RecordingBorderWindow"));
     FloatingPanel::configure(this, false);
@@ -31,16 +32,15 @@ RecordingChromeWindow::RecordingChromeWindow(const QRectF& region, Screens& scre
     breath_->setDuration(static_cast<int>(std::lround(2 * breathSeconds * 1000)));
     breath_->setLoopCount(-1);
     connect(breath_, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    CaptureChromeRegistry::shared().add(this);
+    chrome.add(this);
     moveAround(region);
     show();
     raise();
     startBreathing();
 }
 
-RecordingChromeWindow::~RecordingChromeWindow() {
-    CaptureChromeRegistry::shared().remove(this);
-}
+// The window is deleted later, possibly after the registry: its entry drops out by itself.
+RecordingChromeWindow::~RecordingChromeWindow() = default;
 
 void RecordingChromeWindow::setPaused(bool paused) {
     paused_ = paused;

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QWidget>
 
+class CaptureChromeRegistry;
 class QVariantAnimation;
 class Screens;
 
@@ -23,7 +24,7 @@ public:
     static QColor pausedColor();
 
     // `region` in global screen coordinates; shown at once. `screens` outlives the window.
-    RecordingChromeWindow(const QRectF& region, Screens& screens);
+    RecordingChromeWindow(const QRectF& region, Screens& screens, CaptureChromeRegistry& chrome);
     ~RecordingChromeWindow() override;
 
     void setPaused(bool paused);

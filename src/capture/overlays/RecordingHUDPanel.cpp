@@ -171,7 +171,8 @@ void RecordingHUDPanel::MoveGripView::paintEvent(QPaintEvent*) {
 
 // ---- panel
 
-RecordingHUDPanel::RecordingHUDPanel(Screens& screens) : screens_(screens) {}
+RecordingHUDPanel::RecordingHUDPanel(Screens& screens, CaptureChromeRegistry& chrome)
+    : screens_(screens), chrome_(chrome) {}
 
 RecordingHUDPanel::~RecordingHUDPanel() {
     close();
@@ -244,7 +245,7 @@ void RecordingHUDPanel::show(const QRectF& region, RecordingHUDModel& model, Act
         frame_.setSize(now);
         reposition(region_);
     };
-    CaptureChromeRegistry::shared().add(glass);
+    chrome_.add(glass);
     glass->show();
     glass->raise();
 }
@@ -278,7 +279,7 @@ void RecordingHUDPanel::reposition(const QRectF& region) {
 void RecordingHUDPanel::close() {
     if (QWidget* panel = panel_.data()) {
         panel_ = nullptr;
-        CaptureChromeRegistry::shared().remove(panel);
+        chrome_.remove(panel);
         panel->hide();
         panel->deleteLater();
     }

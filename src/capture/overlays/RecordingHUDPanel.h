@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class CaptureChromeRegistry;
 class RecordingHUDModel;
 class Screens;
 
@@ -87,7 +88,7 @@ public:
     static constexpr double cornerRadius = 10;
 
     // `screens` outlives the panel.
-    explicit RecordingHUDPanel(Screens& screens);
+    RecordingHUDPanel(Screens& screens, CaptureChromeRegistry& chrome);
     ~RecordingHUDPanel();
     RecordingHUDPanel(const RecordingHUDPanel&) = delete;
     RecordingHUDPanel& operator=(const RecordingHUDPanel&) = delete;
@@ -115,6 +116,7 @@ private:
     void place(const QRectF& contentFrame);
 
     Screens& screens_;
+    CaptureChromeRegistry& chrome_;
     QPointer<QWidget> panel_;
     QPointer<MoveGripView> grip_;
     QPointer<RecordingHUDBar> bar_;

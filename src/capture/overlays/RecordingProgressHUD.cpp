@@ -52,12 +52,13 @@ private:
 };
 } // namespace
 
-RecordingProgressHUD::RecordingProgressHUD(const QString& text, Screens& screens)
-    : baseText_(text), screens_(screens) {}
+RecordingProgressHUD::RecordingProgressHUD(const QString& text, Screens& screens,
+                                           CaptureChromeRegistry& chrome)
+    : baseText_(text), screens_(screens), chrome_(chrome) {}
 
 RecordingProgressHUD::~RecordingProgressHUD() {
     if (QWidget* panel = panel_.data()) {
-        CaptureChromeRegistry::shared().remove(panel);
+        chrome_.remove(panel);
         delete panel;
     }
 }
@@ -95,7 +96,7 @@ void RecordingProgressHUD::show() {
     panel->setGeometry(screens_.toQt(frame_).adjusted(-margin, -margin, margin, margin).toAlignedRect());
     panel_ = panel;
     update(0);
-    CaptureChromeRegistry::shared().add(panel);
+    chrome_.add(panel);
     panel->show();
     panel->raise();
 }
@@ -111,7 +112,7 @@ void RecordingProgressHUD::close() {
     if (!panel)
         return;
     panel_ = nullptr;
-    CaptureChromeRegistry::shared().remove(panel);
+    chrome_.remove(panel);
     if (!screens_.isCompositing()) {
         // Opacity does not show without a compositing manager: the notice simply goes.
         panel->hide();

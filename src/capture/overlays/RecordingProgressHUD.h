@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+class CaptureChromeRegistry;
 class QWidget;
 class Screens;
 
@@ -16,7 +17,7 @@ public:
     static constexpr double fontSize = 13;
 
     // `screens` outlives the notice.
-    RecordingProgressHUD(const QString& text, Screens& screens);
+    RecordingProgressHUD(const QString& text, Screens& screens, CaptureChromeRegistry& chrome);
     ~RecordingProgressHUD();
     RecordingProgressHUD(const RecordingProgressHUD&) = delete;
     RecordingProgressHUD& operator=(const RecordingProgressHUD&) = delete;
@@ -41,6 +42,7 @@ private:
     QString baseText_;
     QString shown_;
     Screens& screens_;
+    CaptureChromeRegistry& chrome_;
     QPointer<QWidget> panel_;
     QRectF frame_;
 };

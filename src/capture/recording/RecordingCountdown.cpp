@@ -64,9 +64,9 @@ private:
 } // namespace
 
 RecordingCountdown::RecordingCountdown(Scheduler& scheduler, Screens& screens, WindowServer& windowServer,
-                                       int seconds)
+                                       CaptureChromeRegistry& chrome, int seconds)
     : seconds_(std::max(1, seconds)), remaining_(seconds_), scheduler_(scheduler), screens_(screens),
-      windowServer_(windowServer) {}
+      chrome_(chrome), windowServer_(windowServer) {}
 
 RecordingCountdown::~RecordingCountdown() {
     tick_.cancel();
@@ -88,7 +88,7 @@ void RecordingCountdown::run(const QRectF& area, std::function<void()> completio
 
     auto* panel = new CountdownPanel(screens_.isCompositing(), label_);
     panel->setGeometry(screens_.toQt(panelFrame(area)).toAlignedRect());
-    CaptureChromeRegistry::shared().add(panel);
+    chrome_.add(panel);
     panel->show();
     panel->raise();
     panel_ = panel;
@@ -105,7 +105,7 @@ void RecordingCountdown::cancel() {
 void RecordingCountdown::closePanel() {
     if (QWidget* panel = panel_.data()) {
         panel_ = nullptr;
-        CaptureChromeRegistry::shared().remove(panel);
+        chrome_.remove(panel);
         panel->hide();
         panel->deleteLater();
     }

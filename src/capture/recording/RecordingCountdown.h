@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class CaptureChromeRegistry;
 class QWidget;
 class Screens;
 class WindowServer;
@@ -25,7 +26,8 @@ public:
 
     // At least one second. Ticks on the scheduler, places the disc on the screens and waits
     // for the repaint beneath it on the window server; all three outlive the countdown.
-    RecordingCountdown(Scheduler& scheduler, Screens& screens, WindowServer& windowServer, int seconds);
+    RecordingCountdown(Scheduler& scheduler, Screens& screens, WindowServer& windowServer,
+                       CaptureChromeRegistry& chrome, int seconds);
     virtual ~RecordingCountdown();
     RecordingCountdown(const RecordingCountdown&) = delete;
     RecordingCountdown& operator=(const RecordingCountdown&) = delete;
@@ -58,6 +60,7 @@ private:
     std::function<void()> completion_;
     Scheduler& scheduler_;
     Screens& screens_;
+    CaptureChromeRegistry& chrome_;
     WindowServer& windowServer_;
     ScheduledWork tick_;
     // Lets a pending repaint wait know that the countdown is gone.

@@ -179,7 +179,8 @@ private:
 
 } // namespace
 
-RecordingDelivery::Services RecordingDelivery::Services::over(PlatformServices& platform) {
+RecordingDelivery::Services RecordingDelivery::Services::over(PlatformServices& platform,
+                                                              CaptureChromeRegistry& chrome) {
     std::shared_ptr<MovieFiles> files = platform.backend<MovieFiles>();
     SystemLog& systemLog = platform.systemLog();
     SystemSound& sound = platform.systemSound();
@@ -215,8 +216,8 @@ RecordingDelivery::Services RecordingDelivery::Services::over(PlatformServices& 
             },
         .diagnostics = [](const QString& line) { ScreenshotDiagnostics::log(line); },
         .showProgress =
-            [&screens](const QString& text) {
-                auto hud = std::make_shared<RecordingProgressHUD>(text, screens);
+            [&screens, &chrome](const QString& text) {
+                auto hud = std::make_shared<RecordingProgressHUD>(text, screens, chrome);
                 hud->show();
                 return Progress{[hud](double fraction) { hud->update(fraction); }, [hud] { hud->close(); }};
             },

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+class CaptureChromeRegistry;
 class PlatformServices;
 class PreferencesStore;
 
@@ -76,7 +77,7 @@ public:
 
         // The real conversions over the media backend, and the services' own user-visible
         // facilities. The services object must outlive every delivery, its worker included.
-        static Services over(PlatformServices& services);
+        static Services over(PlatformServices& services, CaptureChromeRegistry& chrome);
     };
 
     explicit RecordingDelivery(Services services);

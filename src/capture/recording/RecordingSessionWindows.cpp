@@ -25,8 +25,8 @@ template <typename T> void dispose(std::unique_ptr<T>& object) {
 } // namespace
 
 RecordingSessionWindows::Services
-RecordingSessionWindows::Services::over(PlatformServices& services, bool directBuild,
-                                        std::function<bool()> presentationActive,
+RecordingSessionWindows::Services::over(PlatformServices& services, CaptureChromeRegistry& chrome,
+                                        bool directBuild, std::function<bool()> presentationActive,
                                         std::function<QList<quint32>()> presentationWindows) {
     PreferencesStore& defaults = services.preferencesStore();
     return Services{
@@ -34,8 +34,9 @@ RecordingSessionWindows::Services::over(PlatformServices& services, bool directB
         services.captureDisplays(),
         services.windowServer(),
         services.scheduler(),
+        chrome,
         {services.screens(), services.panelWindows(), services.windowFocusGrab(), services.scheduler(),
-         services.globalKeyboardEvents(), services.generalClipboard()},
+         services.globalKeyboardEvents(), services.generalClipboard(), chrome},
         {defaults, services.screens(), services.panelWindows(), services.windowFocusGrab(),
          services.scheduler(), services.globalPointerEvents(), services.globalKeyboardEvents(),
          services.secureInputFocus()},
@@ -95,7 +96,7 @@ void RecordingSessionWindows::endArmedPreview() {
 
 void RecordingSessionWindows::showBorder(const QRectF& screenRect) {
     if (!chrome_)
-        chrome_ = std::make_unique<RecordingChromeWindow>(screenRect, services_.screens);
+        chrome_ = std::make_unique<RecordingChromeWindow>(screenRect, services_.screens, services_.chrome);
 }
 
 void RecordingSessionWindows::hideBorder() {
@@ -131,7 +132,7 @@ void RecordingSessionWindows::presentRecording(const QRectF& screenRect, const C
     }
     controls_ = controls;
     if (!chrome_)
-        chrome_ = std::make_unique<RecordingChromeWindow>(screenRect, services_.screens);
+        chrome_ = std::make_unique<RecordingChromeWindow>(screenRect, services_.screens, services_.chrome);
     setUpCameraBubble(screenRect);
 
     std::optional<QString> stopHint;
@@ -170,7 +171,7 @@ void RecordingSessionWindows::presentRecording(const QRectF& screenRect, const C
         if (camera_)
             camera_->presentMenu(anchor);
     };
-    hudPanel_ = std::make_unique<RecordingHUDPanel>(services_.screens);
+    hudPanel_ = std::make_unique<RecordingHUDPanel>(services_.screens, services_.chrome);
     hudPanel_->show(screenRect, *hudModel_, std::move(actions));
 
     setUpCapturedOverlays(screenRect);

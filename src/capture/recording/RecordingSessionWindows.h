@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class CaptureChromeRegistry;
 class CaptureDisplays;
 class PlatformServices;
 class RecordingCameraController;
@@ -38,6 +39,8 @@ public:
         CaptureDisplays& displays;
         WindowServer& windowServer;
         Scheduler& scheduler;
+        // Our panels kept out of our own grabs and recordings.
+        CaptureChromeRegistry& chrome;
         RecordingAnnotationController::Services annotation;
         RecordingEffectsController::Services effects;
         // The settings of the session, read when it is armed.
@@ -57,7 +60,7 @@ public:
         std::function<void(const QString&)> log;
 
         // The backends of a services object; presentation mode as its owner knows it.
-        static Services over(PlatformServices& services, bool directBuild,
+        static Services over(PlatformServices& services, CaptureChromeRegistry& chrome, bool directBuild,
                              std::function<bool()> presentationActive,
                              std::function<QList<quint32>()> presentationWindows);
     };

@@ -2,11 +2,6 @@
 
 #include "platform/WindowServer.h"
 
-CaptureChromeRegistry& CaptureChromeRegistry::shared() {
-    static CaptureChromeRegistry registry;
-    return registry;
-}
-
 void CaptureChromeRegistry::add(QWidget* window, WindowSharingType sharing) {
     remove(window);
     entries_.append({window, sharing});

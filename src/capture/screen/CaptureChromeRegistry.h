@@ -11,10 +11,13 @@ class WindowServer;
 // Our panels that stay out of our own display grabs. X11 cannot hide a window from
 // another program's capture, so the registry hides them around our own grab: they
 // are hidden, the grab waits until the windows beneath have repainted (bounded by a
-// short timeout), and they come back afterwards. Main thread.
+// short timeout), and they come back afterwards. Main thread; the composition root
+// makes the one registry and hands it to every feature that shows or grabs.
 class CaptureChromeRegistry {
 public:
-    static CaptureChromeRegistry& shared();
+    CaptureChromeRegistry() = default;
+    CaptureChromeRegistry(const CaptureChromeRegistry&) = delete;
+    CaptureChromeRegistry& operator=(const CaptureChromeRegistry&) = delete;
 
     // Longest wait for the repaint beneath hidden panels.
     static constexpr double repaintTimeoutSeconds = 0.15;

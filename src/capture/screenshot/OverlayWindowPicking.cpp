@@ -46,7 +46,7 @@ void OverlayWindowPicking::snapshotOnScreenWindows(const QList<WindowListEntry>&
     if (!frame)
         return;
     cachedWindows_ = WindowPicking::onScreenWindowRects(
-        *frame, list, WindowPicking::currentContext(services().captureDisplays()));
+        *frame, list, WindowPicking::currentContext(services().captureDisplays(), view_.context().chrome));
     tightenPickableWindows();
     const QList<CaptureScreen> screens = services().captureDisplays().screens();
     ScreenshotDiagnostics::log(
@@ -84,9 +84,9 @@ QList<PickableWindow> OverlayWindowPicking::windowList() {
     const auto frame = view_.windowFrame();
     if (!frame)
         return {};
-    cachedWindows_ =
-        WindowPicking::onScreenWindowRects(*frame, services().windowServer().windowList(),
-                                           WindowPicking::currentContext(services().captureDisplays()));
+    cachedWindows_ = WindowPicking::onScreenWindowRects(
+        *frame, services().windowServer().windowList(),
+        WindowPicking::currentContext(services().captureDisplays(), view_.context().chrome));
     return *cachedWindows_;
 }
 

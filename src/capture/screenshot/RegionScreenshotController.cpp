@@ -233,7 +233,7 @@ void RegionScreenshotController::beginOpenMenuPath(Mode mode, const Handlers& ha
     QHash<quint32, QImage> images;
     QList<CapturedDisplay> displays;
     const auto server = context_.services.backend<WindowServer>();
-    CaptureChromeRegistry::shared().withChromeHidden(*server, [&] {
+    context_.chrome.withChromeHidden(*server, [&] {
         images = ScreenshotWindowList::captureWindowsConcurrently(*server, ids);
         displays = capturer_->captureAllScreensSynchronously();
     });
@@ -916,7 +916,7 @@ PreCapturedWindows RegionScreenshotController::preGrabWindows(WindowServer& serv
 // --- Our chrome ---
 
 bool RegionScreenshotController::hideChromeForCapture() {
-    const QList<QWidget*> visible = CaptureChromeRegistry::shared().visibleHiddenFromCapture();
+    const QList<QWidget*> visible = context_.chrome.visibleHiddenFromCapture();
     for (QWidget* window : visible) {
         hiddenChrome_.append(window);
         window->hide();

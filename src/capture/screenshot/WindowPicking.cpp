@@ -44,13 +44,13 @@ double WindowPicking::primaryDisplayHeight(const QList<CaptureScreen>& screens) 
     return primaryScreenHeight(screens);
 }
 
-QSet<quint32> WindowPicking::pickableOwnWindows(const QList<QWidget*>& topLevels) {
+QSet<quint32> WindowPicking::pickableOwnWindows(const QList<QWidget*>& topLevels,
+                                                const CaptureChromeRegistry& chrome) {
     QSet<quint32> result;
     for (QWidget* widget : topLevels) {
         if (!widget || !widget->isWindow() || !widget->isVisible())
             continue;
-        if (dynamic_cast<const CaptureChromeWindow*>(widget) ||
-            CaptureChromeRegistry::shared().contains(widget))
+        if (dynamic_cast<const CaptureChromeWindow*>(widget) || chrome.contains(widget))
             continue;
         if (CaptureProcessVisibility::sharingType(widget) == WindowSharingType::none)
             continue;
@@ -62,8 +62,8 @@ QSet<quint32> WindowPicking::pickableOwnWindows(const QList<QWidget*>& topLevels
     return result;
 }
 
-QSet<quint32> WindowPicking::pickableOwnWindows() {
-    return pickableOwnWindows(QApplication::topLevelWidgets());
+QSet<quint32> WindowPicking::pickableOwnWindows(const CaptureChromeRegistry& chrome) {
+    return pickableOwnWindows(QApplication::topLevelWidgets(), chrome);
 }
 
 QList<PickableWindow> WindowPicking::onScreenWindowRects(const QRectF& overlayFrame,
@@ -109,11 +109,12 @@ QList<PickableWindow> WindowPicking::onScreenWindowRects(const QRectF& overlayFr
     return result;
 }
 
-WindowPicking::Context WindowPicking::currentContext(CaptureDisplays& displays) {
+WindowPicking::Context WindowPicking::currentContext(CaptureDisplays& displays,
+                                                     const CaptureChromeRegistry& chrome) {
     Context context;
     context.mainDisplayHeight = primaryDisplayHeight(displays.screens());
     context.ownPID = QCoreApplication::applicationPid();
-    context.pickableOwnWindows = pickableOwnWindows();
+    context.pickableOwnWindows = pickableOwnWindows(chrome);
     context.activeDisplayBounds = DisplaySpanningOverlays::activeDisplayBounds(displays);
     return context;
 }

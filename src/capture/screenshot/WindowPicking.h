@@ -10,6 +10,7 @@
 #include <QSize>
 #include <optional>
 
+class CaptureChromeRegistry;
 class CaptureDisplays;
 class QWidget;
 struct CaptureScreen;
@@ -48,9 +49,9 @@ double primaryScreenHeight(const QList<CaptureScreen>& screens);
 // Window numbers of the given top-level windows that may be offered: visible, not
 // capture chrome, with a sharing type other than none and a native window number of at
 // least 1 that fits 32 bits.
-QSet<quint32> pickableOwnWindows(const QList<QWidget*>& topLevels);
+QSet<quint32> pickableOwnWindows(const QList<QWidget*>& topLevels, const CaptureChromeRegistry& chrome);
 // The same over the application's top-level widgets.
-QSet<quint32> pickableOwnWindows();
+QSet<quint32> pickableOwnWindows(const CaptureChromeRegistry& chrome);
 
 // The windows of the list to offer on an overlay whose frame is `overlayFrame` (global
 // screen coordinates, bottom-left origin), front to back. Entries with missing or
@@ -58,7 +59,7 @@ QSet<quint32> pickableOwnWindows();
 QList<PickableWindow> onScreenWindowRects(const QRectF& overlayFrame, const QList<WindowListEntry>& list,
                                           const Context& context);
 // The context of this process over these displays.
-Context currentContext(CaptureDisplays& displays);
+Context currentContext(CaptureDisplays& displays, const CaptureChromeRegistry& chrome);
 
 // The first window of the list with that number, z being its index; none for none.
 std::optional<WindowPick> pick(const QList<PickableWindow>& windows, std::optional<quint32> windowNumber);

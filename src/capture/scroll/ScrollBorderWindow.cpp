@@ -7,22 +7,22 @@
 
 #include <QPainter>
 
-ScrollBorderWindow::ScrollBorderWindow(const QRectF& region, Screens& screens) {
+ScrollBorderWindow::ScrollBorderWindow(const QRectF& region, Screens& screens,
+                                       CaptureChromeRegistry& chrome) {
     setObjectName(QStringLiteral("ScrollBorderWindow"));
     FloatingPanel::configure(this, false);
     // Painted opaque and cut to the ring: the same with or without a compositing manager.
     setAttribute(Qt::WA_TranslucentBackground, false);
     setAutoFillBackground(false);
-    CaptureChromeRegistry::shared().add(this);
+    chrome.add(this);
     frame_ = region.adjusted(-outset, -outset, outset, outset);
     setGeometry(screens.toQt(frame_).toAlignedRect());
     show();
     raise();
 }
 
-ScrollBorderWindow::~ScrollBorderWindow() {
-    CaptureChromeRegistry::shared().remove(this);
-}
+// The registry's entry drops out by itself once the window is gone.
+ScrollBorderWindow::~ScrollBorderWindow() = default;
 
 QColor ScrollBorderWindow::pausedColor() {
     return QColor(0xFF, 0x95, 0x00);

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QWidget>
 
+class CaptureChromeRegistry;
 class Screens;
 
 class ScrollBorderWindow : public QWidget {
@@ -14,8 +15,9 @@ public:
     static constexpr double outset = 3;
     static constexpr double lineWidth = 2;
 
-    // `region` in global screen coordinates; shown at once. `screens` outlives the window.
-    ScrollBorderWindow(const QRectF& region, Screens& screens);
+    // `region` in global screen coordinates; shown at once. `screens` and `chrome` outlive
+    // the window.
+    ScrollBorderWindow(const QRectF& region, Screens& screens, CaptureChromeRegistry& chrome);
     ~ScrollBorderWindow() override;
 
     void setPaused(bool paused);

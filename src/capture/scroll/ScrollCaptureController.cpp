@@ -49,7 +49,8 @@ std::optional<quint32> windowHolding(ScrollCaptureController::Services& services
 
 } // namespace
 
-ScrollCaptureController::Services ScrollCaptureController::Services::over(PlatformServices& services) {
+ScrollCaptureController::Services ScrollCaptureController::Services::over(PlatformServices& services,
+                                                                          CaptureChromeRegistry& chrome) {
     return {*services.backend<ScreenStreams>(),
             services.captureDisplays(),
             *services.backend<Clock>(),
@@ -62,6 +63,7 @@ ScrollCaptureController::Services ScrollCaptureController::Services::over(Platfo
             services.globalKeyboardEvents(),
             services.accessibilityTree(),
             services.privacyAccess(),
+            chrome,
             BuildTarget::current().channel == BuildChannel::direct,
             ProcessFacts::processIdentifier()};
 }
@@ -165,7 +167,7 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
     s.router = ScrollAxisRouter(!s.autoMode);
     s.grabber->setConvertsOnDemand(s.autoMode);
 
-    s.border = std::make_unique<ScrollBorderWindow>(screenRect, s.services.screens);
+    s.border = std::make_unique<ScrollBorderWindow>(screenRect, s.services.screens, s.services.chrome);
     s.hudModel.setCapturedPoints(0);
     s.hudModel.setPreview(QImage());
     s.hudModel.setReachedBottom(false);
@@ -177,7 +179,7 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
     s.hudModel.setSidebarDetected(false);
 
     const std::weak_ptr<bool> life = s.life;
-    s.hud = std::make_unique<ScrollCaptureHUDPanel>(s.services.screens);
+    s.hud = std::make_unique<ScrollCaptureHUDPanel>(s.services.screens, s.services.chrome);
     s.hud->show(screenRect, s.hudModel,
                 {[this, life] {
                      if (!life.expired())
@@ -195,7 +197,7 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
                      else
                          switchToAuto();
                  }});
-    s.previewPanel = std::make_unique<ScrollCapturePreviewPanel>(s.services.screens);
+    s.previewPanel = std::make_unique<ScrollCapturePreviewPanel>(s.services.screens, s.services.chrome);
     s.previewPanel->show(screenRect, s.hudModel);
     installKeyMonitors();
     s.previewTicker = s.services.scheduler.repeat(previewRefreshInterval, [this, life] {

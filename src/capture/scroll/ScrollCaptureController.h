@@ -13,6 +13,7 @@
 #include <optional>
 
 class AccessibilityTree;
+class CaptureChromeRegistry;
 class CaptureDisplays;
 class Clock;
 class GlobalKeyboardEvents;
@@ -46,11 +47,13 @@ public:
         GlobalKeyboardEvents& keyboard;
         AccessibilityTree& accessibility;
         PrivacyAccess& privacy;
+        // Our panels kept out of our own grabs.
+        CaptureChromeRegistry& chrome;
         // Whether this build may post synthetic events (the direct channel).
         bool directChannel = true;
         qint64 ownPID = 0;
 
-        static Services over(PlatformServices& services);
+        static Services over(PlatformServices& services, CaptureChromeRegistry& chrome);
     };
 
     // Limits of a session.

@@ -20,7 +20,8 @@ QColor glassFill() {
 // cut to its rounded shape where none does).
 class Glass final : public CaptureChromePanel {
 public:
-    Glass(bool translucent, double margin) : translucent_(translucent), margin_(margin) {
+    Glass(CaptureChromeRegistry& chrome, bool translucent, double margin)
+        : CaptureChromePanel(chrome), translucent_(translucent), margin_(margin) {
         setObjectName(QStringLiteral("ScrollCaptureHUDPanel"));
         setWindowFlags(windowFlags() | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint);
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -49,7 +50,8 @@ private:
 
 } // namespace
 
-ScrollCaptureHUDPanel::ScrollCaptureHUDPanel(Screens& screens) : screens_(screens) {}
+ScrollCaptureHUDPanel::ScrollCaptureHUDPanel(Screens& screens, CaptureChromeRegistry& chrome)
+    : screens_(screens), chrome_(chrome) {}
 
 ScrollCaptureHUDPanel::~ScrollCaptureHUDPanel() {
     close();
@@ -77,7 +79,7 @@ void ScrollCaptureHUDPanel::show(const QRectF& region, ScrollCaptureHUDModel& mo
     close();
     const bool translucent = screens_.isCompositing();
     const double margin = translucent ? 8.0 : 0.0;
-    auto* glass = new Glass(translucent, margin);
+    auto* glass = new Glass(chrome_, translucent, margin);
     auto* bar = new ScrollCaptureHUDBar(model, std::move(actions), glass);
     auto* layout = new QHBoxLayout(glass);
     const int m = int(margin);

@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <optional>
 
+class CaptureChromeRegistry;
 class Screens;
 class ScrollCaptureHUDModel;
 
@@ -20,7 +21,7 @@ public:
     static constexpr double cornerRadius = 10;
 
     // `screens` outlives the panel.
-    explicit ScrollCaptureHUDPanel(Screens& screens);
+    ScrollCaptureHUDPanel(Screens& screens, CaptureChromeRegistry& chrome);
     ~ScrollCaptureHUDPanel();
     ScrollCaptureHUDPanel(const ScrollCaptureHUDPanel&) = delete;
     ScrollCaptureHUDPanel& operator=(const ScrollCaptureHUDPanel&) = delete;
@@ -43,6 +44,7 @@ public:
 
 private:
     Screens& screens_;
+    CaptureChromeRegistry& chrome_;
     QPointer<QWidget> panel_;
     QPointer<ScrollCaptureHUDBar> bar_;
     QRectF frame_;

@@ -22,7 +22,8 @@ QColor plateFill() {
 // The panel: click-through, never focused; cut to its plate without a compositing manager.
 class PreviewWindow final : public CaptureChromePanel {
 public:
-    explicit PreviewWindow(bool translucent) : translucent_(translucent) {
+    PreviewWindow(CaptureChromeRegistry& chrome, bool translucent)
+        : CaptureChromePanel(chrome), translucent_(translucent) {
         setObjectName(QStringLiteral("ScrollCapturePreviewPanel"));
         setWindowFlags(windowFlags() | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint |
                        Qt::WindowTransparentForInput);
@@ -85,7 +86,8 @@ void ScrollCapturePreviewView::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(plate, cornerRadius, cornerRadius);
 }
 
-ScrollCapturePreviewPanel::ScrollCapturePreviewPanel(Screens& screens) : screens_(screens) {}
+ScrollCapturePreviewPanel::ScrollCapturePreviewPanel(Screens& screens, CaptureChromeRegistry& chrome)
+    : screens_(screens), chrome_(chrome) {}
 
 ScrollCapturePreviewPanel::~ScrollCapturePreviewPanel() {
     close();
@@ -114,7 +116,7 @@ void ScrollCapturePreviewPanel::show(const QRectF& region, ScrollCaptureHUDModel
     const QRectF visible = ScrollCaptureHUDPanel::visibleArea(screens_, region);
     const QSizeF size(width, std::max(panelHeight(region, visible), 1.0));
     frame_ = QRectF(placement(size, region, visible), size);
-    auto* window = new PreviewWindow(screens_.isCompositing());
+    auto* window = new PreviewWindow(chrome_, screens_.isCompositing());
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ScrollCapturePreviewView(model, window));

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <optional>
 
+class CaptureChromeRegistry;
 class Screens;
 class ScrollCaptureHUDModel;
 
@@ -38,7 +39,7 @@ public:
     static constexpr double edgeMargin = 8;
 
     // `screens` outlives the panel.
-    explicit ScrollCapturePreviewPanel(Screens& screens);
+    ScrollCapturePreviewPanel(Screens& screens, CaptureChromeRegistry& chrome);
     ~ScrollCapturePreviewPanel();
     ScrollCapturePreviewPanel(const ScrollCapturePreviewPanel&) = delete;
     ScrollCapturePreviewPanel& operator=(const ScrollCapturePreviewPanel&) = delete;
@@ -60,6 +61,7 @@ public:
 
 private:
     Screens& screens_;
+    CaptureChromeRegistry& chrome_;
     QPointer<QWidget> panel_;
     QRectF frame_;
 };

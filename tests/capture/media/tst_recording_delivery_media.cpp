@@ -2,6 +2,7 @@
 // MPEG-4 movie, a GIF at the recorded width, and the .mov fall-backs of a movie that cannot
 // be remuxed or exported, checked with ffprobe.
 #include "capture/recording/RecordingDelivery.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/MovieFiles.h"
 #include "platform/linux/FFmpegMovieFiles.h"
 #include "shared/localization/Localization.h"
@@ -61,6 +62,7 @@ class TestRecordingDeliveryMedia : public QObject {
     QTemporaryDir root;
     FakePlatform fakes;
     std::shared_ptr<PlatformServices> platform;
+    CaptureChromeRegistry chrome;
     QString cache;
     QString save;
     QStringList toasts;
@@ -96,7 +98,7 @@ class TestRecordingDeliveryMedia : public QObject {
     }
 
     std::unique_ptr<RecordingDelivery> makeDelivery() {
-        RecordingDelivery::Services services = RecordingDelivery::Services::over(*platform);
+        RecordingDelivery::Services services = RecordingDelivery::Services::over(*platform, chrome);
         services.fileSystem = {[home = root.path()] { return std::optional<QString>(home + "/Pictures"); },
                                root.path()};
         services.showToast = [this](const QString& text, double) { toasts.append(text); };

@@ -5,6 +5,7 @@
 #include "capture/card/CaptureCardPanel.h"
 #include "capture/card/CaptureCardView.h"
 #include "capture/card/CaptureFileDrag.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "support/PrivateXServer.h"
@@ -144,6 +145,7 @@ private slots:
 private:
     std::unique_ptr<WindowManagerSession> windowManager_;
     std::unique_ptr<LiveAppSettings> live_;
+    CaptureChromeRegistry chrome_;
     std::optional<CaptureContext> context_;
     std::unique_ptr<CaptureCardController> controller_;
     QTemporaryDir folder_;
@@ -153,7 +155,7 @@ void TestCardX11::initTestCase() {
     windowManager_ = std::make_unique<WindowManagerSession>();
     QVERIFY2(windowManager_->isRunning(), qPrintable(windowManager_->error()));
     live_ = std::make_unique<LiveAppSettings>(AppSettings{});
-    context_.emplace(CaptureContext{Platform::services(), *live_, Platform::scheduler()});
+    context_.emplace(CaptureContext{Platform::services(), *live_, Platform::scheduler(), chrome_});
     controller_ = std::make_unique<CaptureCardController>(*context_);
 }
 

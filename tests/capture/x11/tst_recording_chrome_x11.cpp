@@ -6,6 +6,7 @@
 #include "capture/overlays/RecordingChromeWindow.h"
 #include "capture/overlays/RecordingHUDModel.h"
 #include "capture/overlays/RecordingHUDPanel.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/linux/QtScreens.h"
 #include "support/WindowManagerSession.h"
 #include "support/XProbe.h"
@@ -37,6 +38,7 @@ class TestRecordingChromeX11 : public QObject {
     Q_OBJECT
     std::unique_ptr<WindowManagerSession> windowManager;
     QtScreens screens;
+    CaptureChromeRegistry chrome;
     XTestInput input;
 
     static void keep(const QRect& area, const QString& name) {
@@ -78,7 +80,7 @@ private slots:
         QVERIFY(startCompositor(compositor, compositing));
 
         const QRectF qtRegion(200, 200, 400, 300);
-        RecordingChromeWindow border(screens.fromQt(qtRegion), screens);
+        RecordingChromeWindow border(screens.fromQt(qtRegion), screens, chrome);
         QVERIFY(QTest::qWaitForWindowExposed(&border));
         XProbe probe;
         const auto window = xcb_window_t(border.winId());
@@ -119,8 +121,8 @@ private slots:
         const QRectF start = screens.fromQt(QRectF(500, screen.height() - 300 - 400, 600, 300));
         QRectF region = start;
         RecordingHUDModel model(RecordingFormat::mp4, std::nullopt, true, std::nullopt, true, false);
-        RecordingChromeWindow border(region, screens);
-        RecordingHUDPanel panel(screens);
+        RecordingChromeWindow border(region, screens, chrome);
+        RecordingHUDPanel panel(screens, chrome);
         RecordingHUDPanel::Actions actions;
         actions.onMove = [&](QSizeF travel) {
             region = start.translated(travel.width(), travel.height());

@@ -11,6 +11,7 @@
 #include "capture/overlays/RecordingEffectsController.h"
 #include "capture/overlays/RecordingEffectsView.h"
 #include "capture/overlays/RecordingKeyDisplayTap.h"
+#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeSecureInputFocus.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
@@ -76,10 +77,12 @@ class TestRecordingOverlaysX11 : public QObject {
     FakeClipboard clipboard;
     FakeSecureInputFocus secureInput;
     InMemoryPreferencesStore defaults;
+    CaptureChromeRegistry chrome;
 
     std::unique_ptr<RecordingAnnotationController> drawing() {
-        auto controller = std::make_unique<RecordingAnnotationController>(
-            RecordingAnnotationController::Services{screens, *windows, *focus, scheduler, *keys, clipboard});
+        auto controller =
+            std::make_unique<RecordingAnnotationController>(RecordingAnnotationController::Services{
+                screens, *windows, *focus, scheduler, *keys, clipboard, chrome});
         // Alt: a Ctrl-press on the ink selects rather than draws.
         controller->drawModifier = ModifierFlags::option();
         controller->prepare(region);

@@ -107,6 +107,7 @@ class TestRecordingSessionWindowsX11 : public QObject {
     FakeCameraSource camera;
     std::shared_ptr<FakeCaptureDevices> devices = std::make_shared<FakeCaptureDevices>();
     FakeSystemSound sound;
+    CaptureChromeRegistry chrome;
     QTemporaryDir folder;
 
     std::unique_ptr<RecordingSessionWindows> makeWindows() {
@@ -115,7 +116,8 @@ class TestRecordingSessionWindowsX11 : public QObject {
             displays,
             windowServer,
             scheduler,
-            {screens, *panels, *focus, scheduler, *keys, clipboard},
+            chrome,
+            {screens, *panels, *focus, scheduler, *keys, clipboard, chrome},
             {defaults, screens, *panels, *focus, scheduler, *pointer, *keys, secureInput},
             [] { return AppSettings(); },
             [this] {
@@ -229,10 +231,9 @@ private slots:
                                          scheduler,
                                          systemLog,
                                          folder.filePath(QStringLiteral("Recordings")),
-                                         [] {
+                                         [this] {
                                              QList<quint32> ids;
-                                             for (QWidget* window :
-                                                  CaptureChromeRegistry::shared().visibleHiddenFromCapture())
+                                             for (QWidget* window : chrome.visibleHiddenFromCapture())
                                                  ids << quint32(window->winId());
                                              return ids;
                                          },

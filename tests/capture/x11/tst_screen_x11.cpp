@@ -296,7 +296,8 @@ void TestScreenX11::checkGrabs(const char* label) {
 
     // Our registered chrome panel stays out of our display grab, over the other program's window.
     ScopedPreferencesStore defaults;
-    CaptureChromePanel panel;
+    CaptureChromeRegistry chrome;
+    CaptureChromePanel panel(chrome);
     panel.setGeometry(330, 300, 80, 60);
     panel.setAutoFillBackground(true);
     QPalette red = panel.palette();
@@ -307,8 +308,8 @@ void TestScreenX11::checkGrabs(const char* label) {
     settle();
     QCOMPARE(capturer.captureAllScreensSynchronously().first().image.pixelColor(370, 330), QColor(Qt::red));
     QList<CapturedDisplay> grabbed;
-    CaptureChromeRegistry::shared().withChromeHidden(
-        Platform::windowServer(), [&] { grabbed = capturer.captureAllScreensSynchronously(); });
+    chrome.withChromeHidden(Platform::windowServer(),
+                            [&] { grabbed = capturer.captureAllScreensSynchronously(); });
     QCOMPARE(grabbed.size(), 1);
     QCOMPARE(grabbed.first().image.pixelColor(370, 330), QColor(0, 160, 0));
     QVERIFY(panel.isVisible());
