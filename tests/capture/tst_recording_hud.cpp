@@ -310,7 +310,7 @@ void TestRecordingHUD::panelStandsOnWholePixels() {
     QFETCH(QRectF, region);
     QFETCH(bool, movable);
     auto model = makeModel();
-    RecordingHUDPanel panel(screens());
+    RecordingHUDPanel panel(screens(), chrome_);
     RecordingHUDPanel::Actions actions;
     if (movable)
         actions.onMove = [](QSizeF) {};
