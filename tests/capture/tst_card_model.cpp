@@ -1,8 +1,8 @@
 // The capture card's values and pure rules: corners, metrics, gesture thresholds, the
 // stack frame, items and the audio duration text.
-#include "capture/audio/AudioRecordingHUD.h"
 #include "capture/card/CaptureCardGeometry.h"
 #include "capture/card/CaptureCardItem.h"
+#include "shared/recording/RecordingDestination.h"
 
 #include <QTest>
 
@@ -214,7 +214,7 @@ void TestCardModel::timeText_data() {
 void TestCardModel::timeText() {
     QFETCH(double, seconds);
     QFETCH(QString, text);
-    QCOMPARE(AudioRecordingHUD::timeText(seconds), text);
+    QCOMPARE(RecordingDestination::timeText(seconds), text);
 }
 
 QTEST_APPLESS_MAIN(TestCardModel)

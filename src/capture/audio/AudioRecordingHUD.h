@@ -6,8 +6,7 @@
 #include <memory>
 
 // The floating panel of an audio recording, over its model: AudioRecordingHUDPanel draws
-// it; the stand-in from makeModelOnly() keeps the model and draws nothing. The capture card
-// shows an audio capture's length with its duration text.
+// it; the stand-in from makeModelOnly() keeps the model and draws nothing.
 class AudioRecordingHUD {
 public:
     struct Actions {
@@ -27,8 +26,6 @@ public:
     static constexpr float levelDecay = 0.72f;
     AudioHUDModel& model() { return model_; }
 
-    // Whole seconds, rounded down and never below 0: "m:ss", from one hour on "h:mm:ss".
-    static QString timeText(double seconds);
     // The stand-in the composition root makes until the panel exists.
     static std::unique_ptr<AudioRecordingHUD> makeModelOnly();
 

@@ -4,6 +4,7 @@
 #include "platform/ActivationPolicy.h"
 #include "platform/Screens.h"
 #include "shared/localization/Localization.h"
+#include "shared/recording/RecordingDestination.h"
 #include "shared/ui/BarButton.h"
 #include "shared/ui/FloatingPanel.h"
 #include "shared/ui/PanelTheme.h"
@@ -149,7 +150,7 @@ private:
     void refresh() {
         const AudioHUDModel& model = hud_.model();
         dot_->setPaused(model.isPaused());
-        time_->setText(AudioRecordingHUD::timeText(model.elapsed()));
+        time_->setText(RecordingDestination::timeText(model.elapsed()));
         meter_->setLevel(model.level());
         pause_->setOptions(options(
             model.isPaused() ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"),

@@ -1,6 +1,5 @@
 #include "capture/card/CaptureCardView.h"
 
-#include "capture/audio/AudioRecordingHUD.h"
 #include "capture/card/CaptureFileDrag.h"
 #include "capture/card/CaptureGlyphButton.h"
 #include "platform/Scheduler.h"
@@ -8,6 +7,7 @@
 #include "preview/AudioPreviewPlayer.h"
 #include "preview/WaveformView.h"
 #include "shared/localization/Localization.h"
+#include "shared/recording/RecordingDestination.h"
 #include "shared/ui/EasedValue.h"
 #include "shared/ui/FloatingPanel.h"
 #include "shared/ui/PanelTheme.h"
@@ -370,7 +370,7 @@ void CaptureCardView::paintAudioFace(QPainter& painter) {
     painter.setFont(font);
     painter.setPen(secondary);
     painter.drawText(QRectF(0, top + glyphHeight + spacing, card.width(), metrics.height()), Qt::AlignCenter,
-                     AudioRecordingHUD::timeText(item_.duration));
+                     RecordingDestination::timeText(item_.duration));
 }
 
 void CaptureCardView::paintEvent(QPaintEvent*) {

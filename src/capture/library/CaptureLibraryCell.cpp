@@ -1,12 +1,12 @@
 #include "capture/library/CaptureLibraryCell.h"
 
-#include "capture/audio/AudioRecordingHUD.h"
 #include "capture/library/CaptureMetadataCache.h"
 #include "clipboard/ThumbnailMaker.h"
 #include "platform/KeyTable.h"
 #include "platform/VirtualKeys.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
+#include "shared/recording/RecordingDestination.h"
 #include "shared/services/ByteCount.h"
 #include "shared/services/ImageDownsampler.h"
 #include "shared/ui/SymbolIcons.h"
@@ -192,7 +192,7 @@ void CaptureLibraryCell::paint(QPainter& painter, const QRectF& cell, const Face
             return font;
         }();
         const std::optional<QString> time =
-            face.audioDuration ? std::optional(AudioRecordingHUD::timeText(*face.audioDuration))
+            face.audioDuration ? std::optional(RecordingDestination::timeText(*face.audioDuration))
                                : std::nullopt;
         const double timeHeight = time ? QFontMetricsF(timeFont).height() : 0;
         const double stack = glyph + (time ? 6 + timeHeight : 0);

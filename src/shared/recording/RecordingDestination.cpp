@@ -3,6 +3,7 @@
 #include "shared/build/BuildTarget.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -38,6 +39,14 @@ QString RecordingDestination::durationString(double seconds) {
     whole = std::min(whole, 9.0e15);
     const auto total = static_cast<long long>(whole);
     return QStringLiteral("%1:%2").arg(total / 60).arg(total % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString RecordingDestination::timeText(double seconds) {
+    // NaN and negative durations read as 0.
+    const qint64 whole = seconds > 0 ? static_cast<qint64>(std::floor(std::min(seconds, 1e15))) : 0;
+    if (whole < 3600)
+        return QString::asprintf("%lld:%02lld", whole / 60, whole % 60);
+    return QString::asprintf("%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
 }
 
 QString RecordingDestination::defaultMoviesFolder(const CaptureFileSystem& fileSystem) {

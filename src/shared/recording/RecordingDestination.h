@@ -28,6 +28,9 @@ QString audioFileName(const QDateTime& date, const QString& ext,
 // second and negatives taken as 0; minutes are never folded into hours ("60:00").
 // A length that is not finite shows as "0:00".
 QString durationString(double seconds);
+// Whole seconds, rounded down and never below 0: "m:ss", from one hour on "h:mm:ss" (the
+// running length of an audio recording, and an audio capture's length on its card).
+QString timeText(double seconds);
 
 // The save folder's default, not created.
 QString defaultMoviesFolder(const CaptureFileSystem& fileSystem);
