@@ -14,6 +14,11 @@ struct AudioSampleBuffer {
 
     bool operator==(const AudioSampleBuffer&) const = default;
 
+    // The largest absolute value among every fourth sample (0, 4, 8, ...), 16-bit samples
+    // divided by 32768, capped at 1. None without data or format, for an empty block, or
+    // another sample format.
+    std::optional<float> peakLevel() const;
+
     static AudioSampleBuffer ofFloats(const float* samples, qsizetype count) {
         return {AudioSampleFormat::float32, QByteArray(reinterpret_cast<const char*>(samples),
                                                        count * static_cast<qsizetype>(sizeof(float)))};

@@ -3,6 +3,7 @@
 // sticker (its chrome, the crop handles of an edit) and the read-outs above them. The
 // toolkit makes and moves the windows; a backend adds what the window system needs beyond
 // that: shapes, taskbar states, which window owns which. Main thread only.
+#include <QPointer>
 #include <QRegion>
 #include <functional>
 #include <map>
@@ -105,6 +106,10 @@ public:
     // None for widgets that were never prepared.
     const PanelWindowState* state(const QWidget& panel) const;
 
+    // The overlay panels in the order they came to the front, the latest last: nobody but
+    // their owner stacks such unmanaged windows. Panels that are gone read as null.
+    std::vector<QPointer<QWidget>>& frontOrder() { return frontOrder_; }
+
     // What the screen shows now under `area` (the panel's own coordinates), at the panel's
     // pixel ratio: what lies beneath while the panel shows nothing there. Null where the
     // window system cannot tell.
@@ -130,6 +135,8 @@ protected:
 
 private:
     class Watcher;
+
+    std::vector<QPointer<QWidget>> frontOrder_;
 
     PanelWindowState* find(const QWidget& panel);
     // A window manager learns a shape only from a change it sees after it took the window:

@@ -1,8 +1,8 @@
 #include "preview/AudioWaveformLoader.h"
 
+#include "platform/AudioSampleBuffer.h"
 #include "platform/AudioTrackReader.h"
 #include "preview/WaveformAccumulator.h"
-#include "shared/recording/CaptureEngine.h"
 
 #include <QPromise>
 #include <QtConcurrent>
@@ -36,7 +36,7 @@ std::optional<QList<float>> AudioWaveformLoader::read(const QString& path, Audio
         const auto chunk = reader.copyNextChunk();
         if (!chunk)
             break;
-        if (const auto peak = CaptureEngine::peakLevel(*chunk))
+        if (const auto peak = chunk->peakLevel())
             accumulator.add(*peak);
     }
     if (isCancelled && isCancelled())

@@ -405,7 +405,7 @@ private slots:
     void peakLevel() {
         QFETCH(AudioSampleBuffer, buffer);
         QFETCH(std::optional<float>, peak);
-        QCOMPARE(CaptureEngine::peakLevel(buffer), peak);
+        QCOMPARE(buffer.peakLevel(), peak);
     }
 };
 

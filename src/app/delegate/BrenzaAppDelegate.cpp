@@ -31,6 +31,7 @@ BrenzaAppDelegate::BrenzaAppDelegate(PlatformServices& services, LaunchFeatures 
       settingsStore_(services.preferencesStore()), recents_(features_.makeRecents()),
       onboarding_(features_.makeOnboarding()), presentation_(features_.makePresentation()),
       hotkeys_(
+          services.hotkeyRegistrar(),
           [self = QPointer<BrenzaAppDelegate>(this)](HotkeyAction action) {
               if (self)
                   self->performHotkeyAction(action);

@@ -7,8 +7,9 @@
 
 #include <algorithm>
 
-HotkeyRegistration::HotkeyRegistration(PressHandler onPress, PresentationControlling* presentation)
-    : onPress_(std::move(onPress)), presentation_(presentation) {}
+HotkeyRegistration::HotkeyRegistration(HotkeyRegistrar& registrar, PressHandler onPress,
+                                       PresentationControlling* presentation)
+    : onPress_(std::move(onPress)), presentation_(presentation), table_(registrar) {}
 
 const QList<HotkeyAction>& HotkeyRegistration::registrationOrder() {
     static const QList<HotkeyAction> order{
@@ -32,11 +33,11 @@ void HotkeyRegistration::registerHotKeys(const AppSettings& settings) {
         hotKeys_.erase(action);
         const std::optional<GlobalHotkeyBinding> bound = binding(action, settings);
         if (bound && bound->isValid()) {
-            auto hotKey = GlobalHotKey::create(bound->keyCode, bound->modifierMask, hotKeyID(action),
-                                               [handler = onPress_, action] {
-                                                   if (handler)
-                                                       handler(action);
-                                               });
+            auto hotKey = table_.create(bound->keyCode, bound->modifierMask, hotKeyID(action),
+                                        [handler = onPress_, action] {
+                                            if (handler)
+                                                handler(action);
+                                        });
             if (hotKey)
                 hotKeys_[action] = std::move(hotKey);
             else

@@ -18,7 +18,8 @@ public:
     // Runs the action of a pressed hot key, on the main thread.
     using PressHandler = std::function<void(HotkeyAction)>;
 
-    HotkeyRegistration(PressHandler onPress, PresentationControlling* presentation);
+    HotkeyRegistration(HotkeyRegistrar& registrar, PressHandler onPress,
+                       PresentationControlling* presentation);
 
     void registerHotKeys(const AppSettings& settings);
 
@@ -29,6 +30,8 @@ public:
 private:
     PressHandler onPress_;
     PresentationControlling* presentation_;
+    // Declared before the hot keys, which it must outlive.
+    GlobalHotKeys table_;
     std::map<HotkeyAction, std::unique_ptr<GlobalHotKey>> hotKeys_;
     QSet<HotkeyAction> conflicts_;
 };

@@ -172,8 +172,8 @@ void AudioCaptureEngine::handle(const TimedAudioBuffer& buffer, Source source) {
 void AudioCaptureEngine::reportLevel(const TimedAudioBuffer& buffer) {
     if (!onAudioLevel)
         return;
-    const auto peak = CaptureEngine::peakLevel(
-        AudioSampleBuffer::ofFloats(buffer.samples.data(), qsizetype(buffer.samples.size())));
+    const auto peak =
+        AudioSampleBuffer::ofFloats(buffer.samples.data(), qsizetype(buffer.samples.size())).peakLevel();
     if (!peak)
         return;
     pendingPeak_ = std::max(pendingPeak_, *peak);

@@ -14,16 +14,6 @@
 #include <QWindow>
 #include <algorithm>
 
-namespace {
-
-// Our panels in the order they came to the front, the latest last.
-std::vector<QPointer<KeyableOverlayPanel>>& frontOrder() {
-    static std::vector<QPointer<KeyableOverlayPanel>> panels;
-    return panels;
-}
-
-} // namespace
-
 KeyableOverlayPanel::KeyableOverlayPanel(const QRect& contentRect, PanelWindows& windows,
                                          WindowFocusGrab& focus)
     : QWidget(nullptr), windows_(windows), focus_(focus), level_(WindowLevels::presentationSurface) {
@@ -47,7 +37,7 @@ KeyableOverlayPanel::~KeyableOverlayPanel() {
     handOffKey(*this, focus_);
     if (isVisible())
         letGoOfPointer();
-    std::erase_if(frontOrder(), [this](const QPointer<KeyableOverlayPanel>& p) { return !p || p == this; });
+    std::erase_if(windows_.frontOrder(), [this](const QPointer<QWidget>& p) { return !p || p == this; });
 }
 
 void KeyableOverlayPanel::setAllowsKey(bool allows) {
@@ -191,8 +181,8 @@ std::optional<QRegion> KeyableOverlayPanel::paintedShape() const {
 }
 
 void KeyableOverlayPanel::orderFront() {
-    auto& order = frontOrder();
-    std::erase_if(order, [this](const QPointer<KeyableOverlayPanel>& p) { return !p || p == this; });
+    auto& order = windows_.frontOrder();
+    std::erase_if(order, [this](const QPointer<QWidget>& p) { return !p || p == this; });
     order.emplace_back(this);
     windows_.showInFront(*this);
     restack();
@@ -205,13 +195,21 @@ void KeyableOverlayPanel::orderOut() {
     windows_.hideFromScreen(*this);
 }
 
-void KeyableOverlayPanel::restack() {
+std::vector<KeyableOverlayPanel*> KeyableOverlayPanel::orderedPanels() const {
+    std::vector<KeyableOverlayPanel*> panels;
+    for (const QPointer<QWidget>& widget : windows_.frontOrder())
+        if (auto* panel = dynamic_cast<KeyableOverlayPanel*>(widget.data()))
+            panels.push_back(panel);
+    return panels;
+}
+
+void KeyableOverlayPanel::restack() const {
     // An unmanaged window is stacked by nobody but us: the lower levels are raised first, so
     // each level ends above the ones below it, the latest shown in front within a level.
     std::vector<KeyableOverlayPanel*> shown;
-    for (const QPointer<KeyableOverlayPanel>& panel : frontOrder())
-        if (panel && panel->isVisible())
-            shown.push_back(panel.data());
+    for (KeyableOverlayPanel* panel : orderedPanels())
+        if (panel->isVisible())
+            shown.push_back(panel);
     std::stable_sort(
         shown.begin(), shown.end(),
         [](const KeyableOverlayPanel* a, const KeyableOverlayPanel* b) { return a->level_ < b->level_; });
@@ -220,17 +218,16 @@ void KeyableOverlayPanel::restack() {
 }
 
 KeyableOverlayPanel* KeyableOverlayPanel::buttonPanelAt(const QPoint& global) const {
-    for (const QPointer<KeyableOverlayPanel>& panel : frontOrder())
-        if (panel && panel != this && panel->isVisible() && !panel->holdsPointer_ &&
-            panel->level_ >= level_ && !panel->ignoresMouseEvents() && panel->geometry().contains(global))
+    for (KeyableOverlayPanel* panel : orderedPanels())
+        if (panel != this && panel->isVisible() && !panel->holdsPointer_ && panel->level_ >= level_ &&
+            !panel->ignoresMouseEvents() && panel->geometry().contains(global))
             return panel;
     return nullptr;
 }
 
-void KeyableOverlayPanel::reclaimPointer() {
-    for (const QPointer<KeyableOverlayPanel>& panel : frontOrder())
-        if (panel)
-            panel->holdPointerWhileShaped();
+void KeyableOverlayPanel::reclaimPointer() const {
+    for (KeyableOverlayPanel* panel : orderedPanels())
+        panel->holdPointerWhileShaped();
 }
 
 bool KeyableOverlayPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -72,7 +72,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    static void restack();
+    void restack() const;
+    // The panels sharing this one's window system, in the order they came to the front.
+    std::vector<KeyableOverlayPanel*> orderedPanels() const;
     // Without a compositing manager the window takes the pointer only where it shows ink (a
     // shaped window's input lies within its shape): while it takes the pointer it holds it,
     // so that a stroke can start anywhere on it.
@@ -82,7 +84,7 @@ private:
     // under the point (Qt's global coordinates); none when there is none.
     KeyableOverlayPanel* buttonPanelAt(const QPoint& global) const;
     // Every shaped panel that takes the pointer holds it again.
-    static void reclaimPointer();
+    void reclaimPointer() const;
 
     PanelWindows& windows_;
     WindowFocusGrab& focus_;

@@ -1,62 +1,47 @@
 #include "shared/hotkeys/GlobalHotKey.h"
 
 #include "platform/KeyTable.h"
-#include "platform/Platform.h"
 
-#include <QHash>
-
-namespace {
-
-QHash<quint32, GlobalHotKey::Handler>& handlers() {
-    static QHash<quint32, GlobalHotKey::Handler> table;
-    return table;
+GlobalHotKeys::~GlobalHotKeys() {
+    if (pressHandlerInstalled_)
+        registrar_.installPressHandler(nullptr);
 }
 
-} // namespace
-
-void GlobalHotKey::installSharedHandlerIfNeeded() {
-    HotkeyRegistrar& registrar = Platform::hotkeyRegistrar();
+std::unique_ptr<GlobalHotKey> GlobalHotKeys::create(quint32 keyCode, quint32 modifiers, quint32 id,
+                                                    GlobalHotKey::Handler handler) {
     // A failed installation is tried again by the next creation.
-    if (!registrar.hasPressHandler())
-        registrar.installPressHandler(&GlobalHotKey::dispatch);
-}
-
-std::unique_ptr<GlobalHotKey> GlobalHotKey::create(quint32 keyCode, quint32 modifiers, quint32 id,
-                                                   Handler handler) {
-    std::unique_ptr<GlobalHotKey> hotKey(new GlobalHotKey(id));
-    installSharedHandlerIfNeeded();
-    handlers().insert(id, std::move(handler));
+    if (!pressHandlerInstalled_)
+        pressHandlerInstalled_ = registrar_.installPressHandler(
+            [this](const HotkeyIdentifier& identifier) { return dispatch(identifier); });
+    std::unique_ptr<GlobalHotKey> hotKey(new GlobalHotKey(*this, id));
+    handlers_.insert(id, std::move(handler));
     const HotkeyRegistrar::Result result =
-        Platform::hotkeyRegistrar().registerHotKey(keyCode, modifiers, HotkeyIdentifier{signature, id});
+        registrar_.registerHotKey(keyCode, modifiers, HotkeyIdentifier{GlobalHotKey::signature, id});
     if (result.status != HotkeyRegistrar::Status::registered) {
-        handlers().remove(id);
+        handlers_.remove(id);
         return nullptr;
     }
     hotKey->hotKeyRef_ = result.reference;
     return hotKey;
 }
 
-GlobalHotKey::~GlobalHotKey() {
-    if (hotKeyRef_)
-        Platform::hotkeyRegistrar().unregisterHotKey(*hotKeyRef_);
-    handlers().remove(id_);
-}
-
-bool GlobalHotKey::dispatch(const HotkeyIdentifier& identifier) {
-    if (identifier.signature != signature)
+bool GlobalHotKeys::dispatch(const HotkeyIdentifier& identifier) const {
+    if (identifier.signature != GlobalHotKey::signature)
         return false;
-    const auto it = handlers().constFind(identifier.id);
-    if (it == handlers().constEnd())
+    const auto it = handlers_.constFind(identifier.id);
+    if (it == handlers_.constEnd())
         return false;
     // The handler may replace hot keys, this one included.
-    const Handler handler = *it;
+    const GlobalHotKey::Handler handler = *it;
     if (handler)
         handler();
     return true;
 }
 
-bool GlobalHotKey::hasHandler(quint32 id) {
-    return handlers().contains(id);
+GlobalHotKey::~GlobalHotKey() {
+    if (hotKeyRef_)
+        owner_.registrar_.unregisterHotKey(*hotKeyRef_);
+    owner_.handlers_.remove(id_);
 }
 
 QString GlobalHotKey::displayName(quint32 keyCode, quint32 modifiers) {

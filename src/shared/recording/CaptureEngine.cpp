@@ -299,7 +299,7 @@ void CaptureEngine::reportAudioLevel(const TimedAudioBuffer& buffer) {
     if (!onAudioLevel)
         return;
     const auto peak =
-        peakLevel(AudioSampleBuffer::ofFloats(buffer.samples.data(), qsizetype(buffer.samples.size())));
+        AudioSampleBuffer::ofFloats(buffer.samples.data(), qsizetype(buffer.samples.size())).peakLevel();
     if (!peak)
         return;
     pendingAudioPeak_ = std::max(pendingAudioPeak_, *peak);
@@ -464,35 +464,4 @@ void CaptureEngine::cancel() {
     sampleQueue_->sync([&] { writer = std::move(writer_); });
     if (writer)
         writer->cancel();
-}
-
-std::optional<float> CaptureEngine::peakLevel(const AudioSampleBuffer& buffer) {
-    if (!buffer.format || !buffer.data || buffer.data->isEmpty())
-        return std::nullopt;
-    const QByteArray& data = *buffer.data;
-    float peak = 0;
-    switch (*buffer.format) {
-    case AudioSampleFormat::float32: {
-        const qsizetype count = data.size() / static_cast<qsizetype>(sizeof(float));
-        for (qsizetype i = 0; i < count; i += 4) {
-            float sample = 0;
-            std::memcpy(&sample, data.constData() + i * sizeof(float), sizeof(float));
-            if (!std::isnan(sample))
-                peak = std::max(peak, std::fabs(sample));
-        }
-        break;
-    }
-    case AudioSampleFormat::int16: {
-        const qsizetype count = data.size() / static_cast<qsizetype>(sizeof(qint16));
-        for (qsizetype i = 0; i < count; i += 4) {
-            qint16 sample = 0;
-            std::memcpy(&sample, data.constData() + i * sizeof(qint16), sizeof(qint16));
-            peak = std::max(peak, std::fabs(static_cast<float>(sample) / 32768.0f));
-        }
-        break;
-    }
-    case AudioSampleFormat::other:
-        return std::nullopt;
-    }
-    return std::min(peak, 1.0f);
 }

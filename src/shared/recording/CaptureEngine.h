@@ -141,11 +141,6 @@ public:
     // Whether a screen frame may be written: one the stream filled.
     static bool isCompleteFrame(const ScreenFrame& frame) { return frame.complete && !frame.image.isNull(); }
 
-    // The peak level of the buffer: the largest absolute value among every fourth sample
-    // (0, 4, 8, ...), 16-bit samples divided by 32768, capped at 1. None for a buffer
-    // without data or format, an empty block, or another sample format.
-    static std::optional<float> peakLevel(const AudioSampleBuffer& buffer);
-
 private:
     // What the stream's picture is made of, kept to hand admitted windows on.
     enum class FilterRecipe { display, windows };

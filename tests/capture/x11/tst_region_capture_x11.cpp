@@ -139,6 +139,7 @@ class TestRegionCaptureX11 : public QObject {
     // Made for each test over the services installed for it (its own preferences).
     std::optional<TestCaptureContext> capture;
     std::unique_ptr<RegionScreenshotController> controller;
+    std::unique_ptr<GlobalHotKeys> hotKeys;
     std::unique_ptr<GlobalHotKey> hotKey;
     std::unique_ptr<ScopedPreferencesStore> defaults;
     std::unique_ptr<QProcess> helper;
@@ -320,7 +321,8 @@ private slots:
 
         const GlobalHotkeyBinding binding = GlobalHotkeyBinding::defaultScreenshot;
         QCOMPARE(binding.displayName(), QStringLiteral("Ctrl+Shift+2"));
-        hotKey = GlobalHotKey::create(binding.keyCode, binding.modifierMask, 1, [this] {
+        hotKeys = std::make_unique<GlobalHotKeys>(Platform::hotkeyRegistrar());
+        hotKey = hotKeys->create(binding.keyCode, binding.modifierMask, 1, [this] {
             if (!controller)
                 return;
             controller->capture([this](const AnnotationResult& result, std::optional<QRectF> rect) {

@@ -119,14 +119,19 @@ private:
 class TestHotkeysX11 : public QObject {
     Q_OBJECT
     std::unique_ptr<EventStreamMarker> marker;
+    std::unique_ptr<GlobalHotKeys> hotKeys;
 
 private slots:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
         marker = std::make_unique<EventStreamMarker>();
+        hotKeys = std::make_unique<GlobalHotKeys>(Platform::hotkeyRegistrar());
     }
-    void cleanupTestCase() { marker.reset(); }
+    void cleanupTestCase() {
+        hotKeys.reset();
+        marker.reset();
+    }
 
     void pressReachesHandlerOnce_data() {
         QTest::addColumn<QList<xcb_keysym_t>>("locks");
@@ -139,7 +144,7 @@ private slots:
         QFETCH(QList<xcb_keysym_t>, locks);
         OtherClient keyboard;
         int presses = 0;
-        auto hotKey = GlobalHotKey::create(keyTwo, command | shift, 1, [&] { ++presses; });
+        auto hotKey = hotKeys->create(keyTwo, command | shift, 1, [&] { ++presses; });
         QVERIFY(hotKey);
         for (xcb_keysym_t lock : locks)
             keyboard.tap(lock);
@@ -160,10 +165,10 @@ private slots:
     void releasedHotKeyNoLongerFires() {
         OtherClient keyboard;
         int presses = 0;
-        auto hotKey = GlobalHotKey::create(keyTwo, command | shift, 1, [&] { ++presses; });
+        auto hotKey = hotKeys->create(keyTwo, command | shift, 1, [&] { ++presses; });
         QVERIFY(hotKey);
         hotKey.reset();
-        QVERIFY(!GlobalHotKey::hasHandler(1));
+        QVERIFY(!hotKeys->hasHandler(1));
         // The combination is free again for other programs.
         QVERIFY(keyboard.grab('2', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
         keyboard.ungrab('2', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
@@ -175,17 +180,17 @@ private slots:
         const HotkeyRegistrar::Result result =
             Platform::hotkeyRegistrar().registerHotKey(keyK, command | option, {GlobalHotKey::signature, 7});
         QCOMPARE(result.status, HotkeyRegistrar::Status::takenByAnotherClient);
-        QVERIFY(!GlobalHotKey::create(keyK, command | option, 7, [] {}));
-        QVERIFY(!GlobalHotKey::hasHandler(7));
+        QVERIFY(!hotKeys->create(keyK, command | option, 7, [] {}));
+        QVERIFY(!hotKeys->hasHandler(7));
         other.ungrab('k', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
-        QVERIFY(GlobalHotKey::create(keyK, command | option, 7, [] {}));
+        QVERIFY(hotKeys->create(keyK, command | option, 7, [] {}));
     }
 
     void refusedLockVariantUndoesTheOtherGrabs() {
         OtherClient other;
         const quint16 mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
         QVERIFY(other.grab('k', mods | XCB_MOD_MASK_2));
-        QVERIFY(!GlobalHotKey::create(keyK, command | option, 8, [] {}));
+        QVERIFY(!hotKeys->create(keyK, command | option, 8, [] {}));
         other.ungrab('k', mods | XCB_MOD_MASK_2);
         // Had the plain grab been kept, this program would still hold it.
         OtherClient third;
@@ -194,13 +199,13 @@ private slots:
     }
 
     void combinationHeldByThisProcessIsRefused() {
-        auto first = GlobalHotKey::create(keyTwo, command | shift, 1, [] {});
+        auto first = hotKeys->create(keyTwo, command | shift, 1, [] {});
         QVERIFY(first);
         const HotkeyRegistrar::Result second =
             Platform::hotkeyRegistrar().registerHotKey(keyTwo, command | shift, {GlobalHotKey::signature, 2});
         QCOMPARE(second.status, HotkeyRegistrar::Status::alreadyHeld);
-        QVERIFY(!GlobalHotKey::create(keyTwo, command | shift, 2, [] {}));
-        QVERIFY(GlobalHotKey::hasHandler(1));
+        QVERIFY(!hotKeys->create(keyTwo, command | shift, 2, [] {}));
+        QVERIFY(hotKeys->hasHandler(1));
     }
 
     void desktopKeyEventsCarryHeldModifiers() {
