@@ -15,6 +15,7 @@ class CaptureWarmer;
 class LiveAppSettings;
 class PresentationControlling;
 class PlatformServices;
+class RecordingArmedPreviews;
 class RecordingController;
 class RecordingSessionWindows;
 class RegionCapturing;
@@ -69,6 +70,9 @@ private:
     // The one registry of our panels kept out of our own grabs.
     std::unique_ptr<CaptureChromeRegistry> chrome_;
     std::unique_ptr<LiveAppSettings> liveSettings_;
+    // The armed bar and the previews over a region armed for recording; the overlays and
+    // the recording's windows made below use it.
+    std::unique_ptr<RecordingArmedPreviews> armedPreviews_;
     CaptureContext context_;
     // Preferences, availability, history and the service of translation.
     std::unique_ptr<TranslationSystem> translation_;
