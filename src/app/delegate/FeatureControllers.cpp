@@ -34,6 +34,7 @@
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settings/SettingsStore.h"
+#include "shared/settingsui/SettingsDeepLinks.h"
 #include "shared/ui/SaveFileDialog.h"
 #include "shared/ui/ScreenshotToast.h"
 #include "translation/TranslationAvailability.h"
@@ -43,6 +44,8 @@
 FeatureControllers::FeatureControllers(PlatformServices& services)
     : services_(services), chrome_(std::make_unique<CaptureChromeRegistry>()),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
+      notifications_(std::make_unique<NotificationCenter>()),
+      settingsDeepLinks_(std::make_unique<SettingsDeepLinks>(*notifications_)),
       armedPreviews_(
           std::make_unique<RecordingArmedPreviews>(RecordingArmedPreviews::Services::over(services))),
       context_{services,
@@ -54,7 +57,7 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
       translation_(std::make_unique<TranslationSystem>(
           TranslationSystem::Services{
               services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(),
-              NotificationCenter::defaultCenter(), services.dictionaryDatabases(),
+              *notifications_, services.dictionaryDatabases(),
               [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
               services.translationPackInstaller()},
           BuildTarget::current())),
