@@ -158,11 +158,12 @@ int main(int argc, char** argv) {
     std::vector<double> ours;
     {
         CaptureChromeRegistry chrome;
+        NotificationCenter notifications;
         PresentationController presentation(
             {services.preferencesStore(), services.screens(), services.panelWindows(),
-             services.windowFocusGrab(), services.scheduler(), NotificationCenter::defaultCenter(),
-             services.globalKeyboardEvents(), services.globalPointerEvents(), services.generalClipboard(),
-             services.secureInputFocus(), chrome});
+             services.windowFocusGrab(), services.scheduler(), notifications, services.globalKeyboardEvents(),
+             services.globalPointerEvents(), services.generalClipboard(), services.secureInputFocus(),
+             chrome});
         presentation.start(true);
         const Clock::time_point shown = Clock::now();
         while (Clock::now() - shown < std::chrono::milliseconds(500))

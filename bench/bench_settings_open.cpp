@@ -12,6 +12,7 @@
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsPages.h"
 #include "capture/screen/CaptureChromeRegistry.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
@@ -45,8 +46,9 @@ int main(int argc, char** argv) {
     const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet(), options));
     SettingsStore store(Platform::preferencesStore());
     CaptureChromeRegistry chrome;
+    NotificationCenter notifications;
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standardPresentation(Platform::services(), chrome);
+        LaunchFeatures::standardPresentation(Platform::services(), chrome, notifications);
 
     // Wall-clock milliseconds and the main thread's processor milliseconds of each kind.
     struct Samples {

@@ -150,18 +150,20 @@ double median(std::vector<double> values) {
 
 struct Setup {
     PlatformServices& services;
+    NotificationCenter notifications;
     TranslationSystem system;
     TranslationCardController controller;
 
     explicit Setup(PlatformServices& platform)
         : services(platform),
-          system(
-              TranslationSystem::Services{
-                  platform.preferencesStore(), platform.systemLocale(), platform.onDeviceTranslation(),
-                  NotificationCenter::defaultCenter(), platform.dictionaryDatabases(),
-                  [&platform]() -> SpeechSynthesis& { return platform.speechSynthesis(); },
-                  platform.translationPackInstaller()},
-              BuildTarget::current()),
+          system(TranslationSystem::Services{platform.preferencesStore(), platform.systemLocale(),
+                                             platform.onDeviceTranslation(), notifications,
+                                             platform.dictionaryDatabases(),
+                                             [&platform]() -> SpeechSynthesis& {
+                                                 return platform.speechSynthesis();
+                                             },
+                                             platform.translationPackInstaller()},
+                 BuildTarget::current()),
           controller(TranslationCardController::Services{
               TranslationCardServices::live(system, platform.scheduler(), {}),
               platform.panelWindows(),

@@ -1,10 +1,5 @@
 #include "platform/NotificationCenter.h"
 
-NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter* center = new NotificationCenter;
-    return *center;
-}
-
 void NotificationCenter::post(const QString& name, const QVariant& object) {
     emit posted(name, object);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Named notifications posted within the process, on the main thread: a poster and its
-// observers need not know each other. An observation ends with its context object.
+// observers need not know each other. An observation ends with its context object. The
+// composition root makes the program's one centre and hands it to those that post or observe.
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -9,9 +10,6 @@
 class NotificationCenter final : public QObject {
     Q_OBJECT
 public:
-    // The process's centre.
-    static NotificationCenter& defaultCenter();
-
     // Delivers the object to every observer of the name, synchronously, in the order
     // they began observing.
     void post(const QString& name, const QVariant& object = {});

@@ -3,7 +3,9 @@
 // delegate uses, with the owner's reports recorded.
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
+#include "platform/NotificationCenter.h"
 #include "shared/settings/SettingsStore.h"
+#include "shared/settingsui/SettingsDeepLinks.h"
 #include "shared/settingsui/SettingsWindow.h"
 #include "support/FakePlatform.h"
 
@@ -18,10 +20,14 @@ struct SettingsWindowFixture {
     bool siblingIsRunning = false;
     QList<AppSettings> reported;
     std::function<void(const AppSettings&)> onChange;
+    NotificationCenter notifications;
+    SettingsDeepLinks deepLinks{notifications};
     BrenzaSettingsWindowPresenter presenter{[this] {
-        ++closes;
-        presenter.hide();
-    }};
+                                                ++closes;
+                                                presenter.hide();
+                                            },
+                                            {},
+                                            &deepLinks};
 
     SettingsRootContext context() {
         SettingsRootContext c;

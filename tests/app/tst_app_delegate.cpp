@@ -8,6 +8,7 @@
 #include "capture/screen/CaptureChromeRegistry.h"
 #include "diagnostics/LaunchDiagnostics.h"
 #include "platform/ClipboardTypes.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
@@ -419,7 +420,8 @@ private slots:
     void standardPresentationStoresScopeAndBackdrop() {
         PreferencesStore& defaults = Platform::preferencesStore();
         CaptureChromeRegistry chrome;
-        auto presentation = LaunchFeatures::standardPresentation(Platform::services(), chrome);
+        NotificationCenter notifications;
+        auto presentation = LaunchFeatures::standardPresentation(Platform::services(), chrome, notifications);
         presentation->setScope(PresentationScope::allScreens);
         presentation->setBackdrop(LiveAnnotationBackdrop::whiteboard);
         QCOMPARE(defaults.stringForKey("presentation.scope"), QStringLiteral("allScreens"));

@@ -30,6 +30,7 @@ private slots:
 
 private:
     CaptureChromeRegistry chrome_;
+    NotificationCenter notifications_;
 };
 
 namespace {
@@ -52,7 +53,8 @@ public:
 void TestSettingsPages::entriesListCaptureThenPresentation() {
     FakePlatform fakes;
     fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(Platform::services(), chrome_);
+    const auto presentation =
+        LaunchFeatures::standardPresentation(Platform::services(), chrome_, notifications_);
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     QList<SettingsTarget> expected;
     for (const auto& rows : {CaptureSettingsSearchEntries::rows(), PresentationSettingsSearchEntries::rows()})
@@ -68,7 +70,8 @@ void TestSettingsPages::entriesListCaptureThenPresentation() {
 void TestSettingsPages::presentationPageOverTheApplicationsController() {
     FakePlatform fakes;
     fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(Platform::services(), chrome_);
+    const auto presentation =
+        LaunchFeatures::standardPresentation(Platform::services(), chrome_, notifications_);
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     AppSettings settings;
     SettingsBinding binding(
@@ -117,17 +120,16 @@ void TestSettingsPages::recordingRadiusReachesThePresentation() {
 void TestSettingsPages::translationPageOverTheTranslationServices() {
     FakePlatform fakes;
     PlatformServices& services = fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(services, chrome_);
+    const auto presentation = LaunchFeatures::standardPresentation(services, chrome_, notifications_);
     QVERIFY(!brenzaSettingsPages(*presentation).page(SettingsSection::translation));
     TranslationSystem translation({services.preferencesStore(), services.systemLocale(),
-                                   services.onDeviceTranslation(), NotificationCenter::defaultCenter(),
+                                   services.onDeviceTranslation(), notifications_,
                                    services.dictionaryDatabases(),
                                    [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
                                    services.translationPackInstaller()},
                                   BuildTarget::current());
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation, {}, [&] {
-        return TranslationSettingsServices::over(translation, services.onDeviceTranslation(),
-                                                 NotificationCenter::defaultCenter());
+        return TranslationSettingsServices::over(translation, services.onDeviceTranslation(), notifications_);
     });
     AppSettings settings;
     SettingsBinding binding(

@@ -49,7 +49,6 @@ class TestSettingsWindow : public QObject {
 private slots:
     void initTestCase() { BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect); }
     void cleanupTestCase() { BuildTarget::overrideCurrentForTesting(std::nullopt); }
-    void cleanup() { SettingsNavigator::takePendingInitialTarget(); }
 
     void savedFrames_data();
     void savedFrames();
@@ -63,6 +62,8 @@ private slots:
     void equalValueSavesNothingAndEditsApplyToFreshSettings();
     void darkAppearancePaintsAtOnceAndIsStoredFirst();
     void searchResultOpensCentredAndFlashes();
+    void openShortcutsReachesTheGlobalShortcuts_data();
+    void openShortcutsReachesTheGlobalShortcuts();
     void failedLoginItemIsShownOnTheRow();
     void launchSwitchWritesTheAutostartEntry();
     void germanReTextsAllAndKeepsThePlace();
@@ -349,6 +350,28 @@ void TestSettingsWindow::searchResultOpensCentredAndFlashes() {
     QVERIFY(!root->navigator()->pendingAnchor());
     auto* page = qobject_cast<SettingsGeneralPage*>(root->currentPage());
     QVERIFY(page->behaviourGroup()->card()->isHighlighted());
+}
+
+// The onboarding's way in: the shortcuts page at its global group, whether the window is
+// already on screen or comes after the link.
+void TestSettingsWindow::openShortcutsReachesTheGlobalShortcuts_data() {
+    QTest::addColumn<bool>("shownFirst");
+    QTest::newRow("on screen") << true;
+    QTest::newRow("before the window shows") << false;
+}
+
+void TestSettingsWindow::openShortcutsReachesTheGlobalShortcuts() {
+    QFETCH(bool, shownFirst);
+    SettingsWindowFixture f;
+    if (shownFirst)
+        f.show();
+    f.presenter.openShortcuts();
+    BrenzaSettingsRoot* root = shownFirst ? f.presenter.root() : f.show();
+    QCOMPARE(root->navigator()->selection(), SettingsSection::shortcuts);
+    QVERIFY(qobject_cast<BrenzaShortcutsPage*>(root->currentPage()));
+    f.fakes.scheduler->advance(0.4);
+    QCOMPARE(root->navigator()->highlightedAnchor(), SettingsAnchor::shortcutsGlobal);
+    QVERIFY(!f.deepLinks.takePendingInitialTarget());
 }
 
 void TestSettingsWindow::failedLoginItemIsShownOnTheRow() {

@@ -42,17 +42,20 @@ struct OverlayReports {
 };
 
 // The view takes the services installed when it is made: `prepare` swaps fakes in first.
+// `armed` stands for the recording interface over an armed region; none shows no bar.
 class GestureFixture {
 public:
     explicit GestureFixture(QImage frozen = rampDisplay(), double scale = 1,
                             ScreenshotOverlayMode mode = ScreenshotOverlayMode::annotate,
-                            const std::function<void(FakePlatform&)>& prepare = {}) {
+                            const std::function<void(FakePlatform&)>& prepare = {},
+                            ArmedRecordingUI* armed = nullptr) {
         ScreenshotOverlayView::setModifierQueryForTesting([this] { return modifiers; });
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
         platform.screens->setScreens({FakeScreens::display(QRectF(0, 0, overlayW, overlayH))});
         if (prepare)
             prepare(platform);
         capture.emplace(platform.install());
+        capture->context.armedRecording = armed;
         view = std::make_unique<ScreenshotOverlayView>(capture->context, std::move(frozen), scale, mode);
         view->handOffForTesting().editorServices = [this] {
             return EditorServices{

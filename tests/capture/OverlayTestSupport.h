@@ -46,12 +46,14 @@ public:
 };
 
 // The view takes the services installed when it is made: `prepare` swaps fakes in first.
+// `armed` stands for the recording interface over an armed region; none shows no bar.
 class OverlayFixture {
 public:
     explicit OverlayFixture(QImage frozen = {}, double scale = 1,
                             ScreenshotOverlayMode mode = ScreenshotOverlayMode::annotate,
                             Qt::KeyboardModifiers heldAtCreation = Qt::NoModifier,
-                            const std::function<void(FakePlatform&)>& prepare = {}) {
+                            const std::function<void(FakePlatform&)>& prepare = {},
+                            ArmedRecordingUI* armed = nullptr) {
         modifiers = heldAtCreation;
         ScreenshotOverlayView::setModifierQueryForTesting([this] { return modifiers; });
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
@@ -60,6 +62,7 @@ public:
         if (prepare)
             prepare(platform);
         capture.emplace(platform.install());
+        capture->context.armedRecording = armed;
         view = std::make_unique<ScreenshotOverlayView>(capture->context, std::move(frozen), scale, mode);
         // Frameless, as the overlay windows are: the view then lies exactly on its display.
         view->setWindowFlag(Qt::FramelessWindowHint);

@@ -6,6 +6,7 @@
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/overlays/RecordingCameraLayout.h"
 #include "capture/overlays/RecordingCameraRenderer.h"
+#include "capture/recording/RecordingArmedPreviews.h"
 #include "platform/fake/FakeCameraSource.h"
 #include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/FakePanelWindows.h"
@@ -37,6 +38,9 @@ struct Fixture {
     FakeSystemSound sound;
     RecordingSystemLog systemLog;
     QStringList diagnostics;
+    // Shared by the controllers made here, as one owner's are.
+    std::shared_ptr<RecordingCameraController::LastProbe> lastProbe =
+        std::make_shared<RecordingCameraController::LastProbe>();
     int enabledChanges = 0;
     int windowChanges = 0;
 
@@ -50,7 +54,7 @@ struct Fixture {
                 scheduler, camera,
                 devices,   sound,
                 systemLog, [this](const QString& line) { diagnostics.append(line); },
-                {}};
+                {},        lastProbe};
     }
     std::unique_ptr<RecordingCameraController> make() {
         auto controller =
@@ -359,65 +363,65 @@ void TestCameraBubbleController::closeStopsTheCamera() {
 
 void TestCameraBubbleController::armedPreviewHandOff() {
     Fixture f;
-    RecordingCameraController::setArmedPreviewServices([&f] { return f.services(); });
+    RecordingArmedPreviews previews({[&f] { return f.services(); }, {}});
     const QRectF region(0, 0, 800, 600);
-    RecordingCameraController::showArmedPreview(region, enabledOptions());
-    RecordingCameraController* preview = RecordingCameraController::armedPreview();
+    previews.showCameraPreview(region, enabledOptions());
+    RecordingCameraController* preview = previews.cameraPreview();
     QVERIFY(preview);
     QCOMPARE(preview->stage(), RecordingCameraStage::arming);
     QVERIFY(shown(*preview));
+    QVERIFY(previews.hasCameraPreview());
     QCOMPARE(preview->panel()->level(), RecordingCameraLevels::arming);
     // Suspended while the region changes, then back in front at the new place.
-    RecordingCameraController::suspendArmedPreview();
+    previews.suspendCameraPreview();
     QVERIFY(!preview->panel()->isVisible());
-    RecordingCameraController::resumeArmedPreview(region.translated(50, 0));
+    previews.resumeCameraPreview(region.translated(50, 0));
     QVERIFY(preview->panel()->isVisible());
     QCOMPARE(preview->bubbleRegion(), region.translated(50, 0));
 
-    RecordingCameraController::handOffArmedPreview();
+    previews.handOffCameraPreview();
     // The overlay's teardown and a disabled re-show leave the bubble for the recording.
-    RecordingCameraController::endArmedPreview(false);
-    RecordingCameraController::showArmedPreview(region, RecordingCameraOptions());
-    QCOMPARE(RecordingCameraController::armedPreview(), preview);
+    previews.endCameraPreview(false);
+    previews.showCameraPreview(region, RecordingCameraOptions());
+    QCOMPARE(previews.cameraPreview(), preview);
     QVERIFY(preview->isShowing());
-    const std::unique_ptr<RecordingCameraController> taken = RecordingCameraController::takeArmedPreview();
+    const std::unique_ptr<RecordingCameraController> taken = previews.takeCameraPreview();
     QCOMPARE(taken.get(), preview);
-    QVERIFY(!RecordingCameraController::armedPreview());
+    QVERIFY(!previews.cameraPreview());
     QVERIFY(taken->isShowing());
     f.watch(*taken);
     taken->reconfigure(region, taken->options(), RecordingCameraStage::recording);
     QCOMPARE(taken->panel()->level(), RecordingCameraLevels::recording);
     QCOMPARE(f.enabledChanges, 0);
     QCOMPARE(f.camera.runningCaptures(), 1);
-    // The next arming makes a preview of its own.
-    RecordingCameraController::showArmedPreview(region, enabledOptions());
-    QVERIFY(RecordingCameraController::armedPreview() != taken.get());
-    RecordingCameraController::endArmedPreview(true);
-    RecordingCameraController::setArmedPreviewServices({});
+    // The next arming makes a preview of its own, shown at once with the cameras the
+    // first one found.
+    previews.showCameraPreview(region, enabledOptions());
+    QVERIFY(previews.cameraPreview() && previews.cameraPreview() != taken.get());
+    QVERIFY(previews.hasCameraPreview());
 }
 
 void TestCameraBubbleController::armedPreviewEndsUnlessHandedOff() {
     Fixture f;
-    RecordingCameraController::setArmedPreviewServices([&f] { return f.services(); });
+    RecordingArmedPreviews previews({[&f] { return f.services(); }, {}});
     const QRectF region(0, 0, 800, 600);
-    RecordingCameraController::showArmedPreview(region, enabledOptions());
-    QVERIFY(shown(*RecordingCameraController::armedPreview()));
-    RecordingCameraController::endArmedPreview(false);
-    QVERIFY(!RecordingCameraController::armedPreview());
+    previews.showCameraPreview(region, enabledOptions());
+    QVERIFY(shown(*previews.cameraPreview()));
+    previews.endCameraPreview(false);
+    QVERIFY(!previews.cameraPreview());
     QTRY_COMPARE(f.camera.runningCaptures(), 0);
 
     // An abandoned start ends the handed-off preview by force.
-    RecordingCameraController::showArmedPreview(region, enabledOptions());
-    QVERIFY(shown(*RecordingCameraController::armedPreview()));
-    RecordingCameraController::handOffArmedPreview();
-    RecordingCameraController::endArmedPreview(true);
-    QVERIFY(!RecordingCameraController::armedPreview());
+    previews.showCameraPreview(region, enabledOptions());
+    QVERIFY(shown(*previews.cameraPreview()));
+    previews.handOffCameraPreview();
+    previews.endCameraPreview(true);
+    QVERIFY(!previews.cameraPreview());
     // Disabled options end an armed preview.
-    RecordingCameraController::showArmedPreview(region, enabledOptions());
-    RecordingCameraController::showArmedPreview(region, RecordingCameraOptions());
-    QVERIFY(!RecordingCameraController::armedPreview());
+    previews.showCameraPreview(region, enabledOptions());
+    previews.showCameraPreview(region, RecordingCameraOptions());
+    QVERIFY(!previews.cameraPreview());
     QTRY_COMPARE(f.camera.runningCaptures(), 0);
-    RecordingCameraController::setArmedPreviewServices({});
 }
 
 QTEST_MAIN(TestCameraBubbleController)

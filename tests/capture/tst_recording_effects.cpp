@@ -8,6 +8,7 @@
 #include "capture/overlays/RecordingEffectsController.h"
 #include "capture/overlays/RecordingEffectsView.h"
 #include "capture/overlays/RecordingKeyDisplayTap.h"
+#include "capture/recording/RecordingArmedPreviews.h"
 #include "platform/WindowServer.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPointerEvents.h"
@@ -73,7 +74,6 @@ struct EffectsFixture {
         BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
         controller.onOptionsChange = [this] { ++optionChanges; };
     }
-    ~EffectsFixture() { RecordingEffectsController::endArmedPreview(); }
 
     void enable(std::initializer_list<Effect> effects) {
         for (Effect effect : effects)
@@ -493,24 +493,25 @@ private slots:
     // last one off.
     void armedPreviewFollowsTheSettings() {
         EffectsFixture f;
-        RecordingEffectsController::refreshArmedPreview(f.region, f.services);
-        QVERIFY(!RecordingEffectsController::armedPreview());
+        RecordingArmedPreviews previews({{}, [&f] { return f.services; }});
+        previews.refreshEffectsPreview(f.region);
+        QVERIFY(!previews.effectsPreview());
         f.enable({Effect::spotlight, Effect::keyDisplay});
-        RecordingEffectsController::refreshArmedPreview(f.region, f.services);
-        RecordingEffectsController* preview = RecordingEffectsController::armedPreview();
+        previews.refreshEffectsPreview(f.region);
+        RecordingEffectsController* preview = previews.effectsPreview();
         QVERIFY(preview);
         QCOMPARE(preview->stage(), RecordingCameraStage::arming);
         QVERIFY(!preview->keyTap());
-        RecordingEffectsController::updateArmedPreview(QRectF(100, 200, 200, 100));
+        previews.updateEffectsPreview(QRectF(100, 200, 200, 100));
         QCOMPARE(preview->overlay()->geometry(), QRect(100, 300, 200, 100));
-        RecordingEffectsController::suspendArmedPreview();
+        previews.suspendEffectsPreview();
         QVERIFY(!preview->overlay()->isVisible());
-        RecordingEffectsController::resumeArmedPreview(f.region);
+        previews.resumeEffectsPreview(f.region);
         QVERIFY(preview->overlay()->isVisible());
         f.defaults.setBool(RecordingEffectsController::prefKey(Effect::spotlight), false);
-        RecordingEffectsController::refreshArmedPreview(f.region, f.services);
+        previews.refreshEffectsPreview(f.region);
         // Only the key display is left on, which the preview never shows.
-        QVERIFY(!RecordingEffectsController::armedPreview());
+        QVERIFY(!previews.effectsPreview());
     }
 };
 

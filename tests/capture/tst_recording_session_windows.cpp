@@ -8,6 +8,7 @@
 #include "capture/overlays/RecordingHUDModel.h"
 #include "capture/overlays/RecordingHUDPanel.h"
 #include "capture/overlays/RecordingProgressHUD.h"
+#include "capture/recording/RecordingArmedPreviews.h"
 #include "capture/recording/RecordingSessionWindows.h"
 #include "capture/screen/CaptureChromeRegistry.h"
 #include "shared/build/BuildTarget.h"
@@ -91,6 +92,7 @@ struct Rig {
     QStringList log;
     QStringList sessionCalls;
     std::optional<RecordingTarget> target;
+    std::unique_ptr<RecordingArmedPreviews> armedPreviews;
     std::unique_ptr<RecordingSessionWindows> windows;
 
     explicit Rig(bool direct = true) {
@@ -98,8 +100,11 @@ struct Rig {
         services = platform.build();
         settings.recordingCaptureMic = true;
         settings.annotationDrawModifier = DoubleTapModifier::option;
+        armedPreviews =
+            std::make_unique<RecordingArmedPreviews>(RecordingArmedPreviews::Services::over(*services));
         auto s = RecordingSessionWindows::Services::over(
-            *services, chrome, direct, [this] { return presenting; }, [this] { return presentationWindows; });
+            *services, chrome, *armedPreviews, direct, [this] { return presenting; },
+            [this] { return presentationWindows; });
         s.loadSettings = [this] { return settings; };
         s.log = [this](const QString& line) { log << line; };
         windows = std::make_unique<RecordingSessionWindows>(std::move(s));
@@ -148,6 +153,7 @@ private slots:
     void presentationSuspendsDrawing();
     void pauseAndTearDown();
     void cameraBubbleJoinsTheWhitelist();
+    void armedBubbleIsTakenOver();
     void effectRowsFollowTheOfferedEffects();
     void followingAWindow_data();
     void followingAWindow();
@@ -350,6 +356,32 @@ void TestRecordingSessionWindows::pauseAndTearDown() {
     w.setElapsed(3);
     w.presentationDidChange();
     QCOMPARE(rig.engine->admitted.size(), 1);
+}
+
+// The bubble shown over the armed region is the recording's: taken over still shown, at the
+// recording's level; a pick that cannot be used ends a bubble being handed off.
+void TestRecordingSessionWindows::armedBubbleIsTakenOver() {
+    Rig rig;
+    rig.settings.recordingCameraEnabled = true;
+    rig.platform.captureDevices->setCameras({{"usb-A", "Webcam A"}});
+    const QRectF rect(200, 200, 800, 600);
+    RecordingCameraOptions enabled;
+    enabled.enabled = true;
+    rig.armedPreviews->showCameraPreview(rect, enabled);
+    QVERIFY(QTest::qWaitFor([&] { return rig.armedPreviews->hasCameraPreview(); }, 5000));
+    RecordingCameraController* preview = rig.armedPreviews->cameraPreview();
+    rig.armedPreviews->handOffCameraPreview();
+    rig.windows->showCameraBubble(rect);
+    QCOMPARE(rig.windows->camera(), preview);
+    QVERIFY(!rig.armedPreviews->cameraPreview());
+    QVERIFY(preview->isShowing());
+    QCOMPARE(preview->stage(), RecordingCameraStage::recording);
+
+    rig.armedPreviews->showCameraPreview(rect, enabled);
+    QVERIFY(rig.armedPreviews->cameraPreview());
+    rig.armedPreviews->handOffCameraPreview();
+    rig.windows->endArmedPreview();
+    QVERIFY(!rig.armedPreviews->cameraPreview());
 }
 
 void TestRecordingSessionWindows::cameraBubbleJoinsTheWhitelist() {

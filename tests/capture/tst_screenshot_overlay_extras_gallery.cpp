@@ -3,8 +3,8 @@
 // this test), for a person to look at; each must differ from the plain dimmed display.
 #include "OverlayTestSupport.h"
 #include "capture/editor/AnnotationEditorController.h"
+#include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/QRBadgeView.h"
-#include "capture/screenshot/RecordingArmedBarFactory.h"
 #include "platform/fake/ScriptedImageAnalyzerEngine.h"
 
 #include <QEnterEvent>
@@ -65,6 +65,27 @@ QWidget* armedBarStandIn() {
     return bar;
 }
 
+// The recording interface with the stand-in bar and no previews.
+class StandInArmedRecording final : public ArmedRecordingUI {
+public:
+    QWidget* makeBar(RecordingArmedModel&, BarActions) override { return armedBarStandIn(); }
+    bool isCameraMenuOpen() const override { return false; }
+    bool hasCameraPreview() const override { return false; }
+    void showCameraPreview(const QRectF&) override {}
+    void updateCameraPreview(const QRectF&) override {}
+    void resumeCameraPreview(const QRectF&) override {}
+    void suspendCameraPreview() override {}
+    void endCameraPreview(bool) override {}
+    void handOffCameraPreview() override {}
+    void presentCameraMenu() override {}
+    void moveCameraToCorner(int) override {}
+    void refreshEffectsPreview(const QRectF&) override {}
+    void updateEffectsPreview(const QRectF&) override {}
+    void resumeEffectsPreview(const QRectF&) override {}
+    void suspendEffectsPreview() override {}
+    void endEffectsPreview() override {}
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -117,23 +138,24 @@ private slots:
             QVERIFY(static_cast<QRBadgeView*>(clicked)->confirmed());
         });
         QTest::newRow("armed-region") << Setup([](OverlayFixture& f) {
-            RecordingArmedBarFactory::install(
-                [](RecordingArmedModel&, RecordingArmedBarFactory::Actions) { return armedBarStandIn(); });
             f.view->setMode(ScreenshotOverlayMode::record);
             f.view->selectionForTesting().regionCornerRadius = 8;
             f.view->completion().commitSelection(QRectF(400, 300, 640, 400));
-            RecordingArmedBarFactory::install({});
         });
     }
 
     void states() {
         QFETCH(Setup, setup);
         // Only OCR mode asks the analyzer (it finds the three codes); the other states never do.
-        OverlayFixture f(desktop(), 1, ScreenshotOverlayMode::annotate, Qt::NoModifier,
-                         [](FakePlatform& platform) {
-                             platform.imageAnalyzerEngine = std::make_shared<ScriptedImageAnalyzerEngine>(
-                                 [](const QImage&) { return std::optional<ImageAnalysis>(threeCodes()); });
-                         });
+        // Only an armed region asks for the bar.
+        StandInArmedRecording armed;
+        OverlayFixture f(
+            desktop(), 1, ScreenshotOverlayMode::annotate, Qt::NoModifier,
+            [](FakePlatform& platform) {
+                platform.imageAnalyzerEngine = std::make_shared<ScriptedImageAnalyzerEngine>(
+                    [](const QImage&) { return std::optional<ImageAnalysis>(threeCodes()); });
+            },
+            &armed);
         f.view->handOffForTesting().editorServices = [&f] { return f.editorServices(); };
         const QImage before = f.view->grab().toImage();
         setup(f);

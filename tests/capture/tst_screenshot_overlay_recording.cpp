@@ -1,11 +1,10 @@
 // A region or window armed for recording: square corners, the armed bar from the
-// installed maker, the choices kept for the overlay's life, the start with its log line,
-// and the camera menu.
+// recording interface handed in, the previews it is asked for, the choices kept for the
+// overlay's life, the start with its log line, and the camera menu.
 #include "OverlayGesturesTestSupport.h"
-#include "capture/overlays/RecordingCameraController.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
+#include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/FloatingBarContainer.h"
-#include "capture/screenshot/RecordingArmedBarFactory.h"
 #include "shared/recording/RecordingArmedModel.h"
 #include "shared/ui/BarButton.h"
 
@@ -27,12 +26,48 @@ const QRectF region(200, 250, 300, 200);
 // The armed bar as the recording interface would make it: its six actions, kept.
 class FakeArmedBar : public QWidget {
 public:
-    FakeArmedBar(RecordingArmedModel& model, RecordingArmedBarFactory::Actions actions)
+    FakeArmedBar(RecordingArmedModel& model, ArmedRecordingUI::BarActions actions)
         : model(model), actions(std::move(actions)) {
         setFixedSize(200, 30);
     }
     RecordingArmedModel& model;
-    RecordingArmedBarFactory::Actions actions;
+    ArmedRecordingUI::BarActions actions;
+};
+
+// The recording interface: it makes the fake bar and notes what the previews are asked;
+// no camera bubble ever shows.
+class FakeArmedRecording final : public ArmedRecordingUI {
+public:
+    QWidget* makeBar(RecordingArmedModel& model, BarActions actions) override {
+        bar = new FakeArmedBar(model, std::move(actions));
+        return bar;
+    }
+    bool isCameraMenuOpen() const override { return false; }
+    bool hasCameraPreview() const override { return false; }
+    void showCameraPreview(const QRectF& r) override { note("showCamera", r); }
+    void updateCameraPreview(const QRectF& r) override { note("updateCamera", r); }
+    void resumeCameraPreview(const QRectF& r) override { note("resumeCamera", r); }
+    void suspendCameraPreview() override { note("suspendCamera"); }
+    void endCameraPreview(bool force) override { note(force ? "endCamera force" : "endCamera"); }
+    void handOffCameraPreview() override { note("handOffCamera"); }
+    void presentCameraMenu() override { note("cameraMenu"); }
+    void moveCameraToCorner(int corner) override { note("corner " + QByteArray::number(corner)); }
+    void refreshEffectsPreview(const QRectF& r) override { note("refreshEffects", r); }
+    void updateEffectsPreview(const QRectF& r) override { note("updateEffects", r); }
+    void resumeEffectsPreview(const QRectF& r) override { note("resumeEffects", r); }
+    void suspendEffectsPreview() override { note("suspendEffects"); }
+    void endEffectsPreview() override { note("endEffects"); }
+
+    FakeArmedBar* bar = nullptr;
+    QList<QByteArray> calls;
+    QList<QRectF> rects;
+
+private:
+    void note(const QByteArray& call, std::optional<QRectF> rect = std::nullopt) {
+        calls.append(call);
+        if (rect)
+            rects.append(*rect);
+    }
 };
 
 struct RecordStart {
@@ -42,25 +77,20 @@ struct RecordStart {
     bool pin;
 };
 
-// The overlay in record mode with the fake bar installed; starts are collected.
-struct ArmingFixture : GestureFixture {
-    explicit ArmingFixture(Mode mode = Mode::record) : GestureFixture(rampDisplay(), 1, mode) {
-        RecordingArmedBarFactory::install(
-            [this](RecordingArmedModel& model, RecordingArmedBarFactory::Actions actions) {
-                bar = new FakeArmedBar(model, std::move(actions));
-                return bar;
-            });
+// Made before the overlay that is handed it.
+struct ArmedRecordingHolder {
+    FakeArmedRecording armed;
+};
+
+// The overlay in record mode with the fake recording interface handed in; starts are collected.
+struct ArmingFixture : ArmedRecordingHolder, GestureFixture {
+    explicit ArmingFixture(Mode mode = Mode::record) : GestureFixture(rampDisplay(), 1, mode, {}, &armed) {
         view->handOffForTesting().onRecordStart = [this](const QRectF& r, OptID w, RecordingFormat f,
                                                          bool pin) {
             starts.append({r, w, f, pin});
         };
     }
-    ~ArmingFixture() {
-        RecordingArmedBarFactory::install({});
-        // A session's teardown ends the armed camera bubble, as this one does for its region.
-        RecordingCameraController::endArmedPreview(true);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    ~ArmingFixture() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     // Lets the camera's answer come back from the thread pool.
     void settleWork() {
         for (int turn = 0; turn < 3; ++turn) {
@@ -68,7 +98,6 @@ struct ArmingFixture : GestureFixture {
             settle();
         }
     }
-    FakeArmedBar* bar = nullptr;
     QList<RecordStart> starts;
 };
 
@@ -95,15 +124,25 @@ private slots:
                 !f.view->completion().editor());
         QCOMPARE(f.reports.beganAnnotation, 1);
         // The bar floats below the region, at least 240 points wide inside its panel.
-        QVERIFY(f.bar && f.view->toolbar().toolbarContainer());
-        QCOMPARE(static_cast<FloatingBarContainer*>(f.view->toolbar().toolbarContainer())->content(), f.bar);
+        QVERIFY(f.armed.bar && f.view->toolbar().toolbarContainer());
+        QCOMPARE(static_cast<FloatingBarContainer*>(f.view->toolbar().toolbarContainer())->content(),
+                 f.armed.bar);
         QVERIFY(f.view->toolbar().toolbarFittingSize().width() >=
                 OverlayToolbarPlacement::armedBarMinWidth + 10);
         const QRectF bar = f.view->fromWidget(QRectF(f.view->toolbar().toolbarContainer()->geometry()));
         QCOMPARE(bar.bottom(), region.top() - 10);
 
+        // The camera is off: its bubble is ended; the effects read their switches over the region.
+        QCOMPARE(f.armed.calls, (QList<QByteArray>{"endCamera", "refreshEffects"}));
+        QCOMPARE(f.armed.rects, QList<QRectF>{f.view->globalRect(region)});
+
         const QRectF moved = region.translated(30, -20);
+        f.armed.calls.clear();
+        f.armed.rects.clear();
         f.view->gestures().commitRegionResize(moved);
+        // Both previews follow the region.
+        QCOMPARE(f.armed.calls, (QList<QByteArray>{"updateCamera", "updateEffects"}));
+        QCOMPARE(f.armed.rects, QList<QRectF>(2, f.view->globalRect(moved)));
         QCOMPARE(f.view->selection().committedSelection, OptRect(moved));
         QCOMPARE(f.view->selection().recordWindowID, OptID());
         QCOMPARE(f.view->fromWidget(QRectF(f.view->toolbar().toolbarContainer()->geometry())).bottom(),
@@ -126,9 +165,9 @@ private slots:
         QFETCH(QByteArray, line);
         ArmingFixture f;
         f.view->completion().completeSelection(region, 9);
-        f.bar->model.setFormat(format);
-        f.bar->model.setPinAfterGIF(pin);
-        f.bar->actions.onStart();
+        f.armed.bar->model.setFormat(format);
+        f.armed.bar->model.setPinAfterGIF(pin);
+        f.armed.bar->actions.onStart();
         QCOMPARE(f.starts.size(), 1);
         QCOMPARE(f.starts.first().rect, f.view->globalRect(region));
         QCOMPARE(f.starts.first().window, OptID(9));
@@ -190,15 +229,15 @@ private slots:
         QCOMPARE(f.view->selection().regionCornerRadius, 0.0);
         QCOMPARE(f.view->selection().committedSelection, OptRect(region));
         QVERIFY(!f.view->completion().editor() && !f.view->regionChrome().regionBadge());
-        QVERIFY(f.bar);
-        QCOMPARE(&f.bar->model, &model);
-        QCOMPARE(f.bar->model.format(), RecordingFormat::gif);
-        QVERIFY(f.bar->model.pinAfterGIF());
+        QVERIFY(f.armed.bar);
+        QCOMPARE(&f.armed.bar->model, &model);
+        QCOMPARE(f.armed.bar->model.format(), RecordingFormat::gif);
+        QVERIFY(f.armed.bar->model.pinAfterGIF());
         f.settle();
         QCOMPARE(f.view->toolbar().toolbarContainer()->findChildren<BarButton*>().size(), 0);
 
         // The bar's screenshot action edits the same region again, rounded by 8.
-        const auto toScreenshot = f.bar->actions.onSwitchToScreenshot;
+        const auto toScreenshot = f.armed.bar->actions.onSwitchToScreenshot;
         toScreenshot();
         QCOMPARE(f.view->mode(), Mode::annotate);
         QCOMPARE(f.view->selection().phase, Phase::annotating);
@@ -241,13 +280,13 @@ private slots:
             f.platform.captureDevices->setCameras({{QStringLiteral("usb-Cam"), QStringLiteral("Webcam")}});
         f.view->completion().completeSelection(selected, std::nullopt);
         if (initiallyOn) {
-            f.bar->model.setCamera(true);
+            f.armed.bar->model.setCamera(true);
             f.settleWork();
         }
-        f.bar->actions.onCameraMenu();
+        f.armed.bar->actions.onCameraMenu();
         f.settleWork();
         RecordingArmedModel::alertSound = nullptr;
-        QCOMPARE(f.bar->model.camera(), cameraAfter);
+        QCOMPARE(f.armed.bar->model.camera(), cameraAfter);
         QCOMPARE(f.view->arming().pendingCameraMenu(), waiting);
         QCOMPARE(alerted, alerts);
         QCOMPARE(f.platform.systemSound->beeps, beeps);
@@ -257,12 +296,12 @@ private slots:
         ArmingFixture f;
         f.view->completion().completeSelection(region, std::nullopt);
         const QRectF before = f.view->fromWidget(QRectF(f.view->toolbar().toolbarContainer()->geometry()));
-        f.bar->actions.onDrag(QSizeF(0, 0), true);
-        f.bar->actions.onDrag(QSizeF(40, 30), false);
-        f.bar->actions.onDragEnded();
+        f.armed.bar->actions.onDrag(QSizeF(0, 0), true);
+        f.armed.bar->actions.onDrag(QSizeF(40, 30), false);
+        f.armed.bar->actions.onDragEnded();
         QCOMPARE(f.view->fromWidget(QRectF(f.view->toolbar().toolbarContainer()->geometry())),
                  before.translated(40, -30));
-        f.bar->actions.onCancel();
+        f.armed.bar->actions.onCancel();
         QCOMPARE(f.reports.finishes.size(), 1);
         QCOMPARE(f.reports.finishes.first().first, AnnotationResult::cancelled());
     }

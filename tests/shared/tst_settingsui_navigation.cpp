@@ -1,6 +1,7 @@
 // The settings window's navigation: deep links, sub-tab rules, history and flashes.
 #include "UiTestSupport.h"
 #include "platform/NotificationCenter.h"
+#include "shared/settingsui/SettingsDeepLinks.h"
 #include "shared/settingsui/SettingsNavigator.h"
 
 #include <QSignalSpy>
@@ -18,8 +19,6 @@ SettingsTarget toAnchor(SettingsSection section, SettingsAnchor anchor) {
 class TestSettingsNavigation : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { SettingsNavigator::takePendingInitialTarget(); }
-
     void rawValuesAreExact_data();
     void rawValuesAreExact();
     void sectionsAndTheirKeys();
@@ -158,27 +157,30 @@ void TestSettingsNavigation::targetWithoutAnchorClearsThePendingOne() {
 }
 
 void TestSettingsNavigation::twoDeepLinksBeforeShowOpenOnlyTheSecond() {
+    NotificationCenter notifications;
+    SettingsDeepLinks links(notifications);
     int shown = 0;
-    SettingsNavigator::showWindow() = [&] { ++shown; };
-    SettingsNavigator::openDeepLink(toAnchor(SettingsSection::about, SettingsAnchor::aboutLinks));
-    SettingsNavigator::openDeepLink(toAnchor(SettingsSection::general, SettingsAnchor::generalAppearance));
-    SettingsNavigator::showWindow() = nullptr;
+    links.showWindow = [&] { ++shown; };
+    links.open(toAnchor(SettingsSection::about, SettingsAnchor::aboutLinks));
+    links.open(toAnchor(SettingsSection::general, SettingsAnchor::generalAppearance));
     QCOMPARE(shown, 2);
-    SettingsNavigator nav;
+    SettingsNavigator nav(&links);
     QSignalSpy anchors(&nav, &SettingsNavigator::pendingAnchorChanged);
     nav.setRootOnScreen(true);
     QCOMPARE(nav.selection(), SettingsSection::general);
     QCOMPARE(nav.pendingAnchor(), SettingsAnchor::generalAppearance);
     QCOMPARE(anchors.size(), 1);
-    QVERIFY(!SettingsNavigator::takePendingInitialTarget());
+    QVERIFY(!links.takePendingInitialTarget());
 }
 
 void TestSettingsNavigation::deepLinkWhileOnScreenEmptiesTheSlot() {
     ScopedManualScheduler clock;
-    SettingsNavigator hidden;
-    SettingsNavigator nav;
+    NotificationCenter notifications;
+    SettingsDeepLinks links(notifications);
+    SettingsNavigator hidden(&links);
+    SettingsNavigator nav(&links);
     nav.setRootOnScreen(true);
-    SettingsNavigator::openDeepLink(toAnchor(SettingsSection::about, SettingsAnchor::aboutUpdates));
+    links.open(toAnchor(SettingsSection::about, SettingsAnchor::aboutUpdates));
     QCOMPARE(nav.selection(), SettingsSection::about);
     QCOMPARE(nav.pendingAnchor(), SettingsAnchor::aboutUpdates);
     QCOMPARE(hidden.selection(), SettingsSection::general);
@@ -191,11 +193,12 @@ void TestSettingsNavigation::deepLinkWhileOnScreenEmptiesTheSlot() {
 }
 
 void TestSettingsNavigation::otherNotificationObjectsAreIgnored() {
-    SettingsNavigator nav;
+    NotificationCenter notifications;
+    SettingsDeepLinks links(notifications);
+    SettingsNavigator nav(&links);
     nav.setRootOnScreen(true);
-    NotificationCenter::defaultCenter().post(SettingsNavigator::openTargetNotification);
-    NotificationCenter::defaultCenter().post(SettingsNavigator::openTargetNotification,
-                                             QStringLiteral("about"));
+    notifications.post(SettingsDeepLinks::openTargetNotification);
+    notifications.post(SettingsDeepLinks::openTargetNotification, QStringLiteral("about"));
     QCOMPARE(nav.selection(), SettingsSection::general);
 }
 

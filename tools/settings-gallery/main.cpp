@@ -160,7 +160,8 @@ QWidget* controlsPage(SettingsNavigator* navigator) {
 
 // Engine rows in each state their model can put them in: testing, each verdict, each
 // readiness; `testing` leaves one test running.
-QWidget* providerRowsFrame(TranslationSystem& translation, bool testing, const QPalette& palette) {
+QWidget* providerRowsFrame(TranslationSystem& translation, NotificationCenter& notifications, bool testing,
+                           const QPalette& palette) {
     using Configuration = TranslationProviderConfiguration;
     using Outcome = TranslationConnectionTest::Outcome;
     auto* frame = new QWidget;
@@ -169,7 +170,7 @@ QWidget* providerRowsFrame(TranslationSystem& translation, bool testing, const Q
     auto pending = std::make_shared<QHash<QString, std::function<void(Outcome)>>>();
     TranslationProviderListModel::Services services{
         translation.preferences(),
-        NotificationCenter::defaultCenter(),
+        notifications,
         translation.availability(),
         [](const QString& account) { return account != "custom"; },
         {},
@@ -267,18 +268,18 @@ int main(int argc, char** argv) {
     SettingsStore store(Platform::preferencesStore());
     // The application's own controller, as the presentation page is registered with it.
     CaptureChromeRegistry chrome;
+    NotificationCenter notifications;
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standardPresentation(Platform::services(), chrome);
+        LaunchFeatures::standardPresentation(Platform::services(), chrome, notifications);
     PlatformServices& services = Platform::services();
     TranslationSystem translation({services.preferencesStore(), services.systemLocale(),
-                                   services.onDeviceTranslation(), NotificationCenter::defaultCenter(),
+                                   services.onDeviceTranslation(), notifications,
                                    services.dictionaryDatabases(),
                                    [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
                                    services.translationPackInstaller()},
                                   BuildTarget::current());
     const auto translationServices = [&] {
-        return TranslationSettingsServices::over(translation, services.onDeviceTranslation(),
-                                                 NotificationCenter::defaultCenter());
+        return TranslationSettingsServices::over(translation, services.onDeviceTranslation(), notifications);
     };
     translation.preferences().setTargetLanguage(QStringLiteral("en"));
     translation.preferences().setSecondaryLanguage(QStringLiteral("es"));
@@ -475,7 +476,7 @@ int main(int argc, char** argv) {
                 TranslationSettingsServices withPage = translationServices();
                 withPage.historyPage = [&] {
                     return new TranslationHistorySubPage({{history, translation.preferences()},
-                                                          NotificationCenter::defaultCenter(),
+                                                          notifications,
                                                           {clipboard, services.scheduler(), cards}});
                 };
                 return withPage;
@@ -548,7 +549,7 @@ int main(int argc, char** argv) {
         }
         for (bool testing : {false, true}) {
             std::unique_ptr<QWidget> rows(
-                providerRowsFrame(translation, testing, presenter.window()->palette()));
+                providerRowsFrame(translation, notifications, testing, presenter.window()->palette()));
             rows->show();
             ok &= save(rows.get(), QStringLiteral("%1/%2-translation-rows%3.png")
                                        .arg(folder, theme, testing ? QStringLiteral("-testing") : QString()));

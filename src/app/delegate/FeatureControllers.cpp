@@ -11,15 +11,13 @@
 #include "capture/editor/EditorLanguageServices.h"
 #include "capture/editor/EditorTranslationPipeline.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
-#include "capture/overlays/RecordingCameraController.h"
-#include "capture/recording/RecordingArmedBar.h"
+#include "capture/recording/RecordingArmedPreviews.h"
 #include "capture/recording/RecordingCountdown.h"
 #include "capture/recording/RecordingSession.h"
 #include "capture/recording/RecordingSessionWindows.h"
 #include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "capture/screen/SystemDisplayCapturer.h"
-#include "capture/screenshot/RecordingArmedBarFactory.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/scroll/ScrollCaptureController.h"
@@ -36,6 +34,7 @@
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settings/SettingsStore.h"
+#include "shared/settingsui/SettingsDeepLinks.h"
 #include "shared/ui/SaveFileDialog.h"
 #include "shared/ui/ScreenshotToast.h"
 #include "translation/TranslationAvailability.h"
@@ -45,12 +44,20 @@
 FeatureControllers::FeatureControllers(PlatformServices& services)
     : services_(services), chrome_(std::make_unique<CaptureChromeRegistry>()),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
-      context_{services, *liveSettings_, services.scheduler(), *chrome_,
-               [this] { return captureTranslation(); }},
+      notifications_(std::make_unique<NotificationCenter>()),
+      settingsDeepLinks_(std::make_unique<SettingsDeepLinks>(*notifications_)),
+      armedPreviews_(
+          std::make_unique<RecordingArmedPreviews>(RecordingArmedPreviews::Services::over(services))),
+      context_{services,
+               *liveSettings_,
+               services.scheduler(),
+               *chrome_,
+               [this] { return captureTranslation(); },
+               armedPreviews_.get()},
       translation_(std::make_unique<TranslationSystem>(
           TranslationSystem::Services{
               services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(),
-              NotificationCenter::defaultCenter(), services.dictionaryDatabases(),
+              *notifications_, services.dictionaryDatabases(),
               [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
               services.translationPackInstaller()},
           BuildTarget::current())),
@@ -78,31 +85,18 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
       captureWarmer_(std::make_unique<CaptureWarmer>(services)) {
     // The screen recorder picks its regions through the region controller made above.
     recordingWindows_ = std::make_shared<RecordingSessionWindows>(RecordingSessionWindows::Services::over(
-        services, *chrome_, BuildTarget::current().channel == BuildChannel::direct,
+        services, *chrome_, *armedPreviews_, BuildTarget::current().channel == BuildChannel::direct,
         [this] { return presentation_ && presentation_->isActive(); },
         [this] { return presentation_ ? presentation_->overlayWindowIDs() : QList<quint32>{}; }));
     recorder_ = RecordingSessionServices::makeSession(services, context_.scheduler, *chrome_,
                                                       *regionScreenshots_, recordingWindows_);
-    // The camera bubble shown over an armed region.
-    RecordingCameraController::setArmedPreviewServices(
-        [&services] { return RecordingCameraController::Services::over(services); });
-    // The bar of recording choices over a region armed for recording.
-    RecordingArmedBarFactory::install(
-        [](RecordingArmedModel& model, RecordingArmedBarFactory::Actions actions) {
-            return new RecordingArmedBar(model, {std::move(actions.onStart), std::move(actions.onCancel),
-                                                 std::move(actions.onSwitchToScreenshot),
-                                                 std::move(actions.onCameraMenu), std::move(actions.onDrag),
-                                                 std::move(actions.onDragEnded)});
-        });
 }
 
 // Members end in reverse: the warmer and the region session first (a session still up
 // closes its overlays while the window server is there), the live settings last. An armed
 // camera bubble goes before them, while its services are there.
 FeatureControllers::~FeatureControllers() {
-    RecordingCameraController::endArmedPreview(true);
-    RecordingCameraController::setArmedPreviewServices({});
-    RecordingArmedBarFactory::install({});
+    armedPreviews_->endCameraPreview(true);
 }
 
 void FeatureControllers::presentationDidChange() {

@@ -13,14 +13,17 @@ class CaptureCardController;
 class CaptureChromeRegistry;
 class CaptureWarmer;
 class LiveAppSettings;
+class NotificationCenter;
 class PresentationControlling;
 class PlatformServices;
+class RecordingArmedPreviews;
 class RecordingController;
 class RecordingSessionWindows;
 class RegionCapturing;
 class RegionScreenshotController;
 class RegionTranslationController;
 class ScrollCaptureController;
+class SettingsDeepLinks;
 class TextRecognizing;
 class TranslateRowServices;
 class TranslationSystem;
@@ -38,6 +41,10 @@ public:
     LiveAppSettings& liveSettings() const { return *liveSettings_; }
     const CaptureContext& captureContext() const { return context_; }
     CaptureChromeRegistry& chrome() const { return *chrome_; }
+    // The program's one notification centre.
+    NotificationCenter& notifications() const { return *notifications_; }
+    // How callers outside the settings window open it at a deep link.
+    SettingsDeepLinks& settingsDeepLinks() const { return *settingsDeepLinks_; }
 
     RecordingController& recorder() const { return *recorder_; }
     AudioRecordingController& audioRecorder() const { return *audioRecorder_; }
@@ -69,6 +76,11 @@ private:
     // The one registry of our panels kept out of our own grabs.
     std::unique_ptr<CaptureChromeRegistry> chrome_;
     std::unique_ptr<LiveAppSettings> liveSettings_;
+    std::unique_ptr<NotificationCenter> notifications_;
+    std::unique_ptr<SettingsDeepLinks> settingsDeepLinks_;
+    // The armed bar and the previews over a region armed for recording; the overlays and
+    // the recording's windows made below use it.
+    std::unique_ptr<RecordingArmedPreviews> armedPreviews_;
     CaptureContext context_;
     // Preferences, availability, history and the service of translation.
     std::unique_ptr<TranslationSystem> translation_;

@@ -68,18 +68,18 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
             },
             [&services, &controllers] {
                 TranslationSettingsServices translation = TranslationSettingsServices::over(
-                    controllers.translation(), services.onDeviceTranslation(),
-                    NotificationCenter::defaultCenter());
+                    controllers.translation(), services.onDeviceTranslation(), controllers.notifications());
                 translation.historyPage = [&services, &controllers] {
                     return new TranslationHistorySubPage(TranslationHistorySubPage::Services::over(
-                        controllers.translation(), NotificationCenter::defaultCenter(),
+                        controllers.translation(), controllers.notifications(),
                         {services.generalClipboard(), services.scheduler(), controllers.translationCards()}));
                 };
                 return translation;
-            });
+            },
+            &controllers.settingsDeepLinks());
     };
     features.makePresentation = [&services, &controllers] {
-        return standardPresentation(services, controllers.chrome());
+        return standardPresentation(services, controllers.chrome(), controllers.notifications());
     };
     features.attachPresentation = [&controllers](PresentationControlling* presentation) {
         controllers.attachPresentation(presentation);
@@ -97,18 +97,20 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
 
 std::unique_ptr<SettingsWindowPresenting> LaunchFeatures::standardSettingsWindow(
     std::function<void()> onUserClose, PresentationControlling& presentation,
-    std::function<QFuture<bool>()> cameraCheck, std::function<TranslationSettingsServices()> translation) {
+    std::function<QFuture<bool>()> cameraCheck, std::function<TranslationSettingsServices()> translation,
+    SettingsDeepLinks* deepLinks) {
     return std::make_unique<BrenzaSettingsWindowPresenter>(
         std::move(onUserClose),
-        brenzaSettingsPages(presentation, std::move(cameraCheck), std::move(translation)));
+        brenzaSettingsPages(presentation, std::move(cameraCheck), std::move(translation)), deepLinks);
 }
 
 std::unique_ptr<PresentationControlling>
-LaunchFeatures::standardPresentation(const PlatformServices& services, CaptureChromeRegistry& chrome) {
+LaunchFeatures::standardPresentation(const PlatformServices& services, CaptureChromeRegistry& chrome,
+                                     NotificationCenter& notifications) {
     auto controller = std::make_unique<PresentationController>(PresentationController::Services{
         services.preferencesStore(), services.screens(), services.panelWindows(), services.windowFocusGrab(),
-        services.scheduler(), NotificationCenter::defaultCenter(), services.globalKeyboardEvents(),
-        services.globalPointerEvents(), services.generalClipboard(), services.secureInputFocus(), chrome});
+        services.scheduler(), notifications, services.globalKeyboardEvents(), services.globalPointerEvents(),
+        services.generalClipboard(), services.secureInputFocus(), chrome});
     controller->setScreenPixels({services.captureDisplays(), services.windowServer()});
     return controller;
 }

@@ -24,8 +24,10 @@ class CaptureChromeRegistry;
 class CaptureOutputSink;
 class FeatureControllers;
 class LiveAppSettings;
+class NotificationCenter;
 class PlatformServices;
 class PresentationControlling;
+class SettingsDeepLinks;
 class SettingsStore;
 struct TranslationSettingsServices;
 class UpdaterController;
@@ -72,7 +74,9 @@ struct LaunchFeatures {
     static std::unique_ptr<SettingsWindowPresenting>
     standardSettingsWindow(std::function<void()> onUserClose, PresentationControlling& presentation,
                            std::function<QFuture<bool>()> cameraCheck = {},
-                           std::function<TranslationSettingsServices()> translation = {});
+                           std::function<TranslationSettingsServices()> translation = {},
+                           SettingsDeepLinks* deepLinks = nullptr);
     static std::unique_ptr<PresentationControlling> standardPresentation(const PlatformServices& services,
-                                                                         CaptureChromeRegistry& chrome);
+                                                                         CaptureChromeRegistry& chrome,
+                                                                         NotificationCenter& notifications);
 };

@@ -112,10 +112,10 @@ QList<SettingsSection> BrenzaSettingsRoot::sidebarSections() {
 }
 
 BrenzaSettingsRoot::BrenzaSettingsRoot(const SettingsRootContext& context, SettingsPageRegistry registry,
-                                       QWidget* parent)
+                                       SettingsDeepLinks* deepLinks, QWidget* parent)
     : QWidget(parent), context_(context), registry_(std::move(registry)),
       settings_(context.store ? context.store->load() : AppSettings{}),
-      navigator_(new SettingsNavigator(this)), facts_(new SettingsPageFacts(this)) {
+      navigator_(new SettingsNavigator(deepLinks, this)), facts_(new SettingsPageFacts(this)) {
     setObjectName(QStringLiteral("brenzaSettingsRoot"));
     // This product's own pages, unless a feature registered its own.
     if (!registry_.page(SettingsSection::general))

@@ -12,6 +12,7 @@
 
 class QAbstractButton;
 class QStackedWidget;
+class SettingsDeepLinks;
 class SettingsHeader;
 class SettingsNavigator;
 class SettingsSearchField;
@@ -25,8 +26,9 @@ public:
     static QList<SettingsSection> sidebarSections();
     static constexpr int pagePreparationDelayMilliseconds = 300;
 
+    // Its navigator hears the deep links, when given (they outlive the root).
     BrenzaSettingsRoot(const SettingsRootContext& context, SettingsPageRegistry registry,
-                       QWidget* parent = nullptr);
+                       SettingsDeepLinks* deepLinks = nullptr, QWidget* parent = nullptr);
     ~BrenzaSettingsRoot() override;
 
     // A new show: takes the owner's current context, reloads the settings and the

@@ -1,12 +1,13 @@
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 
 #include "app/settings/BrenzaSettingsRoot.h"
-#include "shared/settingsui/SettingsNavigator.h"
+#include "shared/settingsui/SettingsDeepLinks.h"
 #include "shared/settingsui/SettingsWindow.h"
 
 BrenzaSettingsWindowPresenter::BrenzaSettingsWindowPresenter(std::function<void()> onUserClose,
-                                                             SettingsPageRegistry registry)
-    : onUserClose_(std::move(onUserClose)), registry_(std::move(registry)) {}
+                                                             SettingsPageRegistry registry,
+                                                             SettingsDeepLinks* deepLinks)
+    : onUserClose_(std::move(onUserClose)), registry_(std::move(registry)), deepLinks_(deepLinks) {}
 
 BrenzaSettingsWindowPresenter::~BrenzaSettingsWindowPresenter() = default;
 
@@ -14,7 +15,7 @@ void BrenzaSettingsWindowPresenter::show(const SettingsRootContext& context) {
     if (!window_)
         window_ = std::make_unique<SettingsWindow>(onUserClose_);
     window_->ensureRoot([this, &context]() -> QWidget* {
-        root_ = new BrenzaSettingsRoot(context, registry_);
+        root_ = new BrenzaSettingsRoot(context, registry_, deepLinks_);
         return root_;
     });
     // Fresh settings and facts before the first paint of this opening.
@@ -32,8 +33,8 @@ void BrenzaSettingsWindowPresenter::hide() {
 }
 
 void BrenzaSettingsWindowPresenter::openShortcuts() {
-    SettingsNavigator::openDeepLink(
-        {SettingsSection::shortcuts, {}, {}, SettingsAnchor::shortcutsGlobal, {}});
+    if (deepLinks_)
+        deepLinks_->open({SettingsSection::shortcuts, {}, {}, SettingsAnchor::shortcutsGlobal, {}});
 }
 
 BrenzaSettingsRoot* BrenzaSettingsWindowPresenter::root() const {

@@ -9,12 +9,16 @@
 #include <memory>
 
 class BrenzaSettingsRoot;
+class SettingsDeepLinks;
 class SettingsWindow;
 
 class BrenzaSettingsWindowPresenter final : public SettingsWindowPresenting {
 public:
+    // The deep links (which outlive the presenter) open its window's pages from outside;
+    // without them openShortcuts does nothing.
     explicit BrenzaSettingsWindowPresenter(std::function<void()> onUserClose,
-                                           SettingsPageRegistry registry = {});
+                                           SettingsPageRegistry registry = {},
+                                           SettingsDeepLinks* deepLinks = nullptr);
     ~BrenzaSettingsWindowPresenter() override;
 
     void show(const SettingsRootContext& root) override;
@@ -27,6 +31,7 @@ public:
 private:
     std::function<void()> onUserClose_;
     SettingsPageRegistry registry_;
+    SettingsDeepLinks* deepLinks_ = nullptr;
     std::unique_ptr<SettingsWindow> window_;
     QPointer<BrenzaSettingsRoot> root_;
 };

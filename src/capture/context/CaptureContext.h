@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class ArmedRecordingUI;
 class CaptureChromeRegistry;
 class EditorLanguageServices;
 class EditorTranslationPipeline;
@@ -31,6 +32,9 @@ struct CaptureContext {
     // translation (tests): no pack is installed, no word found, nothing translates, the row's
     // stand-in answers.
     std::function<CaptureTranslationServices()> translation = {};
+    // The recording interface's bar and previews over a region armed for recording; none
+    // where the program runs without it (tests): an armed region then shows neither.
+    ArmedRecordingUI* armedRecording = nullptr;
 
     std::shared_ptr<EditorLanguageServices> editorLanguage() const;
     std::shared_ptr<EditorTranslationPipeline> editorPipeline() const;

@@ -27,16 +27,6 @@
 
 namespace {
 
-std::unique_ptr<RecordingCameraController>& previewSlot() {
-    static std::unique_ptr<RecordingCameraController> preview;
-    return preview;
-}
-bool previewIsHandingOff = false;
-std::function<RecordingCameraController::Services()>& previewServices() {
-    static std::function<RecordingCameraController::Services()> make;
-    return make;
-}
-
 QString rectText(const QRectF& rect) {
     return QStringLiteral("{{%1, %2}, {%3, %4}}")
         .arg(rect.x())
@@ -83,14 +73,9 @@ RecordingCameraController::RecordingCameraController(RecordingCameraPreferences 
         services_.diagnostics = [](const QString& line) { ScreenshotDiagnostics::log(line); };
     // The cameras as last asked: a bubble switched on shows at once, and the fresh answer
     // follows from the worker.
-    if (const std::optional<LastProbe>& last = lastProbe();
-        last && !last->devices.expired() && last->devices.lock() == services_.devices)
+    if (const std::shared_ptr<LastProbe>& last = services_.lastProbe;
+        last && last->probe && !last->devices.expired() && last->devices.lock() == services_.devices)
         probe_ = last->probe;
-}
-
-std::optional<RecordingCameraController::LastProbe>& RecordingCameraController::lastProbe() {
-    static std::optional<LastProbe> last;
-    return last;
 }
 
 RecordingCameraController::~RecordingCameraController() {
@@ -148,7 +133,8 @@ void RecordingCameraController::askCameras() {
 void RecordingCameraController::cameraAnswered(const CameraProbe& probe) {
     probing_ = false;
     probe_ = probe;
-    lastProbe() = LastProbe{services_.devices, probe};
+    if (services_.lastProbe)
+        *services_.lastProbe = LastProbe{services_.devices, probe};
     // The owner asked before the answer came: the bubble shows now if it can, and
     // switching on knows whether a camera is there.
     reconfigure(regionRect_, options_, stage_);
@@ -487,81 +473,6 @@ QFuture<bool> RecordingCameraController::prepareCamera(PreferencesStore& default
 
 QSize RecordingCameraController::resolution(RecordingCameraQuality quality) {
     return quality == RecordingCameraQuality::hd1080 ? QSize(1920, 1080) : QSize(1280, 720);
-}
-
-void RecordingCameraController::showArmedPreview(const QRectF& region,
-                                                 const RecordingCameraOptions& options) {
-    auto& preview = previewSlot();
-    if (!options.enabled) {
-        if (previewIsHandingOff)
-            return;
-        preview.reset();
-        previewIsHandingOff = false;
-        return;
-    }
-    if (preview) {
-        preview->reconfigure(region, options, RecordingCameraStage::arming);
-        return;
-    }
-    // Only the running program installs the services; without them there is nothing to show.
-    if (!previewServices())
-        return;
-    const Services services = previewServices()();
-    auto controller =
-        std::make_unique<RecordingCameraController>(RecordingCameraPreferences(services.defaults), services);
-    controller->setStage(RecordingCameraStage::arming);
-    preview = std::move(controller);
-    preview->prepare(region, options);
-}
-
-void RecordingCameraController::showArmedPreview(const QRectF& region) {
-    if (!previewSlot() && !previewServices())
-        return;
-    PreferencesStore& defaults =
-        previewSlot() ? previewSlot()->services_.defaults : previewServices()().defaults;
-    showArmedPreview(region, RecordingCameraOptions::fromSettings(SettingsStore(defaults).load(),
-                                                                  RecordingCameraPreferences(defaults)));
-}
-
-void RecordingCameraController::updateArmedPreview(const QRectF& region) {
-    if (auto& preview = previewSlot())
-        preview->reconfigure(region, preview->options(), RecordingCameraStage::arming);
-}
-
-void RecordingCameraController::suspendArmedPreview() {
-    if (auto& preview = previewSlot())
-        preview->setTemporarilyHidden(true);
-}
-
-void RecordingCameraController::resumeArmedPreview(const QRectF& region) {
-    updateArmedPreview(region);
-    if (auto& preview = previewSlot())
-        preview->bringToFront();
-}
-
-void RecordingCameraController::endArmedPreview(bool force) {
-    if (!force && previewIsHandingOff)
-        return;
-    previewSlot().reset();
-    previewIsHandingOff = false;
-}
-
-void RecordingCameraController::handOffArmedPreview() {
-    if (previewSlot())
-        previewIsHandingOff = true;
-}
-
-RecordingCameraController* RecordingCameraController::armedPreview() {
-    return previewSlot().get();
-}
-
-std::unique_ptr<RecordingCameraController> RecordingCameraController::takeArmedPreview() {
-    previewIsHandingOff = false;
-    return std::move(previewSlot());
-}
-
-void RecordingCameraController::setArmedPreviewServices(std::function<Services()> make) {
-    previewServices() = std::move(make);
 }
 
 bool RecordingCameraController::isMenuOpen() {

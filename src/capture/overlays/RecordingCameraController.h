@@ -5,9 +5,9 @@
 // the chosen quality and tells its owner when the bubble appears, goes, or gets another
 // window. The user's own changes (drag, wheel, pinch, menu) are RecordingCameraAdjustments'.
 //
-// One controller serves one bubble. A recording owns one; while a region is armed a
-// process-wide preview controller shows the bubble, and the starting recording takes it
-// over (takeArmedPreview). Main thread only; the capture stops on the session queue.
+// One controller serves one bubble. A recording owns one; while a region is armed the
+// recording interface's armed previews own one, and the starting recording takes it over.
+// Main thread only; the capture stops on the session queue.
 #include "capture/overlays/RecordingCameraAdjustments.h"
 #include "capture/overlays/RecordingCameraOptions.h"
 #include "capture/overlays/RecordingCameraPreferences.h"
@@ -38,6 +38,17 @@ class WindowServer;
 
 class RecordingCameraController final : public RecordingCameraBubbleHost {
 public:
+    // The cameras listed and the ids of those that open.
+    struct CameraProbe {
+        QList<CaptureDevice> cameras;
+        QSet<QString> answering;
+    };
+    // The last answer of a devices object, for the next controller to start with.
+    struct LastProbe {
+        std::weak_ptr<const CaptureDevices> devices;
+        std::optional<CameraProbe> probe;
+    };
+
     struct Services {
         PreferencesStore& defaults;
         const Screens& screens;
@@ -51,9 +62,12 @@ public:
         SystemLog& systemLog;
         // The capture diagnostics log; ScreenshotDiagnostics by default.
         std::function<void(const QString&)> diagnostics;
-        // Keeps the backends above alive: the armed preview is process-wide and may outlive
-        // the services object it was made from.
+        // Keeps the backends above alive while a controller made from them lives.
         std::shared_ptr<const void> keepAlive;
+        // Shared by the controllers of one owner: a bubble switched on shows at once with the
+        // cameras as last asked, and the fresh answer follows from the worker. None: each
+        // controller waits for its own answer.
+        std::shared_ptr<LastProbe> lastProbe;
 
         // The backends of a services object, and of the installed one.
         static Services over(PlatformServices& services);
@@ -126,38 +140,11 @@ public:
     // The frame size asked of the camera for a quality.
     static QSize resolution(RecordingCameraQuality quality);
 
-    // The process-wide preview while a region is armed.
-    static void showArmedPreview(const QRectF& region, const RecordingCameraOptions& options);
-    // With the options the settings and the bubble's preferences give.
-    static void showArmedPreview(const QRectF& region);
-    static void updateArmedPreview(const QRectF& region);
-    static void suspendArmedPreview();
-    static void resumeArmedPreview(const QRectF& region);
-    // Unless `force`, a preview being handed to a starting recording stays.
-    static void endArmedPreview(bool force);
-    static void handOffArmedPreview();
-    static RecordingCameraController* armedPreview();
-    // The starting recording's take-over: the preview leaves the slot still shown, the
-    // hand-off ends; none without a preview.
-    static std::unique_ptr<RecordingCameraController> takeArmedPreview();
-    // Makes the armed preview's controllers with these services (the composition root's);
-    // the installed platform's until set.
-    static void setArmedPreviewServices(std::function<Services()> make);
+    // The settings the controller reads and keeps.
+    PreferencesStore& defaults() const { return services_.defaults; }
     static bool isMenuOpen();
 
 private:
-    // The cameras listed and the ids of those that open.
-    struct CameraProbe {
-        QList<CaptureDevice> cameras;
-        QSet<QString> answering;
-    };
-    // The last answer of a devices object, for the next controller to start with.
-    struct LastProbe {
-        std::weak_ptr<const CaptureDevices> devices;
-        CameraProbe probe;
-    };
-    static std::optional<LastProbe>& lastProbe();
-
     bool isUsable(const QRectF& region, const RecordingCameraOptions& options);
     void askCameras();
     void cameraAnswered(const CameraProbe& probe);

@@ -19,15 +19,6 @@
 #include <QMenu>
 #include <limits>
 
-namespace {
-
-QPointer<RecordingEffectsController>& armedPreviewSlot() {
-    static QPointer<RecordingEffectsController> preview;
-    return preview;
-}
-
-} // namespace
-
 bool RecordingEffectsController::Options::operator[](Effect effect) const {
     return const_cast<Options&>(*this)[effect];
 }
@@ -369,66 +360,21 @@ void RecordingEffectsController::close() {
     overlayWindowID_.reset();
 }
 
-RecordingEffectsController* RecordingEffectsController::armedPreview() {
-    return armedPreviewSlot();
+void RecordingEffectsController::reloadSettings() {
+    for (Effect effect : running(stage_))
+        options_[effect] = services_.defaults.boolForKey(prefKey(effect));
+    if (effectsView_)
+        effectsView_->setHighlight(
+            RecordingEffectColors::color(RecordingEffectColors::current(services_.defaults)));
+    applySources();
 }
 
-void RecordingEffectsController::showArmedPreview(const QRectF& regionRect, const Services& services) {
-    bool anyOn = false;
-    for (Effect effect : running(RecordingCameraStage::arming))
-        anyOn = anyOn || services.defaults.boolForKey(prefKey(effect));
-    if (!anyOn) {
-        endArmedPreview();
-        return;
-    }
-    QPointer<RecordingEffectsController>& preview = armedPreviewSlot();
-    if (preview) {
-        preview->follow(regionRect);
-        return;
-    }
-    preview = new RecordingEffectsController(services);
-    preview->prepare(regionRect, RecordingCameraStage::arming);
+void RecordingEffectsController::hideOverlay() {
+    if (overlay_)
+        overlay_->orderOut();
 }
 
-void RecordingEffectsController::updateArmedPreview(const QRectF& regionRect) {
-    if (RecordingEffectsController* preview = armedPreviewSlot())
-        preview->follow(regionRect);
-}
-
-void RecordingEffectsController::suspendArmedPreview() {
-    if (RecordingEffectsController* preview = armedPreviewSlot(); preview && preview->overlay_)
-        preview->overlay_->orderOut();
-}
-
-void RecordingEffectsController::resumeArmedPreview(const QRectF& regionRect) {
-    RecordingEffectsController* preview = armedPreviewSlot();
-    if (!preview || !preview->overlay_)
-        return;
-    preview->follow(regionRect);
-    preview->overlay_->orderFront();
-}
-
-void RecordingEffectsController::refreshArmedPreview(const QRectF& regionRect, const Services& services) {
-    RecordingEffectsController* preview = armedPreviewSlot();
-    if (!preview) {
-        showArmedPreview(regionRect, services);
-        return;
-    }
-    for (Effect effect : running(RecordingCameraStage::arming))
-        preview->options_[effect] = preview->services_.defaults.boolForKey(prefKey(effect));
-    if (preview->effectsView_)
-        preview->effectsView_->setHighlight(
-            RecordingEffectColors::color(RecordingEffectColors::current(preview->services_.defaults)));
-    preview->applySources();
-    if (!preview->options_.any())
-        endArmedPreview();
-}
-
-void RecordingEffectsController::endArmedPreview() {
-    QPointer<RecordingEffectsController>& preview = armedPreviewSlot();
-    if (!preview)
-        return;
-    RecordingEffectsController* ending = preview;
-    preview = nullptr;
-    delete ending;
+void RecordingEffectsController::showOverlay() {
+    if (overlay_)
+        overlay_->orderFront();
 }

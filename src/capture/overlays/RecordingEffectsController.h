@@ -3,8 +3,9 @@
 // the recorded region, holding the board, the dimming wash with its hole and the effects
 // view, fed from the pointer's place (60 times a second), the desktop's clicks and the key
 // tap. The overlay is not kept out of captures: the recording includes it, so the effects
-// end up in the video. While a region is only armed, one preview controller shows the same
-// effects (never the keys) over the region overlay.
+// end up in the video. While a region is only armed, a preview controller (owned by the
+// recording interface's armed previews) shows the same effects, never the keys, over the
+// region overlay.
 #include "capture/live/LiveAnnotationBackdrop.h"
 #include "capture/overlays/RecordingCameraStage.h"
 #include "platform/PointerEvent.h"
@@ -107,6 +108,13 @@ public:
     LiveAnnotationBackdrop backdrop() const { return backdrop_; }
     // Moves and resizes the overlay with the region.
     void follow(const QRectF& regionRect);
+    // Reads the switches of the effects that run at its stage and the highlight colour
+    // again, and starts or stops their sources.
+    void reloadSettings();
+    // Hides the overlay until shown again; the sources keep running.
+    void hideOverlay();
+    // Shows the overlay again, in front.
+    void showOverlay();
     // Stops every source and removes the overlay; safe to repeat, and the controller can be
     // prepared again.
     void close();
@@ -130,15 +138,6 @@ public:
     QPointF menuOrigin(const QRectF& anchor, double menuHeight) const;
     // One step of the pointer-follow timer.
     void followTick();
-
-    // The preview while a region is armed; rectangles are the region (global screen coordinates).
-    static void showArmedPreview(const QRectF& regionRect, const Services& services);
-    static void updateArmedPreview(const QRectF& regionRect);
-    static void suspendArmedPreview();
-    static void resumeArmedPreview(const QRectF& regionRect);
-    static void refreshArmedPreview(const QRectF& regionRect, const Services& services);
-    static void endArmedPreview();
-    static RecordingEffectsController* armedPreview();
 
 private:
     void applySources();

@@ -4,6 +4,7 @@
 #include "capture/overlays/RecordingChromeWindow.h"
 #include "capture/overlays/RecordingHUDModel.h"
 #include "capture/overlays/RecordingHUDPanel.h"
+#include "capture/recording/RecordingArmedPreviews.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/KeyTable.h"
@@ -26,7 +27,8 @@ template <typename T> void dispose(std::unique_ptr<T>& object) {
 
 RecordingSessionWindows::Services
 RecordingSessionWindows::Services::over(PlatformServices& services, CaptureChromeRegistry& chrome,
-                                        bool directBuild, std::function<bool()> presentationActive,
+                                        RecordingArmedPreviews& armedPreviews, bool directBuild,
+                                        std::function<bool()> presentationActive,
                                         std::function<QList<quint32>()> presentationWindows) {
     PreferencesStore& defaults = services.preferencesStore();
     return Services{
@@ -41,15 +43,12 @@ RecordingSessionWindows::Services::over(PlatformServices& services, CaptureChrom
          services.scheduler(), services.globalPointerEvents(), services.globalKeyboardEvents(),
          services.secureInputFocus()},
         [&defaults] { return SettingsStore(defaults).load(); },
-        [&services, &defaults] {
-            return std::make_unique<RecordingCameraController>(
-                RecordingCameraPreferences(defaults), RecordingCameraController::Services::over(services));
-        },
+        [&armedPreviews] { return armedPreviews.makeCamera(); },
         [&defaults](const AppSettings& settings) {
             return RecordingCameraOptions::fromSettings(settings, RecordingCameraPreferences(defaults));
         },
-        [] { return RecordingCameraController::takeArmedPreview(); },
-        [] { RecordingCameraController::endArmedPreview(true); },
+        [&armedPreviews] { return armedPreviews.takeCameraPreview(); },
+        [&armedPreviews] { armedPreviews.endCameraPreview(true); },
         directBuild,
         std::move(presentationActive),
         std::move(presentationWindows),

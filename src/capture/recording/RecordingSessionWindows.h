@@ -20,6 +20,7 @@
 class CaptureChromeRegistry;
 class CaptureDisplays;
 class PlatformServices;
+class RecordingArmedPreviews;
 class RecordingCameraController;
 struct RecordingCameraOptions;
 class RecordingChromeWindow;
@@ -59,8 +60,10 @@ public:
         std::function<QList<quint32>()> presentationWindows;
         std::function<void(const QString&)> log;
 
-        // The backends of a services object; presentation mode as its owner knows it.
-        static Services over(PlatformServices& services, CaptureChromeRegistry& chrome, bool directBuild,
+        // The backends of a services object; the camera bubbles of the armed previews, whose
+        // bubble a recording takes over; presentation mode as its owner knows it.
+        static Services over(PlatformServices& services, CaptureChromeRegistry& chrome,
+                             RecordingArmedPreviews& armedPreviews, bool directBuild,
                              std::function<bool()> presentationActive,
                              std::function<QList<quint32>()> presentationWindows);
     };

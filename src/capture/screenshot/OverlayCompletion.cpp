@@ -13,7 +13,7 @@
 #include "capture/screen/RegionInfoBadgeView.h"
 #include "capture/screen/RegionSelectionChrome.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
-#include "capture/screenshot/ArmedRecordingPreviews.h"
+#include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/RegionChromeView.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
@@ -453,8 +453,10 @@ std::optional<QRectF> OverlayCompletion::lastRegionLocal() const {
 }
 
 void OverlayCompletion::tearDownSessionUI() {
-    ArmedRecordingPreviews::endCameraPreview(false);
-    ArmedRecordingPreviews::endEffectsPreview();
+    if (ArmedRecordingUI* armed = armedRecording()) {
+        armed->endCameraPreview(false);
+        armed->endEffectsPreview();
+    }
     textCapture().stopFollowingEditor();
     textCapture().exitOCRMode();
     toolbar().dropToolbar();

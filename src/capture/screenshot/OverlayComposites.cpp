@@ -13,7 +13,6 @@
 #include "capture/screen/RegionInfoBadgeView.h"
 #include "capture/screen/RegionSelectionChrome.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
-#include "capture/screenshot/ArmedRecordingPreviews.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/RegionChromeView.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"

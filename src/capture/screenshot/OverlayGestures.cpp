@@ -12,7 +12,7 @@
 #include "capture/screen/ElementDetector.h"
 #include "capture/screen/RegionInfoBadgeView.h"
 #include "capture/screen/RegionSelectionChrome.h"
-#include "capture/screenshot/ArmedRecordingPreviews.h"
+#include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
@@ -337,8 +337,10 @@ void OverlayGestures::mouseRelease(QMouseEvent* event) {
     regionChrome().showRegionChrome();
     if (view_.mode() == Mode::record && selection().committedSelection && view_.windowFrame()) {
         const QRectF global = view_.globalRect(*selection().committedSelection);
-        ArmedRecordingPreviews::resumeCameraPreview(global);
-        ArmedRecordingPreviews::resumeEffectsPreview(global);
+        if (ArmedRecordingUI* armed = armedRecording()) {
+            armed->resumeCameraPreview(global);
+            armed->resumeEffectsPreview(global);
+        }
     }
     view_.refreshCursorRects();
     drawing().applyCanvasCornerRadius();
@@ -389,7 +391,8 @@ bool OverlayGestures::magnify(QNativeGestureEvent* event) {
 
 bool OverlayGestures::scrollAdjustsRegion() const {
     // Scrolls over the armed camera bubble belong to the bubble.
-    if (ArmedRecordingPreviews::isCameraMenuOpen() || arming().pointerOverArmedCameraPreview())
+    if ((armedRecording() && armedRecording()->isCameraMenuOpen()) ||
+        arming().pointerOverArmedCameraPreview())
         return false;
     if (view_.mode() == Mode::record)
         return true;
@@ -427,10 +430,10 @@ void OverlayGestures::commitRegionResize(const QRectF& rect) {
         selection().committedSelection = r;
         selection().recordWindowID.reset();
         toolbar().layoutToolbar();
-        if (view_.windowFrame()) {
+        if (ArmedRecordingUI* armed = armedRecording(); armed && view_.windowFrame()) {
             const QRectF global = view_.globalRect(r);
-            ArmedRecordingPreviews::updateCameraPreview(global);
-            ArmedRecordingPreviews::updateEffectsPreview(global);
+            armed->updateCameraPreview(global);
+            armed->updateEffectsPreview(global);
         }
         view_.redrawGrown(previous);
         view_.redrawGrown(r);

@@ -11,7 +11,7 @@
 #include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/screen/CaptureModeShortcuts.h"
 #include "capture/screen/ElementDetector.h"
-#include "capture/screenshot/ArmedRecordingPreviews.h"
+#include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/LoupeColor.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "clipboard/OwnClipboard.h"
@@ -186,7 +186,8 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
     case Key::digit4:
         if (selection().phase != Phase::annotating || view_.mode() != Mode::record || !option)
             return false;
-        ArmedRecordingPreviews::moveCameraToCorner(int(*code - cameraCornerKeyBase));
+        if (ArmedRecordingUI* armed = armedRecording())
+            armed->moveCameraToCorner(int(*code - cameraCornerKeyBase));
         return true;
     case Key::equal:
     case Key::minus:

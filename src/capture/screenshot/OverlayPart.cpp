@@ -70,6 +70,10 @@ Scheduler& OverlayPart::scheduler() const {
     return view_.context().scheduler;
 }
 
+ArmedRecordingUI* OverlayPart::armedRecording() const {
+    return view_.context().armedRecording;
+}
+
 QWidget* OverlayPart::cursorOwnerAt(const QPointF& widgetPoint) const {
     QWidget* child = view_.childAt(widgetPoint.toPoint());
     while (child && child->parentWidget() != &view_)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class ArmedRecordingUI;
 class OverlayCompletion;
 class OverlayComposites;
 class OverlayDrawing;
@@ -68,6 +69,8 @@ protected:
     // The platform's services and the scheduler of the overlay's capture context.
     PlatformServices& services() const;
     Scheduler& scheduler() const;
+    // The recording interface's bar and previews for an armed region; none without it.
+    ArmedRecordingUI* armedRecording() const;
 
     // The direct child of the overlay under a widget point, else the overlay itself: the one
     // whose cursor shows there.

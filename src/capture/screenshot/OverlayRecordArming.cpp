@@ -1,5 +1,5 @@
 // A region or window armed for recording: the frame stays on the frozen screen, the armed
-// bar (when the recording interface provides one) offers the recording choices, the camera
+// bar (when the recording interface is handed in) offers the recording choices, the camera
 // and effect previews follow the region, and the start hands the region on.
 #include "capture/screenshot/OverlayRecordArming.h"
 
@@ -10,10 +10,9 @@
 #include "capture/screen/CaptureModeShortcuts.h"
 #include "capture/screen/ElementDetector.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
-#include "capture/screenshot/ArmedRecordingPreviews.h"
+#include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/LoupeColor.h"
 #include "capture/screenshot/OverlayParts.h"
-#include "capture/screenshot/RecordingArmedBarFactory.h"
 #include "capture/screenshot/RegionChromeView.h"
 #include "clipboard/OwnClipboard.h"
 #include "platform/KeyTable.h"
@@ -67,8 +66,8 @@ void OverlayRecordArming::beginRecordArming(const QRectF& rect, std::optional<qu
     regionChrome().installChromeView();
 
     RecordingArmedModel& model = armedModel();
-    if (const auto& make = RecordingArmedBarFactory::installed(); make && !toolbar().toolbarContainer()) {
-        RecordingArmedBarFactory::Actions actions;
+    if (ArmedRecordingUI* armed = armedRecording(); armed && !toolbar().toolbarContainer()) {
+        ArmedRecordingUI::BarActions actions;
         actions.onStart = [self, this] {
             if (self)
                 startRecordingFromArmed();
@@ -93,7 +92,7 @@ void OverlayRecordArming::beginRecordArming(const QRectF& rect, std::optional<qu
             if (self)
                 toolbar().endToolbarDrag();
         };
-        if (QWidget* bar = make(model, std::move(actions)))
+        if (QWidget* bar = armed->makeBar(model, std::move(actions)))
             toolbar().installFloatingBar(bar, OverlayToolbarPlacement::armedBarMinWidth);
     }
 
@@ -129,29 +128,35 @@ void OverlayRecordArming::startRecordingFromArmed() {
 }
 
 void OverlayRecordArming::updateCameraPreview(bool enabled) {
+    ArmedRecordingUI* armed = armedRecording();
     if (enabled && view_.mode() == Mode::record && selection().committedSelection && view_.windowFrame()) {
-        ArmedRecordingPreviews::showCameraPreview(view_.globalRect(*selection().committedSelection));
-        if (pendingCameraMenu_ && ArmedRecordingPreviews::hasCameraPreview()) {
+        if (!armed)
+            return;
+        armed->showCameraPreview(view_.globalRect(*selection().committedSelection));
+        if (pendingCameraMenu_ && armed->hasCameraPreview()) {
             pendingCameraMenu_ = false;
-            ArmedRecordingPreviews::presentCameraMenu();
+            armed->presentCameraMenu();
         }
         return;
     }
-    ArmedRecordingPreviews::endCameraPreview(false);
+    if (armed)
+        armed->endCameraPreview(false);
     pendingCameraMenu_ = false;
 }
 
 void OverlayRecordArming::refreshEffectsPreview() {
+    ArmedRecordingUI* armed = armedRecording();
+    if (!armed)
+        return;
     if (view_.mode() == Mode::record && selection().committedSelection && view_.windowFrame())
-        ArmedRecordingPreviews::refreshEffectsPreview(view_.globalRect(*selection().committedSelection),
-                                                      services());
+        armed->refreshEffectsPreview(view_.globalRect(*selection().committedSelection));
     else
-        ArmedRecordingPreviews::endEffectsPreview();
+        armed->endEffectsPreview();
 }
 
 void OverlayRecordArming::presentCameraMenu() {
-    if (ArmedRecordingPreviews::hasCameraPreview()) {
-        ArmedRecordingPreviews::presentCameraMenu();
+    if (ArmedRecordingUI* armed = armedRecording(); armed && armed->hasCameraPreview()) {
+        armed->presentCameraMenu();
         return;
     }
     // The menu opens once the bubble is shown.

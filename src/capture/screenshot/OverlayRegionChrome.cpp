@@ -17,7 +17,7 @@
 #include "capture/screen/RegionInfoBadgeView.h"
 #include "capture/screen/RegionSelectionChrome.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
-#include "capture/screenshot/ArmedRecordingPreviews.h"
+#include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/RegionChromeView.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
@@ -220,8 +220,10 @@ void OverlayRegionChrome::hideRegionChrome() {
     if (chromeHideWork_)
         chromeHideWork_->cancel();
     chromeHideWork_.reset();
-    ArmedRecordingPreviews::suspendCameraPreview();
-    ArmedRecordingPreviews::suspendEffectsPreview();
+    if (ArmedRecordingUI* armed = armedRecording()) {
+        armed->suspendCameraPreview();
+        armed->suspendEffectsPreview();
+    }
     for (QWidget* widget : {chrome_, static_cast<QWidget*>(regionBadge_), toolbar().toolbarContainer()})
         if (widget)
             widget->hide();

@@ -7,7 +7,7 @@
 #include "capture/screen/DisplaySpanningOverlays.h"
 #include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screen/ScreenshotWindowList.h"
-#include "capture/screenshot/ArmedRecordingPreviews.h"
+#include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/MainThreadWaker.h"
 #include "capture/screenshot/OverlayElementMode.h"
 #include "capture/screenshot/OverlayWindow.h"
@@ -574,8 +574,9 @@ void RegionScreenshotController::wireReports(ScreenshotOverlayView* view, Overla
         });
     };
     const RecordStartHandler onRecordStart = handlers.onRecordStart;
-    handOff.onRecordStart = [report, self, onRecordStart](const QRectF& rect, std::optional<quint32> windowID,
-                                                          RecordingFormat format, bool pinAfterGIF) {
+    handOff.onRecordStart = [report, self, onRecordStart, armed = context_.armedRecording](
+                                const QRectF& rect, std::optional<quint32> windowID, RecordingFormat format,
+                                bool pinAfterGIF) {
         report(
             [&] {
                 if (onRecordStart)
@@ -584,7 +585,10 @@ void RegionScreenshotController::wireReports(ScreenshotOverlayView* view, Overla
                     self->onRecordStartRequested(rect, windowID, format, pinAfterGIF);
             },
             // Closing the overlays must leave the camera preview to the recording.
-            [] { ArmedRecordingPreviews::handOffCameraPreview(); });
+            [armed] {
+                if (armed)
+                    armed->handOffCameraPreview();
+            });
     };
     const RegionHandler onScrollRegion = handlers.onScrollRegion;
     handOff.onScrollRegion = [report, self, onScrollRegion](const QRectF& rect,
@@ -797,8 +801,10 @@ void RegionScreenshotController::keepOnly(OverlayWindow* window) {
 }
 
 void RegionScreenshotController::dismiss() {
-    ArmedRecordingPreviews::endCameraPreview(false);
-    ArmedRecordingPreviews::endEffectsPreview();
+    if (ArmedRecordingUI* armed = context_.armedRecording) {
+        armed->endCameraPreview(false);
+        armed->endEffectsPreview();
+    }
     AnnotationTooltip::shared().cancel();
     finishSession_ = nullptr;
     removeCursorRouting();

@@ -2,24 +2,22 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
+#include "shared/settingsui/SettingsDeepLinks.h"
 
 #include <QPointer>
 
-namespace {
-std::optional<SettingsTarget>& pendingSlot() {
-    static std::optional<SettingsTarget> slot;
-    return slot;
-}
-} // namespace
-
-SettingsNavigator::SettingsNavigator(QObject* parent) : QObject(parent) {
+SettingsNavigator::SettingsNavigator(SettingsDeepLinks* deepLinks, QObject* parent)
+    : QObject(parent), deepLinks_(deepLinks) {
     connect(this, &SettingsNavigator::currentLocationChanged, this, &SettingsNavigator::recordHistory);
-    NotificationCenter::defaultCenter().observe(openTargetNotification, this, [this](const QVariant& object) {
-        if (!rootOnScreen_ || object.metaType() != QMetaType::fromType<SettingsTarget>())
-            return;
-        pendingSlot().reset();
-        open(object.value<SettingsTarget>());
-    });
+    if (!deepLinks_)
+        return;
+    deepLinks_->notifications().observe(
+        SettingsDeepLinks::openTargetNotification, this, [this](const QVariant& object) {
+            if (!rootOnScreen_ || object.metaType() != QMetaType::fromType<SettingsTarget>())
+                return;
+            deepLinks_->takePendingInitialTarget();
+            open(object.value<SettingsTarget>());
+        });
 }
 
 void SettingsNavigator::provide(QObject* host, SettingsNavigator* navigator) {
@@ -42,29 +40,15 @@ void SettingsNavigator::setRootOnScreen(bool onScreen) {
     if (!onScreen)
         return;
     recordHistory();
-    if (auto target = takePendingInitialTarget())
+    if (!deepLinks_)
+        return;
+    if (auto target = deepLinks_->takePendingInitialTarget())
         open(*target);
 }
 
 SettingsNavigator::~SettingsNavigator() {
     flashTask_.cancel();
     shortcutFlashTask_.cancel();
-}
-
-void SettingsNavigator::openDeepLink(const SettingsTarget& target) {
-    pendingSlot() = target;
-    NotificationCenter::defaultCenter().post(openTargetNotification, QVariant::fromValue(target));
-    if (auto& show = showWindow())
-        show();
-}
-
-std::optional<SettingsTarget> SettingsNavigator::takePendingInitialTarget() {
-    return std::exchange(pendingSlot(), {});
-}
-
-std::function<void()>& SettingsNavigator::showWindow() {
-    static std::function<void()> hook;
-    return hook;
 }
 
 void SettingsNavigator::setLocation(SettingsSection section, ClipboardSubTab clipboard,

@@ -1,7 +1,8 @@
 #pragma once
 // The navigation state of the settings window: the shown section and sub-tabs, the
 // anchor or shortcut row a page still has to bring forward, the flashing highlight and
-// the back/forward history. Deep links from anywhere arrive through the static entry.
+// the back/forward history. Deep links from anywhere arrive through the settings deep
+// links the navigator is made with.
 #include "platform/Scheduler.h"
 #include "shared/settingsui/SettingsNavigation.h"
 
@@ -9,27 +10,23 @@
 #include <QObject>
 #include <functional>
 
+class SettingsDeepLinks;
+
 class SettingsNavigator final : public QObject {
     Q_OBJECT
 public:
-    static inline const QString openTargetNotification = QStringLiteral("app.tovra.settings.open-target");
     // How long a flashed group or row stays marked before it fades.
     static constexpr double flashSeconds = 1.6;
 
-    explicit SettingsNavigator(QObject* parent = nullptr);
+    // Without deep links (a page shown on its own) nothing opens from outside. The links
+    // outlive the navigator.
+    explicit SettingsNavigator(SettingsDeepLinks* deepLinks = nullptr, QObject* parent = nullptr);
     ~SettingsNavigator() override;
 
     // The navigator that a host (the settings root) hands to every widget below it.
     static void provide(QObject* host, SettingsNavigator* navigator);
     // The nearest provided navigator up the object's parents; none outside a host.
     static SettingsNavigator* of(const QObject* object);
-
-    // The deep link for callers outside the settings window: keeps the target for a
-    // window that is not on screen yet and tells one that is.
-    static void openDeepLink(const SettingsTarget& target);
-    static std::optional<SettingsTarget> takePendingInitialTarget();
-    // Called after a deep link is posted; nothing sets it by default.
-    static std::function<void()>& showWindow();
 
     SettingsSection selection() const { return selection_; }
     ClipboardSubTab clipboardSubTab() const { return clipboardSubTab_; }
@@ -88,4 +85,5 @@ private:
     int historyIndex_ = -1;
     bool restoringHistory_ = false;
     bool rootOnScreen_ = false;
+    SettingsDeepLinks* deepLinks_ = nullptr;
 };

@@ -7,9 +7,9 @@
 #include "../CaptureContextTestSupport.h"
 #include "capture/overlays/RecordingCameraBubbleView.h"
 #include "capture/overlays/RecordingCameraController.h"
+#include "capture/recording/RecordingArmedPreviews.h"
 #include "capture/screen/ElementDetector.h"
 #include "capture/screen/SystemDisplayCapturer.h"
-#include "capture/screenshot/ArmedRecordingPreviews.h"
 #include "capture/screenshot/FloatingBarContainer.h"
 #include "capture/screenshot/HintPanelState.h"
 #include "capture/screenshot/OverlayParts.h"
@@ -186,6 +186,8 @@ class TestOverlayExtrasX11 : public QObject {
     std::unique_ptr<XTestInput> input;
     std::unique_ptr<XProbe> probe;
     std::unique_ptr<BellCounter> bells;
+    // The recording interface's bar and previews, for the tests that hand them to the overlays.
+    std::unique_ptr<RecordingArmedPreviews> armedPreviews;
     // Made for each test over the services installed for it (its own preferences).
     std::optional<TestCaptureContext> capture;
     std::unique_ptr<RegionScreenshotController> controller;
@@ -384,18 +386,22 @@ private slots:
         // Selections are the exact drags.
         Platform::preferencesStore().setBool(QStringLiteral("screenshotElementSnap"), false);
         capture.emplace(Platform::services());
-        controller = std::make_unique<RegionScreenshotController>(
-            capture->context,
-            std::make_unique<SystemDisplayCapturer>(Platform::captureDisplays(), Platform::windowServer()));
-        controller->onTextCaptureRequested = [this](const QString& text) { texts.append(text); };
-        controller->onAudioRecordRequested = [this] { ++audioRequests; };
-        controller->onPresentationRequested = [this] { ++presentationRequests; };
+        makeController();
         reports.clear();
         texts.clear();
         audioRequests = presentationRequests = 0;
         input->moveTo(QPoint(5, 5));
         settle();
     }
+    void makeController() {
+        controller = std::make_unique<RegionScreenshotController>(
+            capture->context,
+            std::make_unique<SystemDisplayCapturer>(Platform::captureDisplays(), Platform::windowServer()));
+        controller->onTextCaptureRequested = [this](const QString& text) { texts.append(text); };
+        controller->onAudioRecordRequested = [this] { ++audioRequests; };
+        controller->onPresentationRequested = [this] { ++presentationRequests; };
+    }
+
     void cleanup() {
         for (xcb_keysym_t modifier : {XTestInput::control, XTestInput::alt, XTestInput::shift})
             input->key(modifier, false);
@@ -405,6 +411,7 @@ private slots:
         QTRY_VERIFY(probe->screenCoveringOverrides().isEmpty());
         input->moveTo(QPoint(5, 5));
         controller.reset();
+        armedPreviews.reset();
         capture.reset();
         defaults.reset();
     }
@@ -732,21 +739,20 @@ private slots:
         ScopedBackend<CameraSource, FakeCameraSource> camera;
         ScopedBackend<CaptureDevices, FakeCaptureDevices> devices;
         devices->setCameras({{QStringLiteral("usb-Cam"), QStringLiteral("Webcam")}});
-        // What the program's composition root installs.
-        RecordingCameraController::setArmedPreviewServices(
-            [] { return RecordingCameraController::Services::over(Platform::services()); });
-        const auto uninstall = qScopeGuard([] {
-            RecordingCameraController::endArmedPreview(true);
-            RecordingCameraController::setArmedPreviewServices({});
-        });
+        // The bar and previews as the program's composition root hands them to the overlays.
+        armedPreviews = std::make_unique<RecordingArmedPreviews>(
+            RecordingArmedPreviews::Services::over(Platform::services()));
+        capture->context.armedRecording = armedPreviews.get();
+        makeController();
+        const auto endPreview = qScopeGuard([this] { armedPreviews->endCameraPreview(true); });
         Platform::preferencesStore().setBool(QStringLiteral("recordingCameraEnabled"), true);
         STEP(pressHotKey());
         const QRect region(200, 150, 700, 500);
         STEP(selectRegion(region));
         input->chord({XTestInput::control}, 'r');
         QTRY_COMPARE_WITH_TIMEOUT(view()->mode(), ScreenshotOverlayMode::record, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(ArmedRecordingPreviews::hasCameraPreview(), 5000);
-        RecordingCameraController& bubble = *RecordingCameraController::armedPreview();
+        QTRY_VERIFY_WITH_TIMEOUT(armedPreviews->hasCameraPreview(), 5000);
+        RecordingCameraController& bubble = *armedPreviews->cameraPreview();
         QCOMPARE(bubble.panel()->level(), RecordingCameraLevels::arming);
         const auto boxOf = [&] { return Platform::screens().toQt(*bubble.bubbleFrame()).toRect(); };
         // 160 points for a 500-point side: bottom right, 16 points in.
@@ -789,13 +795,13 @@ private slots:
         QTimer::singleShot(400, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             sawMenu = menu && menu->objectName() == QStringLiteral("recordingCameraMenu") &&
-                      ArmedRecordingPreviews::isCameraMenuOpen();
+                      armedPreviews->isCameraMenuOpen();
             if (menu)
                 menu->close();
         });
         input->click(boxOf().center(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(sawMenu, 5000);
-        QTRY_VERIFY(!ArmedRecordingPreviews::isCameraMenuOpen());
+        QTRY_VERIFY(!armedPreviews->isCameraMenuOpen());
 
         QVERIFY(camera->deliver(
             FakeCameraSource::frame(QVideoFrameFormat::Format_BGRA8888, QSize(1280, 720), green)));
@@ -806,7 +812,7 @@ private slots:
 
         input->tap(XTestInput::escape);
         STEP(expectOneReport());
-        QVERIFY(!RecordingCameraController::armedPreview());
+        QVERIFY(!armedPreviews->cameraPreview());
         QTRY_COMPARE(camera->runningCaptures(), 0);
     }
 };
