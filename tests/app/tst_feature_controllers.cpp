@@ -3,11 +3,15 @@
 #include "app/delegate/FeatureControllers.h"
 #include "capture/card/CaptureCardController.h"
 #include "capture/card/CaptureCardItem.h"
+#include "capture/card/CaptureCardPanel.h"
+#include "capture/card/CaptureCardView.h"
+#include "capture/card/CaptureGlyphButton.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
 #include "capture/recording/RecordingController.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "platform/PlatformServices.h"
 #include "shared/settings/LiveAppSettings.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "support/FakePlatform.h"
 
 #include <QPointer>
@@ -73,6 +77,11 @@ private slots:
         // The card's timer went to the given scheduler, not the installed one.
         QVERIFY(first.scheduler->pendingCount() > 0);
         QCOMPARE(installed.scheduler->pendingCount(), 0);
+        // Its buttons show the root's one tooltip, which the capture features are handed.
+        QCOMPARE(controllers.captureContext().tooltip, &controllers.tooltip());
+        const CaptureCardPanel* panel = controllers.captureCards().panels().value(0);
+        QVERIFY(panel && panel->view());
+        QCOMPARE(AnnotationTooltip::of(panel->view()->closeButton()), &controllers.tooltip());
     }
 
     // A region armed for recording in a screenshot session reaches the program's recorder:

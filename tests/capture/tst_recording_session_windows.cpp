@@ -99,7 +99,8 @@ struct Rig {
         settings.recordingCaptureMic = true;
         settings.annotationDrawModifier = DoubleTapModifier::option;
         auto s = RecordingSessionWindows::Services::over(
-            *services, chrome, direct, [this] { return presenting; }, [this] { return presentationWindows; });
+            *services, chrome, nullptr, direct, [this] { return presenting; },
+            [this] { return presentationWindows; });
         s.loadSettings = [this] { return settings; };
         s.log = [this](const QString& line) { log << line; };
         windows = std::make_unique<RecordingSessionWindows>(std::move(s));

@@ -36,6 +36,7 @@
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settings/SettingsStore.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/SaveFileDialog.h"
 #include "shared/ui/ScreenshotToast.h"
 #include "translation/TranslationAvailability.h"
@@ -44,9 +45,14 @@
 
 FeatureControllers::FeatureControllers(PlatformServices& services)
     : services_(services), chrome_(std::make_unique<CaptureChromeRegistry>()),
+      tooltip_(std::make_unique<AnnotationTooltip>(services.screens())),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
-      context_{services, *liveSettings_, services.scheduler(), *chrome_,
-               [this] { return captureTranslation(); }},
+      context_{services,
+               *liveSettings_,
+               services.scheduler(),
+               *chrome_,
+               [this] { return captureTranslation(); },
+               tooltip_.get()},
       translation_(std::make_unique<TranslationSystem>(
           TranslationSystem::Services{
               services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(),
@@ -56,9 +62,9 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
           BuildTarget::current())),
       audioRecorder_(std::make_unique<AudioRecorder>(
           AudioRecorder::Services::over(services, BuildTarget::current().displayName()))),
-      audioHUD_(std::make_unique<AudioRecordingHUDPanel>(services.screens())),
+      audioHUD_(std::make_unique<AudioRecordingHUDPanel>(services.screens(), tooltip_.get())),
       scrollCapture_(std::make_unique<ScrollCaptureController>(
-          ScrollCaptureController::Services::over(services, *chrome_))),
+          ScrollCaptureController::Services::over(services, *chrome_, tooltip_.get()))),
       translationCards_(std::make_unique<TranslationCardController>(TranslationCardController::Services{
           TranslationCardServices::live(*translation_, services.scheduler(), {}),
           services.panelWindows(),
@@ -68,7 +74,7 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
           {}})),
       editorWindow_(std::make_unique<AnnotationWindowController>(
           services, AnnotationWindowController::systemServices(context_),
-          AnnotationToolbar::Services{context_.translateRow(), nullptr, nullptr})),
+          AnnotationToolbar::Services{context_.translateRow(), nullptr, nullptr, tooltip_.get()})),
       captureCards_(std::make_unique<CaptureCardController>(context_)),
       regionScreenshots_(std::make_unique<RegionScreenshotController>(
           context_,
@@ -78,7 +84,7 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
       captureWarmer_(std::make_unique<CaptureWarmer>(services)) {
     // The screen recorder picks its regions through the region controller made above.
     recordingWindows_ = std::make_shared<RecordingSessionWindows>(RecordingSessionWindows::Services::over(
-        services, *chrome_, BuildTarget::current().channel == BuildChannel::direct,
+        services, *chrome_, tooltip_.get(), BuildTarget::current().channel == BuildChannel::direct,
         [this] { return presentation_ && presentation_->isActive(); },
         [this] { return presentation_ ? presentation_->overlayWindowIDs() : QList<quint32>{}; }));
     recorder_ = RecordingSessionServices::makeSession(services, context_.scheduler, *chrome_,
@@ -146,7 +152,8 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
         stickers.fetchesLinkPreviews = true;
         stickers.makeEditorServices = AnnotationWindowController::systemServices(context_);
         stickers.editToolbarServices = std::make_shared<AnnotationToolbarServices>(
-            AnnotationToolbarServices{context_.translateRow(), nullptr, nullptr});
+            AnnotationToolbarServices{context_.translateRow(), nullptr, nullptr, tooltip_.get()});
+        stickers.tooltip = tooltip_.get();
         return std::make_unique<PinnedImageWindowManager>(std::move(stickers));
     };
     made.makeCountdown = [scheduler = &context_.scheduler, screens = &services_.screens(),

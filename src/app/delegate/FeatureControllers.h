@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class AnnotationTooltip;
 class AnnotationWindowController;
 class AudioRecordingController;
 class AudioRecordingHUD;
@@ -38,6 +39,7 @@ public:
     LiveAppSettings& liveSettings() const { return *liveSettings_; }
     const CaptureContext& captureContext() const { return context_; }
     CaptureChromeRegistry& chrome() const { return *chrome_; }
+    AnnotationTooltip& tooltip() const { return *tooltip_; }
 
     RecordingController& recorder() const { return *recorder_; }
     AudioRecordingController& audioRecorder() const { return *audioRecorder_; }
@@ -68,6 +70,8 @@ private:
     // Declared in the order they are made; they end in reverse.
     // The one registry of our panels kept out of our own grabs.
     std::unique_ptr<CaptureChromeRegistry> chrome_;
+    // The one help-text tooltip of the toolbars.
+    std::unique_ptr<AnnotationTooltip> tooltip_;
     std::unique_ptr<LiveAppSettings> liveSettings_;
     CaptureContext context_;
     // Preferences, availability, history and the service of translation.

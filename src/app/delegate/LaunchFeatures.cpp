@@ -56,7 +56,7 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
         return std::make_unique<CaptureLibraryWindow>(CaptureLibraryWindow::Services{
             **recents, services.preferencesStore(), services.modalAlert(), services.generalClipboard(),
             services.mediaDecoders(), AudioPreviewPlayer::shared(), services.screens(),
-            [live] { return live->settings().appearanceMode; }});
+            [live] { return live->settings().appearanceMode; }, &controllers.tooltip()});
     };
     features.makeSettingsWindow = [&services, &controllers](std::function<void()> onUserClose,
                                                             PresentationControlling& presentation) {
@@ -79,7 +79,7 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
             });
     };
     features.makePresentation = [&services, &controllers] {
-        return standardPresentation(services, controllers.chrome());
+        return standardPresentation(services, controllers.chrome(), &controllers.tooltip());
     };
     features.attachPresentation = [&controllers](PresentationControlling* presentation) {
         controllers.attachPresentation(presentation);
@@ -104,11 +104,13 @@ std::unique_ptr<SettingsWindowPresenting> LaunchFeatures::standardSettingsWindow
 }
 
 std::unique_ptr<PresentationControlling>
-LaunchFeatures::standardPresentation(const PlatformServices& services, CaptureChromeRegistry& chrome) {
+LaunchFeatures::standardPresentation(const PlatformServices& services, CaptureChromeRegistry& chrome,
+                                     AnnotationTooltip* tooltip) {
     auto controller = std::make_unique<PresentationController>(PresentationController::Services{
         services.preferencesStore(), services.screens(), services.panelWindows(), services.windowFocusGrab(),
         services.scheduler(), NotificationCenter::defaultCenter(), services.globalKeyboardEvents(),
-        services.globalPointerEvents(), services.generalClipboard(), services.secureInputFocus(), chrome});
+        services.globalPointerEvents(), services.generalClipboard(), services.secureInputFocus(), chrome,
+        tooltip});
     controller->setScreenPixels({services.captureDisplays(), services.windowServer()});
     return controller;
 }

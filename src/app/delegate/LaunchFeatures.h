@@ -20,6 +20,7 @@
 class StatusMenuHost;
 struct AppSettings;
 struct BuildTarget;
+class AnnotationTooltip;
 class CaptureChromeRegistry;
 class CaptureOutputSink;
 class FeatureControllers;
@@ -73,6 +74,7 @@ struct LaunchFeatures {
     standardSettingsWindow(std::function<void()> onUserClose, PresentationControlling& presentation,
                            std::function<QFuture<bool>()> cameraCheck = {},
                            std::function<TranslationSettingsServices()> translation = {});
-    static std::unique_ptr<PresentationControlling> standardPresentation(const PlatformServices& services,
-                                                                         CaptureChromeRegistry& chrome);
+    static std::unique_ptr<PresentationControlling>
+    standardPresentation(const PlatformServices& services, CaptureChromeRegistry& chrome,
+                         AnnotationTooltip* tooltip = nullptr);
 };

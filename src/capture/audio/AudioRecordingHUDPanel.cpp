@@ -4,6 +4,7 @@
 #include "platform/ActivationPolicy.h"
 #include "platform/Screens.h"
 #include "shared/localization/Localization.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/BarButton.h"
 #include "shared/ui/FloatingPanel.h"
 #include "shared/ui/PanelTheme.h"
@@ -170,7 +171,8 @@ private:
 
 } // namespace
 
-AudioRecordingHUDPanel::AudioRecordingHUDPanel(Screens& screens) : screens_(screens) {}
+AudioRecordingHUDPanel::AudioRecordingHUDPanel(Screens& screens, AnnotationTooltip* tooltip)
+    : screens_(screens), tooltip_(tooltip) {}
 
 AudioRecordingHUDPanel::~AudioRecordingHUDPanel() {
     delete window_.data();
@@ -203,6 +205,7 @@ void AudioRecordingHUDPanel::show(Actions actions) {
         return;
     }
     auto* view = new AudioRecordingHUDView(*this, screens_.isCompositing());
+    AnnotationTooltip::attach(view, tooltip_);
     view->actions = std::move(actions);
     const QSizeF size(width, height);
     const QPointF origin = rememberedOrigin().value_or(defaultOrigin(screens_, size));

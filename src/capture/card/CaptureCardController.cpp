@@ -5,6 +5,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/FloatingPanel.h"
 #include "shared/ui/PanelTheme.h"
 
@@ -131,7 +132,7 @@ bool CaptureCardHandle::isOnScreen() const {
 
 CaptureCardController::CaptureCardController(const CaptureContext& context, QObject* parent)
     : QObject(parent), screens_(context.services.screens()), scheduler_(context.scheduler),
-      chrome_(context.chrome) {
+      chrome_(context.chrome), tooltip_(context.tooltip) {
     QPointer<CaptureCardController> self(this);
     settingsObservation_ = context.settings.observe([self](const AppSettings& settings) {
         if (self)
@@ -217,6 +218,7 @@ void CaptureCardController::render(const CaptureCardItem& item, const std::share
         with([](CaptureCardController& c, const std::shared_ptr<Card>& card) { c.cancelSwipe(card); });
 
     auto* view = new CaptureCardView(item, currentCorner_, std::move(callbacks));
+    AnnotationTooltip::attach(view, tooltip_);
     const bool dark = settings.appearanceMode == AppearanceMode::system
                           ? SystemAppearance::isDark()
                           : settings.appearanceMode == AppearanceMode::dark;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class AnnotationTooltip;
 class CaptureChromeRegistry;
 class EditorLanguageServices;
 class EditorTranslationPipeline;
@@ -31,6 +32,8 @@ struct CaptureContext {
     // translation (tests): no pack is installed, no word found, nothing translates, the row's
     // stand-in answers.
     std::function<CaptureTranslationServices()> translation = {};
+    // The help text of the toolbars' controls; none (tests) shows nothing.
+    AnnotationTooltip* tooltip = nullptr;
 
     std::shared_ptr<EditorLanguageServices> editorLanguage() const;
     std::shared_ptr<EditorTranslationPipeline> editorPipeline() const;

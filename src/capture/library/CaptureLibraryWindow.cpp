@@ -6,6 +6,7 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/settingsui/WindowFrameAutosave.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/UiStyle.h"
 
 #include <QApplication>
@@ -141,6 +142,7 @@ void CaptureLibraryWindow::create(std::function<void(const QUrl&)> onAnnotate,
     window_->setMinimumSize(int(minimumWidth), int(minimumHeight));
     window_->setAutoFillBackground(true);
     applyAppearance(services_.appearance ? services_.appearance() : AppearanceMode::system);
+    AnnotationTooltip::attach(window_.get(), services_.tooltip);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new CaptureLibraryView(

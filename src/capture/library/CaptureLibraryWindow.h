@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <memory>
 
+class AnnotationTooltip;
 class FilePreviewController;
 class Screens;
 
@@ -30,6 +31,8 @@ public:
         Screens& screens;
         // The appearance in the settings when the window is made.
         std::function<AppearanceMode()> appearance;
+        // The help text of the cards' buttons; none shows nothing.
+        AnnotationTooltip* tooltip = nullptr;
     };
 
     explicit CaptureLibraryWindow(Services services);

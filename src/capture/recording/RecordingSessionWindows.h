@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class AnnotationTooltip;
 class CaptureChromeRegistry;
 class CaptureDisplays;
 class PlatformServices;
@@ -58,9 +59,12 @@ public:
         std::function<bool()> presentationActive;
         std::function<QList<quint32>()> presentationWindows;
         std::function<void(const QString&)> log;
+        // The help text of the bar's buttons; none shows nothing.
+        AnnotationTooltip* tooltip = nullptr;
 
         // The backends of a services object; presentation mode as its owner knows it.
-        static Services over(PlatformServices& services, CaptureChromeRegistry& chrome, bool directBuild,
+        static Services over(PlatformServices& services, CaptureChromeRegistry& chrome,
+                             AnnotationTooltip* tooltip, bool directBuild,
                              std::function<bool()> presentationActive,
                              std::function<QList<quint32>()> presentationWindows);
     };

@@ -799,7 +799,8 @@ void RegionScreenshotController::keepOnly(OverlayWindow* window) {
 void RegionScreenshotController::dismiss() {
     ArmedRecordingPreviews::endCameraPreview(false);
     ArmedRecordingPreviews::endEffectsPreview();
-    AnnotationTooltip::shared().cancel();
+    if (context_.tooltip)
+        context_.tooltip->cancel();
     finishSession_ = nullptr;
     removeCursorRouting();
     grabRetry_.cancel();
