@@ -14,6 +14,7 @@
 #include "platform/PreferencesStore.h"
 #include "platform/loader/PlatformLoader.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/localization/LocalizationManager.h"
 #include "translation/TranslationSystem.h"
 
 #include <QApplication>
@@ -160,7 +161,7 @@ struct Setup {
                   platform.preferencesStore(), platform.systemLocale(), platform.onDeviceTranslation(),
                   NotificationCenter::defaultCenter(), platform.dictionaryDatabases(),
                   [&platform]() -> SpeechSynthesis& { return platform.speechSynthesis(); },
-                  platform.translationPackInstaller()},
+                  platform.translationPackInstaller(), LocalizationManager::shared()},
               BuildTarget::current()),
           controller(TranslationCardController::Services{
               TranslationCardServices::live(system, platform.scheduler(), {}),

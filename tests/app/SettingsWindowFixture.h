@@ -3,6 +3,7 @@
 // delegate uses, with the owner's reports recorded.
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/SettingsWindow.h"
 #include "support/FakePlatform.h"
@@ -39,6 +40,8 @@ struct SettingsWindowFixture {
             ++closes;
             presenter.hide();
         };
+        // The table the pages' texts come from.
+        c.localization = &LocalizationManager::shared();
         return c;
     }
     BrenzaSettingsRoot* show() {

@@ -152,6 +152,12 @@ LiveAppSettings& liveSettings() {
     return live;
 }
 
+// The delegate's own string table: it applies the chosen language there, not elsewhere.
+LocalizationManager& localization() {
+    static LocalizationManager manager;
+    return manager;
+}
+
 LaunchFeatures fakeFeatures() {
     LaunchFeatures features;
     features.makeRecents = [] { return std::make_unique<FakeRecents>(); };
@@ -176,6 +182,7 @@ LaunchFeatures fakeFeatures() {
     };
     features.startCaptureWarmer = [] { calls << "warmer.start"; };
     features.liveSettings = &liveSettings();
+    features.localization = &localization();
     return features;
 }
 
@@ -308,7 +315,7 @@ private slots:
         calls.clear();
         auto token = liveSettings().observe([](const AppSettings&) { calls << "live"; });
         QObject context;
-        connect(&LocalizationManager::shared(), &LocalizationManager::languageChanged, &context,
+        connect(&localization(), &LocalizationManager::languageChanged, &context,
                 [] { calls << "language"; });
         // An entry an installed copy registered; switching the setting off removes it.
         loginItem->currentStatus = LoginItem::Status::enabled;
@@ -408,7 +415,7 @@ private slots:
     // The program's own features make the real coordinator, holding the delegate as host.
     void standardFeaturesMakeTheRealCoordinator() {
         BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
-        FeatureControllers controllers(Platform::services());
+        FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
         auto made = LaunchFeatures::standard(controllers).makeCoordinator(delegate.sink(), delegate, [] {
             return AppSettings::defaultSettings();
         });

@@ -10,6 +10,7 @@
 #include "capture/recording/RecordingController.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "platform/PlatformServices.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "support/FakePlatform.h"
@@ -39,7 +40,7 @@ private slots:
         FakePlatform fakes;
         fakes.screens->setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900))});
         PlatformServices& services = fakes.install();
-        auto controllers = std::make_unique<FeatureControllers>(services);
+        auto controllers = std::make_unique<FeatureControllers>(services, LocalizationManager::shared());
         AppSettings settings = AppSettings::defaultSettings();
         settings.captureCardEnabled = true;
         settings.captureCardDismissSeconds = 6;
@@ -65,7 +66,7 @@ private slots:
         FakePlatform first;
         first.scheduler->advance(100);
         const std::shared_ptr<PlatformServices> given = first.build();
-        FeatureControllers controllers(*given);
+        FeatureControllers controllers(*given, LocalizationManager::shared());
         QCOMPARE(&controllers.captureContext().services, given.get());
         QCOMPARE(&controllers.captureContext().scheduler, &given->scheduler());
 
@@ -94,7 +95,7 @@ private slots:
             CaptureScreen{1, QRectF(0, 0, 1440, 900), 1, QStringLiteral("Main")});
         fakes.privacyAccess->screen = true;
         PlatformServices& services = fakes.install();
-        auto controllers = std::make_unique<FeatureControllers>(services);
+        auto controllers = std::make_unique<FeatureControllers>(services, LocalizationManager::shared());
         RecordingController& recorder = controllers->recorder();
         const auto armed = controllers->regionScreenshots().onRecordStartRequested;
         QVERIFY(armed);

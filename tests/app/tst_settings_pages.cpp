@@ -10,6 +10,7 @@
 #include "presentation/settings/PresentationSettingsSearchEntries.h"
 #include "presentation/settings/SettingsPresentationPage.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settingsui/SettingsPopUp.h"
 #include "support/FakePlatform.h"
@@ -123,7 +124,7 @@ void TestSettingsPages::translationPageOverTheTranslationServices() {
                                    services.onDeviceTranslation(), NotificationCenter::defaultCenter(),
                                    services.dictionaryDatabases(),
                                    [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
-                                   services.translationPackInstaller()},
+                                   services.translationPackInstaller(), LocalizationManager::shared()},
                                   BuildTarget::current());
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation, {}, [&] {
         return TranslationSettingsServices::over(translation, services.onDeviceTranslation(),

@@ -15,6 +15,7 @@
 #include "platform/linux/QtStatusTray.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
@@ -403,7 +404,7 @@ private slots:
     void delegateRunsTheItems() {
         QFETCH(int, command);
         QFETCH(QString, call);
-        FeatureControllers controllers(Platform::services());
+        FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
         BrenzaAppDelegate delegate(Platform::services(), features(controllers));
         delegate.finishLaunching();
         calls.clear();
@@ -456,7 +457,7 @@ private slots:
     void delegateOpensFiles() {
         ScopedBackend<DesktopFiles, RecordingDesktopFiles> files;
         QTemporaryDir folder;
-        FeatureControllers controllers(Platform::services());
+        FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
         BrenzaAppDelegate delegate(Platform::services(), features(controllers));
         delegate.finishLaunching();
         const QUrl kept = QUrl::fromLocalFile(folder.filePath("kept.png"));

@@ -34,6 +34,7 @@
 #include "presentation/settings/SettingsPresentationPage.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/KeyCapsule.h"
@@ -274,7 +275,7 @@ int main(int argc, char** argv) {
                                    services.onDeviceTranslation(), NotificationCenter::defaultCenter(),
                                    services.dictionaryDatabases(),
                                    [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
-                                   services.translationPackInstaller()},
+                                   services.translationPackInstaller(), LocalizationManager::shared()},
                                   BuildTarget::current());
     const auto translationServices = [&] {
         return TranslationSettingsServices::over(translation, services.onDeviceTranslation(),

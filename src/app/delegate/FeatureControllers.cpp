@@ -43,8 +43,8 @@
 #include "translation/TranslationDiagnostics.h"
 #include "translation/TranslationSystem.h"
 
-FeatureControllers::FeatureControllers(PlatformServices& services)
-    : services_(services), chrome_(std::make_unique<CaptureChromeRegistry>()),
+FeatureControllers::FeatureControllers(PlatformServices& services, LocalizationManager& localization)
+    : services_(services), localization_(localization), chrome_(std::make_unique<CaptureChromeRegistry>()),
       tooltip_(std::make_unique<AnnotationTooltip>(services.screens())),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
       context_{services,
@@ -58,7 +58,7 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
               services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(),
               NotificationCenter::defaultCenter(), services.dictionaryDatabases(),
               [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
-              services.translationPackInstaller()},
+              services.translationPackInstaller(), localization},
           BuildTarget::current())),
       audioRecorder_(std::make_unique<AudioRecorder>(
           AudioRecorder::Services::over(services, BuildTarget::current().displayName()))),

@@ -14,6 +14,7 @@ class CaptureCardController;
 class CaptureChromeRegistry;
 class CaptureWarmer;
 class LiveAppSettings;
+class LocalizationManager;
 class PresentationControlling;
 class PlatformServices;
 class RecordingController;
@@ -29,13 +30,14 @@ struct CaptureCoordinatorServices;
 
 class FeatureControllers {
 public:
-    // The services must outlive the controllers.
-    explicit FeatureControllers(PlatformServices& services);
+    // The services and the interface's texts must outlive the controllers.
+    FeatureControllers(PlatformServices& services, LocalizationManager& localization);
     FeatureControllers(const FeatureControllers&) = delete;
     FeatureControllers& operator=(const FeatureControllers&) = delete;
     ~FeatureControllers();
 
     PlatformServices& services() const { return services_; }
+    LocalizationManager& localization() const { return localization_; }
     LiveAppSettings& liveSettings() const { return *liveSettings_; }
     const CaptureContext& captureContext() const { return context_; }
     CaptureChromeRegistry& chrome() const { return *chrome_; }
@@ -67,6 +69,7 @@ private:
     CaptureTranslationServices captureTranslation();
 
     PlatformServices& services_;
+    LocalizationManager& localization_;
     // Declared in the order they are made; they end in reverse.
     // The one registry of our panels kept out of our own grabs.
     std::unique_ptr<CaptureChromeRegistry> chrome_;

@@ -92,6 +92,7 @@ LaunchFeatures LaunchFeatures::standard(FeatureControllers& controllers) {
         regions->prepareWindows();
     };
     features.liveSettings = &controllers.liveSettings();
+    features.localization = &controllers.localization();
     return features;
 }
 

@@ -25,6 +25,7 @@ class CaptureChromeRegistry;
 class CaptureOutputSink;
 class FeatureControllers;
 class LiveAppSettings;
+class LocalizationManager;
 class PlatformServices;
 class PresentationControlling;
 class SettingsStore;
@@ -64,6 +65,9 @@ struct LaunchFeatures {
     // The settings as they are now, which the delegate updates at launch and at each
     // change; it must outlive the delegate.
     LiveAppSettings* liveSettings = nullptr;
+    // The interface's texts, which take the language chosen in the settings; it must
+    // outlive the delegate. None: the language is not applied.
+    LocalizationManager* localization = nullptr;
 
     // The program's features over the root's controllers (stand-ins for every feature not
     // built yet), which must outlive what these make.

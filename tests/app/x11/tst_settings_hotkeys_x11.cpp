@@ -13,6 +13,7 @@
 #include "platform/PreferencesStore.h"
 #include "shared/hotkeys/HotkeyPillRecorder.h"
 #include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/settingsui/SettingsHotkeyField.h"
 #include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsRow.h"
@@ -181,7 +182,8 @@ private slots:
         LaunchDiagnostics::begin();
         Platform::preferencesStore().setBool(BrenzaAppDelegate::onboardingCompletedKey, true);
 
-        controllers = std::make_unique<FeatureControllers>(Platform::services());
+        controllers =
+            std::make_unique<FeatureControllers>(Platform::services(), LocalizationManager::shared());
         LaunchFeatures features = LaunchFeatures::standard(*controllers);
         features.makeCoordinator = [this](CaptureOutputSink&, CaptureHost&, std::function<AppSettings()>) {
             auto made = std::make_unique<CountingCoordinator>();
