@@ -7,6 +7,7 @@
 #include "BenchSmoke.h"
 #include "BenchWindowTiming.h"
 #include "BenchXServer.h"
+#include "app/delegate/FeatureControllers.h"
 #include "app/delegate/LaunchFeatures.h"
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     SettingsStore store(Platform::preferencesStore());
     CaptureChromeRegistry chrome;
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standardPresentation(Platform::services(), chrome);
+        FeatureControllers::standardPresentation(Platform::services(), chrome);
 
     // Wall-clock milliseconds and the main thread's processor milliseconds of each kind.
     struct Samples {

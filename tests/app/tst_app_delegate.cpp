@@ -2,6 +2,7 @@
 // and the hot-key registration with its conflicts.
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/FeatureControllers.h"
+#include "app/delegate/LaunchFeatures.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/FileCaptureSink.h"
@@ -173,7 +174,7 @@ LaunchFeatures fakeFeatures() {
         return std::make_unique<FakeLibrary>();
     };
     features.makeSettingsWindow = [](std::function<void()>, PresentationControlling& presentation) {
-        return LaunchFeatures::standardSettingsWindow({}, presentation);
+        return FeatureControllers::standardSettingsWindow({}, presentation);
     };
     features.makePresentation = [] {
         auto made = std::make_unique<FakePresentation>();
@@ -416,9 +417,8 @@ private slots:
     void standardFeaturesMakeTheRealCoordinator() {
         BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
         FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
-        auto made = LaunchFeatures::standard(controllers).makeCoordinator(delegate.sink(), delegate, [] {
-            return AppSettings::defaultSettings();
-        });
+        auto made = controllers.launchFeatures().makeCoordinator(
+            delegate.sink(), delegate, [] { return AppSettings::defaultSettings(); });
         QVERIFY(dynamic_cast<CaptureCoordinator*>(made.get()));
     }
 
@@ -426,7 +426,7 @@ private slots:
     void standardPresentationStoresScopeAndBackdrop() {
         PreferencesStore& defaults = Platform::preferencesStore();
         CaptureChromeRegistry chrome;
-        auto presentation = LaunchFeatures::standardPresentation(Platform::services(), chrome);
+        auto presentation = FeatureControllers::standardPresentation(Platform::services(), chrome);
         presentation->setScope(PresentationScope::allScreens);
         presentation->setBackdrop(LiveAnnotationBackdrop::whiteboard);
         QCOMPARE(defaults.stringForKey("presentation.scope"), QStringLiteral("allScreens"));

@@ -10,6 +10,7 @@
 #include "capture/recording/RecordingController.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "platform/PlatformServices.h"
+#include "preview/AudioPreviewPlayer.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/ui/AnnotationTooltip.h"
@@ -80,6 +81,7 @@ private slots:
         QCOMPARE(installed.scheduler->pendingCount(), 0);
         // Its buttons show the root's one tooltip, which the capture features are handed.
         QCOMPARE(controllers.captureContext().tooltip, &controllers.tooltip());
+        QCOMPARE(controllers.captureContext().audioPreview, &controllers.audioPreview());
         const CaptureCardPanel* panel = controllers.captureCards().panels().value(0);
         QVERIFY(panel && panel->view());
         QCOMPARE(AnnotationTooltip::of(panel->view()->closeButton()), &controllers.tooltip());

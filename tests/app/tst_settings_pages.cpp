@@ -1,3 +1,4 @@
+#include "app/delegate/FeatureControllers.h"
 #include "app/delegate/LaunchFeatures.h"
 #include "app/settings/SettingsPages.h"
 #include "capture/screen/CaptureChromeRegistry.h"
@@ -53,7 +54,7 @@ public:
 void TestSettingsPages::entriesListCaptureThenPresentation() {
     FakePlatform fakes;
     fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(Platform::services(), chrome_);
+    const auto presentation = FeatureControllers::standardPresentation(Platform::services(), chrome_);
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     QList<SettingsTarget> expected;
     for (const auto& rows : {CaptureSettingsSearchEntries::rows(), PresentationSettingsSearchEntries::rows()})
@@ -69,7 +70,7 @@ void TestSettingsPages::entriesListCaptureThenPresentation() {
 void TestSettingsPages::presentationPageOverTheApplicationsController() {
     FakePlatform fakes;
     fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(Platform::services(), chrome_);
+    const auto presentation = FeatureControllers::standardPresentation(Platform::services(), chrome_);
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     AppSettings settings;
     SettingsBinding binding(
@@ -118,7 +119,7 @@ void TestSettingsPages::recordingRadiusReachesThePresentation() {
 void TestSettingsPages::translationPageOverTheTranslationServices() {
     FakePlatform fakes;
     PlatformServices& services = fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(services, chrome_);
+    const auto presentation = FeatureControllers::standardPresentation(services, chrome_);
     QVERIFY(!brenzaSettingsPages(*presentation).page(SettingsSection::translation));
     TranslationSystem translation({services.preferencesStore(), services.systemLocale(),
                                    services.onDeviceTranslation(), NotificationCenter::defaultCenter(),

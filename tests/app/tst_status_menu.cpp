@@ -2,6 +2,7 @@
 // widget, the tray item over a fake tray, and what the delegate does with each item.
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/FeatureControllers.h"
+#include "app/delegate/LaunchFeatures.h"
 #include "app/delegate/StatusMenu.h"
 #include "app/delegate/StatusMenuWidget.h"
 #include "app/delegate/TrayStatusItem.h"
@@ -142,7 +143,7 @@ FakeRecents* recents = nullptr;
 FakePresentation* presentation = nullptr;
 
 LaunchFeatures features(FeatureControllers& controllers) {
-    LaunchFeatures f = LaunchFeatures::standard(controllers);
+    LaunchFeatures f = controllers.launchFeatures();
     f.makeRecents = [] {
         auto made = std::make_unique<FakeRecents>();
         recents = made.get();

@@ -78,7 +78,8 @@ struct TestLibrarySelection::Fixture {
         : recents(*platform.preferences), state(*platform.preferences), metadata(*platform.mediaDecoders),
           quickLook(QDir::tempPath() + "/library-selection-ql", nullptr),
           actions({recents, state, metadata, quickLook, *platform.preferences, *platform.modalAlert,
-                   *platform.clipboard, AudioPreviewPlayer::shared(), [] { return nullptr; }}) {}
+                   *platform.clipboard, audioPreview, [] { return nullptr; }}) {}
+    AudioPreviewPlayer audioPreview;
     RecentCaptures recents;
     CaptureLibraryViewState state;
     CaptureMetadataCache metadata;

@@ -62,6 +62,7 @@ private:
 
     std::unique_ptr<FakePlatform> platform;
     std::unique_ptr<RecentCaptures> recents;
+    AudioPreviewPlayer audioPreview;
     std::unique_ptr<CaptureLibraryWindow> library;
     QString captures;
     AppearanceMode appearance = AppearanceMode::light;
@@ -77,8 +78,7 @@ void TestLibraryWindow::init() {
     recents = std::make_unique<RecentCaptures>(*platform->preferences);
     library = std::make_unique<CaptureLibraryWindow>(CaptureLibraryWindow::Services{
         *recents, *platform->preferences, *platform->modalAlert, *platform->clipboard,
-        *platform->mediaDecoders, AudioPreviewPlayer::shared(), *platform->screens,
-        [this] { return appearance; }});
+        *platform->mediaDecoders, audioPreview, *platform->screens, [this] { return appearance; }});
 }
 
 void TestLibraryWindow::cleanup() {

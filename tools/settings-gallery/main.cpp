@@ -1,5 +1,6 @@
 // Saves snapshots of the settings window on the fake platform:
 //   brenza-settings-gallery DIR     DIR/<light|dark>-<view>.png
+#include "app/delegate/FeatureControllers.h"
 #include "app/delegate/LaunchFeatures.h"
 #include "app/onboarding/BrenzaOnboarding.h"
 #include "app/settings/BrenzaSettingsRoot.h"
@@ -269,7 +270,7 @@ int main(int argc, char** argv) {
     // The application's own controller, as the presentation page is registered with it.
     CaptureChromeRegistry chrome;
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standardPresentation(Platform::services(), chrome);
+        FeatureControllers::standardPresentation(Platform::services(), chrome);
     PlatformServices& services = Platform::services();
     TranslationSystem translation({services.preferencesStore(), services.systemLocale(),
                                    services.onDeviceTranslation(), NotificationCenter::defaultCenter(),

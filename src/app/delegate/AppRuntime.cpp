@@ -2,6 +2,7 @@
 
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/FeatureControllers.h"
+#include "app/delegate/LaunchFeatures.h"
 #include "capture/screen/EarlyDisplayFreeze.h"
 #include "diagnostics/ApplicationInfo.h"
 #include "diagnostics/LaunchDiagnostics.h"
@@ -140,7 +141,7 @@ int AppRuntime::run(int argc, char** argv) {
     LaunchDiagnostics::stage(QStringLiteral("FeatureControllers.init"));
     FeatureControllers controllers(*services, localization);
     LaunchDiagnostics::stage(QStringLiteral("BrenzaAppDelegate.init"));
-    BrenzaAppDelegate delegate(*services, LaunchFeatures::standard(controllers));
+    BrenzaAppDelegate delegate(*services, controllers.launchFeatures());
     QObject::connect(&instance, &SessionInstance::activationRequested, &delegate, &BrenzaAppDelegate::reopen);
     LaunchDiagnostics::stage(QStringLiteral("QApplication.exec"));
     // Launching finishes once the event loop runs, as the delegate expects.

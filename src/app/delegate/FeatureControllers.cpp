@@ -1,6 +1,11 @@
 #include "app/delegate/FeatureControllers.h"
 
+#include "app/delegate/LaunchFeatures.h"
 #include "app/delegate/RecordingSessionServices.h"
+#include "app/delegate/TrayStatusItem.h"
+#include "app/onboarding/BrenzaOnboarding.h"
+#include "app/settings/BrenzaSettingsWindowPresenter.h"
+#include "app/settings/SettingsPages.h"
 #include "capture/audio/AudioRecorder.h"
 #include "capture/audio/AudioRecordingController.h"
 #include "capture/audio/AudioRecordingHUDPanel.h"
@@ -11,6 +16,8 @@
 #include "capture/editor/EditorLanguageServices.h"
 #include "capture/editor/EditorTranslationPipeline.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
+#include "capture/library/CaptureLibraryWindow.h"
+#include "capture/library/RecentCaptures.h"
 #include "capture/overlays/RecordingCameraController.h"
 #include "capture/recording/RecordingArmedBar.h"
 #include "capture/recording/RecordingCountdown.h"
@@ -19,6 +26,7 @@
 #include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "capture/screen/SystemDisplayCapturer.h"
+#include "capture/screenshot/OverlayWarmUp.h"
 #include "capture/screenshot/RecordingArmedBarFactory.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
@@ -26,14 +34,20 @@
 #include "capture/stickers/PinnedImageWindowManager.h"
 #include "capture/translate/ConfiguredTranslateRowServices.h"
 #include "capture/translate/TranslationCardController.h"
+#include "capture/translate/TranslationHistorySubPage.h"
 #include "clipboard/ThumbnailMaker.h"
+#include "platform/CaptureDevices.h"
 #include "platform/DesktopFiles.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformServices.h"
 #include "platform/StandardFolders.h"
+#include "platform/StatusTray.h"
+#include "presentation/PresentationController.h"
+#include "preview/AudioPreviewPlayer.h"
 #include "recognition/TextRecognizer.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/presentation/PresentationControlling.h"
+#include "shared/settings/AppSettings.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/ui/AnnotationTooltip.h"
@@ -46,13 +60,15 @@
 FeatureControllers::FeatureControllers(PlatformServices& services, LocalizationManager& localization)
     : services_(services), localization_(localization), chrome_(std::make_unique<CaptureChromeRegistry>()),
       tooltip_(std::make_unique<AnnotationTooltip>(services.screens())),
+      audioPreview_(std::make_unique<AudioPreviewPlayer>()),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
       context_{services,
                *liveSettings_,
                services.scheduler(),
                *chrome_,
                [this] { return captureTranslation(); },
-               tooltip_.get()},
+               tooltip_.get(),
+               audioPreview_.get()},
       translation_(std::make_unique<TranslationSystem>(
           TranslationSystem::Services{
               services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(),
@@ -176,4 +192,93 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
         return VideoThumbnailMaker::firstFramePNG(path, maxPixel);
     };
     return made;
+}
+
+LaunchFeatures FeatureControllers::launchFeatures() {
+    PlatformServices& services = services_;
+    LaunchFeatures features;
+    // The library window shows the store the delegate made first.
+    auto recents = std::make_shared<RecentCaptures*>(nullptr);
+    features.makeRecents = [&services, recents] {
+        auto store = std::make_unique<RecentCaptures>(services.preferencesStore());
+        *recents = store.get();
+        return store;
+    };
+    features.translationAvailable = [availability = &translation().availability()] {
+        return availability->isAvailable();
+    };
+    features.makeCoordinator =
+        [this](CaptureOutputSink& sink, CaptureHost& host,
+               std::function<AppSettings()> settings) -> std::unique_ptr<CaptureCoordinating> {
+        return std::make_unique<CaptureCoordinator>(captureContext(), sink, &host, std::move(settings),
+                                                    coordinatorServices());
+    };
+    features.makeStatusItem = [&services](StatusMenuHost& host) {
+        return std::make_unique<TrayStatusItem>(host, services.statusTray());
+    };
+    features.makeOnboarding = [&services] {
+        return std::make_unique<BrenzaOnboarding>(services.preferencesStore());
+    };
+    features.makeLibrary = [&services, this, recents]() -> std::unique_ptr<CaptureLibraryPresenting> {
+        Q_ASSERT(*recents);
+        LiveAppSettings* live = &liveSettings();
+        return std::make_unique<CaptureLibraryWindow>(CaptureLibraryWindow::Services{
+            **recents, services.preferencesStore(), services.modalAlert(), services.generalClipboard(),
+            services.mediaDecoders(), *audioPreview_, services.screens(),
+            [live] { return live->settings().appearanceMode; }, &tooltip()});
+    };
+    features.makeSettingsWindow = [&services, this](std::function<void()> onUserClose,
+                                                    PresentationControlling& presentation) {
+        return standardSettingsWindow(
+            std::move(onUserClose), presentation,
+            [&services] {
+                return RecordingCameraController::prepareCamera(services.preferencesStore(),
+                                                                services.backend<CaptureDevices>());
+            },
+            [&services, this] {
+                TranslationSettingsServices settings = TranslationSettingsServices::over(
+                    translation(), services.onDeviceTranslation(), NotificationCenter::defaultCenter());
+                settings.historyPage = [&services, this] {
+                    return new TranslationHistorySubPage(TranslationHistorySubPage::Services::over(
+                        translation(), NotificationCenter::defaultCenter(),
+                        {services.generalClipboard(), services.scheduler(), translationCards()}));
+                };
+                return settings;
+            });
+    };
+    features.makePresentation = [&services, this] {
+        return standardPresentation(services, chrome(), &tooltip());
+    };
+    features.attachPresentation = [this](PresentationControlling* presentation) {
+        attachPresentation(presentation);
+    };
+    features.presentationDidChange = [this] { presentationDidChange(); };
+    features.startCaptureWarmer = [warmer = &captureWarmer(), regions = &regionScreenshots()] {
+        warmer->start();
+        OverlayWarmUp::start();
+        regions->prepareWindows();
+    };
+    features.liveSettings = &liveSettings();
+    features.localization = &localization();
+    return features;
+}
+
+std::unique_ptr<SettingsWindowPresenting> FeatureControllers::standardSettingsWindow(
+    std::function<void()> onUserClose, PresentationControlling& presentation,
+    std::function<QFuture<bool>()> cameraCheck, std::function<TranslationSettingsServices()> translation) {
+    return std::make_unique<BrenzaSettingsWindowPresenter>(
+        std::move(onUserClose),
+        brenzaSettingsPages(presentation, std::move(cameraCheck), std::move(translation)));
+}
+
+std::unique_ptr<PresentationControlling>
+FeatureControllers::standardPresentation(const PlatformServices& services, CaptureChromeRegistry& chrome,
+                                         AnnotationTooltip* tooltip) {
+    auto controller = std::make_unique<PresentationController>(PresentationController::Services{
+        services.preferencesStore(), services.screens(), services.panelWindows(), services.windowFocusGrab(),
+        services.scheduler(), NotificationCenter::defaultCenter(), services.globalKeyboardEvents(),
+        services.globalPointerEvents(), services.generalClipboard(), services.secureInputFocus(), chrome,
+        tooltip});
+    controller->setScreenPixels({services.captureDisplays(), services.windowServer()});
+    return controller;
 }

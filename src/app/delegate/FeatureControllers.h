@@ -4,10 +4,13 @@
 // it uses through its constructor or the capture context; none reaches for a global.
 #include "capture/context/CaptureContext.h"
 
+#include <functional>
 #include <memory>
 
+template <typename T> class QFuture;
 class AnnotationTooltip;
 class AnnotationWindowController;
+class AudioPreviewPlayer;
 class AudioRecordingController;
 class AudioRecordingHUD;
 class CaptureCardController;
@@ -22,11 +25,14 @@ class RecordingSessionWindows;
 class RegionCapturing;
 class RegionScreenshotController;
 class RegionTranslationController;
+class SettingsWindowPresenting;
 class ScrollCaptureController;
 class TextRecognizing;
 class TranslateRowServices;
 class TranslationSystem;
 struct CaptureCoordinatorServices;
+struct LaunchFeatures;
+struct TranslationSettingsServices;
 
 class FeatureControllers {
 public:
@@ -42,6 +48,7 @@ public:
     const CaptureContext& captureContext() const { return context_; }
     CaptureChromeRegistry& chrome() const { return *chrome_; }
     AnnotationTooltip& tooltip() const { return *tooltip_; }
+    AudioPreviewPlayer& audioPreview() const { return *audioPreview_; }
 
     RecordingController& recorder() const { return *recorder_; }
     AudioRecordingController& audioRecorder() const { return *audioRecorder_; }
@@ -59,6 +66,19 @@ public:
     // save panel, toast, drop shadow and recogniser.
     CaptureCoordinatorServices coordinatorServices() const;
 
+    // The features the delegate starts and wires at launch, made over these controllers,
+    // which must outlive what the features make.
+    LaunchFeatures launchFeatures();
+    // The program's settings window, and presentation mode over the services, which must
+    // outlive it.
+    static std::unique_ptr<SettingsWindowPresenting>
+    standardSettingsWindow(std::function<void()> onUserClose, PresentationControlling& presentation,
+                           std::function<QFuture<bool>()> cameraCheck = {},
+                           std::function<TranslationSettingsServices()> translation = {});
+    static std::unique_ptr<PresentationControlling>
+    standardPresentation(const PlatformServices& services, CaptureChromeRegistry& chrome,
+                         AnnotationTooltip* tooltip = nullptr);
+
     // Presentation mode as the delegate made it (null once it ends): a recording admits its
     // windows and pauses its own drawing while it runs.
     void attachPresentation(PresentationControlling* presentation) { presentation_ = presentation; }
@@ -75,6 +95,8 @@ private:
     std::unique_ptr<CaptureChromeRegistry> chrome_;
     // The one help-text tooltip of the toolbars.
     std::unique_ptr<AnnotationTooltip> tooltip_;
+    // The one player of audio captures, for the cards and the library.
+    std::unique_ptr<AudioPreviewPlayer> audioPreview_;
     std::unique_ptr<LiveAppSettings> liveSettings_;
     CaptureContext context_;
     // Preferences, availability, history and the service of translation.

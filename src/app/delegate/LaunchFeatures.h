@@ -1,7 +1,7 @@
 #pragma once
 // The features the application delegate starts and wires at launch, as the least
-// interfaces their own parts implement. Until a feature is built, LaunchFeatures
-// supplies a stand-in that does nothing, so the launch order is already real.
+// interfaces their own parts implement. The composition root (FeatureControllers) makes
+// the program's; tests give the delegate stand-ins.
 #include "app/onboarding/OnboardingPresenting.h"
 #include "app/settings/SettingsWindowPresenting.h"
 #include "capture/coordinator/CaptureCoordinating.h"
@@ -20,16 +20,12 @@
 class StatusMenuHost;
 struct AppSettings;
 struct BuildTarget;
-class AnnotationTooltip;
-class CaptureChromeRegistry;
 class CaptureOutputSink;
-class FeatureControllers;
 class LiveAppSettings;
 class LocalizationManager;
 class PlatformServices;
 class PresentationControlling;
 class SettingsStore;
-struct TranslationSettingsServices;
 class UpdaterController;
 
 // The status item and its menu.
@@ -68,17 +64,4 @@ struct LaunchFeatures {
     // The interface's texts, which take the language chosen in the settings; it must
     // outlive the delegate. None: the language is not applied.
     LocalizationManager* localization = nullptr;
-
-    // The program's features over the root's controllers (stand-ins for every feature not
-    // built yet), which must outlive what these make.
-    static LaunchFeatures standard(FeatureControllers& controllers);
-    // The program's settings window, and presentation mode over the services, which must
-    // outlive it.
-    static std::unique_ptr<SettingsWindowPresenting>
-    standardSettingsWindow(std::function<void()> onUserClose, PresentationControlling& presentation,
-                           std::function<QFuture<bool>()> cameraCheck = {},
-                           std::function<TranslationSettingsServices()> translation = {});
-    static std::unique_ptr<PresentationControlling>
-    standardPresentation(const PlatformServices& services, CaptureChromeRegistry& chrome,
-                         AnnotationTooltip* tooltip = nullptr);
 };

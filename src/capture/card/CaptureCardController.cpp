@@ -132,7 +132,7 @@ bool CaptureCardHandle::isOnScreen() const {
 
 CaptureCardController::CaptureCardController(const CaptureContext& context, QObject* parent)
     : QObject(parent), screens_(context.services.screens()), scheduler_(context.scheduler),
-      chrome_(context.chrome), tooltip_(context.tooltip) {
+      chrome_(context.chrome), tooltip_(context.tooltip), audioPreview_(context.audioPreview) {
     QPointer<CaptureCardController> self(this);
     settingsObservation_ = context.settings.observe([self](const AppSettings& settings) {
         if (self)
@@ -217,7 +217,7 @@ void CaptureCardController::render(const CaptureCardItem& item, const std::share
     callbacks.onSwipeCancel =
         with([](CaptureCardController& c, const std::shared_ptr<Card>& card) { c.cancelSwipe(card); });
 
-    auto* view = new CaptureCardView(item, currentCorner_, std::move(callbacks));
+    auto* view = new CaptureCardView(item, currentCorner_, std::move(callbacks), audioPreview_);
     AnnotationTooltip::attach(view, tooltip_);
     const bool dark = settings.appearanceMode == AppearanceMode::system
                           ? SystemAppearance::isDark()

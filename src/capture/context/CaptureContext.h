@@ -7,6 +7,7 @@
 #include <memory>
 
 class AnnotationTooltip;
+class AudioPreviewPlayer;
 class CaptureChromeRegistry;
 class EditorLanguageServices;
 class EditorTranslationPipeline;
@@ -34,6 +35,8 @@ struct CaptureContext {
     std::function<CaptureTranslationServices()> translation = {};
     // The help text of the toolbars' controls; none (tests) shows nothing.
     AnnotationTooltip* tooltip = nullptr;
+    // Plays audio captures from the cards; none (tests) plays nothing.
+    AudioPreviewPlayer* audioPreview = nullptr;
 
     std::shared_ptr<EditorLanguageServices> editorLanguage() const;
     std::shared_ptr<EditorTranslationPipeline> editorPipeline() const;

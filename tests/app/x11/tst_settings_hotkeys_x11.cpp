@@ -5,6 +5,7 @@
 // can take the keyboard again.
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/FeatureControllers.h"
+#include "app/delegate/LaunchFeatures.h"
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/BrenzaShortcutsPage.h"
@@ -184,7 +185,7 @@ private slots:
 
         controllers =
             std::make_unique<FeatureControllers>(Platform::services(), LocalizationManager::shared());
-        LaunchFeatures features = LaunchFeatures::standard(*controllers);
+        LaunchFeatures features = controllers->launchFeatures();
         features.makeCoordinator = [this](CaptureOutputSink&, CaptureHost&, std::function<AppSettings()>) {
             auto made = std::make_unique<CountingCoordinator>();
             coordinator = made.get();
