@@ -44,6 +44,7 @@
 #include "platform/StatusTray.h"
 #include "presentation/PresentationController.h"
 #include "preview/AudioPreviewPlayer.h"
+#include "preview/FilePreviewPanel.h"
 #include "recognition/TextRecognizer.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/presentation/PresentationControlling.h"
@@ -61,6 +62,7 @@ FeatureControllers::FeatureControllers(PlatformServices& services, LocalizationM
     : services_(services), localization_(localization), chrome_(std::make_unique<CaptureChromeRegistry>()),
       tooltip_(std::make_unique<AnnotationTooltip>(services.screens())),
       audioPreview_(std::make_unique<AudioPreviewPlayer>()),
+      previewPanels_(std::make_unique<FilePreviewPanelHolder>()),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
       context_{services,
                *liveSettings_,
@@ -224,7 +226,7 @@ LaunchFeatures FeatureControllers::launchFeatures() {
         LiveAppSettings* live = &liveSettings();
         return std::make_unique<CaptureLibraryWindow>(CaptureLibraryWindow::Services{
             **recents, services.preferencesStore(), services.modalAlert(), services.generalClipboard(),
-            services.mediaDecoders(), *audioPreview_, services.screens(),
+            services.mediaDecoders(), *audioPreview_, *previewPanels_, services.screens(),
             [live] { return live->settings().appearanceMode; }, &tooltip()});
     };
     features.makeSettingsWindow = [&services, this](std::function<void()> onUserClose,

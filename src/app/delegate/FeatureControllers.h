@@ -16,6 +16,7 @@ class AudioRecordingHUD;
 class CaptureCardController;
 class CaptureChromeRegistry;
 class CaptureWarmer;
+class FilePreviewPanelHolder;
 class LiveAppSettings;
 class LocalizationManager;
 class PresentationControlling;
@@ -97,6 +98,8 @@ private:
     std::unique_ptr<AnnotationTooltip> tooltip_;
     // The one player of audio captures, for the cards and the library.
     std::unique_ptr<AudioPreviewPlayer> audioPreview_;
+    // The one file preview panel, made when first shown.
+    std::unique_ptr<FilePreviewPanelHolder> previewPanels_;
     std::unique_ptr<LiveAppSettings> liveSettings_;
     CaptureContext context_;
     // Preferences, availability, history and the service of translation.

@@ -87,11 +87,12 @@ private:
 };
 
 CaptureLibraryWindow::CaptureLibraryWindow(Services services)
-    : services_(std::move(services)), quickLook_(std::make_unique<FilePreviewController>()) {}
+    : services_(std::move(services)),
+      quickLook_(std::make_unique<FilePreviewController>(services_.previewPanels)) {}
 
 CaptureLibraryWindow::~CaptureLibraryWindow() {
-    if (FilePreviewPanel::sharedExists())
-        FilePreviewPanel::shared()->setController(nullptr);
+    if (FilePreviewPanel* panel = services_.previewPanels.existing())
+        panel->setController(nullptr);
 }
 
 QWidget* CaptureLibraryWindow::window() const {
@@ -148,7 +149,7 @@ void CaptureLibraryWindow::create(std::function<void(const QUrl&)> onAnnotate,
     view_ = new CaptureLibraryView(
         CaptureLibraryView::Services{services_.recents, *quickLook_, services_.defaults, services_.alert,
                                      services_.clipboard, services_.decoders, services_.player,
-                                     [this] { FilePreviewPanel::shared()->setController(this); }},
+                                     [this] { services_.previewPanels.panel().setController(this); }},
         std::move(onAnnotate), std::move(onPin), window_.get());
     layout->addWidget(view_);
     window_->place();

@@ -10,6 +10,7 @@
 
 class AnnotationTooltip;
 class FilePreviewController;
+class FilePreviewPanelHolder;
 class Screens;
 
 // It owns the preview panel while the library shows files in it.
@@ -28,6 +29,8 @@ public:
         Clipboard& clipboard;
         MediaDecoders& decoders;
         AudioPreviewPlayer& player;
+        // The program's preview panel.
+        FilePreviewPanelHolder& previewPanels;
         Screens& screens;
         // The appearance in the settings when the window is made.
         std::function<AppearanceMode()> appearance;
