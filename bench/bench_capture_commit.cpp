@@ -29,6 +29,7 @@
 #include "platform/PngWriter.h"
 #include "platform/PreferencesStore.h"
 #include "platform/loader/PlatformLoader.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/settings/AppSettings.h"
 
 #include <QApplication>
@@ -202,7 +203,7 @@ Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const 
     std::optional<CaptureDelivery> delivery;
     sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
     // The program's collaborators, made as the composition root makes them.
-    FeatureControllers controllers(Platform::services());
+    FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
     CaptureCoordinator coordinator(
         controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
         controllers.coordinatorServices());

@@ -13,6 +13,7 @@
 #include "platform/PngWriter.h"
 #include "platform/PreferencesStore.h"
 #include "platform/loader/PlatformLoader.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/settings/AppSettings.h"
 
 #include <QElapsedTimer>
@@ -136,7 +137,7 @@ void BM_DropShadow(benchmark::State& state) {
     // The longest gap between turns of the main loop from the result to its delivery.
     CountingSink sink;
     // The program's collaborators, made as the composition root makes them.
-    FeatureControllers controllers(Platform::services());
+    FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
     CaptureCoordinator coordinator(
         controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
         controllers.coordinatorServices());

@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/settings/AppSettings.h"
 
 #include <QApplication>
@@ -87,7 +88,7 @@ int measure(const QSize& size, int runs) {
         bytes = delivery.content.png.size();
     };
     // The program's collaborators, made as the composition root makes them.
-    FeatureControllers controllers(Platform::services());
+    FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
     CaptureCoordinator coordinator(
         controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
         controllers.coordinatorServices());

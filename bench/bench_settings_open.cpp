@@ -7,6 +7,7 @@
 #include "BenchSmoke.h"
 #include "BenchWindowTiming.h"
 #include "BenchXServer.h"
+#include "app/delegate/FeatureControllers.h"
 #include "app/delegate/LaunchFeatures.h"
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     CaptureChromeRegistry chrome;
     NotificationCenter notifications;
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standardPresentation(Platform::services(), chrome, notifications);
+        FeatureControllers::standardPresentation(Platform::services(), chrome, notifications);
 
     // Wall-clock milliseconds and the main thread's processor milliseconds of each kind.
     struct Samples {

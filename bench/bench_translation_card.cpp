@@ -14,6 +14,7 @@
 #include "platform/PreferencesStore.h"
 #include "platform/loader/PlatformLoader.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/localization/LocalizationManager.h"
 #include "translation/TranslationSystem.h"
 
 #include <QApplication>
@@ -156,14 +157,13 @@ struct Setup {
 
     explicit Setup(PlatformServices& platform)
         : services(platform),
-          system(TranslationSystem::Services{platform.preferencesStore(), platform.systemLocale(),
-                                             platform.onDeviceTranslation(), notifications,
-                                             platform.dictionaryDatabases(),
-                                             [&platform]() -> SpeechSynthesis& {
-                                                 return platform.speechSynthesis();
-                                             },
-                                             platform.translationPackInstaller()},
-                 BuildTarget::current()),
+          system(
+              TranslationSystem::Services{
+                  platform.preferencesStore(), platform.systemLocale(), platform.onDeviceTranslation(),
+                  notifications, platform.dictionaryDatabases(),
+                  [&platform]() -> SpeechSynthesis& { return platform.speechSynthesis(); },
+                  platform.translationPackInstaller(), LocalizationManager::shared()},
+              BuildTarget::current()),
           controller(TranslationCardController::Services{
               TranslationCardServices::live(system, platform.scheduler(), {}),
               platform.panelWindows(),

@@ -268,7 +268,7 @@ QString LaunchDiagnostics::describe(std::exception_ptr error) {
     }
 }
 
-void LaunchDiagnostics::launchDidFinish() {
+void LaunchDiagnostics::launchDidFinish(const QString& localization) {
     const double now = uptime();
     breadcrumb(QStringLiteral("running"));
     double beganAt = 0;
@@ -281,7 +281,7 @@ void LaunchDiagnostics::launchDidFinish() {
     log(QStringLiteral("launch complete in ") + millisecondsText(now - beganAt));
     state().consecutiveFailedLaunches = 0;
     writeRecord(SessionState::Phase::running, QStringLiteral("running"));
-    startEnvironmentInventory();
+    startEnvironmentInventory(localization);
 }
 
 void LaunchDiagnostics::willTerminate() {

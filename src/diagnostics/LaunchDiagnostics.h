@@ -60,8 +60,9 @@ public:
     static QString describe(const std::exception& error);
     static QString describe(std::exception_ptr error);
 
-    // Start-up has finished: log line, launch record, environment inventory.
-    static void launchDidFinish();
+    // Start-up has finished: log line, launch record, environment inventory (which names
+    // the interface's string table as `localization` describes it).
+    static void launchDidFinish(const QString& localization);
     // The program is about to end normally.
     static void willTerminate();
     // From now on SIGTERM, SIGINT and SIGHUP are recorded as a kill in the log and then

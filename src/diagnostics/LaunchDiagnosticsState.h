@@ -48,6 +48,6 @@ void installExceptionAndExitHooks();
 void writeHeader();
 // The free space of the volume holding the path, "unknown" when it cannot be read.
 QString freeDiskText(const QString& path);
-void startEnvironmentInventory();
+void startEnvironmentInventory(const QString& localization);
 
 } // namespace LaunchDiagnosticsDetail

@@ -11,7 +11,6 @@
 #include "platform/StandardFolders.h"
 #include "platform/SystemLocale.h"
 #include "shared/build/BuildTarget.h"
-#include "shared/localization/LocalizationManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -212,10 +211,7 @@ void LaunchDiagnosticsDetail::writeHeader() {
     raw(thinRule.toLatin1() + '\n');
 }
 
-void LaunchDiagnosticsDetail::startEnvironmentInventory() {
+void LaunchDiagnosticsDetail::startEnvironmentInventory(const QString& localization) {
     // Off the main thread: folder listings and the disk query may be slow.
-    QThreadPool::globalInstance()->start(
-        [localization = LocalizationManager::shared().diagnosticDescription()] {
-            logEnvironmentInventory(localization);
-        });
+    QThreadPool::globalInstance()->start([localization] { logEnvironmentInventory(localization); });
 }

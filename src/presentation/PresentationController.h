@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class AnnotationTooltip;
 class CaptureChromeRegistry;
 class CaptureDisplays;
 class Clipboard;
@@ -69,6 +70,8 @@ public:
         SecureInputFocus& secureInput;
         // Our panels kept out of our own grabs.
         CaptureChromeRegistry& chrome;
+        // The toolbar's help text; none shows nothing.
+        AnnotationTooltip* tooltip = nullptr;
     };
 
     // Type size of new text and badges, larger than the canvas's own so an audience reads it.

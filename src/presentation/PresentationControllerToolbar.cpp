@@ -37,8 +37,9 @@ void PresentationController::showToolbar() {
     const std::optional<ScreenDescription> screen = toolbarScreen();
     if (!screen)
         return;
-    auto* toolbar = new PresentationToolbar(
-        {services_.screens, services_.windows, services_.focus, services_.defaults, services_.chrome}, this);
+    auto* toolbar = new PresentationToolbar({services_.screens, services_.windows, services_.focus,
+                                             services_.defaults, services_.chrome, services_.tooltip},
+                                            this);
     const QPointer<PresentationController> self(this);
     toolbar->allowedScreens = [self, &screens = services_.screens] {
         return self ? self->presentedScreens() : screens.screens();

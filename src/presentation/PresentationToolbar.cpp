@@ -160,7 +160,7 @@ void PresentationToolbarGrip::mouseReleaseEvent(QMouseEvent* event) {
 
 PresentationToolbar::PresentationToolbar(const Services& services, QObject* parent)
     : QObject(parent), screens_(services.screens), windows_(services.windows), focus_(services.focus),
-      defaults_(services.defaults), chrome_(services.chrome) {}
+      defaults_(services.defaults), chrome_(services.chrome), tooltip_(services.tooltip) {}
 
 PresentationToolbar::~PresentationToolbar() {
     const QPointer<KeyableOverlayPanel> panel = panel_;
@@ -186,6 +186,7 @@ void PresentationToolbar::show(PresentationToolbarModel& model, Actions actions,
     model_ = &model;
     auto* container = new ToolbarContainer();
     bar_ = new PresentationToolbarBar(model, std::move(actions), effectsAnchor_, snapshotAnchor_);
+    AnnotationTooltip::attach(bar_, tooltip_);
     grip_ = new PresentationToolbarGrip();
     const QPointer<PresentationToolbar> self(this);
     container->onRightClick = [self](const QPointF& qtPoint) {
@@ -524,7 +525,8 @@ void PresentationToolbar::dragEnded() {
 }
 
 KeyableOverlayPanel* PresentationToolbar::close() {
-    AnnotationTooltip::shared().cancel();
+    if (tooltip_)
+        tooltip_->cancel();
     if (animation_)
         animation_->stop();
     KeyableOverlayPanel* panel = panel_;

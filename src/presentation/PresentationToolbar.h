@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class AnnotationTooltip;
 class CaptureChromeRegistry;
 class KeyableOverlayPanel;
 class PanelWindows;
@@ -64,6 +65,8 @@ public:
         // Where the free toolbar's relative place is stored.
         PreferencesStore& defaults;
         CaptureChromeRegistry& chrome;
+        // The help text of the bar's controls; none shows nothing.
+        AnnotationTooltip* tooltip = nullptr;
     };
     using Actions = PresentationToolbarActions;
     using DockPlace = PresentationPreferences::ToolbarDockPlace;
@@ -154,6 +157,7 @@ private:
     WindowFocusGrab& focus_;
     PreferencesStore& defaults_;
     CaptureChromeRegistry& chrome_;
+    AnnotationTooltip* tooltip_;
     QPointer<KeyableOverlayPanel> panel_;
     QPointer<PresentationToolbarGrip> grip_;
     QPointer<PresentationToolbarBar> bar_;

@@ -137,13 +137,16 @@ public:
         setObjectName(QStringLiteral("mode"));
         setFocusPolicy(Qt::NoFocus);
         new HoverSensor(this, [this](bool inside, std::optional<QRectF> frame) {
+            AnnotationTooltip* tooltip = AnnotationTooltip::of(this);
+            if (!tooltip)
+                return;
             if (!inside) {
-                AnnotationTooltip::shared().cancel();
+                tooltip->cancel();
                 return;
             }
-            AnnotationTooltip::shared().show(L(PresentationToolbarBar::modeHelpKey(mode_)), frame,
-                                             vertical_ ? AnnotationTooltip::Placement::beside
-                                                       : AnnotationTooltip::Placement::above);
+            tooltip->show(L(PresentationToolbarBar::modeHelpKey(mode_)), frame,
+                          vertical_ ? AnnotationTooltip::Placement::beside
+                                    : AnnotationTooltip::Placement::above);
         });
         setMode(PresentationInputMode::passthrough);
     }
@@ -193,7 +196,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
             return;
-        AnnotationTooltip::shared().cancel();
+        if (AnnotationTooltip* tooltip = AnnotationTooltip::of(this))
+            tooltip->cancel();
         if (action_)
             action_();
     }

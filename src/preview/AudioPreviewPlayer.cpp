@@ -2,11 +2,6 @@
 
 #include "platform/PreviewPlayer.h"
 
-AudioPreviewPlayer& AudioPreviewPlayer::shared() {
-    static AudioPreviewPlayer* instance = new AudioPreviewPlayer();
-    return *instance;
-}
-
 void AudioPreviewPlayer::toggle(const QUrl& url) {
     if (isPlaying(url))
         stop();

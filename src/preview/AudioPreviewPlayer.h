@@ -1,6 +1,7 @@
 #pragma once
-// The one process-wide player for listening to an audio capture from a card or a
-// library cell: at most one file plays at a time; starting a file stops the one before.
+// The player for listening to an audio capture from a card or a library cell, one for
+// the program (the composition root makes it and hands it to both): at most one file
+// plays at a time; starting a file stops the one before.
 // Whole files from the start, once. Views watch `playingURL` to show play or pause.
 #include "platform/PreviewPlayer.h"
 
@@ -12,7 +13,7 @@
 class AudioPreviewPlayer : public QObject {
     Q_OBJECT
 public:
-    static AudioPreviewPlayer& shared();
+    AudioPreviewPlayer() = default;
 
     // The URL the caller asked to play, while it sounds.
     std::optional<QUrl> playingURL() const { return playingURL_; }
@@ -31,7 +32,6 @@ signals:
     void playingURLChanged(std::optional<QUrl> url);
 
 private:
-    AudioPreviewPlayer() = default;
     void setPlayingURL(std::optional<QUrl> url);
     void endedOrFailed(quint64 generation);
 

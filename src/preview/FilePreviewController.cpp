@@ -6,23 +6,24 @@
 #include <QTimer>
 #include <QUuid>
 
-FilePreviewController::FilePreviewController(QObject* parent)
-    : FilePreviewController(PrivateTemporaryFolder::inRuntimeFolder(temporaryFolderName), parent) {}
+FilePreviewController::FilePreviewController(FilePreviewPanelHolder& panels, QObject* parent)
+    : FilePreviewController(panels, PrivateTemporaryFolder::inRuntimeFolder(temporaryFolderName), parent) {}
 
-FilePreviewController::FilePreviewController(const QString& temporaryFolder, QObject* parent)
-    : QObject(parent), tempDir_(temporaryFolder) {}
+FilePreviewController::FilePreviewController(FilePreviewPanelHolder& panels, const QString& temporaryFolder,
+                                             QObject* parent)
+    : QObject(parent), panels_(panels), tempDir_(temporaryFolder) {}
 
 FilePreviewController::~FilePreviewController() {
     tempDir_.removeOwnFiles();
 }
 
 bool FilePreviewController::isVisible() const {
-    return FilePreviewPanel::sharedExists() && FilePreviewPanel::shared()->isVisible();
+    return panels_.existing() && panels_.existing()->isVisible();
 }
 
 void FilePreviewController::toggle(PayloadProvider payloadProvider) {
     if (isVisible()) {
-        FilePreviewPanel::shared()->dismiss();
+        panels_.existing()->dismiss();
         return;
     }
     QPointer<FilePreviewController> self(this);
@@ -43,9 +44,9 @@ void FilePreviewController::show(const FilePreviewPayload& payload) {
     items_.clear();
     for (const QUrl& url : urls)
         items_.emplace_back(url);
-    FilePreviewPanel* panel = FilePreviewPanel::shared();
-    panel->showAndRaise();
-    panel->reloadData();
+    FilePreviewPanel& panel = panels_.panel();
+    panel.showAndRaise();
+    panel.reloadData();
 }
 
 QList<QUrl> FilePreviewController::materialize(const FilePreviewPayload& payload) {

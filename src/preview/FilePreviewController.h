@@ -51,9 +51,10 @@ public:
     static inline const QString temporaryFolderName = QStringLiteral("tovra-ql");
     using PayloadProvider = std::function<QFuture<FilePreviewPayload>()>;
 
-    explicit FilePreviewController(QObject* parent = nullptr);
+    // The holder of the panel must outlive the controller.
+    explicit FilePreviewController(FilePreviewPanelHolder& panels, QObject* parent = nullptr);
     // Temporary files go to the given folder (tests).
-    FilePreviewController(const QString& temporaryFolder, QObject* parent);
+    FilePreviewController(FilePreviewPanelHolder& panels, const QString& temporaryFolder, QObject* parent);
     ~FilePreviewController() override;
 
     const std::vector<FilePreviewItem>& items() const { return items_; }
@@ -61,7 +62,7 @@ public:
     // Called at the end of every close.
     std::function<void()> onClose;
 
-    // True only when the shared panel exists and is shown; never creates it.
+    // True only when the panel exists and is shown; never creates it.
     bool isVisible() const;
     // Hides a shown panel; otherwise asks the provider (later, once) and shows what it gives.
     void toggle(PayloadProvider payloadProvider);
@@ -80,5 +81,6 @@ private:
     void show(const FilePreviewPayload& payload);
 
     std::vector<FilePreviewItem> items_;
+    FilePreviewPanelHolder& panels_;
     PrivateTemporaryFolder tempDir_;
 };

@@ -11,27 +11,17 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-QPointer<FilePreviewPanel>& sharedPanel() {
-    static QPointer<FilePreviewPanel> panel;
-    return panel;
+FilePreviewPanelHolder::~FilePreviewPanelHolder() {
+    delete panel_.data();
 }
 
-} // namespace
-
-FilePreviewPanel* FilePreviewPanel::shared() {
-    QPointer<FilePreviewPanel>& panel = sharedPanel();
-    if (!panel) {
-        panel = new FilePreviewPanel();
+FilePreviewPanel& FilePreviewPanelHolder::panel() {
+    if (!panel_) {
+        panel_ = new FilePreviewPanel();
         // Windows must go before the application object does.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel, &QObject::deleteLater);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel_, &QObject::deleteLater);
     }
-    return panel;
-}
-
-bool FilePreviewPanel::sharedExists() {
-    return !sharedPanel().isNull();
+    return *panel_;
 }
 
 FilePreviewPanel::FilePreviewPanel() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {

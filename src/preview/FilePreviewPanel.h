@@ -33,14 +33,12 @@ public:
     virtual void endFilePreviewPanelControl(FilePreviewPanel& panel) = 0;
 };
 
-// The process's one floating preview window: images, PDF documents, text, and the
+// The program's one floating preview window: images, PDF documents, text, and the
 // icon and facts of any other file. Arrow keys move between the items; Escape closes.
+// Made by its holder when first needed.
 class FilePreviewPanel : public QWidget {
     Q_OBJECT
 public:
-    static FilePreviewPanel* shared();
-    static bool sharedExists();
-
     void setController(FilePreviewPanelController* controller);
     void setDataSource(FilePreviewPanelDataSource* dataSource) { dataSource_ = dataSource; }
     void setDelegate(FilePreviewPanelDelegate* delegate) { delegate_ = delegate; }
@@ -64,6 +62,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class FilePreviewPanelHolder;
     FilePreviewPanel();
     void showItem(int index);
     void endControl();
@@ -75,4 +74,22 @@ private:
     int currentIndex_ = 0;
     std::optional<QUrl> currentURL_;
     FilePreviewView* view_ = nullptr;
+};
+
+// Holds the one preview panel: the composition root makes the holder and hands it to those
+// that show previews. The panel is made when first asked for and ends with the holder.
+class FilePreviewPanelHolder {
+public:
+    FilePreviewPanelHolder() = default;
+    FilePreviewPanelHolder(const FilePreviewPanelHolder&) = delete;
+    FilePreviewPanelHolder& operator=(const FilePreviewPanelHolder&) = delete;
+    ~FilePreviewPanelHolder();
+
+    // The panel, made now when there is none.
+    FilePreviewPanel& panel();
+    // The panel when it has been made; none otherwise.
+    FilePreviewPanel* existing() const { return panel_.data(); }
+
+private:
+    QPointer<FilePreviewPanel> panel_;
 };

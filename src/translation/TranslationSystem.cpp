@@ -3,7 +3,7 @@
 #include "platform/OnDeviceTranslation.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/AppLanguage.h"
-#include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "translation/DictionaryService.h"
 #include "translation/OnDeviceTranslationHost.h"
 #include "translation/SystemDictionary.h"
@@ -53,12 +53,17 @@ TranslationSystem::TranslationSystem(Services services, const BuildTarget& targe
       packDownloader_(std::make_unique<TranslationPackDownloader>(services.packs)) {
     preferences_ = std::make_unique<TranslationPreferences>(TranslationPreferences::Services{
         services.defaults, services.locale, services.notifications, history_.get(),
-        [] { return code(resolved(LocalizationManager::shared().language())); }});
+        [&localization = services.localization] { return code(resolved(localization.language())); }});
     onDeviceHost_ = std::make_unique<OnDeviceTranslationHost>(&services.onDevice);
     availability_ =
         std::make_unique<ConfiguredTranslationAvailability>(ConfiguredTranslationAvailability::Services{
-            *preferences_, services.onDevice, *onDeviceHost_, {}, {}, [](const QString& key) {
-                return L(key);
+            *preferences_,
+            services.onDevice,
+            *onDeviceHost_,
+            {},
+            {},
+            [&localization = services.localization](const QString& key) {
+                return localization.string(key);
             }});
     environment_ = std::make_unique<ConfiguredEnvironment>(*preferences_, *availability_, *history_);
     service_ = std::make_unique<TranslationService>(*environment_);

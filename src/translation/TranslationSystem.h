@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 
+class LocalizationManager;
 class ConfiguredTranslationAvailability;
 class DictionaryService;
 class DictionaryDatabases;
@@ -37,6 +38,8 @@ public:
         // every voice, which start-up need not wait for.
         std::function<SpeechSynthesis&()> speech;
         TranslationPackInstaller& packs;
+        // The interface's texts and language, for the default target and the messages.
+        const LocalizationManager& localization;
     };
     TranslationSystem(Services services, const BuildTarget& target);
     ~TranslationSystem();

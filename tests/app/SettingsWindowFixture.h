@@ -4,6 +4,7 @@
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "platform/NotificationCenter.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/SettingsDeepLinks.h"
 #include "shared/settingsui/SettingsWindow.h"
@@ -45,6 +46,8 @@ struct SettingsWindowFixture {
             ++closes;
             presenter.hide();
         };
+        // The table the pages' texts come from.
+        c.localization = &LocalizationManager::shared();
         return c;
     }
     BrenzaSettingsRoot* show() {

@@ -2,6 +2,7 @@
 // and the hot-key registration with its conflicts.
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/FeatureControllers.h"
+#include "app/delegate/LaunchFeatures.h"
 #include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/FileCaptureSink.h"
@@ -153,6 +154,12 @@ LiveAppSettings& liveSettings() {
     return live;
 }
 
+// The delegate's own string table: it applies the chosen language there, not elsewhere.
+LocalizationManager& localization() {
+    static LocalizationManager manager;
+    return manager;
+}
+
 LaunchFeatures fakeFeatures() {
     LaunchFeatures features;
     features.makeRecents = [] { return std::make_unique<FakeRecents>(); };
@@ -168,7 +175,7 @@ LaunchFeatures fakeFeatures() {
         return std::make_unique<FakeLibrary>();
     };
     features.makeSettingsWindow = [](std::function<void()>, PresentationControlling& presentation) {
-        return LaunchFeatures::standardSettingsWindow({}, presentation);
+        return FeatureControllers::standardSettingsWindow({}, presentation);
     };
     features.makePresentation = [] {
         auto made = std::make_unique<FakePresentation>();
@@ -177,6 +184,7 @@ LaunchFeatures fakeFeatures() {
     };
     features.startCaptureWarmer = [] { calls << "warmer.start"; };
     features.liveSettings = &liveSettings();
+    features.localization = &localization();
     return features;
 }
 
@@ -309,7 +317,7 @@ private slots:
         calls.clear();
         auto token = liveSettings().observe([](const AppSettings&) { calls << "live"; });
         QObject context;
-        connect(&LocalizationManager::shared(), &LocalizationManager::languageChanged, &context,
+        connect(&localization(), &LocalizationManager::languageChanged, &context,
                 [] { calls << "language"; });
         // An entry an installed copy registered; switching the setting off removes it.
         loginItem->currentStatus = LoginItem::Status::enabled;
@@ -409,10 +417,9 @@ private slots:
     // The program's own features make the real coordinator, holding the delegate as host.
     void standardFeaturesMakeTheRealCoordinator() {
         BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
-        FeatureControllers controllers(Platform::services());
-        auto made = LaunchFeatures::standard(controllers).makeCoordinator(delegate.sink(), delegate, [] {
-            return AppSettings::defaultSettings();
-        });
+        FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
+        auto made = controllers.launchFeatures().makeCoordinator(
+            delegate.sink(), delegate, [] { return AppSettings::defaultSettings(); });
         QVERIFY(dynamic_cast<CaptureCoordinator*>(made.get()));
     }
 
@@ -421,7 +428,8 @@ private slots:
         PreferencesStore& defaults = Platform::preferencesStore();
         CaptureChromeRegistry chrome;
         NotificationCenter notifications;
-        auto presentation = LaunchFeatures::standardPresentation(Platform::services(), chrome, notifications);
+        auto presentation =
+            FeatureControllers::standardPresentation(Platform::services(), chrome, notifications);
         presentation->setScope(PresentationScope::allScreens);
         presentation->setBackdrop(LiveAnnotationBackdrop::whiteboard);
         QCOMPARE(defaults.stringForKey("presentation.scope"), QStringLiteral("allScreens"));

@@ -3,11 +3,17 @@
 #include "app/delegate/FeatureControllers.h"
 #include "capture/card/CaptureCardController.h"
 #include "capture/card/CaptureCardItem.h"
+#include "capture/card/CaptureCardPanel.h"
+#include "capture/card/CaptureCardView.h"
+#include "capture/card/CaptureGlyphButton.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
 #include "capture/recording/RecordingController.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "platform/PlatformServices.h"
+#include "preview/AudioPreviewPlayer.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/settings/LiveAppSettings.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "support/FakePlatform.h"
 
 #include <QPointer>
@@ -35,7 +41,7 @@ private slots:
         FakePlatform fakes;
         fakes.screens->setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900))});
         PlatformServices& services = fakes.install();
-        auto controllers = std::make_unique<FeatureControllers>(services);
+        auto controllers = std::make_unique<FeatureControllers>(services, LocalizationManager::shared());
         AppSettings settings = AppSettings::defaultSettings();
         settings.captureCardEnabled = true;
         settings.captureCardDismissSeconds = 6;
@@ -61,7 +67,7 @@ private slots:
         FakePlatform first;
         first.scheduler->advance(100);
         const std::shared_ptr<PlatformServices> given = first.build();
-        FeatureControllers controllers(*given);
+        FeatureControllers controllers(*given, LocalizationManager::shared());
         QCOMPARE(&controllers.captureContext().services, given.get());
         QCOMPARE(&controllers.captureContext().scheduler, &given->scheduler());
 
@@ -73,6 +79,12 @@ private slots:
         // The card's timer went to the given scheduler, not the installed one.
         QVERIFY(first.scheduler->pendingCount() > 0);
         QCOMPARE(installed.scheduler->pendingCount(), 0);
+        // Its buttons show the root's one tooltip, which the capture features are handed.
+        QCOMPARE(controllers.captureContext().tooltip, &controllers.tooltip());
+        QCOMPARE(controllers.captureContext().audioPreview, &controllers.audioPreview());
+        const CaptureCardPanel* panel = controllers.captureCards().panels().value(0);
+        QVERIFY(panel && panel->view());
+        QCOMPARE(AnnotationTooltip::of(panel->view()->closeButton()), &controllers.tooltip());
     }
 
     // A region armed for recording in a screenshot session reaches the program's recorder:
@@ -85,7 +97,7 @@ private slots:
             CaptureScreen{1, QRectF(0, 0, 1440, 900), 1, QStringLiteral("Main")});
         fakes.privacyAccess->screen = true;
         PlatformServices& services = fakes.install();
-        auto controllers = std::make_unique<FeatureControllers>(services);
+        auto controllers = std::make_unique<FeatureControllers>(services, LocalizationManager::shared());
         RecordingController& recorder = controllers->recorder();
         const auto armed = controllers->regionScreenshots().onRecordStartRequested;
         QVERIFY(armed);

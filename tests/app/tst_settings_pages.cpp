@@ -1,3 +1,4 @@
+#include "app/delegate/FeatureControllers.h"
 #include "app/delegate/LaunchFeatures.h"
 #include "app/settings/SettingsPages.h"
 #include "capture/screen/CaptureChromeRegistry.h"
@@ -10,6 +11,7 @@
 #include "presentation/settings/PresentationSettingsSearchEntries.h"
 #include "presentation/settings/SettingsPresentationPage.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settingsui/SettingsPopUp.h"
 #include "support/FakePlatform.h"
@@ -54,7 +56,7 @@ void TestSettingsPages::entriesListCaptureThenPresentation() {
     FakePlatform fakes;
     fakes.install();
     const auto presentation =
-        LaunchFeatures::standardPresentation(Platform::services(), chrome_, notifications_);
+        FeatureControllers::standardPresentation(Platform::services(), chrome_, notifications_);
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     QList<SettingsTarget> expected;
     for (const auto& rows : {CaptureSettingsSearchEntries::rows(), PresentationSettingsSearchEntries::rows()})
@@ -71,7 +73,7 @@ void TestSettingsPages::presentationPageOverTheApplicationsController() {
     FakePlatform fakes;
     fakes.install();
     const auto presentation =
-        LaunchFeatures::standardPresentation(Platform::services(), chrome_, notifications_);
+        FeatureControllers::standardPresentation(Platform::services(), chrome_, notifications_);
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation);
     AppSettings settings;
     SettingsBinding binding(
@@ -120,13 +122,13 @@ void TestSettingsPages::recordingRadiusReachesThePresentation() {
 void TestSettingsPages::translationPageOverTheTranslationServices() {
     FakePlatform fakes;
     PlatformServices& services = fakes.install();
-    const auto presentation = LaunchFeatures::standardPresentation(services, chrome_, notifications_);
+    const auto presentation = FeatureControllers::standardPresentation(services, chrome_, notifications_);
     QVERIFY(!brenzaSettingsPages(*presentation).page(SettingsSection::translation));
     TranslationSystem translation({services.preferencesStore(), services.systemLocale(),
                                    services.onDeviceTranslation(), notifications_,
                                    services.dictionaryDatabases(),
                                    [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
-                                   services.translationPackInstaller()},
+                                   services.translationPackInstaller(), LocalizationManager::shared()},
                                   BuildTarget::current());
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation, {}, [&] {
         return TranslationSettingsServices::over(translation, services.onDeviceTranslation(), notifications_);

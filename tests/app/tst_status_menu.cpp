@@ -2,6 +2,7 @@
 // widget, the tray item over a fake tray, and what the delegate does with each item.
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/FeatureControllers.h"
+#include "app/delegate/LaunchFeatures.h"
 #include "app/delegate/StatusMenu.h"
 #include "app/delegate/StatusMenuWidget.h"
 #include "app/delegate/TrayStatusItem.h"
@@ -15,6 +16,7 @@
 #include "platform/linux/QtStatusTray.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
@@ -141,7 +143,7 @@ FakeRecents* recents = nullptr;
 FakePresentation* presentation = nullptr;
 
 LaunchFeatures features(FeatureControllers& controllers) {
-    LaunchFeatures f = LaunchFeatures::standard(controllers);
+    LaunchFeatures f = controllers.launchFeatures();
     f.makeRecents = [] {
         auto made = std::make_unique<FakeRecents>();
         recents = made.get();
@@ -403,7 +405,7 @@ private slots:
     void delegateRunsTheItems() {
         QFETCH(int, command);
         QFETCH(QString, call);
-        FeatureControllers controllers(Platform::services());
+        FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
         BrenzaAppDelegate delegate(Platform::services(), features(controllers));
         delegate.finishLaunching();
         calls.clear();
@@ -456,7 +458,7 @@ private slots:
     void delegateOpensFiles() {
         ScopedBackend<DesktopFiles, RecordingDesktopFiles> files;
         QTemporaryDir folder;
-        FeatureControllers controllers(Platform::services());
+        FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
         BrenzaAppDelegate delegate(Platform::services(), features(controllers));
         delegate.finishLaunching();
         const QUrl kept = QUrl::fromLocalFile(folder.filePath("kept.png"));

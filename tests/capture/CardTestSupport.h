@@ -6,6 +6,7 @@
 #include "capture/card/CaptureCardView.h"
 #include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/PlatformServices.h"
+#include "preview/AudioPreviewPlayer.h"
 #include "support/FakePlatform.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,8 @@ public:
         platform.screens->setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900))});
         platform.screens->setCompositing(compositing);
         PlatformServices& services = platform.install();
-        context.emplace(CaptureContext{services, live, services.scheduler(), chrome});
+        context.emplace(
+            CaptureContext{services, live, services.scheduler(), chrome, {}, nullptr, &audioPreview});
         controller = std::make_unique<CaptureCardController>(*context);
     }
     ~CardStackFixture() {
@@ -100,6 +102,8 @@ public:
     FakePlatform platform;
     LiveAppSettings live{AppSettings{}};
     CaptureChromeRegistry chrome;
+    // Plays the audio cards' captures.
+    AudioPreviewPlayer audioPreview;
     std::optional<CaptureContext> context;
     std::unique_ptr<CaptureCardController> controller;
 };

@@ -2,6 +2,7 @@
 #include "CardTestSupport.h"
 #include "capture/card/CaptureFileDrag.h"
 #include "capture/card/CaptureGlyphButton.h"
+#include "platform/Platform.h"
 #include "shared/ui/AnnotationTooltip.h"
 
 #include <QDrag>
@@ -153,52 +154,55 @@ void TestCardView::clickOpensButCloseOnlyCloses() {
 void TestCardView::glyphTooltipOncePerVisit() {
     FakePlatform platform;
     platform.install();
+    AnnotationTooltip tooltip(Platform::screens());
     CaptureGlyphButton button(QStringLiteral("trash"), QStringLiteral("Move to Trash"), 24, 0, [] {});
+    AnnotationTooltip::attach(&button, &tooltip);
     button.show();
-    AnnotationTooltip::shared().cancel();
     CardStackFixture::hover(&button, true);
-    QVERIFY(!AnnotationTooltip::shared().isShown());
+    QVERIFY(!tooltip.isShown());
     platform.scheduler->advance(0.06);
-    QVERIFY(AnnotationTooltip::shared().isShown());
-    QCOMPARE(AnnotationTooltip::shared().text(), QStringLiteral("Move to Trash"));
+    QVERIFY(tooltip.isShown());
+    QCOMPARE(tooltip.text(), QStringLiteral("Move to Trash"));
     // Moving about inside shows it no second time.
-    AnnotationTooltip::shared().cancel();
+    tooltip.cancel();
     QMouseEvent move(QEvent::MouseMove, QPointF(12, 12), QPointF(12, 12), Qt::NoButton, Qt::NoButton, {});
     QCoreApplication::sendEvent(&button, &move);
     platform.scheduler->advance(0.2);
-    QVERIFY(!AnnotationTooltip::shared().isShown());
+    QVERIFY(!tooltip.isShown());
     CardStackFixture::hover(&button, false);
     CardStackFixture::hover(&button, true);
     platform.scheduler->advance(0.06);
-    QVERIFY(AnnotationTooltip::shared().isShown());
+    QVERIFY(tooltip.isShown());
     // Taken off screen while hovered: the tooltip goes.
     button.hide();
-    QVERIFY(!AnnotationTooltip::shared().isShown());
+    QVERIFY(!tooltip.isShown());
     QVERIFY(!button.isHovered());
 }
 
 void TestCardView::glyphTooltipCancelledByEarlyLeave() {
     FakePlatform platform;
     platform.install();
+    AnnotationTooltip tooltip(Platform::screens());
     CaptureGlyphButton button(QStringLiteral("pin"), QStringLiteral("Pin"), 24, 45, [] {});
+    AnnotationTooltip::attach(&button, &tooltip);
     button.show();
-    AnnotationTooltip::shared().cancel();
     CardStackFixture::hover(&button, true);
     platform.scheduler->advance(0.03);
     CardStackFixture::hover(&button, false);
     platform.scheduler->advance(0.2);
-    QVERIFY(!AnnotationTooltip::shared().isShown());
+    QVERIFY(!tooltip.isShown());
 }
 
 void TestCardView::glyphWithoutHelpStillPoints() {
     FakePlatform platform;
     platform.install();
+    AnnotationTooltip tooltip(Platform::screens());
     CaptureGlyphButton button(QStringLiteral("xmark"), QString(), 22, 0, [] {});
+    AnnotationTooltip::attach(&button, &tooltip);
     button.show();
-    AnnotationTooltip::shared().cancel();
     CardStackFixture::hover(&button, true);
     platform.scheduler->advance(0.2);
-    QVERIFY(!AnnotationTooltip::shared().isShown());
+    QVERIFY(!tooltip.isShown());
     QCOMPARE(button.cursor().shape(), Qt::PointingHandCursor);
 }
 

@@ -76,9 +76,11 @@ private:
 struct TestLibrarySelection::Fixture {
     explicit Fixture(FakePlatform& platform)
         : recents(*platform.preferences), state(*platform.preferences), metadata(*platform.mediaDecoders),
-          quickLook(QDir::tempPath() + "/library-selection-ql", nullptr),
+          quickLook(panels, QDir::tempPath() + "/library-selection-ql", nullptr),
           actions({recents, state, metadata, quickLook, *platform.preferences, *platform.modalAlert,
-                   *platform.clipboard, AudioPreviewPlayer::shared(), [] { return nullptr; }}) {}
+                   *platform.clipboard, audioPreview, [] { return nullptr; }}) {}
+    AudioPreviewPlayer audioPreview;
+    FilePreviewPanelHolder panels;
     RecentCaptures recents;
     CaptureLibraryViewState state;
     CaptureMetadataCache metadata;

@@ -62,6 +62,8 @@ private:
 
     std::unique_ptr<FakePlatform> platform;
     std::unique_ptr<RecentCaptures> recents;
+    AudioPreviewPlayer audioPreview;
+    FilePreviewPanelHolder previewPanels;
     std::unique_ptr<CaptureLibraryWindow> library;
     QString captures;
     AppearanceMode appearance = AppearanceMode::light;
@@ -75,10 +77,10 @@ void TestLibraryWindow::init() {
     QDir(captures).removeRecursively();
     QDir().mkpath(captures);
     recents = std::make_unique<RecentCaptures>(*platform->preferences);
-    library = std::make_unique<CaptureLibraryWindow>(CaptureLibraryWindow::Services{
-        *recents, *platform->preferences, *platform->modalAlert, *platform->clipboard,
-        *platform->mediaDecoders, AudioPreviewPlayer::shared(), *platform->screens,
-        [this] { return appearance; }});
+    library = std::make_unique<CaptureLibraryWindow>(
+        CaptureLibraryWindow::Services{*recents, *platform->preferences, *platform->modalAlert,
+                                       *platform->clipboard, *platform->mediaDecoders, audioPreview,
+                                       previewPanels, *platform->screens, [this] { return appearance; }});
 }
 
 void TestLibraryWindow::cleanup() {
@@ -228,7 +230,7 @@ void TestLibraryWindow::clicksSelectAndHoverShowsButtons() {
     QTest::keyClick(view.grid(), Qt::Key_Space);
     QTRY_VERIFY(library->quickLook().isVisible());
     QCOMPARE(int(library->quickLook().items().size()), 5);
-    QTest::keyClick(FilePreviewPanel::shared(), Qt::Key_Escape);
+    QTest::keyClick(&previewPanels.panel(), Qt::Key_Escape);
     QTRY_VERIFY(!library->quickLook().isVisible());
     QVERIFY(library->quickLook().items().empty());
 }

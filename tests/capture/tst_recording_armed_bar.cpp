@@ -4,6 +4,7 @@
 // first, the rows' geometry, and the controls as screen readers see them.
 #include "capture/recording/RecordingArmedBar.h"
 #include "capture/recording/RecordingArmedBarControls.h"
+#include "platform/Platform.h"
 #include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "shared/build/BuildTarget.h"
@@ -81,10 +82,7 @@ QList<int> checkedIndexes(const QList<BarMenuEntry>& entries) {
 class TestRecordingArmedBar : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        AnnotationTooltip::shared().cancel();
-        BuildTarget::overrideCurrentForTesting(std::nullopt);
-    }
+    void cleanup() { BuildTarget::overrideCurrentForTesting(std::nullopt); }
 
     void rowsFollowTheFormat_data();
     void rowsFollowTheFormat();
@@ -314,14 +312,16 @@ void TestRecordingArmedBar::pinAndCameraButtons() {
 void TestRecordingArmedBar::recordButtonClosesTheTooltipFirst() {
     BarFixture f;
     bool tooltipAtStart = true;
+    AnnotationTooltip tooltip(Platform::screens());
     f.calls.clear();
     RecordingArmedBar::Actions actions;
-    actions.onStart = [&] { tooltipAtStart = AnnotationTooltip::shared().isShown(); };
+    actions.onStart = [&] { tooltipAtStart = tooltip.isShown(); };
     actions.onCancel = [] {};
     actions.onCameraMenu = [] {};
     RecordingArmedBar bar(*f.model, actions);
-    AnnotationTooltip::shared().show(L(QStringLiteral("record.bar.startHelp")), QRectF(100, 100, 80, 28));
-    QVERIFY(AnnotationTooltip::shared().isShown());
+    AnnotationTooltip::attach(&bar, &tooltip);
+    tooltip.show(L(QStringLiteral("record.bar.startHelp")), QRectF(100, 100, 80, 28));
+    QVERIFY(tooltip.isShown());
     click(bar.startButton());
     QVERIFY(!tooltipAtStart);
     QCOMPARE(static_cast<StartRecordingButton*>(bar.startButton())->title(),

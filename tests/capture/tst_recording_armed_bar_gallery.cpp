@@ -9,7 +9,6 @@
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/recording/RecordingArmedModel.h"
-#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/BarSplitButton.h"
 #include "support/ScopedBackend.h"
 #include "support/TestFonts.h"
@@ -67,7 +66,6 @@ private slots:
         QVERIFY(folder_.cd(QStringLiteral("recording-armed-bar-gallery")));
     }
     void cleanupTestCase() { BuildTarget::overrideCurrentForTesting(std::nullopt); }
-    void cleanup() { AnnotationTooltip::shared().cancel(); }
 
     void states_data() {
         QTest::addColumn<QString>("name");

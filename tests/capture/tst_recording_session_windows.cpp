@@ -103,7 +103,7 @@ struct Rig {
         armedPreviews =
             std::make_unique<RecordingArmedPreviews>(RecordingArmedPreviews::Services::over(*services));
         auto s = RecordingSessionWindows::Services::over(
-            *services, chrome, *armedPreviews, direct, [this] { return presenting; },
+            *services, chrome, *armedPreviews, nullptr, direct, [this] { return presenting; },
             [this] { return presentationWindows; });
         s.loadSettings = [this] { return settings; };
         s.log = [this](const QString& line) { log << line; };

@@ -37,9 +37,10 @@ struct ToolbarFixture {
     FakePanelWindows windows;
     FakeWindowFocusGrab focus;
     CaptureChromeRegistry chrome;
+    AnnotationTooltip tooltip{screens};
     PresentationToolbarModel model;
     DeferredDeletesOnExit panelsGoFirst;
-    PresentationToolbar toolbar{{screens, windows, focus, defaults, chrome}};
+    PresentationToolbar toolbar{{screens, windows, focus, defaults, chrome, &tooltip}};
     // What the owner heard, in order: "dock:<edge>" or "dock:none", "moved".
     QStringList heard;
     QPointF movedTo;
@@ -94,8 +95,6 @@ bool near(const QRectF& a, const QRectF& b) {
 class TestPresentationToolbar : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { AnnotationTooltip::shared().cancel(); }
-
     void showDockedAndFree_data() {
         QTest::addColumn<QString>("dock");
         QTest::addColumn<QPointF>("relative");
@@ -398,6 +397,8 @@ private slots:
         QCOMPARE(bar->width(), 37);
         BarButton* undo = bar->findChild<BarButton*>("undo");
         QCOMPARE(AnnotationTooltip::placementFor(undo), AnnotationTooltip::Placement::beside);
+        // The bar's controls show the toolbar's tooltip.
+        QCOMPARE(AnnotationTooltip::of(undo), &f.tooltip);
         for (const QWidget* child : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (child->isVisible() && child->height() == 1)
                 QCOMPARE(child->width(), 20);

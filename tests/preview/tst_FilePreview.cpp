@@ -57,21 +57,23 @@ private slots:
 
 private:
     QTemporaryDir dir_;
+    // The tests' one panel, made when first shown, as the program's is.
+    FilePreviewPanelHolder panels_;
 };
 
 void TestServicesFilePreview::initialState() {
-    FilePreviewController controller;
+    FilePreviewController controller(panels_);
     QVERIFY(controller.items().empty());
     QVERIFY(!controller.onClose);
     QCOMPARE(controller.tempDir(), QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath("tovra-ql"));
     // Creating a controller creates nothing, and asking for visibility creates no panel.
     QVERIFY(!QFileInfo::exists(controller.tempDir()));
     QVERIFY(!controller.isVisible());
-    QVERIFY(!FilePreviewPanel::sharedExists());
+    QVERIFY(!panels_.existing());
 }
 
 void TestServicesFilePreview::dataPayloadsGoToPrivateFiles() {
-    FilePreviewController controller;
+    FilePreviewController controller(panels_);
     const QList<QUrl> urls = controller.materialize(FilePreviewPayload::data("PNGBYTES", "png"));
     QCOMPARE(urls.size(), 1);
     const QFileInfo file(urls.first().toLocalFile());
@@ -112,7 +114,7 @@ void TestServicesFilePreview::extensionsAreReduced_data() {
 void TestServicesFilePreview::extensionsAreReduced() {
     QFETCH(QString, extension);
     QFETCH(QString, suffix);
-    FilePreviewController controller(dir_.filePath("reduce"), nullptr);
+    FilePreviewController controller(panels_, dir_.filePath("reduce"), nullptr);
     const QList<QUrl> urls = controller.materialize(FilePreviewPayload::data("x", extension));
     QCOMPARE(urls.size(), 1);
     const QString name = QFileInfo(urls.first().toLocalFile()).fileName();
@@ -124,13 +126,13 @@ void TestServicesFilePreview::extensionsAreReduced() {
 void TestServicesFilePreview::refusesFoldersItDoesNotOwn() {
     QTemporaryDir target;
     QVERIFY(QFile::link(target.path(), dir_.filePath("linked")));
-    FilePreviewController linked(dir_.filePath("linked"), nullptr);
+    FilePreviewController linked(panels_, dir_.filePath("linked"), nullptr);
     QVERIFY(linked.materialize(FilePreviewPayload::data("x", "png")).isEmpty());
     QVERIFY(entries(target.path()).isEmpty());
 
     QVERIFY(QDir(dir_.path()).mkdir("open"));
     QVERIFY(QFile::setPermissions(dir_.filePath("open"), QFileDevice::Permissions(0x7755)));
-    FilePreviewController open(dir_.filePath("open"), nullptr);
+    FilePreviewController open(panels_, dir_.filePath("open"), nullptr);
     QCOMPARE(open.materialize(FilePreviewPayload::data("x", "png")).size(), 1);
     QCOMPARE(QFileInfo(dir_.filePath("open")).permissions() & 0x0077, QFileDevice::Permissions());
     open.handleClose();
@@ -139,13 +141,13 @@ void TestServicesFilePreview::refusesFoldersItDoesNotOwn() {
         QSKIP("changing a folder's owner needs root");
     QVERIFY(QDir(dir_.path()).mkdir("foreign"));
     QVERIFY(::chown(QFile::encodeName(dir_.filePath("foreign")).constData(), 12345, 12345) == 0);
-    FilePreviewController foreign(dir_.filePath("foreign"), nullptr);
+    FilePreviewController foreign(panels_, dir_.filePath("foreign"), nullptr);
     QVERIFY(foreign.materialize(FilePreviewPayload::data("x", "png")).isEmpty());
     QVERIFY(entries(dir_.filePath("foreign")).isEmpty());
 }
 
 void TestServicesFilePreview::closeRemovesOnlyItsOwnFiles() {
-    FilePreviewController controller;
+    FilePreviewController controller(panels_);
     controller.materialize(FilePreviewPayload::data("one", "png"));
     controller.materialize(FilePreviewPayload::data("two", "txt"));
     QCOMPARE(entries(controller.tempDir()).size(), 2);
@@ -162,9 +164,9 @@ void TestServicesFilePreview::closeRemovesOnlyItsOwnFiles() {
 }
 
 void TestServicesFilePreview::toggleShowsAndHides() {
-    FilePreviewController controller;
+    FilePreviewController controller(panels_);
     Owner owner(controller);
-    FilePreviewPanel::shared()->setController(&owner);
+    panels_.panel().setController(&owner);
     int closes = 0;
     controller.onClose = [&] { ++closes; };
     QFile text(dir_.filePath("notes.txt"));
@@ -183,7 +185,7 @@ void TestServicesFilePreview::toggleShowsAndHides() {
     QCOMPARE(calls, 1);
     QCOMPARE(controller.items().size(), std::size_t(2));
     QCOMPARE(controller.items()[1].previewItemURL(), files[1]);
-    FilePreviewPanel* panel = FilePreviewPanel::shared();
+    FilePreviewPanel* panel = &panels_.panel();
     QCOMPARE(panel->currentViewKind(), QStringLiteral("image"));
     QTest::keyClick(panel, Qt::Key_Right);
     QCOMPARE(panel->currentViewKind(), QStringLiteral("text"));
@@ -212,8 +214,8 @@ void TestServicesFilePreview::toggleShowsAndHides() {
 }
 
 void TestServicesFilePreview::emptyPayloadsKeepTheState() {
-    FilePreviewController controller;
-    FilePreviewPanel* panel = FilePreviewPanel::shared();
+    FilePreviewController controller(panels_);
+    FilePreviewPanel* panel = &panels_.panel();
     QImage image(8, 8, QImage::Format_RGB32);
     QVERIFY(image.save(dir_.filePath("kept.png")));
     int calls = 0;
@@ -232,8 +234,8 @@ void TestServicesFilePreview::emptyPayloadsKeepTheState() {
 }
 
 void TestServicesFilePreview::dataSourceAndDelegate() {
-    FilePreviewController controller;
-    FilePreviewPanel* panel = FilePreviewPanel::shared();
+    FilePreviewController controller(panels_);
+    FilePreviewPanel* panel = &panels_.panel();
     QImage image(8, 8, QImage::Format_RGB32);
     QVERIFY(image.save(dir_.filePath("item.png")));
     int calls = 0;
@@ -256,7 +258,7 @@ void TestServicesFilePreview::dataSourceAndDelegate() {
 }
 
 void TestServicesFilePreview::closeWithNothingShownStillReports() {
-    FilePreviewController controller(dir_.filePath("never-made"), nullptr);
+    FilePreviewController controller(panels_, dir_.filePath("never-made"), nullptr);
     int closes = 0;
     controller.onClose = [&] { ++closes; };
     controller.handleClose();

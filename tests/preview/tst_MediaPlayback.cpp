@@ -29,7 +29,8 @@ void mouse(QWidget* widget, QEvent::Type type, QPointF pos) {
 class TestMediaPlayback : public QObject {
     Q_OBJECT
 private slots:
-    void init() { AudioPreviewPlayer::shared().stop(); }
+    void init() { audio_ = std::make_unique<AudioPreviewPlayer>(); }
+    void cleanup() { audio_.reset(); }
     void audioToggles();
     void audioStopIfPlaying();
     void audioFileThatDoesNotOpen();
@@ -52,11 +53,14 @@ private slots:
     void transportBarItems();
     void transportBarDrivesPlayback();
     void transportBarMuteWithoutMuting();
+
+private:
+    std::unique_ptr<AudioPreviewPlayer> audio_;
 };
 
 void TestMediaPlayback::audioToggles() {
     ScopedFakePlayers players;
-    AudioPreviewPlayer& player = AudioPreviewPlayer::shared();
+    AudioPreviewPlayer& player = *audio_;
     QSignalSpy changes(&player, &AudioPreviewPlayer::playingURLChanged);
     QVERIFY(!player.isPlaying(songA));
     player.toggle(songA);
@@ -76,7 +80,7 @@ void TestMediaPlayback::audioToggles() {
 
 void TestMediaPlayback::audioStopIfPlaying() {
     ScopedFakePlayers players;
-    AudioPreviewPlayer& player = AudioPreviewPlayer::shared();
+    AudioPreviewPlayer& player = *audio_;
     player.play(songA);
     player.stopIfPlaying(songB);
     QVERIFY(player.isPlaying(songA));
@@ -86,21 +90,21 @@ void TestMediaPlayback::audioStopIfPlaying() {
 
 void TestMediaPlayback::audioFileThatDoesNotOpen() {
     ScopedFakePlayers players([](FakePreviewPlayer& p) { p.opens = [](const QUrl&) { return false; }; });
-    AudioPreviewPlayer::shared().play(songA);
-    QVERIFY(!AudioPreviewPlayer::shared().playingURL());
-    QVERIFY(!AudioPreviewPlayer::shared().player());
+    audio_->play(songA);
+    QVERIFY(!audio_->playingURL());
+    QVERIFY(!audio_->player());
 }
 
 void TestMediaPlayback::audioPlayThatDoesNotStart() {
     ScopedFakePlayers players([](FakePreviewPlayer& p) { p.playStarts = false; });
-    AudioPreviewPlayer::shared().play(songA);
-    QVERIFY(!AudioPreviewPlayer::shared().playingURL());
-    QVERIFY(!AudioPreviewPlayer::shared().player());
+    audio_->play(songA);
+    QVERIFY(!audio_->playingURL());
+    QVERIFY(!audio_->player());
 }
 
 void TestMediaPlayback::audioEndsByItself() {
     ScopedFakePlayers players;
-    AudioPreviewPlayer& player = AudioPreviewPlayer::shared();
+    AudioPreviewPlayer& player = *audio_;
     player.play(songA);
     players.last()->finishItem();
     // The end is handled a turn of the event loop later.
@@ -115,7 +119,7 @@ void TestMediaPlayback::audioEndsByItself() {
 
 void TestMediaPlayback::audioLateEndOfAnOldFile() {
     ScopedFakePlayers players;
-    AudioPreviewPlayer& player = AudioPreviewPlayer::shared();
+    AudioPreviewPlayer& player = *audio_;
     player.play(songA);
     players.last()->finishItem();
     // A new file starts before the old one's end is handled: the new one keeps playing.
@@ -125,8 +129,8 @@ void TestMediaPlayback::audioLateEndOfAnOldFile() {
 }
 
 void TestMediaPlayback::stopWhileIdleStillPublishes() {
-    QSignalSpy changes(&AudioPreviewPlayer::shared(), &AudioPreviewPlayer::playingURLChanged);
-    AudioPreviewPlayer::shared().stop();
+    QSignalSpy changes(audio_.get(), &AudioPreviewPlayer::playingURLChanged);
+    audio_->stop();
     QCOMPARE(changes.size(), 1);
 }
 

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
+#include <memory>
 
 Q_DECLARE_METATYPE(BarButtonOptions)
 
@@ -75,7 +76,8 @@ Q_DECLARE_METATYPE(AccessibleRow)
 class TestBarButtons : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { AnnotationTooltip::shared().cancel(); }
+    void init() { tooltip_ = std::make_unique<AnnotationTooltip>(Platform::screens()); }
+    void cleanup() { tooltip_.reset(); }
     void glyphSizes_data();
     void glyphSizes();
     void glyphColours();
@@ -84,6 +86,7 @@ private slots:
     void disabledButtonNeverHighlights();
     void clickHidesTheTooltipBeforeTheAction();
     void toolbarChoosesThePlacement();
+    void toolbarChoosesTheTooltip();
     void splitButtonDividerAndOutline();
     void splitButtonHalves();
     void disabledSplitButton();
@@ -97,6 +100,10 @@ private slots:
     void noDragWithoutHandler();
     void screenReadersSeeButtons_data();
     void screenReadersSeeButtons();
+
+private:
+    // The toolbars' tooltip of each test; the bars attach it.
+    std::unique_ptr<AnnotationTooltip> tooltip_;
 };
 
 void TestBarButtons::glyphSizes_data() {
@@ -155,47 +162,50 @@ void TestBarButtons::hoverShowsTheCaption() {
     ScopedScreens screens;
     screens->setCompositing(false);
     QWidget bar;
+    AnnotationTooltip::attach(&bar, tooltip_.get());
     auto* barButton = new BarButton(button(), &bar);
     bar.show();
     enter(barButton);
     QVERIFY(barButton->isHovering());
-    QVERIFY(AnnotationTooltip::shared().isShown());
-    QCOMPARE(AnnotationTooltip::shared().text(), QStringLiteral("Draw"));
+    QVERIFY(tooltip_->isShown());
+    QCOMPARE(tooltip_->text(), QStringLiteral("Draw"));
     leave(barButton);
     QVERIFY(!barButton->isHovering());
-    QVERIFY(!AnnotationTooltip::shared().isShown());
+    QVERIFY(!tooltip_->isShown());
 }
 
 void TestBarButtons::disabledButtonNeverHighlights() {
     ScopedScreens screens;
     QWidget bar;
+    AnnotationTooltip::attach(&bar, tooltip_.get());
     BarButtonOptions options = button();
     options.enabled = false;
     auto* barButton = new BarButton(options, &bar);
     bar.show();
-    AnnotationTooltip::shared().show(QStringLiteral("from elsewhere"), std::nullopt);
+    tooltip_->show(QStringLiteral("from elsewhere"), std::nullopt);
     enter(barButton);
     QVERIFY(!barButton->isHovering());
     // No tooltip of its own; the one shown before is hidden by its report.
-    QVERIFY(!AnnotationTooltip::shared().isShown());
-    AnnotationTooltip::shared().show(QStringLiteral("from elsewhere"), std::nullopt);
+    QVERIFY(!tooltip_->isShown());
+    tooltip_->show(QStringLiteral("from elsewhere"), std::nullopt);
     leave(barButton);
-    QVERIFY(!AnnotationTooltip::shared().isShown());
+    QVERIFY(!tooltip_->isShown());
 }
 
 void TestBarButtons::clickHidesTheTooltipBeforeTheAction() {
     ScopedScreens screens;
     QWidget bar;
+    AnnotationTooltip::attach(&bar, tooltip_.get());
     int runs = 0;
     bool tooltipDuringAction = true;
     auto* barButton = new BarButton(button([&] {
                                         ++runs;
-                                        tooltipDuringAction = AnnotationTooltip::shared().isShown();
+                                        tooltipDuringAction = tooltip_->isShown();
                                     }),
                                     &bar);
     bar.show();
     enter(barButton);
-    QVERIFY(AnnotationTooltip::shared().isShown());
+    QVERIFY(tooltip_->isShown());
     click(barButton);
     QCOMPARE(runs, 1);
     QVERIFY(!tooltipDuringAction);
@@ -214,6 +224,33 @@ void TestBarButtons::toolbarChoosesThePlacement() {
     QCOMPARE(AnnotationTooltip::placementFor(barButton), AnnotationTooltip::Placement::above);
     AnnotationTooltip::setPlacement(&toolbar, AnnotationTooltip::Placement::beside);
     QCOMPARE(AnnotationTooltip::placementFor(barButton), AnnotationTooltip::Placement::beside);
+}
+
+void TestBarButtons::toolbarChoosesTheTooltip() {
+    QWidget toolbar;
+    auto* inner = new QWidget(&toolbar);
+    auto* barButton = new BarButton(button(), inner);
+    toolbar.show();
+    // Without a tooltip a hovered button shows none.
+    QCOMPARE(AnnotationTooltip::of(barButton), nullptr);
+    enter(barButton);
+    QVERIFY(barButton->isHovering());
+    QVERIFY(!tooltip_->isShown());
+    leave(barButton);
+
+    AnnotationTooltip::attach(&toolbar, tooltip_.get());
+    QCOMPARE(AnnotationTooltip::of(barButton), tooltip_.get());
+    // The nearest toolbar's tooltip wins; attaching none falls back to the outer one.
+    AnnotationTooltip own(Platform::screens());
+    AnnotationTooltip::attach(inner, &own);
+    QCOMPARE(AnnotationTooltip::of(barButton), &own);
+    enter(barButton);
+    QCOMPARE(own.text(), QStringLiteral("Draw"));
+    QVERIFY(!tooltip_->isShown());
+    leave(barButton);
+    QVERIFY(!own.isShown());
+    AnnotationTooltip::attach(inner, nullptr);
+    QCOMPARE(AnnotationTooltip::of(barButton), tooltip_.get());
 }
 
 void TestBarButtons::splitButtonDividerAndOutline() {
@@ -247,6 +284,7 @@ void TestBarButtons::splitButtonHalves() {
         reported = frame;
     };
     QWidget bar;
+    AnnotationTooltip::attach(&bar, tooltip_.get());
     auto* split = new BarSplitButton(options, &bar);
     split->move(40, 10);
     bar.resize(200, 60);
@@ -255,9 +293,9 @@ void TestBarButtons::splitButtonHalves() {
 
     enter(split->chevronHalf());
     QVERIFY(split->isHoveringChevron());
-    QCOMPARE(AnnotationTooltip::shared().text(), QStringLiteral("Camera options"));
+    QCOMPARE(tooltip_->text(), QStringLiteral("Camera options"));
     click(split->chevronHalf());
-    QVERIFY(!AnnotationTooltip::shared().isShown());
+    QVERIFY(!tooltip_->isShown());
     QCOMPARE(menuRuns, 1);
     QCOMPARE(mainRuns, 0);
     // The chevron's own frame, in global coordinates (y upwards).
@@ -267,7 +305,7 @@ void TestBarButtons::splitButtonHalves() {
     leave(split->chevronHalf());
 
     enter(split->primaryHalf());
-    QCOMPARE(AnnotationTooltip::shared().text(), QStringLiteral("Camera"));
+    QCOMPARE(tooltip_->text(), QStringLiteral("Camera"));
     click(split->primaryHalf());
     QCOMPARE(mainRuns, 1);
 }
@@ -281,11 +319,12 @@ void TestBarButtons::disabledSplitButton() {
     options.action = [&] { ++runs; };
     options.menuAction = [&](std::optional<QRectF>) { ++runs; };
     QWidget bar;
+    AnnotationTooltip::attach(&bar, tooltip_.get());
     auto* split = new BarSplitButton(options, &bar);
     bar.show();
     enter(split->primaryHalf());
     QVERIFY(!split->isHoveringPrimary());
-    QVERIFY(!AnnotationTooltip::shared().isShown());
+    QVERIFY(!tooltip_->isShown());
     click(split->primaryHalf());
     click(split->chevronHalf());
     QCOMPARE(runs, 0);
@@ -308,6 +347,7 @@ void TestBarButtons::splitButtonDestroyedWhileHovered() {
     options.caption = QStringLiteral("Camera");
     options.menuCaption = QStringLiteral("Camera options");
     QWidget bar;
+    AnnotationTooltip::attach(&bar, tooltip_.get());
     auto* split = new BarSplitButton(options, &bar);
     split->move(40, 10);
     bar.resize(200, 60);
@@ -318,7 +358,7 @@ void TestBarButtons::splitButtonDestroyedWhileHovered() {
     QTest::mouseMove(&bar, QPoint(1, 1));
     QTest::mouseMove(half, half->rect().center());
     QVERIFY(chevron ? split->isHoveringChevron() : split->isHoveringPrimary());
-    QVERIFY(AnnotationTooltip::shared().isShown());
+    QVERIFY(tooltip_->isShown());
     QVERIFY(half->underMouse());
     QPointer<QWidget> watched(half);
     delete split;
@@ -359,6 +399,7 @@ void TestBarButtons::menuButtonBuildsItsMenu() {
         };
     };
     QWidget bar;
+    AnnotationTooltip::attach(&bar, tooltip_.get());
     auto* menuButton = new BarMenuButton(options, &bar);
     menuButton->move(100, 600);
     bar.resize(300, 700);

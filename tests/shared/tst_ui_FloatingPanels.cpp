@@ -39,50 +39,53 @@ private slots:
 };
 
 void TestFloatingPanels::cleanup() {
-    AnnotationTooltip::shared().cancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestFloatingPanels::tooltipSitsAboveItsControl() {
     ScopedScreens screens;
+    AnnotationTooltip tooltip(*screens);
     screens->setCompositing(false);
     screens->setPointer({300, 300});
-    AnnotationTooltip::shared().show(QStringLiteral("Arrow"), QRectF(200, 300, 34, 34));
-    QWidget* panel = AnnotationTooltip::shared().panel();
+    tooltip.show(QStringLiteral("Arrow"), QRectF(200, 300, 34, 34));
+    QWidget* panel = tooltip.panel();
     QVERIFY(panel && panel->isVisible());
     const QRectF frame = globalFrame(panel);
     // Centred over the control, 11 points above its top edge.
     QVERIFY(qAbs(frame.center().x() - 217.0) <= 1);
     QCOMPARE(frame.y(), 345.0);
-    QCOMPARE(AnnotationTooltip::shared().text(), QStringLiteral("Arrow"));
+    QCOMPARE(tooltip.text(), QStringLiteral("Arrow"));
 }
 
 void TestFloatingPanels::twoTooltipsLeaveOnePanel() {
     ScopedScreens screens;
-    AnnotationTooltip::shared().show(QStringLiteral("First"), QRectF(200, 300, 34, 34));
-    AnnotationTooltip::shared().show(QStringLiteral("Second"), QRectF(260, 300, 34, 34));
+    AnnotationTooltip tooltip(*screens);
+    tooltip.show(QStringLiteral("First"), QRectF(200, 300, 34, 34));
+    tooltip.show(QStringLiteral("Second"), QRectF(260, 300, 34, 34));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const auto panels = visiblePanels(QStringLiteral("AnnotationTooltipPanel"));
     QCOMPARE(panels.size(), 1);
-    QCOMPARE(panels.first(), AnnotationTooltip::shared().panel());
-    QCOMPARE(AnnotationTooltip::shared().text(), QStringLiteral("Second"));
-    AnnotationTooltip::shared().cancel();
+    QCOMPARE(panels.first(), tooltip.panel());
+    QCOMPARE(tooltip.text(), QStringLiteral("Second"));
+    tooltip.cancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(visiblePanels(QStringLiteral("AnnotationTooltipPanel")).isEmpty());
 }
 
 void TestFloatingPanels::cancelWithoutTooltip() {
-    QVERIFY(!AnnotationTooltip::shared().isShown());
-    AnnotationTooltip::shared().cancel();
-    QVERIFY(!AnnotationTooltip::shared().isShown());
+    AnnotationTooltip tooltip(Platform::screens());
+    QVERIFY(!tooltip.isShown());
+    tooltip.cancel();
+    QVERIFY(!tooltip.isShown());
 }
 
 void TestFloatingPanels::panelsTakeNoInput() {
     ScopedScreens screens;
+    AnnotationTooltip tooltip(*screens);
     ScopedManualScheduler scheduler;
-    AnnotationTooltip::shared().show(QStringLiteral("Tip"), std::nullopt);
+    tooltip.show(QStringLiteral("Tip"), std::nullopt);
     ScreenshotToast::show(QStringLiteral("Copied"), 1.6);
-    for (QWidget* panel : {AnnotationTooltip::shared().panel(), ScreenshotToast::panel()}) {
+    for (QWidget* panel : {tooltip.panel(), ScreenshotToast::panel()}) {
         QVERIFY(panel->windowFlags().testFlag(Qt::WindowTransparentForInput));
         QVERIFY(panel->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -95,15 +98,14 @@ void TestFloatingPanels::panelsTakeNoInput() {
 void TestFloatingPanels::sharingTypeFollowsTheDefaults() {
     ScopedPreferencesStore defaults;
     ScopedScreens screens;
+    AnnotationTooltip tooltip(*screens);
     QCOMPARE(CaptureProcessVisibility::settledChromeSharingType(), WindowSharingType::none);
-    AnnotationTooltip::shared().show(QStringLiteral("Hidden from captures"), std::nullopt);
-    QCOMPARE(CaptureProcessVisibility::sharingType(AnnotationTooltip::shared().panel()),
-             WindowSharingType::none);
+    tooltip.show(QStringLiteral("Hidden from captures"), std::nullopt);
+    QCOMPARE(CaptureProcessVisibility::sharingType(tooltip.panel()), WindowSharingType::none);
     defaults->setBool(QStringLiteral("captureProcessVisibleToOtherApps"), true);
     // Read afresh for each new panel.
-    AnnotationTooltip::shared().show(QStringLiteral("Visible"), std::nullopt);
-    QCOMPARE(CaptureProcessVisibility::sharingType(AnnotationTooltip::shared().panel()),
-             WindowSharingType::readOnly);
+    tooltip.show(QStringLiteral("Visible"), std::nullopt);
+    QCOMPARE(CaptureProcessVisibility::sharingType(tooltip.panel()), WindowSharingType::readOnly);
 }
 
 void TestFloatingPanels::toastFadesInAndOut() {

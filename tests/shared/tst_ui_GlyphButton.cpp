@@ -34,6 +34,7 @@ namespace {
 // button makes are logged as words ("toggle", "adjust 1", "reset", "vector 8,12").
 struct GlyphFixture {
     ScopedManualScheduler clock;
+    AnnotationTooltip tip{Platform::screens()};
     QWidget window;
     QLineEdit* field = new QLineEdit(&window);
     QPushButton* other = new QPushButton(QStringLiteral("Other"), &window);
@@ -56,6 +57,7 @@ struct GlyphFixture {
                 log << QStringLiteral("vector %1,%2").arg(size.width()).arg(size.height());
             };
         options.adjustable = adjustable;
+        AnnotationTooltip::attach(&window, &tip);
         button = new AdjustableGlyphButton(options, &window);
         auto* row = new QHBoxLayout(&window);
         row->addWidget(field);
@@ -65,7 +67,6 @@ struct GlyphFixture {
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
-    ~GlyphFixture() { AnnotationTooltip::shared().cancel(); }
 
     QPointF centre() const { return QRectF(button->rect()).center(); }
 
@@ -104,9 +105,7 @@ struct GlyphFixture {
         QApplication::sendEvent(target, &event);
         return event.isAccepted();
     }
-    QString tooltip() const {
-        return AnnotationTooltip::shared().isShown() ? AnnotationTooltip::shared().text() : QString();
-    }
+    QString tooltip() const { return tip.isShown() ? tip.text() : QString(); }
 };
 
 PointerStep press(QPointF offset = {}) {
@@ -248,7 +247,7 @@ void TestGlyphButton::keys() {
     f.other->setFocus();
     f.enter();
     QCOMPARE(QApplication::focusWidget(), f.button);
-    AnnotationTooltip::shared().cancel();
+    f.tip.cancel();
     const bool taken = f.key(key, Qt::KeyboardModifiers(modifiers), text);
     QCOMPARE(f.log, expected);
     QCOMPARE(taken, !expected.isEmpty());
@@ -272,7 +271,7 @@ void TestGlyphButton::valueShowsAfterTheHoverDelay() {
     f.leave();
     QVERIFY(!f.button->isHovering());
     QVERIFY(!f.button->hoverDelayElapsed());
-    QVERIFY(!AnnotationTooltip::shared().isShown());
+    QVERIFY(!f.tip.isShown());
     QCOMPARE(f.button->cursor().shape(), Qt::ArrowCursor);
 
     // A value of its own shows at once; a short rest that ends early shows nothing later.
@@ -282,7 +281,7 @@ void TestGlyphButton::valueShowsAfterTheHoverDelay() {
     f.clock->advance(0.5);
     f.leave();
     f.clock->advance(2);
-    QVERIFY(!AnnotationTooltip::shared().isShown());
+    QVERIFY(!f.tip.isShown());
     QCOMPARE(f.clock->pendingCount(), 0);
 }
 

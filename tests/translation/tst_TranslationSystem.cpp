@@ -6,6 +6,7 @@
 #include "platform/fake/FixedSystemLocale.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/localization/LocalizationManager.h"
 #include "translation/SystemDictionary.h"
 #include "translation/TranslationSystem.h"
 #include "translation/WordSpeaker.h"
@@ -35,7 +36,7 @@ private slots:
                                       ++speechAsked;
                                       return speech;
                                   },
-                                  packs},
+                                  packs, LocalizationManager::shared()},
                                  BuildTarget::brenzaDirect);
 
         const auto entry = system.dictionary().entry(QStringLiteral("Lamp"));

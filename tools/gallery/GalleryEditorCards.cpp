@@ -2,6 +2,7 @@
 // colour panel.
 #include "Gallery.h"
 
+#include "platform/Platform.h"
 #include "shared/ui/AdjustableGlyphButton.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/ColorPanelDialog.h"
@@ -38,11 +39,11 @@ QWidget* glyphButtons() {
         }
     }
     // The tooltip as it reads once the pointer has rested on the button.
-    AnnotationTooltip::shared().show(rested->tooltipText(true), QRectF(400, 400, 34, 34),
-                                     AnnotationTooltip::Placement::above);
+    AnnotationTooltip tooltip(Platform::screens());
+    tooltip.show(rested->tooltipText(true), QRectF(400, 400, 34, 34), AnnotationTooltip::Placement::above);
     auto* tip = new QLabel();
-    tip->setPixmap(Gallery::snapshotOf(AnnotationTooltip::shared().panel()));
-    AnnotationTooltip::shared().cancel();
+    tip->setPixmap(Gallery::snapshotOf(tooltip.panel()));
+    tooltip.cancel();
     row->addWidget(Gallery::captioned(tip, QStringLiteral("Tooltip after resting")), 0, Qt::AlignTop);
     row->addStretch();
     return box;

@@ -1,5 +1,6 @@
 #include "Gallery.h"
 
+#include "platform/Platform.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/BarButton.h"
 #include "shared/ui/BarMenuButton.h"
@@ -88,7 +89,6 @@ QWidget* barButtons() {
     add(scaled, QStringLiteral("Glyph ×1.3"));
     for (BarButton* button : hovered)
         Gallery::hover(button);
-    AnnotationTooltip::shared().cancel();
     return plate;
 }
 
@@ -118,7 +118,6 @@ QWidget* splitButtons() {
     Gallery::hover(primary->primaryHalf());
     Gallery::hover(chevron->chevronHalf());
     Gallery::hover(activeHovered->chevronHalf());
-    AnnotationTooltip::shared().cancel();
     return plate;
 }
 
@@ -170,18 +169,18 @@ QWidget* floatingSnapshots(const QList<std::pair<QPixmap, QString>>& shots) {
 }
 
 QWidget* tooltips() {
+    AnnotationTooltip tooltip(Platform::screens());
     QList<std::pair<QPixmap, QString>> shots;
     for (const auto& [text, caption] :
          {std::pair{QStringLiteral("Arrow"), QStringLiteral("Above a control")},
           std::pair{QStringLiteral("Highlight  Shift+H"), QStringLiteral("Beside a control")},
           std::pair{QStringLiteral("Translate the selected region"), QStringLiteral("Long text")}}) {
-        AnnotationTooltip::shared().show(text, QRectF(400, 400, 34, 34),
-                                         caption.startsWith(QLatin1String("Beside"))
-                                             ? AnnotationTooltip::Placement::beside
-                                             : AnnotationTooltip::Placement::above);
-        shots.append({Gallery::snapshotOf(AnnotationTooltip::shared().panel()), caption});
+        tooltip.show(text, QRectF(400, 400, 34, 34),
+                     caption.startsWith(QLatin1String("Beside")) ? AnnotationTooltip::Placement::beside
+                                                                 : AnnotationTooltip::Placement::above);
+        shots.append({Gallery::snapshotOf(tooltip.panel()), caption});
     }
-    AnnotationTooltip::shared().cancel();
+    tooltip.cancel();
     return floatingSnapshots(shots);
 }
 

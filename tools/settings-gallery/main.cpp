@@ -1,5 +1,6 @@
 // Saves snapshots of the settings window on the fake platform:
 //   brenza-settings-gallery DIR     DIR/<light|dark>-<view>.png
+#include "app/delegate/FeatureControllers.h"
 #include "app/delegate/LaunchFeatures.h"
 #include "app/onboarding/BrenzaOnboarding.h"
 #include "app/settings/BrenzaSettingsRoot.h"
@@ -34,6 +35,7 @@
 #include "presentation/settings/SettingsPresentationPage.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/KeyCapsule.h"
@@ -270,13 +272,13 @@ int main(int argc, char** argv) {
     CaptureChromeRegistry chrome;
     NotificationCenter notifications;
     const std::unique_ptr<PresentationControlling> presentation =
-        LaunchFeatures::standardPresentation(Platform::services(), chrome, notifications);
+        FeatureControllers::standardPresentation(Platform::services(), chrome, notifications);
     PlatformServices& services = Platform::services();
     TranslationSystem translation({services.preferencesStore(), services.systemLocale(),
                                    services.onDeviceTranslation(), notifications,
                                    services.dictionaryDatabases(),
                                    [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
-                                   services.translationPackInstaller()},
+                                   services.translationPackInstaller(), LocalizationManager::shared()},
                                   BuildTarget::current());
     const auto translationServices = [&] {
         return TranslationSettingsServices::over(translation, services.onDeviceTranslation(), notifications);

@@ -2,6 +2,7 @@
 
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/FeatureControllers.h"
+#include "app/delegate/LaunchFeatures.h"
 #include "capture/screen/EarlyDisplayFreeze.h"
 #include "diagnostics/ApplicationInfo.h"
 #include "diagnostics/LaunchDiagnostics.h"
@@ -134,23 +135,27 @@ int AppRuntime::run(int argc, char** argv) {
     // The composition root: every feature controller, made in order over the services and
     // ended in reverse before them (and before the application object), then the delegate
     // that wires them, which ends first.
+    // The interface's texts are read from every layer (L()); the root hands the one table
+    // to those that choose its language or describe it.
+    LocalizationManager& localization = LocalizationManager::shared();
     LaunchDiagnostics::stage(QStringLiteral("FeatureControllers.init"));
-    FeatureControllers controllers(*services);
+    FeatureControllers controllers(*services, localization);
     LaunchDiagnostics::stage(QStringLiteral("BrenzaAppDelegate.init"));
-    BrenzaAppDelegate delegate(*services, LaunchFeatures::standard(controllers));
+    BrenzaAppDelegate delegate(*services, controllers.launchFeatures());
     QObject::connect(&instance, &SessionInstance::activationRequested, &delegate, &BrenzaAppDelegate::reopen);
     LaunchDiagnostics::stage(QStringLiteral("QApplication.exec"));
     // Launching finishes once the event loop runs, as the delegate expects.
-    services->scheduler().schedule(0, [delegate = QPointer<BrenzaAppDelegate>(&delegate), target] {
-        if (!delegate)
-            return;
-        delegate->finishLaunching();
-        LaunchDiagnostics::launchDidFinish();
-        consoleLine(target.name() + " running; " + LocalizationManager::shared().diagnosticDescription());
-        // TOVRA_CRASH_TEST crashes the program on purpose once it is up, where a real crash
-        // would meet it, so that the crash blocks and the next start's report can be seen.
-        LaunchDiagnostics::runCrashTestIfRequested();
-    });
+    services->scheduler().schedule(
+        0, [delegate = QPointer<BrenzaAppDelegate>(&delegate), target, &localization] {
+            if (!delegate)
+                return;
+            delegate->finishLaunching();
+            LaunchDiagnostics::launchDidFinish(localization.diagnosticDescription());
+            consoleLine(target.name() + " running; " + localization.diagnosticDescription());
+            // TOVRA_CRASH_TEST crashes the program on purpose once it is up, where a real crash
+            // would meet it, so that the crash blocks and the next start's report can be seen.
+            LaunchDiagnostics::runCrashTestIfRequested();
+        });
 
     const int status = app.exec();
     LaunchDiagnostics::willTerminate();

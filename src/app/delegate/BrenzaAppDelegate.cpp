@@ -65,7 +65,8 @@ void BrenzaAppDelegate::finishLaunching() {
     LaunchDiagnostics::stage(QStringLiteral("brenza: finishing launch"));
     const AppSettings settings = settingsStore_.load();
     features_.liveSettings->update(settings);
-    LocalizationManager::shared().apply(settings.appLanguage);
+    if (features_.localization)
+        features_.localization->apply(settings.appLanguage);
 
     const QPointer<BrenzaAppDelegate> self(this);
     auto coordinator =
@@ -208,7 +209,8 @@ void BrenzaAppDelegate::settingsDidChange(const AppSettings& newSettings) {
     CaptureLibraryPresenting& owner = library();
     if (owner.hasWindow())
         owner.applyAppearance(newSettings.appearanceMode);
-    LocalizationManager::shared().apply(newSettings.appLanguage);
+    if (features_.localization)
+        features_.localization->apply(newSettings.appLanguage);
     LaunchAtLoginController::apply(newSettings.launchAtLogin);
     registerHotKeys(newSettings);
     rebuildStatusMenu();
@@ -238,6 +240,7 @@ void BrenzaAppDelegate::openSettings() {
         if (self && self->settingsWindow_)
             self->settingsWindow_->hide();
     };
+    root.localization = features_.localization;
     settingsWindow_->show(root);
 }
 

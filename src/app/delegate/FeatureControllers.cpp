@@ -1,6 +1,11 @@
 #include "app/delegate/FeatureControllers.h"
 
+#include "app/delegate/LaunchFeatures.h"
 #include "app/delegate/RecordingSessionServices.h"
+#include "app/delegate/TrayStatusItem.h"
+#include "app/onboarding/BrenzaOnboarding.h"
+#include "app/settings/BrenzaSettingsWindowPresenter.h"
+#include "app/settings/SettingsPages.h"
 #include "capture/audio/AudioRecorder.h"
 #include "capture/audio/AudioRecordingController.h"
 #include "capture/audio/AudioRecordingHUDPanel.h"
@@ -11,6 +16,9 @@
 #include "capture/editor/EditorLanguageServices.h"
 #include "capture/editor/EditorTranslationPipeline.h"
 #include "capture/editorwindow/AnnotationWindowController.h"
+#include "capture/library/CaptureLibraryWindow.h"
+#include "capture/library/RecentCaptures.h"
+#include "capture/overlays/RecordingCameraController.h"
 #include "capture/recording/RecordingArmedPreviews.h"
 #include "capture/recording/RecordingCountdown.h"
 #include "capture/recording/RecordingSession.h"
@@ -18,31 +26,43 @@
 #include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/screen/CaptureWarmer.h"
 #include "capture/screen/SystemDisplayCapturer.h"
+#include "capture/screenshot/OverlayWarmUp.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/scroll/ScrollCaptureController.h"
 #include "capture/stickers/PinnedImageWindowManager.h"
 #include "capture/translate/ConfiguredTranslateRowServices.h"
 #include "capture/translate/TranslationCardController.h"
+#include "capture/translate/TranslationHistorySubPage.h"
 #include "clipboard/ThumbnailMaker.h"
+#include "platform/CaptureDevices.h"
 #include "platform/DesktopFiles.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformServices.h"
 #include "platform/StandardFolders.h"
+#include "platform/StatusTray.h"
+#include "presentation/PresentationController.h"
+#include "preview/AudioPreviewPlayer.h"
+#include "preview/FilePreviewPanel.h"
 #include "recognition/TextRecognizer.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/presentation/PresentationControlling.h"
+#include "shared/settings/AppSettings.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/SettingsDeepLinks.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/SaveFileDialog.h"
 #include "shared/ui/ScreenshotToast.h"
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationDiagnostics.h"
 #include "translation/TranslationSystem.h"
 
-FeatureControllers::FeatureControllers(PlatformServices& services)
-    : services_(services), chrome_(std::make_unique<CaptureChromeRegistry>()),
+FeatureControllers::FeatureControllers(PlatformServices& services, LocalizationManager& localization)
+    : services_(services), localization_(localization), chrome_(std::make_unique<CaptureChromeRegistry>()),
+      tooltip_(std::make_unique<AnnotationTooltip>(services.screens())),
+      audioPreview_(std::make_unique<AudioPreviewPlayer>()),
+      previewPanels_(std::make_unique<FilePreviewPanelHolder>()),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
       notifications_(std::make_unique<NotificationCenter>()),
       settingsDeepLinks_(std::make_unique<SettingsDeepLinks>(*notifications_)),
@@ -53,19 +73,21 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
                services.scheduler(),
                *chrome_,
                [this] { return captureTranslation(); },
-               armedPreviews_.get()},
+               armedPreviews_.get(),
+               tooltip_.get(),
+               audioPreview_.get()},
       translation_(std::make_unique<TranslationSystem>(
           TranslationSystem::Services{
               services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(),
               *notifications_, services.dictionaryDatabases(),
               [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
-              services.translationPackInstaller()},
+              services.translationPackInstaller(), localization},
           BuildTarget::current())),
       audioRecorder_(std::make_unique<AudioRecorder>(
           AudioRecorder::Services::over(services, BuildTarget::current().displayName()))),
-      audioHUD_(std::make_unique<AudioRecordingHUDPanel>(services.screens())),
+      audioHUD_(std::make_unique<AudioRecordingHUDPanel>(services.screens(), tooltip_.get())),
       scrollCapture_(std::make_unique<ScrollCaptureController>(
-          ScrollCaptureController::Services::over(services, *chrome_))),
+          ScrollCaptureController::Services::over(services, *chrome_, tooltip_.get()))),
       translationCards_(std::make_unique<TranslationCardController>(TranslationCardController::Services{
           TranslationCardServices::live(*translation_, services.scheduler(), {}),
           services.panelWindows(),
@@ -75,7 +97,7 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
           {}})),
       editorWindow_(std::make_unique<AnnotationWindowController>(
           services, AnnotationWindowController::systemServices(context_),
-          AnnotationToolbar::Services{context_.translateRow(), nullptr, nullptr})),
+          AnnotationToolbar::Services{context_.translateRow(), nullptr, nullptr, tooltip_.get()})),
       captureCards_(std::make_unique<CaptureCardController>(context_)),
       regionScreenshots_(std::make_unique<RegionScreenshotController>(
           context_,
@@ -85,7 +107,8 @@ FeatureControllers::FeatureControllers(PlatformServices& services)
       captureWarmer_(std::make_unique<CaptureWarmer>(services)) {
     // The screen recorder picks its regions through the region controller made above.
     recordingWindows_ = std::make_shared<RecordingSessionWindows>(RecordingSessionWindows::Services::over(
-        services, *chrome_, *armedPreviews_, BuildTarget::current().channel == BuildChannel::direct,
+        services, *chrome_, *armedPreviews_, tooltip_.get(),
+        BuildTarget::current().channel == BuildChannel::direct,
         [this] { return presentation_ && presentation_->isActive(); },
         [this] { return presentation_ ? presentation_->overlayWindowIDs() : QList<quint32>{}; }));
     recorder_ = RecordingSessionServices::makeSession(services, context_.scheduler, *chrome_,
@@ -140,7 +163,8 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
         stickers.fetchesLinkPreviews = true;
         stickers.makeEditorServices = AnnotationWindowController::systemServices(context_);
         stickers.editToolbarServices = std::make_shared<AnnotationToolbarServices>(
-            AnnotationToolbarServices{context_.translateRow(), nullptr, nullptr});
+            AnnotationToolbarServices{context_.translateRow(), nullptr, nullptr, tooltip_.get()});
+        stickers.tooltip = tooltip_.get();
         return std::make_unique<PinnedImageWindowManager>(std::move(stickers));
     };
     made.makeCountdown = [scheduler = &context_.scheduler, screens = &services_.screens(),
@@ -163,4 +187,94 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
         return VideoThumbnailMaker::firstFramePNG(path, maxPixel);
     };
     return made;
+}
+
+LaunchFeatures FeatureControllers::launchFeatures() {
+    PlatformServices& services = services_;
+    LaunchFeatures features;
+    // The library window shows the store the delegate made first.
+    auto recents = std::make_shared<RecentCaptures*>(nullptr);
+    features.makeRecents = [&services, recents] {
+        auto store = std::make_unique<RecentCaptures>(services.preferencesStore());
+        *recents = store.get();
+        return store;
+    };
+    features.translationAvailable = [availability = &translation().availability()] {
+        return availability->isAvailable();
+    };
+    features.makeCoordinator =
+        [this](CaptureOutputSink& sink, CaptureHost& host,
+               std::function<AppSettings()> settings) -> std::unique_ptr<CaptureCoordinating> {
+        return std::make_unique<CaptureCoordinator>(captureContext(), sink, &host, std::move(settings),
+                                                    coordinatorServices());
+    };
+    features.makeStatusItem = [&services](StatusMenuHost& host) {
+        return std::make_unique<TrayStatusItem>(host, services.statusTray());
+    };
+    features.makeOnboarding = [&services] {
+        return std::make_unique<BrenzaOnboarding>(services.preferencesStore());
+    };
+    features.makeLibrary = [&services, this, recents]() -> std::unique_ptr<CaptureLibraryPresenting> {
+        Q_ASSERT(*recents);
+        LiveAppSettings* live = &liveSettings();
+        return std::make_unique<CaptureLibraryWindow>(CaptureLibraryWindow::Services{
+            **recents, services.preferencesStore(), services.modalAlert(), services.generalClipboard(),
+            services.mediaDecoders(), *audioPreview_, *previewPanels_, services.screens(),
+            [live] { return live->settings().appearanceMode; }, &tooltip()});
+    };
+    features.makeSettingsWindow = [&services, this](std::function<void()> onUserClose,
+                                                    PresentationControlling& presentation) {
+        return standardSettingsWindow(
+            std::move(onUserClose), presentation,
+            [&services] {
+                return RecordingCameraController::prepareCamera(services.preferencesStore(),
+                                                                services.backend<CaptureDevices>());
+            },
+            [&services, this] {
+                TranslationSettingsServices settings = TranslationSettingsServices::over(
+                    translation(), services.onDeviceTranslation(), notifications());
+                settings.historyPage = [&services, this] {
+                    return new TranslationHistorySubPage(TranslationHistorySubPage::Services::over(
+                        translation(), notifications(),
+                        {services.generalClipboard(), services.scheduler(), translationCards()}));
+                };
+                return settings;
+            },
+            &settingsDeepLinks());
+    };
+    features.makePresentation = [&services, this] {
+        return standardPresentation(services, chrome(), notifications(), &tooltip());
+    };
+    features.attachPresentation = [this](PresentationControlling* presentation) {
+        attachPresentation(presentation);
+    };
+    features.presentationDidChange = [this] { presentationDidChange(); };
+    features.startCaptureWarmer = [warmer = &captureWarmer(), regions = &regionScreenshots()] {
+        warmer->start();
+        OverlayWarmUp::start();
+        regions->prepareWindows();
+    };
+    features.liveSettings = &liveSettings();
+    features.localization = &localization();
+    return features;
+}
+
+std::unique_ptr<SettingsWindowPresenting> FeatureControllers::standardSettingsWindow(
+    std::function<void()> onUserClose, PresentationControlling& presentation,
+    std::function<QFuture<bool>()> cameraCheck, std::function<TranslationSettingsServices()> translation,
+    SettingsDeepLinks* deepLinks) {
+    return std::make_unique<BrenzaSettingsWindowPresenter>(
+        std::move(onUserClose),
+        brenzaSettingsPages(presentation, std::move(cameraCheck), std::move(translation)), deepLinks);
+}
+
+std::unique_ptr<PresentationControlling>
+FeatureControllers::standardPresentation(const PlatformServices& services, CaptureChromeRegistry& chrome,
+                                         NotificationCenter& notifications, AnnotationTooltip* tooltip) {
+    auto controller = std::make_unique<PresentationController>(PresentationController::Services{
+        services.preferencesStore(), services.screens(), services.panelWindows(), services.windowFocusGrab(),
+        services.scheduler(), notifications, services.globalKeyboardEvents(), services.globalPointerEvents(),
+        services.generalClipboard(), services.secureInputFocus(), chrome, tooltip});
+    controller->setScreenPixels({services.captureDisplays(), services.windowServer()});
+    return controller;
 }

@@ -4,16 +4,22 @@
 // it uses through its constructor or the capture context; none reaches for a global.
 #include "capture/context/CaptureContext.h"
 
+#include <functional>
 #include <memory>
 
+template <typename T> class QFuture;
+class AnnotationTooltip;
 class AnnotationWindowController;
+class AudioPreviewPlayer;
 class AudioRecordingController;
 class AudioRecordingHUD;
 class CaptureCardController;
 class CaptureChromeRegistry;
 class CaptureWarmer;
+class FilePreviewPanelHolder;
 class LiveAppSettings;
 class NotificationCenter;
+class LocalizationManager;
 class PresentationControlling;
 class PlatformServices;
 class RecordingArmedPreviews;
@@ -22,22 +28,26 @@ class RecordingSessionWindows;
 class RegionCapturing;
 class RegionScreenshotController;
 class RegionTranslationController;
+class SettingsWindowPresenting;
 class ScrollCaptureController;
 class SettingsDeepLinks;
 class TextRecognizing;
 class TranslateRowServices;
 class TranslationSystem;
 struct CaptureCoordinatorServices;
+struct LaunchFeatures;
+struct TranslationSettingsServices;
 
 class FeatureControllers {
 public:
-    // The services must outlive the controllers.
-    explicit FeatureControllers(PlatformServices& services);
+    // The services and the interface's texts must outlive the controllers.
+    FeatureControllers(PlatformServices& services, LocalizationManager& localization);
     FeatureControllers(const FeatureControllers&) = delete;
     FeatureControllers& operator=(const FeatureControllers&) = delete;
     ~FeatureControllers();
 
     PlatformServices& services() const { return services_; }
+    LocalizationManager& localization() const { return localization_; }
     LiveAppSettings& liveSettings() const { return *liveSettings_; }
     const CaptureContext& captureContext() const { return context_; }
     CaptureChromeRegistry& chrome() const { return *chrome_; }
@@ -45,6 +55,8 @@ public:
     NotificationCenter& notifications() const { return *notifications_; }
     // How callers outside the settings window open it at a deep link.
     SettingsDeepLinks& settingsDeepLinks() const { return *settingsDeepLinks_; }
+    AnnotationTooltip& tooltip() const { return *tooltip_; }
+    AudioPreviewPlayer& audioPreview() const { return *audioPreview_; }
 
     RecordingController& recorder() const { return *recorder_; }
     AudioRecordingController& audioRecorder() const { return *audioRecorder_; }
@@ -62,6 +74,20 @@ public:
     // save panel, toast, drop shadow and recogniser.
     CaptureCoordinatorServices coordinatorServices() const;
 
+    // The features the delegate starts and wires at launch, made over these controllers,
+    // which must outlive what the features make.
+    LaunchFeatures launchFeatures();
+    // The program's settings window, and presentation mode over the services, which must
+    // outlive it.
+    static std::unique_ptr<SettingsWindowPresenting>
+    standardSettingsWindow(std::function<void()> onUserClose, PresentationControlling& presentation,
+                           std::function<QFuture<bool>()> cameraCheck = {},
+                           std::function<TranslationSettingsServices()> translation = {},
+                           SettingsDeepLinks* deepLinks = nullptr);
+    static std::unique_ptr<PresentationControlling>
+    standardPresentation(const PlatformServices& services, CaptureChromeRegistry& chrome,
+                         NotificationCenter& notifications, AnnotationTooltip* tooltip = nullptr);
+
     // Presentation mode as the delegate made it (null once it ends): a recording admits its
     // windows and pauses its own drawing while it runs.
     void attachPresentation(PresentationControlling* presentation) { presentation_ = presentation; }
@@ -72,9 +98,16 @@ private:
     CaptureTranslationServices captureTranslation();
 
     PlatformServices& services_;
+    LocalizationManager& localization_;
     // Declared in the order they are made; they end in reverse.
     // The one registry of our panels kept out of our own grabs.
     std::unique_ptr<CaptureChromeRegistry> chrome_;
+    // The one help-text tooltip of the toolbars.
+    std::unique_ptr<AnnotationTooltip> tooltip_;
+    // The one player of audio captures, for the cards and the library.
+    std::unique_ptr<AudioPreviewPlayer> audioPreview_;
+    // The one file preview panel, made when first shown.
+    std::unique_ptr<FilePreviewPanelHolder> previewPanels_;
     std::unique_ptr<LiveAppSettings> liveSettings_;
     std::unique_ptr<NotificationCenter> notifications_;
     std::unique_ptr<SettingsDeepLinks> settingsDeepLinks_;

@@ -1,7 +1,7 @@
 #pragma once
 // The features the application delegate starts and wires at launch, as the least
-// interfaces their own parts implement. Until a feature is built, LaunchFeatures
-// supplies a stand-in that does nothing, so the launch order is already real.
+// interfaces their own parts implement. The composition root (FeatureControllers) makes
+// the program's; tests give the delegate stand-ins.
 #include "app/onboarding/OnboardingPresenting.h"
 #include "app/settings/SettingsWindowPresenting.h"
 #include "capture/coordinator/CaptureCoordinating.h"
@@ -20,16 +20,12 @@
 class StatusMenuHost;
 struct AppSettings;
 struct BuildTarget;
-class CaptureChromeRegistry;
 class CaptureOutputSink;
-class FeatureControllers;
 class LiveAppSettings;
-class NotificationCenter;
+class LocalizationManager;
 class PlatformServices;
 class PresentationControlling;
-class SettingsDeepLinks;
 class SettingsStore;
-struct TranslationSettingsServices;
 class UpdaterController;
 
 // The status item and its menu.
@@ -65,18 +61,7 @@ struct LaunchFeatures {
     // The settings as they are now, which the delegate updates at launch and at each
     // change; it must outlive the delegate.
     LiveAppSettings* liveSettings = nullptr;
-
-    // The program's features over the root's controllers (stand-ins for every feature not
-    // built yet), which must outlive what these make.
-    static LaunchFeatures standard(FeatureControllers& controllers);
-    // The program's settings window, and presentation mode over the services, which must
-    // outlive it.
-    static std::unique_ptr<SettingsWindowPresenting>
-    standardSettingsWindow(std::function<void()> onUserClose, PresentationControlling& presentation,
-                           std::function<QFuture<bool>()> cameraCheck = {},
-                           std::function<TranslationSettingsServices()> translation = {},
-                           SettingsDeepLinks* deepLinks = nullptr);
-    static std::unique_ptr<PresentationControlling> standardPresentation(const PlatformServices& services,
-                                                                         CaptureChromeRegistry& chrome,
-                                                                         NotificationCenter& notifications);
+    // The interface's texts, which take the language chosen in the settings; it must
+    // outlive the delegate. None: the language is not applied.
+    LocalizationManager* localization = nullptr;
 };

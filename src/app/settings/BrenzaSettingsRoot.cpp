@@ -183,16 +183,18 @@ BrenzaSettingsRoot::BrenzaSettingsRoot(const SettingsRootContext& context, Setti
 
     connect(search_, &SettingsSearchField::textChanged, this, &BrenzaSettingsRoot::showContent);
     connect(navigator_, &SettingsNavigator::currentLocationChanged, this, &BrenzaSettingsRoot::showContent);
-    textsSource_ = LocalizationManager::shared().tableSource();
     // The owner applies the language after every saved change; only another table
     // makes the pages again, so that an edit keeps the page, its scroll and its focus.
-    connect(&LocalizationManager::shared(), &LocalizationManager::languageChanged, this, [this] {
-        const QString source = LocalizationManager::shared().tableSource();
-        if (source == textsSource_)
-            return;
-        textsSource_ = source;
-        rebuildTexts();
-    });
+    if (LocalizationManager* localization = context.localization) {
+        textsSource_ = localization->tableSource();
+        connect(localization, &LocalizationManager::languageChanged, this, [this, localization] {
+            const QString source = localization->tableSource();
+            if (source == textsSource_)
+                return;
+            textsSource_ = source;
+            rebuildTexts();
+        });
+    }
     connect(facts_, &SettingsPageFacts::changed, this, [this] {
         if (isShowingResults())
             showContent();

@@ -7,6 +7,7 @@
 #include <functional>
 
 struct AppSettings;
+class LocalizationManager;
 class SettingsStore;
 class UpdaterController;
 
@@ -21,6 +22,9 @@ struct SettingsRootContext {
     std::function<bool()> siblingProvider;
     std::function<void(const AppSettings&)> onSettingsChanged;
     std::function<void()> onClose;
+    // The interface's texts: the pages are made again when their table changes. None: the
+    // pages keep the texts they were made with.
+    LocalizationManager* localization = nullptr;
 };
 
 // The settings window, made on first use and kept.

@@ -5,6 +5,7 @@
 #include "platform/Screens.h"
 #include "shared/localization/Localization.h"
 #include "shared/recording/RecordingDestination.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/BarButton.h"
 #include "shared/ui/FloatingPanel.h"
 #include "shared/ui/PanelTheme.h"
@@ -171,7 +172,8 @@ private:
 
 } // namespace
 
-AudioRecordingHUDPanel::AudioRecordingHUDPanel(Screens& screens) : screens_(screens) {}
+AudioRecordingHUDPanel::AudioRecordingHUDPanel(Screens& screens, AnnotationTooltip* tooltip)
+    : screens_(screens), tooltip_(tooltip) {}
 
 AudioRecordingHUDPanel::~AudioRecordingHUDPanel() {
     delete window_.data();
@@ -204,6 +206,7 @@ void AudioRecordingHUDPanel::show(Actions actions) {
         return;
     }
     auto* view = new AudioRecordingHUDView(*this, screens_.isCompositing());
+    AnnotationTooltip::attach(view, tooltip_);
     view->actions = std::move(actions);
     const QSizeF size(width, height);
     const QPointF origin = rememberedOrigin().value_or(defaultOrigin(screens_, size));

@@ -11,6 +11,7 @@
 #include <QSizeF>
 #include <optional>
 
+class AnnotationTooltip;
 class Screens;
 class QWidget;
 
@@ -23,7 +24,8 @@ public:
     static constexpr double bottomGap = 24;
     static constexpr double buttonSize = 28;
 
-    explicit AudioRecordingHUDPanel(Screens& screens);
+    // The tooltip shows the help text of the buttons (none shows nothing).
+    explicit AudioRecordingHUDPanel(Screens& screens, AnnotationTooltip* tooltip = nullptr);
     ~AudioRecordingHUDPanel() override;
 
     void show(Actions actions) override;
@@ -43,5 +45,6 @@ public:
 
 private:
     Screens& screens_;
+    AnnotationTooltip* tooltip_;
     QPointer<QWidget> window_;
 };

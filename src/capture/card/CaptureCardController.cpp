@@ -5,6 +5,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/FloatingPanel.h"
 #include "shared/ui/PanelTheme.h"
 
@@ -131,7 +132,7 @@ bool CaptureCardHandle::isOnScreen() const {
 
 CaptureCardController::CaptureCardController(const CaptureContext& context, QObject* parent)
     : QObject(parent), screens_(context.services.screens()), scheduler_(context.scheduler),
-      chrome_(context.chrome) {
+      chrome_(context.chrome), tooltip_(context.tooltip), audioPreview_(context.audioPreview) {
     QPointer<CaptureCardController> self(this);
     settingsObservation_ = context.settings.observe([self](const AppSettings& settings) {
         if (self)
@@ -216,7 +217,8 @@ void CaptureCardController::render(const CaptureCardItem& item, const std::share
     callbacks.onSwipeCancel =
         with([](CaptureCardController& c, const std::shared_ptr<Card>& card) { c.cancelSwipe(card); });
 
-    auto* view = new CaptureCardView(item, currentCorner_, std::move(callbacks));
+    auto* view = new CaptureCardView(item, currentCorner_, std::move(callbacks), audioPreview_);
+    AnnotationTooltip::attach(view, tooltip_);
     const bool dark = settings.appearanceMode == AppearanceMode::system
                           ? SystemAppearance::isDark()
                           : settings.appearanceMode == AppearanceMode::dark;

@@ -96,6 +96,8 @@ private:
     Screens& screens_;
     Scheduler& scheduler_;
     CaptureChromeRegistry& chrome_;
+    AnnotationTooltip* tooltip_;
+    AudioPreviewPlayer* audioPreview_;
     std::vector<std::shared_ptr<Card>> cards_;
     std::shared_ptr<LiveAppSettings::ObservationToken> settingsObservation_;
     CaptureCardCorner currentCorner_ = CaptureCardCorner::bottomRight;

@@ -30,9 +30,9 @@ double uptime() {
 } // namespace
 
 CaptureCardView::CaptureCardView(CaptureCardItem item, CaptureCardCorner corner, Callbacks callbacks,
-                                 QWidget* parent)
+                                 AudioPreviewPlayer* player, QWidget* parent)
     : QWidget(parent), item_(std::move(item)), corner_(corner), callbacks_(std::move(callbacks)),
-      hoverFade_(new EasedValue(this, 0, hoverSeconds, QEasingCurve::OutQuad)),
+      player_(player), hoverFade_(new EasedValue(this, 0, hoverSeconds, QEasingCurve::OutQuad)),
       drag_(new CaptureFileDragCoordinator(this)) {
     setFixedSize(CaptureCardMetrics::size.toSize());
     setAttribute(Qt::WA_Hover);
@@ -58,8 +58,8 @@ CaptureCardView::CaptureCardView(CaptureCardItem item, CaptureCardCorner corner,
         if (accepted && callbacks_.onDismiss)
             callbacks_.onDismiss();
     };
-    if (item_.kind == CaptureCardItem::Kind::audio && item_.fileURL)
-        connect(&AudioPreviewPlayer::shared(), &AudioPreviewPlayer::playingURLChanged, this, [this] {
+    if (item_.kind == CaptureCardItem::Kind::audio && item_.fileURL && player_)
+        connect(player_, &AudioPreviewPlayer::playingURLChanged, this, [this] {
             // The change may come from a click on the play button itself: rebuild after it.
             QMetaObject::invokeMethod(
                 this,
@@ -75,8 +75,8 @@ CaptureCardView::CaptureCardView(CaptureCardItem item, CaptureCardCorner corner,
 CaptureCardView::~CaptureCardView() = default;
 
 bool CaptureCardView::isPreviewing() const {
-    return item_.kind == CaptureCardItem::Kind::audio && item_.fileURL &&
-           AudioPreviewPlayer::shared().isPlaying(*item_.fileURL);
+    return item_.kind == CaptureCardItem::Kind::audio && item_.fileURL && player_ &&
+           player_->isPlaying(*item_.fileURL);
 }
 
 void CaptureCardView::buildButtons() {
@@ -167,10 +167,10 @@ void CaptureCardView::leaveEvent(QEvent* event) {
 }
 
 void CaptureCardView::toggleAudio() {
-    if (!item_.fileURL)
+    if (!item_.fileURL || !player_)
         return;
     QPointer<CaptureCardView> self(this);
-    AudioPreviewPlayer::shared().toggle(*item_.fileURL);
+    player_->toggle(*item_.fileURL);
     if (self)
         reportHover();
 }

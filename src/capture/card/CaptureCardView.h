@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class AudioPreviewPlayer;
 class CaptureFileDragCoordinator;
 class CaptureGlyphButton;
 class EasedValue;
@@ -38,8 +39,9 @@ public:
     // A sample this soon after the previous one changes neither the velocity nor the sample.
     static constexpr double minimumSampleInterval = 0.004;
 
+    // The player plays an audio capture (none: its play button does nothing).
     CaptureCardView(CaptureCardItem item, CaptureCardCorner corner, Callbacks callbacks,
-                    QWidget* parent = nullptr);
+                    AudioPreviewPlayer* player = nullptr, QWidget* parent = nullptr);
     ~CaptureCardView() override;
 
     const CaptureCardItem& item() const { return item_; }
@@ -83,6 +85,7 @@ private:
     CaptureCardItem item_;
     CaptureCardCorner corner_;
     Callbacks callbacks_;
+    AudioPreviewPlayer* player_;
     bool hovered_ = false;
     EasedValue* hoverFade_;
     CaptureFileDragCoordinator* drag_;

@@ -97,8 +97,9 @@ void CaptureGlyphButton::scheduleTooltip() {
         if (!self || !self->isVisible())
             return;
         const QRectF qtRect(self->mapToGlobal(QPointF(0, 0)), QSizeF(self->side_, self->side_));
-        AnnotationTooltip::shared().show(self->help_, Platform::screens().fromQt(qtRect),
-                                         AnnotationTooltip::Placement::above);
+        if (AnnotationTooltip* tooltip = AnnotationTooltip::of(self))
+            tooltip->show(self->help_, Platform::screens().fromQt(qtRect),
+                          AnnotationTooltip::Placement::above);
     });
 }
 
@@ -106,8 +107,8 @@ void CaptureGlyphButton::endVisit() {
     const bool hadWork = tooltipWork_.isValid();
     tooltipWork_.cancel();
     tooltipWork_ = ScheduledWork();
-    if (hadWork)
-        AnnotationTooltip::shared().cancel();
+    if (AnnotationTooltip* tooltip = AnnotationTooltip::of(this); tooltip && hadWork)
+        tooltip->cancel();
 }
 
 void CaptureGlyphButton::mousePressEvent(QMouseEvent* event) {

@@ -7,6 +7,8 @@
 #include <memory>
 
 class ArmedRecordingUI;
+class AnnotationTooltip;
+class AudioPreviewPlayer;
 class CaptureChromeRegistry;
 class EditorLanguageServices;
 class EditorTranslationPipeline;
@@ -35,6 +37,10 @@ struct CaptureContext {
     // The recording interface's bar and previews over a region armed for recording; none
     // where the program runs without it (tests): an armed region then shows neither.
     ArmedRecordingUI* armedRecording = nullptr;
+    // The help text of the toolbars' controls; none (tests) shows nothing.
+    AnnotationTooltip* tooltip = nullptr;
+    // Plays audio captures from the cards; none (tests) plays nothing.
+    AudioPreviewPlayer* audioPreview = nullptr;
 
     std::shared_ptr<EditorLanguageServices> editorLanguage() const;
     std::shared_ptr<EditorTranslationPipeline> editorPipeline() const;

@@ -6,6 +6,7 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/settingsui/WindowFrameAutosave.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/UiStyle.h"
 
 #include <QApplication>
@@ -86,11 +87,12 @@ private:
 };
 
 CaptureLibraryWindow::CaptureLibraryWindow(Services services)
-    : services_(std::move(services)), quickLook_(std::make_unique<FilePreviewController>()) {}
+    : services_(std::move(services)),
+      quickLook_(std::make_unique<FilePreviewController>(services_.previewPanels)) {}
 
 CaptureLibraryWindow::~CaptureLibraryWindow() {
-    if (FilePreviewPanel::sharedExists())
-        FilePreviewPanel::shared()->setController(nullptr);
+    if (FilePreviewPanel* panel = services_.previewPanels.existing())
+        panel->setController(nullptr);
 }
 
 QWidget* CaptureLibraryWindow::window() const {
@@ -141,12 +143,13 @@ void CaptureLibraryWindow::create(std::function<void(const QUrl&)> onAnnotate,
     window_->setMinimumSize(int(minimumWidth), int(minimumHeight));
     window_->setAutoFillBackground(true);
     applyAppearance(services_.appearance ? services_.appearance() : AppearanceMode::system);
+    AnnotationTooltip::attach(window_.get(), services_.tooltip);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new CaptureLibraryView(
         CaptureLibraryView::Services{services_.recents, *quickLook_, services_.defaults, services_.alert,
                                      services_.clipboard, services_.decoders, services_.player,
-                                     [this] { FilePreviewPanel::shared()->setController(this); }},
+                                     [this] { services_.previewPanels.panel().setController(this); }},
         std::move(onAnnotate), std::move(onPin), window_.get());
     layout->addWidget(view_);
     window_->place();

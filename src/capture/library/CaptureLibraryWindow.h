@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <memory>
 
+class AnnotationTooltip;
 class FilePreviewController;
+class FilePreviewPanelHolder;
 class Screens;
 
 // It owns the preview panel while the library shows files in it.
@@ -27,9 +29,13 @@ public:
         Clipboard& clipboard;
         MediaDecoders& decoders;
         AudioPreviewPlayer& player;
+        // The program's preview panel.
+        FilePreviewPanelHolder& previewPanels;
         Screens& screens;
         // The appearance in the settings when the window is made.
         std::function<AppearanceMode()> appearance;
+        // The help text of the cards' buttons; none shows nothing.
+        AnnotationTooltip* tooltip = nullptr;
     };
 
     explicit CaptureLibraryWindow(Services services);

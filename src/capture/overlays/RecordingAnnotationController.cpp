@@ -370,8 +370,8 @@ void RecordingAnnotationController::updateToolbar() {
         reference = *frame;
     else if (overlay_)
         reference = services_.screens.fromQt(QRectF(overlay_->geometry()));
-    toolbar_ = std::make_unique<RecordingAnnotationToolbar>(services_.windows, services_.screens,
-                                                            services_.chrome, overlay_.data());
+    toolbar_ = std::make_unique<RecordingAnnotationToolbar>(
+        services_.windows, services_.screens, services_.chrome, overlay_.data(), services_.tooltip);
     const QPointer<RecordingAnnotationController> self(this);
     RecordingAnnotationToolbar::Actions actions;
     actions.onSelectTool = [self](LiveAnnotationTool tool) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class AnnotationTooltip;
 class CaptureChromeRegistry;
 class Clipboard;
 class GlobalKeyboardEvents;
@@ -44,6 +45,8 @@ public:
         GlobalKeyboardEvents& keys;
         Clipboard& clipboard;
         CaptureChromeRegistry& chrome;
+        // The help text of the toolbar's buttons; none shows nothing.
+        AnnotationTooltip* tooltip = nullptr;
     };
 
     // A tool counts as used once it has stayed selected this long.

@@ -9,6 +9,7 @@
 #include "platform/VirtualKeys.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/BarButton.h"
 #include "shared/ui/ClickCounter.h"
 #include "shared/ui/FloatingPanel.h"
@@ -221,8 +222,9 @@ private:
 } // namespace
 
 RecordingAnnotationToolbar::RecordingAnnotationToolbar(PanelWindows& windows, const Screens& screens,
-                                                       CaptureChromeRegistry& chrome, QWidget* owner)
-    : windows_(windows), screens_(screens), chrome_(chrome), owner_(owner) {}
+                                                       CaptureChromeRegistry& chrome, QWidget* owner,
+                                                       AnnotationTooltip* tooltip)
+    : windows_(windows), screens_(screens), chrome_(chrome), tooltip_(tooltip), owner_(owner) {}
 
 RecordingAnnotationToolbar::~RecordingAnnotationToolbar() {
     const QPointer<QWidget> panel = panel_;
@@ -270,6 +272,7 @@ void RecordingAnnotationToolbar::show(LiveAnnotationToolbarModel& model, const Q
     if (panel_)
         return;
     auto* bar = new AnnotationToolbarBar(model, std::move(actions));
+    AnnotationTooltip::attach(bar, tooltip_);
     // Unmanaged like the drawing overlay it belongs to, so that it stays in front of it and
     // of the programs below; it never takes the keyboard.
     windows_.prepare(*bar, PanelRole::overlay);

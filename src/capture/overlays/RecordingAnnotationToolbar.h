@@ -13,6 +13,7 @@
 #include <QSizeF>
 #include <functional>
 
+class AnnotationTooltip;
 class CaptureChromeRegistry;
 class LiveAnnotationToolbarModel;
 class PanelWindows;
@@ -35,9 +36,10 @@ public:
     static constexpr double swatchDiameter = 14;
     static constexpr double gap = 8;
 
-    // `owner` is the drawing overlay the toolbar stays in front of; may be null.
+    // `owner` is the drawing overlay the toolbar stays in front of; may be null. The
+    // tooltip shows the help text of the bar's buttons (none shows nothing).
     RecordingAnnotationToolbar(PanelWindows& windows, const Screens& screens, CaptureChromeRegistry& chrome,
-                               QWidget* owner);
+                               QWidget* owner, AnnotationTooltip* tooltip = nullptr);
     ~RecordingAnnotationToolbar();
     RecordingAnnotationToolbar(const RecordingAnnotationToolbar&) = delete;
     RecordingAnnotationToolbar& operator=(const RecordingAnnotationToolbar&) = delete;
@@ -69,6 +71,7 @@ private:
     PanelWindows& windows_;
     const Screens& screens_;
     CaptureChromeRegistry& chrome_;
+    AnnotationTooltip* tooltip_;
     QPointer<QWidget> owner_;
     QPointer<QWidget> panel_;
 };

@@ -3,6 +3,7 @@
 #include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/Screens.h"
 #include "shared/localization/Localization.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/CaptureProcessVisibility.h"
 #include "shared/ui/FloatingPanel.h"
 #include "shared/ui/PanelTheme.h"
@@ -171,8 +172,9 @@ void RecordingHUDPanel::MoveGripView::paintEvent(QPaintEvent*) {
 
 // ---- panel
 
-RecordingHUDPanel::RecordingHUDPanel(Screens& screens, CaptureChromeRegistry& chrome)
-    : screens_(screens), chrome_(chrome) {}
+RecordingHUDPanel::RecordingHUDPanel(Screens& screens, CaptureChromeRegistry& chrome,
+                                     AnnotationTooltip* tooltip)
+    : screens_(screens), chrome_(chrome), tooltip_(tooltip) {}
 
 RecordingHUDPanel::~RecordingHUDPanel() {
     close();
@@ -212,6 +214,7 @@ void RecordingHUDPanel::show(const QRectF& region, RecordingHUDModel& model, Act
     auto* glass = new HUDGlass(translucent, shadowMargin_);
     const bool movable = static_cast<bool>(actions.onMove);
     auto* bar = new RecordingHUDBar(model, std::move(actions.bar), glass);
+    AnnotationTooltip::attach(bar, tooltip_);
     auto* layout = new QHBoxLayout(glass);
     const int m = static_cast<int>(shadowMargin_);
     layout->setContentsMargins(m + (movable ? 35 : 10), m + 6, m + 10, m + 6);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class AnnotationTooltip;
 class CaptureChromeRegistry;
 class RecordingHUDModel;
 class Screens;
@@ -88,7 +89,8 @@ public:
     static constexpr double cornerRadius = 10;
 
     // `screens` outlives the panel.
-    RecordingHUDPanel(Screens& screens, CaptureChromeRegistry& chrome);
+    // The tooltip shows the help text of the bar's buttons (none shows nothing).
+    RecordingHUDPanel(Screens& screens, CaptureChromeRegistry& chrome, AnnotationTooltip* tooltip = nullptr);
     ~RecordingHUDPanel();
     RecordingHUDPanel(const RecordingHUDPanel&) = delete;
     RecordingHUDPanel& operator=(const RecordingHUDPanel&) = delete;
@@ -117,6 +119,7 @@ private:
 
     Screens& screens_;
     CaptureChromeRegistry& chrome_;
+    AnnotationTooltip* tooltip_;
     QPointer<QWidget> panel_;
     QPointer<MoveGripView> grip_;
     QPointer<RecordingHUDBar> bar_;

@@ -82,7 +82,8 @@ void StartRecordingButton::mouseReleaseEvent(QMouseEvent* event) {
     if (!releasedInside(this, event, pressed_))
         return;
     // Its own tooltip goes before the recording starts.
-    AnnotationTooltip::shared().cancel();
+    if (AnnotationTooltip* tooltip = AnnotationTooltip::of(this))
+        tooltip->cancel();
     if (action_)
         action_();
 }
@@ -156,7 +157,8 @@ QList<BarMenuEntry> IconValuePicker::menuEntries() const {
 }
 
 void IconValuePicker::presentMenu() {
-    AnnotationTooltip::shared().cancel();
+    if (AnnotationTooltip* tooltip = AnnotationTooltip::of(this))
+        tooltip->cancel();
     BarMenuTarget target;
     QMenu menu;
     BarMenuButton::buildMenu(menu, target, menuEntries());

@@ -27,8 +27,8 @@ template <typename T> void dispose(std::unique_ptr<T>& object) {
 
 RecordingSessionWindows::Services
 RecordingSessionWindows::Services::over(PlatformServices& services, CaptureChromeRegistry& chrome,
-                                        RecordingArmedPreviews& armedPreviews, bool directBuild,
-                                        std::function<bool()> presentationActive,
+                                        RecordingArmedPreviews& armedPreviews, AnnotationTooltip* tooltip,
+                                        bool directBuild, std::function<bool()> presentationActive,
                                         std::function<QList<quint32>()> presentationWindows) {
     PreferencesStore& defaults = services.preferencesStore();
     return Services{
@@ -38,7 +38,7 @@ RecordingSessionWindows::Services::over(PlatformServices& services, CaptureChrom
         services.scheduler(),
         chrome,
         {services.screens(), services.panelWindows(), services.windowFocusGrab(), services.scheduler(),
-         services.globalKeyboardEvents(), services.generalClipboard(), chrome},
+         services.globalKeyboardEvents(), services.generalClipboard(), chrome, tooltip},
         {defaults, services.screens(), services.panelWindows(), services.windowFocusGrab(),
          services.scheduler(), services.globalPointerEvents(), services.globalKeyboardEvents(),
          services.secureInputFocus()},
@@ -53,6 +53,7 @@ RecordingSessionWindows::Services::over(PlatformServices& services, CaptureChrom
         std::move(presentationActive),
         std::move(presentationWindows),
         [&log = services.systemLog()](const QString& line) { log.write(line); },
+        tooltip,
     };
 }
 
@@ -170,7 +171,7 @@ void RecordingSessionWindows::presentRecording(const QRectF& screenRect, const C
         if (camera_)
             camera_->presentMenu(anchor);
     };
-    hudPanel_ = std::make_unique<RecordingHUDPanel>(services_.screens, services_.chrome);
+    hudPanel_ = std::make_unique<RecordingHUDPanel>(services_.screens, services_.chrome, services_.tooltip);
     hudPanel_->show(screenRect, *hudModel_, std::move(actions));
 
     setUpCapturedOverlays(screenRect);

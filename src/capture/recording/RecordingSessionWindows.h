@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class AnnotationTooltip;
 class CaptureChromeRegistry;
 class CaptureDisplays;
 class PlatformServices;
@@ -59,12 +60,14 @@ public:
         std::function<bool()> presentationActive;
         std::function<QList<quint32>()> presentationWindows;
         std::function<void(const QString&)> log;
+        // The help text of the bar's buttons; none shows nothing.
+        AnnotationTooltip* tooltip = nullptr;
 
         // The backends of a services object; the camera bubbles of the armed previews, whose
         // bubble a recording takes over; presentation mode as its owner knows it.
         static Services over(PlatformServices& services, CaptureChromeRegistry& chrome,
-                             RecordingArmedPreviews& armedPreviews, bool directBuild,
-                             std::function<bool()> presentationActive,
+                             RecordingArmedPreviews& armedPreviews, AnnotationTooltip* tooltip,
+                             bool directBuild, std::function<bool()> presentationActive,
                              std::function<QList<quint32>()> presentationWindows);
     };
 

@@ -66,7 +66,8 @@ void OverlayToolbarPlacement::addToolbar(const QRectF&) {
             if (self)
                 endToolbarDrag();
         },
-        AnnotationToolbar::Services{view_.context().translateRow(), &services().generalClipboard(), nullptr});
+        AnnotationToolbar::Services{view_.context().translateRow(), &services().generalClipboard(), nullptr,
+                                    view_.context().tooltip});
     installFloatingBar(toolbar, annotationToolbarMinWidth);
 
     // A new tool or selection may change the bar's rows: it is placed again, once the

@@ -54,12 +54,15 @@ QRectF QRBadgeView::badgeFrame(const QRectF& normalizedBox, const QRectF& s) {
 void QRBadgeView::setHovering(bool hovering, const std::optional<QRectF>& frame) {
     hovering_ = hovering;
     update();
+    AnnotationTooltip* tooltip = AnnotationTooltip::of(this);
+    if (!tooltip)
+        return;
     if (hovering) {
         if (frame)
-            AnnotationTooltip::shared().show(L(QStringLiteral("annotation.qr.copy")), frame,
-                                             AnnotationTooltip::Placement::above);
+            tooltip->show(L(QStringLiteral("annotation.qr.copy")), frame,
+                          AnnotationTooltip::Placement::above);
     } else {
-        AnnotationTooltip::shared().cancel();
+        tooltip->cancel();
     }
 }
 

@@ -805,7 +805,8 @@ void RegionScreenshotController::dismiss() {
         armed->endCameraPreview(false);
         armed->endEffectsPreview();
     }
-    AnnotationTooltip::shared().cancel();
+    if (context_.tooltip)
+        context_.tooltip->cancel();
     finishSession_ = nullptr;
     removeCursorRouting();
     grabRetry_.cancel();

@@ -12,6 +12,7 @@
 #include "platform/KeyTable.h"
 #include "platform/PlatformServices.h"
 #include "platform/Screens.h"
+#include "shared/ui/AnnotationTooltip.h"
 
 #include <QChildEvent>
 #include <QGuiApplication>
@@ -66,6 +67,8 @@ ScreenshotOverlayView::ScreenshotOverlayView(const CaptureContext& context, QIma
     // Each session learns afresh which application serves which process (once: a hung
     // program is not asked again on every move).
     context_.services.accessibilityTree().forgetApplications();
+    // The controls on the overlay (its bars, the QR badges) show the context's tooltip.
+    AnnotationTooltip::attach(this, context_.tooltip);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     // Single letters are keys here, never input-method composition.

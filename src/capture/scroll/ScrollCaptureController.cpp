@@ -50,7 +50,8 @@ std::optional<quint32> windowHolding(ScrollCaptureController::Services& services
 } // namespace
 
 ScrollCaptureController::Services ScrollCaptureController::Services::over(PlatformServices& services,
-                                                                          CaptureChromeRegistry& chrome) {
+                                                                          CaptureChromeRegistry& chrome,
+                                                                          AnnotationTooltip* tooltip) {
     return {*services.backend<ScreenStreams>(),
             services.captureDisplays(),
             *services.backend<Clock>(),
@@ -65,7 +66,8 @@ ScrollCaptureController::Services ScrollCaptureController::Services::over(Platfo
             services.privacyAccess(),
             chrome,
             BuildTarget::current().channel == BuildChannel::direct,
-            ProcessFacts::processIdentifier()};
+            ProcessFacts::processIdentifier(),
+            tooltip};
 }
 
 ScrollCaptureController::ScrollCaptureController() = default;
@@ -179,7 +181,8 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
     s.hudModel.setSidebarDetected(false);
 
     const std::weak_ptr<bool> life = s.life;
-    s.hud = std::make_unique<ScrollCaptureHUDPanel>(s.services.screens, s.services.chrome);
+    s.hud =
+        std::make_unique<ScrollCaptureHUDPanel>(s.services.screens, s.services.chrome, s.services.tooltip);
     s.hud->show(screenRect, s.hudModel,
                 {[this, life] {
                      if (!life.expired())

@@ -13,6 +13,7 @@
 #include <optional>
 
 class AccessibilityTree;
+class AnnotationTooltip;
 class CaptureChromeRegistry;
 class CaptureDisplays;
 class Clock;
@@ -52,8 +53,11 @@ public:
         // Whether this build may post synthetic events (the direct channel).
         bool directChannel = true;
         qint64 ownPID = 0;
+        // The help text of the bar's buttons; none shows nothing.
+        AnnotationTooltip* tooltip = nullptr;
 
-        static Services over(PlatformServices& services, CaptureChromeRegistry& chrome);
+        static Services over(PlatformServices& services, CaptureChromeRegistry& chrome,
+                             AnnotationTooltip* tooltip);
     };
 
     // Limits of a session.

@@ -2,6 +2,7 @@
 
 #include "capture/screen/CaptureChromePanel.h"
 #include "platform/Screens.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/FloatingPanel.h"
 #include "shared/ui/PanelTheme.h"
 #include "shared/ui/UiStyle.h"
@@ -50,8 +51,9 @@ private:
 
 } // namespace
 
-ScrollCaptureHUDPanel::ScrollCaptureHUDPanel(Screens& screens, CaptureChromeRegistry& chrome)
-    : screens_(screens), chrome_(chrome) {}
+ScrollCaptureHUDPanel::ScrollCaptureHUDPanel(Screens& screens, CaptureChromeRegistry& chrome,
+                                             AnnotationTooltip* tooltip)
+    : screens_(screens), chrome_(chrome), tooltip_(tooltip) {}
 
 ScrollCaptureHUDPanel::~ScrollCaptureHUDPanel() {
     close();
@@ -81,6 +83,7 @@ void ScrollCaptureHUDPanel::show(const QRectF& region, ScrollCaptureHUDModel& mo
     const double margin = translucent ? 8.0 : 0.0;
     auto* glass = new Glass(chrome_, translucent, margin);
     auto* bar = new ScrollCaptureHUDBar(model, std::move(actions), glass);
+    AnnotationTooltip::attach(bar, tooltip_);
     auto* layout = new QHBoxLayout(glass);
     const int m = int(margin);
     layout->setContentsMargins(m + 10, m + 6, m + 10, m + 6);

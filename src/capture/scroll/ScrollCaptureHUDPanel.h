@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <optional>
 
+class AnnotationTooltip;
 class CaptureChromeRegistry;
 class Screens;
 class ScrollCaptureHUDModel;
@@ -21,7 +22,9 @@ public:
     static constexpr double cornerRadius = 10;
 
     // `screens` outlives the panel.
-    ScrollCaptureHUDPanel(Screens& screens, CaptureChromeRegistry& chrome);
+    // The tooltip shows the help text of the bar's buttons (none shows nothing).
+    ScrollCaptureHUDPanel(Screens& screens, CaptureChromeRegistry& chrome,
+                          AnnotationTooltip* tooltip = nullptr);
     ~ScrollCaptureHUDPanel();
     ScrollCaptureHUDPanel(const ScrollCaptureHUDPanel&) = delete;
     ScrollCaptureHUDPanel& operator=(const ScrollCaptureHUDPanel&) = delete;
@@ -45,6 +48,7 @@ public:
 private:
     Screens& screens_;
     CaptureChromeRegistry& chrome_;
+    AnnotationTooltip* tooltip_;
     QPointer<QWidget> panel_;
     QPointer<ScrollCaptureHUDBar> bar_;
     QRectF frame_;

@@ -73,10 +73,13 @@ void PinnedImageChromeGroup::setHelpKey(const QString& key) {
     if (!first || key.isEmpty())
         return;
     new HoverSensor(this, [this](bool inside, std::optional<QRectF> frame) {
+        AnnotationTooltip* tooltip = AnnotationTooltip::of(this);
+        if (!tooltip)
+            return;
         if (inside && !helpKey_.isEmpty())
-            AnnotationTooltip::shared().show(L(helpKey_), frame, AnnotationTooltip::placementFor(this));
+            tooltip->show(L(helpKey_), frame, AnnotationTooltip::placementFor(this));
         else if (!inside)
-            AnnotationTooltip::shared().cancel();
+            tooltip->cancel();
     });
 }
 

@@ -27,8 +27,8 @@ PinnedImageChromeIconButtonView::PinnedImageChromeIconButtonView(QWidget* parent
 PinnedImageChromeIconButtonView::~PinnedImageChromeIconButtonView() {
     // The widget's own teardown may still report a leave.
     sensor_->setOnChange({});
-    if (isHovered_)
-        AnnotationTooltip::shared().cancel();
+    if (AnnotationTooltip* tooltip = AnnotationTooltip::of(this); tooltip && isHovered_)
+        tooltip->cancel();
 }
 
 void PinnedImageChromeIconButtonView::setContent(const QString& systemSymbolName, const QString& help,
@@ -39,8 +39,9 @@ void PinnedImageChromeIconButtonView::setContent(const QString& systemSymbolName
     if (help != help_) {
         help_ = help;
         // The tooltip on screen reads the new text at once.
-        if (sensor_->isInside() && !help_.isEmpty())
-            AnnotationTooltip::shared().show(help_, hoverFrame_, AnnotationTooltip::placementFor(this));
+        AnnotationTooltip* tooltip = AnnotationTooltip::of(this);
+        if (tooltip && sensor_->isInside() && !help_.isEmpty())
+            tooltip->show(help_, hoverFrame_, AnnotationTooltip::placementFor(this));
     }
     update();
 }
@@ -92,10 +93,13 @@ void PinnedImageChromeIconButtonView::hoverChanged(bool inside, std::optional<QR
         isHovered_ = hovered;
         update();
     }
+    AnnotationTooltip* tooltip = AnnotationTooltip::of(this);
+    if (!tooltip)
+        return;
     if (inside && !help_.isEmpty())
-        AnnotationTooltip::shared().show(help_, frame, AnnotationTooltip::placementFor(this));
+        tooltip->show(help_, frame, AnnotationTooltip::placementFor(this));
     else if (!inside)
-        AnnotationTooltip::shared().cancel();
+        tooltip->cancel();
 }
 
 void PinnedImageChromeIconButtonView::mousePressEvent(QMouseEvent* event) {
@@ -119,7 +123,8 @@ void PinnedImageChromeIconButtonView::mouseReleaseEvent(QMouseEvent* event) {
     if (!rect().contains(event->position().toPoint()))
         return;
     // The tooltip goes first, so that an action that closes the sticker leaves none behind.
-    AnnotationTooltip::shared().cancel();
+    if (AnnotationTooltip* tooltip = AnnotationTooltip::of(this))
+        tooltip->cancel();
     if (auto action = onClick)
         action();
 }

@@ -4,6 +4,7 @@
 #include "capture/stickers/PinnedImagePanel.h"
 #include "platform/PanelWindows.h"
 #include "platform/Screens.h"
+#include "shared/ui/AnnotationTooltip.h"
 
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -12,10 +13,12 @@
 #include <cmath>
 
 PinnedImageChromePanel::PinnedImageChromePanel(PanelWindows& windows, const Screens& screens,
-                                               Scheduler& scheduler, QWidget* rootView, Content content)
+                                               Scheduler& scheduler, QWidget* rootView, Content content,
+                                               AnnotationTooltip* tooltip)
     : windows_(windows), screens_(screens), scheduler_(scheduler), content_(content),
       panel_(std::make_unique<QWidget>()) {
     windows_.prepare(*panel_, PanelRole::attached);
+    AnnotationTooltip::attach(panel_.get(), tooltip);
     // Whether the window was made translucent: its shape and alpha follow that choice, and
     // asking the server again on every resize or fade step would cost two round trips each.
     translucent_ = panel_->testAttribute(Qt::WA_TranslucentBackground);

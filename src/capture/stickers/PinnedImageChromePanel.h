@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class AnnotationTooltip;
 class PanelWindows;
 class PinnedImageControlsHostingView;
 class PinnedImagePanel;
@@ -29,9 +30,11 @@ public:
         clear,
     };
 
-    // rootView: the group's content (none for the drag strip); the panel takes it.
+    // rootView: the group's content (none for the drag strip); the panel takes it. The
+    // tooltip shows the help text of its controls (none shows nothing).
     PinnedImageChromePanel(PanelWindows& windows, const Screens& screens, Scheduler& scheduler,
-                           QWidget* rootView, Content content = Content::group);
+                           QWidget* rootView, Content content = Content::group,
+                           AnnotationTooltip* tooltip = nullptr);
     ~PinnedImageChromePanel();
     PinnedImageChromePanel(const PinnedImageChromePanel&) = delete;
     PinnedImageChromePanel& operator=(const PinnedImageChromePanel&) = delete;

@@ -12,7 +12,8 @@ PinnedImageControlsOverlay::PinnedImageControlsOverlay(PinnedImageSessionControl
     : session_(session) {
     auto make = [&](QWidget* root,
                     PinnedImageChromePanel::Content content = PinnedImageChromePanel::Content::group) {
-        return std::make_unique<PinnedImageChromePanel>(windows, screens, scheduler, root, content);
+        return std::make_unique<PinnedImageChromePanel>(windows, screens, scheduler, root, content,
+                                                        options.tooltip);
     };
     // The leading group: the first rule that holds.
     QWidget* leading = nullptr;

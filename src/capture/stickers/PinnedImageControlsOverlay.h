@@ -17,6 +17,7 @@ class MediaPlayback;
 class PanelWindows;
 class PinnedImageChromePanel;
 class PinnedImagePanel;
+class AnnotationTooltip;
 class PinnedImageSessionController;
 class Scheduler;
 class Screens;
@@ -44,6 +45,8 @@ public:
         // Optional: no browse toggle, no font-size toggle without them.
         std::function<void()> onToggleBrowsing;
         std::function<void()> onToggleFontSizeSlider;
+        // The help text of the controls; none shows nothing.
+        AnnotationTooltip* tooltip = nullptr;
     };
 
     static constexpr double gapAbove = 6;

@@ -294,6 +294,7 @@ std::unique_ptr<PinnedStickerChromeSurface> PinnedImageWindowController::makeCon
     const QPointer<PinnedImageWindowController> self(this);
     PinnedImageControlsOverlay::Options options;
     options.videoPlayback = videoPlayback_.get();
+    options.tooltip = services_.tooltip;
     options.showsImageTransforms = stillImage;
     options.showsImageTextSelection =
         payload_.allowsAnnotationEditing() && services_.imageAnalyzer->isSupported();

@@ -12,6 +12,7 @@
 #include <memory>
 
 struct AnnotationDocument;
+class AnnotationTooltip;
 class ApplicationIcons;
 class Clipboard;
 class GlobalPointerEvents;
@@ -54,6 +55,8 @@ struct PinnedStickerServices {
     PlatformServices* editorPlatform = nullptr;
     std::function<EditorServices()> makeEditorServices = {};
     std::shared_ptr<AnnotationToolbarServices> editToolbarServices = {};
+    // The help text of the stickers' controls; none shows nothing.
+    AnnotationTooltip* tooltip = nullptr;
     // Flattens an edit with its corner radius in image pixels (0: square); tests make it
     // fail. Unset: the annotation renderer.
     std::function<QImage(const AnnotationDocument&, double cornerRadius)> flattenEdit = {};

@@ -11,6 +11,7 @@
 #include "platform/KeyTable.h"
 #include "platform/Platform.h"
 #include "shared/localization/Localization.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/BarButton.h"
 #include "shared/ui/EasedValue.h"
 #include "shared/ui/UiStyle.h"
@@ -124,6 +125,7 @@ AnnotationToolbar::AnnotationToolbar(AnnotationEditorController& controller,
       translation_(services.translation ? services.translation : &TranslateRowServices::unconfigured()),
       clipboard_(services.clipboard ? services.clipboard : &Platform::generalClipboard()),
       recentColors_(services.recentColors ? services.recentColors : &RecentAnnotationColors::shared()) {
+    AnnotationTooltip::attach(this, services.tooltip);
     lines_ = new QVBoxLayout(this);
     lines_->setContentsMargins(6, 3, 6, 3);
     lines_->setSpacing(8);

@@ -19,6 +19,7 @@
 
 class AdjustableGlyphButton;
 class AnnotationEditorController;
+class AnnotationTooltip;
 class BarButton;
 class Clipboard;
 class ColorSwatch;
@@ -41,6 +42,8 @@ struct AnnotationToolbarServices {
     TranslateRowServices* translation = nullptr;
     Clipboard* clipboard = nullptr;
     RecentAnnotationColors* recentColors = nullptr;
+    // The help text of the controls (none: the parent's, else nothing).
+    AnnotationTooltip* tooltip = nullptr;
 };
 
 class AnnotationToolbar : public QWidget {

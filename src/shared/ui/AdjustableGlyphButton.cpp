@@ -75,8 +75,9 @@ QString AdjustableGlyphButton::tooltipText(bool preferCurrentValue) const {
 }
 
 void AdjustableGlyphButton::showTooltip(bool preferCurrentValue) {
-    AnnotationTooltip::shared().show(tooltipText(preferCurrentValue), ScreenFrameHolder::screenFrameOf(this),
-                                     AnnotationTooltip::Placement::above);
+    if (AnnotationTooltip* tooltip = AnnotationTooltip::of(this))
+        tooltip->show(tooltipText(preferCurrentValue), ScreenFrameHolder::screenFrameOf(this),
+                      AnnotationTooltip::Placement::above);
 }
 
 void AdjustableGlyphButton::setHovering(bool hovering) {
@@ -124,7 +125,8 @@ void AdjustableGlyphButton::pointerLeft() {
             clearFocus();
     }
     priorFocus_.clear();
-    AnnotationTooltip::shared().cancel();
+    if (AnnotationTooltip* tooltip = AnnotationTooltip::of(this))
+        tooltip->cancel();
     unsetCursor();
 }
 

@@ -12,6 +12,7 @@
 
 namespace {
 constexpr const char* placementProperty = "tooltipPlacement";
+constexpr const char* tooltipProperty = "annotationTooltip";
 
 // The dark label: white text on a 12 % white plate at 94 % opacity, corner radius 5.
 class TooltipPanel final : public QWidget {
@@ -61,11 +62,6 @@ private:
 };
 } // namespace
 
-AnnotationTooltip& AnnotationTooltip::shared() {
-    static AnnotationTooltip instance;
-    return instance;
-}
-
 QString AnnotationTooltip::text() const {
     auto* panel = static_cast<TooltipPanel*>(panel_.data());
     return panel ? panel->text() : QString();
@@ -107,9 +103,8 @@ void AnnotationTooltip::show(const QString& text, std::optional<QRectF> rect, Pl
     const double margin = FloatingPanel::shadowMargin();
     auto* panel = new TooltipPanel(text, margin);
     const QSizeF size = tooltipSize(panel->labelSize());
-    Screens& screens = Platform::screens();
-    const QPointF pointer = screens.pointerLocation();
-    const auto screen = screens.screenContaining(pointer);
+    const QPointF pointer = screens_.pointerLocation();
+    const auto screen = screens_.screenContaining(pointer);
     const QPointF corner =
         origin(size, rect, placement, pointer, screen ? std::optional<QRectF>(screen->frame) : std::nullopt);
     FloatingPanel::placeContent(panel, QRectF(corner, size), margin);
@@ -144,13 +139,31 @@ void AnnotationTooltip::setPlacement(QWidget* toolbar, Placement placement) {
         toolbar->setProperty(placementProperty, static_cast<int>(placement));
 }
 
+void AnnotationTooltip::attach(QWidget* toolbar, AnnotationTooltip* tooltip) {
+    if (toolbar)
+        toolbar->setProperty(tooltipProperty,
+                             tooltip ? QVariant::fromValue(static_cast<void*>(tooltip)) : QVariant());
+}
+
+AnnotationTooltip* AnnotationTooltip::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant value = w->property(tooltipProperty);
+        if (value.isValid())
+            return static_cast<AnnotationTooltip*>(value.value<void*>());
+    }
+    return nullptr;
+}
+
 void barTooltip(QWidget* view, const QString& text) {
     if (!view)
         return;
     new HoverSensor(view, [view, text](bool inside, std::optional<QRectF> frame) {
+        AnnotationTooltip* tooltip = AnnotationTooltip::of(view);
+        if (!tooltip)
+            return;
         if (inside)
-            AnnotationTooltip::shared().show(text, frame, AnnotationTooltip::placementFor(view));
+            tooltip->show(text, frame, AnnotationTooltip::placementFor(view));
         else
-            AnnotationTooltip::shared().cancel();
+            tooltip->cancel();
     });
 }

@@ -1,12 +1,16 @@
 #pragma once
 // The one help-text tooltip of the floating toolbars: a small dark label panel next to
-// the control under the pointer, shared by the whole process. It shows at once, never
-// takes a click, and stays until cancelled or replaced.
+// the control under the pointer. The composition root makes one and hands it to the
+// toolbars, which attach it to themselves; their controls find it through their parents,
+// as they find their placement. It shows at once, never takes a click, and stays until
+// cancelled or replaced.
 #include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <optional>
+
+class Screens;
 
 class AnnotationTooltip {
 public:
@@ -22,7 +26,11 @@ public:
     static constexpr double screenMargin = 4;
     static constexpr double fontSize = 12.5;
 
-    static AnnotationTooltip& shared();
+    // The screens must outlive the tooltip.
+    explicit AnnotationTooltip(Screens& screens) : screens_(screens) {}
+    AnnotationTooltip(const AnnotationTooltip&) = delete;
+    AnnotationTooltip& operator=(const AnnotationTooltip&) = delete;
+    ~AnnotationTooltip() { cancel(); }
 
     // Shows the text next to the rectangle (global screen coordinates, y upwards), or
     // next to the pointer when there is none. Replaces any tooltip shown before.
@@ -49,11 +57,17 @@ public:
     // Chooses the placement for every control inside the toolbar.
     static void setPlacement(QWidget* toolbar, Placement placement);
 
+    // The tooltip the controls inside the toolbar show (none: the one of the toolbar's
+    // parents, else nothing). It must outlive the toolbar's controls.
+    static void attach(QWidget* toolbar, AnnotationTooltip* tooltip);
+    // The tooltip attached to the widget or the nearest of its parents, or none.
+    static AnnotationTooltip* of(const QWidget* widget);
+
 private:
-    AnnotationTooltip() = default;
+    Screens& screens_;
     QPointer<QWidget> panel_;
 };
 
-// Shows the text in the shared tooltip while the pointer is over the view, whatever
-// the view's enabled state.
+// Shows the text in the view's tooltip (AnnotationTooltip::of) while the pointer is over
+// the view, whatever the view's enabled state.
 void barTooltip(QWidget* view, const QString& text);

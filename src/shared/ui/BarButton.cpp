@@ -100,10 +100,13 @@ void BarButton::hoverChanged(bool inside, std::optional<QRectF> frame) {
         hovering_ = hovering;
         update();
     }
+    AnnotationTooltip* tooltip = AnnotationTooltip::of(this);
+    if (!tooltip)
+        return;
     if (hovering_)
-        AnnotationTooltip::shared().show(options_.caption, frame, AnnotationTooltip::placementFor(this));
+        tooltip->show(options_.caption, frame, AnnotationTooltip::placementFor(this));
     else
-        AnnotationTooltip::shared().cancel();
+        tooltip->cancel();
 }
 
 void BarButton::mousePressEvent(QMouseEvent* event) {
@@ -125,7 +128,8 @@ void BarButton::mouseReleaseEvent(QMouseEvent* event) {
     if (!rect().contains(event->position().toPoint()) || !options_.enabled)
         return;
     // The tooltip goes first, so an action that opens a window or menu leaves none behind.
-    AnnotationTooltip::shared().cancel();
+    if (AnnotationTooltip* tooltip = AnnotationTooltip::of(this))
+        tooltip->cancel();
     if (auto action = options_.action)
         action();
 }

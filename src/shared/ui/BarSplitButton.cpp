@@ -102,15 +102,19 @@ void BarSplitButton::halfHovered(bool primary, bool inside, std::optional<QRectF
     const bool hovered = inside && options_.enabled;
     (primary ? hoveringPrimary_ : hoveringChevron_) = hovered;
     update();
+    AnnotationTooltip* tooltip = AnnotationTooltip::of(this);
+    if (!tooltip)
+        return;
     if (hovered)
-        AnnotationTooltip::shared().show(primary ? options_.caption : options_.menuCaption, frame,
-                                         AnnotationTooltip::placementFor(this));
+        tooltip->show(primary ? options_.caption : options_.menuCaption, frame,
+                      AnnotationTooltip::placementFor(this));
     else
-        AnnotationTooltip::shared().cancel();
+        tooltip->cancel();
 }
 
 void BarSplitButton::halfClicked(bool primary) {
-    AnnotationTooltip::shared().cancel();
+    if (AnnotationTooltip* tooltip = AnnotationTooltip::of(this))
+        tooltip->cancel();
     if (primary) {
         if (auto action = options_.action)
             action();

@@ -5,6 +5,7 @@
 // can take the keyboard again.
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/FeatureControllers.h"
+#include "app/delegate/LaunchFeatures.h"
 #include "app/settings/BrenzaSettingsRoot.h"
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/BrenzaShortcutsPage.h"
@@ -13,6 +14,7 @@
 #include "platform/PreferencesStore.h"
 #include "shared/hotkeys/HotkeyPillRecorder.h"
 #include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/settingsui/SettingsHotkeyField.h"
 #include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsRow.h"
@@ -181,8 +183,9 @@ private slots:
         LaunchDiagnostics::begin();
         Platform::preferencesStore().setBool(BrenzaAppDelegate::onboardingCompletedKey, true);
 
-        controllers = std::make_unique<FeatureControllers>(Platform::services());
-        LaunchFeatures features = LaunchFeatures::standard(*controllers);
+        controllers =
+            std::make_unique<FeatureControllers>(Platform::services(), LocalizationManager::shared());
+        LaunchFeatures features = controllers->launchFeatures();
         features.makeCoordinator = [this](CaptureOutputSink&, CaptureHost&, std::function<AppSettings()>) {
             auto made = std::make_unique<CountingCoordinator>();
             coordinator = made.get();

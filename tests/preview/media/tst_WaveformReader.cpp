@@ -99,8 +99,9 @@ void TestWaveformReader::playerRefusesWhatItCannotPlay() {
     auto player = PreviewPlayers::create();
     QVERIFY(!player->open(QUrl::fromLocalFile(text)));
     QVERIFY(!player->hasItem());
-    AudioPreviewPlayer::shared().play(QUrl::fromLocalFile(text));
-    QVERIFY(!AudioPreviewPlayer::shared().playingURL());
+    AudioPreviewPlayer audio;
+    audio.play(QUrl::fromLocalFile(text));
+    QVERIFY(!audio.playingURL());
     const QString song = make(QStringLiteral("song.wav"),
                               {"-f", "lavfi", "-i", "sine=frequency=300:sample_rate=8000:duration=2"});
     QVERIFY(player->open(QUrl::fromLocalFile(song)));

@@ -72,8 +72,9 @@ void TestRealScreen::tooltipOverARealControl() {
     QCursor::setPos(control->mapToGlobal(QPoint(17, 17)));
     const auto frame = ScreenFrameHolder::screenFrameOf(control);
     QVERIFY(frame);
-    AnnotationTooltip::shared().show(QStringLiteral("Rectangle"), frame);
-    QWidget* panel = AnnotationTooltip::shared().panel();
+    AnnotationTooltip tooltip(Platform::screens());
+    tooltip.show(QStringLiteral("Rectangle"), frame);
+    QWidget* panel = tooltip.panel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
     // In Qt's coordinates the tooltip ends 11 points above the control, centred over it.
     const QRect controlQt(control->mapToGlobal(QPoint(0, 0)), control->size());
@@ -81,7 +82,7 @@ void TestRealScreen::tooltipOverARealControl() {
     const QRect content = panel->geometry().adjusted(margin, margin, -margin, -margin);
     QVERIFY(qAbs(content.bottom() + 1 + 11 - controlQt.top()) <= 1);
     QVERIFY(qAbs(content.center().x() - controlQt.center().x()) <= 1);
-    AnnotationTooltip::shared().cancel();
+    tooltip.cancel();
 }
 
 int main(int argc, char** argv) {
