@@ -2,12 +2,12 @@
 // The editor canvas as the capture editor builds it, for the canvas benchmarks: a widget
 // application on the offscreen platform, the fake backend set (in-memory preferences, so
 // the user's own settings are never read), a controller and its canvas at a window size.
-#include "capture/canvas/AnnotationCanvasView.h"
-#include "capture/editor/AnnotationEditorController.h"
-#include "capture/editor/AnnotationStyleStore.h"
-#include "capture/editor/EditorLanguageServices.h"
-#include "capture/editor/EditorServices.h"
-#include "capture/editor/EditorTranslationPipeline.h"
+#include "editor/canvas/AnnotationCanvasView.h"
+#include "editor/session/AnnotationEditorController.h"
+#include "editor/session/AnnotationStyleStore.h"
+#include "editor/session/EditorLanguageServices.h"
+#include "editor/session/EditorServices.h"
+#include "editor/session/EditorTranslationPipeline.h"
 #include "platform/Platform.h"
 #include "platform/loader/PlatformLoader.h"
 

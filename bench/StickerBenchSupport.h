@@ -2,13 +2,13 @@
 // Stickers as the program makes them, for the benchmarks: the real platform services over
 // the X server in DISPLAY, a sticker manager wired like the application's, and a capture
 // that went through PNG the way a pinned capture does.
-#include "capture/stickers/PinnedImageWindowManager.h"
-#include "capture/stickers/PinnedStickerServices.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "recognition/TextRecognizer.h"
 #include "shared/ui/SaveFileDialog.h"
+#include "stickers/PinnedImageWindowManager.h"
+#include "stickers/PinnedStickerServices.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -6,11 +6,11 @@
 // a microphone and the system's sound from a private PulseAudio server.
 #include "../tests/support/PrivatePulseAudio.h"
 #include "BenchSmoke.h"
-#include "capture/audio/AudioCaptureEngine.h"
-#include "capture/audio/AudioTrackFinalizer.h"
 #include "platform/linux/FFmpegMovieFiles.h"
 #include "platform/linux/LinuxCaptureDevices.h"
 #include "platform/linux/PulseAudioCapture.h"
+#include "recording/audio/AudioCaptureEngine.h"
+#include "recording/audio/AudioTrackFinalizer.h"
 #include "shared/settings/FeatureChoices.h"
 
 #include <QCoreApplication>

@@ -5,11 +5,11 @@
 // store on the offscreen platform.
 #include "BenchSmoke.h"
 #include "RenderBenchImages.h"
-#include "capture/canvas/AnnotationCanvasView.h"
-#include "capture/editor/AnnotationEditorController.h"
-#include "capture/editor/AnnotationStyleStore.h"
-#include "capture/editor/EditorLanguageServices.h"
-#include "capture/editor/EditorTranslationPipeline.h"
+#include "editor/canvas/AnnotationCanvasView.h"
+#include "editor/session/AnnotationEditorController.h"
+#include "editor/session/AnnotationStyleStore.h"
+#include "editor/session/EditorLanguageServices.h"
+#include "editor/session/EditorTranslationPipeline.h"
 #include "platform/Platform.h"
 #include "platform/loader/PlatformLoader.h"
 

@@ -10,9 +10,9 @@
 #include "BenchSmoke.h"
 #include "BenchXServer.h"
 #include "CanvasBenchSupport.h"
-#include "capture/canvas/CanvasDropPaste.h"
-#include "capture/editor/AnnotationElementClipboard.h"
-#include "capture/editor/AnnotationImageImport.h"
+#include "editor/canvas/CanvasDropPaste.h"
+#include "editor/session/AnnotationElementClipboard.h"
+#include "editor/session/AnnotationImageImport.h"
 #include "platform/Clipboard.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Trimming reads bands along the edges: a 5120x2880 window costs about 4x a 1280x720
 // one (width and height grow 4x), not 16x (the area).
 #include "BenchSmoke.h"
-#include "capture/screen/WindowImageTrimmer.h"
+#include "screen/WindowImageTrimmer.h"
 
 #include <QElapsedTimer>
 #include <QPainter>

@@ -4,13 +4,13 @@
 #include "BenchSmoke.h"
 #include "BenchWindowTiming.h"
 #include "BenchXServer.h"
-#include "capture/canvas/AnnotationCanvasView.h"
-#include "capture/editorwindow/AnnotationEditorView.h"
-#include "capture/editorwindow/AnnotationWindowController.h"
-#include "capture/screen/CaptureChromeRegistry.h"
+#include "editor/canvas/AnnotationCanvasView.h"
+#include "editor/window/AnnotationEditorView.h"
+#include "editor/window/AnnotationWindowController.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
+#include "screen/CaptureChromeRegistry.h"
 #include "shared/settings/LiveAppSettings.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // repaints what they asked for (what the hole's move changed, the old and new halo bounds),
 // against a full repaint of the overlay at every tick.
 #include "BenchSmoke.h"
-#include "capture/live/LiveSpotlightView.h"
-#include "capture/overlays/RecordingEffectsView.h"
+#include "editor/live/LiveSpotlightView.h"
 #include "platform/fake/ManualScheduler.h"
+#include "recording/onscreen/RecordingEffectsView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 // process's peak as /usr/bin/time reports it.
 #include "BenchSmoke.h"
 #include "RenderBenchImages.h"
-#include "capture/editor/AnnotationImageImport.h"
+#include "editor/session/AnnotationImageImport.h"
 #include "platform/ClipboardItem.h"
 #include "platform/ClipboardTypes.h"
 

@@ -1,7 +1,7 @@
 // The library's visible list for 500 captures with a query under each of the six sorts,
 // against the same filter with QCollator::compare called inside the sort for the names.
 #include "BenchSmoke.h"
-#include "capture/library/CaptureLibraryModel.h"
+#include "library/CaptureLibraryModel.h"
 
 #include <QCollator>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // arrives on the main thread. The files are copies of one capture, so after the first
 // round they come from the page cache, as a library opened again would.
 #include "BenchSmoke.h"
-#include "capture/library/CaptureLibraryCell.h"
+#include "library/CaptureLibraryCell.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

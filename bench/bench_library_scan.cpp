@@ -4,7 +4,7 @@
 // size and makes entries for the newest it keeps; a second line gives the full listing,
 // an entry for every capture.
 #include "BenchSmoke.h"
-#include "capture/library/RecentCaptures.h"
+#include "library/RecentCaptures.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // the whole image, then scale it smoothly to 512 px. Also the peak memory each adds (each
 // in a fresh process of this program).
 #include "BenchSmoke.h"
-#include "capture/library/CaptureLibraryCell.h"
+#include "library/CaptureLibraryCell.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

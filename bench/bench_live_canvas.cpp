@@ -8,7 +8,7 @@
 //   (the cache redraws the stroke's extent only);
 // - live-canvas-fade: one fading tick over 200 lasting elements, and the repaints it asks for.
 #include "BenchSmoke.h"
-#include "capture/live/LiveAnnotationCanvasView.h"
+#include "editor/live/LiveAnnotationCanvasView.h"
 #include "platform/fake/ManualScheduler.h"
 
 #include <QApplication>

@@ -5,12 +5,12 @@
 #include "../tests/support/PrivateXServer.h"
 #include "BenchSmoke.h"
 #include "BenchWindowTiming.h"
-#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
 #include "presentation/PresentationController.h"
+#include "screen/CaptureChromeRegistry.h"
 
 #include <QApplication>
 #include <QFile>

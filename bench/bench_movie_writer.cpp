@@ -4,7 +4,7 @@
 // prints the 95th percentile of one append (the conversion on the caller's thread).
 #include "BenchSmoke.h"
 #include "platform/linux/FFmpegMovieFiles.h"
-#include "shared/recording/MovieWriter.h"
+#include "recording/engine/MovieWriter.h"
 
 #include <QPainter>
 #include <QProcess>

@@ -4,10 +4,10 @@
 // one messaging timeout, and the next, which must not wait again for the same program.
 #include "../tests/support/PrivateXServer.h"
 #include "BenchSmoke.h"
-#include "capture/screen/ElementDetector.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/Platform.h"
 #include "platform/loader/PlatformLoader.h"
+#include "screen/ElementDetector.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

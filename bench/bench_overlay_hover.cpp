@@ -4,9 +4,9 @@
 // points), against repainting the whole overlay for each move.
 #include "BenchSmoke.h"
 #include "CanvasBenchSupport.h"
-#include "capture/screen/CaptureChromeRegistry.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "platform/PlatformServices.h"
+#include "screen/CaptureChromeRegistry.h"
 #include "shared/settings/LiveAppSettings.h"
 
 #include <QCoreApplication>

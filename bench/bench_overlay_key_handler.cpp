@@ -2,14 +2,14 @@
 // modifier change of the whole desktop while a recording is prepared. With drawing off they
 // stop after a few checks: one event costs what those checks cost.
 #include "BenchSmoke.h"
-#include "capture/overlays/RecordingAnnotationController.h"
-#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/ManualScheduler.h"
+#include "recording/onscreen/RecordingAnnotationController.h"
+#include "screen/CaptureChromeRegistry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,13 +7,13 @@
 // itself once more on a 3840x2160 server for the paint figures at that size.
 #include "../tests/support/PrivateXServer.h"
 #include "BenchSmoke.h"
-#include "capture/screen/CaptureChromeRegistry.h"
-#include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "platform/HotkeyRegistrar.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
+#include "screen/CaptureChromeRegistry.h"
+#include "screen/SystemDisplayCapturer.h"
 #include "shared/settings/LiveAppSettings.h"
 
 #include "capture/screenshot/OverlayWindow.h"

@@ -7,9 +7,9 @@
 #include "BenchSmoke.h"
 #include "GuiBenchmarkMain.h"
 #include "RenderBenchImages.h"
-#include "capture/screen/RegionSelectionChrome.h"
 #include "capture/screenshot/LoupeGeometry.h"
 #include "capture/screenshot/LoupePainter.h"
+#include "screen/RegionSelectionChrome.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>

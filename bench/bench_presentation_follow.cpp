@@ -4,8 +4,7 @@
 // the panels repaint what the views asked for (the old and new halo and hole). Against the
 // same tick with both panels repainted whole.
 #include "BenchSmoke.h"
-#include "capture/live/KeyableOverlayPanel.h"
-#include "capture/screen/CaptureChromeRegistry.h"
+#include "editor/live/KeyableOverlayPanel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
@@ -21,6 +20,7 @@
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationEffectsCoordinator.h"
 #include "presentation/PresentationSurface.h"
+#include "screen/CaptureChromeRegistry.h"
 #include "shared/presentation/PresentationPreferences.h"
 
 #include <QApplication>

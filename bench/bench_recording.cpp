@@ -13,8 +13,8 @@
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbScreenStreams.h"
 #include "platform/linux/XcbWindowServer.h"
-#include "shared/recording/CaptureEngine.h"
-#include "shared/recording/RecordingSupport.h"
+#include "recording/engine/CaptureEngine.h"
+#include "recording/engine/RecordingSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Ingest cost per frame of the scroll stitcher on a synthetic scroll with a sticky
 // header and footer, a sidebar and an animated row; prints frames per second.
 #include "BenchSmoke.h"
-#include "capture/scroll/ScrollAxisRouter.h"
+#include "scroll/ScrollAxisRouter.h"
 
-#include "../tests/capture/ScrollSynthetic.h"
+#include "../tests/scroll/ScrollSynthetic.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

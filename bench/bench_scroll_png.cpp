@@ -1,9 +1,9 @@
 // Writing a 1440 x 40000 long image: the band-by-band encoder against Qt's writer
 // on the composed image, and the encoder's memory on top of the stored strips.
 #include "BenchSmoke.h"
-#include "capture/scroll/ScrollAxisRouter.h"
+#include "scroll/ScrollAxisRouter.h"
 
-#include "../tests/capture/ScrollSynthetic.h"
+#include "../tests/scroll/ScrollSynthetic.h"
 
 #include <QBuffer>
 #include <QFile>

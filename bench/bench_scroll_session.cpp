@@ -5,11 +5,11 @@
 // our CPU share of one core while nothing moves.
 #include "BenchSmoke.h"
 #include "BenchXServer.h"
-#include "capture/scroll/ScrollFrameGrabber.h"
 #include "platform/fake/RecordingSystemLog.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/XcbCaptureDisplays.h"
 #include "platform/linux/XcbScreenStreams.h"
+#include "scroll/ScrollFrameGrabber.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -2,7 +2,7 @@
 // bound to the settings and laid out, on the fake platform. Median and longest of the
 // rounds after one warm-up build.
 #include "BenchSmoke.h"
-#include "capture/settingspages/SettingsRecordingPage.h"
+#include "app/settingspages/SettingsRecordingPage.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"

@@ -5,7 +5,7 @@
 // pixels; the largest difference between them is printed too.
 #include "BenchSmoke.h"
 #include "GuiBenchmarkMain.h"
-#include "capture/stickers/content/PinnedImageCropView.h"
+#include "stickers/PinnedImageCropView.h"
 
 #include <QElapsedTimer>
 #include <QImage>

@@ -7,11 +7,11 @@
 #include "BenchWindowTiming.h"
 #include "BenchXServer.h"
 #include "StickerBenchSupport.h"
-#include "capture/stickers/PinnedImageHostingView.h"
-#include "capture/stickers/PinnedImagePanel.h"
-#include "capture/stickers/PinnedImageWindowController.h"
-#include "capture/stickers/content/PinnedImageInteractiveHostView.h"
 #include "platform/loader/PlatformLoader.h"
+#include "stickers/PinnedImageHostingView.h"
+#include "stickers/PinnedImageInteractiveHostView.h"
+#include "stickers/PinnedImagePanel.h"
+#include "stickers/PinnedImageWindowController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

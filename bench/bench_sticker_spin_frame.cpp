@@ -3,13 +3,13 @@
 // for each frame of the 0.22-second spin at 60 frames a second; and, once, the start of the
 // spin (the snapshot of the picture with its shadow). Offscreen, over the fake platform.
 #include "BenchSmoke.h"
-#include "capture/stickers/PinnedImageSessionController.h"
-#include "capture/stickers/PinnedImageZoomHUD.h"
-#include "capture/stickers/PinnedStickerWindowFrame.h"
-#include "capture/stickers/content/PinnedImageInteractiveHostView.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
+#include "stickers/PinnedImageInteractiveHostView.h"
+#include "stickers/PinnedImageSessionController.h"
+#include "stickers/PinnedImageZoomHUD.h"
+#include "stickers/PinnedStickerWindowFrame.h"
 
 #include <QApplication>
 #include <QEasingCurve>

@@ -13,14 +13,14 @@
 #include "BenchWindowTiming.h"
 #include "BenchXServer.h"
 #include "StickerBenchSupport.h"
-#include "capture/stickers/PinnedImageHostingView.h"
-#include "capture/stickers/PinnedImagePanel.h"
-#include "capture/stickers/PinnedImageSessionController.h"
-#include "capture/stickers/PinnedImageWindowController.h"
-#include "capture/stickers/PinnedStickerChromeSurface.h"
-#include "capture/stickers/content/PinnedImageInteractiveHostView.h"
 #include "platform/Screens.h"
 #include "platform/loader/PlatformLoader.h"
+#include "stickers/PinnedImageHostingView.h"
+#include "stickers/PinnedImageInteractiveHostView.h"
+#include "stickers/PinnedImagePanel.h"
+#include "stickers/PinnedImageSessionController.h"
+#include "stickers/PinnedImageWindowController.h"
+#include "stickers/PinnedStickerChromeSurface.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,11 +2,11 @@
 // shown: the toolbar taking each change into its controls in place, against building
 // the rows anew for each change, in the same run.
 #include "BenchSmoke.h"
-#include "capture/editor/AnnotationEditorController.h"
-#include "capture/editor/AnnotationStyleStore.h"
-#include "capture/editor/EditorLanguageServices.h"
-#include "capture/editor/EditorTranslationPipeline.h"
-#include "capture/toolbar/AnnotationToolbar.h"
+#include "editor/session/AnnotationEditorController.h"
+#include "editor/session/AnnotationStyleStore.h"
+#include "editor/session/EditorLanguageServices.h"
+#include "editor/session/EditorTranslationPipeline.h"
+#include "editor/toolbar/AnnotationToolbar.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"

@@ -5,9 +5,6 @@
 // image per run: `tesseract image - | apertium eng-spa`. Needs the apertium-eng-spa pair.
 #include "BenchSmoke.h"
 #include "BenchXServer.h"
-#include "capture/translate/TranslationCardController.h"
-#include "capture/translate/TranslationResultModel.h"
-#include "capture/translate/TranslationResultPanel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
@@ -16,6 +13,9 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LocalizationManager.h"
 #include "translation/TranslationSystem.h"
+#include "translationcard/TranslationCardController.h"
+#include "translationcard/TranslationResultModel.h"
+#include "translationcard/TranslationResultPanel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

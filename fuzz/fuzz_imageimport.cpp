@@ -9,9 +9,9 @@
 // One megapixel: valid four-megapixel pictures took over the one-second limit an
 // input has under the sanitizers.
 #include "FuzzSupport.h"
-#include "capture/editor/AnnotationImageImport.h"
-#include "capture/editor/ClipboardImageReader.h"
 #include "core/images/PngChunks.h"
+#include "editor/session/AnnotationImageImport.h"
+#include "editor/session/ClipboardImageReader.h"
 #include "platform/ClipboardItem.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/fake/FakeClipboard.h"

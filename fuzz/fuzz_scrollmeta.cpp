@@ -1,7 +1,7 @@
 // Random bytes as a recorded scroll session's meta.json, which the replay tools read back:
 // it is refused with a decoding error or read into an index that encodes to itself.
 #include "FuzzSupport.h"
-#include "capture/scroll/ScrollSessionRecorder.h"
+#include "scroll/ScrollSessionRecorder.h"
 
 #include <QJsonDocument>
 

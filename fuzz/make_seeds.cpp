@@ -4,10 +4,10 @@
 // (replies, desktop entries, Apertium output) sit beside them. Run after a format changes:
 //   build/fuzz/fuzz/fuzz_make_seeds fuzz/corpus
 #include "annotation/AnnotationElement.h"
-#include "capture/scroll/ScrollSessionRecorder.h"
 #include "diagnostics/LaunchDiagnostics.h"
 #include "platform/PngWriter.h"
 #include "platform/linux/FilePreferencesStore.h"
+#include "scroll/ScrollSessionRecorder.h"
 #include "shared/settings/BlockedAppEntry.h"
 
 #include <QBuffer>

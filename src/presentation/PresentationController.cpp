@@ -1,9 +1,9 @@
 #include "presentation/PresentationController.h"
 
-#include "capture/live/KeyableOverlayPanel.h"
-#include "capture/live/LiveAnnotationBackdrop.h"
-#include "capture/live/LiveAnnotationCanvasView.h"
-#include "capture/live/LiveContextMenuPresenter.h"
+#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/LiveAnnotationBackdrop.h"
+#include "editor/live/LiveAnnotationCanvasView.h"
+#include "editor/live/LiveContextMenuPresenter.h"
 #include "platform/KeyboardMonitorToken.h"
 #include "platform/NotificationCenter.h"
 #include "presentation/PresentationEffectsCoordinator.h"

@@ -4,7 +4,7 @@
 // the input modes (pass-through, latched drawing, drawing while the draw modifier is held),
 // follows the presented scope and the display arrangement, and announces every change of
 // its state (onStateChange, then PresentationControlling::didChangeNotification).
-#include "capture/live/LiveContextMenuHost.h"
+#include "editor/live/LiveContextMenuHost.h"
 #include "platform/ModifierFlags.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"

@@ -1,8 +1,8 @@
 // The keyboard while presenting: the draw modifier draws while held and switches modes when
 // tapped, and while drawing the keys choose tools, colours and boards and edit the ink.
-#include "capture/live/KeyableOverlayPanel.h"
-#include "capture/live/LiveAnnotationCanvasView.h"
-#include "capture/live/LiveContextMenuPresenter.h"
+#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/LiveAnnotationCanvasView.h"
+#include "editor/live/LiveContextMenuPresenter.h"
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/GlobalPointerEvents.h"
 #include "platform/KeyboardEvent.h"

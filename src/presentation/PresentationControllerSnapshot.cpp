@@ -1,9 +1,9 @@
 // Snapshots while presenting: the display under the pointer with the screen below the ink
 // (our own controls left out) or the ink alone on a transparent background, delivered as a
 // PNG to whoever owns the controller, with a short notice.
-#include "capture/live/LiveAnnotationCanvasView.h"
-#include "capture/live/LiveContextMenu.h"
-#include "capture/live/LiveContextMenuPresenter.h"
+#include "editor/live/LiveAnnotationCanvasView.h"
+#include "editor/live/LiveContextMenu.h"
+#include "editor/live/LiveContextMenuPresenter.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/PngWriter.h"
 #include "platform/ProcessFacts.h"

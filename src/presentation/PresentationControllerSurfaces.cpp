@@ -1,8 +1,8 @@
 // The presented displays and their surfaces: which screens are covered, building, keeping
 // and removing surfaces, whether they take the pointer, and following the display arrangement.
-#include "capture/live/KeyableOverlayPanel.h"
-#include "capture/live/LiveAnnotationCanvasView.h"
-#include "capture/live/LiveBackdropView.h"
+#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/LiveAnnotationCanvasView.h"
+#include "editor/live/LiveBackdropView.h"
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationEffectsCoordinator.h"
 #include "presentation/PresentationFrameIndicator.h"

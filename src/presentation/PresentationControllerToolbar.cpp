@@ -1,8 +1,8 @@
 // The toolbar of presentation mode: made at each start and wired to the drawing actions,
 // kept on the presented screens, and its menus (right click, effects, snapshot).
-#include "capture/live/LiveAnnotationCanvasView.h"
-#include "capture/live/LiveContextMenu.h"
-#include "capture/live/LiveContextMenuPresenter.h"
+#include "editor/live/LiveAnnotationCanvasView.h"
+#include "editor/live/LiveContextMenu.h"
+#include "editor/live/LiveContextMenuPresenter.h"
 #include "platform/KeyTable.h"
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationToolbar.h"

@@ -1,13 +1,13 @@
 #include "presentation/PresentationEffectsCoordinator.h"
 
-#include "capture/live/KeyableOverlayPanel.h"
-#include "capture/live/LiveSpotlightView.h"
-#include "capture/overlays/RecordingEffectColor.h"
-#include "capture/overlays/RecordingEffectsView.h"
-#include "capture/overlays/RecordingKeyDisplayTap.h"
+#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/LiveSpotlightView.h"
 #include "platform/GlobalPointerEvents.h"
 #include "platform/Screens.h"
 #include "presentation/PresentationSurface.h"
+#include "recording/onscreen/RecordingEffectColor.h"
+#include "recording/onscreen/RecordingEffectsView.h"
+#include "recording/onscreen/RecordingKeyDisplayTap.h"
 #include "shared/localization/Localization.h"
 #include "shared/presentation/PresentationPreferences.h"
 

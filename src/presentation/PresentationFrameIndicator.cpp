@@ -1,8 +1,8 @@
 #include "presentation/PresentationFrameIndicator.h"
 
-#include "capture/live/KeyableOverlayPanel.h"
-#include "capture/screen/CaptureChromeRegistry.h"
+#include "editor/live/KeyableOverlayPanel.h"
 #include "platform/PanelWindows.h"
+#include "screen/CaptureChromeRegistry.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>

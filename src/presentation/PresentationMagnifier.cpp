@@ -1,6 +1,6 @@
 #include "presentation/PresentationMagnifier.h"
 
-#include "capture/live/KeyableOverlayPanel.h"
+#include "editor/live/KeyableOverlayPanel.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "shared/presentation/PresentationLayout.h"

@@ -1,8 +1,8 @@
 #include "presentation/PresentationSnapshot.h"
 
-#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/WindowServer.h"
+#include "screen/CaptureChromeRegistry.h"
 
 #include <QApplication>
 #include <QHash>

@@ -1,11 +1,11 @@
 #include "presentation/PresentationSurface.h"
 
-#include "capture/live/KeyableOverlayPanel.h"
-#include "capture/live/LiveAnnotationCanvasView.h"
-#include "capture/live/LiveBackdropView.h"
-#include "capture/live/LiveSpotlightView.h"
-#include "capture/overlays/RecordingEffectsView.h"
+#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/LiveAnnotationCanvasView.h"
+#include "editor/live/LiveBackdropView.h"
+#include "editor/live/LiveSpotlightView.h"
 #include "platform/WindowServer.h"
+#include "recording/onscreen/RecordingEffectsView.h"
 
 PresentationSurface::PresentationSurface(const Services& services, const ScreenDescription& screen,
                                          quint32 displayID)

@@ -1,9 +1,9 @@
 #include "presentation/PresentationToolbar.h"
 
-#include "capture/live/KeyableOverlayPanel.h"
-#include "capture/screen/CaptureChromeRegistry.h"
+#include "editor/live/KeyableOverlayPanel.h"
 #include "platform/PanelWindows.h"
 #include "presentation/PresentationToolbarModel.h"
+#include "screen/CaptureChromeRegistry.h"
 #include "shared/localization/Localization.h"
 #include "shared/presentation/PresentationLayout.h"
 #include "shared/ui/AnnotationTooltip.h"

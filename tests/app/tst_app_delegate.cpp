@@ -1,12 +1,11 @@
 // The application delegate with fake features: the launch order, settings changes
 // and the hot-key registration with its conflicts.
+#include "app/coordinator/CaptureCoordinator.h"
 #include "app/delegate/BrenzaAppDelegate.h"
 #include "app/delegate/FeatureControllers.h"
 #include "app/delegate/LaunchFeatures.h"
-#include "capture/coordinator/CaptureCoordinator.h"
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/FileCaptureSink.h"
-#include "capture/screen/CaptureChromeRegistry.h"
 #include "diagnostics/LaunchDiagnostics.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/NotificationCenter.h"
@@ -21,6 +20,7 @@
 #include "platform/fake/FakeSystemSound.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/fake/RecordingDesktopFiles.h"
+#include "screen/CaptureChromeRegistry.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/presentation/PresentationControlling.h"

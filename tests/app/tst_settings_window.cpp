@@ -7,7 +7,7 @@
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/BrenzaShortcutsPage.h"
 #include "app/settings/SettingsGeneralPage.h"
-#include "capture/settingspages/SettingsRecordingPage.h"
+#include "app/settingspages/SettingsRecordingPage.h"
 #include "clipboard/OwnClipboardLedger.h"
 #include "diagnostics/LaunchAtLoginController.h"
 #include "platform/ClipboardTypes.h"

@@ -4,9 +4,9 @@
 #include "capture/card/CaptureCardController.h"
 #include "capture/card/CaptureCardPanel.h"
 #include "capture/card/CaptureCardView.h"
-#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/PlatformServices.h"
 #include "preview/AudioPreviewPlayer.h"
+#include "screen/CaptureChromeRegistry.h"
 #include "support/FakePlatform.h"
 
 #include <QCoreApplication>

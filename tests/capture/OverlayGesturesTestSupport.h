@@ -3,10 +3,10 @@
 // offscreen platform so that it has a window, and pointer input sent as the window
 // system sends it: to the child under the point (which hands claimed presses to the
 // overlay) or to the overlay itself.
-#include "CaptureContextTestSupport.h"
-#include "EditorTestSupport.h"
-#include "capture/canvas/AnnotationCanvasView.h"
 #include "capture/screenshot/OverlayParts.h"
+#include "editor/CaptureContextTestSupport.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/canvas/AnnotationCanvasView.h"
 #include "shared/build/BuildTarget.h"
 #include "support/FakePlatform.h"
 

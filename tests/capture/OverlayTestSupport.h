@@ -1,9 +1,9 @@
 #pragma once
 // A selection overlay over a 1440 × 900 display on fake platform services, shown on the
 // offscreen platform so that it has a window; the held modifiers are the fixture's.
-#include "CaptureContextTestSupport.h"
-#include "EditorTestSupport.h"
 #include "capture/screenshot/OverlayParts.h"
+#include "editor/CaptureContextTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "shared/build/BuildTarget.h"
 #include "support/FakePlatform.h"
 

@@ -1,10 +1,10 @@
 // The hint panel: which state the overlay asks for, the rows and chips of each state,
 // the corner it takes and keeps, and the panel widget's refresh, fades and moves.
-#include "EditorTestSupport.h"
 #include "capture/screenshot/HintPanelContent.h"
 #include "capture/screenshot/HintPanelPlacement.h"
 #include "capture/screenshot/HintPanelState.h"
 #include "capture/screenshot/ScreenshotHintPanelView.h"
+#include "editor/EditorTestSupport.h"
 #include "platform/KeyTable.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"

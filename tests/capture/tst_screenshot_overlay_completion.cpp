@@ -6,11 +6,11 @@
 #include "OverlayGesturesTestSupport.h"
 
 #include "annotation/render/AnnotationRenderer.h"
-#include "capture/screen/RegionInfoBadgeView.h"
-#include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/RegionChromeView.h"
-#include "capture/toolbar/AnnotationToolbar.h"
+#include "editor/toolbar/AnnotationToolbar.h"
 #include "platform/PreferencesStore.h"
+#include "screen/RegionInfoBadgeView.h"
+#include "screen/ScreenshotDiagnostics.h"
 #include "shared/ui/BarButton.h"
 
 #include <QBuffer>

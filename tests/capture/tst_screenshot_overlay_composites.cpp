@@ -2,9 +2,9 @@
 // remove badge shown while Ctrl is held takes it out again, and the editor follows the
 // composite each time.
 #include "OverlayGesturesTestSupport.h"
-#include "capture/editor/AnnotationEditorController.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
 #include "capture/screenshot/WindowComposite.h"
+#include "editor/session/AnnotationEditorController.h"
 
 using Mode = ScreenshotOverlayMode;
 using OptID = std::optional<quint32>;

@@ -3,8 +3,8 @@
 // the permission notice and the slow-redraw log.
 #include "OverlayTestSupport.h"
 
-#include "capture/canvas/AnnotationCanvasView.h"
-#include "capture/screen/ScreenshotDiagnostics.h"
+#include "editor/canvas/AnnotationCanvasView.h"
+#include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
 
 #include <QFile>

@@ -2,9 +2,9 @@
 // the region's extras to PNG files under the build folder (overlay-extras-gallery/ beside
 // this test), for a person to look at; each must differ from the plain dimmed display.
 #include "OverlayTestSupport.h"
-#include "capture/editor/AnnotationEditorController.h"
 #include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/QRBadgeView.h"
+#include "editor/session/AnnotationEditorController.h"
 #include "platform/fake/ScriptedImageAnalyzerEngine.h"
 
 #include <QEnterEvent>

@@ -4,7 +4,7 @@
 // the double click and the secondary click.
 #include "OverlayGesturesTestSupport.h"
 
-#include "capture/screen/RegionInfoBadgeView.h"
+#include "screen/RegionInfoBadgeView.h"
 
 using Phase = ScreenshotOverlayView::Phase;
 using Mode = ScreenshotOverlayMode;

@@ -4,7 +4,7 @@
 // region in progress. Each state is also checked where it must differ.
 #include "OverlayGesturesTestSupport.h"
 
-#include "capture/screen/RegionInfoBadgeView.h"
+#include "screen/RegionInfoBadgeView.h"
 
 #include <QDir>
 #include <QLinearGradient>

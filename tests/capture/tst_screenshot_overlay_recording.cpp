@@ -2,9 +2,9 @@
 // recording interface handed in, the previews it is asked for, the choices kept for the
 // overlay's life, the start with its log line, and the camera menu.
 #include "OverlayGesturesTestSupport.h"
-#include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/FloatingBarContainer.h"
+#include "screen/ScreenshotDiagnostics.h"
 #include "shared/recording/RecordingArmedModel.h"
 #include "shared/ui/BarButton.h"
 

@@ -2,8 +2,8 @@
 // once; OCR mode lays the text view over the canvas, keeps the merged text for copy-all
 // and badges each QR code inside the region.
 #include "OverlayGesturesTestSupport.h"
-#include "capture/editor/AnnotationEditorController.h"
 #include "capture/screenshot/QRBadgeView.h"
+#include "editor/session/AnnotationEditorController.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/fake/ScriptedImageAnalyzerEngine.h"
 #include "recognition/ImageAnalysisOverlayView.h"

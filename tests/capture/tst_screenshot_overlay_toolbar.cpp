@@ -2,8 +2,8 @@
 // centre kept inside the display, the place the user dragged it to, and its hiding while
 // the region is dragged.
 #include "OverlayGesturesTestSupport.h"
-#include "capture/editor/AnnotationEditorController.h"
-#include "capture/toolbar/AnnotationToolbar.h"
+#include "editor/session/AnnotationEditorController.h"
+#include "editor/toolbar/AnnotationToolbar.h"
 #include "shared/ui/BarButton.h"
 
 using View = ScreenshotOverlayView;

@@ -3,11 +3,11 @@
 // reselect offer, element mode with its re-detect schedule, and snapping.
 #include "OverlayTestSupport.h"
 
-#include "capture/canvas/AnnotationCanvasView.h"
-#include "capture/canvas/CanvasCursors.h"
-#include "capture/screen/RegionInfoBadgeView.h"
+#include "editor/canvas/AnnotationCanvasView.h"
+#include "editor/canvas/CanvasCursors.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeAccessibilityTree.h"
+#include "screen/RegionInfoBadgeView.h"
 
 #include <QResizeEvent>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 // The capture diagnostics file, the main-loop stall probe and the wake-up pump.
-#include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/MainThreadWaker.h"
 #include "capture/screenshot/RunLoopStallProbe.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/linux/QtScheduler.h"
+#include "screen/ScreenshotDiagnostics.h"
 #include "support/ScopedOverrides.h"
 
 #include <QAbstractEventDispatcher>

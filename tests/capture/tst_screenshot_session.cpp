@@ -2,12 +2,12 @@
 // focus and a manual clock: one report per session, the freeze early and late, key
 // focus only on frozen overlays, the pointer routed across screens, keeping the
 // annotated overlay, and dropped displays.
-#include "CaptureContextTestSupport.h"
-#include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/OverlayWindow.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/ScreenRecordingPermission.h"
+#include "editor/CaptureContextTestSupport.h"
+#include "screen/SystemDisplayCapturer.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/CaptureProcessVisibility.h"
 #include "shared/ui/ScreenshotToast.h"

@@ -1,9 +1,9 @@
 // The windows the region overlay offers for picking: the list filter, the lookup by
 // number, the tightening to opaque content and the program's own windows.
-#include "capture/screen/CaptureChromeRegistry.h"
-#include "capture/screen/CaptureChromeWindow.h"
 #include "capture/screenshot/WindowPicking.h"
 #include "platform/CaptureDisplays.h"
+#include "screen/CaptureChromeRegistry.h"
+#include "screen/CaptureChromeWindow.h"
 #include "shared/ui/CaptureProcessVisibility.h"
 
 #include <QApplication>

@@ -1,12 +1,10 @@
 #pragma once
 // A presentation controller offscreen over fake screens (two displays), windows, desktop
 // keys and clicks, and a manual clock, with what it announces collected.
-#include "capture/LiveCanvasTestSupport.h"
-#include "capture/live/KeyableOverlayPanel.h"
-#include "capture/live/LiveBackdropView.h"
-#include "capture/live/LiveSpotlightView.h"
-#include "capture/overlays/RecordingEffectsView.h"
-#include "capture/screen/CaptureChromeRegistry.h"
+#include "editor/LiveCanvasTestSupport.h"
+#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/LiveBackdropView.h"
+#include "editor/live/LiveSpotlightView.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PointerEvent.h"
@@ -23,6 +21,8 @@
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationSurface.h"
+#include "recording/onscreen/RecordingEffectsView.h"
+#include "screen/CaptureChromeRegistry.h"
 #include "shared/presentation/PresentationPreferences.h"
 #include "support/DeferredDeletes.h"
 #include <QTest>

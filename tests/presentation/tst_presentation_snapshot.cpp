@@ -1,11 +1,11 @@
 // Snapshots while presenting: which of our windows leave the picture, which display is taken,
 // the ink alone, the keys and the menu that ask for them, and the notices.
 #include "PresentationTestSupport.h"
-#include "capture/screen/CaptureChromeRegistry.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeWindowServer.h"
 #include "presentation/PresentationMagnifier.h"
 #include "presentation/PresentationSnapshot.h"
+#include "screen/CaptureChromeRegistry.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/CaptureProcessVisibility.h"
 #include "shared/ui/ScreenshotToast.h"

@@ -3,10 +3,8 @@
 // person to look at, and once with every pointer and key effect on. Each picture is also
 // checked: the ink shows on every board, the board covers the desktop as much as it should,
 // and the spotlight veils all but its hole.
-#include "capture/LiveCanvasTestSupport.h"
-#include "capture/live/KeyableOverlayPanel.h"
-#include "capture/overlays/RecordingEffectsView.h"
-#include "capture/screen/CaptureChromeRegistry.h"
+#include "editor/LiveCanvasTestSupport.h"
+#include "editor/live/KeyableOverlayPanel.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PointerEvent.h"
@@ -21,6 +19,8 @@
 #include "platform/fake/ManualScheduler.h"
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationSurface.h"
+#include "recording/onscreen/RecordingEffectsView.h"
+#include "screen/CaptureChromeRegistry.h"
 #include "shared/presentation/PresentationPreferences.h"
 #include "support/DeferredDeletes.h"
 

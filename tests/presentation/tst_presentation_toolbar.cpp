@@ -2,15 +2,15 @@
 // points at the top: where it shows docked and free, the grip's drag that previews a column,
 // docks on release or undocks, the reset, its right click and exit caption; the bar's items,
 // their looks for the model and the orientation, and what their clicks call.
-#include "capture/live/KeyableOverlayPanel.h"
-#include "capture/live/LiveAnnotationTool.h"
-#include "capture/screen/CaptureChromeRegistry.h"
+#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/LiveAnnotationTool.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "presentation/PresentationToolbar.h"
 #include "presentation/PresentationToolbarModel.h"
+#include "screen/CaptureChromeRegistry.h"
 #include "shared/localization/Localization.h"
 #include "shared/presentation/PresentationEffect.h"
 #include "shared/presentation/PresentationLayout.h"

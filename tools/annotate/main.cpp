@@ -2,13 +2,13 @@
 //   brenza-annotate INPUT.png OUTPUT.png [SCALE]
 // When the edit is finished it writes the finished PNG to OUTPUT and prints the action
 // ("copy", "save" or "pin"); when it is cancelled it prints "cancelled" and writes nothing.
-#include "capture/editorwindow/AnnotationWindowController.h"
-#include "capture/screen/CaptureChromeRegistry.h"
+#include "editor/window/AnnotationWindowController.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/PngWriter.h"
 #include "platform/RawEnum.h"
 #include "platform/loader/PlatformLoader.h"
+#include "screen/CaptureChromeRegistry.h"
 #include "shared/settings/LiveAppSettings.h"
 
 #include <QApplication>

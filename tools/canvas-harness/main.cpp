@@ -1,11 +1,11 @@
 // The annotation canvas alone in a window, over an image with a few elements.
 //   brenza-canvas-harness [IMAGE]
 #include "annotation/AnnotationElement.h"
-#include "capture/canvas/AnnotationCanvasView.h"
-#include "capture/editor/AnnotationEditorController.h"
-#include "capture/editor/AnnotationStyleStore.h"
-#include "capture/editor/EditorLanguageServices.h"
-#include "capture/editor/EditorTranslationPipeline.h"
+#include "editor/canvas/AnnotationCanvasView.h"
+#include "editor/session/AnnotationEditorController.h"
+#include "editor/session/AnnotationStyleStore.h"
+#include "editor/session/EditorLanguageServices.h"
+#include "editor/session/EditorTranslationPipeline.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"

@@ -2,7 +2,6 @@
 
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/FileCaptureSink.h"
-#include "capture/stickers/PinnedContentPayloadResolver.h"
 #include "diagnostics/ApplicationInfo.h"
 #include "diagnostics/LaunchAtLoginController.h"
 #include "diagnostics/LaunchDiagnostics.h"
@@ -20,6 +19,7 @@
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settingsui/SettingsStyle.h"
+#include "stickers/PinnedContentPayloadResolver.h"
 
 #include <QCoreApplication>
 #include <QImageReader>

@@ -2,12 +2,12 @@
 // The features the application delegate starts and wires at launch, as the least
 // interfaces their own parts implement. The composition root (FeatureControllers) makes
 // the program's; tests give the delegate stand-ins.
+#include "app/coordinator/CaptureCoordinating.h"
+#include "app/coordinator/CaptureHost.h"
 #include "app/onboarding/OnboardingPresenting.h"
 #include "app/settings/SettingsWindowPresenting.h"
-#include "capture/coordinator/CaptureCoordinating.h"
-#include "capture/coordinator/CaptureHost.h"
-#include "capture/library/CaptureLibraryPresenting.h"
-#include "capture/library/RecentCapturesStore.h"
+#include "library/CaptureLibraryPresenting.h"
+#include "library/RecentCapturesStore.h"
 #include "shared/appearance/AppearanceChoices.h"
 #include "shared/settings/HotkeyAction.h"
 

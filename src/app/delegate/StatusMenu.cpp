@@ -1,7 +1,7 @@
 #include "app/delegate/StatusMenu.h"
 
-#include "capture/audio/AudioRecordingController.h"
 #include "platform/KeyTable.h"
+#include "recording/audio/AudioRecordingController.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
 

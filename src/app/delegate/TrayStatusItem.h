@@ -1,7 +1,7 @@
 #pragma once
 #include "app/delegate/LaunchFeatures.h"
 #include "app/delegate/StatusMenu.h"
-#include "capture/recording/RecordingStatusItemStyle.h"
+#include "recording/session/RecordingStatusItemStyle.h"
 
 #include <QIcon>
 #include <memory>

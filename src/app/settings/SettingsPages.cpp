@@ -1,12 +1,12 @@
 #include "app/settings/SettingsPages.h"
 
-#include "capture/settingspages/CaptureSettingsSearchEntries.h"
-#include "capture/settingspages/SettingsAudioPage.h"
-#include "capture/settingspages/SettingsPinPage.h"
-#include "capture/settingspages/SettingsRecordingPage.h"
-#include "capture/settingspages/SettingsScreenshotPage.h"
-#include "presentation/settings/PresentationSettingsSearchEntries.h"
-#include "presentation/settings/SettingsPresentationPage.h"
+#include "app/settingspages/CaptureSettingsSearchEntries.h"
+#include "app/settingspages/PresentationSettingsSearchEntries.h"
+#include "app/settingspages/SettingsAudioPage.h"
+#include "app/settingspages/SettingsPinPage.h"
+#include "app/settingspages/SettingsPresentationPage.h"
+#include "app/settingspages/SettingsRecordingPage.h"
+#include "app/settingspages/SettingsScreenshotPage.h"
 #include "shared/presentation/PresentationControlling.h"
 
 SettingsPageRegistry brenzaSettingsPages(PresentationControlling& presentation,

@@ -1,7 +1,7 @@
 #pragma once
 // The feature pages and search entries this product's settings window shows.
-#include "capture/translate/SettingsTranslationPage.h"
 #include "shared/settingsui/SettingsPageContext.h"
+#include "translationcard/SettingsTranslationPage.h"
 
 #include <QFuture>
 #include <functional>

@@ -3,7 +3,7 @@
 // every desktop, never focused yet taking the pointer. Under a compositing manager it
 // keeps a margin for its shadow and fades; without one it is exactly the card's size,
 // and a panel at opacity 0 is unmapped.
-#include "capture/screen/CaptureChromePanel.h"
+#include "screen/CaptureChromePanel.h"
 
 #include <QPointF>
 #include <QPointer>

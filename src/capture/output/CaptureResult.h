@@ -1,5 +1,5 @@
 #pragma once
-#include "capture/editor/AnnotationAction.h"
+#include "editor/session/AnnotationAction.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #pragma once
-#include "capture/screen/CaptureModeShortcuts.h"
 #include "capture/screenshot/HintPanelState.h"
+#include "screen/CaptureModeShortcuts.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "capture/screenshot/HintPanelState.h"
 
-#include "capture/editor/AnnotationEditorController.h"
+#include "editor/session/AnnotationEditorController.h"
 #include "platform/PreferencesStore.h"
 
 HintEditorFacts HintEditorFacts::of(const AnnotationEditorController& editor) {

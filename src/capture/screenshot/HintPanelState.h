@@ -1,7 +1,7 @@
 #pragma once
 #include "annotation/AnnotationKind.h"
 #include "annotation/AnnotationTool.h"
-#include "capture/screen/ScreenshotOverlayMode.h"
+#include "screen/ScreenshotOverlayMode.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "capture/screenshot/LoupePainter.h"
 
-#include "capture/screen/RegionSelectionChrome.h"
 #include "capture/screenshot/LoupeGeometry.h"
+#include "screen/RegionSelectionChrome.h"
 
 #include <QFontMetricsF>
 #include <QHash>

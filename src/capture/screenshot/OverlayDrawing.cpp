@@ -7,15 +7,15 @@
 #include "capture/screenshot/OverlayDrawing.h"
 
 #include "annotation/render/AnnotationRenderer.h"
-#include "capture/canvas/AnnotationCanvasView.h"
-#include "capture/editor/AnnotationEditorController.h"
-#include "capture/screen/ElementDetector.h"
-#include "capture/screen/RegionInfoBadgePainter.h"
-#include "capture/screen/RegionSelectionChrome.h"
-#include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/ScreenshotHintPanelView.h"
+#include "editor/canvas/AnnotationCanvasView.h"
+#include "editor/session/AnnotationEditorController.h"
 #include "platform/Scheduler.h"
+#include "screen/ElementDetector.h"
+#include "screen/RegionInfoBadgePainter.h"
+#include "screen/RegionSelectionChrome.h"
+#include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
 
 #include <QApplication>

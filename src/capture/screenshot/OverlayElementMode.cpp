@@ -3,11 +3,11 @@
 // targets while a selection is dragged.
 #include "capture/screenshot/OverlayElementMode.h"
 
-#include "capture/screen/ElementDetector.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/Scheduler.h"
+#include "screen/ElementDetector.h"
 
 #include <QLineF>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
-#include "capture/editor/AnnotationAction.h"
-#include "capture/editor/EditorServices.h"
+#include "editor/session/AnnotationAction.h"
+#include "editor/session/EditorServices.h"
 #include "shared/recording/RecordingFormat.h"
 
 #include <QImage>

@@ -2,9 +2,9 @@
 // panel in a free corner of the display.
 #include "capture/screenshot/OverlayHintPanel.h"
 
-#include "capture/editor/AnnotationEditorController.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/ScreenshotHintPanelView.h"
+#include "editor/session/AnnotationEditorController.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/WindowFocusGrab.h"

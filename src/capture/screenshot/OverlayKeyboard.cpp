@@ -8,17 +8,17 @@
 #include "annotation/Geometry.h"
 #include "annotation/Handle.h"
 #include "annotation/HandleLayout.h"
-#include "capture/canvas/AnnotationCanvasView.h"
-#include "capture/screen/CaptureModeShortcuts.h"
-#include "capture/screen/ElementDetector.h"
 #include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/LoupeColor.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "clipboard/OwnClipboard.h"
+#include "editor/canvas/AnnotationCanvasView.h"
 #include "platform/KeyTable.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/SystemSound.h"
+#include "screen/CaptureModeShortcuts.h"
+#include "screen/ElementDetector.h"
 
 #include <QCursor>
 #include <QKeyEvent>

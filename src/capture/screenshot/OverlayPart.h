@@ -1,8 +1,8 @@
 #pragma once
-#include "capture/editor/AnnotationAction.h"
-#include "capture/screen/ScreenshotOverlayMode.h"
 #include "capture/screenshot/OverlayMetrics.h"
 #include "capture/screenshot/SelectionSession.h"
+#include "editor/session/AnnotationAction.h"
+#include "screen/ScreenshotOverlayMode.h"
 
 #include <QImage>
 #include <QList>

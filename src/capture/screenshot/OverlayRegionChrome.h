@@ -1,7 +1,7 @@
 #pragma once
-#include "capture/screen/RegionBadgeLayout.h"
 #include "capture/screenshot/OverlayPart.h"
 #include "platform/Scheduler.h"
+#include "screen/RegionBadgeLayout.h"
 
 class QPainter;
 class QWidget;

@@ -3,11 +3,11 @@
 // keeps the merged text for copy-all and puts a badge on every QR code found.
 #include "capture/screenshot/OverlayTextCapture.h"
 
-#include "capture/canvas/AnnotationCanvasView.h"
-#include "capture/editor/AnnotationEditorController.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/QRBadgeView.h"
 #include "capture/screenshot/ScreenshotTextRecognition.h"
+#include "editor/canvas/AnnotationCanvasView.h"
+#include "editor/session/AnnotationEditorController.h"
 #include "platform/Clipboard.h"
 #include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"

@@ -3,10 +3,10 @@
 // region, or where the user dragged it) and the drag that moves it.
 #include "capture/screenshot/OverlayToolbarPlacement.h"
 
-#include "capture/editor/AnnotationEditorController.h"
 #include "capture/screenshot/FloatingBarContainer.h"
 #include "capture/screenshot/OverlayParts.h"
-#include "capture/toolbar/AnnotationToolbar.h"
+#include "editor/session/AnnotationEditorController.h"
+#include "editor/toolbar/AnnotationToolbar.h"
 #include "platform/PlatformServices.h"
 
 #include <QPointer>

@@ -1,5 +1,5 @@
 #pragma once
-#include "capture/screen/CaptureChromeWindow.h"
+#include "screen/CaptureChromeWindow.h"
 #include "shared/ui/CaptureProcessVisibility.h"
 
 #include <QPointer>

@@ -3,17 +3,17 @@
 // annotating, and the cursor.
 #include "capture/screenshot/OverlayWindowPicking.h"
 
-#include "capture/canvas/CanvasCursors.h"
-#include "capture/editor/AnnotationEditorController.h"
-#include "capture/screen/RegionInfoBadgePainter.h"
-#include "capture/screen/RegionInfoBadgeView.h"
-#include "capture/screen/RegionSelectionChrome.h"
-#include "capture/screen/ScreenshotDiagnostics.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/WindowPicking.h"
+#include "editor/canvas/CanvasCursors.h"
+#include "editor/session/AnnotationEditorController.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/PlatformServices.h"
 #include "platform/WindowServer.h"
+#include "screen/RegionInfoBadgePainter.h"
+#include "screen/RegionInfoBadgeView.h"
+#include "screen/RegionSelectionChrome.h"
+#include "screen/ScreenshotDiagnostics.h"
 
 #include <QLineF>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #pragma once
-#include "capture/screen/WindowImageTrimmer.h"
 #include "capture/screenshot/OverlayPart.h"
 #include "capture/screenshot/PickableWindow.h"
 #include "platform/WindowServer.h"
+#include "screen/WindowImageTrimmer.h"
 
 #include <QHash>
 

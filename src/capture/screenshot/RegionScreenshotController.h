@@ -1,11 +1,11 @@
 #pragma once
-#include "capture/context/CaptureContext.h"
-#include "capture/editor/AnnotationAction.h"
-#include "capture/screen/CapturedDisplay.h"
-#include "capture/screen/ScreenshotOverlayMode.h"
-#include "capture/screen/WindowImageTrimmer.h"
+#include "editor/context/CaptureContext.h"
+#include "editor/session/AnnotationAction.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowServer.h"
+#include "screen/CapturedDisplay.h"
+#include "screen/ScreenshotOverlayMode.h"
+#include "screen/WindowImageTrimmer.h"
 #include "shared/recording/RecordingFormat.h"
 
 #include <QHash>

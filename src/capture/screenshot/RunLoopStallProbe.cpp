@@ -1,7 +1,7 @@
 #include "capture/screenshot/RunLoopStallProbe.h"
 
-#include "capture/screen/ScreenshotDiagnostics.h"
 #include "platform/Scheduler.h"
+#include "screen/ScreenshotDiagnostics.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

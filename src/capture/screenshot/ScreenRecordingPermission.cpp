@@ -1,8 +1,8 @@
 #include "capture/screenshot/ScreenRecordingPermission.h"
 
-#include "capture/screen/ScreenshotDiagnostics.h"
 #include "platform/ModalAlert.h"
 #include "platform/PrivacyAccess.h"
+#include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
 
 bool ScreenRecordingPermission::isGranted(const PrivacyAccess& access) {

@@ -2,16 +2,16 @@
 
 #include "annotation/AnnotationTool.h"
 #include "annotation/HitTesting.h"
-#include "capture/canvas/AnnotationCanvasView.h"
-#include "capture/editor/AnnotationEditorController.h"
-#include "capture/screen/RegionInfoBadgeView.h"
-#include "capture/screen/RegionSelectionChrome.h"
 #include "capture/screenshot/LoupeZoom.h"
 #include "capture/screenshot/OverlayParts.h"
+#include "editor/canvas/AnnotationCanvasView.h"
+#include "editor/session/AnnotationEditorController.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/KeyTable.h"
 #include "platform/PlatformServices.h"
 #include "platform/Screens.h"
+#include "screen/RegionInfoBadgeView.h"
+#include "screen/RegionSelectionChrome.h"
 #include "shared/ui/AnnotationTooltip.h"
 
 #include <QChildEvent>

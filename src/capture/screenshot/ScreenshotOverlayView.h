@@ -1,8 +1,8 @@
 #pragma once
-#include "capture/context/CaptureContext.h"
-#include "capture/screen/ScreenshotOverlayMode.h"
 #include "capture/screenshot/OverlayHandOff.h"
 #include "capture/screenshot/SelectionSession.h"
+#include "editor/context/CaptureContext.h"
+#include "screen/ScreenshotOverlayMode.h"
 
 #include <QImage>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #pragma once
 #include "annotation/RectHandle.h"
-#include "capture/screen/ScreenshotOverlayMode.h"
+#include "screen/ScreenshotOverlayMode.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -1,9 +1,9 @@
 #include "capture/screenshot/WindowPicking.h"
 
-#include "capture/screen/CaptureChromeRegistry.h"
-#include "capture/screen/CaptureChromeWindow.h"
-#include "capture/screen/DisplaySpanningOverlays.h"
 #include "platform/CaptureDisplays.h"
+#include "screen/CaptureChromeRegistry.h"
+#include "screen/CaptureChromeWindow.h"
+#include "screen/DisplaySpanningOverlays.h"
 #include "shared/ui/CaptureProcessVisibility.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
-#include "capture/screen/WindowImageTrimmer.h"
 #include "capture/screenshot/PickableWindow.h"
 #include "platform/WindowServer.h"
+#include "screen/WindowImageTrimmer.h"
 
 #include <QHash>
 #include <QList>

@@ -2,14 +2,14 @@
 // global hot-key registration, then drags, clicks and keys from a second X client, with
 // openbox managing a helper program that paints a known pattern and reports the keys it
 // gets. Everything checked is what the X server and the session's one report show.
-#include "../CaptureContextTestSupport.h"
-#include "capture/screen/SystemDisplayCapturer.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/OverlayWindow.h"
 #include "capture/screenshot/RegionScreenshotController.h"
+#include "editor/CaptureContextTestSupport.h"
 #include "platform/Platform.h"
 #include "platform/PreferencesStore.h"
 #include "platform/Screens.h"
+#include "screen/SystemDisplayCapturer.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
 #include "support/PrivateXServer.h"

@@ -1,7 +1,0 @@
-#include "capture/coordinator/CaptureHost.h"
-
-#include "capture/coordinator/CaptureCoordinator.h"
-
-void CaptureHost::prepareForCapture(double extraDelay, std::function<void()> then) {
-    CaptureCoordinator::delay(scheduler_, extraDelay, std::move(then));
-}

@@ -1,0 +1,147 @@
+// Copy, cut and paste of live ink through the element clipboard the editor shares, pictures
+// pasted from the clipboard, and pictures dropped onto the canvas. Pictures come from other
+// programs: they are read through the editor's import, which keeps to local files, skips
+// files and pictures too large to decode safely and scales what it reads down to the
+// canvas's largest picture size. Whatever cannot be read changes nothing.
+#include "editor/live/LiveAnnotationCanvasView.h"
+
+#include "annotation/AnnotationImage.h"
+#include "editor/session/AnnotationElementClipboard.h"
+#include "editor/session/AnnotationImageImport.h"
+#include "platform/Clipboard.h"
+#include "platform/MimeDataClipboard.h"
+
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+// MARK: Elements
+
+bool LiveAnnotationCanvasView::copySelection(const Clipboard& clipboard) {
+    QList<AnnotationElement> copied;
+    for (const QUuid& id : liveSelection())
+        copied.append(document_.elements.at(elementIndex(id)));
+    if (copied.isEmpty())
+        return false;
+    AnnotationElementClipboard::shared().copy(copied, clipboard);
+    return true;
+}
+
+bool LiveAnnotationCanvasView::cutSelection(const Clipboard& clipboard) {
+    if (!copySelection(clipboard))
+        return false;
+    deleteSelection();
+    return true;
+}
+
+bool LiveAnnotationCanvasView::pasteClipboard(const Clipboard& clipboard) {
+    if (!isDrawingEnabled_ || isEditingText())
+        return false;
+    AnnotationElementClipboard& stored = AnnotationElementClipboard::shared();
+    switch (stored.choice(clipboard)) {
+    case AnnotationElementClipboard::Choice::nothing:
+        return false;
+    case AnnotationElementClipboard::Choice::systemImage:
+        return pasteImage(clipboard);
+    case AnnotationElementClipboard::Choice::elements:
+        break;
+    }
+    const QList<AnnotationElement> copies = stored.take(QSizeF(pasteOffset, pasteOffset));
+    if (copies.isEmpty())
+        return false;
+    recordUndoStep(currentSnapshot());
+    QList<QUuid> ids;
+    for (const AnnotationElement& copy : copies) {
+        document_.elements.append(copy);
+        ids.append(copy.id);
+    }
+    selectedID_ = ids.takeLast();
+    coSelectedIDs_ = QSet<QUuid>(ids.begin(), ids.end());
+    // Pasted ink fades like drawn ink.
+    for (const AnnotationElement& copy : copies)
+        stampBirthday(copy.id);
+    requestFullRepaint();
+    if (onDocumentChange)
+        onDocumentChange();
+    return true;
+}
+
+// MARK: Pictures
+
+bool LiveAnnotationCanvasView::pasteImage(const Clipboard& clipboard) {
+    if (!isDrawingEnabled_ || isEditingText())
+        return false;
+    const auto image =
+        AnnotationImageImport::payload(clipboard, AnnotationImageImport::maxPixelForCanvas(QSizeF(size())));
+    if (!image)
+        return false;
+    // Only a canvas on screen has a pointer over it.
+    std::optional<QPointF> anchor;
+    if (isVisible()) {
+        const QPointF pointer = mapFromGlobal(QCursor::pos());
+        if (QRectF(rect()).contains(pointer))
+            anchor = pointer;
+    }
+    insertImage(*image, anchor);
+    return true;
+}
+
+double LiveAnnotationCanvasView::pointsPerPixel() const {
+    // The scale of the canvas's window, else of its screen.
+    const double scale = devicePixelRatioF();
+    return scale >= 1 ? 1 / scale : 1;
+}
+
+QUuid LiveAnnotationCanvasView::insertImage(const AnnotationImage& image, std::optional<QPointF> imagePoint) {
+    if (isEditingText())
+        tearDownTextField();
+    const QRectF frame =
+        AnnotationImageImport::placement(image.pixelSize(), QSizeF(size()), imagePoint, pointsPerPixel());
+    const AnnotationElement element = AnnotationImageImport::element(image, frame);
+    recordUndoStep(currentSnapshot());
+    document_.elements.append(element);
+    selectedID_ = element.id;
+    coSelectedIDs_.clear();
+    stampBirthday(element.id);
+    requestFullRepaint();
+    if (onDocumentChange)
+        onDocumentChange();
+    return element.id;
+}
+
+// MARK: Drops
+
+void LiveAnnotationCanvasView::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void LiveAnnotationCanvasView::dragMoveEvent(QDragMoveEvent* event) {
+    if (isDrawingEnabled_ && event->mimeData() &&
+        AnnotationImageImport::canImport(MimeDataClipboard(*event->mimeData()))) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void LiveAnnotationCanvasView::dropEvent(QDropEvent* event) {
+    if (!isDrawingEnabled_ || !event->mimeData()) {
+        event->ignore();
+        return;
+    }
+    // Read while the drop is handled: the source serves its data only until it is answered.
+    const auto image = AnnotationImageImport::payload(
+        MimeDataClipboard(*event->mimeData()), AnnotationImageImport::maxPixelForCanvas(QSizeF(size())));
+    if (!image) {
+        event->ignore();
+        return;
+    }
+    // Widget points are image points. An open text edit does not stop a drop: the
+    // insertion closes it.
+    insertImage(*image, event->position());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}

@@ -1,0 +1,287 @@
+// The live canvas's editing commands: undo and redo, clear, selecting all and none,
+// duplicate, stacking order, delete, colour, nudges, size presets, the next badge label and
+// fitting the ink to a new canvas size. Hosts call them from their key monitors, toolbars
+// and the context menu; each records the undo step its change needs, taken before it.
+#include "editor/live/LiveAnnotationCanvasView.h"
+
+#include "annotation/ToolDraft.h"
+#include "editor/live/LiveContextMenu.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double duplicateOffset = 16;
+
+QPointF scaledPoint(const QPointF& point, double sx, double sy) {
+    return {point.x() * sx, point.y() * sy};
+}
+
+Geometry scaledGeometry(const Geometry& geometry, double sx, double sy) {
+    if (const Geometry::Segment* segment = geometry.asSegment())
+        return Geometry::segment(scaledPoint(segment->from, sx, sy), scaledPoint(segment->to, sx, sy));
+    if (const QRectF* rect = geometry.asRect()) {
+        const QRectF r = rect->normalized();
+        return Geometry::rect(QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy));
+    }
+    if (const QList<QPointF>* path = geometry.asPath()) {
+        QList<QPointF> points;
+        points.reserve(path->size());
+        for (const QPointF& point : *path)
+            points.append(scaledPoint(point, sx, sy));
+        return Geometry::path(points);
+    }
+    if (const QPointF* point = geometry.asPoint())
+        return Geometry::point(scaledPoint(*point, sx, sy));
+    return geometry;
+}
+
+} // namespace
+
+QList<QUuid> LiveAnnotationCanvasView::liveSelection() const {
+    QList<QUuid> ids = allSelectedIDs();
+    ids.removeIf([this](const QUuid& id) { return elementIndex(id) < 0; });
+    return ids;
+}
+
+// MARK: History
+
+void LiveAnnotationCanvasView::undo() {
+    if (isEditingText()) {
+        // The typed text is dropped; the next undo undoes.
+        tearDownTextField();
+        return;
+    }
+    commitPendingWheelGesture();
+    if (const auto snapshot = undoStack_.undo(currentSnapshot()))
+        applyHistorySnapshot(*snapshot);
+}
+
+void LiveAnnotationCanvasView::redo() {
+    if (isEditingText())
+        return;
+    commitPendingWheelGesture();
+    if (const auto snapshot = undoStack_.redo(currentSnapshot()))
+        applyHistorySnapshot(*snapshot);
+}
+
+void LiveAnnotationCanvasView::clear() {
+    if (isEditingText())
+        tearDownTextField();
+    clearLaser();
+    // The trail's timer is gone: what it painted goes now.
+    refreshLaserRepaint();
+    if (document_.elements.isEmpty())
+        return;
+    recordUndoStep(currentSnapshot());
+    document_.elements.clear();
+    birthdays_.clear();
+    stopExpiry();
+    selectedID_.reset();
+    coSelectedIDs_.clear();
+    requestFullRepaint();
+    if (onDocumentChange)
+        onDocumentChange();
+}
+
+// MARK: Selection
+
+void LiveAnnotationCanvasView::selectAllElements() {
+    if (document_.elements.isEmpty())
+        return;
+    if (isEditingText())
+        tearDownTextField();
+    if (document_.elements.isEmpty()) {
+        selectedID_.reset();
+        coSelectedIDs_.clear();
+        requestFullRepaint();
+        return;
+    }
+    const QList<AnnotationElement>& elements = document_.elements;
+    selectedID_ = elements.last().id;
+    coSelectedIDs_.clear();
+    for (int i = 0; i + 1 < elements.size(); ++i)
+        coSelectedIDs_.insert(elements.at(i).id);
+    requestFullRepaint();
+}
+
+void LiveAnnotationCanvasView::duplicateSelection() {
+    const QList<QUuid> ids = liveSelection();
+    if (ids.isEmpty())
+        return;
+    recordUndoStep(currentSnapshot());
+    QList<QUuid> copies;
+    for (const QUuid& id : ids) {
+        AnnotationElement copy = document_.elements.at(elementIndex(id));
+        copy.id = QUuid::createUuid();
+        // The style, a badge's leader tip included, stays as it was.
+        copy.geometry = ToolDraft::translate(copy.geometry, QSizeF(duplicateOffset, duplicateOffset));
+        document_.elements.append(copy);
+        copies.append(copy.id);
+    }
+    selectedID_ = copies.takeLast();
+    coSelectedIDs_ = QSet<QUuid>(copies.begin(), copies.end());
+    // The copies get their birth times from the fading tick; it must be running for that.
+    ensureExpiry();
+    requestFullRepaint();
+}
+
+void LiveAnnotationCanvasView::changeSelectionLayer(bool forward, bool toEdge) {
+    const QList<QUuid> list = allSelectedIDs();
+    const QSet<QUuid> chosen(list.begin(), list.end());
+    if (chosen.isEmpty())
+        return;
+    const AnnotationSnapshot before = currentSnapshot();
+    const QList<AnnotationElement>& elements = document_.elements;
+    QList<AnnotationElement> selected;
+    QList<AnnotationElement> rest;
+    int lowest = -1;
+    int highest = -1;
+    for (int i = 0; i < elements.size(); ++i) {
+        if (chosen.contains(elements.at(i).id)) {
+            selected.append(elements.at(i));
+            lowest = lowest < 0 ? i : lowest;
+            highest = i;
+        } else {
+            rest.append(elements.at(i));
+        }
+    }
+    if (selected.isEmpty())
+        return;
+
+    QList<AnnotationElement> reordered;
+    if (toEdge) {
+        reordered = forward ? rest + selected : selected + rest;
+    } else {
+        // The block passes exactly one unselected element: the one just above its topmost
+        // member, or just below its lowest.
+        const int anchorIndex = forward ? highest + 1 : lowest - 1;
+        if (anchorIndex < 0 || anchorIndex >= elements.size())
+            return;
+        const QUuid anchor = elements.at(anchorIndex).id;
+        const auto inRest = std::find_if(
+            rest.begin(), rest.end(), [&](const AnnotationElement& element) { return element.id == anchor; });
+        const auto at = std::distance(rest.begin(), inRest) + (forward ? 1 : 0);
+        reordered = rest.mid(0, at) + selected + rest.mid(at);
+    }
+    document_.elements = reordered;
+    if (currentSnapshot() != before) {
+        recordUndoStep(before);
+        requestFullRepaint();
+    }
+}
+
+void LiveAnnotationCanvasView::deleteSelection() {
+    const QList<QUuid> list = allSelectedIDs();
+    if (list.isEmpty())
+        return;
+    const QSet<QUuid> chosen(list.begin(), list.end());
+    recordUndoStep(currentSnapshot());
+    document_.elements.removeIf(
+        [&](const AnnotationElement& element) { return chosen.contains(element.id); });
+    selectedID_.reset();
+    coSelectedIDs_.clear();
+    requestFullRepaint();
+    if (onDocumentChange)
+        onDocumentChange();
+}
+
+// MARK: Colour, nudges, sizes
+
+void LiveAnnotationCanvasView::setColor(const RGBAColor& color) {
+    currentColor_ = color;
+    const QList<QUuid> ids = liveSelection();
+    if (ids.isEmpty())
+        return;
+    recordUndoStep(currentSnapshot());
+    for (const QUuid& id : ids)
+        document_.elements[elementIndex(id)].style.strokeColor = color;
+    gestureChanged_ = true;
+    requestFullRepaint();
+}
+
+void LiveAnnotationCanvasView::nudgeSelection(double dx, double dy) {
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return;
+    const QList<QUuid> ids = liveSelection();
+    if (ids.isEmpty())
+        return;
+    if (!wheelBaseline_)
+        wheelBaseline_ = currentSnapshot();
+    for (const QUuid& id : ids) {
+        AnnotationElement& element = document_.elements[elementIndex(id)];
+        // Leader tips stay where they point.
+        element.geometry = ToolDraft::translate(element.geometry, QSizeF(dx, dy));
+    }
+    gestureChanged_ = true;
+    requestFullRepaint();
+    armWheelCommitTimer(wheelCommitSeconds);
+}
+
+void LiveAnnotationCanvasView::applySize(LiveSizePreset preset) {
+    const QList<QUuid> ids = liveSelection();
+    if (ids.isEmpty()) {
+        if (!LiveAnnotationTools::createsElement(tool_))
+            return;
+        const bool typeTool = tool_ == LiveAnnotationTool::text || tool_ == LiveAnnotationTool::step;
+        const double base = typeTool ? fontSize_ : LiveAnnotationTools::defaultLineWidth(tool_);
+        pendingSizes_[tool_] = LiveSizePresets::value(preset, base);
+        return;
+    }
+    recordUndoStep(currentSnapshot());
+    for (const QUuid& id : ids) {
+        AnnotationElement& element = document_.elements[elementIndex(id)];
+        const auto tool = liveTool(element.kind);
+        if (!tool)
+            continue;
+        if (*tool == LiveAnnotationTool::text || *tool == LiveAnnotationTool::step)
+            element.style.fontSize = LiveSizePresets::value(preset, fontSize_);
+        else
+            element.style.lineWidth =
+                LiveSizePresets::value(preset, LiveAnnotationTools::defaultLineWidth(*tool));
+        gestureChanged_ = true;
+    }
+    requestFullRepaint();
+    if (onDocumentChange)
+        onDocumentChange();
+}
+
+// MARK: Canvas size
+
+void LiveAnnotationCanvasView::resizeTo(const QSizeF& size) {
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height()))
+        return;
+    const QSize newSize(wholePixels(size.width()), wholePixels(size.height()));
+    const QSizeF oldSize = document_.pixelSize();
+    if (QSizeF(newSize) == oldSize)
+        return;
+    if (isEditingText())
+        tearDownTextField();
+    clearLaser();
+    const double sx = newSize.width() / oldSize.width();
+    const double sy = newSize.height() / oldSize.height();
+    const double s = std::min(sx, sy);
+    QList<AnnotationElement> elements = document_.elements;
+    if (oldSize.width() > 0 && oldSize.height() > 0) {
+        for (AnnotationElement& element : elements) {
+            element.geometry = scaledGeometry(element.geometry, sx, sy);
+            AnnotationStyle& style = element.style;
+            style.lineWidth *= s;
+            style.fontSize *= s;
+            if (style.leaderTip)
+                style.leaderTip = scaledPoint(*style.leaderTip, sx, sy);
+            if (style.curvature != 0)
+                style.curvature *= s;
+        }
+    }
+    document_ = AnnotationDocument(transparentBase(QSizeF(newSize)), 1.0, std::nullopt, elements);
+    mosaic_ = MosaicEngine(document_.base);
+    undoStack_ = UndoStack(undoLimit);
+    // A run of nudges or wheel steps still open holds the ink at the old size: recorded into
+    // the new history, an undo would bring that back.
+    wheelCommitTimer_.cancel();
+    wheelCommitTimer_ = ScheduledWork();
+    wheelBaseline_.reset();
+    requestFullRepaint();
+}

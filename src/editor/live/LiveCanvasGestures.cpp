@@ -1,0 +1,459 @@
+// What the left button and the pointer do on the live canvas: a press starts one gesture
+// (edit a text or badge label, point with the laser, erase, drag a handle, select and move,
+// draw a marquee, or draw something new), drags follow it, and the release ends it with at
+// most one undo step, taken from the document as it was at the press. Ctrl plays the part
+// of the selection modifier, Shift constrains and Alt draws from the centre.
+#include "editor/live/LiveAnnotationCanvasView.h"
+
+#include "annotation/ElementBounds.h"
+#include "annotation/HandleLayout.h"
+#include "annotation/HitTesting.h"
+#include "annotation/ToolDraft.h"
+#include "editor/canvas/CanvasCursorChoice.h"
+#include "platform/KeyTable.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <cmath>
+
+namespace {
+
+QRectF spanned(const QPointF& a, const QPointF& b) {
+    return QRectF(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(a.x() - b.x()),
+                  std::abs(a.y() - b.y()));
+}
+
+// Closed intervals: a band of no width still meets what it crosses.
+bool meets(const QRectF& a, const QRectF& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+} // namespace
+
+// MARK: Events
+
+void LiveAnnotationCanvasView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        // Taken even when no menu shows. The menu runs its own loop and the canvas may be
+        // gone when it returns: the event is accepted first and the canvas not touched after.
+        event->accept();
+        rightMouseDown(event->position());
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    primaryPress(event->position(), event->modifiers(), *clickCounter_.pressEvent(*event));
+    event->accept();
+}
+
+void LiveAnnotationCanvasView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    if (const std::optional<int> clicks = clickCounter_.pressEvent(*event))
+        primaryPress(event->position(), event->modifiers(), *clicks);
+}
+
+void LiveAnnotationCanvasView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) {
+        primaryDrag(event->position(), event->modifiers());
+    } else if (isDrawingEnabled_) {
+        setCursor(cursorAtView(viewPointFromImage(event->position())).cursor(devicePixelRatioF()));
+    }
+    event->accept();
+}
+
+void LiveAnnotationCanvasView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    // A release ends a running gesture even after drawing was switched off.
+    finishGesture();
+    event->accept();
+}
+
+void LiveAnnotationCanvasView::enterEvent(QEnterEvent* event) {
+    if (isDrawingEnabled_)
+        setCursor(cursorAtView(viewPointFromImage(event->position())).cursor(devicePixelRatioF()));
+    QWidget::enterEvent(event);
+}
+
+void LiveAnnotationCanvasView::leaveEvent(QEvent* event) {
+    if (isDrawingEnabled_)
+        setCursor(Qt::ArrowCursor);
+    QWidget::leaveEvent(event);
+}
+
+// MARK: Press
+
+void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::KeyboardModifiers modifiers,
+                                            int clickCount) {
+    if (!isDrawingEnabled_)
+        return;
+    // A release that went elsewhere (a grab taken meanwhile) ends the earlier gesture here,
+    // so that its undo step and its marks are not lost to the new one.
+    if (!dragMode_.is(DragMode::Case::none))
+        finishGesture();
+    const QPointF q = widgetPoint;
+    const QPointF p = viewPointFromImage(q);
+
+    // A press while text is typed only ends the typing.
+    if (!textField_.isNull()) {
+        commitTextEditing();
+        return;
+    }
+
+    const std::optional<QUuid> hitID = HitTesting::topmost(document_.elements, q, elementHitTolerance);
+    const std::optional<AnnotationElement> hit = hitID ? element(*hitID) : std::nullopt;
+    if (clickCount >= 2 && hit) {
+        if (hit->kind.is(AnnotationKind::Case::text)) {
+            dragMode_ = DragMode();
+            beginTextEditing(*hit);
+            return;
+        }
+        if (hit->kind.is(AnnotationKind::Case::stepBadge) &&
+            !HitTesting::isOverLeader(*hit, q, elementHitTolerance)) {
+            dragMode_ = DragMode();
+            beginBadgeEditing(*hit);
+            return;
+        }
+    }
+
+    if (tool_ == LiveAnnotationTool::laser) {
+        const bool hadSelection = hasSelection();
+        clearSelection();
+        dragMode_ = DragMode{DragMode::Case::laser, std::nullopt};
+        startLaserStroke(p);
+        // The laser repaints only its trail: chrome of a dropped selection goes now.
+        if (hadSelection)
+            requestFullRepaint();
+        return;
+    }
+
+    commitPendingWheelGesture();
+    gestureBaseline_ = currentSnapshot();
+    gestureChanged_ = false;
+
+    if (tool_ == LiveAnnotationTool::eraser) {
+        clearSelection();
+        dragMode_ = DragMode{DragMode::Case::erase, std::nullopt};
+        dragStartImage_ = q;
+        lastDragImage_ = q;
+        eraseMarquee_.reset();
+        erasePending_.clear();
+        if (hitID)
+            erasePending_.insert(*hitID);
+        requestFullRepaint();
+        return;
+    }
+
+    if (const std::optional<Handle> handle = handleHit(p)) {
+        if (const std::optional<AnnotationElement> primary =
+                selectedID_ ? element(*selectedID_) : std::nullopt) {
+            dragMode_ = DragMode::resize(*handle);
+            resizeBaseline_ = primary;
+            return;
+        }
+    }
+
+    const ModifierFlags flags = KeyTable::modifierFlagsFromQt(modifiers);
+    const bool command = flags.contains(ModifierFlags::command());
+    const bool shift = flags.contains(ModifierFlags::shift());
+    const bool option = flags.contains(ModifierFlags::option());
+
+    bool drawHere = !hitID;
+    if (hitID && !command) {
+        const QUuid e = *hitID;
+        const bool selected = allSelectedIDs().contains(e);
+        if (selectionRequiresCommand_ && !selected) {
+            drawHere = true;
+        } else {
+            if (!selected) {
+                selectedID_ = e;
+                coSelectedIDs_.clear();
+            } else {
+                if (selectedID_ && *selectedID_ != e)
+                    coSelectedIDs_.insert(*selectedID_);
+                coSelectedIDs_.remove(e);
+                selectedID_ = e;
+            }
+            startMove(q);
+            return;
+        }
+    } else if (hitID && command) {
+        const QUuid e = *hitID;
+        if (selectedID_ == e || coSelectedIDs_.contains(e)) {
+            if (selectedID_ == e) {
+                // The topmost of the rest becomes the primary.
+                std::optional<QUuid> next;
+                int nextIndex = -2;
+                for (const QUuid& id : std::as_const(coSelectedIDs_)) {
+                    const int index = elementIndex(id);
+                    if (index > nextIndex) {
+                        next = id;
+                        nextIndex = index;
+                    }
+                }
+                if (next)
+                    coSelectedIDs_.remove(*next);
+                selectedID_ = next;
+            } else {
+                coSelectedIDs_.remove(e);
+            }
+            dragMode_ = DragMode();
+            requestFullRepaint();
+            return;
+        }
+        if (selectedID_)
+            coSelectedIDs_.insert(*selectedID_);
+        selectedID_ = e;
+        startMove(q);
+        return;
+    }
+
+    if (!drawHere)
+        return;
+    if (command && !hitID) {
+        dragMode_ = DragMode{DragMode::Case::marquee, std::nullopt};
+        marqueeStartImage_ = q;
+        marqueeBaseline_ = MarqueeBaseline{selectedID_, coSelectedIDs_};
+        marqueeRect_.reset();
+        return;
+    }
+    clearSelection();
+    startDraft(p, q, shift, option);
+    requestFullRepaint();
+}
+
+void LiveAnnotationCanvasView::startMove(const QPointF& imagePoint) {
+    dragMode_ = DragMode{DragMode::Case::move, std::nullopt};
+    dragStartImage_ = imagePoint;
+    moveOriginalGeometries_.clear();
+    for (const QUuid& id : allSelectedIDs()) {
+        const int index = elementIndex(id);
+        if (index >= 0)
+            moveOriginalGeometries_.insert(id, document_.elements.at(index).geometry);
+    }
+    requestFullRepaint();
+}
+
+// MARK: Drag
+
+void LiveAnnotationCanvasView::primaryDrag(const QPointF& widgetPoint, Qt::KeyboardModifiers modifiers) {
+    if (!isDrawingEnabled_)
+        return;
+    switch (dragMode_.kind) {
+    case DragMode::Case::laser:
+    case DragMode::Case::marquee:
+    case DragMode::Case::erase:
+        setCursor(Qt::CrossCursor);
+        break;
+    case DragMode::Case::draft:
+    case DragMode::Case::none:
+        setCursor(tool_ == LiveAnnotationTool::text ? Qt::IBeamCursor : Qt::CrossCursor);
+        break;
+    case DragMode::Case::move:
+        setCursor(Qt::ClosedHandCursor);
+        break;
+    case DragMode::Case::resize:
+        setCursor(Qt::ArrowCursor);
+        break;
+    }
+
+    const QPointF q = widgetPoint;
+    lastDragImage_ = q;
+    const ModifierFlags flags = KeyTable::modifierFlagsFromQt(modifiers);
+    const bool shift = flags.contains(ModifierFlags::shift());
+    switch (dragMode_.kind) {
+    case DragMode::Case::laser:
+        appendLaserSample(viewPointFromImage(q));
+        break;
+    case DragMode::Case::marquee:
+        dragMarquee(q);
+        break;
+    case DragMode::Case::erase:
+        dragErase(q);
+        break;
+    case DragMode::Case::move:
+        dragMove(q);
+        break;
+    case DragMode::Case::draft: {
+        // Only the draft changes: what it painted and what it paints now.
+        const std::optional<QRectF> before = draftExtent();
+        updateDraft(q, shift, flags.contains(ModifierFlags::option()));
+        refreshDraftRepaint(before);
+        break;
+    }
+    case DragMode::Case::resize:
+        dragResize(q, shift);
+        break;
+    case DragMode::Case::none:
+        break;
+    }
+}
+
+QList<QUuid> LiveAnnotationCanvasView::elementsMeeting(const QRectF& imageRect) const {
+    QList<QUuid> ids;
+    for (const AnnotationElement& element : document_.elements)
+        if (meets(ElementBounds::visualBox(element), imageRect))
+            ids.append(element.id);
+    return ids;
+}
+
+void LiveAnnotationCanvasView::dragMarquee(const QPointF& imagePoint) {
+    if (!marqueeStartImage_ || !marqueeBaseline_)
+        return;
+    marqueeRect_ = spanned(*marqueeStartImage_, imagePoint);
+    QSet<QUuid> selection = marqueeBaseline_->co;
+    if (marqueeBaseline_->primary)
+        selection.insert(*marqueeBaseline_->primary);
+    std::optional<QUuid> lastAdded;
+    for (const QUuid& id : elementsMeeting(*marqueeRect_)) {
+        selection.insert(id);
+        lastAdded = id;
+    }
+    const std::optional<QUuid> primary = marqueeBaseline_->primary ? marqueeBaseline_->primary : lastAdded;
+    if (primary)
+        selection.remove(*primary);
+    selectedID_ = primary;
+    coSelectedIDs_ = selection;
+    requestFullRepaint();
+}
+
+void LiveAnnotationCanvasView::dragErase(const QPointF& imagePoint) {
+    eraseMarquee_ = spanned(dragStartImage_, imagePoint);
+    const QList<QUuid> meeting = elementsMeeting(*eraseMarquee_);
+    erasePending_ = QSet<QUuid>(meeting.begin(), meeting.end());
+    requestFullRepaint();
+}
+
+void LiveAnnotationCanvasView::dragMove(const QPointF& imagePoint) {
+    if (moveOriginalGeometries_.isEmpty())
+        return;
+    // Always from where the elements were at the press, so rounding never accumulates.
+    const QSizeF offset(imagePoint.x() - dragStartImage_.x(), imagePoint.y() - dragStartImage_.y());
+    for (auto it = moveOriginalGeometries_.constBegin(); it != moveOriginalGeometries_.constEnd(); ++it) {
+        const int index = elementIndex(it.key());
+        if (index >= 0)
+            document_.elements[index].geometry = ToolDraft::translate(it.value(), offset);
+    }
+    gestureChanged_ = true;
+    requestFullRepaint();
+}
+
+void LiveAnnotationCanvasView::dragResize(const QPointF& imagePoint, bool constrained) {
+    if (!resizeBaseline_)
+        return;
+    const AnnotationElement resized =
+        HandleLayout::resizeRotated(*resizeBaseline_, *dragMode_.handle, imagePoint, constrained, false);
+    const int index = elementIndex(resized.id);
+    if (index >= 0)
+        document_.elements[index] = resized;
+    gestureChanged_ = true;
+    requestFullRepaint();
+}
+
+// MARK: End
+
+void LiveAnnotationCanvasView::endStroke() {
+    if (!dragMode_.is(DragMode::Case::none))
+        finishGesture();
+}
+
+void LiveAnnotationCanvasView::finishGesture() {
+    switch (dragMode_.kind) {
+    case DragMode::Case::marquee:
+        marqueeStartImage_.reset();
+        marqueeBaseline_.reset();
+        marqueeRect_.reset();
+        break;
+    case DragMode::Case::draft:
+        finishDraft();
+        draftID_.reset();
+        break;
+    case DragMode::Case::erase:
+        if (!erasePending_.isEmpty()) {
+            document_.elements.removeIf(
+                [this](const AnnotationElement& element) { return erasePending_.contains(element.id); });
+            gestureChanged_ = true;
+        }
+        erasePending_.clear();
+        eraseMarquee_.reset();
+        break;
+    case DragMode::Case::resize:
+    case DragMode::Case::none:
+    case DragMode::Case::move:
+    case DragMode::Case::laser:
+        break;
+    }
+    if (gestureBaseline_ && gestureChanged_)
+        recordUndoStep(*gestureBaseline_);
+    gestureBaseline_.reset();
+    gestureChanged_ = false;
+    dragMode_ = DragMode();
+    resizeBaseline_.reset();
+    moveOriginalGeometries_.clear();
+    requestFullRepaint();
+    if (onDocumentChange)
+        onDocumentChange();
+}
+
+// MARK: Handles and the pointer
+
+std::optional<Handle> LiveAnnotationCanvasView::handleHit(const QPointF& viewPoint) const {
+    if (!coSelectedIDs_.isEmpty() || !selectedID_)
+        return std::nullopt;
+    const std::optional<AnnotationElement> primary = element(*selectedID_);
+    if (!primary || primary->geometry.asPath())
+        return std::nullopt;
+    for (const HandlePlacement& placement : liveHandles(*primary)) {
+        const QPointF at = viewPointFromImage(placement.point);
+        if (std::hypot(at.x() - viewPoint.x(), at.y() - viewPoint.y()) <= handleHitDistance)
+            return placement.handle;
+    }
+    return std::nullopt;
+}
+
+CanvasCursor LiveAnnotationCanvasView::cursorAtView(const QPointF& viewPoint) const {
+    using Shape = CanvasCursor::Shape;
+    if (tool_ == LiveAnnotationTool::eraser)
+        return CanvasCursor::of(Shape::crosshair);
+    if (handleHit(viewPoint))
+        return CanvasCursor::of(Shape::arrow);
+    const std::optional<QUuid> hitID =
+        HitTesting::topmost(document_.elements, imagePointFromView(viewPoint), elementHitTolerance);
+    if (hitID && (selectedID_ == hitID || coSelectedIDs_.contains(*hitID)))
+        return CanvasCursor::of(Shape::openHand);
+    switch (tool_) {
+    case LiveAnnotationTool::pen:
+    case LiveAnnotationTool::highlighter:
+    case LiveAnnotationTool::line: {
+        CanvasCursor cursor = CanvasCursor::of(Shape::brush);
+        const double width = std::max(currentStyle(tool_).lineWidth, 1.0);
+        cursor.diameter = tool_ == LiveAnnotationTool::highlighter ? 3 * width : width;
+        cursor.color = currentColor_;
+        return cursor;
+    }
+    case LiveAnnotationTool::arrow:
+    case LiveAnnotationTool::rectangle:
+    case LiveAnnotationTool::ellipse:
+    case LiveAnnotationTool::laser:
+    case LiveAnnotationTool::eraser:
+        return CanvasCursor::of(Shape::crosshair);
+    case LiveAnnotationTool::text:
+        return CanvasCursor::of(Shape::iBeam);
+    case LiveAnnotationTool::step: {
+        CanvasCursor cursor = CanvasCursor::of(Shape::badge);
+        cursor.label = nextStepLabel();
+        cursor.color = currentColor_;
+        cursor.diameter = 2 * std::max(12.0, currentStyle(LiveAnnotationTool::step).fontSize);
+        return cursor;
+    }
+    }
+    return CanvasCursor::of(Shape::arrow);
+}

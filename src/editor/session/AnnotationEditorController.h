@@ -1,0 +1,452 @@
+#pragma once
+#include "annotation/AnnotationDocument.h"
+#include "annotation/AnnotationTool.h"
+#include "annotation/Handle.h"
+#include "editor/session/AnnotationStyleStore.h"
+#include "editor/session/EditorDocumentSession.h"
+#include "editor/session/EditorDraftGesture.h"
+#include "editor/session/EditorElementCommands.h"
+#include "editor/session/EditorHandleGesture.h"
+#include "editor/session/EditorMoveGesture.h"
+#include "editor/session/EditorServices.h"
+#include "editor/session/EditorStyleAdjuster.h"
+#include "editor/session/EditorStyleDefaults.h"
+#include "editor/session/EditorStyleMemory.h"
+#include "editor/session/EditorStyleResets.h"
+#include "editor/session/EditorStyleVisibility.h"
+#include "editor/session/EditorTextEditSession.h"
+#include "editor/session/EditorTranslateSession.h"
+#include "editor/session/EditorWheelSteps.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MosaicEngine;
+class Clipboard;
+
+// The editing state over one annotation document: tools and their remembered style,
+// selection, undo history and the effect of the toolbar's style controls. It draws
+// nothing; the canvas redraws when `onChange` is called; `changed` is emitted beside
+// it for observers such as the toolbar, which also follows the property signals. `aboutToChange` fires before
+// every assignment of a published property (also an unchanged one) and before every in-place change of the
+// document. It owns the parts that do the work and routes the canvas's pointer gestures to them.
+class AnnotationEditorController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(AnnotationTool tool READ tool WRITE setTool NOTIFY toolChanged)
+    Q_PROPERTY(bool toolbarPlacedAbove READ toolbarPlacedAbove WRITE setToolbarPlacedAbove NOTIFY
+                   toolbarPlacedAboveChanged)
+    Q_PROPERTY(bool ocrMode READ ocrMode NOTIFY ocrModeChanged)
+    Q_PROPERTY(bool translateMode READ translateMode NOTIFY translateModeChanged)
+    Q_PROPERTY(int translateElapsedSeconds READ translateElapsedSeconds NOTIFY translateElapsedSecondsChanged)
+    Q_PROPERTY(QString translateProviderID READ translateProviderID NOTIFY translateProviderIDChanged)
+    Q_PROPERTY(RGBAColor strokeColor READ strokeColor NOTIFY strokeColorChanged)
+    Q_PROPERTY(double lineWidth READ lineWidth NOTIFY lineWidthChanged)
+    Q_PROPERTY(double mosaicBlockSize READ mosaicBlockSize NOTIFY mosaicBlockSizeChanged)
+    Q_PROPERTY(double blurRadius READ blurRadius NOTIFY blurRadiusChanged)
+    Q_PROPERTY(double magnifierZoom READ magnifierZoom NOTIFY magnifierZoomChanged)
+    Q_PROPERTY(bool dashed READ dashed NOTIFY dashedChanged)
+    Q_PROPERTY(bool shadowEnabled READ shadowEnabled NOTIFY shadowEnabledChanged)
+    Q_PROPERTY(bool outlineEnabled READ outlineEnabled NOTIFY outlineEnabledChanged)
+    Q_PROPERTY(bool fillEnabled READ fillEnabled NOTIFY fillEnabledChanged)
+    Q_PROPERTY(double textFontSize READ textFontSize NOTIFY textFontSizeChanged)
+    Q_PROPERTY(double watermarkAngle READ watermarkAngle NOTIFY watermarkAngleChanged)
+    Q_PROPERTY(double watermarkOpacity READ watermarkOpacity NOTIFY watermarkOpacityChanged)
+    Q_PROPERTY(double watermarkSpacing READ watermarkSpacing NOTIFY watermarkSpacingChanged)
+    Q_PROPERTY(double spotlightVeilOpacity READ spotlightVeilOpacity NOTIFY spotlightVeilOpacityChanged)
+    Q_PROPERTY(double elementOpacity READ elementOpacity NOTIFY elementOpacityChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
+
+public:
+    using OCRState = EditorTranslateSession::OCRState;
+    using TranslateState = EditorTranslateSession::TranslateState;
+    using EffectIntensityKind = EditorStyleVisibility::EffectIntensityKind;
+    using Range = EditorStyleDefaults::Range;
+
+    // Fixed defaults of the style memory.
+    static const QHash<AnnotationTool, double>& defaultToolWidths() {
+        return EditorStyleDefaults::toolWidths();
+    }
+    static constexpr double defaultTextFontSize = EditorStyleDefaults::textFontSize;
+    static constexpr double defaultStepBadgeFontSize = EditorStyleDefaults::stepBadgeFontSize;
+    static double defaultFontSize(AnnotationTool tool) { return EditorStyleDefaults::fontSize(tool); }
+    static constexpr double defaultWatermarkAngle = EditorStyleDefaults::watermarkAngle;
+    static constexpr double defaultWatermarkOpacity = EditorStyleDefaults::watermarkOpacity;
+    static constexpr double defaultWatermarkSpacing = EditorStyleDefaults::watermarkSpacing;
+    static constexpr Range watermarkOpacityRange = EditorStyleDefaults::watermarkOpacityRange;
+    static constexpr double defaultSpotlightVeilOpacity = EditorStyleDefaults::spotlightVeilOpacity;
+    static constexpr Range spotlightVeilRange = EditorStyleDefaults::spotlightVeilRange;
+    static constexpr double maxCornerRadius = EditorStyleDefaults::maxCornerRadius;
+    static bool defaultOutline(AnnotationTool tool) { return EditorStyleDefaults::outline(tool); }
+    static bool defaultShadow(AnnotationTool tool) { return EditorStyleDefaults::shadow(tool); }
+    static QList<RGBAColor> colorPalette() { return EditorStyleDefaults::colorPalette(); }
+    static bool supportsOpacity(AnnotationTool tool) { return EditorStyleDefaults::supportsOpacity(tool); }
+    static bool supportsOpacity(const AnnotationKind& kind) {
+        return EditorStyleDefaults::supportsOpacity(kind);
+    }
+    static std::optional<AnnotationTool> toolFor(const AnnotationKind& kind) {
+        return EditorStyleDefaults::toolFor(kind);
+    }
+
+    static constexpr int undoLimit = EditorDocumentSession::undoLimit;
+    static constexpr double burstSeconds = EditorDocumentSession::burstSeconds;
+
+    // No store: the one in the services' storage (or the built-in defaults) is loaded.
+    AnnotationEditorController(AnnotationDocument document, EditorServices services,
+                               std::optional<AnnotationStyleStore> styleStore = std::nullopt,
+                               bool persistsDefaults = true, QObject* parent = nullptr);
+    ~AnnotationEditorController() override;
+
+    // Published state.
+    const AnnotationDocument& document() const { return session_->document(); }
+    AnnotationTool tool() const { return style_->tool(); }
+    void setTool(AnnotationTool tool);
+    bool toolbarPlacedAbove() const { return toolbarPlacedAbove_; }
+    void setToolbarPlacedAbove(bool above);
+    bool ocrMode() const { return translate_->ocrMode(); }
+    OCRState ocrState() const { return translate_->ocrState(); }
+    bool translateMode() const { return translate_->translateMode(); }
+    TranslateState translateState() const { return translate_->translateState(); }
+    int translateElapsedSeconds() const { return translate_->translateElapsedSeconds(); }
+    std::optional<TranslationLanguagePair> lastTranslationPair() const {
+        return translate_->lastTranslationPair();
+    }
+    std::optional<DictionaryEntry> dictionary() const { return translate_->dictionary(); }
+    QString translateProviderID() const { return translate_->translateProviderID(); }
+    RGBAColor strokeColor() const { return style_->strokeColor(); }
+    double lineWidth() const { return style_->lineWidth(); }
+    double mosaicBlockSize() const { return style_->mosaicBlockSize(); }
+    double blurRadius() const { return style_->blurRadius(); }
+    double magnifierZoom() const { return style_->magnifierZoom(); }
+    bool dashed() const { return style_->dashed(); }
+    bool shadowEnabled() const { return style_->shadowEnabled(); }
+    bool outlineEnabled() const { return style_->outlineEnabled(); }
+    bool fillEnabled() const { return style_->fillEnabled(); }
+    double textFontSize() const { return style_->textFontSize(); }
+    double watermarkAngle() const { return style_->watermarkAngle(); }
+    double watermarkOpacity() const { return style_->watermarkOpacity(); }
+    double watermarkSpacing() const { return style_->watermarkSpacing(); }
+    double spotlightVeilOpacity() const { return style_->spotlightVeilOpacity(); }
+    double elementOpacity() const { return style_->elementOpacity(); }
+    std::optional<QUuid> selectedID() const { return session_->selectedID(); }
+    void setSelectedID(std::optional<QUuid> id) { session_->setSelectedID(id); }
+    QSet<QUuid> coSelectedIDs() const { return session_->coSelectedIDs(); }
+    void setCoSelectedIDs(const QSet<QUuid>& ids) { session_->setCoSelectedIDs(ids); }
+    bool canUndo() const { return session_->canUndo(); }
+    bool canRedo() const { return session_->canRedo(); }
+
+    // Host-set fields.
+    std::function<void()> onChange = [] {};
+    std::function<bool()> onCopyAllRecognizedText;
+    bool supportsOCR = false;
+    bool supportsTranslation = false;
+    bool allowsCropTool = true;
+    bool spacePanActive = false;
+
+    // The co-selected ids, then the primary.
+    QList<QUuid> allSelectedIDs() const { return session_->allSelectedIDs(); }
+    std::optional<AnnotationElement> element(const QUuid& id) const { return session_->element(id); }
+
+    // Selection.
+    void clearSelection() { session_->clearSelection(); }
+    void selectAll() { moves_->selectAll(); }
+    // Anchors a move of the selection at the point; false when nothing is selected.
+    bool beginSelectionMove(const QPointF& point) { return moves_->beginSelectionMove(point); }
+    // The total drag offset, locked to one axis while constrained.
+    QSizeF lockedMoveOffset(const QSizeF& offset, bool constrained) {
+        return moves_->lockedMoveOffset(offset, constrained);
+    }
+    bool isMarqueeSelecting() const { return moves_->isMarqueeSelecting(); }
+    std::optional<QRectF> marqueeRect() const { return moves_->marqueeRect(); }
+
+    // Pointer gestures and drafts. Points are base-image pixels, y down.
+    using TextEditRequest = EditorTextEditSession::TextEditRequest;
+    static constexpr double hitTolerance = 6;
+    static constexpr double minimumCropSide = EditorDraftGesture::minimumCropSide;
+    static constexpr double minimumDraftSize = EditorDraftGesture::minimumDraftSize;
+    void pointerDown(const QPointF& point, bool constrained, bool fromCenter, bool additive);
+    void pointerDragged(const QPointF& point, bool constrained, bool fromCenter);
+    void pointerUp();
+    void beginTextDraft(const QPointF& anchor) { drafts_->beginTextDraft(anchor); }
+    std::optional<TextEditRequest> promoteTextDraftToEdit();
+    QString nextStepLabel() const { return drafts_->nextStepLabel(); }
+    std::optional<QUuid> activeDraftID() const { return drafts_->activeDraftID(); }
+    bool isMovingWatermark() const { return moves_->isMovingWatermark(); }
+
+    // Inline edits of texts, badge labels and the watermark.
+    using BadgeEditRequest = EditorTextEditSession::BadgeEditRequest;
+    using WatermarkEditRequest = EditorTextEditSession::WatermarkEditRequest;
+    std::optional<QUuid> editingText() const { return textEdit_->editingText(); }
+    std::optional<QUuid> editingTextID() const { return textEdit_->editingText(); }
+    std::optional<QUuid> editingBadgeID() const { return textEdit_->editingBadge(); }
+    bool isEditingText() const { return textEdit_->editingText().has_value(); }
+    bool isEditingBadge() const { return textEdit_->editingBadge().has_value(); }
+    bool isEditingWatermark() const { return textEdit_->editingWatermark().has_value(); }
+    double newTextFontSize() const { return style_->textFontSize(); }
+    std::optional<TextEditRequest> beginTextEdit(const QUuid& id) { return textEdit_->beginTextEdit(id); }
+    void finishTextEdit(const QString& text) { textEdit_->finishTextEdit(text); }
+    void cancelTextEdit() { textEdit_->cancelTextEdit(); }
+    void placeText(const QString& text, const QPointF& point) { textEdit_->placeText(text, point); }
+    std::optional<BadgeEditRequest> beginBadgeEdit(const QUuid& id) { return textEdit_->beginBadgeEdit(id); }
+    void finishBadgeEdit(const QString& text) { textEdit_->finishBadgeEdit(text); }
+    void cancelBadgeEdit() { textEdit_->cancelBadgeEdit(); }
+    static QString sanitizedBadgeLabel(const QString& label) {
+        return EditorTextEditSession::sanitizedBadgeLabel(label);
+    }
+    WatermarkEditRequest beginWatermarkEdit(std::optional<QPointF> point) {
+        return textEdit_->beginWatermarkEdit(point);
+    }
+    void updateWatermarkText(const QString& text) { textEdit_->updateWatermarkText(text); }
+    void finishWatermarkEdit(const QString& text) { textEdit_->finishWatermarkEdit(text); }
+    void cancelWatermarkEdit() { textEdit_->cancelWatermarkEdit(); }
+    // The new size, 10 to 200. A step badge's font size is its radius (drawn at least 12),
+    // so for a badge the answer is the radius before that floor.
+    double adjustEditingFontSize(double steps) { return textEdit_->adjustEditingFontSize(steps); }
+    void setTextFontSize(double size) { textEdit_->setTextFontSize(size); }
+
+    // Handle gestures on the primary element.
+    static constexpr double draftCurveInterval = EditorDraftGesture::draftCurveInterval;
+    static constexpr double draftCurveEasing = EditorDraftGesture::draftCurveEasing;
+    void beginResize(const Handle& handle) { handles_->beginResize(handle); }
+    std::optional<Handle> updateResize(const QPointF& point, bool constrained, bool fromCenter) {
+        return handles_->updateResize(point, constrained, fromCenter);
+    }
+    void beginRotation() { handles_->beginRotation(); }
+    void updateRotation(double degrees) { handles_->updateRotation(degrees); }
+    void beginLensPan(const QPointF& point) { handles_->beginLensPan(point); }
+    void setLensZoom(double zoom) { handles_->setLensZoom(zoom); }
+    void insertMidPoint(const QPointF& point) { handles_->insertMidPoint(point); }
+    void removeMidPoint(int index) { handles_->removeMidPoint(index); }
+    void straightenSelectedCurve() { handles_->straightenSelectedCurve(); }
+
+    // Colour, fill, width, outline, shadow and dash adjustments.
+    static constexpr double colorCommitSeconds = EditorDocumentSession::colorCommitSeconds;
+    static constexpr Range outlineWidthRange = EditorStyleAdjuster::outlineWidthRange;
+    static constexpr Range shadowRadiusRange = EditorStyleAdjuster::shadowRadiusRange;
+    static constexpr Range dashLengthRange = EditorStyleAdjuster::dashLengthRange;
+    void setStrokeColor(const RGBAColor& color) { adjuster_->setStrokeColor(color); }
+    void setStrokeColorLive(const RGBAColor& color) { adjuster_->setStrokeColorLive(color); }
+    void setFilled(bool on) { adjuster_->setFilled(on); }
+    void setLineWidth(double width) { adjuster_->setLineWidth(width); }
+    void setOutline(bool on) { adjuster_->setOutline(on); }
+    void setTextOutline(bool on) { adjuster_->setTextOutline(on); }
+    void setEffectOutline(bool on) { adjuster_->setEffectOutline(on); }
+    void setDashed(bool on) { adjuster_->setDashed(on); }
+    void setShadow(bool on) { adjuster_->setShadow(on); }
+    void setEffectShadow(bool on) { setShadow(on); }
+    std::optional<double> selectedFillOpacity() const { return adjuster_->selectedFillOpacity(); }
+    double effectiveFillOpacity() const { return adjuster_->effectiveFillOpacity(); }
+    void adjustFillOpacity(double steps) { adjuster_->adjustFillOpacity(steps); }
+    std::optional<double> selectedOutlineWidth() const { return adjuster_->selectedOutlineWidth(); }
+    std::optional<double> selectedShadowRadius() const { return adjuster_->selectedShadowRadius(); }
+    std::optional<double> selectedDashLength() const { return adjuster_->selectedDashLength(); }
+    double effectiveOutlineWidth() const { return adjuster_->effectiveOutlineWidth(); }
+    double effectiveShadowRadius() const { return adjuster_->effectiveShadowRadius(); }
+    double effectiveDashLength() const { return adjuster_->effectiveDashLength(); }
+    double derivedOutlineWidth(AnnotationTool tool) const { return adjuster_->derivedOutlineWidth(tool); }
+    void adjustOutlineWidth(double steps) { adjuster_->adjustOutlineWidth(steps); }
+    void adjustShadowRadius(double steps) { adjuster_->adjustShadowRadius(steps); }
+    void adjustShadowVector(const QSizeF& vector) { adjuster_->adjustShadowVector(vector); }
+    void adjustDashLength(double steps) { adjuster_->adjustDashLength(steps); }
+    void resetDashedToDefault() { resets_->resetDashedToDefault(); }
+    void resetShadowToDefault() { resets_->resetShadowToDefault(); }
+    void resetOutlineToDefault() { resets_->resetOutlineToDefault(); }
+    void resetFillToDefault() { resets_->resetFillToDefault(); }
+    void resetTextOutlineToDefault() { resets_->resetTextOutlineToDefault(); }
+    void resetWatermarkOutlineToDefault() { resets_->resetWatermarkOutlineToDefault(); }
+    void resetEffectOutlineToDefault() { resets_->resetEffectOutlineToDefault(); }
+    void resetEffectShadowToDefault() { resets_->resetEffectShadowToDefault(); }
+    // Writes the crop rectangle in place, for a host that edits the crop with its own
+    // chrome: one document change, no undo step.
+    void setCropRectInPlace(std::optional<QRectF> rect) {
+        session_->changeDocument([&](AnnotationDocument& document) { document.cropRect = rect; });
+    }
+    // The document's watermark element, if any.
+    std::optional<AnnotationElement> existingWatermark() const { return session_->existingWatermark(); }
+
+    // Text recognition and translate modes.
+    void setOCRState(const OCRState& state) { translate_->setOCRState(state); }
+    void toggleOCRMode();
+    void toggleTranslate();
+    void translateNow() { translate_->translateNow(); }
+    void setTranslationsHidden(bool hidden) { translate_->setTranslationsHidden(hidden); }
+    void switchTranslateProvider(const TranslationProviderConfiguration& configuration) {
+        translate_->switchTranslateProvider(configuration);
+    }
+    void downloadLanguagePackAndRetry() { translate_->downloadLanguagePackAndRetry(); }
+    void retranslate(const QString& target) { translate_->retranslate(target); }
+    // False, writing nothing, when there is no translated text.
+    bool copyTranslations(Clipboard& clipboard) { return translate_->copyTranslations(clipboard); }
+    static QString pairLabel(const TranslationLanguagePair& pair) {
+        return EditorTranslateSession::pairLabel(pair);
+    }
+    QList<QUuid> translatedElementIDs() const { return translate_->translatedElementIDs(); }
+    bool hasTranslations() const { return translate_->hasTranslations(); }
+    bool translationsHidden() const { return translate_->translationsHidden(); }
+    bool translationsShown() const {
+        return translate_->hasTranslations() && !translate_->translationsHidden();
+    }
+    bool showsStyleControls() const { return visibility_->showsStyleControls(); }
+    bool showsTranslateRow() const { return translate_->showsTranslateRow(); }
+    QList<TranslationProviderConfiguration> translateProviders() const {
+        return translate_->translateProviders();
+    }
+
+    // Wheel and key steps.
+    // The new opacity; nothing when no element has the id.
+    std::optional<double> adjustOpacity(const QUuid& id, double steps) {
+        return wheel_->adjustOpacity(id, steps);
+    }
+    void adjustLeaderWidth(const QUuid& id, double steps) { wheel_->adjustLeaderWidth(id, steps); }
+    void adjustPrimaryProperty(double steps) { wheel_->adjustPrimaryProperty(steps); }
+    void adjustToolProperty(double steps) { wheel_->adjustToolProperty(steps); }
+    void cycleColor(bool backward);
+    void nudgeSelected(double dx, double dy) { wheel_->nudgeSelected(dx, dy); }
+
+    // Element commands.
+    static constexpr QSizeF copyOffset = EditorElementCommands::copyOffset;
+    void deleteSelected() { commands_->deleteSelected(); }
+    void duplicateSelected() { commands_->duplicateSelected(); }
+    // Puts the primary element on the element clipboard; false when nothing is selected.
+    bool copySelected(const Clipboard& clipboard) { return commands_->copySelected(clipboard); }
+    // Copies every element it deletes, in document order; false when nothing is selected.
+    bool cutSelected(const Clipboard& clipboard) { return commands_->cutSelected(clipboard); }
+    bool pasteElement() { return commands_->pasteElement(); }
+    void changeSelectionLayer(bool forward, bool toEdge) { commands_->changeSelectionLayer(forward, toEdge); }
+    void moveSelected(bool forward) { commands_->moveSelected(forward); }
+    void moveSelectedToEdge(bool front) { commands_->moveSelectedToEdge(front); }
+    QUuid insertImage(const AnnotationImage& image, std::optional<QPointF> point) {
+        return commands_->insertImage(image, point);
+    }
+    // `elementOffsetPixels`: the old region's origin minus the new one's, y down.
+    void adjustRegion(const QImage& newBase, const QSizeF& elementOffsetPixels) {
+        commands_->adjustRegion(newBase, elementOffsetPixels);
+    }
+    // Null, respectively empty, when rendering fails.
+    QImage flattenImage() const { return commands_->flattenImage(); }
+    QByteArray flattenPNG() const { return commands_->flattenPNG(); }
+    // Draws the effect regions of this document's base image.
+    MosaicEngine& mosaic() { return session_->mosaic(); }
+
+    // Undo.
+    void performUndo() { session_->restore(false); }
+    void performRedo() { session_->restore(true); }
+    void beginStyleGesture() { session_->beginStyleGesture(); }
+    void endStyleGesture() { session_->endStyleGesture(); }
+
+    // Tools and their memory.
+    void handleToolTap(AnnotationTool tool);
+    void resetToolToDefault(AnnotationTool tool) { resets_->resetToolToDefault(tool); }
+    QList<RGBAColor> availableColors() const;
+    double activeToolDefaultFontSize() const {
+        return EditorStyleDefaults::fontSize(style_->styleStateTool());
+    }
+    AnnotationTool styleStateTool() const { return style_->styleStateTool(); }
+
+    // Style controls.
+    AnnotationStyle currentStyle() const { return style_->currentStyle(); }
+    bool showsOpacityControl() const { return visibility_->showsOpacityControl(); }
+    bool isCensorActive() const { return visibility_->isCensorActive(); }
+    bool isBlurActive() const { return visibility_->isBlurActive(); }
+    bool showsCensorKindSwitch() const { return visibility_->isCensorActive(); }
+    bool showsTextControls() const { return visibility_->showsTextControls(); }
+    bool showsEffectStyleControls() const { return visibility_->showsEffectStyleControls(); }
+    bool showsFillControl() const { return visibility_->showsFillControl(); }
+    bool showsOutlineControl() const { return visibility_->showsOutlineControl(); }
+    bool showsLeaderDashToggle() const { return visibility_->showsLeaderDashToggle(); }
+    bool showsWatermarkControls() const { return visibility_->showsWatermarkControls(); }
+    bool showsSpotlightVeilControl() const { return visibility_->showsSpotlightVeilControl(); }
+    bool showsColorControl() const { return visibility_->showsColorControl(); }
+    bool showsWidthControl() const { return visibility_->showsWidthControl(); }
+    AnnotationTool activeCensorTool() const { return visibility_->activeCensorTool(); }
+    QString fillGlyph() const { return visibility_->fillGlyph(); }
+    std::optional<EffectIntensityKind> intensityKind() const { return visibility_->intensityKind(); }
+    double effectIntensity() const { return visibility_->effectIntensity(); }
+    Range effectIntensityRange() const { return visibility_->effectIntensityRange(); }
+    double defaultEffectIntensity() const { return visibility_->defaultEffectIntensity(); }
+    double defaultLineWidth() const { return visibility_->defaultLineWidth(); }
+    bool textOutlineEnabled() const { return style_->outlineEnabled(); }
+    bool effectOutlineEnabled() const { return style_->outlineEnabled(); }
+    bool effectShadowEnabled() const { return style_->shadowEnabled(); }
+
+    void setCensorBlur(bool blur);
+    void setWatermarkAngle(double degrees) { adjuster_->setWatermarkAngle(degrees); }
+    void setWatermarkOpacity(double opacity) { adjuster_->setWatermarkOpacity(opacity); }
+    void setSpotlightVeilOpacity(double opacity) { adjuster_->setSpotlightVeilOpacity(opacity); }
+    void setElementOpacity(double opacity) { adjuster_->setElementOpacity(opacity); }
+    void toggleElementOpacity() { adjuster_->toggleElementOpacity(); }
+    void adjustElementOpacity(double steps) { adjuster_->adjustElementOpacity(steps); }
+    void resetElementOpacity() { adjuster_->resetElementOpacity(); }
+    void setEffectIntensity(double value) { adjuster_->setEffectIntensity(value); }
+
+signals:
+    // Emitted right after each `onChange` call.
+    void changed();
+    void aboutToChange();
+    void documentChanged();
+    void toolChanged(AnnotationTool tool);
+    void toolbarPlacedAboveChanged(bool above);
+    void ocrModeChanged(bool on);
+    void ocrStateChanged();
+    void translateModeChanged(bool on);
+    void translateStateChanged();
+    void translateElapsedSecondsChanged(int seconds);
+    void lastTranslationPairChanged();
+    void dictionaryChanged();
+    void translateProviderIDChanged(const QString& id);
+    void strokeColorChanged(const RGBAColor& color);
+    void lineWidthChanged(double width);
+    void mosaicBlockSizeChanged(double size);
+    void blurRadiusChanged(double radius);
+    void magnifierZoomChanged(double zoom);
+    void dashedChanged(bool on);
+    void shadowEnabledChanged(bool on);
+    void outlineEnabledChanged(bool on);
+    void fillEnabledChanged(bool on);
+    void textFontSizeChanged(double size);
+    void watermarkAngleChanged(double degrees);
+    void watermarkOpacityChanged(double opacity);
+    void watermarkSpacingChanged(double spacing);
+    void spotlightVeilOpacityChanged(double opacity);
+    void elementOpacityChanged(double opacity);
+    void selectedIDChanged();
+    void coSelectedIDsChanged();
+    void canUndoChanged(bool can);
+    void canRedoChanged(bool can);
+
+private:
+    // Calls `onChange`, then emits `changed`.
+    void didChange();
+    // The tool switch with what follows it: the selection goes unless kept, the style
+    // memory shows the new tool's values and text recognition ends.
+    void toolSwitched(AnnotationTool previous, AnnotationTool next);
+    void pressOnElement(const QUuid& id, const QPointF& point, bool additive);
+    void startMove(const QUuid& id, const QPointF& point);
+    void forwardSignals();
+
+    EditorServices services_;
+    std::unique_ptr<EditorDocumentSession> session_;
+    std::unique_ptr<EditorStyleMemory> style_;
+    std::unique_ptr<EditorStyleVisibility> visibility_;
+    std::unique_ptr<EditorStyleAdjuster> adjuster_;
+    std::unique_ptr<EditorStyleResets> resets_;
+    std::unique_ptr<EditorWheelSteps> wheel_;
+    std::unique_ptr<EditorElementCommands> commands_;
+    std::unique_ptr<EditorDraftGesture> drafts_;
+    std::unique_ptr<EditorMoveGesture> moves_;
+    std::unique_ptr<EditorHandleGesture> handles_;
+    std::unique_ptr<EditorTextEditSession> textEdit_;
+    std::unique_ptr<EditorTranslateSession> translate_;
+    bool toolbarPlacedAbove_ = false;
+    bool keepSelectionOnToolChange_ = false;
+    struct ToolTap {
+        AnnotationTool tool;
+        double time;
+    };
+    std::optional<ToolTap> lastToolTap_;
+};

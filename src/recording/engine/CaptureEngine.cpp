@@ -1,0 +1,467 @@
+#include "recording/engine/CaptureEngine.h"
+
+#include "platform/AudioCapture.h"
+#include "platform/CaptureDisplays.h"
+#include "platform/MovieFiles.h"
+#include "platform/PlatformServices.h"
+#include "platform/Scheduler.h"
+#include "platform/ScreenStream.h"
+#include "platform/SerialQueue.h"
+#include "platform/SystemLog.h"
+#include "platform/WindowServer.h"
+#include "recording/engine/MovieWriter.h"
+#include "recording/engine/RecordingError.h"
+#include "recording/engine/RecordingSupport.h"
+#include "shared/services/PrivateTemporaryFolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+#include <cmath>
+#include <cstring>
+#include <future>
+#include <tuple>
+
+namespace {
+
+// A number as a decimal: at least one digit after the point ("2.0", "1.5").
+QString decimal(double value) {
+    if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 1e15)
+        return QString::number(value, 'f', 1);
+    return QString::number(value);
+}
+
+QString rectText(const QRectF& r) {
+    return QStringLiteral("{{%1, %2}, {%3, %4}}")
+        .arg(QString::number(r.x()), QString::number(r.y()), QString::number(r.width()),
+             QString::number(r.height()));
+}
+
+} // namespace
+
+CaptureEngine::Services CaptureEngine::Services::over(PlatformServices& services, const QString& displayName,
+                                                      std::function<QList<quint32>()> ownWindows) {
+    auto kept = std::make_shared<
+        std::tuple<std::shared_ptr<ScreenStreams>, std::shared_ptr<AudioCapture>, std::shared_ptr<MovieFiles>,
+                   std::shared_ptr<CaptureDisplays>, std::shared_ptr<WindowServer>,
+                   std::shared_ptr<Scheduler>, std::shared_ptr<SystemLog>>>(
+        services.backend<ScreenStreams>(), services.backend<AudioCapture>(), services.backend<MovieFiles>(),
+        services.backend<CaptureDisplays>(), services.backend<WindowServer>(), services.backend<Scheduler>(),
+        services.backend<SystemLog>());
+    return {*std::get<0>(*kept),
+            *std::get<1>(*kept),
+            *std::get<2>(*kept),
+            *std::get<3>(*kept),
+            *std::get<4>(*kept),
+            *std::get<5>(*kept),
+            *std::get<6>(*kept),
+            PrivateTemporaryFolder::inCacheFolder(displayName, temporaryFolderName),
+            std::move(ownWindows),
+            mediaClockSeconds,
+            kept};
+}
+
+CaptureEngine::CaptureEngine(Services services, int fps, bool showsCursor, bool capturesSystemAudio,
+                             bool capturesMic)
+    : services_(std::move(services)), fps_(fps), showsCursor_(showsCursor),
+      capturesSystemAudio_(capturesSystemAudio), capturesMic_(capturesMic), mainContext_(new QObject),
+      sampleQueue_(std::make_unique<SerialQueue>(sampleQueueLabel)) {}
+
+CaptureEngine::~CaptureEngine() {
+    stopSources();
+    sampleQueue_->sync([this] { writer_.reset(); });
+}
+
+void CaptureEngine::postToMain(std::function<void()> work) {
+    QMetaObject::invokeMethod(mainContext_.get(), std::move(work), Qt::QueuedConnection);
+}
+
+void CaptureEngine::start(const RecordingTarget& target) {
+    // The recording begins now, however long what follows takes.
+    const double startTime = services_.mediaClock();
+    // What is recorded, its size in points and how its picture is made.
+    ScreenStreamConfiguration configuration;
+    configuration.fps = std::max(fps_, 1);
+    configuration.showsCursor = showsCursor_;
+    configuration.source.displayID = target.displayID();
+    QSizeF points;
+    FilterRecipe recipe;
+    if (const auto* display = target.asDisplay()) {
+        std::optional<CaptureScreen> screen;
+        for (const CaptureScreen& candidate : services_.displays.screens())
+            if (candidate.displayID == display->id) {
+                screen = candidate;
+                break;
+            }
+        if (!screen)
+            throw RecordingError(RecordingError::Case::displayNotFound);
+        points = display->sourceRect ? display->sourceRect->size() : screen->frame.size();
+        configuration.source.sourceRect = display->sourceRect;
+        recipe = FilterRecipe::display;
+    } else {
+        const auto* window = target.asWindow();
+        points = window->sourceRect.size();
+        configuration.source.windowID = window->id;
+        configuration.source.sourceRect = window->sourceRect;
+        recipe = FilterRecipe::windows;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        filterRecipe_ = recipe;
+    }
+
+    const int width = RecordingGeometry::evenPixels(points.width(), target.scale());
+    const int height = RecordingGeometry::evenPixels(points.height(), target.scale());
+
+    services_.systemLog.write(
+        QStringLiteral("[Tovra] recording capture: %1x%2px @%3fps, scale %4, sourceRect %5")
+            .arg(width)
+            .arg(height)
+            .arg(fps_)
+            .arg(decimal(target.scale()), target.asDisplay() && !target.asDisplay()->sourceRect
+                                              ? QStringLiteral("full display")
+                                              : rectText(*configuration.source.sourceRect)));
+
+    PrivateTemporaryFolder folder(services_.temporaryFolder);
+    const auto path = folder.prepare()
+                          ? folder.reserveNewFile(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".mov")
+                          : std::nullopt;
+    if (!path)
+        throw RecordingError(RecordingError::Case::writerSetupFailed,
+                             QStringLiteral("the temporary folder %1 cannot be used").arg(folder.path()));
+
+    // The stream runs before the encoder opens, which takes a while on a busy machine: its
+    // frames wait for the writer on the sample queue.
+    ScreenStreams::Opening opening =
+        services_.streams.start(configuration, {[this](ScreenFrame frame) { handleFrame(frame); },
+                                                [this](QString reason) {
+                                                    postToMain([this, reason] {
+                                                        if (onRuntimeError)
+                                                            onRuntimeError(reason);
+                                                    });
+                                                }});
+    if (!opening.stream) {
+        // No writer will take the file reserved for the movie.
+        QFile::remove(*path);
+        switch (opening.failure.value_or(ScreenStreamFailure::unavailable)) {
+        case ScreenStreamFailure::displayNotFound:
+            throw RecordingError(RecordingError::Case::displayNotFound);
+        case ScreenStreamFailure::windowNotFound:
+            throw RecordingError(RecordingError::Case::windowNotFound);
+        case ScreenStreamFailure::unavailable:
+            throw ScreenCaptureError(opening.detail.toStdString());
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        stream_ = std::move(opening.stream);
+        streamConfiguration_ = std::make_unique<ScreenStreamConfiguration>(configuration);
+    }
+
+    // The microphone is wanted and there is one; a missing one never fails the recording.
+    const bool microphone = capturesMic_ && services_.audio.microphone(std::nullopt).has_value();
+    // Opened on the sample queue, ahead of every sample of the sources; the movie starts
+    // when start() was called.
+    auto opened = std::make_shared<std::promise<void>>();
+    std::future<void> writerOpened = opened->get_future();
+    sampleQueue_->async([this, opened, path = *path, width, height, microphone, startTime] {
+        try {
+            writer_ = std::make_unique<MovieWriter>(services_.movieFiles, path, width, height, fps_,
+                                                    double(RecordingVideo::bitrate(width, height, fps_)),
+                                                    capturesSystemAudio_, microphone, startTime);
+            opened->set_value();
+        } catch (...) {
+            opened->set_exception(std::current_exception());
+        }
+        opening_ = false;
+        writeHeldSamples();
+    });
+
+    try {
+        startSoundCaptures(microphone);
+    } catch (...) {
+        // The writer is in place before start() returns, so that cancel() removes its file.
+        writerOpened.wait();
+        throw;
+    }
+    writerOpened.get();
+    // Our windows are known on the main thread only.
+    postToMain([this] { refreshOwnWindows(); });
+}
+
+void CaptureEngine::startSoundCaptures(bool microphone) {
+    if (capturesSystemAudio_) {
+        AudioCapture::Opening opening = services_.audio.startSystemAudio(
+            {[this](TimedAudioBuffer buffer) { handleAudio(buffer, true); },
+             [this](QString reason) {
+                 services_.systemLog.write(QStringLiteral("[Tovra] recording system audio ended: ") + reason);
+             }});
+        if (!opening.stream)
+            throw ScreenCaptureError(opening.failure.toStdString());
+        std::lock_guard lock(mutex_);
+        systemAudio_ = std::move(opening.stream);
+    }
+    if (microphone) {
+        AudioCapture::Opening opening = services_.audio.startMicrophone(
+            std::nullopt,
+            {[this](TimedAudioBuffer buffer) { handleAudio(buffer, false); },
+             [this](QString reason) {
+                 services_.systemLog.write(QStringLiteral("[Tovra] recording microphone ended: ") + reason);
+             }});
+        // The track then simply stays empty.
+        if (!opening.stream)
+            services_.systemLog.write(QStringLiteral("[Tovra] recording microphone unavailable: ") +
+                                      opening.failure);
+        std::lock_guard lock(mutex_);
+        micSession_ = std::move(opening.stream);
+    }
+}
+
+void CaptureEngine::writeHeldSamples() {
+    heldFrameBytes_ = 0;
+    while (!held_.empty()) {
+        HeldSample sample = std::move(held_.front());
+        held_.pop_front();
+        if (sample.frame)
+            writeFrame(*sample.frame);
+        else
+            writeAudio(sample.audio, sample.systemAudio);
+    }
+}
+
+void CaptureEngine::handleFrame(const ScreenFrame& frame) {
+    // A tick after a moved rectangle was handed on: the stream has taken it.
+    if (awaitingTick_.exchange(false))
+        postToMain([this] { sourceRectApplied(); });
+    // Frames that are not complete are neither written nor counted as dropped.
+    if (!isCompleteFrame(frame))
+        return;
+    // A frame that waits for the writer to open is copied, giving its slot back to the
+    // stream's small pool at once; otherwise the pool would run dry and ticks be skipped.
+    ScreenFrame handed = frame;
+    if (opening_)
+        handed.image = frame.image.copy();
+    sampleQueue_->async([this, handed] {
+        if (opening_)
+            hold({handed, {}, false});
+        else
+            writeFrame(handed);
+    });
+}
+
+void CaptureEngine::writeFrame(const ScreenFrame& frame) {
+    if (!isPaused_ && writer_)
+        writer_->append(frame);
+}
+
+void CaptureEngine::handleAudio(const TimedAudioBuffer& buffer, bool systemAudio) {
+    if (buffer.frameCount() == 0)
+        return;
+    sampleQueue_->async([this, buffer, systemAudio] {
+        if (opening_)
+            hold({std::nullopt, buffer, systemAudio});
+        else
+            writeAudio(buffer, systemAudio);
+    });
+}
+
+void CaptureEngine::hold(HeldSample sample) {
+    // Paused before the writer opened: not in the movie.
+    if (isPaused_)
+        return;
+    if (sample.frame) {
+        const qsizetype bytes = sample.frame->image.sizeInBytes();
+        if (heldFrameBytes_ + bytes > maximumHeldFrameBytes) {
+            ++droppedWhileOpening_;
+            return;
+        }
+        heldFrameBytes_ += bytes;
+    }
+    held_.push_back(std::move(sample));
+}
+
+void CaptureEngine::writeAudio(const TimedAudioBuffer& buffer, bool systemAudio) {
+    if (isPaused_)
+        return;
+    if (writer_) {
+        if (systemAudio)
+            writer_->appendSystemAudio(buffer);
+        else
+            writer_->appendMicrophone(buffer);
+    }
+    reportAudioLevel(buffer);
+}
+
+void CaptureEngine::reportAudioLevel(const TimedAudioBuffer& buffer) {
+    if (!onAudioLevel)
+        return;
+    const auto peak =
+        AudioSampleBuffer::ofFloats(buffer.samples.data(), qsizetype(buffer.samples.size())).peakLevel();
+    if (!peak)
+        return;
+    pendingAudioPeak_ = std::max(pendingAudioPeak_, *peak);
+    const double now = services_.mediaClock();
+    if (now - lastAudioLevelReport_ >= audioLevelIntervalSeconds) {
+        lastAudioLevelReport_ = now;
+        const float level = std::exchange(pendingAudioPeak_, 0.0f);
+        onAudioLevel(level);
+    }
+}
+
+void CaptureEngine::pause() {
+    sampleQueue_->async([this] { isPaused_ = true; });
+}
+
+void CaptureEngine::resume() {
+    sampleQueue_->async([this] {
+        isPaused_ = false;
+        if (writer_)
+            writer_->markResumeBoundary();
+    });
+}
+
+void CaptureEngine::updateSourceRect(const QRectF& sourceRect) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!stream_ || !streamConfiguration_)
+            return;
+        pendingSourceRect_ = sourceRect;
+    }
+    applyPendingSourceRect();
+}
+
+void CaptureEngine::applyPendingSourceRect() {
+    if (isApplyingSourceRect_)
+        return;
+    std::lock_guard lock(mutex_);
+    if (!stream_ || !streamConfiguration_ || !pendingSourceRect_)
+        return;
+    const QRectF rect = *std::exchange(pendingSourceRect_, std::nullopt);
+    isApplyingSourceRect_ = true;
+    streamConfiguration_->source.sourceRect = rect;
+    stream_->updateSourceRect(rect);
+    awaitingTick_ = true;
+}
+
+void CaptureEngine::sourceRectApplied() {
+    isApplyingSourceRect_ = false;
+    applyPendingSourceRect();
+}
+
+void CaptureEngine::includeOwnWindows(QList<quint32> windowIDs, std::function<void()> done) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!stream_ || !filterRecipe_ || windowIDs.isEmpty()) {
+            if (done)
+                done();
+            return;
+        }
+    }
+    admit(windowIDs, true, std::move(done));
+}
+
+void CaptureEngine::admit(const QList<quint32>& windowIDs, bool firstPass, std::function<void()> done) {
+    QSet<qint64> listed;
+    for (const WindowListEntry& entry : services_.windowServer.windowList())
+        if (entry.number)
+            listed.insert(*entry.number);
+    const auto found = std::count_if(windowIDs.begin(), windowIDs.end(),
+                                     [&](quint32 id) { return listed.contains(qint64(id)); });
+    if (firstPass && found < windowIDs.size()) {
+        // Windows just shown may not be listed yet; the second reading is used as it is.
+        QPointer<QObject> alive(mainContext_.get());
+        services_.scheduler.schedule(admittedWindowsRetrySeconds, [this, alive, windowIDs, done] {
+            if (alive)
+                admit(windowIDs, false, done);
+            else if (done)
+                done();
+        });
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        // The engine may have stopped meanwhile.
+        if (stream_ && filterRecipe_) {
+            admittedWindows_ = windowIDs;
+            if (*filterRecipe_ == FilterRecipe::windows)
+                stream_->setAdmittedWindows(windowIDs);
+            else
+                handOwnWindowsLocked();
+        }
+    }
+    services_.systemLog.write(QStringLiteral("[Tovra] recording filter now admits %1/%2 overlay windows")
+                                  .arg(found)
+                                  .arg(windowIDs.size()));
+    if (done)
+        done();
+}
+
+void CaptureEngine::refreshOwnWindows() {
+    std::lock_guard lock(mutex_);
+    handOwnWindowsLocked();
+}
+
+void CaptureEngine::handOwnWindowsLocked() {
+    // A window's picture holds only that window and the admitted ones: nothing to leave out.
+    if (!stream_ || filterRecipe_ != FilterRecipe::display)
+        return;
+    QList<quint32> hidden;
+    if (services_.ownWindows)
+        for (quint32 id : services_.ownWindows())
+            if (!admittedWindows_.contains(id) && !hidden.contains(id))
+                hidden.append(id);
+    stream_->setHiddenWindows(hidden);
+}
+
+void CaptureEngine::stopSources() {
+    std::unique_ptr<ScreenStream> stream;
+    std::unique_ptr<AudioCaptureStream> systemAudio;
+    std::unique_ptr<AudioCaptureStream> microphone;
+    {
+        std::lock_guard lock(mutex_);
+        stream = std::move(stream_);
+        streamConfiguration_.reset();
+        filterRecipe_.reset();
+        systemAudio = std::move(systemAudio_);
+        microphone = std::move(micSession_);
+    }
+    // Outside the lock: a stopping stream waits for its handler, which may want the main thread.
+    if (stream)
+        stream->stop();
+    if (systemAudio)
+        systemAudio->stop();
+    if (microphone)
+        microphone->stop();
+}
+
+CaptureEngine::Result CaptureEngine::stop() {
+    stopSources();
+    // Every sample already queued reaches the writer before it is taken.
+    std::unique_ptr<MovieWriter> writer;
+    qint64 droppedWhileOpening = 0;
+    sampleQueue_->sync([&] {
+        writer = std::move(writer_);
+        droppedWhileOpening = droppedWhileOpening_;
+    });
+    if (!writer)
+        throw RecordingError(RecordingError::Case::noFramesCaptured);
+    writer->finish();
+    Result result{QUrl::fromLocalFile(writer->outputPath()), writer->capturedDuration(),
+                  writer->appendedFrames(), writer->droppedFrames() + droppedWhileOpening};
+    services_.systemLog.write(QStringLiteral("[Tovra] recording finished: %1 frames, %2 dropped, %3s")
+                                  .arg(result.appendedFrames)
+                                  .arg(result.droppedFrames)
+                                  .arg(decimal(result.duration)));
+    return result;
+}
+
+void CaptureEngine::cancel() {
+    stopSources();
+    std::unique_ptr<MovieWriter> writer;
+    sampleQueue_->sync([&] { writer = std::move(writer_); });
+    if (writer)
+        writer->cancel();
+}

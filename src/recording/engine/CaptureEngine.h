@@ -1,0 +1,209 @@
+#pragma once
+// Records the screen for one recording session: a screen stream of the target, the system's
+// sound and the microphone when asked, every sample handed on one serial queue to a movie
+// writer that writes a temporary movie. Also the level metering of captured and decoded audio.
+#include "platform/AudioSampleBuffer.h"
+#include "platform/MediaSamples.h"
+#include "recording/engine/RecordingTarget.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QUrl>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+
+class AudioCapture;
+class AudioCaptureStream;
+class CaptureDisplays;
+class MovieFiles;
+class MovieWriter;
+class PlatformServices;
+class QObject;
+class Scheduler;
+class ScreenStream;
+class ScreenStreams;
+class SerialQueue;
+class SystemLog;
+class WindowServer;
+struct ScreenStreamConfiguration;
+
+// A screen stream or sound capture that could not be started, with the platform's own text.
+class ScreenCaptureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The owner's order of calls: construct (main thread), set the callbacks, start(), then
+// while recording any of pause(), resume(), updateSourceRect(), includeOwnWindows(),
+// refreshOwnWindows(); finally stop() or cancel(). An engine records once.
+class CaptureEngine {
+public:
+    struct Services {
+        ScreenStreams& streams;
+        AudioCapture& audio;
+        MovieFiles& movieFiles;
+        CaptureDisplays& displays;
+        // The window list that tells which admitted windows are on screen (main thread).
+        WindowServer& windowServer;
+        // The short wait before the window list is read again (main thread).
+        Scheduler& scheduler;
+        SystemLog& systemLog;
+        // Where temporary movies go: a private folder (see PrivateTemporaryFolder), made on
+        // demand.
+        QString temporaryFolder;
+        // Our own windows, which stay out of a display's recording unless admitted; main
+        // thread. None: nothing of ours is left out.
+        std::function<QList<quint32>()> ownWindows;
+        // The media clock: the movie starts at its reading when start() is called; the level
+        // meter is throttled by it.
+        std::function<double()> mediaClock = mediaClockSeconds;
+        // Keeps the backends above alive when they come from a services object.
+        std::shared_ptr<const void> keepAlive;
+
+        // The backends of a services object; temporary movies in the cache form of the
+        // private temporary folder named for the product.
+        static Services over(PlatformServices& services, const QString& displayName,
+                             std::function<QList<quint32>()> ownWindows);
+    };
+
+    // The finished temporary movie, its length and the writer's frame counters.
+    struct Result {
+        QUrl url;
+        double duration = 0;
+        qint64 appendedFrames = 0;
+        qint64 droppedFrames = 0;
+        bool operator==(const Result&) const = default;
+    };
+
+    // Level reports come at most this often.
+    static constexpr double audioLevelIntervalSeconds = 0.05;
+    // Frames that wait for the writer to open take at most this much memory (as copies:
+    // the stream's pool is small); later ones are dropped until it opens.
+    static constexpr qsizetype maximumHeldFrameBytes = qsizetype(256) << 20;
+    // The wait before the window list is read once more when admitted windows are missing.
+    static constexpr double admittedWindowsRetrySeconds = 0.12;
+    static inline const QString sampleQueueLabel = QStringLiteral("app.tovra.recording.samples");
+    // The folder in the product's cache folder that holds temporary movies.
+    static inline const QString temporaryFolderName = QStringLiteral("Recordings");
+
+    // On the main thread; nothing starts.
+    CaptureEngine(Services services, int fps, bool showsCursor, bool capturesSystemAudio, bool capturesMic);
+    // Stops what still runs; a movie neither stopped nor cancelled stays where it is.
+    ~CaptureEngine();
+    CaptureEngine(const CaptureEngine&) = delete;
+    CaptureEngine& operator=(const CaptureEngine&) = delete;
+
+    // Told, on the main thread, when the screen stream ends by itself, with the reason.
+    std::function<void(const QString&)> onRuntimeError;
+    // Told the highest audio peak since the previous report, at most every 50 ms, on the
+    // sample queue.
+    std::function<void(float)> onAudioLevel;
+
+    // Starts the stream, opens the writer and starts the sound captures; returns once the
+    // writer is open. The movie starts at the moment of the call: what the sources hand on
+    // while the encoder opens waits for it. Blocks (call it off the main thread). Throws
+    // RecordingError (displayNotFound, windowNotFound, writerSetupFailed, writerFailed),
+    // MovieFileError or ScreenCaptureError; what was set up before a failure stays until
+    // cancel().
+    void start(const RecordingTarget& target);
+    // Any thread: samples are dropped from now on / written again (the gap is cut out).
+    void pause();
+    void resume();
+    // Main thread: moves the captured rectangle (the target display's space, y down) of the
+    // running stream. One move is handed on per stream tick; moves made meanwhile give way
+    // to the newest.
+    void updateSourceRect(const QRectF& sourceRect);
+    // Main thread: lets these windows of ours into the recording. When the window list lacks
+    // some of them it is read once more after a short wait. `done` runs on the main thread
+    // when they are admitted, or at once when there is nothing to do.
+    void includeOwnWindows(QList<quint32> windowIDs, std::function<void()> done = {});
+    // Main thread: reads `ownWindows` again, for windows of ours shown since (a display's
+    // stream cannot leave out windows it does not know of).
+    void refreshOwnWindows();
+    // Stops the sources, lets every queued sample reach the writer and closes the movie.
+    // Blocks (call it off the main thread). Throws RecordingError::noFramesCaptured without a
+    // writer (never started, or called twice) and the writer's finish errors.
+    Result stop();
+    // Stops the sources and deletes the movie. Blocks like stop().
+    void cancel();
+
+    int fps() const { return fps_; }
+    bool showsCursor() const { return showsCursor_; }
+    bool capturesSystemAudio() const { return capturesSystemAudio_; }
+    bool capturesMic() const { return capturesMic_; }
+
+    // Whether a screen frame may be written: one the stream filled.
+    static bool isCompleteFrame(const ScreenFrame& frame) { return frame.complete && !frame.image.isNull(); }
+
+private:
+    // What the stream's picture is made of, kept to hand admitted windows on.
+    enum class FilterRecipe { display, windows };
+
+    // A sample that came before the writer was open.
+    struct HeldSample {
+        std::optional<ScreenFrame> frame;
+        TimedAudioBuffer audio;
+        bool systemAudio = false;
+    };
+
+    void startSoundCaptures(bool microphone);
+    void stopSources();
+    void handleFrame(const ScreenFrame& frame);
+    void handleAudio(const TimedAudioBuffer& buffer, bool systemAudio);
+    // On the sample queue.
+    void hold(HeldSample sample);
+    void writeHeldSamples();
+    void writeFrame(const ScreenFrame& frame);
+    void writeAudio(const TimedAudioBuffer& buffer, bool systemAudio);
+    void reportAudioLevel(const TimedAudioBuffer& buffer);
+    void applyPendingSourceRect();
+    void sourceRectApplied();
+    void admit(const QList<quint32>& windowIDs, bool firstPass, std::function<void()> done);
+    // Under mutex_.
+    void handOwnWindowsLocked();
+    void postToMain(std::function<void()> work);
+
+    Services services_;
+    const int fps_;
+    const bool showsCursor_;
+    const bool capturesSystemAudio_;
+    const bool capturesMic_;
+    // Lives on the main thread; what is posted there dies with it.
+    std::unique_ptr<QObject> mainContext_;
+
+    // Shared by the worker that starts or stops and the main thread.
+    std::mutex mutex_;
+    std::unique_ptr<ScreenStream> stream_;
+    std::unique_ptr<ScreenStreamConfiguration> streamConfiguration_;
+    std::optional<FilterRecipe> filterRecipe_;
+    QList<quint32> admittedWindows_;
+    std::unique_ptr<AudioCaptureStream> systemAudio_;
+    std::unique_ptr<AudioCaptureStream> micSession_;
+
+    // Main thread.
+    std::optional<QRectF> pendingSourceRect_;
+    bool isApplyingSourceRect_ = false;
+    // Set once a rectangle is handed to the stream; its next tick ends the update.
+    std::atomic<bool> awaitingTick_{false};
+
+    // Until the writer has opened (or failed to); set on the sample queue, read by the sources.
+    std::atomic<bool> opening_{true};
+
+    // Sample queue only.
+    std::unique_ptr<MovieWriter> writer_;
+    std::deque<HeldSample> held_;
+    qsizetype heldFrameBytes_ = 0;
+    qint64 droppedWhileOpening_ = 0;
+    bool isPaused_ = false;
+    float pendingAudioPeak_ = 0;
+    double lastAudioLevelReport_ = 0;
+
+    // Last: it is destroyed first, running what is still queued while the rest lives.
+    std::unique_ptr<SerialQueue> sampleQueue_;
+};

@@ -1,0 +1,137 @@
+#pragma once
+// Drawing over a running recording: a transparent overlay exactly over the recorded region
+// (the recording captures it) with a live ink canvas, the small drawing toolbar and the
+// shared tool, colour and board. The overlay lets every click through to the programs below
+// until drawing starts: while the draw modifier is held (transient) or after the heads-up
+// bar's drawing button (locked). Key monitors give the drawing its shortcuts; the last tool
+// used is remembered, so that clearing returns to it.
+#include "annotation/RGBAColor.h"
+#include "editor/live/LiveAnnotationBackdrop.h"
+#include "editor/live/LiveAnnotationTool.h"
+#include "editor/live/LiveContextMenuHost.h"
+#include "platform/KeyboardEvent.h"
+#include "platform/Scheduler.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AnnotationTooltip;
+class CaptureChromeRegistry;
+class Clipboard;
+class GlobalKeyboardEvents;
+class KeyableOverlayPanel;
+class KeyboardMonitorSet;
+class LiveAnnotationCanvasView;
+class LiveAnnotationToolbarModel;
+class PanelWindows;
+class RecordingAnnotationToolbar;
+class Screens;
+class WindowFocusGrab;
+
+class RecordingAnnotationController final : public QObject, public LiveContextMenuHost {
+public:
+    enum class Mode { off, transient, locked };
+
+    // What the controller works with; each outlives it.
+    struct Services {
+        Screens& screens;
+        PanelWindows& windows;
+        WindowFocusGrab& focus;
+        Scheduler& scheduler;
+        GlobalKeyboardEvents& keys;
+        Clipboard& clipboard;
+        CaptureChromeRegistry& chrome;
+        // The help text of the toolbar's buttons; none shows nothing.
+        AnnotationTooltip* tooltip = nullptr;
+    };
+
+    // A tool counts as used once it has stayed selected this long.
+    static constexpr double toolMemorySeconds = 0.3;
+
+    explicit RecordingAnnotationController(const Services& services, QObject* parent = nullptr);
+    ~RecordingAnnotationController() override;
+
+    // Builds the overlay and canvas over the region (global screen coordinates) and, where the
+    // desktop's keys can be heard, installs the monitors. Nothing while prepared.
+    void prepare(const QRectF& regionRect);
+    void follow(const QRectF& regionRect);
+    // Removes monitors, timer, text editing, toolbar and overlay; back to off, silently.
+    void close();
+    void toggleLocked();
+    void setSuspended(bool suspended);
+    void selectTool(LiveAnnotationTool tool);
+    void selectColor(const RGBAColor& color);
+    void cycleColor(bool backward);
+    // Removes all ink and returns to the remembered drawing tool.
+    void clearAll();
+    void clear();
+    void undo();
+    void redo();
+    // Records the board the owner applied, for the toolbar and the menu.
+    void showBackdrop(LiveAnnotationBackdrop backdrop);
+    bool hasStrokes() const;
+
+    Mode mode() const { return mode_; }
+    bool isLocked() const { return mode_ == Mode::locked; }
+    bool isSuspended() const { return isSuspended_; }
+    std::optional<quint32> overlayWindowID() const { return overlayWindowID_; }
+    // The modifier held to draw; none turns holding off. Set before prepare.
+    std::optional<ModifierFlags> drawModifier;
+
+    std::function<std::optional<QRectF>()> hudFrameProvider;
+    std::function<void()> onModeChange;
+    std::function<void()> onCycleBackdrop;
+    std::function<void(LiveAnnotationBackdrop)> onSetBackdrop;
+    std::function<QList<LiveContextMenuEffectRow>()> effectRowsProvider;
+    std::function<void(int)> onToggleEffect;
+
+    // LiveContextMenuHost.
+    std::optional<LiveContextMenuEnvironment>
+    contextMenuEnvironment(LiveAnnotationCanvasView& canvas) override;
+    void perform(const LiveContextMenuAction& action, LiveAnnotationCanvasView& canvas) override;
+    void contextMenuDidClose(LiveAnnotationCanvasView& canvas) override;
+
+    // The monitors' handlers, for the monitors and tests: a modifier change, and a key press
+    // (true when it was consumed).
+    void handleFlagsChanged(const KeyboardEvent& event);
+    bool handleKeyDown(const KeyboardEvent& event);
+
+    // What is up now, for the owner and tests.
+    LiveAnnotationToolbarModel& toolbarModel() const { return *toolbarModel_; }
+    KeyableOverlayPanel* overlay() const;
+    LiveAnnotationCanvasView* canvas() const;
+    RecordingAnnotationToolbar* toolbar() const { return toolbar_.get(); }
+    bool hasMonitors() const { return monitors_ != nullptr; }
+    bool drawKeyHeld() const { return drawKeyHeld_; }
+    LiveAnnotationTool savedTool() const { return savedTool_; }
+    LiveAnnotationTool previousSavedTool() const { return previousSavedTool_; }
+
+private:
+    void setMode(Mode mode);
+    void applyInteractivity();
+    void updateToolbar();
+    void startMonitors();
+    void stopMonitors();
+    void applyDrawModifier(ModifierFlags flags);
+    void setDrawKeyHeld(bool held);
+    std::optional<QRectF> hudFrame() const;
+
+    Services services_;
+    QPointer<KeyableOverlayPanel> overlay_;
+    QPointer<LiveAnnotationCanvasView> canvas_;
+    std::unique_ptr<RecordingAnnotationToolbar> toolbar_;
+    std::unique_ptr<LiveAnnotationToolbarModel> toolbarModel_;
+    Mode mode_ = Mode::off;
+    bool isSuspended_ = false;
+    std::unique_ptr<KeyboardMonitorSet> monitors_;
+    double lastFlagsTimestamp_ = -1;
+    bool drawKeyHeld_ = false;
+    std::optional<quint32> overlayWindowID_;
+    LiveAnnotationTool savedTool_ = LiveAnnotationTool::pen;
+    LiveAnnotationTool previousSavedTool_ = LiveAnnotationTool::pen;
+    ScheduledWork saveToolTimer_;
+};

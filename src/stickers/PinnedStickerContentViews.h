@@ -1,0 +1,19 @@
+#pragma once
+// The content view of a sticker, chosen by its payload's kind: a picture (a movie by its
+// frames), a text, a file card, a PDF, a link, an audio file, a document or colours.
+#include "stickers/PinnedStickerContentContext.h"
+#include "stickers/PinnedStickerContentView.h"
+
+#include <memory>
+
+class MediaPlayback;
+
+namespace PinnedStickerContentViews {
+// videoPlayback: the window controller's player of a movie picture (none for a still
+// one); showsShadow: its shadow switch now. The view reads the session and reports
+// through the callbacks.
+std::unique_ptr<PinnedStickerContentView>
+make(const PinnedContentPayload& payload, PinnedImageSessionController& session,
+     PinnedStickerContentCallbacks callbacks, PinnedStickerContentContext context,
+     MediaPlayback* videoPlayback = nullptr, bool showsShadow = true);
+} // namespace PinnedStickerContentViews

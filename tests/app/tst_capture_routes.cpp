@@ -1,0 +1,279 @@
+// The coordinator as switchboard of recordings and scroll captures, over fake recorders,
+// a fake audio panel and a scripted scroll session.
+#include "platform/ClipboardTypes.h"
+#include "recording/RoutesTestSupport.h"
+#include "screen/ScreenshotDiagnostics.h"
+#include "shared/localization/Localization.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using RecState = RecordingController::State;
+using AudioState = AudioRecordingController::State;
+Q_DECLARE_METATYPE(RecordingController::State)
+
+class TestCaptureRoutes : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QUrl writeFile(const QString& name, const QByteArray& data) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(data);
+        return QUrl::fromLocalFile(path);
+    }
+
+private slots:
+    // One kind of recording never starts while the other runs; stopping still works.
+    void recordingRefusals() {
+        RoutesFixture f;
+        f.audio.current = AudioState::recording;
+        f.coordinator->toggleRecording();
+        QVERIFY(f.recorder.calls.isEmpty());
+        QVERIFY(f.coordinator->isRecordingAnything());
+        f.audio.current = AudioState::paused;
+        QVERIFY(f.coordinator->isRecordingAnything());
+        // A full-screen recording does not look at the audio recorder.
+        f.coordinator->recordFullScreen();
+        QCOMPARE(f.recorder.calls, QStringList{"fullScreen"});
+
+        f.audio.current = AudioState::idle;
+        f.recorder.current = RecState::countingDown;
+        f.coordinator->toggleAudioRecording();
+        QVERIFY(f.audio.calls.isEmpty());
+        QVERIFY(!f.hud.shown);
+        f.coordinator->toggleRecording();
+        f.coordinator->recordFullScreen();
+        QCOMPARE(f.recorder.calls, (QStringList{"fullScreen", "toggle"}));
+    }
+
+    void recordingStates_data() {
+        QTest::addColumn<RecordingController::State>("state");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("idle") << RecState::idle << false << false;
+        QTest::newRow("countingDown") << RecState::countingDown << true << false;
+        QTest::newRow("starting") << RecState::starting << true << false;
+        QTest::newRow("recording") << RecState::recording << true << false;
+        QTest::newRow("paused") << RecState::paused << true << true;
+        QTest::newRow("stopping") << RecState::stopping << false << false;
+    }
+    void recordingStates() {
+        QFETCH(RecordingController::State, state);
+        QFETCH(bool, active);
+        QFETCH(bool, paused);
+        RoutesFixture f;
+        f.recorder.current = state;
+        QCOMPARE(f.coordinator->isRecording(), active);
+        QCOMPARE(f.coordinator->isRecordingPaused(), paused);
+        f.coordinator->toggleRecordingPause();
+        QCOMPARE(f.recorder.calls, active ? QStringList{"pause"} : QStringList{});
+    }
+
+    // The first toggle records and shows the panel at once; the second keeps the file and
+    // closes it; the file then reaches the sink and a card.
+    void audioTwice() {
+        RoutesFixture f;
+        f.coordinator->start();
+        f.coordinator->toggleAudioRecording();
+        QCOMPARE(f.audio.calls, QStringList{"start"});
+        QVERIFY(f.hud.shown);
+        f.hud.actions.onPause();
+        QVERIFY(f.coordinator->isAudioRecordingPaused());
+        f.hud.actions.onStop();
+        QCOMPARE(f.audio.calls, (QStringList{"start", "pause", "stop keep"}));
+        QVERIFY(!f.hud.shown);
+        const QUrl file = writeFile("Voice.m4a", "x");
+        f.audio.onFinished(file);
+        QCOMPARE(f.sink.media, QList<QUrl>{file});
+        f.sink.onDelivered(CaptureDelivery{CaptureDelivery::Content::media(file), file, false, std::nullopt});
+        QTRY_COMPARE(f.cards.controller->visibleCount(), 1);
+        QCOMPARE(f.newestItem()->kind, CaptureCardItem::Kind::audio);
+    }
+
+    // Declining keeps the recording and the panel; the paused flag follows the recorder.
+    // Confirming closes the panel.
+    void discardAsksFirst_data() {
+        QTest::addColumn<bool>("confirms");
+        QTest::addColumn<bool>("wasPaused");
+        QTest::newRow("declined while recording") << false << false;
+        QTest::newRow("declined while paused") << false << true;
+        QTest::newRow("confirmed") << true << false;
+    }
+    void discardAsksFirst() {
+        QFETCH(bool, confirms);
+        QFETCH(bool, wasPaused);
+        RoutesFixture f;
+        f.coordinator->toggleAudioRecording();
+        if (wasPaused)
+            f.coordinator->toggleAudioRecordingPause();
+        QCOMPARE(f.hud.model().isPaused(), wasPaused);
+        f.audio.confirmsDiscard = confirms;
+        bool pausedWhileAsking = false;
+        f.audio.whileAsking = [&] { pausedWhileAsking = f.hud.model().isPaused(); };
+        f.hud.actions.onDiscard();
+        QVERIFY(f.audio.calls.contains("ask discard"));
+        QVERIFY(pausedWhileAsking);
+        QCOMPARE(f.hud.shown, !confirms);
+        QCOMPARE(f.hud.model().isPaused(), !confirms && wasPaused);
+        QCOMPARE(f.audio.current != AudioState::idle, !confirms);
+    }
+
+    // The audio recorder's reports drive the panel, also once the coordinator is gone.
+    void audioReportsDriveThePanel() {
+        RoutesFixture f;
+        int changes = 0;
+        QList<double> ticks;
+        f.coordinator->onRecordingStateChange = [&] { ++changes; };
+        f.coordinator->onRecordingTick = [&](double seconds) { ticks << seconds; };
+        f.coordinator->start();
+        f.coordinator->toggleAudioRecording();
+        f.audio.onTick(3.5);
+        f.audio.onAudioLevel(0.4f);
+        QCOMPARE(f.hud.model().level(), 0.4f);
+        f.audio.onStateChange(AudioState::paused);
+        QCOMPARE(f.hud.model().elapsed(), 3.5);
+        // Paused, the meter rests.
+        QCOMPARE(f.hud.model().level(), 0.0f);
+        QVERIFY(f.hud.model().isPaused());
+        QCOMPARE(ticks, QList<double>{3.5});
+        QCOMPARE(changes, 1);
+        f.audio.onFailure(QStringLiteral("The microphone went away"));
+        QVERIFY(!f.hud.shown);
+        QVERIFY(f.cards.platform.systemLog->lines().contains(
+            QStringLiteral("[Tovra] audio recording failed: The microphone went away")));
+
+        f.coordinator->toggleAudioRecording();
+        f.coordinator.reset();
+        f.audio.onStateChange(AudioState::idle);
+        QVERIFY(!f.hud.shown);
+        QCOMPARE(changes, 1);
+    }
+
+    // A second start() re-assigns: one delivery, one report each.
+    void startTwiceKeepsOneSet() {
+        RoutesFixture f;
+        int changes = 0;
+        f.coordinator->onRecordingStateChange = [&] { ++changes; };
+        f.coordinator->presentation = &f.presentation;
+        f.coordinator->start();
+        f.coordinator->start();
+        f.recorder.onStateChange();
+        QCOMPARE(changes, 1);
+        f.recorder.onDeliverFile(QUrl::fromLocalFile("/tmp/a.mp4"));
+        QCOMPARE(f.sink.media.size(), qsizetype(1));
+        f.presentation.onSnapshot(pngOf(Qt::green));
+        QCOMPARE(f.sink.deliveries.size(), qsizetype(1));
+        f.sink.onDelivered(CaptureDelivery{CaptureDelivery::Content::image(pngOf(Qt::red, QSize(40, 30))),
+                                           std::nullopt, false, std::nullopt});
+        QTRY_COMPARE(f.cards.controller->visibleCount(), 1);
+        RoutesFixture::settle();
+        QCOMPARE(f.cards.controller->visibleCount(), 1);
+        QCOMPARE(f.recognizer->calls, 1);
+    }
+
+    // A presentation snapshot is delivered as a copied screenshot; once the coordinator is
+    // gone it goes nowhere. Without a controller nothing is wired.
+    void presentationSnapshots() {
+        RoutesFixture f;
+        f.coordinator->start();
+        QVERIFY(!f.presentation.onSnapshot);
+        f.coordinator->presentation = &f.presentation;
+        f.coordinator->start();
+        const QByteArray png = pngOf(Qt::green, QSize(40, 30));
+        f.presentation.onSnapshot(png);
+        QCOMPARE(f.sink.deliveries.size(), qsizetype(1));
+        QCOMPARE(f.sink.deliveries[0].png, png);
+        QVERIFY(f.sink.deliveries[0].copied);
+        f.coordinator.reset();
+        f.presentation.onSnapshot(png);
+        QCOMPARE(f.sink.deliveries.size(), qsizetype(1));
+    }
+
+    // A finished recording is pinned: a GIF (whatever the case of its extension) as
+    // itself, a movie by its first frame; neither without a picture.
+    void pinRecordedCapture_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("hasFrame");
+        QTest::addColumn<QString>("type");
+        const QByteArray gif =
+            QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c000000000100"
+                                "01000002024401003b");
+        QTest::newRow("GIF") << "Clip.GIF" << gif << false << ClipboardTypes::gif;
+        QTest::newRow("gif") << "clip.gif" << gif << false << ClipboardTypes::gif;
+        QTest::newRow("broken gif") << "clip.gif" << QByteArray("GIF89a") << false << QString();
+        QTest::newRow("movie") << "Rec.mp4" << QByteArray("x") << true << ClipboardTypes::png;
+        QTest::newRow("movie without a frame") << "Rec.mp4" << QByteArray("x") << false << QString();
+    }
+    void pinRecordedCapture() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, data);
+        QFETCH(bool, hasFrame);
+        QFETCH(QString, type);
+        RoutesFixture f;
+        f.coordinator->start();
+        if (hasFrame)
+            f.movieFrame = pngOf(Qt::green, QSize(64, 36));
+        const QUrl file = writeFile(name, data);
+        const QRectF frame(10, 20, 300, 200);
+        f.recorder.onPinCapture(file, frame);
+        if (type.isEmpty()) {
+            QVERIFY(f.stickers->pins.isEmpty());
+            return;
+        }
+        QCOMPARE(f.stickers->pins.size(), qsizetype(1));
+        QVERIFY(f.stickers->pins[0].payload.image());
+        const PinnedImagePayload& payload = *f.stickers->pins[0].payload.image();
+        QCOMPARE(payload.pasteboardType, type);
+        QCOMPARE(payload.data, type == ClipboardTypes::gif ? data : *f.movieFrame);
+        QVERIFY(!payload.image.isNull());
+        QCOMPARE(payload.title, name);
+        QCOMPARE(payload.source, PinnedImagePayload::Source::imageFile(file.toLocalFile()));
+        QCOMPARE(payload.videoPath.has_value(), type == ClipboardTypes::png);
+        QCOMPARE(payload.displayPointSize, std::optional<QSizeF>(frame.size()));
+        QCOMPARE(f.stickers->pins[0].frame, std::optional<QRectF>(frame));
+        if (hasFrame)
+            QCOMPARE(f.movieFrames.value(0).second, CaptureCoordinator::pinnedMovieFramePixels);
+    }
+
+    // Scroll captures: cancelled is silent, nothing captured says so, and a shadowed one
+    // says "saved" before its decorated image is delivered.
+    void scrollCaptureResults_data() {
+        QTest::addColumn<bool>("canceled");
+        QTest::addColumn<bool>("hasImage");
+        QTest::addColumn<bool>("shadow");
+        QTest::addColumn<QStringList>("expected");
+        const QString saved = "toast " + L(QStringLiteral("scroll.toast.saved"));
+        QTest::newRow("cancelled") << true << true << false << QStringList{};
+        QTest::newRow("empty") << false << false << false
+                               << QStringList{"toast " + L(QStringLiteral("scroll.toast.empty"))};
+        QTest::newRow("plain") << false << true << false << QStringList{"deliver copy", saved};
+        QTest::newRow("shadowed") << false << true << true << QStringList{saved, "deliver copy"};
+    }
+    void scrollCaptureResults() {
+        QFETCH(bool, canceled);
+        QFETCH(bool, hasImage);
+        QFETCH(bool, shadow);
+        QFETCH(QStringList, expected);
+        RoutesFixture f;
+        f.setShadow(shadow);
+        f.coordinator->start();
+        f.regions.reports.onScrollCaptureRequested(QRectF(0, 0, 300, 600), 42u);
+        QCOMPARE(events, QStringList{"scroll session"});
+        events.clear();
+        const QByteArray png = pngOf(Qt::red, QSize(30, 60));
+        f.scroll.onResult(hasImage ? std::optional<QByteArray>(png) : std::nullopt, 2, canceled);
+        // Delivered only after the session's callback has returned.
+        QVERIFY(events.isEmpty());
+        RoutesFixture::settle();
+        QTRY_COMPARE(events, expected);
+        if (shadow)
+            QCOMPARE(f.shadowScales->values, QList<double>{2.0});
+    }
+};
+
+QTEST_MAIN(TestCaptureRoutes)
+#include "tst_capture_routes.moc"

@@ -1,0 +1,315 @@
+// The library window and its view over real files: the one window, its size and title,
+// the content states, the status text, clicks, hover buttons and the grid's columns; and
+// a gallery of the window (three zooms, selection, hover, empty, no matches, light and
+// dark) written under the build folder (library-window-gallery/) for a person to look at.
+#include "capture/card/CaptureFileDrag.h"
+#include "capture/card/CaptureGlyphButton.h"
+#include "library/CaptureLibraryWindow.h"
+#include "library/RecentCaptures.h"
+#include "preview/AudioPreviewPlayer.h"
+#include "preview/FilePreviewController.h"
+#include "preview/FilePreviewPanel.h"
+#include "shared/build/BuildTarget.h"
+#include "support/FakePlatform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDrag>
+#include <QImage>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+QImage screenshot(QSize size, QColor tint) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0xE4, 0xEA, 0xF2));
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, size.width(), size.height() / 8), tint);
+    for (int i = 0; i < 6; ++i)
+        painter.fillRect(QRect(size.width() / 12, size.height() / 4 + i * size.height() / 10,
+                               size.width() * (6 - i % 3) / 9, size.height() / 30),
+                         QColor(0x9A, 0xA2, 0xB0));
+    return image;
+}
+
+} // namespace
+
+class TestLibraryWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void oneWindowOfTheSize();
+    void contentStates();
+    void statusCountsVisibleSelection();
+    void clicksSelectAndHoverShowsButtons();
+    void columnWidths_data();
+    void columnWidths();
+    void scrollBarOnlyWhenTilesRunPastTheBottom();
+    void gallery();
+
+private:
+    void makeCaptures(int count);
+    CaptureLibraryView& open();
+
+    std::unique_ptr<FakePlatform> platform;
+    std::unique_ptr<RecentCaptures> recents;
+    AudioPreviewPlayer audioPreview;
+    FilePreviewPanelHolder previewPanels;
+    std::unique_ptr<CaptureLibraryWindow> library;
+    QString captures;
+    AppearanceMode appearance = AppearanceMode::light;
+};
+
+void TestLibraryWindow::init() {
+    BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
+    platform = std::make_unique<FakePlatform>();
+    platform->install();
+    captures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/Brenza";
+    QDir(captures).removeRecursively();
+    QDir().mkpath(captures);
+    recents = std::make_unique<RecentCaptures>(*platform->preferences);
+    library = std::make_unique<CaptureLibraryWindow>(
+        CaptureLibraryWindow::Services{*recents, *platform->preferences, *platform->modalAlert,
+                                       *platform->clipboard, *platform->mediaDecoders, audioPreview,
+                                       previewPanels, *platform->screens, [this] { return appearance; }});
+}
+
+void TestLibraryWindow::cleanup() {
+    library.reset();
+    recents.reset();
+    platform.reset();
+    BuildTarget::overrideCurrentForTesting(std::nullopt);
+}
+
+void TestLibraryWindow::makeCaptures(int count) {
+    const QColor tints[] = {QColor(0x4A, 0x7B, 0xC8), QColor(0xC8, 0x6A, 0x4A), QColor(0x4A, 0xA8, 0x6A)};
+    const QDateTime start(QDate(2026, 3, 1), QTime(9, 0));
+    for (int i = 0; i < count; ++i) {
+        const QString path =
+            captures +
+            QStringLiteral("/Brenza Screenshot 2026-03-01 at 09.00.%1.png").arg(i, 2, 10, QLatin1Char('0'));
+        QVERIFY(screenshot(QSize(640, 400), tints[i % 3]).save(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.setFileTime(start.addSecs(i), QFileDevice::FileModificationTime);
+    }
+    QFile movie(captures + "/Brenza Recording 2026-03-01 at 10.00.00.mov");
+    QVERIFY(movie.open(QIODevice::WriteOnly));
+    movie.write(QByteArray(2000000, 'm'));
+    QFile audio(captures + "/Brenza Audio 2026-03-01 at 11.00.00.m4a");
+    QVERIFY(audio.open(QIODevice::WriteOnly));
+    audio.write(QByteArray(300000, 'a'));
+    QFile text(captures + "/notes.txt");
+    QVERIFY(text.open(QIODevice::WriteOnly));
+}
+
+CaptureLibraryView& TestLibraryWindow::open() {
+    library->show({}, {});
+    return *library->view();
+}
+
+void TestLibraryWindow::oneWindowOfTheSize() {
+    makeCaptures(2);
+    QVERIFY(!library->hasWindow());
+    CaptureLibraryView& view = open();
+    QWidget* window = library->window();
+    QCOMPARE(window->size(), QSize(820, 560));
+    QCOMPARE(window->minimumSize(), QSize(560, 380));
+    QVERIFY(window->windowTitle().contains("Brenza"));
+    QCOMPARE(view.grid()->model()->rowCount(), 4);
+    // Closing hides; the next show rescans into the same window.
+    window->close();
+    QVERIFY(!window->isVisible());
+    QFile::remove(captures + "/notes.txt");
+    QFile::remove(captures + "/Brenza Audio 2026-03-01 at 11.00.00.m4a");
+    library->show({}, {});
+    QCOMPARE(library->window(), window);
+    QCOMPARE(library->view(), &view);
+    QVERIFY(window->isVisible());
+    QCOMPARE(view.grid()->model()->rowCount(), 3);
+    // The appearance follows the settings.
+    library->applyAppearance(AppearanceMode::dark);
+    QVERIFY(window->palette().color(QPalette::Window).lightness() < 80);
+}
+
+void TestLibraryWindow::contentStates() {
+    CaptureLibraryView& view = open();
+    QCOMPARE(view.contentIndex(), 1);
+    view.state().setQuery("shot");
+    QCOMPARE(view.statusText(), QStringLiteral("0 captures, 0 bytes"));
+    makeCaptures(2);
+    view.reload();
+    QCOMPARE(view.contentIndex(), 0);
+    view.state().setFilter(CaptureLibraryFilter::audio);
+    QCOMPARE(view.contentIndex(), 2);
+    view.state().setQuery(QString());
+    view.state().setFilter(CaptureLibraryFilter::all);
+    QCOMPARE(view.contentIndex(), 0);
+    QCOMPARE(view.searchField()->text(), QString());
+
+    // Typing filters at once; Escape in the field empties the query and leaves the field.
+    library->window()->activateWindow();
+    view.searchField()->setFocus();
+    QTest::keyClicks(view.searchField(), "zzz");
+    QCOMPARE(view.state().query(), QStringLiteral("zzz"));
+    QCOMPARE(view.contentIndex(), 2);
+    QTest::keyClick(view.searchField(), Qt::Key_Escape);
+    QCOMPARE(view.state().query(), QString());
+    QVERIFY(!view.searchField()->hasFocus());
+    QCOMPARE(view.contentIndex(), 0);
+}
+
+void TestLibraryWindow::statusCountsVisibleSelection() {
+    makeCaptures(3);
+    CaptureLibraryView& view = open();
+    view.actions().selectAll();
+    QCOMPARE(view.actions().destructiveTitle(), QStringLiteral("Move 5 to Trash"));
+    view.state().setFilter(CaptureLibraryFilter::images);
+    QVERIFY(view.statusText().startsWith(QStringLiteral("3 selected")));
+    view.state().setFilter(CaptureLibraryFilter::videos);
+    view.state().setQuery("nothing like this");
+    // Every selected capture hidden: the overall text.
+    QVERIFY(view.statusText().startsWith(QStringLiteral("0 captures")));
+}
+
+void TestLibraryWindow::clicksSelectAndHoverShowsButtons() {
+    makeCaptures(3);
+    CaptureLibraryView& view = open();
+    QApplication::processEvents();
+    QWidget* viewport = view.grid()->viewport();
+    const QRect first = view.tileRect(0);
+    const QRect third = view.tileRect(2);
+    QVERIFY(!first.isEmpty());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, first.center());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, third.center());
+    QCOMPARE(view.actions().selectedURLs().size(), 3);
+    // A drag from a tile of the selection carries the selection, after 6 points.
+    QList<QUrl> dragged;
+    view.dragCoordinator().runSession = [&](QDrag& drag) {
+        dragged = drag.mimeData()->urls();
+        return Qt::CopyAction;
+    };
+    QTest::mousePress(viewport, Qt::LeftButton, {}, third.center());
+    QTest::mouseMove(viewport, third.center() + QPoint(3, 0));
+    QVERIFY(dragged.isEmpty());
+    QMouseEvent move(QEvent::MouseMove, QPointF(third.center() + QPoint(12, 0)),
+                     viewport->mapToGlobal(QPointF(third.center() + QPoint(12, 0))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, third.center() + QPoint(12, 0));
+    QCOMPARE(dragged.size(), 3);
+    // A double click selects the tile alone and opens it alone.
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, first.center());
+    QCOMPARE(view.actions().selectedURLs().size(), 1);
+    QCOMPARE(platform->desktopFiles->opened, view.actions().selectedURLs());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, third.center());
+    // A click on no tile clears the selection.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() - 5, viewport->height() - 5));
+    QVERIFY(view.actions().selectedURLs().isEmpty());
+    // The newest are the audio file and the movie; the third tile is a screenshot.
+    QTest::mouseMove(viewport, third.center());
+    QApplication::processEvents();
+    QStringList symbols;
+    for (auto* button : viewport->findChildren<CaptureGlyphButton*>())
+        symbols.append(button->symbol());
+    symbols.sort();
+    QCOMPARE(symbols, (QStringList{"doc.on.doc", "eye", "pencil.tip.crop.circle", "pin", "xmark"}));
+
+    // Ctrl+A, Space: the preview panel shows the files, under the library's control.
+    view.grid()->setFocus();
+    QTest::keyClick(view.grid(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view.grid(), Qt::Key_Space);
+    QTRY_VERIFY(library->quickLook().isVisible());
+    QCOMPARE(int(library->quickLook().items().size()), 5);
+    QTest::keyClick(&previewPanels.panel(), Qt::Key_Escape);
+    QTRY_VERIFY(!library->quickLook().isVisible());
+    QVERIFY(library->quickLook().items().empty());
+}
+
+void TestLibraryWindow::columnWidths_data() {
+    QTest::addColumn<double>("available");
+    QTest::addColumn<CaptureLibraryZoom>("zoom");
+    QTest::addColumn<double>("width");
+    QTest::newRow("narrow: one column at the minimum") << 100.0 << CaptureLibraryZoom::small << 120.0;
+    QTest::newRow("three columns fill") << 400.0 << CaptureLibraryZoom::small << 124.0;
+    QTest::newRow("two columns fill") << 500.0 << CaptureLibraryZoom::large << 243.0;
+    QTest::newRow("one wide column capped") << 450.0 << CaptureLibraryZoom::large << 360.0;
+    QTest::newRow("medium exact") << 354.0 << CaptureLibraryZoom::medium << 170.0;
+}
+
+void TestLibraryWindow::columnWidths() {
+    QFETCH(double, available);
+    QFETCH(CaptureLibraryZoom, zoom);
+    QTEST(CaptureLibraryView::columnWidth(available, zoom), "width");
+}
+
+void TestLibraryWindow::scrollBarOnlyWhenTilesRunPastTheBottom() {
+    makeCaptures(2);
+    CaptureLibraryView& view = open();
+    QListView* grid = view.grid();
+    QTRY_COMPARE(grid->model()->rowCount(), 4);
+    // Every tile laid out inside the view.
+    const auto lastTile = [grid] {
+        return grid->visualRect(grid->model()->index(grid->model()->rowCount() - 1, 0));
+    };
+    QTRY_VERIFY(!lastTile().isEmpty() && lastTile().bottom() < grid->viewport()->height());
+    QVERIFY(!grid->verticalScrollBar()->isVisible());
+    // Enough tiles for several screens: the bar shows, and the last tile is below the fold.
+    makeCaptures(40);
+    view.reload();
+    QTRY_COMPARE(grid->model()->rowCount(), 42);
+    QTRY_VERIFY(grid->verticalScrollBar()->isVisible());
+    QVERIFY(lastTile().top() > grid->viewport()->height());
+}
+
+void TestLibraryWindow::gallery() {
+    QDir out(QCoreApplication::applicationDirPath());
+    QVERIFY(out.mkpath("library-window-gallery"));
+    QVERIFY(out.cd("library-window-gallery"));
+    const auto grab = [&](const QString& name) {
+        QApplication::processEvents();
+        QTest::qWait(600);
+        QApplication::processEvents();
+        const QImage image = library->window()->grab().toImage();
+        QVERIFY(image.save(out.filePath(name + ".png")));
+    };
+    for (AppearanceMode mode : {AppearanceMode::light, AppearanceMode::dark}) {
+        appearance = mode;
+        const QString theme = mode == AppearanceMode::dark ? "dark" : "light";
+        if (library->hasWindow())
+            library->applyAppearance(mode);
+        CaptureLibraryView& view = open();
+        view.state().setQuery(QString());
+        view.state().setFilter(CaptureLibraryFilter::all);
+        grab("empty-" + theme);
+        if (recents->entries().isEmpty())
+            makeCaptures(7);
+        view.reload();
+        for (CaptureLibraryZoom zoom : allCases<CaptureLibraryZoom>()) {
+            view.state().setZoom(zoom);
+            grab(QStringLiteral("grid-%1-%2").arg(toRawValue(zoom), theme));
+        }
+        view.state().setZoom(CaptureLibraryZoom::medium);
+        QApplication::processEvents();
+        QWidget* viewport = view.grid()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, view.tileRect(1).center());
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, view.tileRect(3).center());
+        QTest::mouseMove(viewport, view.tileRect(4).center());
+        grab("selection-hover-" + theme);
+        view.actions().clearSelection();
+        view.state().setQuery("no such capture");
+        grab("no-matches-" + theme);
+    }
+}
+
+QTEST_MAIN(TestLibraryWindow)
+#include "tst_library_window.moc"

@@ -1,0 +1,211 @@
+#pragma once
+// A capture coordinator wired to fake recorders, a fake audio panel, a scripted scroll
+// session and text recogniser, and a real card stack on one 1440 × 900 fake display.
+#include "app/CoordinatorTestSupport.h"
+#include "capture/CardTestSupport.h"
+#include "capture/screenshot/ScreenshotDropShadow.h"
+#include "recognition/TextRecognizing.h"
+#include "recording/audio/AudioRecordingHUD.h"
+#include "scroll/ScrollCaptureController.h"
+#include "shared/presentation/PresentationControlling.h"
+#include "shared/settings/AppSettings.h"
+
+#include <QTest>
+#include <QThreadPool>
+
+class FakeRecorder final : public RecordingController {
+public:
+    State current = State::idle;
+    QStringList calls;
+    State state() const override { return current; }
+    void toggle() override { calls << "toggle"; }
+    void beginFullScreen() override { calls << "fullScreen"; }
+    void togglePause() override { calls << "pause"; }
+};
+
+class FakeAudioRecorder final : public AudioRecordingController {
+public:
+    State current = State::idle;
+    QStringList calls;
+    bool confirmsDiscard = false;
+    // Runs while the question is up.
+    std::function<void()> whileAsking;
+    std::optional<Finished> finished;
+    State state() const override { return current; }
+    void start(const AppSettings&) override {
+        calls << "start";
+        current = State::recording;
+    }
+    void stop(Ending ending) override {
+        calls << (ending == Ending::keep ? "stop keep" : "stop discard");
+        current = State::idle;
+    }
+    void togglePause() override {
+        calls << "pause";
+        current = current == State::paused ? State::recording : State::paused;
+    }
+    void confirmDiscard(QWidget*, std::function<void()> then) override {
+        calls << "ask discard";
+        if (whileAsking)
+            whileAsking();
+        if (!confirmsDiscard)
+            return;
+        current = State::idle;
+        then();
+    }
+    std::optional<Finished> lastFinished() const override { return finished; }
+};
+
+class FakeAudioHUD final : public AudioRecordingHUD {
+public:
+    bool shown = false;
+    Actions actions;
+    void show(Actions given) override {
+        events << "hud show";
+        actions = std::move(given);
+        shown = true;
+    }
+    void close() override {
+        events << "hud close";
+        shown = false;
+    }
+    bool isShown() const override { return shown; }
+};
+
+class FakeScrollCapture final : public ScrollCaptureController {
+public:
+    ResultHandler onResult;
+    void start(const QRectF&, std::optional<quint32>, ResultHandler handler) override {
+        events << "scroll session";
+        onResult = std::move(handler);
+    }
+};
+
+// Only its snapshot report matters to the coordinator.
+class FakePresentation final : public PresentationControlling {
+public:
+    bool isActive() const override { return false; }
+    void start(std::optional<bool>) override {}
+    void stop() override {}
+    void toggleAnnotate() override {}
+    void setExitHotkeyName(const std::optional<QString>&) override {}
+    void setDrawModifier(const std::optional<ModifierFlags>&) override {}
+    void settingsDidChange() override {}
+    void setScope(PresentationScope) override {}
+    void setBackdrop(LiveAnnotationBackdrop) override {}
+};
+
+// Answers every call with the scripted outcome, already finished.
+class FakeRecognizer final : public TextRecognizing {
+public:
+    OCROutcome outcome = OCROutcome::recognized(QStringLiteral("Hello"));
+    int calls = 0;
+    QFuture<OCROutcome> recognizeText(const QByteArray&) override {
+        ++calls;
+        return QtFuture::makeReadyFuture(outcome);
+    }
+    QFuture<QList<RecognizedLine>> recognizeLines(const QImage&) override {
+        return QtFuture::makeReadyFuture(QList<RecognizedLine>());
+    }
+};
+
+class RoutesFixture {
+public:
+    RoutesFixture() : recognizer(std::make_shared<FakeRecognizer>()) {
+        events.clear();
+        settings = AppSettings::defaultSettings();
+        coordinator = make();
+    }
+    ~RoutesFixture() {
+        coordinator.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    std::unique_ptr<CaptureCoordinator> make() {
+        CaptureCoordinatorServices services;
+        services.regions = &regions;
+        services.translationCards = &translationCards;
+        services.translationAvailability = &availability;
+        services.makeStickers = [this] {
+            auto made = std::make_unique<FakeStickers>();
+            stickers = made.get();
+            return made;
+        };
+        services.showToast = [this](const QString& text, double) {
+            events << "toast " + text;
+            toasts << text;
+        };
+        // The shadow is one larger picture of another colour for every input.
+        services.decorate = [scales = shadowScales](const QImage&, double scale) -> std::optional<QImage> {
+            QMutexLocker locked(&scales->lock);
+            scales->values << scale;
+            return imageOf(Qt::darkGray, QSize(20, 20));
+        };
+        services.recorder = &recorder;
+        services.audioRecorder = &audio;
+        services.audioHUD = &hud;
+        services.scrollCapture = &scroll;
+        services.captureCards = cards.controller.get();
+        services.textRecognizer = recognizer;
+        services.movieFirstFrame = [this](const QString& path, int maxPixel) -> std::optional<QByteArray> {
+            movieFrames << std::make_pair(path, maxPixel);
+            if (!movieFrame)
+                return std::nullopt;
+            return *movieFrame;
+        };
+        unscripted.fill(services);
+        return std::make_unique<CaptureCoordinator>(
+            *cards.context, sink, nullptr, [this] { return settings; }, services);
+    }
+
+    void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *cards.platform.preferences); }
+
+    // The card shown for the delivery, once its picture is back from the worker (a large
+    // picture under the sanitizers on a loaded machine takes seconds).
+    const CaptureCardItem* present(const CaptureDelivery& delivery) {
+        const int before = cards.controller->visibleCount();
+        coordinator->presentCaptureCard(delivery);
+        if (!QTest::qWaitFor([&] { return cards.controller->visibleCount() > before; }, 30000))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return newestItem();
+    }
+    const CaptureCardItem* newestItem() const {
+        const QList<CaptureCardPanel*> panels = cards.controller->panels();
+        if (panels.isEmpty() || !panels.last()->view())
+            return nullptr;
+        return &panels.last()->view()->item();
+    }
+    // Lets queued results and workers finish.
+    static void settle() {
+        QThreadPool::globalInstance()->waitForDone();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    CardStackFixture cards;
+    // After the card stack, which installs the fake services.
+    UnscriptedCollaborators unscripted;
+    FakeSink sink;
+    FakeRegions regions;
+    FakeCards translationCards;
+    FakeAvailability availability;
+    FakeStickers* stickers = nullptr;
+    FakeRecorder recorder;
+    FakeAudioRecorder audio;
+    FakeAudioHUD hud;
+    FakeScrollCapture scroll;
+    FakePresentation presentation;
+    std::shared_ptr<FakeRecognizer> recognizer;
+    struct Scales {
+        QMutex lock;
+        QList<double> values;
+    };
+    std::shared_ptr<Scales> shadowScales = std::make_shared<Scales>();
+    std::optional<QByteArray> movieFrame;
+    QList<std::pair<QString, int>> movieFrames;
+    QStringList toasts;
+    AppSettings settings;
+    std::unique_ptr<CaptureCoordinator> coordinator;
+};

@@ -1,0 +1,426 @@
+// Drawing over a recording, offscreen over fake window services, fake desktop keys and a
+// manual clock: hold to draw, the key table, the tool memory, the toolbar's placement,
+// captions and state, and the controller's life from prepare to close.
+#include "editor/LiveCanvasTestSupport.h"
+#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/LiveAnnotationToolbarModel.h"
+#include "platform/WindowServer.h"
+#include "platform/fake/FakeClipboard.h"
+#include "platform/fake/FakeGlobalKeyboardEvents.h"
+#include "platform/fake/FakePanelWindows.h"
+#include "platform/fake/FakeScreens.h"
+#include "platform/fake/FakeWindowFocusGrab.h"
+#include "platform/fake/ManualScheduler.h"
+#include "recording/onscreen/RecordingAnnotationController.h"
+#include "recording/onscreen/RecordingAnnotationToolbar.h"
+#include "screen/CaptureChromeRegistry.h"
+#include "shared/build/BuildTarget.h"
+#include "shared/ui/BarButton.h"
+#include "support/DeferredDeletes.h"
+
+#include <QTest>
+
+using Mode = RecordingAnnotationController::Mode;
+using Tool = LiveAnnotationTool;
+Q_DECLARE_METATYPE(QList<ModifierFlags>)
+
+namespace {
+
+constexpr ModifierFlags ctrl = ModifierFlags::command();
+constexpr ModifierFlags shift = ModifierFlags::shift();
+
+// One display of 800x600 with a 40 pt dock (global coordinates, y up); the region 400x300
+// at (100, 200).
+struct AnnotationFixture {
+    FakeScreens screens{{FakeScreens::display(QRectF(0, 0, 800, 600), 0, 40)}};
+    FakePanelWindows windows;
+    FakeWindowFocusGrab focus;
+    ManualScheduler clock;
+    FakeGlobalKeyboardEvents keys;
+    FakeClipboard clipboard;
+    CaptureChromeRegistry chrome;
+    // Panels closed during the test or by the controller's end go before the window services.
+    DeferredDeletesOnExit panelsGoFirst;
+    RecordingAnnotationController controller{{screens, windows, focus, clock, keys, clipboard, chrome}};
+    const QRectF region{100, 200, 400, 300};
+    int modeChanges = 0;
+    QList<int> toggledEffects;
+    double time = 0;
+
+    explicit AnnotationFixture(bool prepared = true) {
+        BuildTarget::overrideCurrentForTesting(BuildTarget::brenzaDirect);
+        controller.drawModifier = ctrl;
+        if (prepared)
+            controller.prepare(region);
+        controller.onModeChange = [this] { ++modeChanges; };
+        controller.onToggleEffect = [this](int id) { toggledEffects << id; };
+        controller.effectRowsProvider = [] {
+            QList<LiveContextMenuEffectRow> rows;
+            for (int i = 0; i < 4; ++i)
+                rows.append(
+                    {i, QStringLiteral("effect %1").arg(i), false, LiveContextMenuEffectRow::digitKey(i)});
+            return rows;
+        };
+    }
+
+    // The desktop's modifier state after a change, as the raw events tell it.
+    void flags(ModifierFlags held) {
+        KeyboardEvent event;
+        event.type = KeyboardEvent::Type::flagsChanged;
+        event.modifierFlags = held;
+        event.timestamp = (time += 0.01);
+        keys.send(event);
+    }
+    bool key(quint32 code, ModifierFlags held = {}, QString chars = {}) {
+        KeyboardEvent event;
+        event.keyCode = code;
+        event.modifierFlags = held;
+        event.charactersIgnoringModifiers = chars;
+        event.timestamp = (time += 0.01);
+        return controller.handleKeyDown(event);
+    }
+    LiveAnnotationCanvasView& canvas() { return *controller.canvas(); }
+    void drawStroke() {
+        LivePointer pointer(canvas());
+        pointer.stroke({QPointF(20, 20), QPointF(60, 40), QPointF(100, 60)});
+    }
+    BarButton* toolbarButton(const QString& name) {
+        return controller.toolbar()->panel()->findChild<BarButton*>(name);
+    }
+};
+
+} // namespace
+
+class TestRecordingAnnotation : public QObject {
+    Q_OBJECT
+private slots:
+    void holdToDraw_data() {
+        QTest::addColumn<QList<ModifierFlags>>("changes");
+        QTest::addColumn<Mode>("mode");
+        QTest::newRow("modifier alone") << QList<ModifierFlags>{ctrl} << Mode::transient;
+        QTest::newRow("Caps Lock on") << QList<ModifierFlags>{ModifierFlags::capsLock() | ctrl} << Mode::off;
+        QTest::newRow("another modifier first") << QList<ModifierFlags>{shift, shift | ctrl} << Mode::off;
+        QTest::newRow("Shift added") << QList<ModifierFlags>{ctrl, ctrl | shift} << Mode::transient;
+        QTest::newRow("released with Shift down")
+            << QList<ModifierFlags>{ctrl, ctrl | shift, shift} << Mode::off;
+        QTest::newRow("released") << QList<ModifierFlags>{ctrl, {}} << Mode::off;
+    }
+    void holdToDraw() {
+        QFETCH(QList<ModifierFlags>, changes);
+        QFETCH(Mode, mode);
+        AnnotationFixture f;
+        for (ModifierFlags held : changes)
+            f.flags(held);
+        QCOMPARE(f.controller.mode(), mode);
+        // The overlay takes the pointer exactly while drawing.
+        QCOMPARE(f.controller.overlay()->ignoresMouseEvents(), mode == Mode::off);
+        QCOMPARE(f.canvas().isDrawingEnabled(), mode != Mode::off);
+    }
+
+    // An event told twice (same time stamp) counts once; the toolbar shows while drawing.
+    void eachModifierEventCountsOnce() {
+        AnnotationFixture f;
+        KeyboardEvent press;
+        press.type = KeyboardEvent::Type::flagsChanged;
+        press.modifierFlags = ctrl;
+        press.timestamp = 5;
+        f.controller.handleFlagsChanged(press);
+        KeyboardEvent echo = press;
+        echo.modifierFlags = {};
+        f.controller.handleFlagsChanged(echo);
+        QCOMPARE(f.controller.mode(), Mode::transient);
+        QCOMPARE(f.modeChanges, 1);
+        QVERIFY(f.controller.toolbar() && f.controller.toolbar()->isVisible());
+        f.flags({});
+        QVERIFY(!f.controller.toolbar()->isVisible());
+    }
+
+    // Holding the modifier, then the bar's drawing button: locked, and releasing keeps it.
+    void lockedOutlastsTheModifier() {
+        AnnotationFixture f;
+        f.flags(ctrl);
+        f.controller.toggleLocked();
+        QCOMPARE(f.controller.mode(), Mode::locked);
+        f.flags({});
+        QCOMPARE(f.controller.mode(), Mode::locked);
+        QVERIFY(!f.controller.drawKeyHeld());
+        // Suspension ends it and reports twice; resuming brings nothing back.
+        f.modeChanges = 0;
+        f.controller.setSuspended(true);
+        QCOMPARE(f.controller.mode(), Mode::off);
+        QCOMPARE(f.modeChanges, 2);
+        f.controller.toggleLocked();
+        f.flags(ctrl);
+        QCOMPARE(f.controller.mode(), Mode::off);
+        f.controller.setSuspended(false);
+        QCOMPARE(f.controller.mode(), Mode::off);
+    }
+
+    // A modifier pressed while a menu was open counts once the menu closes.
+    void menuCloseReadsTheModifiers() {
+        AnnotationFixture f;
+        f.keys.heldNow = ctrl;
+        f.controller.contextMenuDidClose(f.canvas());
+        QCOMPARE(f.controller.mode(), Mode::transient);
+    }
+
+    void keyTable_data() {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<ModifierFlags>("held");
+        QTest::addColumn<QString>("chars");
+        QTest::addColumn<bool>("consumed");
+        QTest::addColumn<Mode>("modeAfter");
+        QTest::addColumn<Tool>("toolAfter");
+        QTest::addColumn<int>("effect");
+        const ModifierFlags none;
+        QTest::newRow("Tab, drawing off")
+            << Mode::off << 48u << none << "\t" << false << Mode::off << Tool::pen << -1;
+        QTest::newRow("Escape, transient")
+            << Mode::transient << 53u << none << "\x1b" << false << Mode::transient << Tool::pen << -1;
+        QTest::newRow("Escape, locked")
+            << Mode::locked << 53u << none << "\x1b" << true << Mode::off << Tool::pen << -1;
+        QTest::newRow("Ctrl+X, nothing selected")
+            << Mode::locked << 7u << ctrl << "x" << false << Mode::locked << Tool::pen << -1;
+        QTest::newRow("Ctrl+A, nothing to select")
+            << Mode::locked << 0u << ctrl << "a" << true << Mode::locked << Tool::pen << -1;
+        QTest::newRow("a: arrow") << Mode::locked << 0u << none << "a" << true << Mode::locked << Tool::arrow
+                                  << -1;
+        QTest::newRow("q: laser") << Mode::transient << 12u << none << "q" << true << Mode::transient
+                                  << Tool::laser << -1;
+        QTest::newRow("h: not while recording")
+            << Mode::locked << 4u << none << "h" << false << Mode::locked << Tool::pen << -1;
+        QTest::newRow("o: not while recording")
+            << Mode::locked << 31u << none << "o" << false << Mode::locked << Tool::pen << -1;
+        QTest::newRow("1: first effect")
+            << Mode::locked << 18u << none << "1" << true << Mode::locked << Tool::pen << 0;
+        QTest::newRow("3: third effect")
+            << Mode::locked << 20u << none << "3" << true << Mode::locked << Tool::pen << 2;
+        QTest::newRow("p, drawing off")
+            << Mode::off << 35u << none << "p" << false << Mode::off << Tool::pen << -1;
+    }
+    void keyTable() {
+        QFETCH(Mode, mode);
+        QFETCH(quint32, code);
+        QFETCH(ModifierFlags, held);
+        QFETCH(QString, chars);
+        QFETCH(bool, consumed);
+        QFETCH(Mode, modeAfter);
+        QFETCH(Tool, toolAfter);
+        QFETCH(int, effect);
+        AnnotationFixture f;
+        if (mode == Mode::locked)
+            f.controller.toggleLocked();
+        else if (mode == Mode::transient)
+            f.flags(ctrl);
+        QCOMPARE(f.key(code, held, chars), consumed);
+        QCOMPARE(f.controller.mode(), modeAfter);
+        QCOMPARE(f.controller.toolbarModel().tool(), toolAfter);
+        QCOMPARE(f.canvas().tool(), toolAfter);
+        QCOMPARE(f.toggledEffects, effect < 0 ? QList<int>() : QList<int>{effect});
+    }
+
+    // Tab steps through the palette; Shift+Tab from red wraps to black; a colour outside the
+    // palette starts over at red.
+    void tabCyclesColours() {
+        AnnotationFixture f;
+        f.controller.toggleLocked();
+        const QList<RGBAColor>& palette = LiveAnnotationToolbarModel::palette();
+        QVERIFY(f.key(48));
+        QCOMPARE(f.controller.toolbarModel().color(), palette.value(1));
+        f.controller.selectColor(palette.value(0));
+        QVERIFY(f.key(48, shift));
+        QCOMPARE(f.controller.toolbarModel().color(), palette.last());
+        f.controller.selectColor(RGBAColor{0.3, 0.3, 0.3, 1});
+        QVERIFY(f.key(48));
+        QCOMPARE(f.controller.toolbarModel().color(), palette.value(0));
+        QCOMPARE(LiveCanvasTestAccess::currentColor(f.canvas()), palette.value(0));
+    }
+
+    // Escape in locked mode clears a selection first, then ends drawing; Ctrl+Z undoes.
+    void escapeAndUndo() {
+        AnnotationFixture f;
+        f.controller.toggleLocked();
+        f.drawStroke();
+        QVERIFY(f.controller.hasStrokes());
+        QVERIFY(f.key(0, ctrl, "a"));
+        QVERIFY(f.canvas().hasSelection());
+        QVERIFY(f.key(53));
+        QVERIFY(!f.canvas().hasSelection());
+        QCOMPARE(f.controller.mode(), Mode::locked);
+        QVERIFY(f.key(6, ctrl, "z"));
+        QVERIFY(!f.controller.hasStrokes());
+        QVERIFY(f.key(6, ctrl | shift, "z"));
+        QVERIFY(f.controller.hasStrokes());
+        QVERIFY(f.key(53));
+        QCOMPARE(f.controller.mode(), Mode::off);
+    }
+
+    // A tool is remembered once it stayed 0.3 s; clearing from the eraser returns to the
+    // drawing tool before it; Shift+E clears and keeps the tool.
+    void toolMemory() {
+        AnnotationFixture f;
+        f.controller.toggleLocked();
+        f.controller.selectTool(Tool::rectangle);
+        f.clock.advance(0.1);
+        f.controller.selectTool(Tool::arrow);
+        f.clock.advance(0.3);
+        QCOMPARE(f.controller.savedTool(), Tool::arrow);
+        QCOMPARE(f.controller.previousSavedTool(), Tool::pen);
+        f.controller.selectTool(Tool::eraser);
+        f.clock.advance(5);
+        QCOMPARE(f.controller.savedTool(), Tool::eraser);
+        f.drawStroke();
+        f.controller.clearAll();
+        QVERIFY(!f.controller.hasStrokes());
+        QCOMPARE(f.controller.toolbarModel().tool(), Tool::arrow);
+        f.drawStroke();
+        QVERIFY(f.key(14, shift, "e"));
+        QVERIFY(!f.controller.hasStrokes());
+        QCOMPARE(f.controller.toolbarModel().tool(), Tool::arrow);
+    }
+
+    // Double-clicking the eraser's button selects it twice, then clears and returns to the
+    // tool used before it.
+    void eraserDoubleClickClears() {
+        AnnotationFixture f;
+        f.controller.toggleLocked();
+        f.controller.selectTool(Tool::rectangle);
+        f.clock.advance(1);
+        f.drawStroke();
+        BarButton* eraser =
+            f.toolbarButton(QStringLiteral("tool.") + LiveAnnotationTools::titleKey(Tool::eraser));
+        QVERIFY(eraser);
+        QTest::mouseClick(eraser, Qt::LeftButton);
+        QCOMPARE(f.controller.toolbarModel().tool(), Tool::eraser);
+        QVERIFY(f.controller.hasStrokes());
+        QTest::mouseDClick(eraser, Qt::LeftButton);
+        QTest::mouseRelease(eraser, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!f.controller.hasStrokes());
+        QCOMPARE(f.controller.toolbarModel().tool(), Tool::rectangle);
+    }
+
+    void toolbarPlacement_data() {
+        QTest::addColumn<QRectF>("reference");
+        QTest::addColumn<QPointF>("origin");
+        // The bar is 300x36; the visible area runs from x 0 to 800 and y 40 to 600.
+        QTest::newRow("below the bar") << QRectF(100, 300, 200, 40) << QPointF(100, 300 - 36 - 8);
+        QTest::newRow("too close to the bottom") << QRectF(100, 80, 200, 40) << QPointF(100, 128);
+        QTest::newRow("left of the screen") << QRectF(-50, 300, 200, 40) << QPointF(8, 256);
+        QTest::newRow("past the right edge") << QRectF(700, 300, 200, 40) << QPointF(800 - 300 - 8, 256);
+        // Off every screen: its own bounds, so 8 pt above it, the right-hand limit winning.
+        QTest::newRow("no screen") << QRectF(2000, 2000, 100, 40) << QPointF(2100 - 300 - 8, 2048);
+    }
+    void toolbarPlacement() {
+        QFETCH(QRectF, reference);
+        QFETCH(QPointF, origin);
+        FakeScreens screens{{FakeScreens::display(QRectF(0, 0, 800, 600), 0, 40)}};
+        QCOMPARE(RecordingAnnotationToolbar::placement(QSizeF(300, 36), reference, screens), origin);
+    }
+
+    void toolbarCaptions() {
+        const QString sizeHint = QStringLiteral(" \u00B7 Scroll to resize");
+        QCOMPARE(RecordingAnnotationToolbar::toolCaption(Tool::pen), "Pen (P)" + sizeHint);
+        QVERIFY(RecordingAnnotationToolbar::toolCaption(Tool::text).endsWith(sizeHint));
+        QVERIFY(
+            RecordingAnnotationToolbar::toolCaption(Tool::eraser).endsWith(" \u00B7 Double-click to clear"));
+        QVERIFY(!RecordingAnnotationToolbar::toolCaption(Tool::laser).contains(u'\u00B7'));
+        QVERIFY(RecordingAnnotationToolbar::toolCaption(Tool::laser).endsWith(" (Q)"));
+        QCOMPARE(RecordingAnnotationToolbar::undoCaption(), QStringLiteral("Undo (Ctrl+Z)"));
+    }
+
+    // The toolbar hangs under the heads-up bar and shows the model: the active tool, the
+    // board, without any call on the toolbar.
+    void toolbarShowsTheModel() {
+        AnnotationFixture f;
+        f.controller.hudFrameProvider = [] { return std::optional<QRectF>(QRectF(120, 450, 300, 40)); };
+        f.controller.toggleLocked();
+        RecordingAnnotationToolbar* toolbar = f.controller.toolbar();
+        QVERIFY(toolbar && toolbar->isVisible());
+        const QRectF frame = toolbar->frame();
+        QCOMPARE(frame.x(), 120.0);
+        QCOMPARE(frame.y() + frame.height(), 450.0 - 8);
+        QCOMPARE(f.windows.state(*toolbar->panel())->owner, static_cast<QWidget*>(f.controller.overlay()));
+        BarButton* board = f.toolbarButton(QStringLiteral("board"));
+        QCOMPARE(board->options().symbol, QStringLiteral("square.dashed"));
+        QVERIFY(!board->options().isActive);
+        f.controller.showBackdrop(LiveAnnotationBackdrop::blackboard);
+        QCOMPARE(board->options().symbol, QStringLiteral("square.fill"));
+        QVERIFY(board->options().isActive);
+        f.controller.selectTool(Tool::rectangle);
+        QVERIFY(
+            f.toolbarButton("tool." + LiveAnnotationTools::titleKey(Tool::rectangle))->options().isActive);
+        QVERIFY(!f.toolbarButton("tool." + LiveAnnotationTools::titleKey(Tool::pen))->options().isActive);
+        // Following the region with the bar's new frame moves the toolbar along.
+        f.controller.hudFrameProvider = [] { return std::optional<QRectF>(QRectF(200, 400, 300, 40)); };
+        f.controller.follow(QRectF(180, 100, 400, 300));
+        QCOMPARE(toolbar->frame().x(), 200.0);
+        QCOMPARE(f.controller.overlay()->geometry(), QRect(180, 200, 400, 300));
+    }
+
+    // Prepared once; close leaves nothing, says nothing, and a new prepare builds anew.
+    void prepareAndClose() {
+        AnnotationFixture f(false);
+        f.controller.toggleLocked();
+        QCOMPARE(f.controller.mode(), Mode::off);
+        f.controller.prepare(f.region);
+        KeyableOverlayPanel* first = f.controller.overlay();
+        f.controller.prepare(f.region);
+        QCOMPARE(f.controller.overlay(), first);
+        QCOMPARE(first->level(), WindowLevels::mainMenu);
+        QCOMPARE(first->geometry(), QRect(100, 100, 400, 300));
+        QVERIFY(f.controller.overlayWindowID().has_value());
+        QVERIFY(f.controller.hasMonitors());
+        QCOMPARE(f.keys.monitorCount(), 2u);
+        f.controller.toggleLocked();
+        f.modeChanges = 0;
+        f.controller.close();
+        QCOMPARE(f.modeChanges, 0);
+        QCOMPARE(f.controller.mode(), Mode::off);
+        QVERIFY(!f.controller.overlay() && !f.controller.toolbar() && !f.controller.overlayWindowID());
+        QCOMPARE(f.keys.monitorCount(), 0u);
+        f.controller.toggleLocked();
+        QCOMPARE(f.controller.mode(), Mode::off);
+        f.controller.prepare(f.region);
+        QVERIFY(f.controller.overlay() && f.controller.hasMonitors());
+    }
+
+    // Where the desktop's keys cannot be heard, no monitor is installed; the bar's button works.
+    void untrustedHasNoMonitors() {
+        // A source without XInput 2.
+        struct Deaf final : GlobalKeyboardEvents {
+            std::unique_ptr<KeyboardMonitorToken> addMonitor(quint64, Handler) override { return nullptr; }
+            QString unavailableReason() const override { return QStringLiteral("no XInput 2"); }
+        } deaf;
+        FakeScreens screens{{FakeScreens::display(QRectF(0, 0, 800, 600))}};
+        FakePanelWindows windows;
+        FakeWindowFocusGrab focus;
+        ManualScheduler clock;
+        FakeClipboard clipboard;
+        CaptureChromeRegistry chrome;
+        const DeferredDeletesOnExit panelsGoFirst;
+        RecordingAnnotationController controller({screens, windows, focus, clock, deaf, clipboard, chrome});
+        controller.prepare(QRectF(0, 0, 200, 100));
+        QVERIFY(!controller.hasMonitors());
+        controller.toggleLocked();
+        QCOMPARE(controller.mode(), Mode::locked);
+    }
+
+    // The context menu offers the recording's tools, board and effects only while drawing.
+    void contextMenuEnvironment() {
+        AnnotationFixture f;
+        QVERIFY(!f.controller.contextMenuEnvironment(f.canvas()));
+        f.controller.toggleLocked();
+        const auto environment = f.controller.contextMenuEnvironment(f.canvas());
+        QVERIFY(environment);
+        QCOMPARE(environment->tools, LiveAnnotationTools::recordingTools());
+        QVERIFY(environment->offersBackdrop && !environment->offersExit && !environment->offersPassthrough);
+        QCOMPARE(environment->effects.size(), 4);
+        f.controller.perform(LiveContextMenuAction::effect(3), f.canvas());
+        QCOMPARE(f.toggledEffects, QList<int>{3});
+    }
+};
+
+QTEST_MAIN(TestRecordingAnnotation)
+#include "tst_recording_annotation.moc"
