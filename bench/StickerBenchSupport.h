@@ -7,8 +7,8 @@
 #include "platform/PlatformServices.h"
 #include "recognition/TextRecognizer.h"
 #include "shared/ui/SaveFileDialog.h"
-#include "stickers/PinnedImageWindowManager.h"
-#include "stickers/PinnedStickerServices.h"
+#include "stickers/StickerServices.h"
+#include "stickers/StickerWindowManager.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -21,7 +21,7 @@ namespace StickerBench {
 
 // A picture with broad gradients and sharp-edged blocks, encoded to PNG and decoded again:
 // the payload holds the bytes and the picture exactly as a pinned capture does.
-inline PinnedImagePayload capturePayload(int width, int height) {
+inline StickerImagePayload capturePayload(int width, int height) {
     QImage drawn(width, height, QImage::Format_RGB32);
     QPainter painter(&drawn);
     QLinearGradient gradient(0, 0, width, height);
@@ -33,7 +33,7 @@ inline PinnedImagePayload capturePayload(int width, int height) {
                                width / 32, height / 24),
                          QColor::fromHsv(i * 7 % 360, 160, 220));
     painter.end();
-    PinnedImagePayload payload;
+    StickerImagePayload payload;
     QBuffer buffer(&payload.data);
     buffer.open(QIODevice::WriteOnly);
     // Light compression: the bytes are only carried along, and smoke mode stays quick.
@@ -45,21 +45,21 @@ inline PinnedImagePayload capturePayload(int width, int height) {
 }
 
 // What the composition root hands every sticker, from the installed platform services.
-inline PinnedStickerServices services() {
+inline StickerServices services() {
     PlatformServices& platform = Platform::services();
-    return PinnedStickerServices{platform.panelWindows(),
-                                 platform.screens(),
-                                 platform.scheduler(),
-                                 platform.globalPointerEvents(),
-                                 platform.windowServer(),
-                                 platform.applicationIcons(),
-                                 platform.preferencesStore(),
-                                 platform.generalClipboard(),
-                                 std::make_shared<TextRecognizer>(),
-                                 platform.imageAnalyzerEngine(),
-                                 SaveFileDialog::system(),
-                                 [] { return false; },
-                                 {}};
+    return StickerServices{platform.panelWindows(),
+                           platform.screens(),
+                           platform.scheduler(),
+                           platform.globalPointerEvents(),
+                           platform.windowServer(),
+                           platform.applicationIcons(),
+                           platform.preferencesStore(),
+                           platform.generalClipboard(),
+                           std::make_shared<TextRecognizer>(),
+                           platform.imageAnalyzerEngine(),
+                           SaveFileDialog::system(),
+                           [] { return false; },
+                           {}};
 }
 
 // A closed sticker's controller goes once the event loop is back; the benchmarks have none

@@ -4,7 +4,7 @@
 // the panels repaint what the views asked for (the old and new halo and hole). Against the
 // same tick with both panels repainted whole.
 #include "BenchSmoke.h"
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"

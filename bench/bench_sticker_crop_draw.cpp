@@ -5,7 +5,7 @@
 // pixels; the largest difference between them is printed too.
 #include "BenchSmoke.h"
 #include "GuiBenchmarkMain.h"
-#include "stickers/PinnedImageCropView.h"
+#include "stickers/StickerImageCropView.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -71,7 +71,7 @@ void cropDraw(benchmark::State& state) {
     QImage ours(viewSize, QImage::Format_ARGB32_Premultiplied);
     QImage whole(viewSize, QImage::Format_ARGB32_Premultiplied);
     const auto placed =
-        PinnedImageCropView::geometry(QSizeF(image.size()), bounds, unit, turns, false, false);
+        StickerImageCropView::geometry(QSizeF(image.size()), bounds, unit, turns, false, false);
     if (!placed) {
         state.SkipWithError("nothing to draw");
         return;
@@ -82,7 +82,7 @@ void cropDraw(benchmark::State& state) {
             QPainter painter(&ours);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setClipPath(clip);
-            PinnedImageCropView::draw(painter, image, bounds, unit, turns, false, false);
+            StickerImageCropView::draw(painter, image, bounds, unit, turns, false, false);
         });
         const double b = medianMs([&] {
             whole.fill(Qt::transparent);

@@ -8,10 +8,10 @@
 #include "BenchXServer.h"
 #include "StickerBenchSupport.h"
 #include "platform/loader/PlatformLoader.h"
-#include "stickers/PinnedImageHostingView.h"
-#include "stickers/PinnedImageInteractiveHostView.h"
-#include "stickers/PinnedImagePanel.h"
-#include "stickers/PinnedImageWindowController.h"
+#include "stickers/StickerContentHost.h"
+#include "stickers/StickerPanel.h"
+#include "stickers/StickerPictureCanvas.h"
+#include "stickers/StickerWindowController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,9 +59,8 @@ int main(int argc, char** argv) {
     const Platform::Installation platform(PlatformLoader::load(PlatformLoader::requestedSet(), options));
 
     const int width = benchSize(3840, 960), height = benchSize(2160, 540);
-    const PinnedContentPayload payload =
-        PinnedContentPayload::ofImage(StickerBench::capturePayload(width, height));
-    PinnedImageWindowManager manager(StickerBench::services());
+    const StickerPayload payload = StickerPayload::ofImage(StickerBench::capturePayload(width, height));
+    StickerWindowManager manager(StickerBench::services());
 
     const int rounds = benchSize(9, 1);
     Samples ours, bare;
@@ -73,8 +72,8 @@ int main(int argc, char** argv) {
         double cpu = threadCpuMs();
         const QUuid id = manager.pin(payload, nullptr, false, std::nullopt, 0);
         const double built = clock.nsecsElapsed() / 1e6;
-        PinnedImageWindowController* sticker = manager.controller(id);
-        QWidget* picture = firstPinnedImageHostView(sticker->panel().hostingView().rootView());
+        StickerWindowController* sticker = manager.controller(id);
+        QWidget* picture = firstPictureCanvas(sticker->panel().hostingView().rootView());
         if (!picture) {
             std::fprintf(stderr, "bench_sticker_pin: the sticker shows no picture\n");
             return 1;

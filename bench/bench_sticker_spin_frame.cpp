@@ -6,10 +6,10 @@
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
-#include "stickers/PinnedImageInteractiveHostView.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedStickerWindowFrame.h"
+#include "stickers/StickerPictureCanvas.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerWindowFrame.h"
+#include "stickers/StickerZoomReadout.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -24,7 +24,7 @@
 
 namespace {
 
-class Frame final : public PinnedStickerWindowFrame {
+class Frame final : public StickerWindowFrame {
 public:
     QRectF current;
     QRectF frame() const override { return current; }
@@ -62,17 +62,17 @@ int main(int argc, char** argv) {
     const QSize size = benchSize(QSize(1920, 1080), QSize(192, 108));
     Frame window;
     window.current = QRectF(QPointF(0, 0), QSizeF(size));
-    PinnedImageSessionController session(QSizeF(size), 1, services.scheduler(), services.screens());
+    StickerSessionController session(QSizeF(size), 1, services.scheduler(), services.screens());
     session.setWindow(&window);
-    PinnedImageInteractiveHostView host(picture(size.width(), size.height()), nullptr, true, session,
-                                        services.screens());
+    StickerPictureCanvas host(picture(size.width(), size.height()), nullptr, true, session,
+                              services.screens());
     host.resize(size);
 
-    const QSizeF grown = PinnedImageInteractiveHostView::spinWindowSize(QSizeF(size));
+    const QSizeF grown = StickerPictureCanvas::spinWindowSize(QSizeF(size));
     QImage target(grown.toSize(), QImage::Format_ARGB32_Premultiplied);
     QEasingCurve ease(QEasingCurve::BezierSpline);
     ease.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-    const int frames = int(std::lround(PinnedImageInteractiveHostView::spinSeconds * 60));
+    const int frames = int(std::lround(StickerPictureCanvas::spinSeconds * 60));
 
     std::vector<double> starts, frameTimes;
     for (int spin = 0; spin < benchSize(5, 1); ++spin) {

@@ -15,12 +15,12 @@
 #include "StickerBenchSupport.h"
 #include "platform/Screens.h"
 #include "platform/loader/PlatformLoader.h"
-#include "stickers/PinnedImageHostingView.h"
-#include "stickers/PinnedImageInteractiveHostView.h"
-#include "stickers/PinnedImagePanel.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageWindowController.h"
-#include "stickers/PinnedStickerChromeSurface.h"
+#include "stickers/StickerChromeSurface.h"
+#include "stickers/StickerContentHost.h"
+#include "stickers/StickerPanel.h"
+#include "stickers/StickerPictureCanvas.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerWindowController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -98,13 +98,13 @@ int main(int argc, char** argv) {
 
     // Smoke mode too goes past the limit: five times the longer side is over 12000 pixels.
     const int width = benchSize(4000, 2600), height = benchSize(3000, 1950);
-    PinnedImageWindowManager manager(StickerBench::services());
-    const QUuid id = manager.pin(PinnedContentPayload::ofImage(StickerBench::capturePayload(width, height)),
+    StickerWindowManager manager(StickerBench::services());
+    const QUuid id = manager.pin(StickerPayload::ofImage(StickerBench::capturePayload(width, height)),
                                  nullptr, false, std::nullopt, 0);
-    PinnedImageWindowController& sticker = *manager.controller(id);
-    PinnedImagePanel& panel = sticker.panel();
-    PinnedImageSessionController& session = sticker.session();
-    QWidget* picture = firstPinnedImageHostView(panel.hostingView().rootView());
+    StickerWindowController& sticker = *manager.controller(id);
+    StickerPanel& panel = sticker.panel();
+    StickerSessionController& session = sticker.session();
+    QWidget* picture = firstPictureCanvas(panel.hostingView().rootView());
     // The picture recognises the pointer's gestures itself.
     QWidget* layer = picture;
     if (!picture) {
@@ -121,9 +121,9 @@ int main(int argc, char** argv) {
     // The chrome row's own layout on each frame change: its follower runs between these two.
     QElapsedTimer layoutClock;
     std::vector<double> chromeLayouts;
-    QObject::connect(&panel, &PinnedImagePanel::frameChanged, &panel, [&] { layoutClock.start(); });
+    QObject::connect(&panel, &StickerPanel::frameChanged, &panel, [&] { layoutClock.start(); });
     sticker.chrome().reveal(panel.frame());
-    QObject::connect(&panel, &PinnedImagePanel::frameChanged, &panel,
+    QObject::connect(&panel, &StickerPanel::frameChanged, &panel,
                      [&] { chromeLayouts.push_back(elapsedMs(layoutClock)); });
     if (!sticker.chrome().isVisible()) {
         std::fprintf(stderr, "bench_sticker_zoom_steps: the chrome did not show\n");
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     int atLimit = 0;
     double firstStep = 0;
     for (int step = 0; step < steps; ++step) {
-        if (direction > 0 && session.scale() >= PinnedImageSessionController::maximumScale - 1e-6)
+        if (direction > 0 && session.scale() >= StickerSessionController::maximumScale - 1e-6)
             direction = -1;
         else if (direction < 0 && session.scale() <= startScale + 1e-6)
             direction = 1;

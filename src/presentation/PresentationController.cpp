@@ -1,6 +1,6 @@
 #include "presentation/PresentationController.h"
 
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationBackdrop.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/live/LiveContextMenuPresenter.h"
@@ -26,7 +26,7 @@ PresentationController::~PresentationController() {
     onStateChange = nullptr;
     stop();
     // The deferred deletions may never run at teardown; the services the panels use go next.
-    for (const QPointer<KeyableOverlayPanel>& panel : std::as_const(retiring_))
+    for (const QPointer<FocusableOverlayPanel>& panel : std::as_const(retiring_))
         delete panel.data();
 }
 
@@ -217,8 +217,8 @@ void PresentationController::close(PresentationFrameIndicator& frame) {
     retire(frame.close());
 }
 
-void PresentationController::retire(KeyableOverlayPanel* panel) {
-    retiring_.removeIf([](const QPointer<KeyableOverlayPanel>& p) { return p.isNull(); });
+void PresentationController::retire(FocusableOverlayPanel* panel) {
+    retiring_.removeIf([](const QPointer<FocusableOverlayPanel>& p) { return p.isNull(); });
     if (panel)
         retiring_.append(panel);
 }

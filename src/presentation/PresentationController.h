@@ -38,7 +38,7 @@ class PresentationEffectsCoordinator;
 class PresentationFrameIndicator;
 class PresentationMagnifier;
 class PresentationSurface;
-class KeyableOverlayPanel;
+class FocusableOverlayPanel;
 class LiveAnnotationCanvasView;
 class QAction;
 class QImage;
@@ -225,7 +225,7 @@ private:
     void replaceMagnifier();
     void tearDown(PresentationSurface& surface);
     void close(PresentationFrameIndicator& frame);
-    void retire(KeyableOverlayPanel* panel);
+    void retire(FocusableOverlayPanel* panel);
     // The effects re-read from the preferences; the toolbar shows whether any is on.
     void refreshEffects();
     void showToolbar();
@@ -256,7 +256,7 @@ private:
     std::optional<ScreenPixels> pixels_;
     std::unique_ptr<QObject> screenObserver_;
     // Panels of torn-down surfaces waiting for the event loop to delete them.
-    QList<QPointer<KeyableOverlayPanel>> retiring_;
+    QList<QPointer<FocusableOverlayPanel>> retiring_;
     // The last tool that stayed chosen (a start restores the stored one), and the one before.
     LiveAnnotationTool savedTool_ = LiveAnnotationTool::pen;
     LiveAnnotationTool previousSavedTool_ = LiveAnnotationTool::pen;

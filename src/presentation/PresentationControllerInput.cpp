@@ -1,6 +1,6 @@
 // The keyboard while presenting: the draw modifier draws while held and switches modes when
 // tapped, and while drawing the keys choose tools, colours and boards and edit the ink.
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/live/LiveContextMenuPresenter.h"
 #include "platform/GlobalKeyboardEvents.h"

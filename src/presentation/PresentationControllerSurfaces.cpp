@@ -1,6 +1,6 @@
 // The presented displays and their surfaces: which screens are covered, building, keeping
 // and removing surfaces, whether they take the pointer, and following the display arrangement.
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/live/LiveBackdropView.h"
 #include "presentation/PresentationController.h"
@@ -127,7 +127,7 @@ void PresentationController::rebuildSurfaces() {
     }
     // New surfaces must not cover the toolbar.
     if (toolbar_)
-        toolbar_->orderFront();
+        toolbar_->showInFront();
 }
 
 void PresentationController::applyCanvasSettings() {
@@ -154,7 +154,7 @@ void PresentationController::applyInteractivity() {
         return;
     const bool interactive = isInteractive();
     for (PresentationSurface* surface : orderedSurfaces()) {
-        KeyableOverlayPanel* panel = surface->panel();
+        FocusableOverlayPanel* panel = surface->panel();
         LiveAnnotationCanvasView* canvas = surface->canvas();
         panel->setIgnoresMouseEvents(!interactive);
         canvas->setDrawingEnabled(interactive);
@@ -165,7 +165,7 @@ void PresentationController::applyInteractivity() {
             // A stroke under way ends as its release would; keys stop reaching the surface.
             canvas->endStroke();
             panel->setAllowsKey(false);
-            panel->resignKeyWithoutHiding();
+            panel->releaseFocus();
             panel->setCursor(Qt::ArrowCursor);
         }
     }
@@ -173,7 +173,7 @@ void PresentationController::applyInteractivity() {
     for (const auto& [id, frame] : frames_)
         frame->setVisible(isDrawing(mode_));
     if (toolbar_)
-        toolbar_->orderFront();
+        toolbar_->showInFront();
 }
 
 void PresentationController::applyBackdrop(LiveAnnotationBackdrop backdrop) {

@@ -1,6 +1,6 @@
 #include "presentation/PresentationEffectsCoordinator.h"
 
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveSpotlightView.h"
 #include "platform/GlobalPointerEvents.h"
 #include "platform/Screens.h"
@@ -187,7 +187,7 @@ PresentationSurface* PresentationEffectsCoordinator::surfaceContaining(const QPo
 QPointF PresentationEffectsCoordinator::localPoint(const PresentationSurface& surface,
                                                    const QPointF& point) const {
     // The views are y-down over the panel: measured from its top-left corner in Qt's terms.
-    const KeyableOverlayPanel* panel = surface.panel();
+    const FocusableOverlayPanel* panel = surface.panel();
     if (!panel)
         return {};
     return services_.screens.toQt(point) - QPointF(panel->geometry().topLeft());

@@ -1,6 +1,6 @@
 #include "presentation/PresentationFrameIndicator.h"
 
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/PanelWindows.h"
 #include "screen/CaptureChromeRegistry.h"
 
@@ -45,7 +45,7 @@ PresentationFrameIndicator::PresentationFrameIndicator(const Services& services,
     : screens_(services.screens), windows_(services.windows), chrome_(services.chrome),
       scheduler_(services.scheduler) {
     const QRect frame = screens_.toQt(screen.frame).toAlignedRect();
-    auto* panel = new KeyableOverlayPanel(frame, services.windows, services.focus);
+    auto* panel = new FocusableOverlayPanel(frame, services.windows, services.focus);
     panel->setLevel(windowLevel);
     panel->setAllowsKey(false);
     auto* view = new PresentationFrameView();
@@ -62,7 +62,7 @@ PresentationFrameIndicator::~PresentationFrameIndicator() {
     close();
 }
 
-KeyableOverlayPanel* PresentationFrameIndicator::panel() const {
+FocusableOverlayPanel* PresentationFrameIndicator::panel() const {
     return panel_;
 }
 
@@ -76,17 +76,17 @@ void PresentationFrameIndicator::setVisible(bool visible) {
     target_ = visible ? 1 : 0;
     fade_.cancel();
     if (visible)
-        panel_->orderFront();
+        panel_->showInFront();
     if (!windows_.isCompositing()) {
         // Nothing shows half transparent without a compositing manager.
         setAlpha(target_);
         if (!visible)
-            panel_->orderOut();
+            panel_->hideFromScreen();
         return;
     }
     if (alpha_ == target_) {
         if (!visible)
-            panel_->orderOut();
+            panel_->hideFromScreen();
         return;
     }
     fadeFrom_ = alpha_;
@@ -102,7 +102,7 @@ void PresentationFrameIndicator::fadeTick() {
     fade_.cancel();
     // A show that came during the fade-out has retargeted it: the panel stays.
     if (panel_ && alpha_ == 0)
-        panel_->orderOut();
+        panel_->hideFromScreen();
 }
 
 void PresentationFrameIndicator::setAlpha(double alpha) {
@@ -116,12 +116,12 @@ void PresentationFrameIndicator::setFrame(const QRectF& frame) {
         panel_->setGeometry(screens_.toQt(frame).toAlignedRect());
 }
 
-KeyableOverlayPanel* PresentationFrameIndicator::close() {
+FocusableOverlayPanel* PresentationFrameIndicator::close() {
     fade_.cancel();
     if (!panel_)
         return nullptr;
-    KeyableOverlayPanel* panel = panel_;
-    panel->orderOut();
+    FocusableOverlayPanel* panel = panel_;
+    panel->hideFromScreen();
     chrome_.remove(panel);
     panel_ = nullptr;
     view_ = nullptr;

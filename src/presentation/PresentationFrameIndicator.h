@@ -10,7 +10,7 @@
 #include <QWidget>
 
 class CaptureChromeRegistry;
-class KeyableOverlayPanel;
+class FocusableOverlayPanel;
 class PanelWindows;
 class WindowFocusGrab;
 
@@ -60,9 +60,9 @@ public:
     void setFrame(const QRectF& frame);
     // Takes the panel off the screen for good; it is deleted once the event loop is back.
     // Returns the panel on its way out, if any.
-    KeyableOverlayPanel* close();
+    FocusableOverlayPanel* close();
 
-    KeyableOverlayPanel* panel() const;
+    FocusableOverlayPanel* panel() const;
     PresentationFrameView* view() const;
     // The panel's opacity now, 0 to 1.
     double alpha() const { return alpha_; }
@@ -75,7 +75,7 @@ private:
     PanelWindows& windows_;
     CaptureChromeRegistry& chrome_;
     Scheduler& scheduler_;
-    QPointer<KeyableOverlayPanel> panel_;
+    QPointer<FocusableOverlayPanel> panel_;
     QPointer<PresentationFrameView> view_;
     double alpha_ = 0;
     double target_ = 0;

@@ -1,6 +1,6 @@
 #include "presentation/PresentationMagnifier.h"
 
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "shared/presentation/PresentationLayout.h"
@@ -393,7 +393,7 @@ PresentationMagnifier::~PresentationMagnifier() {
     inFlight_.waitForFinished();
 }
 
-KeyableOverlayPanel* PresentationMagnifier::panel() const {
+FocusableOverlayPanel* PresentationMagnifier::panel() const {
     return panel_;
 }
 
@@ -423,7 +423,7 @@ void PresentationMagnifier::start() {
     const QSizeF size(lensSize, lensSize);
     const QRect frame =
         services_.screens.toQt(QRectF(origin(pointer, size, zoom_, services_.screens), size)).toRect();
-    auto* panel = new KeyableOverlayPanel(frame, services_.windows, services_.focus);
+    auto* panel = new FocusableOverlayPanel(frame, services_.windows, services_.focus);
     panel->setLevel(windowLevel);
     panel->setAllowsKey(false);
     // Clicks reach whatever lies below.
@@ -432,7 +432,7 @@ void PresentationMagnifier::start() {
     panel->setContentView(view);
     panel_ = panel;
     view_ = view;
-    panel->orderFront();
+    panel->showInFront();
     const QPointer<PresentationMagnifier> self(this);
     timer_ = services_.scheduler.repeat(followInterval, [self] {
         if (self)
@@ -444,10 +444,10 @@ void PresentationMagnifier::start() {
 void PresentationMagnifier::stop() {
     timer_.cancel();
     timer_ = {};
-    if (KeyableOverlayPanel* panel = panel_.data()) {
+    if (FocusableOverlayPanel* panel = panel_.data()) {
         panel_ = nullptr;
         // The lens never takes input: nothing of it can be on the stack.
-        panel->orderOut();
+        panel->hideFromScreen();
         delete panel;
     }
     view_ = nullptr;

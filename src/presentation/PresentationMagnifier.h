@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-class KeyableOverlayPanel;
+class FocusableOverlayPanel;
 class PanelWindows;
 class PreferencesStore;
 class Screens;
@@ -107,7 +107,7 @@ public:
     // Moves an open lens beside the last pointer position.
     void replace();
 
-    KeyableOverlayPanel* panel() const;
+    FocusableOverlayPanel* panel() const;
     PresentationMagnifierView* view() const;
     // The lens's window number, once it has one that fits 32 bits.
     std::optional<quint32> lensWindowID() const;
@@ -121,7 +121,7 @@ private:
     void grabFinished(const GrabResult& result);
 
     Services services_;
-    QPointer<KeyableOverlayPanel> panel_;
+    QPointer<FocusableOverlayPanel> panel_;
     QPointer<PresentationMagnifierView> view_;
     ScheduledWork timer_;
     double zoom_ = 2.5;

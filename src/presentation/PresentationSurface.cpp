@@ -1,6 +1,6 @@
 #include "presentation/PresentationSurface.h"
 
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/live/LiveBackdropView.h"
 #include "editor/live/LiveSpotlightView.h"
@@ -11,7 +11,7 @@ PresentationSurface::PresentationSurface(const Services& services, const ScreenD
                                          quint32 displayID)
     : screens_(services.screens), displayID_(displayID) {
     const QRect qtFrame = screens_.toQt(screen.frame).toAlignedRect();
-    auto* panel = new KeyableOverlayPanel(qtFrame, services.windows, services.focus);
+    auto* panel = new FocusableOverlayPanel(qtFrame, services.windows, services.focus);
     panel->setLevel(WindowLevels::presentationSurface);
     // From the bottom: the board, the spotlight's veil, the effects, the ink. Each layer
     // covers the panel and follows its size.
@@ -30,14 +30,14 @@ PresentationSurface::PresentationSurface(const Services& services, const ScreenD
     effects_ = effects;
     spotlight_ = spotlight;
     backdrop_ = backdrop;
-    panel->orderFront();
+    panel->showInFront();
 }
 
 PresentationSurface::~PresentationSurface() {
     tearDown();
 }
 
-KeyableOverlayPanel* PresentationSurface::panel() const {
+FocusableOverlayPanel* PresentationSurface::panel() const {
     return panel_;
 }
 
@@ -75,7 +75,7 @@ void PresentationSurface::setFrame(const QRectF& frame) {
         spotlight_->QWidget::update();
 }
 
-KeyableOverlayPanel* PresentationSurface::tearDown() {
+FocusableOverlayPanel* PresentationSurface::tearDown() {
     if (!panel_)
         return nullptr;
     if (canvas_) {
@@ -85,8 +85,8 @@ KeyableOverlayPanel* PresentationSurface::tearDown() {
     }
     if (effects_)
         effects_->reset();
-    KeyableOverlayPanel* panel = panel_;
-    panel->orderOut();
+    FocusableOverlayPanel* panel = panel_;
+    panel->hideFromScreen();
     panel_ = nullptr;
     canvas_ = nullptr;
     effects_ = nullptr;

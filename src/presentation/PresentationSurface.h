@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-class KeyableOverlayPanel;
+class FocusableOverlayPanel;
 class LiveAnnotationCanvasView;
 class LiveBackdropView;
 class LiveSpotlightView;
@@ -35,7 +35,7 @@ public:
 
     quint32 displayID() const { return displayID_; }
     // Null once torn down.
-    KeyableOverlayPanel* panel() const;
+    FocusableOverlayPanel* panel() const;
     LiveAnnotationCanvasView* canvas() const;
     RecordingEffectsView* effects() const;
     LiveSpotlightView* spotlight() const;
@@ -49,12 +49,12 @@ public:
     // Closes an open text field, stops drawing, hides the effects, takes the panel off the
     // screen and lets it go once the event loop is back (a menu of the canvas may still be
     // on the stack). The ink goes with it. Returns the panel on its way out, if any.
-    KeyableOverlayPanel* tearDown();
+    FocusableOverlayPanel* tearDown();
 
 private:
     Screens& screens_;
     quint32 displayID_;
-    QPointer<KeyableOverlayPanel> panel_;
+    QPointer<FocusableOverlayPanel> panel_;
     QPointer<LiveAnnotationCanvasView> canvas_;
     QPointer<RecordingEffectsView> effects_;
     QPointer<LiveSpotlightView> spotlight_;

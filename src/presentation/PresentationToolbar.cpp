@@ -1,6 +1,6 @@
 #include "presentation/PresentationToolbar.h"
 
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/PanelWindows.h"
 #include "presentation/PresentationToolbarModel.h"
 #include "screen/CaptureChromeRegistry.h"
@@ -163,7 +163,7 @@ PresentationToolbar::PresentationToolbar(const Services& services, QObject* pare
       defaults_(services.defaults), chrome_(services.chrome), tooltip_(services.tooltip) {}
 
 PresentationToolbar::~PresentationToolbar() {
-    const QPointer<KeyableOverlayPanel> panel = panel_;
+    const QPointer<FocusableOverlayPanel> panel = panel_;
     close();
     delete panel.data();
 }
@@ -175,7 +175,7 @@ QString PresentationToolbar::exitCaption(const std::optional<QString>& hotkey) {
     return caption;
 }
 
-KeyableOverlayPanel* PresentationToolbar::panel() const {
+FocusableOverlayPanel* PresentationToolbar::panel() const {
     return panel_;
 }
 
@@ -219,7 +219,7 @@ void PresentationToolbar::show(PresentationToolbarModel& model, Actions actions,
         frame = QRectF(PresentationLayout::defaultToolbarOrigin(barSize_, visible), barSize_);
     }
 
-    auto* panel = new KeyableOverlayPanel(screens_.toQt(frame).toRect(), windows_, focus_);
+    auto* panel = new FocusableOverlayPanel(screens_.toQt(frame).toRect(), windows_, focus_);
     panel->setObjectName(QStringLiteral("presentationToolbarPanel"));
     panel->setLevel(windowLevel);
     panel->setAllowsKey(false);
@@ -229,7 +229,7 @@ void PresentationToolbar::show(PresentationToolbarModel& model, Actions actions,
     // Out of our own grabs unless the user lets other programs see our chrome.
     chrome_.add(panel);
     panel_ = panel;
-    panel->orderFront();
+    panel->showInFront();
 
     grip_->onDrag = [self](const QSizeF& delta) {
         if (self)
@@ -336,9 +336,9 @@ void PresentationToolbar::setOrigin(const QPointF& origin) {
     setFrame(QRectF(origin, frame().size()));
 }
 
-void PresentationToolbar::orderFront() {
+void PresentationToolbar::showInFront() {
     if (panel_)
-        panel_->orderFront();
+        panel_->showInFront();
 }
 
 std::optional<ScreenDescription> PresentationToolbar::dockScreen() const {
@@ -524,14 +524,14 @@ void PresentationToolbar::dragEnded() {
     dockTo(*edge, PresentationLayout::dockAlong(frame(), *edge, screen->visibleFrame), *screen);
 }
 
-KeyableOverlayPanel* PresentationToolbar::close() {
+FocusableOverlayPanel* PresentationToolbar::close() {
     if (tooltip_)
         tooltip_->cancel();
     if (animation_)
         animation_->stop();
-    KeyableOverlayPanel* panel = panel_;
+    FocusableOverlayPanel* panel = panel_;
     if (panel) {
-        panel->orderOut();
+        panel->hideFromScreen();
         chrome_.remove(panel);
         panel->setContentView(nullptr);
         panel->deleteLater();

@@ -19,7 +19,7 @@
 
 class AnnotationTooltip;
 class CaptureChromeRegistry;
-class KeyableOverlayPanel;
+class FocusableOverlayPanel;
 class PanelWindows;
 class PreferencesStore;
 class PresentationToolbarModel;
@@ -95,9 +95,9 @@ public:
     void resetPosition();
     // Hides and lets go of the panel and its views; a closed toolbar is not shown again. The
     // panel is deleted once the event loop is back; returns it, if any, on its way out.
-    KeyableOverlayPanel* close();
+    FocusableOverlayPanel* close();
     // In front of the panels of its level (new surfaces must not cover it).
-    void orderFront();
+    void showInFront();
     // The screen the bar is on: the docked one, else by the panel's place.
     std::optional<ScreenDescription> hostScreen() const;
     // The exit button's caption: the text, with the hot key's name in parentheses.
@@ -118,7 +118,7 @@ public:
     // A right click on the plate, at this point.
     std::function<void(const QPointF& point)> onRightClick;
 
-    KeyableOverlayPanel* panel() const;
+    FocusableOverlayPanel* panel() const;
     PresentationToolbarGrip* grip() const { return grip_; }
     PresentationToolbarBar* bar() const { return bar_; }
     QWidget* container() const { return container_; }
@@ -158,7 +158,7 @@ private:
     PreferencesStore& defaults_;
     CaptureChromeRegistry& chrome_;
     AnnotationTooltip* tooltip_;
-    QPointer<KeyableOverlayPanel> panel_;
+    QPointer<FocusableOverlayPanel> panel_;
     QPointer<PresentationToolbarGrip> grip_;
     QPointer<PresentationToolbarBar> bar_;
     QPointer<QWidget> container_;

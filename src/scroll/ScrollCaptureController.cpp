@@ -90,7 +90,7 @@ bool ScrollCaptureController::isActive() const {
     return state_ && state_->active;
 }
 
-ScrollCaptureHUDModel& ScrollCaptureController::hudModel() {
+ScrollCaptureBarModel& ScrollCaptureController::hudModel() {
     return state_->hudModel;
 }
 
@@ -182,7 +182,7 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
 
     const std::weak_ptr<bool> life = s.life;
     s.hud =
-        std::make_unique<ScrollCaptureHUDPanel>(s.services.screens, s.services.chrome, s.services.tooltip);
+        std::make_unique<ScrollCaptureBarPanel>(s.services.screens, s.services.chrome, s.services.tooltip);
     s.hud->show(screenRect, s.hudModel,
                 {[this, life] {
                      if (!life.expired())

@@ -24,7 +24,7 @@ class PrivacyAccess;
 class Scheduler;
 class ScreenStreams;
 class Screens;
-class ScrollCaptureHUDModel;
+class ScrollCaptureBarModel;
 class ScrollWheelEvents;
 class SystemLog;
 class WindowServer;
@@ -90,7 +90,7 @@ public:
     void switchToAuto();
 
     bool isActive() const;
-    ScrollCaptureHUDModel& hudModel();
+    ScrollCaptureBarModel& hudModel();
     // The process whose view is scrolled, as resolved at the start.
     std::optional<qint64> targetPID() const;
     // One manual tick now, as the timer fires it (tests drive the tick with it too).

@@ -5,10 +5,10 @@
 #include "scroll/ScrollAutoStepper.h"
 #include "scroll/ScrollAxisRouter.h"
 #include "scroll/ScrollBorderWindow.h"
+#include "scroll/ScrollCaptureBarModel.h"
+#include "scroll/ScrollCaptureBarPanel.h"
 #include "scroll/ScrollCaptureCadence.h"
 #include "scroll/ScrollCaptureController.h"
-#include "scroll/ScrollCaptureHUDModel.h"
-#include "scroll/ScrollCaptureHUDPanel.h"
 #include "scroll/ScrollCapturePreviewPanel.h"
 #include "scroll/ScrollFrameGrabber.h"
 #include "scroll/ScrollPreviewBuffer.h"
@@ -64,10 +64,10 @@ struct ScrollCaptureController::State {
     ScheduledWork previewTicker;
     bool previewDirty = false;
     std::unique_ptr<ScrollBorderWindow> border;
-    std::unique_ptr<ScrollCaptureHUDPanel> hud;
+    std::unique_ptr<ScrollCaptureBarPanel> hud;
     std::vector<std::unique_ptr<KeyboardMonitorToken>> keyMonitors;
     std::unique_ptr<ScrollCapturePreviewPanel> previewPanel;
-    ScrollCaptureHUDModel hudModel;
+    ScrollCaptureBarModel hudModel;
     ResultHandler onResult;
     bool active = false;
     bool grabbing = false;

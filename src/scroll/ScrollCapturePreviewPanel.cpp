@@ -2,8 +2,8 @@
 
 #include "platform/Screens.h"
 #include "screen/CaptureChromePanel.h"
-#include "scroll/ScrollCaptureHUDModel.h"
-#include "scroll/ScrollCaptureHUDPanel.h"
+#include "scroll/ScrollCaptureBarModel.h"
+#include "scroll/ScrollCaptureBarPanel.h"
 #include "shared/ui/PanelTheme.h"
 #include "shared/ui/SymbolIcons.h"
 #include "shared/ui/UiStyle.h"
@@ -50,11 +50,11 @@ private:
 
 } // namespace
 
-ScrollCapturePreviewView::ScrollCapturePreviewView(ScrollCaptureHUDModel& model, QWidget* parent)
+ScrollCapturePreviewView::ScrollCapturePreviewView(ScrollCaptureBarModel& model, QWidget* parent)
     : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("ScrollCapturePreviewView"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&model, &ScrollCaptureHUDModel::changed, this, [this] { update(); });
+    connect(&model, &ScrollCaptureBarModel::changed, this, [this] { update(); });
 }
 
 QRectF ScrollCapturePreviewView::pictureRect(const QSizeF& viewSize, const QSizeF& pictureSize) {
@@ -111,9 +111,9 @@ QPointF ScrollCapturePreviewPanel::placement(const QSizeF& panelSize, const QRec
     return {x, y};
 }
 
-void ScrollCapturePreviewPanel::show(const QRectF& region, ScrollCaptureHUDModel& model) {
+void ScrollCapturePreviewPanel::show(const QRectF& region, ScrollCaptureBarModel& model) {
     close();
-    const QRectF visible = ScrollCaptureHUDPanel::visibleArea(screens_, region);
+    const QRectF visible = ScrollCaptureBarPanel::visibleArea(screens_, region);
     const QSizeF size(width, std::max(panelHeight(region, visible), 1.0));
     frame_ = QRectF(placement(size, region, visible), size);
     auto* window = new PreviewWindow(chrome_, screens_.isCompositing());

@@ -10,7 +10,7 @@
 
 class CaptureChromeRegistry;
 class Screens;
-class ScrollCaptureHUDModel;
+class ScrollCaptureBarModel;
 
 // The plate and its picture; repaints when the model changes.
 class ScrollCapturePreviewView : public QWidget {
@@ -19,7 +19,7 @@ public:
     static constexpr double cornerRadius = 10;
 
     // `model` outlives the view.
-    ScrollCapturePreviewView(ScrollCaptureHUDModel& model, QWidget* parent = nullptr);
+    ScrollCapturePreviewView(ScrollCaptureBarModel& model, QWidget* parent = nullptr);
 
     // Where the picture of that size goes inside a view of that size: fitted, centred.
     static QRectF pictureRect(const QSizeF& viewSize, const QSizeF& pictureSize);
@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ScrollCaptureHUDModel& model_;
+    ScrollCaptureBarModel& model_;
 };
 
 class ScrollCapturePreviewPanel {
@@ -46,7 +46,7 @@ public:
 
     // Builds and shows the preview beside the region (global screen coordinates); `model`
     // outlives the panel. Replaces a panel already shown.
-    void show(const QRectF& region, ScrollCaptureHUDModel& model);
+    void show(const QRectF& region, ScrollCaptureBarModel& model);
     // Harmless without a panel.
     void close();
 

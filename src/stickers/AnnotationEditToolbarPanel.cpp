@@ -4,7 +4,7 @@
 #include "platform/PanelWindows.h"
 #include "platform/Screens.h"
 #include "shared/ui/UiStyle.h"
-#include "stickers/PinnedImagePanel.h"
+#include "stickers/StickerPanel.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -130,7 +130,7 @@ AnnotationEditToolbarPanel::~AnnotationEditToolbarPanel() {
         disconnect(following_);
     // The sticker may outlive the panel for a moment: it must keep no record of it.
     const PanelWindowState* state = windows_.state(*panel_);
-    if (auto* sticker = qobject_cast<PinnedImagePanel*>(state ? state->owner : nullptr))
+    if (auto* sticker = qobject_cast<StickerPanel*>(state ? state->owner : nullptr))
         sticker->removeChildWindow(*panel_);
 }
 
@@ -205,13 +205,13 @@ void AnnotationEditToolbarPanel::setFrame(const QRectF& frame) {
             std::nullopt);
 }
 
-void AnnotationEditToolbarPanel::show(PinnedImagePanel& sticker) {
+void AnnotationEditToolbarPanel::show(StickerPanel& sticker) {
     pinWindow_ = &sticker;
     reflow();
     const PanelWindowState* state = windows_.state(*panel_);
     QWidget* owner = state ? state->owner : nullptr;
     if (owner != &sticker) {
-        if (auto* previous = qobject_cast<PinnedImagePanel*>(owner))
+        if (auto* previous = qobject_cast<StickerPanel*>(owner))
             previous->removeChildWindow(*panel_);
         sticker.addChildWindow(*panel_);
     }
@@ -236,7 +236,7 @@ void AnnotationEditToolbarPanel::hide() {
         disconnect(following_);
     following_ = {};
     const PanelWindowState* state = windows_.state(*panel_);
-    if (auto* sticker = qobject_cast<PinnedImagePanel*>(state ? state->owner : nullptr))
+    if (auto* sticker = qobject_cast<StickerPanel*>(state ? state->owner : nullptr))
         sticker->removeChildWindow(*panel_);
     windows_.hideFromScreen(*panel_);
 }
@@ -256,7 +256,7 @@ void AnnotationEditToolbarPanel::followSticker() {
         disconnect(following_);
     // Attached windows do not move with their owner on X11: the panel moves by as much as
     // the sticker's origin does, wherever it was placed.
-    following_ = connect(pinWindow_.data(), &PinnedImagePanel::frameChanged, this, [this] {
+    following_ = connect(pinWindow_.data(), &StickerPanel::frameChanged, this, [this] {
         if (!pinWindow_)
             return;
         const QRectF now = pinWindow_->frame();

@@ -18,7 +18,7 @@
 
 class AnnotationEditorController;
 class PanelWindows;
-class PinnedImagePanel;
+class StickerPanel;
 class Screens;
 
 class AnnotationEditToolbarPanel final : public QObject {
@@ -41,14 +41,14 @@ public:
     QWidget& panel() const;
     AnnotationToolbar& toolbar() const { return *toolbar_; }
     // The sticker it belongs to while shown.
-    PinnedImagePanel* pinWindow() const { return pinWindow_.data(); }
+    StickerPanel* pinWindow() const { return pinWindow_.data(); }
     bool isUserPositioned() const { return isUserPositioned_; }
     double alpha() const { return alpha_; }
     bool isOnScreen() const;
     QRectF frame() const { return frame_; }
 
     // Beside the sticker, attached to it (once), faded in from clear over 0.16 s.
-    void show(PinnedImagePanel& sticker);
+    void show(StickerPanel& sticker);
     // At once, no fade; later changes of the editor move nothing.
     void hide();
     // Places the panel at its fitting size (see the class comment).
@@ -66,7 +66,7 @@ private:
     Scheduler& scheduler_;
     std::unique_ptr<QWidget> panel_;
     AnnotationToolbar* toolbar_ = nullptr;
-    QPointer<PinnedImagePanel> pinWindow_;
+    QPointer<StickerPanel> pinWindow_;
     QRectF frame_;
     QRectF followedStickerFrame_;
     std::optional<QPointF> dragCursorOffset_;

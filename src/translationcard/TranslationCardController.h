@@ -3,7 +3,7 @@
 // or transient, placed away from the cards already open, closed by an outside click
 // (transient ones), by their own close, or all at once. The app owns the one instance.
 #include "platform/PointerEvent.h"
-#include "translationcard/RegionTranslationController.h"
+#include "translationcard/RegionTranslating.h"
 #include "translationcard/TranslationResultModel.h"
 
 #include <QPointer>
@@ -18,7 +18,7 @@ class PanelWindows;
 class Screens;
 class TranslationResultPanel;
 
-class TranslationCardController final : public QObject, public RegionTranslationController {
+class TranslationCardController final : public QObject, public RegionTranslating {
     Q_OBJECT
 public:
     struct Services {

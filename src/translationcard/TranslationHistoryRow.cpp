@@ -6,7 +6,7 @@
 #include "shared/settingsui/SettingsHoverButtonStyle.h"
 #include "shared/settingsui/SettingsStyle.h"
 #include "shared/ui/UiStyle.h"
-#include "translationcard/RegionTranslationController.h"
+#include "translationcard/RegionTranslating.h"
 #include "translationcard/TranslationHistoryModel.h"
 #include "translationcard/TranslationSettingsGlyphs.h"
 

@@ -13,7 +13,7 @@ class Clipboard;
 class QAbstractButton;
 class QLabel;
 class QMenu;
-class RegionTranslationController;
+class RegionTranslating;
 class Scheduler;
 class SettingsSymbolGlyph;
 
@@ -23,7 +23,7 @@ public:
     struct Services {
         Clipboard& clipboard;
         Scheduler& scheduler;
-        RegionTranslationController& cards;
+        RegionTranslating& cards;
     };
 
     static constexpr double copiedSeconds = 1.2;

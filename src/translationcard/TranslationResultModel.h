@@ -13,7 +13,7 @@
 #include "platform/Scheduler.h"
 #include "shared/ui/PanelTheme.h"
 #include "translation/TranslationPipeline.h"
-#include "translationcard/RegionTranslationController.h"
+#include "translationcard/RegionTranslating.h"
 
 #include <QHash>
 #include <QImage>
@@ -108,7 +108,7 @@ public:
         bool operator==(const EngineStatus& other) const;
     };
 
-    using Actions = RegionTranslationController::Actions;
+    using Actions = RegionTranslating::Actions;
     static constexpr double copiedSeconds = 1.5;
     static constexpr double pinAnchorOffset = 24;
     static constexpr double pinAnchorMinimumWidth = 240;

@@ -142,14 +142,14 @@ void TranslationResultModel::pinTranslation(const QString& engineID, bool biling
 void TranslationResultModel::pin(const QString& text) {
     if (text.isEmpty())
         return;
-    PinnedTextPayload payload;
+    StickerTextPayload payload;
     payload.text = text;
     payload.title = L(QStringLiteral("translate.sticker.title"));
     payload.isCode = false;
     const QRectF anchor(screenRect_.x(), screenRect_.y() - pinAnchorOffset,
                         std::max(screenRect_.width(), pinAnchorMinimumWidth), 0);
     if (actions_.pin)
-        actions_.pin(PinnedContentPayload(payload), anchor);
+        actions_.pin(StickerPayload(payload), anchor);
     if (!isKeptOnScreen_)
         onDismiss();
 }

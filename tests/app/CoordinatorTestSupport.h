@@ -10,12 +10,12 @@
 #include "platform/PlatformServices.h"
 #include "platform/PngWriter.h"
 #include "recognition/TextRecognizer.h"
-#include "recording/audio/AudioRecordingHUD.h"
+#include "recording/audio/AudioRecordingHUDPresenting.h"
 #include "recording/session/RecordingCountdown.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "scroll/ScrollCaptureController.h"
 #include "shared/settings/LiveAppSettings.h"
-#include "stickers/PinnedImageManager.h"
+#include "stickers/StickerPinning.h"
 #include "translation/TranslationAvailability.h"
 
 #include <QBuffer>
@@ -118,28 +118,28 @@ public:
     void captureDidPin(bool wasHostWindowVisible) override { pins << wasHostWindowVisible; }
 };
 
-class FakeStickers final : public PinnedImageManager {
+class FakeStickers final : public StickerPinning {
 public:
     struct Pin {
-        PinnedContentPayload payload;
+        StickerPayload payload;
         QWindow* near = nullptr;
         bool mayTakeKey = false;
         std::optional<QRectF> frame;
         double offset = 0;
     };
     QList<Pin> pins;
-    QList<PinnedContentPayload> edited;
+    QList<StickerPayload> edited;
     QWindow* editedNear = nullptr;
     bool translating = false;
     std::function<void(const AnnotationResult&)> onResult;
-    QUuid pin(const PinnedContentPayload& payload, QWindow* near, bool allowsInitialKey,
+    QUuid pin(const StickerPayload& payload, QWindow* near, bool allowsInitialFocus,
               std::optional<QRectF> preferredFrame, double cascadeOffset, std::optional<double>,
-              std::optional<QPointF>, std::optional<PinnedStickerRestoreState>, bool) override {
+              std::optional<QPointF>, std::optional<StickerRestoreState>, bool) override {
         events << "sticker";
-        pins.append({payload, near, allowsInitialKey, preferredFrame, cascadeOffset});
+        pins.append({payload, near, allowsInitialFocus, preferredFrame, cascadeOffset});
         return QUuid::createUuid();
     }
-    void annotate(const PinnedContentPayload& payload, QWindow* near, bool translate,
+    void annotate(const StickerPayload& payload, QWindow* near, bool translate,
                   std::function<void(const AnnotationResult&)> done) override {
         edited << payload;
         editedNear = near;
@@ -148,14 +148,12 @@ public:
     }
     int toggles = 0;
     void toggleAllVisibility() override { ++toggles; }
-    PinnedStickerVisibilityState visibilityState() const override {
-        return PinnedStickerVisibilityState::none;
-    }
+    StickerVisibilityState visibilityState() const override { return StickerVisibilityState::none; }
     int stickerCount() const override { return int(pins.size()); }
     int hiddenStickerCount() const override { return 0; }
 };
 
-class FakeCards final : public RegionTranslationController {
+class FakeCards final : public RegionTranslating {
 public:
     int dismissals = 0;
     QList<QRectF> presented;
@@ -240,9 +238,9 @@ public:
     LiveAppSettings live{AppSettings::defaultSettings()};
     CaptureChromeRegistry chrome;
     CaptureContext context;
-    std::unique_ptr<RecordingController> recorder = RecordingController::makeIdle();
-    std::unique_ptr<AudioRecordingController> audioRecorder = AudioRecordingController::makeIdle();
-    std::unique_ptr<AudioRecordingHUD> audioHUD = AudioRecordingHUD::makeModelOnly();
+    std::unique_ptr<RecordingControlling> recorder = RecordingControlling::makeIdle();
+    std::unique_ptr<AudioRecordingControlling> audioRecorder = AudioRecordingControlling::makeIdle();
+    std::unique_ptr<AudioRecordingHUDPresenting> audioHUD = AudioRecordingHUDPresenting::makeModelOnly();
     std::unique_ptr<ScrollCaptureController> scrollCapture = std::make_unique<CancellingScrollCapture>();
     CaptureCardController cards;
     std::shared_ptr<TextRecognizing> recognizer = std::make_shared<TextRecognizer>();

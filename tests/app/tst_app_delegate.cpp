@@ -77,7 +77,7 @@ public:
     bool isRecordingPaused() const override { return false; }
     bool isAudioRecordingActive() const override { return false; }
     bool isAudioRecordingPaused() const override { return false; }
-    void pin(const QList<PinnedContentPayload>& payloads, bool notifyHost) override {
+    void pin(const QList<StickerPayload>& payloads, bool notifyHost) override {
         calls << QStringLiteral("pin %1 %2").arg(payloads.size()).arg(notifyHost);
     }
     void annotate(const QImage& image, double scale, bool translating, bool fresh) override {

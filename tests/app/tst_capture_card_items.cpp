@@ -275,12 +275,12 @@ private slots:
         edited.onPin();
         QCOMPARE(f.stickers->pins.size(), qsizetype(1));
         QVERIFY(f.stickers->pins[0].payload.image());
-        const PinnedImagePayload& pinned = *f.stickers->pins[0].payload.image();
+        const StickerImagePayload& pinned = *f.stickers->pins[0].payload.image();
         QCOMPARE(pinned.image, newer);
         QCOMPARE(QImage::fromData(pinned.data, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  newer);
         QCOMPARE(pinned.title, L(QStringLiteral("menu.screenshot")));
-        QCOMPARE(pinned.source, PinnedImagePayload::Source::imageData());
+        QCOMPARE(pinned.source, StickerImagePayload::Source::imageData());
     }
 
     // A plain screenshot edits as it is, not fresh: its result is not shadowed.
@@ -313,7 +313,7 @@ private slots:
         const FakeStickers::Pin& pin = f.stickers->pins[0];
         QCOMPARE(pin.frame, std::optional<QRectF>(QRectF(100, 100, 320, 180)));
         QVERIFY(pin.payload.image());
-        const PinnedImagePayload& payload = *pin.payload.image();
+        const StickerImagePayload& payload = *pin.payload.image();
         QCOMPARE(payload.videoPath, std::optional<QString>(movie.toLocalFile()));
         QCOMPARE(payload.pasteboardType, ClipboardTypes::png);
         QVERIFY(payload.data.startsWith("\x89PNG"));
@@ -359,7 +359,7 @@ private slots:
         RoutesFixture f;
         const QUrl voice = writeFile("Voice.m4a", "x");
         const QUrl other = writeFile("Other.m4a", "x");
-        f.audio.finished = AudioRecordingController::Finished{voice, {0.2f, 0.8f}, 12.5};
+        f.audio.finished = AudioRecordingControlling::Finished{voice, {0.2f, 0.8f}, 12.5};
         const CaptureCardItem a = f.coordinator->makeAudioCardItem(voice, [] {});
         QCOMPARE(a.waveform, (QList<float>{0.2f, 0.8f}));
         QCOMPARE(a.duration, 12.5);

@@ -13,7 +13,7 @@
 #include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/AppSettings.h"
-#include "stickers/PinnedImageManager.h"
+#include "stickers/StickerPinning.h"
 #include "support/FakePlatform.h"
 #include "translation/TranslationAvailability.h"
 
@@ -130,8 +130,8 @@ private slots:
         QVERIFY(coordinator->undecoratedCaptures().isEmpty());
         QCOMPARE(coordinator->pinnedImages().stickerCount(), 0);
         QCOMPARE(coordinator->stickerCount(), 0);
-        QCOMPARE(coordinator->recordingState(), RecordingController::State::idle);
-        QCOMPARE(coordinator->audioRecordingState(), AudioRecordingController::State::idle);
+        QCOMPARE(coordinator->recordingState(), RecordingControlling::State::idle);
+        QCOMPARE(coordinator->audioRecordingState(), AudioRecordingControlling::State::idle);
         QVERIFY(!coordinator->isRecordingAnything());
         QVERIFY(events.isEmpty());
         QVERIFY(!regions.reports.onAnnotationResult);
@@ -317,7 +317,7 @@ private slots:
         QCOMPARE(platform->clipboard->items().size(), qsizetype(1));
         QCOMPARE(platform->clipboard->items().first().string(ClipboardTypes::plainText),
                  std::optional(QStringLiteral("Hola")));
-        actions->pin(PinnedContentPayload(), QRectF(1, 2, 3, 4));
+        actions->pin(StickerPayload(), QRectF(1, 2, 3, 4));
         QCOMPARE(stickers->pins.size(), qsizetype(1));
         QCOMPARE(stickers->pins.first().frame, std::optional(QRectF(1, 2, 3, 4)));
         QVERIFY(stickers->pins.first().mayTakeKey);
@@ -598,7 +598,7 @@ private slots:
         QVERIFY(stickers->pins.isEmpty());
         QVERIFY(host.pins.isEmpty());
 
-        coordinator->pin({PinnedContentPayload(), PinnedContentPayload(), PinnedContentPayload()}, true);
+        coordinator->pin({StickerPayload(), StickerPayload(), StickerPayload()}, true);
         QCOMPARE(stickers->pins.size(), qsizetype(3));
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(stickers->pins.at(i).offset, 28.0 * i);
@@ -608,7 +608,7 @@ private slots:
         }
         QCOMPARE(host.pins, QList<bool>{anchor == 2});
         // Without asking, the host is not told.
-        coordinator->pin({PinnedContentPayload()}, false);
+        coordinator->pin({StickerPayload()}, false);
         QCOMPARE(host.pins.size(), qsizetype(1));
     }
 
@@ -643,9 +643,9 @@ private slots:
         QCOMPARE(stickers->editedNear, &window);
         QVERIFY(stickers->translating);
         QVERIFY(stickers->edited.first().image());
-        const PinnedImagePayload& picture = *stickers->edited.first().image();
+        const StickerImagePayload& picture = *stickers->edited.first().image();
         QCOMPARE(QImage::fromData(picture.data, "PNG").size(), QSize(6, 5));
-        QCOMPARE(picture.source, PinnedImagePayload::Source::imageData());
+        QCOMPARE(picture.source, StickerImagePayload::Source::imageData());
         QVERIFY(stickers->pins.isEmpty());
 
         const QImage edited = imageOf(Qt::yellow);

@@ -5,7 +5,7 @@
 #include "recording/onscreen/RecordingEffectColor.h"
 #include "recording/onscreen/RecordingEffectsController.h"
 #include "shared/build/BuildTarget.h"
-#include "stickers/PinnedStickerPreferences.h"
+#include "stickers/StickerPreferences.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 
@@ -51,8 +51,8 @@ void TestCaptureFeatureChoices::stickerDefaults() {
         defaults->setObject("pin.defaultOpacityPercent", opacity);
     if (shadow.isValid())
         defaults->setObject("pin.showsShadow", shadow);
-    QCOMPARE(PinnedStickerPreferences::defaultOpacityPercent(*defaults), percent);
-    QCOMPARE(PinnedStickerPreferences::showsShadow(*defaults), showsShadow);
+    QCOMPARE(StickerPreferences::defaultOpacityPercent(*defaults), percent);
+    QCOMPARE(StickerPreferences::showsShadow(*defaults), showsShadow);
 }
 
 void TestCaptureFeatureChoices::effectColorFallsBackToYellow_data() {

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using RecState = RecordingController::State;
-using AudioState = AudioRecordingController::State;
-Q_DECLARE_METATYPE(RecordingController::State)
+using RecState = RecordingControlling::State;
+using AudioState = AudioRecordingControlling::State;
+Q_DECLARE_METATYPE(RecordingControlling::State)
 
 class TestCaptureRoutes : public QObject {
     Q_OBJECT
@@ -50,7 +50,7 @@ private slots:
     }
 
     void recordingStates_data() {
-        QTest::addColumn<RecordingController::State>("state");
+        QTest::addColumn<RecordingControlling::State>("state");
         QTest::addColumn<bool>("active");
         QTest::addColumn<bool>("paused");
         QTest::newRow("idle") << RecState::idle << false << false;
@@ -61,7 +61,7 @@ private slots:
         QTest::newRow("stopping") << RecState::stopping << false << false;
     }
     void recordingStates() {
-        QFETCH(RecordingController::State, state);
+        QFETCH(RecordingControlling::State, state);
         QFETCH(bool, active);
         QFETCH(bool, paused);
         RoutesFixture f;
@@ -226,12 +226,12 @@ private slots:
         }
         QCOMPARE(f.stickers->pins.size(), qsizetype(1));
         QVERIFY(f.stickers->pins[0].payload.image());
-        const PinnedImagePayload& payload = *f.stickers->pins[0].payload.image();
+        const StickerImagePayload& payload = *f.stickers->pins[0].payload.image();
         QCOMPARE(payload.pasteboardType, type);
         QCOMPARE(payload.data, type == ClipboardTypes::gif ? data : *f.movieFrame);
         QVERIFY(!payload.image.isNull());
         QCOMPARE(payload.title, name);
-        QCOMPARE(payload.source, PinnedImagePayload::Source::imageFile(file.toLocalFile()));
+        QCOMPARE(payload.source, StickerImagePayload::Source::imageFile(file.toLocalFile()));
         QCOMPARE(payload.videoPath.has_value(), type == ClipboardTypes::png);
         QCOMPARE(payload.displayPointSize, std::optional<QSizeF>(frame.size()));
         QCOMPARE(f.stickers->pins[0].frame, std::optional<QRectF>(frame));

@@ -10,7 +10,7 @@
 #include "editor/window/AnnotationWindowController.h"
 #include "platform/PlatformServices.h"
 #include "preview/AudioPreviewPlayer.h"
-#include "recording/session/RecordingController.h"
+#include "recording/session/RecordingControlling.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/ui/AnnotationTooltip.h"
@@ -98,17 +98,17 @@ private slots:
         fakes.privacyAccess->screen = true;
         PlatformServices& services = fakes.install();
         auto controllers = std::make_unique<FeatureControllers>(services, LocalizationManager::shared());
-        RecordingController& recorder = controllers->recorder();
+        RecordingControlling& recorder = controllers->recorder();
         const auto armed = controllers->regionScreenshots().onRecordStartRequested;
         QVERIFY(armed);
 
         armed(QRectF(100, 100, 320, 240), std::nullopt, RecordingFormat::mp4, false);
-        QCOMPARE(recorder.state(), RecordingController::State::countingDown);
+        QCOMPARE(recorder.state(), RecordingControlling::State::countingDown);
         recorder.toggle();
-        QCOMPARE(recorder.state(), RecordingController::State::idle);
+        QCOMPARE(recorder.state(), RecordingControlling::State::idle);
 
         armed(QRectF(5000, 5000, 320, 240), std::nullopt, RecordingFormat::mp4, false);
-        QCOMPARE(recorder.state(), RecordingController::State::idle);
+        QCOMPARE(recorder.state(), RecordingControlling::State::idle);
         QCOMPARE(fakes.systemSound->beeps, 1);
     }
 };

@@ -86,7 +86,7 @@ public:
     }
     void recordFullScreen() override { calls << "recordFullScreen"; }
     void toggleAllStickers() override { calls << "toggleAllStickers"; }
-    void pin(const QList<PinnedContentPayload>& payloads, bool notifyHost) override {
+    void pin(const QList<StickerPayload>& payloads, bool notifyHost) override {
         calls << QStringLiteral("pin %1 %2").arg(payloads.size()).arg(notifyHost);
     }
     void annotate(const QImage&, double, bool, bool) override {}

@@ -10,7 +10,7 @@
 #include "annotation/TextMeasuring.h"
 #include "annotation/render/StepBadgeLabel.h"
 #include "editor/canvas/TextEditorInteraction.h"
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
 
@@ -547,11 +547,11 @@ void TestLiveCanvasText::keyboardGoesThroughThePanel() {
     ManualScheduler clock;
     FakePanelWindows windows;
     FakeWindowFocusGrab focus;
-    KeyableOverlayPanel panel(QRect(0, 0, 400, 300), windows, focus);
+    FocusableOverlayPanel panel(QRect(0, 0, 400, 300), windows, focus);
     auto* canvas = new LiveAnnotationCanvasView(QRectF(0, 0, 400, 300), clock);
     panel.setContentView(canvas);
     panel.setAllowsKey(allowsKey);
-    panel.orderFront();
+    panel.showInFront();
     canvas->setDrawingEnabled(true);
     canvas->setTool(Tool::text);
     LivePointer pointer(*canvas);

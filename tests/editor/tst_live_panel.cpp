@@ -1,7 +1,7 @@
 // The live overlay's panel and its layers offscreen, with fake window services: taking and
 // handing off the keyboard, passing the pointer through while mapped, stacking by level,
 // the shape without a compositing manager, and the boards and spotlight.
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationBackdrop.h"
 #include "editor/live/LiveBackdropView.h"
 #include "editor/live/LiveSpotlightView.h"
@@ -76,8 +76,8 @@ QImage rendered(QWidget& view) {
 struct PanelFixture {
     FakePanelWindows windows;
     FakeWindowFocusGrab focus;
-    std::unique_ptr<KeyableOverlayPanel> make(const QRect& rect = QRect(0, 0, 400, 300)) {
-        return std::make_unique<KeyableOverlayPanel>(rect, windows, focus);
+    std::unique_ptr<FocusableOverlayPanel> make(const QRect& rect = QRect(0, 0, 400, 300)) {
+        return std::make_unique<FocusableOverlayPanel>(rect, windows, focus);
     }
 };
 
@@ -117,7 +117,7 @@ void TestLivePanel::showsWithoutTakingTheKeyboard() {
     PanelFixture f;
     auto panel = f.make(QRect(20, 30, 400, 300));
     QVERIFY(panel->allowsKey());
-    panel->orderFront();
+    panel->showInFront();
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->geometry(), QRect(20, 30, 400, 300));
     QVERIFY(panel->testAttribute(Qt::WA_ShowWithoutActivating));
@@ -147,10 +147,10 @@ void TestLivePanel::clickTakesTheKeyboardOnlyWhileAllowed() {
     f.focus.script = script;
     auto panel = f.make();
     panel->setAllowsKey(allowed);
-    QCOMPARE(panel->canBecomeKey(), allowed);
+    QCOMPARE(panel->takesFocus(), allowed);
     // The window system's focus flag says the same.
     QCOMPARE(panel->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus), !allowed);
-    panel->orderFront();
+    panel->showInFront();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
     QCOMPARE(panel->isKey(), key);
@@ -175,7 +175,7 @@ void TestLivePanel::clickThatOpensAMenuLeavesTheKeyboardToIt() {
     auto panel = f.make();
     auto* opener = new MenuOpener;
     panel->setContentView(opener);
-    panel->orderFront();
+    panel->showInFront();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     QTest::mousePress(panel->windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
     QVERIFY(f.focus.takes.isEmpty());
@@ -192,7 +192,7 @@ void TestLivePanel::clickThatOpensAMenuLeavesTheKeyboardToIt() {
 void TestLivePanel::handOffLeavesThePanelMapped_data() {
     QTest::addColumn<bool>("key");
     QTest::addColumn<bool>("allowsKey");
-    QTest::addColumn<bool>("throughPanel"); // resignKeyWithoutHiding, else handOffKey
+    QTest::addColumn<bool>("throughPanel"); // releaseFocus, else handOffFocus
     QTest::newRow("not key: nothing") << false << true << false;
     QTest::newRow("not key, resign: nothing") << false << true << true;
     QTest::newRow("key: released") << true << true << false;
@@ -207,7 +207,7 @@ void TestLivePanel::handOffLeavesThePanelMapped() {
     PanelFixture f;
     auto panel = f.make(QRect(10, 10, 300, 200));
     panel->setLevel(WindowLevels::mainMenu);
-    panel->orderFront();
+    panel->showInFront();
     if (key)
         QVERIFY(panel->makeKey());
     panel->setAllowsKey(allowsKey);
@@ -215,9 +215,9 @@ void TestLivePanel::handOffLeavesThePanelMapped() {
     const int shows = f.windows.showCount(*panel);
 
     if (throughPanel)
-        panel->resignKeyWithoutHiding();
+        panel->releaseFocus();
     else
-        KeyableOverlayPanel::handOffKey(*panel, f.focus);
+        FocusableOverlayPanel::handOffFocus(*panel, f.focus);
 
     QCOMPARE(f.focus.releases, key ? 1 : 0);
     QVERIFY(!panel->isKey());
@@ -232,7 +232,7 @@ void TestLivePanel::handOffLeavesThePanelMapped() {
 void TestLivePanel::passThroughKeepsTheWindowMapped() {
     PanelFixture f;
     auto panel = f.make();
-    panel->orderFront();
+    panel->showInFront();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     QWindow* window = panel->windowHandle();
     const int shows = f.windows.showCount(*panel);
@@ -257,10 +257,10 @@ void TestLivePanel::higherLevelsStayInFront() {
     presentation->setLevel(WindowLevels::presentationSurface);
     drawing->setLevel(WindowLevels::mainMenu);
     effects->setLevel(WindowLevels::recordingEffects);
-    presentation->orderFront();
-    drawing->orderFront();
+    presentation->showInFront();
+    drawing->showInFront();
     f.windows.raised.clear();
-    effects->orderFront();
+    effects->showInFront();
     // The last raise of each: lower levels first, so the highest ends in front.
     const QList<const QWidget*> expected{effects.get(), drawing.get(), presentation.get()};
     QCOMPARE(f.windows.raised.mid(f.windows.raised.size() - 3), expected);
@@ -285,7 +285,7 @@ void TestLivePanel::contentViewAndLayersCoverThePanel() {
     const QObjectList children = panel->children();
     QVERIFY(children.indexOf(board) < children.indexOf(spotlight));
     QVERIFY(children.indexOf(spotlight) < children.indexOf(canvas));
-    panel->orderFront();
+    panel->showInFront();
     panel->resize(320, 240);
     for (QWidget* view : {static_cast<QWidget*>(board), static_cast<QWidget*>(spotlight), canvas})
         QCOMPARE(view->geometry(), QRect(0, 0, 320, 240));
@@ -309,7 +309,7 @@ void TestLivePanel::withoutCompositorTheShapeFollowsThePaint() {
     ink->solid = QRect(10, 20, 30, 15);
     ink->faint = QRect(100, 100, 40, 40);
     panel->setContentView(ink);
-    panel->orderFront();
+    panel->showInFront();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     ink->repaint();
     // The solid ink only: the faint one is below half opacity and would show black.
@@ -359,7 +359,7 @@ void TestLivePanel::withCompositorNothingIsShaped() {
     auto* ink = new InkView;
     ink->solid = QRect(10, 10, 10, 10);
     panel->setContentView(ink);
-    panel->orderFront();
+    panel->showInFront();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     ink->repaint();
     QCoreApplication::processEvents();

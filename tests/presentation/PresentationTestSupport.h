@@ -2,7 +2,7 @@
 // A presentation controller offscreen over fake screens (two displays), windows, desktop
 // keys and clicks, and a manual clock, with what it announces collected.
 #include "editor/LiveCanvasTestSupport.h"
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveBackdropView.h"
 #include "editor/live/LiveSpotlightView.h"
 #include "platform/KeyboardEvent.h"

@@ -81,7 +81,7 @@ private slots:
         Prefs::setScope(PresentationScope::allScreens, f.defaults);
         f.controller.start(true);
         f.addInk(primaryID);
-        QPointer<KeyableOverlayPanel> panel = f.controller.surface(primaryID)->panel();
+        QPointer<FocusableOverlayPanel> panel = f.controller.surface(primaryID)->panel();
         const int posts = f.posts.size();
         f.controller.stop();
         QVERIFY(f.controller.orderedSurfaces().isEmpty());
@@ -228,7 +228,7 @@ private slots:
     void interactivityFollowsTheMode() {
         ControllerFixture f;
         f.controller.start(true);
-        KeyableOverlayPanel& panel = *f.controller.surface(primaryID)->panel();
+        FocusableOverlayPanel& panel = *f.controller.surface(primaryID)->panel();
         LiveAnnotationCanvasView& canvas = f.canvas(primaryID);
         QVERIFY(!panel.ignoresMouseEvents());
         QVERIFY(canvas.isDrawingEnabled());
@@ -257,7 +257,7 @@ private slots:
         f.windows.compositing = false;
         Prefs::setScope(PresentationScope::allScreens, f.defaults);
         f.controller.start(false);
-        KeyableOverlayPanel& frame = *f.controller.frameIndicator(secondID)->panel();
+        FocusableOverlayPanel& frame = *f.controller.frameIndicator(secondID)->panel();
         QVERIFY(!frame.isVisible());
         f.controller.toggleAnnotate();
         QVERIFY(frame.isVisible());
@@ -268,7 +268,7 @@ private slots:
         f.screens.setScreens({primary});
         QVERIFY(!f.controller.frameIndicator(secondID));
         QVERIFY(!frame.isVisible());
-        QPointer<KeyableOverlayPanel> kept = f.controller.frameIndicator(primaryID)->panel();
+        QPointer<FocusableOverlayPanel> kept = f.controller.frameIndicator(primaryID)->panel();
         f.controller.stop();
         QVERIFY(!f.controller.frameIndicator(primaryID));
         QVERIFY(kept && !kept->isVisible());

@@ -2,7 +2,7 @@
 // to a PNG under the build folder, presentation-frame-gallery/, for a person to look at), its
 // fades on a manual clock with the last call winning, and show/hide at once without a
 // compositing manager.
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
@@ -34,7 +34,7 @@ struct FrameFixture {
             PresentationFrameIndicator::Services{screens, windows, focus, clock, chrome},
             screens.screens().at(screen));
     }
-    KeyableOverlayPanel& panel() { return *indicator->panel(); }
+    FocusableOverlayPanel& panel() { return *indicator->panel(); }
 };
 
 } // namespace
@@ -46,7 +46,7 @@ private slots:
     // screen until shown.
     void coversTheDisplayClickThrough() {
         FrameFixture f;
-        KeyableOverlayPanel& panel = f.panel();
+        FocusableOverlayPanel& panel = f.panel();
         // Qt's coordinates: the second display's top lies 300 below the primary's.
         QCOMPARE(panel.geometry(), QRect(800, 300, 400, 300));
         QCOMPARE(panel.level(), PresentationFrameIndicator::windowLevel);
@@ -95,7 +95,7 @@ private slots:
     // Fades over 0.15 s; a show during a fade-out keeps the frame, the last call wins.
     void fadesAndTheLastCallWins() {
         FrameFixture f;
-        KeyableOverlayPanel& panel = f.panel();
+        FocusableOverlayPanel& panel = f.panel();
         f.indicator->setVisible(true);
         QVERIFY(panel.isVisible());
         f.clock.advance(0.075);
@@ -134,7 +134,7 @@ private slots:
     void closeLetsThePanelGo() {
         FrameFixture f;
         f.indicator->setVisible(true);
-        QPointer<KeyableOverlayPanel> panel = f.indicator->panel();
+        QPointer<FocusableOverlayPanel> panel = f.indicator->panel();
         QCOMPARE(f.indicator->close(), panel.data());
         QVERIFY(!panel->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

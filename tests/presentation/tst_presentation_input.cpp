@@ -31,7 +31,7 @@ private slots:
     // and lets the pointer through again.
     void holdToDraw() {
         InputFixture f(false);
-        KeyableOverlayPanel& panel = *f.controller.surface(primaryID)->panel();
+        FocusableOverlayPanel& panel = *f.controller.surface(primaryID)->panel();
         f.flags(alt, 1.0);
         QCOMPARE(f.controller.mode(), Mode::transient);
         QVERIFY(!panel.ignoresMouseEvents());

@@ -223,7 +223,7 @@ private slots:
     void startAndStopTwice() {
         MagnifierFixture f;
         f.magnifier.start();
-        QPointer<KeyableOverlayPanel> lens = f.magnifier.panel();
+        QPointer<FocusableOverlayPanel> lens = f.magnifier.panel();
         f.magnifier.start();
         QCOMPARE(f.magnifier.panel(), lens.data());
         QVERIFY(lens->isVisible());

@@ -2,7 +2,7 @@
 // points at the top: where it shows docked and free, the grip's drag that previews a column,
 // docks on release or undocks, the reset, its right click and exit caption; the bar's items,
 // their looks for the model and the orientation, and what their clicks call.
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationTool.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
@@ -117,7 +117,7 @@ private slots:
             place = Prefs::ToolbarDockPlace{*fromRawValue<Dock>(dock), 0.3};
         f.show(place);
 
-        KeyableOverlayPanel* panel = f.toolbar.panel();
+        FocusableOverlayPanel* panel = f.toolbar.panel();
         QVERIFY(panel && panel->isVisible());
         QCOMPARE(panel->level(), PresentationToolbar::windowLevel);
         QVERIFY(!panel->allowsKey());

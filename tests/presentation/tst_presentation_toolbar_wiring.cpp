@@ -45,7 +45,7 @@ private slots:
         f.controller.start(false);
         PresentationToolbar* toolbar = f.controller.toolbar();
         QVERIFY(toolbar);
-        const QPointer<KeyableOverlayPanel> panel = toolbar->panel();
+        const QPointer<FocusableOverlayPanel> panel = toolbar->panel();
         QVERIFY(panel && panel->isVisible());
         QVERIFY(panel->level() > f.controller.surface(primaryID)->panel()->level());
         QCOMPARE(toolbar->hostScreen()->displayID, std::optional(primaryID));

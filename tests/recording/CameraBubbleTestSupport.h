@@ -31,7 +31,7 @@ public:
     void show() {
         panel = std::make_unique<RecordingCameraBubblePanel>(boxFrame(), options, windows_, screens_);
         panel->setLevel(RecordingCameraLevels::forStage(stage));
-        panel->orderFront();
+        panel->showInFront();
     }
 
     QRectF boxFrame() const {

@@ -5,7 +5,7 @@
 #include "capture/CardTestSupport.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "recognition/TextRecognizing.h"
-#include "recording/audio/AudioRecordingHUD.h"
+#include "recording/audio/AudioRecordingHUDPresenting.h"
 #include "scroll/ScrollCaptureController.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/AppSettings.h"
@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QThreadPool>
 
-class FakeRecorder final : public RecordingController {
+class FakeRecorder final : public RecordingControlling {
 public:
     State current = State::idle;
     QStringList calls;
@@ -23,7 +23,7 @@ public:
     void togglePause() override { calls << "pause"; }
 };
 
-class FakeAudioRecorder final : public AudioRecordingController {
+class FakeAudioRecorder final : public AudioRecordingControlling {
 public:
     State current = State::idle;
     QStringList calls;
@@ -56,7 +56,7 @@ public:
     std::optional<Finished> lastFinished() const override { return finished; }
 };
 
-class FakeAudioHUD final : public AudioRecordingHUD {
+class FakeAudioHUD final : public AudioRecordingHUDPresenting {
 public:
     bool shown = false;
     Actions actions;

@@ -46,7 +46,7 @@ private slots:
         QFETCH(float, reported);
         QFETCH(bool, paused);
         QFETCH(float, after);
-        const auto hud = AudioRecordingHUD::makeModelOnly();
+        const auto hud = AudioRecordingHUDPresenting::makeModelOnly();
         hud->model().setLevel(before);
         hud->model().setPaused(paused);
         hud->report(reported);
@@ -54,7 +54,7 @@ private slots:
     }
 
     void pausingRestsTheMeterAndResumeTakesTheNextLevel() {
-        const auto hud = AudioRecordingHUD::makeModelOnly();
+        const auto hud = AudioRecordingHUDPresenting::makeModelOnly();
         hud->report(0.6f);
         hud->model().setPaused(true);
         QCOMPARE(hud->model().level(), 0.0f);

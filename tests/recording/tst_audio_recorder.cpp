@@ -20,8 +20,8 @@
 
 namespace {
 
-using State = AudioRecordingController::State;
-using Ending = AudioRecordingController::Ending;
+using State = AudioRecordingControlling::State;
+using Ending = AudioRecordingControlling::Ending;
 
 // What one scripted engine was asked and answers; shared with the test.
 struct EngineScript {
@@ -392,10 +392,10 @@ private slots:
     }
 
     void menuTitleKeys() {
-        QCOMPARE(AudioRecordingController::menuTitleKey(std::nullopt), "menu.recordAudio");
-        QCOMPARE(AudioRecordingController::menuTitleKey(State::idle), "menu.recordAudio");
-        QCOMPARE(AudioRecordingController::menuTitleKey(State::recording), "menu.recordAudioStop");
-        QCOMPARE(AudioRecordingController::menuTitleKey(State::paused), "menu.recordAudioStop");
+        QCOMPARE(AudioRecordingControlling::menuTitleKey(std::nullopt), "menu.recordAudio");
+        QCOMPARE(AudioRecordingControlling::menuTitleKey(State::idle), "menu.recordAudio");
+        QCOMPARE(AudioRecordingControlling::menuTitleKey(State::recording), "menu.recordAudioStop");
+        QCOMPARE(AudioRecordingControlling::menuTitleKey(State::paused), "menu.recordAudioStop");
     }
 };
 

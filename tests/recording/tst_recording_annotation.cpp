@@ -2,7 +2,7 @@
 // manual clock: hold to draw, the key table, the tool memory, the toolbar's placement,
 // captions and state, and the controller's life from prepare to close.
 #include "editor/LiveCanvasTestSupport.h"
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
 #include "platform/WindowServer.h"
 #include "platform/fake/FakeClipboard.h"
@@ -365,7 +365,7 @@ private slots:
         f.controller.toggleLocked();
         QCOMPARE(f.controller.mode(), Mode::off);
         f.controller.prepare(f.region);
-        KeyableOverlayPanel* first = f.controller.overlay();
+        FocusableOverlayPanel* first = f.controller.overlay();
         f.controller.prepare(f.region);
         QCOMPARE(f.controller.overlay(), first);
         QCOMPARE(first->level(), WindowLevels::mainMenu);

@@ -3,7 +3,7 @@
 // counting down, completing once and closing on cancel, and the export notice's
 // percentages, place and fade.
 #include "recording/onscreen/RecordingChromeWindow.h"
-#include "recording/onscreen/RecordingProgressHUD.h"
+#include "recording/onscreen/RecordingProgressNotice.h"
 #include "recording/session/RecordingCountdown.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "support/FakePlatform.h"
@@ -231,7 +231,7 @@ void TestRecordingChrome::percent_data() {
 void TestRecordingChrome::percent() {
     QFETCH(double, fraction);
     QFETCH(QString, text);
-    RecordingProgressHUD notice(QStringLiteral("Exporting GIF"), screens(), chrome_);
+    RecordingProgressNotice notice(QStringLiteral("Exporting GIF"), screens(), chrome_);
     notice.show();
     const QSize size = notice.panel()->size();
     notice.update(fraction);
@@ -245,7 +245,7 @@ void TestRecordingChrome::noticeSitsAboveTheBottomOfThePointersDisplay() {
     screens().setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 70),
                           FakeScreens::display(QRectF(1440, 0, 1920, 1080), 0, 40)});
     screens().setPointer(QPointF(2000, 500));
-    RecordingProgressHUD notice(QStringLiteral("Exporting GIF"), screens(), chrome_);
+    RecordingProgressNotice notice(QStringLiteral("Exporting GIF"), screens(), chrome_);
     notice.show();
     QCOMPARE(notice.text(), QStringLiteral("Exporting GIF 0%"));
     const QRectF frame = notice.frame();
@@ -255,8 +255,8 @@ void TestRecordingChrome::noticeSitsAboveTheBottomOfThePointersDisplay() {
     QVERIFY(notice.panel()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
 
     // A longer text widens the notice; "100%" fits.
-    RecordingProgressHUD longer(QStringLiteral("Exporting the recording as an animated GIF"), screens(),
-                                chrome_);
+    RecordingProgressNotice longer(QStringLiteral("Exporting the recording as an animated GIF"), screens(),
+                                   chrome_);
     longer.show();
     QVERIFY(longer.frame().width() > frame.width());
     const QFontMetricsF metrics(longer.panel()->font());
@@ -264,7 +264,7 @@ void TestRecordingChrome::noticeSitsAboveTheBottomOfThePointersDisplay() {
 }
 
 void TestRecordingChrome::closingFadesOnce() {
-    RecordingProgressHUD notice(QStringLiteral("Exporting GIF"), screens(), chrome_);
+    RecordingProgressNotice notice(QStringLiteral("Exporting GIF"), screens(), chrome_);
     notice.show();
     QPointer<QWidget> panel = notice.panel();
     notice.close();
@@ -278,7 +278,7 @@ void TestRecordingChrome::closingFadesOnce() {
 
     // Without a compositing manager it simply goes.
     screens().setCompositing(false);
-    RecordingProgressHUD plain(QStringLiteral("Exporting GIF"), screens(), chrome_);
+    RecordingProgressNotice plain(QStringLiteral("Exporting GIF"), screens(), chrome_);
     plain.show();
     QPointer<QWidget> plainPanel = plain.panel();
     plain.close();

@@ -5,7 +5,7 @@
 #include "recording/onscreen/RecordingChromeWindow.h"
 #include "recording/onscreen/RecordingHUDModel.h"
 #include "recording/onscreen/RecordingHUDPanel.h"
-#include "recording/onscreen/RecordingProgressHUD.h"
+#include "recording/onscreen/RecordingProgressNotice.h"
 #include "recording/session/RecordingCountdown.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "support/FakePlatform.h"
@@ -129,7 +129,7 @@ private slots:
     }
 
     void notice() {
-        RecordingProgressHUD notice(QStringLiteral("Exporting GIF"), *platform_->screens, chrome_);
+        RecordingProgressNotice notice(QStringLiteral("Exporting GIF"), *platform_->screens, chrome_);
         notice.show();
         notice.update(0.625);
         QImage picture = over(notice.panel());

@@ -1,7 +1,7 @@
 // The effects of a recording, offscreen over fake window services, fake desktop input and a
 // manual clock: the key texts and the pill's runs, rings and halo, the password blindness,
 // and the controller's sources, menu, backdrop and armed preview.
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveBackdropView.h"
 #include "editor/live/LiveSpotlightView.h"
 #include "platform/WindowServer.h"
@@ -310,7 +310,7 @@ private slots:
         f.enable({Effect::ripple, Effect::keyDisplay});
         RecordingEffectColors::setCurrent(RecordingEffectColor::red, f.defaults);
         f.controller.prepare(f.region, RecordingCameraStage::recording);
-        KeyableOverlayPanel* overlay = f.controller.overlay();
+        FocusableOverlayPanel* overlay = f.controller.overlay();
         QVERIFY(overlay && overlay->isVisible());
         QCOMPARE(overlay->geometry(), QRect(100, 100, 400, 300));
         QCOMPARE(overlay->level(), WindowLevels::recordingEffects);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using State = RecordingController::State;
+using State = RecordingControlling::State;
 
 struct FakeEngine final : RecordingSessionEngine {
     QStringList* calls = nullptr;
@@ -200,7 +200,7 @@ struct Rig {
 
 } // namespace
 
-Q_DECLARE_METATYPE(RecordingController::State)
+Q_DECLARE_METATYPE(RecordingControlling::State)
 
 class TestRecordingSession : public QObject {
     Q_OBJECT
@@ -223,7 +223,7 @@ void TestRecordingSession::transitions_data() {
     QTest::addColumn<bool>("stopThrows");
     QTest::addColumn<bool>("deferWork");
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<RecordingController::State>("state");
+    QTest::addColumn<RecordingControlling::State>("state");
     QTest::addColumn<QStringList>("engineCalls");
     QTest::addColumn<bool>("delivered");
 
@@ -284,7 +284,7 @@ void TestRecordingSession::transitions() {
     QFETCH(bool, stopThrows);
     QFETCH(bool, deferWork);
     QFETCH(QStringList, steps);
-    QFETCH(RecordingController::State, state);
+    QFETCH(RecordingControlling::State, state);
     QFETCH(QStringList, engineCalls);
     QFETCH(bool, delivered);
 
@@ -305,7 +305,7 @@ void TestRecordingSession::transitions() {
     QVERIFY(seen.isEmpty() || seen.last() == state);
     for (qsizetype i = 1; i < seen.size(); ++i)
         QVERIFY(seen[i] != seen[i - 1]);
-    QCOMPARE(RecordingController::isActive(rig.session->state()),
+    QCOMPARE(RecordingControlling::isActive(rig.session->state()),
              state != State::idle && state != State::stopping);
     if (countdown <= 0)
         QVERIFY(!rig.ui->calls.contains("border"));

@@ -1,14 +1,14 @@
 // The windows of a running recording over fakes and a manual clock: what the bar shows, the
 // overlays the engine admits, presentation mode, pause, teardown, following a window and
 // moving a region with the grip.
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "recording/engine/RecordingSupport.h"
 #include "recording/onscreen/RecordingCameraController.h"
 #include "recording/onscreen/RecordingChromeWindow.h"
 #include "recording/onscreen/RecordingEffectsController.h"
 #include "recording/onscreen/RecordingHUDModel.h"
 #include "recording/onscreen/RecordingHUDPanel.h"
-#include "recording/onscreen/RecordingProgressHUD.h"
+#include "recording/onscreen/RecordingProgressNotice.h"
 #include "recording/session/RecordingArmedPreviews.h"
 #include "recording/session/RecordingSessionWindows.h"
 #include "screen/CaptureChromeRegistry.h"
@@ -583,8 +583,8 @@ void TestRecordingSessionWindows::galleryOfTheRecordingState() {
     rig.present(regionTarget(rect));
     rig.windows->setElapsed(83);
     rig.windows->setAudioLevel(0.45f);
-    RecordingProgressHUD notice(L(QStringLiteral("record.toast.gifExporting")), *rig.platform.screens,
-                                rig.chrome);
+    RecordingProgressNotice notice(L(QStringLiteral("record.toast.gifExporting")), *rig.platform.screens,
+                                   rig.chrome);
     notice.show();
     notice.update(0.4);
     rig.platform.scheduler->advance(0.3);

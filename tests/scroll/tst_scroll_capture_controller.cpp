@@ -18,8 +18,8 @@
 #include "screen/CaptureChromeRegistry.h"
 #include "scroll/ScrollAxisRouter.h"
 #include "scroll/ScrollBorderWindow.h"
+#include "scroll/ScrollCaptureBarModel.h"
 #include "scroll/ScrollCaptureController.h"
-#include "scroll/ScrollCaptureHUDModel.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -3,8 +3,8 @@
 #include "platform/fake/FakeScreens.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "scroll/ScrollBorderWindow.h"
-#include "scroll/ScrollCaptureHUDModel.h"
-#include "scroll/ScrollCaptureHUDPanel.h"
+#include "scroll/ScrollCaptureBarModel.h"
+#include "scroll/ScrollCaptureBarPanel.h"
 #include "scroll/ScrollCapturePreviewPanel.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/BarButton.h"
@@ -19,7 +19,7 @@ struct ModelState {
          autoMode = false;
 };
 
-void apply(ScrollCaptureHUDModel& model, const ModelState& s) {
+void apply(ScrollCaptureBarModel& model, const ModelState& s) {
     model.setAwaitingPointer(s.awaitingPointer);
     model.setPaused(s.paused);
     model.setReachedBottom(s.reachedBottom);
@@ -28,7 +28,7 @@ void apply(ScrollCaptureHUDModel& model, const ModelState& s) {
     model.setAutoMode(s.autoMode);
 }
 
-int visibleButtons(const ScrollCaptureHUDBar& bar) {
+int visibleButtons(const ScrollCaptureBar& bar) {
     int n = 0;
     for (BarButton* button : bar.findChildren<BarButton*>())
         n += button->isVisibleTo(&bar) ? 1 : 0;
@@ -63,13 +63,13 @@ private slots:
     }
     void hintKey() {
         QFETCH(ModelState, state);
-        ScrollCaptureHUDModel model;
+        ScrollCaptureBarModel model;
         apply(model, state);
-        QTEST(ScrollCaptureHUDBar::hintKey(model), "key");
-        ScrollCaptureHUDBar bar(model, {});
-        QCOMPARE(bar.hintText(), L(ScrollCaptureHUDBar::hintKey(model)));
-        QVERIFY(bar.hintText() != ScrollCaptureHUDBar::hintKey(model));
-        QCOMPARE(ScrollCaptureHUDBar::isWarning(model), state.awaitingPointer || state.paused);
+        QTEST(ScrollCaptureBar::hintKey(model), "key");
+        ScrollCaptureBar bar(model, {});
+        QCOMPARE(bar.hintText(), L(ScrollCaptureBar::hintKey(model)));
+        QVERIFY(bar.hintText() != ScrollCaptureBar::hintKey(model));
+        QCOMPARE(ScrollCaptureBar::isWarning(model), state.awaitingPointer || state.paused);
     }
 
     void measurement_data() {
@@ -85,18 +85,18 @@ private slots:
     void measurement() {
         QFETCH(double, points);
         QFETCH(std::optional<double>, progress);
-        QTEST(ScrollCaptureHUDBar::measurementText(points, progress), "text");
-        ScrollCaptureHUDModel model;
+        QTEST(ScrollCaptureBar::measurementText(points, progress), "text");
+        ScrollCaptureBarModel model;
         model.setCapturedPoints(points);
         model.setProgress(progress);
-        ScrollCaptureHUDBar bar(model, {});
+        ScrollCaptureBar bar(model, {});
         QTEST(bar.measurementLine(), "text");
     }
 
     void buttonsFollowTheModel() {
-        ScrollCaptureHUDModel model;
+        ScrollCaptureBarModel model;
         int finish = 0, cancel = 0, toggle = 0;
-        ScrollCaptureHUDBar bar(model, {[&] { ++finish; }, [&] { ++cancel; }, [&] { ++toggle; }});
+        ScrollCaptureBar bar(model, {[&] { ++finish; }, [&] { ++cancel; }, [&] { ++toggle; }});
         QCOMPARE(visibleButtons(bar), 2);
         model.setAutoAvailable(true);
         QCOMPARE(visibleButtons(bar), 3);
@@ -105,9 +105,9 @@ private slots:
         model.setAutoMode(true);
         QCOMPARE(bar.modeButton()->options().symbol, QStringLiteral("hand.draw"));
         QCOMPARE(bar.modeButton()->options().caption, L(QStringLiteral("scroll.hud.switchManual")));
-        QCOMPARE(ScrollCaptureHUDBar::statusSymbol(model), QStringLiteral("wand.and.rays"));
+        QCOMPARE(ScrollCaptureBar::statusSymbol(model), QStringLiteral("wand.and.rays"));
         model.setPaused(true);
-        QCOMPARE(ScrollCaptureHUDBar::statusSymbol(model), QStringLiteral("exclamationmark.triangle.fill"));
+        QCOMPARE(ScrollCaptureBar::statusSymbol(model), QStringLiteral("exclamationmark.triangle.fill"));
 
         QVERIFY(bar.finishButton()->options().prominent);
         QVERIFY(!bar.cancelButton()->options().prominent);
@@ -133,7 +133,7 @@ private slots:
     }
     void barPlacement() {
         QFETCH(QRectF, region);
-        QTEST(ScrollCaptureHUDPanel::placement(QSizeF(300, 36), region, QRectF(0, 0, 1000, 800)), "origin");
+        QTEST(ScrollCaptureBarPanel::placement(QSizeF(300, 36), region, QRectF(0, 0, 1000, 800)), "origin");
     }
 
     void previewPlacement_data() {
@@ -162,8 +162,8 @@ private slots:
     void panelsShowAndClose() {
         FakeScreens screens({FakeScreens::display(QRectF(0, 0, 1000, 800), 24, 0)});
         screens.setCompositing(false);
-        ScrollCaptureHUDModel model;
-        ScrollCaptureHUDPanel bar(screens, chrome_);
+        ScrollCaptureBarModel model;
+        ScrollCaptureBarPanel bar(screens, chrome_);
         ScrollCapturePreviewPanel preview(screens, chrome_);
         const QRectF region(300, 300, 300, 250);
         bar.show(region, model, {});
@@ -185,7 +185,7 @@ private slots:
 
         // Off every screen the region serves as the visible frame.
         FakeScreens none;
-        QCOMPARE(ScrollCaptureHUDPanel::visibleArea(none, region), region);
+        QCOMPARE(ScrollCaptureBarPanel::visibleArea(none, region), region);
     }
 
     void borderIsARingAroundTheRegion() {

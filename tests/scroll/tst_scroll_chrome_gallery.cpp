@@ -4,8 +4,8 @@
 #include "platform/fake/FakeScreens.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "scroll/ScrollBorderWindow.h"
-#include "scroll/ScrollCaptureHUDModel.h"
-#include "scroll/ScrollCaptureHUDPanel.h"
+#include "scroll/ScrollCaptureBarModel.h"
+#include "scroll/ScrollCaptureBarPanel.h"
 #include "scroll/ScrollCapturePreviewPanel.h"
 
 #include <QApplication>
@@ -41,29 +41,29 @@ private slots:
     void bars() {
         struct Case {
             const char* name;
-            std::function<void(ScrollCaptureHUDModel&)> set;
+            std::function<void(ScrollCaptureBarModel&)> set;
         };
         const QList<Case> cases = {
-            {"hint", [](ScrollCaptureHUDModel&) {}},
-            {"auto", [](ScrollCaptureHUDModel& m) { m.setAutoMode(true), m.setProgress(0.42); }},
-            {"paused", [](ScrollCaptureHUDModel& m) { m.setPaused(true); }},
+            {"hint", [](ScrollCaptureBarModel&) {}},
+            {"auto", [](ScrollCaptureBarModel& m) { m.setAutoMode(true), m.setProgress(0.42); }},
+            {"paused", [](ScrollCaptureBarModel& m) { m.setPaused(true); }},
             {"pointer-outside",
-             [](ScrollCaptureHUDModel& m) { m.setAutoMode(true), m.setAwaitingPointer(true); }},
-            {"bottom", [](ScrollCaptureHUDModel& m) { m.setReachedBottom(true); }},
-            {"sidebar", [](ScrollCaptureHUDModel& m) { m.setSidebarDetected(true); }},
+             [](ScrollCaptureBarModel& m) { m.setAutoMode(true), m.setAwaitingPointer(true); }},
+            {"bottom", [](ScrollCaptureBarModel& m) { m.setReachedBottom(true); }},
+            {"sidebar", [](ScrollCaptureBarModel& m) { m.setSidebarDetected(true); }},
             {"toolbar",
-             [](ScrollCaptureHUDModel& m) { m.setSidebarDetected(true), m.setFixedBarIsToolbar(true); }},
+             [](ScrollCaptureBarModel& m) { m.setSidebarDetected(true), m.setFixedBarIsToolbar(true); }},
         };
         FakeScreens screens({FakeScreens::display(QRectF(0, 0, 1400, 900))});
         screens.setCompositing(false);
         QList<QImage> rows;
         for (bool offered : {false, true}) {
             for (const Case& c : cases) {
-                ScrollCaptureHUDModel model;
+                ScrollCaptureBarModel model;
                 model.setCapturedPoints(1234.9);
                 model.setAutoAvailable(offered);
                 c.set(model);
-                ScrollCaptureHUDPanel panel(screens, chrome_);
+                ScrollCaptureBarPanel panel(screens, chrome_);
                 panel.show(QRectF(200, 300, 600, 400), model, {});
                 const QImage picture = panel.window()->grab().toImage();
                 QVERIFY(!picture.isNull());
@@ -90,7 +90,7 @@ private slots:
     void previewAndBorder() {
         FakeScreens screens({FakeScreens::display(QRectF(0, 0, 1400, 900))});
         screens.setCompositing(false);
-        ScrollCaptureHUDModel model;
+        ScrollCaptureBarModel model;
         ScrollCapturePreviewPanel preview(screens, chrome_);
         preview.show(QRectF(200, 300, 600, 400), model);
         QVERIFY(

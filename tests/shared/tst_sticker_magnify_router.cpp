@@ -1,6 +1,6 @@
 // The process-wide pinch router: owners held weakly, pinches offered in order until one
 // is taken, and the application listened to only while someone is registered.
-#include "shared/ui/PinnedStickerMagnifyEventRouter.h"
+#include "shared/ui/StickerMagnifyEventRouter.h"
 
 #include <QApplication>
 #include <QNativeGestureEvent>
@@ -42,7 +42,7 @@ private slots:
 };
 
 void TestStickerMagnifyRouter::offeredInOrderUntilTaken() {
-    auto& router = PinnedStickerMagnifyEventRouter::shared();
+    auto& router = StickerMagnifyEventRouter::shared();
     QObject first, second, third;
     QStringList calls;
     router.registerOwner(&first, [&](QNativeGestureEvent& e) {
@@ -70,7 +70,7 @@ void TestStickerMagnifyRouter::offeredInOrderUntilTaken() {
 }
 
 void TestStickerMagnifyRouter::deadOwnersAreSkipped() {
-    auto& router = PinnedStickerMagnifyEventRouter::shared();
+    auto& router = StickerMagnifyEventRouter::shared();
     int calls = 0;
     auto owner = std::make_unique<QObject>();
     const QObject* key = owner.get();
@@ -84,7 +84,7 @@ void TestStickerMagnifyRouter::deadOwnersAreSkipped() {
 }
 
 void TestStickerMagnifyRouter::registeringAgainReplaces() {
-    auto& router = PinnedStickerMagnifyEventRouter::shared();
+    auto& router = StickerMagnifyEventRouter::shared();
     QObject owner;
     QStringList calls;
     router.registerOwner(&owner, [&](QNativeGestureEvent&) { return calls << "old", false; });
@@ -97,7 +97,7 @@ void TestStickerMagnifyRouter::registeringAgainReplaces() {
 }
 
 void TestStickerMagnifyRouter::listensOnlyWhileSomeoneIsRegistered() {
-    auto& router = PinnedStickerMagnifyEventRouter::shared();
+    auto& router = StickerMagnifyEventRouter::shared();
     QVERIFY(!router.isListening());
     QObject a, b;
     router.registerOwner(&a, [](QNativeGestureEvent&) { return false; });
@@ -110,7 +110,7 @@ void TestStickerMagnifyRouter::listensOnlyWhileSomeoneIsRegistered() {
 }
 
 void TestStickerMagnifyRouter::applicationPinchesAreRouted() {
-    auto& router = PinnedStickerMagnifyEventRouter::shared();
+    auto& router = StickerMagnifyEventRouter::shared();
     GestureTarget target;
     QObject owner;
     bool take = true;

@@ -5,10 +5,10 @@
 #include "platform/fake/FakePanelWindows.h"
 #include "preview/MediaPlayback.h"
 #include "shared/UiTestSupport.h"
-#include "stickers/PinnedImageControlsOverlay.h"
-#include "stickers/PinnedImagePanel.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageZoomHUD.h"
+#include "stickers/StickerChromeOverlay.h"
+#include "stickers/StickerPanel.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerZoomReadout.h"
 
 #include <QStringList>
 #include <memory>
@@ -18,12 +18,12 @@ enum class ChromeKind { image, imageWithTextSelection, video, text, browse, file
 struct ChromeFixture {
     explicit ChromeFixture(bool compositing = false, const QRectF& frame = QRectF(100, 200, 400, 300)) {
         windows.compositing = compositing;
-        sticker = std::make_unique<PinnedImagePanel>(windows, screens, frame);
-        session = std::make_unique<PinnedImageSessionController>(frame.size(), 1.0, *scheduler, screens);
+        sticker = std::make_unique<StickerPanel>(windows, screens, frame);
+        session = std::make_unique<StickerSessionController>(frame.size(), 1.0, *scheduler, screens);
     }
 
-    PinnedImageControlsOverlay& build(ChromeKind kind, bool withEdit = true) {
-        PinnedImageControlsOverlay::Options options;
+    StickerChromeOverlay& build(ChromeKind kind, bool withEdit = true) {
+        StickerChromeOverlay::Options options;
         options.onCopy = [this] { actions << "copy"; };
         options.onClose = [this] { actions << "close"; };
         if (withEdit && kind != ChromeKind::text)
@@ -55,8 +55,7 @@ struct ChromeFixture {
         case ChromeKind::file:
             break;
         }
-        overlay =
-            std::make_unique<PinnedImageControlsOverlay>(*session, windows, screens, *scheduler, options);
+        overlay = std::make_unique<StickerChromeOverlay>(*session, windows, screens, *scheduler, options);
         overlay->onPointerMoved = [this] { events << "moved"; };
         overlay->onPointerPresenceChanged = [this](bool present) {
             events << (present ? "present" : "absent");
@@ -69,10 +68,10 @@ struct ChromeFixture {
     ScopedFakePlayers players;
     FakeScreens screens{QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900))}};
     FakePanelWindows windows;
-    std::unique_ptr<PinnedImagePanel> sticker;
-    std::unique_ptr<PinnedImageSessionController> session;
+    std::unique_ptr<StickerPanel> sticker;
+    std::unique_ptr<StickerSessionController> session;
     std::unique_ptr<MediaPlayback> playback;
-    std::unique_ptr<PinnedImageControlsOverlay> overlay;
+    std::unique_ptr<StickerChromeOverlay> overlay;
     QStringList actions;
     QStringList events;
 };

@@ -8,11 +8,11 @@
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeWindowServer.h"
 #include "platform/fake/ManualScheduler.h"
-#include "stickers/PinnedImagePanel.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedStickerChromeSurface.h"
-#include "stickers/PinnedStickerWindowFrame.h"
+#include "stickers/StickerChromeSurface.h"
+#include "stickers/StickerPanel.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerWindowFrame.h"
+#include "stickers/StickerZoomReadout.h"
 
 #include <QStringList>
 #include <QTest>
@@ -27,17 +27,17 @@ inline ManualScheduler& stickerClock() {
 }
 
 // The panel as the session moves and sizes it.
-class PanelFrame final : public PinnedStickerWindowFrame {
+class PanelFrame final : public StickerWindowFrame {
 public:
-    explicit PanelFrame(PinnedImagePanel& panel) : panel_(panel) {}
+    explicit PanelFrame(StickerPanel& panel) : panel_(panel) {}
     QRectF frame() const override { return panel_.frame(); }
     void setFrame(const QRectF& frame) override { panel_.setFrame(frame); }
 
 private:
-    PinnedImagePanel& panel_;
+    StickerPanel& panel_;
 };
 
-class CountingHUD final : public PinnedImageZoomHUD {
+class CountingHUD final : public StickerZoomReadout {
 public:
     explicit CountingHUD(int& hides) : hides_(hides) {}
     void show(int, const QPointF&) override {}
@@ -48,7 +48,7 @@ private:
 };
 
 // A chrome row 30 points high, 6 points above the sticker, as wide as it.
-class FakeChrome final : public PinnedStickerChromeSurface {
+class FakeChrome final : public StickerChromeSurface {
 public:
     bool visible = false;
     double alpha = 0;
@@ -81,10 +81,10 @@ public:
 
 struct Fixture {
     explicit Fixture(const QSizeF& size = QSizeF(300, 150)) {
-        panel = std::make_unique<PinnedImagePanel>(windows, screens, QRectF(QPointF(100, 200), size));
+        panel = std::make_unique<StickerPanel>(windows, screens, QRectF(QPointF(100, 200), size));
         frame = std::make_unique<PanelFrame>(*panel);
-        session = std::make_unique<PinnedImageSessionController>(size, 1.0, stickerClock(), screens,
-                                                                 std::make_unique<CountingHUD>(hudHides));
+        session = std::make_unique<StickerSessionController>(size, 1.0, stickerClock(), screens,
+                                                             std::make_unique<CountingHUD>(hudHides));
         session->setWindow(frame.get());
         panel->allowUserInitiatedKey();
         panel->activateInFront();
@@ -104,9 +104,9 @@ struct Fixture {
     int hudHides = 0;
     // Shown and key.
     bool ready = false;
-    std::unique_ptr<PinnedImagePanel> panel;
+    std::unique_ptr<StickerPanel> panel;
     std::unique_ptr<PanelFrame> frame;
-    std::unique_ptr<PinnedImageSessionController> session;
+    std::unique_ptr<StickerSessionController> session;
 };
 
 inline PointerEvent wheel(const QPointF& location, double deltaY, bool precise, ModifierFlags flags) {

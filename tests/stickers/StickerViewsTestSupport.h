@@ -4,8 +4,8 @@
 // translation availability.
 #include "platform/ClipboardTypes.h"
 #include "recognition/TextRecognizing.h"
-#include "stickers/PinnedContentPayload.h"
-#include "stickers/PinnedStickerWindowFrame.h"
+#include "stickers/StickerPayload.h"
+#include "stickers/StickerWindowFrame.h"
 #include "translation/TranslationAvailability.h"
 
 #include <QBuffer>
@@ -45,8 +45,8 @@ inline QByteArray encoded(const QImage& image, const char* format) {
     return bytes;
 }
 
-inline PinnedImagePayload stillPicture(QSize size = QSize(120, 80)) {
-    PinnedImagePayload payload;
+inline StickerImagePayload stillPicture(QSize size = QSize(120, 80)) {
+    StickerImagePayload payload;
     payload.image = picture(size);
     payload.data = encoded(payload.image, "PNG");
     payload.pasteboardType = ClipboardTypes::png;
@@ -54,24 +54,24 @@ inline PinnedImagePayload stillPicture(QSize size = QSize(120, 80)) {
     return payload;
 }
 
-inline PinnedImagePayload jpegPicture() {
-    PinnedImagePayload payload = stillPicture();
+inline StickerImagePayload jpegPicture() {
+    StickerImagePayload payload = stillPicture();
     payload.data = encoded(payload.image, "JPEG");
     payload.pasteboardType = ClipboardTypes::jpeg;
     return payload;
 }
 
-inline PinnedImagePayload movie(const QString& path = QStringLiteral("/videos/Rec 1.mov")) {
-    PinnedImagePayload payload = stillPicture();
+inline StickerImagePayload movie(const QString& path = QStringLiteral("/videos/Rec 1.mov")) {
+    StickerImagePayload payload = stillPicture();
     payload.videoPath = path;
-    payload.source = PinnedImagePayload::Source::imageFile(path);
+    payload.source = StickerImagePayload::Source::imageFile(path);
     return payload;
 }
 
 // Two 1 × 1 frames: an animation to Qt's GIF reader.
-inline PinnedImagePayload animation() {
+inline StickerImagePayload animation() {
     const QByteArray frame = QByteArray::fromHex("21f904000a0000002c0000000001000100000202440100");
-    PinnedImagePayload payload;
+    StickerImagePayload payload;
     payload.data =
         QByteArray::fromHex("47494638396101000100800000000000ffffff") + frame + frame + QByteArray("\x3b", 1);
     payload.image = QImage::fromData(payload.data, "GIF");
@@ -80,22 +80,22 @@ inline PinnedImagePayload animation() {
     return payload;
 }
 
-inline PinnedColorPayload colors(int count) {
-    static const QList<PinnedColor> palette{PinnedColor(0.98, 0.82, 0.1, 1, QStringLiteral("Sunflower")),
-                                            PinnedColor(0.05, 0.1, 0.45),
-                                            PinnedColor(0.9, 0.3, 0.35, 0.4, QStringLiteral("Rose glass")),
-                                            PinnedColor(0.2, 0.7, 0.45),
-                                            PinnedColor(1, 1, 1),
-                                            PinnedColor(0.1, 0.1, 0.12, 1, QStringLiteral("Ink")),
-                                            PinnedColor(0.55, 0.35, 0.85)};
-    PinnedColorPayload payload;
+inline StickerColorPayload colors(int count) {
+    static const QList<StickerColor> palette{StickerColor(0.98, 0.82, 0.1, 1, QStringLiteral("Sunflower")),
+                                             StickerColor(0.05, 0.1, 0.45),
+                                             StickerColor(0.9, 0.3, 0.35, 0.4, QStringLiteral("Rose glass")),
+                                             StickerColor(0.2, 0.7, 0.45),
+                                             StickerColor(1, 1, 1),
+                                             StickerColor(0.1, 0.1, 0.12, 1, QStringLiteral("Ink")),
+                                             StickerColor(0.55, 0.35, 0.85)};
+    StickerColorPayload payload;
     for (int i = 0; i < count; ++i)
         payload.colors.append(palette[i % palette.size()]);
     return payload;
 }
 
 // A sticker window that only remembers its frame.
-class FakeStickerWindow final : public PinnedStickerWindowFrame {
+class FakeStickerWindow final : public StickerWindowFrame {
 public:
     QRectF current;
     QList<QRectF> frames;

@@ -5,10 +5,10 @@
 #include "StickerViewsTestSupport.h"
 #include "editor/EditorTestSupport.h"
 #include "platform/KeyTable.h"
-#include "stickers/PinnedColor.h"
-#include "stickers/PinnedImageWindowController.h"
-#include "stickers/PinnedImageWindowManager.h"
-#include "stickers/PinnedStickerInputController.h"
+#include "stickers/StickerColor.h"
+#include "stickers/StickerInputController.h"
+#include "stickers/StickerWindowController.h"
+#include "stickers/StickerWindowManager.h"
 #include "support/FakePlatform.h"
 #include "support/FakeSaveFileDialog.h"
 
@@ -36,20 +36,20 @@ struct Stickers {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    PinnedStickerServices services() {
-        PinnedStickerServices made{*platform.panelWindows,
-                                   *platform.screens,
-                                   *platform.scheduler,
-                                   *platform.globalPointerEvents,
-                                   *platform.windowServer,
-                                   *platform.applicationIcons,
-                                   *platform.preferences,
-                                   *platform.clipboard,
-                                   std::make_shared<ScriptedTextRecognizer>(),
-                                   platform.imageAnalyzerEngine,
-                                   saveDialog,
-                                   [] { return false; },
-                                   {}};
+    StickerServices services() {
+        StickerServices made{*platform.panelWindows,
+                             *platform.screens,
+                             *platform.scheduler,
+                             *platform.globalPointerEvents,
+                             *platform.windowServer,
+                             *platform.applicationIcons,
+                             *platform.preferences,
+                             *platform.clipboard,
+                             std::make_shared<ScriptedTextRecognizer>(),
+                             platform.imageAnalyzerEngine,
+                             saveDialog,
+                             [] { return false; },
+                             {}};
         made.editorPlatform = installed;
         made.makeEditorServices = [this] {
             return EditorServices{
@@ -59,7 +59,7 @@ struct Stickers {
         made.flattenEdit = flattenEdit;
         if (!fakeChrome)
             return made;
-        made.makeChrome = [this](PinnedImageWindowController& controller) {
+        made.makeChrome = [this](StickerWindowController& controller) {
             auto chrome = std::make_unique<FakeChrome>();
             chromes.append(chrome.get());
             owners.append(&controller);
@@ -68,43 +68,41 @@ struct Stickers {
         return made;
     }
 
-    PinnedImageWindowManager& manager() {
+    StickerWindowManager& manager() {
         if (!made) {
-            made = std::make_unique<PinnedImageWindowManager>(services());
-            made->onStickerPinned = [this](const PinnedStickerSnapshot& snapshot) {
-                pinned.append(snapshot);
-            };
+            made = std::make_unique<StickerWindowManager>(services());
+            made->onStickerPinned = [this](const StickerSnapshot& snapshot) { pinned.append(snapshot); };
             made->onStickersChanged = [this] { ++changes; };
             made->onVisibilityChanged = [this] { ++visibilityChanges; };
         }
         return *made;
     }
 
-    PinnedImageWindowController& controller(const QUuid& id) { return *manager().controller(id); }
+    StickerWindowController& controller(const QUuid& id) { return *manager().controller(id); }
 
     bool fakeChrome;
     FakePlatform platform;
     QList<FakeChrome*> chromes;
-    QList<QPointer<PinnedImageWindowController>> owners;
-    QList<PinnedStickerSnapshot> pinned;
+    QList<QPointer<StickerWindowController>> owners;
+    QList<StickerSnapshot> pinned;
     int changes = 0;
     int visibilityChanges = 0;
     PlatformServices* installed = nullptr;
     std::shared_ptr<FakeSaveFileDialog> saveDialog = std::make_shared<FakeSaveFileDialog>();
     // Set before the manager is made to replace the renderer's flattening.
     std::function<QImage(const AnnotationDocument&, double)> flattenEdit;
-    std::unique_ptr<PinnedImageWindowManager> made;
+    std::unique_ptr<StickerWindowManager> made;
 };
 
-PinnedContentPayload colours(int count) {
-    PinnedColorPayload payload;
+StickerPayload colours(int count) {
+    StickerColorPayload payload;
     for (int i = 0; i < count; ++i)
-        payload.colors.append(PinnedColor(0.05 * i, 0.1, 0.2));
+        payload.colors.append(StickerColor(0.05 * i, 0.1, 0.2));
     return payload;
 }
 
-PinnedContentPayload words(const QString& text = QStringLiteral("Notes"), bool isCode = false) {
-    return PinnedTextPayload{text, QStringLiteral("Notes"), isCode};
+StickerPayload words(const QString& text = QStringLiteral("Notes"), bool isCode = false) {
+    return StickerTextPayload{text, QStringLiteral("Notes"), isCode};
 }
 
 void dropDeferred() {
@@ -114,7 +112,7 @@ void dropDeferred() {
 KeyboardEvent escapeDown() {
     KeyboardEvent event;
     event.type = KeyboardEvent::Type::keyDown;
-    event.keyCode = PinnedStickerInputController::escapeKey;
+    event.keyCode = StickerInputController::escapeKey;
     return event;
 }
 

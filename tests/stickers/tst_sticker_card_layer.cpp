@@ -4,16 +4,16 @@
 // y-up from the card's bottom-left corner.
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
-#include "stickers/PinnedCardBackingView.h"
-#include "stickers/PinnedCardHitTesting.h"
-#include "stickers/PinnedImagePanel.h"
+#include "stickers/StickerCardHitTesting.h"
+#include "stickers/StickerCardInputLayer.h"
+#include "stickers/StickerPanel.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 #include <memory>
 
-using Edge = std::optional<PinnedImageResizeEdge>;
+using Edge = std::optional<StickerResizeEdge>;
 Q_DECLARE_METATYPE(Edge)
 
 namespace {
@@ -24,10 +24,10 @@ const QRectF card(0, 0, 200, 100);
 // over a content view that takes what the layer leaves.
 struct CardFixture {
     CardFixture() {
-        sticker = std::make_unique<PinnedImagePanel>(windows, screens, QRectF(100, 200, 200, 100));
+        sticker = std::make_unique<StickerPanel>(windows, screens, QRectF(100, 200, 200, 100));
         content = new QWidget(sticker.get());
         content->setGeometry(0, 0, 200, 100);
-        overlay.onResizeEdge = [this](const QRectF& frame, PinnedImageResizeEdge edge, const QPointF& start,
+        overlay.onResizeEdge = [this](const QRectF& frame, StickerResizeEdge edge, const QPointF& start,
                                       const QPointF& now) {
             resizes.append({frame, edge, start, now});
         };
@@ -67,17 +67,17 @@ struct CardFixture {
 
     struct Resize {
         QRectF frame;
-        PinnedImageResizeEdge edge;
+        StickerResizeEdge edge;
         QPointF start;
         QPointF now;
     };
 
     FakeScreens screens{QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900))}};
     FakePanelWindows windows;
-    std::unique_ptr<PinnedImagePanel> sticker;
+    std::unique_ptr<StickerPanel> sticker;
     QWidget* content = nullptr;
-    PinnedCardInteractionOverlay overlay;
-    PinnedCardBackingView* layer = nullptr;
+    StickerCardInteractionOverlay overlay;
+    StickerCardInputLayer* layer = nullptr;
     QList<Resize> resizes;
     QStringList events;
     QList<QPointF> clicksAt;
@@ -92,7 +92,7 @@ private slots:
     void edgeHitTest_data() {
         QTest::addColumn<QPointF>("point");
         QTest::addColumn<Edge>("edge");
-        using E = PinnedImageResizeEdge;
+        using E = StickerResizeEdge;
         QTest::newRow("8 from the left, mid-height") << QPointF(8, 50) << Edge(E::left);
         QTest::newRow("9 from the left") << QPointF(9, 50) << Edge();
         QTest::newRow("12 from the top and the right") << QPointF(188, 88) << Edge(E::topRight);
@@ -112,7 +112,7 @@ private slots:
     void edgeHitTest() {
         QFETCH(QPointF, point);
         QFETCH(Edge, edge);
-        QCOMPARE(PinnedCardEdgeHitTester::edge(card, point, 8, 14), edge);
+        QCOMPARE(StickerCardEdgeHitTester::edge(card, point, 8, 14), edge);
     }
 
     void yieldRule_data() {
@@ -131,13 +131,13 @@ private slots:
         QFETCH(QPointF, point);
         QFETCH(double, reserved);
         QFETCH(bool, yields);
-        QCOMPARE(PinnedCardHitPolicy::yieldsToContent(point, card, reserved), yields);
+        QCOMPARE(StickerCardHitPolicy::yieldsToContent(point, card, reserved), yields);
     }
 
     void theReservedBandGoesToTheContentBelow() {
         CardFixture f;
         QCOMPARE(f.sticker->childAt(CardFixture::widget(QPointF(50, 20)).toPoint()), f.layer);
-        PinnedCardInteractionOverlay overlay = f.overlay;
+        StickerCardInteractionOverlay overlay = f.overlay;
         overlay.reservedBottom = 44;
         overlay.apply(*f.layer);
         QCOMPARE(f.sticker->childAt(CardFixture::widget(QPointF(50, 20)).toPoint()), f.content);
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(f.layer->takesPointAt(QPointF(5, 20)));
         // A press on the edge in the band starts a resize.
         f.press(QPointF(5, 20));
-        QCOMPARE(f.layer->resizingEdge(), Edge(PinnedImageResizeEdge::left));
+        QCOMPARE(f.layer->resizingEdge(), Edge(StickerResizeEdge::left));
         f.release(QPointF(5, 20));
         // Hidden, the layer takes nothing.
         f.layer->hide();
@@ -159,7 +159,7 @@ private slots:
         CardFixture f;
         f.sticker->suppressPassiveKeyRestoration();
         f.press(QPointF(100, 50));
-        QVERIFY(f.sticker->canBecomeKey());
+        QVERIFY(f.sticker->takesFocus());
         QVERIFY(f.layer->isMoving());
         f.move(QPointF(101, 51));
         // The window follows even below the threshold.
@@ -188,13 +188,13 @@ private slots:
     void edgeDragsReportWithoutMoving() {
         CardFixture f;
         f.press(QPointF(190, 95));
-        QCOMPARE(f.layer->resizingEdge(), Edge(PinnedImageResizeEdge::topRight));
+        QCOMPARE(f.layer->resizingEdge(), Edge(StickerResizeEdge::topRight));
         QCOMPARE(f.layer->cursor().shape(), Qt::SizeBDiagCursor);
         f.move(QPointF(210, 105));
         f.move(QPointF(220, 125));
         QCOMPARE(f.resizes.size(), 2);
         QCOMPARE(f.resizes[1].frame, QRectF(100, 200, 200, 100));
-        QCOMPARE(f.resizes[1].edge, PinnedImageResizeEdge::topRight);
+        QCOMPARE(f.resizes[1].edge, StickerResizeEdge::topRight);
         // Screen points, y up: the travel is 30 right and 30 up.
         QCOMPARE(f.resizes[1].now - f.resizes[1].start, QPointF(30, 30));
         QCOMPARE(f.resizes[0].start, QPointF(290, 296));
@@ -225,7 +225,7 @@ private slots:
         f.press(QPointF(3, 50));
         f.release(QPointF(3, 50));
         f.send(QEvent::MouseButtonDblClick, QPointF(3, 50));
-        QCOMPARE(f.layer->resizingEdge(), Edge(PinnedImageResizeEdge::left));
+        QCOMPARE(f.layer->resizingEdge(), Edge(StickerResizeEdge::left));
         f.release(QPointF(3, 50));
         QVERIFY(f.events.isEmpty());
     }
@@ -244,10 +244,10 @@ private slots:
         QApplication::sendEvent(f.layer, &leave);
         f.sticker->suppressPassiveKeyRestoration();
         f.send(QEvent::MouseButtonPress, QPointF(100, 50), Qt::RightButton);
-        QVERIFY(f.sticker->canBecomeKey());
+        QVERIFY(f.sticker->takesFocus());
         QCOMPARE(f.events, QStringList({"moved", "moved", "moved", "enter", "leave", "right click"}));
         // Applying an overlay without callbacks clears them.
-        PinnedCardInteractionOverlay bare;
+        StickerCardInteractionOverlay bare;
         bare.idleCursor = QCursor(Qt::PointingHandCursor);
         bare.apply(*f.layer);
         QCOMPARE(f.layer->cursor().shape(), Qt::PointingHandCursor);

@@ -12,20 +12,20 @@
 #include "preview/WaveformView.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/UiStyle.h"
-#include "stickers/PinnedAudioView.h"
-#include "stickers/PinnedCardBackingView.h"
-#include "stickers/PinnedContentStickerMetrics.h"
-#include "stickers/PinnedDocumentView.h"
-#include "stickers/PinnedFileCard.h"
-#include "stickers/PinnedFileView.h"
-#include "stickers/PinnedImagePanel.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedInteractiveContainerView.h"
-#include "stickers/PinnedLinkPreviewLoader.h"
-#include "stickers/PinnedLinkView.h"
-#include "stickers/PinnedPDFView.h"
-#include "stickers/PinnedStickerContentViews.h"
+#include "stickers/StickerAudioView.h"
+#include "stickers/StickerBrowseContainer.h"
+#include "stickers/StickerCardInputLayer.h"
+#include "stickers/StickerCardMetrics.h"
+#include "stickers/StickerContentViews.h"
+#include "stickers/StickerDocumentView.h"
+#include "stickers/StickerFileCard.h"
+#include "stickers/StickerFileView.h"
+#include "stickers/StickerLinkPreviewLoader.h"
+#include "stickers/StickerLinkView.h"
+#include "stickers/StickerPDFView.h"
+#include "stickers/StickerPanel.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestFonts.h"
@@ -54,11 +54,11 @@ namespace {
 struct Sticker {
     FakePlatform& platform;
     FakeStickerWindow window;
-    PinnedImageSessionController session;
+    StickerSessionController session;
     QStringList events;
     // The card layer moves and measures the panel it lies in.
-    std::unique_ptr<PinnedImagePanel> panel;
-    std::unique_ptr<PinnedStickerContentView> view;
+    std::unique_ptr<StickerPanel> panel;
+    std::unique_ptr<StickerContentView> view;
     // What link cards may do: fetch, and open addresses (recorded here).
     bool fetchesLinkPreviews = false;
     QList<QUrl> openedURLs;
@@ -68,19 +68,19 @@ struct Sticker {
         window.current = QRectF(300, 300, size.width(), size.height());
         session.setWindow(&window);
         session.minimumResizeSize = QSizeF(100, 80);
-        panel = std::make_unique<PinnedImagePanel>(*platform.panelWindows, *platform.screens, window.current);
+        panel = std::make_unique<StickerPanel>(*platform.panelWindows, *platform.screens, window.current);
     }
 
-    template <typename View> View* make(const PinnedContentPayload& payload) {
-        PinnedStickerContentCallbacks callbacks;
+    template <typename View> View* make(const StickerPayload& payload) {
+        StickerContentCallbacks callbacks;
         callbacks.onHoverChanged = [this](bool on) { events << QStringLiteral("hover %1").arg(on); };
         callbacks.onPointerMoved = [this] { events << "moved"; };
         callbacks.onRightClick = [this](const QPoint&) { events << "right click"; };
-        view = PinnedStickerContentViews::make(
+        view = StickerContentViews::make(
             payload, session, callbacks,
-            PinnedStickerContentContext{
-                *platform.scheduler, *platform.screens, *platform.applicationIcons, *platform.clipboard,
-                [this](const QUrl& url) { openedURLs.append(url); }, QString(), fetchesLinkPreviews});
+            StickerContentContext{*platform.scheduler, *platform.screens, *platform.applicationIcons,
+                                  *platform.clipboard, [this](const QUrl& url) { openedURLs.append(url); },
+                                  QString(), fetchesLinkPreviews});
         view->setParent(panel.get());
         view->resize(window.current.size().toSize());
         view->show();
@@ -144,8 +144,8 @@ quint32 crc32(const QByteArray& bytes) {
 
 // Fetches the address to its end.
 struct Fetch {
-    std::unique_ptr<PinnedLinkPreviewLoader> loader;
-    explicit Fetch(const QUrl& url) : loader(std::make_unique<PinnedLinkPreviewLoader>(url, QString())) {
+    std::unique_ptr<StickerLinkPreviewLoader> loader;
+    explicit Fetch(const QUrl& url) : loader(std::make_unique<StickerLinkPreviewLoader>(url, QString())) {
         loader->start();
     }
     bool wait() {
@@ -243,7 +243,7 @@ void TestStickerCardViews::fileNameLines() {
     QFETCH(bool, shortened);
     const QFont font = UiStyle::systemFont(13, QFont::DemiBold);
     const double width = 200;
-    const QStringList drawn = PinnedFileCard::nameLines(name, font, width);
+    const QStringList drawn = StickerFileCard::nameLines(name, font, width);
     QCOMPARE(drawn.size(), lines);
     for (const QString& line : drawn)
         QVERIFY2(QFontMetricsF(font).horizontalAdvance(line) <= width + 0.5, qPrintable(line));
@@ -287,8 +287,8 @@ void TestStickerCardViews::fileCardLoadsSummaryAndThumbnail() {
         ThumbnailRepresentation{picture, ThumbnailRepresentationType::thumbnail};
 
     Sticker sticker(platform());
-    auto* view = sticker.make<PinnedFileView>(PinnedContentPayload(PinnedFilePayload{path}));
-    PinnedFileCard* card = view->card();
+    auto* view = sticker.make<StickerFileView>(StickerPayload(StickerFilePayload{path}));
+    StickerFileCard* card = view->card();
     QCOMPARE(card->name(), QFileInfo(path).fileName());
     QCOMPARE(card->meta().has_value(), exists);
     if (exists)
@@ -299,15 +299,15 @@ void TestStickerCardViews::fileCardLoadsSummaryAndThumbnail() {
     QCOMPARE(card->thumbnail()->pixel(0, 0), QColor(Qt::red).rgb());
     const auto requests = platform().thumbnailGenerator->requests();
     QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests[0].size, PinnedFileView::thumbnailMaxPixel);
+    QCOMPARE(requests[0].size, StickerFileView::thumbnailMaxPixel);
     QCOMPARE(requests[0].scale, requestedScale);
     QCOMPARE(requests[0].fileURL, QUrl::fromLocalFile(path));
 }
 
 void TestStickerCardViews::fileCardPointerLayer() {
     Sticker sticker(platform());
-    auto* view = sticker.make<PinnedFileView>(PinnedContentPayload(PinnedFilePayload{"/archive/Report.zip"}));
-    PinnedCardBackingView* layer = view->pointerLayer();
+    auto* view = sticker.make<StickerFileView>(StickerPayload(StickerFilePayload{"/archive/Report.zip"}));
+    StickerCardInputLayer* layer = view->pointerLayer();
     QVERIFY(layer);
     QCOMPARE(layer->geometry(), view->rect());
     QCOMPARE(layer->reservedBottom(), 0.0);
@@ -326,7 +326,7 @@ void TestStickerCardViews::fileCardPointerLayer() {
     QVERIFY(sticker.events.contains("right click"));
 
     // A drag of the right edge resizes the window through the session, down to its minimum.
-    sticker.session.setScale(2, QPointF(300, 300), PinnedStickerScaleAnimation::immediate);
+    sticker.session.setScale(2, QPointF(300, 300), StickerScaleAnimation::immediate);
     send(layer, QEvent::MouseButtonPress, QPointF(238, 100));
     send(layer, QEvent::MouseMove, QPointF(268, 100));
     QCOMPARE(sticker.window.current.size(), QSizeF(270, 200));
@@ -338,7 +338,7 @@ void TestStickerCardViews::fileCardPointerLayer() {
 
 void TestStickerCardViews::fileCardRevealKeepsTheLayer() {
     Sticker sticker(platform());
-    auto* view = sticker.make<PinnedFileView>(PinnedContentPayload(PinnedFilePayload{"/archive/Report.zip"}));
+    auto* view = sticker.make<StickerFileView>(StickerPayload(StickerFilePayload{"/archive/Report.zip"}));
     view->show();
     sticker.session.setOpacity(0);
     sticker.session.setCommandRevealingTransparentSticker(true);
@@ -354,10 +354,11 @@ void TestStickerCardViews::fileCardRevealKeepsTheLayer() {
 void TestStickerCardViews::audioWaveformShapes_data() {
     QTest::addColumn<ScriptedTrack::Outcome>("outcome");
     QTest::addColumn<int>("shape");
-    QTest::newRow("bars") << ScriptedTrack::Outcome::chunks << int(PinnedAudioView::Shape::bars);
-    QTest::newRow("no audio track") << ScriptedTrack::Outcome::noTrack << int(PinnedAudioView::Shape::symbol);
-    QTest::newRow("reader throws") << ScriptedTrack::Outcome::throws << int(PinnedAudioView::Shape::symbol);
-    QTest::newRow("no levels") << ScriptedTrack::Outcome::silent << int(PinnedAudioView::Shape::symbol);
+    QTest::newRow("bars") << ScriptedTrack::Outcome::chunks << int(StickerAudioView::Shape::bars);
+    QTest::newRow("no audio track") << ScriptedTrack::Outcome::noTrack
+                                    << int(StickerAudioView::Shape::symbol);
+    QTest::newRow("reader throws") << ScriptedTrack::Outcome::throws << int(StickerAudioView::Shape::symbol);
+    QTest::newRow("no levels") << ScriptedTrack::Outcome::silent << int(StickerAudioView::Shape::symbol);
 }
 
 void TestStickerCardViews::audioWaveformShapes() {
@@ -369,17 +370,17 @@ void TestStickerCardViews::audioWaveformShapes() {
         gate.tryAcquire(1, 10000);
         return std::make_unique<ScriptedTrack>(outcome);
     };
-    Sticker sticker(platform(), PinnedAudioStickerMetrics::initialSize);
-    auto* audio = sticker.make<PinnedAudioView>(PinnedContentPayload(PinnedAudioPayload{"/music/Song.mp3"}));
+    Sticker sticker(platform(), StickerAudioMetrics::initialSize);
+    auto* audio = sticker.make<StickerAudioView>(StickerPayload(StickerAudioPayload{"/music/Song.mp3"}));
     // The player is there at once, paused; the transport shows.
     QVERIFY(audio->playback());
     QVERIFY(!audio->playback()->isPlaying());
-    QCOMPARE(audio->shape(), PinnedAudioView::Shape::loading);
+    QCOMPARE(audio->shape(), StickerAudioView::Shape::loading);
     QVERIFY(!audio->isWaveformLoaded());
     gate.release();
     QTRY_VERIFY(audio->isWaveformLoaded());
     QCOMPARE(int(audio->shape()), shape);
-    if (audio->shape() == PinnedAudioView::Shape::bars) {
+    if (audio->shape() == StickerAudioView::Shape::bars) {
         QCOMPARE(audio->waveformView()->samples(), *audio->waveform());
         QVERIFY(audio->waveformView()->isVisibleTo(audio));
     } else {
@@ -388,12 +389,12 @@ void TestStickerCardViews::audioWaveformShapes() {
 }
 
 void TestStickerCardViews::audioCardPointerLayer() {
-    QCOMPARE(PinnedAudioStickerMetrics::initialSize, QSizeF(340, 132));
-    QCOMPARE(PinnedContentPayload(PinnedAudioPayload{"/a.mp3"}).minimumStickerSize(), QSizeF(240, 96));
-    Sticker sticker(platform(), PinnedAudioStickerMetrics::initialSize);
-    auto* audio = sticker.make<PinnedAudioView>(PinnedContentPayload(PinnedAudioPayload{"/music/Song.mp3"}));
-    PinnedCardBackingView* layer = audio->pointerLayer();
-    QCOMPARE(layer->reservedBottom(), PinnedAudioStickerMetrics::transportStripHeight);
+    QCOMPARE(StickerAudioMetrics::initialSize, QSizeF(340, 132));
+    QCOMPARE(StickerPayload(StickerAudioPayload{"/a.mp3"}).minimumStickerSize(), QSizeF(240, 96));
+    Sticker sticker(platform(), StickerAudioMetrics::initialSize);
+    auto* audio = sticker.make<StickerAudioView>(StickerPayload(StickerAudioPayload{"/music/Song.mp3"}));
+    StickerCardInputLayer* layer = audio->pointerLayer();
+    QCOMPARE(layer->reservedBottom(), StickerAudioMetrics::transportStripHeight);
     // The transport strip belongs to the bar, the rest of the card to the layer.
     QVERIFY(!layer->takesPointAt(QPointF(170, 20)));
     QVERIFY(layer->takesPointAt(QPointF(170, 80)));
@@ -417,7 +418,7 @@ void TestStickerCardViews::audioCardPointerLayer() {
 void TestStickerCardViews::audioLongNameAndReveal() {
     Sticker sticker(platform(), QSizeF(240, 96));
     const QString name = QStringLiteral("A very long recording of the Tuesday meeting about budgets.m4a");
-    auto* audio = sticker.make<PinnedAudioView>(PinnedContentPayload(PinnedAudioPayload{"/music/" + name}));
+    auto* audio = sticker.make<StickerAudioView>(StickerPayload(StickerAudioPayload{"/music/" + name}));
     audio->show();
     QCOMPARE(audio->title(), name);
     const QString shown = audio->shownTitle();
@@ -438,8 +439,8 @@ void TestStickerCardViews::audioLongNameAndReveal() {
 
 void TestStickerCardViews::pdfPagesScrollAndFitTheWidth() {
     Sticker sticker(platform(), QSizeF(300, 400));
-    auto* pdf = sticker.make<PinnedPDFView>(
-        PinnedContentPayload(PinnedPDFPayload{writePDF(folder_.filePath("three.pdf"), 3)}));
+    auto* pdf = sticker.make<StickerPDFView>(
+        StickerPayload(StickerPDFPayload{writePDF(folder_.filePath("three.pdf"), 3)}));
     QCOMPARE(pdf->pageCount(), 3);
     QPdfView* view = pdf->pdfView();
     QCOMPARE(view->pageMode(), QPdfView::PageMode::MultiPage);
@@ -460,8 +461,8 @@ void TestStickerCardViews::pdfPagesScrollAndFitTheWidth() {
 
 void TestStickerCardViews::pdfRevealKeepsThePlace() {
     Sticker sticker(platform(), QSizeF(300, 400));
-    auto* pdf = sticker.make<PinnedPDFView>(
-        PinnedContentPayload(PinnedPDFPayload{writePDF(folder_.filePath("three.pdf"), 3)}));
+    auto* pdf = sticker.make<StickerPDFView>(
+        StickerPayload(StickerPDFPayload{writePDF(folder_.filePath("three.pdf"), 3)}));
     QScrollBar* scroll = pdf->pdfView()->verticalScrollBar();
     QTRY_VERIFY(scroll->maximum() > 0);
     scroll->setValue(scroll->maximum() / 2);
@@ -507,14 +508,14 @@ void TestStickerCardViews::linkTitles_data() {
     QTest::newRow("none") << QByteArray("<h1>Heading</h1>") << QByteArray() << QString();
     QTest::newRow("unclosed") << QByteArray("<title>Never ends") << QByteArray() << QString();
     QTest::newRow("capped") << QByteArray("<title>" + QByteArray(1000, 'a') + "</title>") << QByteArray()
-                            << QString(PinnedLinkPreviewLoader::titleLengthLimit - 1, u'a') + QChar(0x2026);
+                            << QString(StickerLinkPreviewLoader::titleLengthLimit - 1, u'a') + QChar(0x2026);
 }
 
 void TestStickerCardViews::linkTitles() {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, charset);
     QFETCH(QString, title);
-    const auto found = PinnedLinkPreviewLoader::titleOf(bytes, charset);
+    const auto found = StickerLinkPreviewLoader::titleOf(bytes, charset);
     QCOMPARE(found.value_or(QString()), title);
     QCOMPARE(found.has_value(), !title.isEmpty());
 }
@@ -542,7 +543,7 @@ void TestStickerCardViews::linkIconAddresses() {
     QFETCH(QString, html);
     QFETCH(QString, page);
     QFETCH(QString, icon);
-    QCOMPARE(PinnedLinkPreviewLoader::iconURLOf(html, QUrl(page)), QUrl(icon));
+    QCOMPARE(StickerLinkPreviewLoader::iconURLOf(html, QUrl(page)), QUrl(icon));
 }
 
 void TestStickerCardViews::linkFetchesPageAndIcon() {
@@ -659,8 +660,7 @@ void TestStickerCardViews::linkCardShowsAndOpens() {
     server.route("/i.png", {200, {}, redIcon()});
     Sticker sticker(platform(), QSizeF(360, 220));
     sticker.fetchesLinkPreviews = true;
-    auto* link =
-        sticker.make<PinnedLinkView>(PinnedContentPayload(PinnedLinkPayload{server.url("/notes"), "n"}));
+    auto* link = sticker.make<StickerLinkView>(StickerPayload(StickerLinkPayload{server.url("/notes"), "n"}));
     // The host stands in for the title until the page answers.
     QCOMPARE(link->shownHost(), QStringLiteral("127.0.0.1"));
     QTRY_COMPARE(link->shownTitle(), QStringLiteral("Meeting notes"));
@@ -687,8 +687,8 @@ void TestStickerCardViews::documentPreviewKinds() {
     }
     const QString pdfPath = writePDF(folder_.filePath("doc.pdf"), 2);
 
-    Sticker fontSticker(platform(), PinnedDocumentStickerMetrics::initialSize("TTF"));
-    auto* sheet = fontSticker.make<PinnedDocumentView>(PinnedContentPayload(PinnedDocumentPayload{font}));
+    Sticker fontSticker(platform(), StickerDocumentMetrics::initialSize("TTF"));
+    auto* sheet = fontSticker.make<StickerDocumentView>(StickerPayload(StickerDocumentPayload{font}));
     QVERIFY(sheet->preview());
     QCOMPARE(sheet->preview()->currentKind(), FilePreviewView::Kind::font);
     const QStringList families = sheet->preview()->fontFamilies();
@@ -699,18 +699,18 @@ void TestStickerCardViews::documentPreviewKinds() {
     fontSticker.view.reset();
 
     Sticker pdfSticker(platform());
-    auto* pages = pdfSticker.make<PinnedDocumentView>(PinnedContentPayload(PinnedDocumentPayload{pdfPath}));
+    auto* pages = pdfSticker.make<StickerDocumentView>(StickerPayload(StickerDocumentPayload{pdfPath}));
     QCOMPARE(pages->preview()->currentKind(), FilePreviewView::Kind::pdf);
     QCOMPARE(pages->preview()->pdfView()->pageMode(), QPdfView::PageMode::MultiPage);
 
     // Anything else: the file's card, its thumbnail asked for at 1024 points.
     Sticker cardSticker(platform());
-    auto* card = cardSticker.make<PinnedDocumentView>(PinnedContentPayload(PinnedDocumentPayload{binary}));
+    auto* card = cardSticker.make<StickerDocumentView>(StickerPayload(StickerDocumentPayload{binary}));
     QVERIFY(!card->preview());
     QVERIFY(card->card());
     QCOMPARE(card->card()->name(), QStringLiteral("deck.key"));
     QVERIFY(card->card()->meta());
-    QCOMPARE(platform().thumbnailGenerator->requests().last().size, PinnedDocumentView::thumbnailMaxPixel);
+    QCOMPARE(platform().thumbnailGenerator->requests().last().size, StickerDocumentView::thumbnailMaxPixel);
 }
 
 QTEST_MAIN(TestStickerCardViews)

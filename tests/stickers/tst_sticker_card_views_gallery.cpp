@@ -8,12 +8,12 @@
 #include "StickerViewsTestSupport.h"
 #include "platform/fake/FakeMediaDecoders.h"
 #include "shared/ui/PanelTheme.h"
-#include "stickers/PinnedAudioView.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedLinkPreviewLoader.h"
-#include "stickers/PinnedLinkView.h"
-#include "stickers/PinnedStickerContentViews.h"
+#include "stickers/StickerAudioView.h"
+#include "stickers/StickerContentViews.h"
+#include "stickers/StickerLinkPreviewLoader.h"
+#include "stickers/StickerLinkView.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestFonts.h"
@@ -89,9 +89,8 @@ private slots:
 private:
     // Renders the payload's view over the backdrop, dark and light; `prepare` runs once the
     // view shows and may wait for what it loads.
-    void
-    render(const QString& name, const PinnedContentPayload& payload, QSize size, bool fetches = false,
-           const std::function<void(PinnedStickerContentView&, PinnedImageSessionController&)>& prepare = {});
+    void render(const QString& name, const StickerPayload& payload, QSize size, bool fetches = false,
+                const std::function<void(StickerContentView&, StickerSessionController&)>& prepare = {});
 
     QDir folder_;
     QTemporaryDir files_;
@@ -106,21 +105,21 @@ void TestStickerCardViewsGallery::initTestCase() {
 }
 
 void TestStickerCardViewsGallery::render(
-    const QString& name, const PinnedContentPayload& payload, QSize size, bool fetches,
-    const std::function<void(PinnedStickerContentView&, PinnedImageSessionController&)>& prepare) {
+    const QString& name, const StickerPayload& payload, QSize size, bool fetches,
+    const std::function<void(StickerContentView&, StickerSessionController&)>& prepare) {
     for (const bool dark : {false, true}) {
         FakeStickerWindow window;
         window.current = QRectF(QPointF(100, 300), QSizeF(size));
-        PinnedImageSessionController session(QSizeF(size), 1, *platform_->scheduler, *platform_->screens);
+        StickerSessionController session(QSizeF(size), 1, *platform_->scheduler, *platform_->screens);
         session.setWindow(&window);
-        auto view = PinnedStickerContentViews::make(payload, session, {},
-                                                    PinnedStickerContentContext{*platform_->scheduler,
-                                                                                *platform_->screens,
-                                                                                *platform_->applicationIcons,
-                                                                                *platform_->clipboard,
-                                                                                {},
-                                                                                QString(),
-                                                                                fetches});
+        auto view = StickerContentViews::make(payload, session, {},
+                                              StickerContentContext{*platform_->scheduler,
+                                                                    *platform_->screens,
+                                                                    *platform_->applicationIcons,
+                                                                    *platform_->clipboard,
+                                                                    {},
+                                                                    QString(),
+                                                                    fetches});
         view->setPalette(palette(dark));
         PanelTheme::write(view.get(), PanelTheme{dark, AccentColor::blue});
         view->resize(size);
@@ -174,22 +173,21 @@ void TestStickerCardViewsGallery::cards() {
 
     platform_->thumbnailGenerator->answer =
         ThumbnailRepresentation{picture(QSize(480, 320)), ThumbnailRepresentationType::thumbnail};
-    render(QStringLiteral("file-thumbnail"), PinnedContentPayload(PinnedFilePayload{report}), QSize(260, 250),
-           false, [](PinnedStickerContentView&, PinnedImageSessionController&) { QTest::qWait(50); });
+    render(QStringLiteral("file-thumbnail"), StickerPayload(StickerFilePayload{report}), QSize(260, 250),
+           false, [](StickerContentView&, StickerSessionController&) { QTest::qWait(50); });
     render(QStringLiteral("file-long-name"),
-           PinnedContentPayload(PinnedFilePayload{files_.filePath(
+           StickerPayload(StickerFilePayload{files_.filePath(
                QStringLiteral("Minutes of the annual general meeting of the allotment society, final "
                               "version with every appendix.zip"))}),
            QSize(260, 250));
-    render(QStringLiteral("file-revealed"), PinnedContentPayload(PinnedFilePayload{report}), QSize(260, 250),
-           false, [](PinnedStickerContentView&, PinnedImageSessionController& session) {
+    render(QStringLiteral("file-revealed"), StickerPayload(StickerFilePayload{report}), QSize(260, 250),
+           false, [](StickerContentView&, StickerSessionController& session) {
                session.setOpacity(0);
                session.setCommandRevealingTransparentSticker(true);
            });
     platform_->thumbnailGenerator->answer.reset();
 
-    const PinnedContentPayload song(
-        PinnedAudioPayload{QStringLiteral("/music/Morning walk by the river.m4a")});
+    const StickerPayload song(StickerAudioPayload{QStringLiteral("/music/Morning walk by the river.m4a")});
     // A read that takes its time: the spinner shows meanwhile.
     platform_->mediaDecoders->makeAudioTrackReader = [] {
         QThread::msleep(400);
@@ -198,17 +196,17 @@ void TestStickerCardViewsGallery::cards() {
     render(QStringLiteral("audio-loading"), song, QSize(340, 132));
     platform_->mediaDecoders->makeAudioTrackReader = [] { return std::make_unique<ToneTrack>(); };
     render(QStringLiteral("audio-bars"), song, QSize(340, 132), false,
-           [](PinnedStickerContentView& view, PinnedImageSessionController&) {
-               QTRY_VERIFY(static_cast<PinnedAudioView&>(view).isWaveformLoaded());
+           [](StickerContentView& view, StickerSessionController&) {
+               QTRY_VERIFY(static_cast<StickerAudioView&>(view).isWaveformLoaded());
            });
     platform_->mediaDecoders->makeAudioTrackReader = {};
     render(QStringLiteral("audio-symbol"), song, QSize(340, 132), false,
-           [](PinnedStickerContentView& view, PinnedImageSessionController&) {
-               QTRY_VERIFY(static_cast<PinnedAudioView&>(view).isWaveformLoaded());
+           [](StickerContentView& view, StickerSessionController&) {
+               QTRY_VERIFY(static_cast<StickerAudioView&>(view).isWaveformLoaded());
            });
 
-    render(QStringLiteral("pdf-pages"), PinnedContentPayload(PinnedPDFPayload{report}), QSize(300, 420),
-           false, [](PinnedStickerContentView&, PinnedImageSessionController&) { QTest::qWait(600); });
+    render(QStringLiteral("pdf-pages"), StickerPayload(StickerPDFPayload{report}), QSize(300, 420), false,
+           [](StickerContentView&, StickerSessionController&) { QTest::qWait(600); });
 
     LocalHttpServer server;
     QImage icon(32, 32, QImage::Format_ARGB32);
@@ -225,26 +223,23 @@ void TestStickerCardViewsGallery::cards() {
                                        "<link rel=icon href=/leaf.png>"));
     server.route("/leaf.png", {200, {{"Content-Type", "image/png"}}, encoded(icon, "PNG")});
     render(QStringLiteral("link-fetched"),
-           PinnedContentPayload(PinnedLinkPayload{server.url("/club/minutes"), QStringLiteral("minutes")}),
-           QSize(360, 200), true, [](PinnedStickerContentView& view, PinnedImageSessionController&) {
-               QTRY_VERIFY(static_cast<PinnedLinkView&>(view).loader()->isFinished());
+           StickerPayload(StickerLinkPayload{server.url("/club/minutes"), QStringLiteral("minutes")}),
+           QSize(360, 200), true, [](StickerContentView& view, StickerSessionController&) {
+               QTRY_VERIFY(static_cast<StickerLinkView&>(view).loader()->isFinished());
                QTest::qWait(50);
            });
     render(QStringLiteral("link-unfetched"),
-           PinnedContentPayload(PinnedLinkPayload{
-               QUrl(QStringLiteral("https://example.org/notes/2026?from=clip")), QStringLiteral("notes")}),
+           StickerPayload(StickerLinkPayload{QUrl(QStringLiteral("https://example.org/notes/2026?from=clip")),
+                                             QStringLiteral("notes")}),
            QSize(360, 200));
 
     const QString font = TestFonts::serifFile();
     const QString copy = files_.filePath(QStringLiteral("Serif.ttf"));
     QVERIFY2(QFile::copy(font, copy), qPrintable(font + QStringLiteral(" is missing: fonts-dejavu-core")));
-    render(QStringLiteral("document-font"), PinnedContentPayload(PinnedDocumentPayload{copy}),
-           QSize(520, 520));
-    render(QStringLiteral("document-text"), PinnedContentPayload(PinnedDocumentPayload{notes}),
-           QSize(300, 200));
-    render(QStringLiteral("document-card"), PinnedContentPayload(PinnedDocumentPayload{deck}),
-           QSize(300, 300), false,
-           [](PinnedStickerContentView&, PinnedImageSessionController&) { QTest::qWait(50); });
+    render(QStringLiteral("document-font"), StickerPayload(StickerDocumentPayload{copy}), QSize(520, 520));
+    render(QStringLiteral("document-text"), StickerPayload(StickerDocumentPayload{notes}), QSize(300, 200));
+    render(QStringLiteral("document-card"), StickerPayload(StickerDocumentPayload{deck}), QSize(300, 300),
+           false, [](StickerContentView&, StickerSessionController&) { QTest::qWait(50); });
 }
 
 QTEST_MAIN(TestStickerCardViewsGallery)

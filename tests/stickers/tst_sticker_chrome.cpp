@@ -4,10 +4,10 @@
 // Screen rectangles are y-up: QRectF(x, y, w, h) has its top edge at y + h.
 #include "StickerChromeTestSupport.h"
 #include "shared/ui/SymbolIcons.h"
-#include "stickers/PinnedImageChromeControls.h"
-#include "stickers/PinnedImageChromePanel.h"
-#include "stickers/PinnedImageChromeSlider.h"
-#include "stickers/PinnedImageControlsHostingView.h"
+#include "stickers/StickerChromeControls.h"
+#include "stickers/StickerChromeHost.h"
+#include "stickers/StickerChromePanel.h"
+#include "stickers/StickerChromeSlider.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,7 +23,7 @@ struct Row {
     QRectF trailing;
 };
 
-QRectF frameOf(PinnedImageChromePanel* panel) {
+QRectF frameOf(StickerChromePanel* panel) {
     return panel ? panel->frame() : QRectF();
 }
 
@@ -40,14 +40,14 @@ void click(QWidget* widget) {
 }
 
 // A pointer event as the window system hands it to the chrome panel's window.
-void windowMouse(PinnedImageChromePanel& panel, QEvent::Type type, const QPointF& local,
-                 const QPointF& global, Qt::MouseButtons held = Qt::LeftButton) {
+void windowMouse(StickerChromePanel& panel, QEvent::Type type, const QPointF& local, const QPointF& global,
+                 Qt::MouseButtons held = Qt::LeftButton) {
     QMouseEvent event(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(panel.panel().windowHandle(), &event);
 }
 
-void hover(PinnedImageChromePanel& panel, bool inside) {
+void hover(StickerChromePanel& panel, bool inside) {
     if (inside) {
         QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
         QCoreApplication::sendEvent(panel.panel().windowHandle(), &enter);
@@ -137,8 +137,8 @@ private slots:
         auto& overlay = f.build(ChromeKind::image);
         f.sticker->showInFront();
         overlay.show(f.sticker->frame(), *f.sticker);
-        const QList<PinnedImageChromePanel*> order{overlay.dragStripChrome(), overlay.rotateChrome(),
-                                                   overlay.opacityChrome(), overlay.actionsChrome()};
+        const QList<StickerChromePanel*> order{overlay.dragStripChrome(), overlay.rotateChrome(),
+                                               overlay.opacityChrome(), overlay.actionsChrome()};
         const PanelWindowState* sticker = f.windows.state(*f.sticker);
         QCOMPARE(int(sticker->attached.size()), 4);
         for (int i = 0; i < order.size(); ++i) {
@@ -192,7 +192,7 @@ private slots:
     void fadesInAndOutOnTheClock() {
         ChromeFixture f;
         auto& overlay = f.build(ChromeKind::file);
-        PinnedImageChromePanel& actions = *overlay.actionsChrome();
+        StickerChromePanel& actions = *overlay.actionsChrome();
         overlay.show(f.sticker->frame(), *f.sticker);
         QVERIFY(overlay.isVisible());
         QVERIFY(actions.isOnScreen());
@@ -228,8 +228,8 @@ private slots:
         // It fades back in from where it was; the earlier fade's end orders nothing out.
         QCOMPARE(overlay.actionsChrome()->alpha(), faded);
         f.scheduler->advance(0.5);
-        for (PinnedImageChromePanel* panel : {overlay.dragStripChrome(), overlay.rotateChrome(),
-                                              overlay.opacityChrome(), overlay.actionsChrome()}) {
+        for (StickerChromePanel* panel : {overlay.dragStripChrome(), overlay.rotateChrome(),
+                                          overlay.opacityChrome(), overlay.actionsChrome()}) {
             QVERIFY(panel->isOnScreen());
             QCOMPARE(panel->alpha(), 1.0);
             QCOMPARE(panel->parentWindow(), static_cast<QWidget*>(f.sticker.get()));
@@ -254,8 +254,8 @@ private slots:
         f.scheduler->advance(0.05);
         overlay.reveal(alpha, f.sticker->frame(), *f.sticker);
         QCOMPARE(overlay.isVisible(), visible);
-        for (PinnedImageChromePanel* panel : {overlay.dragStripChrome(), overlay.rotateChrome(),
-                                              overlay.fontSizeChrome(), overlay.actionsChrome()}) {
+        for (StickerChromePanel* panel : {overlay.dragStripChrome(), overlay.rotateChrome(),
+                                          overlay.fontSizeChrome(), overlay.actionsChrome()}) {
             QCOMPARE(panel->isOnScreen(), visible);
             if (visible)
                 QCOMPARE(panel->alpha(), alpha);
@@ -330,15 +330,14 @@ private slots:
         f.sticker->suppressPassiveKeyRestoration();
         overlay.show(f.sticker->frame(), *f.sticker);
         f.scheduler->advance(0.2);
-        PinnedImageChromePanel& centre = *overlay.opacityChrome();
+        StickerChromePanel& centre = *overlay.opacityChrome();
         // A press on the read-out label is a press on the group's background.
-        auto* label =
-            static_cast<PinnedImageOpacityControlView*>(centre.hostingView().rootView())->valueLabel();
+        auto* label = static_cast<StickerOpacityControlView*>(centre.hostingView().rootView())->valueLabel();
         const QPointF local = QPointF(label->mapTo(&centre.panel(), QPoint(10, 10)));
         const QPointF global = centre.panel().mapToGlobal(local);
         windowMouse(centre, QEvent::MouseButtonPress, local, global);
         QCOMPARE(f.events, QStringList({"drag"}));
-        QVERIFY(f.sticker->canBecomeKey());
+        QVERIFY(f.sticker->takesFocus());
         QCOMPARE(centre.hostingView().dragStartWindowOrigin(), std::optional<QPointF>(QPointF(100, 200)));
         windowMouse(centre, QEvent::MouseMove, local, global + QPointF(30, -20));
         QCOMPARE(f.sticker->frame(), QRectF(130, 220, 400, 300));
@@ -357,14 +356,13 @@ private slots:
         auto& overlay = f.build(ChromeKind::image);
         overlay.show(f.sticker->frame(), *f.sticker);
         auto* view =
-            static_cast<PinnedImageOpacityControlView*>(overlay.opacityChrome()->hostingView().rootView());
-        auto* actions =
-            static_cast<PinnedImageActionsView*>(overlay.actionsChrome()->hostingView().rootView());
-        PinnedImageControlsHostingView& centre = overlay.opacityChrome()->hostingView();
+            static_cast<StickerOpacityControlView*>(overlay.opacityChrome()->hostingView().rootView());
+        auto* actions = static_cast<StickerActionsView*>(overlay.actionsChrome()->hostingView().rootView());
+        StickerChromeHost& centre = overlay.opacityChrome()->hostingView();
         QVERIFY(centre.isControlAt(view->slider()->mapTo(&centre, QPoint(40, 10))));
         QVERIFY(!centre.isControlAt(view->valueLabel()->mapTo(&centre, QPoint(10, 10))));
         QVERIFY(!centre.isControlAt(QPoint(2, 2)));
-        PinnedImageControlsHostingView& trailing = overlay.actionsChrome()->hostingView();
+        StickerChromeHost& trailing = overlay.actionsChrome()->hostingView();
         QVERIFY(trailing.isControlAt(actions->copyButton()->mapTo(&trailing, QPoint(10, 10))));
         // Through the window: a press on the slider sets the opacity and moves nothing.
         const QPointF local =
@@ -407,11 +405,11 @@ private slots:
         QFETCH(QStringList, trailing);
         ChromeFixture f;
         auto& overlay = f.build(kind);
-        auto symbols = [](PinnedImageChromePanel* panel) {
+        auto symbols = [](StickerChromePanel* panel) {
             QStringList names;
             if (!panel)
                 return names;
-            for (auto* button : panel->hostingView().findChildren<PinnedImageChromeIconButtonView*>())
+            for (auto* button : panel->hostingView().findChildren<StickerChromeIconButtonView*>())
                 names << button->systemSymbolName();
             return names;
         };
@@ -441,9 +439,9 @@ private slots:
         QFETCH(QString, action);
         ChromeFixture f;
         auto& overlay = f.build(ChromeKind::imageWithTextSelection);
-        PinnedImageChromeIconButtonView* button = nullptr;
-        for (PinnedImageChromePanel* panel : {overlay.rotateChrome(), overlay.actionsChrome()})
-            for (auto* candidate : panel->hostingView().findChildren<PinnedImageChromeIconButtonView*>())
+        StickerChromeIconButtonView* button = nullptr;
+        for (StickerChromePanel* panel : {overlay.rotateChrome(), overlay.actionsChrome()})
+            for (auto* candidate : panel->hostingView().findChildren<StickerChromeIconButtonView*>())
                 if (candidate->systemSymbolName() == symbol)
                     button = candidate;
         QVERIFY(button);
@@ -469,7 +467,7 @@ private slots:
         ChromeFixture f;
         auto& overlay = f.build(ChromeKind::imageWithTextSelection);
         auto* tools =
-            static_cast<PinnedImageTransformControlsView*>(overlay.rotateChrome()->hostingView().rootView());
+            static_cast<StickerImageTransformControlsView*>(overlay.rotateChrome()->hostingView().rootView());
         auto* selection = tools->selectionButton();
         QCOMPARE(selection->help(), QStringLiteral("Select Text in the Picture"));
         QVERIFY(!selection->isActive());
@@ -483,7 +481,7 @@ private slots:
         ChromeFixture text;
         auto& textOverlay = text.build(ChromeKind::text);
         auto* edit =
-            static_cast<PinnedTextEditView*>(textOverlay.rotateChrome()->hostingView().rootView())->button();
+            static_cast<StickerTextEditView*>(textOverlay.rotateChrome()->hostingView().rootView())->button();
         text.session->setInitialText(QStringLiteral("note"), false);
         text.session->beginTextEditing();
         QCOMPARE(edit->systemSymbolName(), QStringLiteral("checkmark"));
@@ -493,7 +491,7 @@ private slots:
         ChromeFixture browse;
         auto& browseOverlay = browse.build(ChromeKind::browse);
         auto* toggle =
-            static_cast<PinnedBrowseToggleView*>(browseOverlay.rotateChrome()->hostingView().rootView())
+            static_cast<StickerBrowseToggleView*>(browseOverlay.rotateChrome()->hostingView().rootView())
                 ->button();
         QCOMPARE(toggle->help(), QStringLiteral("Interact with the Content"));
         browse.session->setBrowsingContent(true);
@@ -505,14 +503,13 @@ private slots:
     void copyAndCloseReadTheSameInEveryLanguage() {
         ChromeFixture f;
         auto& overlay = f.build(ChromeKind::file);
-        auto* actions =
-            static_cast<PinnedImageActionsView*>(overlay.actionsChrome()->hostingView().rootView());
+        auto* actions = static_cast<StickerActionsView*>(overlay.actionsChrome()->hostingView().rootView());
         QCOMPARE(actions->copyButton()->help(), QStringLiteral("Copy"));
         QCOMPARE(actions->closeButton()->help(), QStringLiteral("Close"));
         QCOMPARE(actions->editButton()->help(), QStringLiteral("Edit in Place"));
         ChromeFixture bare;
         auto& noEdit = bare.build(ChromeKind::file, false);
-        QVERIFY(!static_cast<PinnedImageActionsView*>(noEdit.actionsChrome()->hostingView().rootView())
+        QVERIFY(!static_cast<StickerActionsView*>(noEdit.actionsChrome()->hostingView().rootView())
                      ->editButton());
         QCOMPARE(noEdit.actionsChrome()->fittingSize(), QSizeF(57, 32));
     }
@@ -522,10 +519,9 @@ private slots:
         auto& overlay = f.build(ChromeKind::text);
         overlay.show(f.sticker->frame(), *f.sticker);
         auto* centre =
-            static_cast<PinnedTextCenterControlView*>(overlay.fontSizeChrome()->hostingView().rootView());
-        auto* actions =
-            static_cast<PinnedImageActionsView*>(overlay.actionsChrome()->hostingView().rootView());
-        auto* toggle = static_cast<PinnedImageChromeIconButtonView*>(actions->fontSizeToggle());
+            static_cast<StickerTextCenterControlView*>(overlay.fontSizeChrome()->hostingView().rootView());
+        auto* actions = static_cast<StickerActionsView*>(overlay.actionsChrome()->hostingView().rootView());
+        auto* toggle = static_cast<StickerChromeIconButtonView*>(actions->fontSizeToggle());
         QVERIFY(!centre->fontSizeControl()->isVisibleTo(centre));
         QVERIFY(centre->opacityControl()->isVisibleTo(centre));
         QVERIFY(!toggle->isActive());
@@ -543,14 +539,14 @@ private slots:
     void readOuts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("opacity 0.004") << PinnedImageOpacityControlView::percentText(0.004) << "0%";
-        QTest::newRow("opacity 0.125, half up") << PinnedImageOpacityControlView::percentText(0.125) << "13%";
-        QTest::newRow("opacity 1") << PinnedImageOpacityControlView::percentText(1) << "100%";
-        QTest::newRow("font 12.5") << PinnedTextFontSizeControlView::sizeText(12.5) << "13px";
-        QTest::newRow("font 24") << PinnedTextFontSizeControlView::sizeText(24) << "24px";
-        QTest::newRow("video of unknown length") << PinnedVideoControlsView::elapsedText(0.7, 0) << "0:00";
+        QTest::newRow("opacity 0.004") << StickerOpacityControlView::percentText(0.004) << "0%";
+        QTest::newRow("opacity 0.125, half up") << StickerOpacityControlView::percentText(0.125) << "13%";
+        QTest::newRow("opacity 1") << StickerOpacityControlView::percentText(1) << "100%";
+        QTest::newRow("font 12.5") << StickerTextFontSizeControlView::sizeText(12.5) << "13px";
+        QTest::newRow("font 24") << StickerTextFontSizeControlView::sizeText(24) << "24px";
+        QTest::newRow("video of unknown length") << StickerVideoControlsView::elapsedText(0.7, 0) << "0:00";
         QTest::newRow("video half way through 2:10")
-            << PinnedVideoControlsView::elapsedText(0.5, 130) << "1:05";
+            << StickerVideoControlsView::elapsedText(0.5, 130) << "1:05";
     }
     void readOuts() {
         QFETCH(QString, text);
@@ -562,8 +558,8 @@ private slots:
         ChromeFixture f;
         auto& overlay = f.build(ChromeKind::text);
         auto* centre =
-            static_cast<PinnedTextCenterControlView*>(overlay.fontSizeChrome()->hostingView().rootView());
-        PinnedImageChromeSlider* opacity = centre->opacityControl()->slider();
+            static_cast<StickerTextCenterControlView*>(overlay.fontSizeChrome()->hostingView().rootView());
+        StickerChromeSlider* opacity = centre->opacityControl()->slider();
         // The knob's travel: 6 points in from each end of the 84-point slider.
         mouse(opacity, QEvent::MouseButtonPress, QPointF(6 + 72 * 0.25, 10));
         QCOMPARE(f.session->opacity(), 0.25);
@@ -577,7 +573,7 @@ private slots:
         QCOMPARE(opacity->value(), 0.75);
         QCOMPARE(centre->opacityControl()->valueLabel()->text(), QStringLiteral("75%"));
 
-        PinnedImageChromeSlider* size = centre->fontSizeControl()->slider();
+        StickerChromeSlider* size = centre->fontSizeControl()->slider();
         mouse(size, QEvent::MouseButtonPress, QPointF(200, 10));
         mouse(size, QEvent::MouseButtonRelease, QPointF(200, 10));
         QCOMPARE(f.session->textFontSize(), 100.0);
@@ -587,7 +583,8 @@ private slots:
     void videoTransportDrivesThePlayback() {
         ChromeFixture f;
         auto& overlay = f.build(ChromeKind::video);
-        auto* video = static_cast<PinnedVideoControlsView*>(overlay.rotateChrome()->hostingView().rootView());
+        auto* video =
+            static_cast<StickerVideoControlsView*>(overlay.rotateChrome()->hostingView().rootView());
         QCOMPARE(video->valueLabel()->text(), QStringLiteral("0:00"));
         QCOMPARE(video->playButton()->help(), QStringLiteral("Play Video"));
         click(video->playButton());

@@ -3,9 +3,9 @@
 // beside this test), dark and light, for a person to look at. Each picture is also checked
 // to hold the dark capsules and more than the background.
 #include "StickerChromeTestSupport.h"
-#include "stickers/PinnedImageChromeControls.h"
-#include "stickers/PinnedImageChromePanel.h"
-#include "stickers/PinnedImageControlsHostingView.h"
+#include "stickers/StickerChromeControls.h"
+#include "stickers/StickerChromeHost.h"
+#include "stickers/StickerChromePanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -136,8 +136,8 @@ private slots:
         QPainter painter(&picture);
         paintDesktop(painter, picture.rect(), dark);
         paintSticker(painter, toImage(f.sticker->frame()));
-        for (PinnedImageChromePanel* panel : {overlay.rotateChrome(), overlay.opacityChrome(),
-                                              overlay.fontSizeChrome(), overlay.actionsChrome()}) {
+        for (StickerChromePanel* panel : {overlay.rotateChrome(), overlay.opacityChrome(),
+                                          overlay.fontSizeChrome(), overlay.actionsChrome()}) {
             if (!panel)
                 continue;
             QVERIFY(panel->isOnScreen());
@@ -186,9 +186,9 @@ private slots:
             for (int column = 0; column < 4; ++column) {
                 const QRectF bounds(capsule.left() + 10 + column * cell, capsule.top() + 6, 20, 20);
                 const bool active = column == 2;
-                PinnedImageChromeIconButtonView::paintFace(
-                    painter, bounds, active ? QStringLiteral("checkmark") : symbols[row], active, column == 1,
-                    column != 3, accent);
+                StickerChromeIconButtonView::paintFace(painter, bounds,
+                                                       active ? QStringLiteral("checkmark") : symbols[row],
+                                                       active, column == 1, column != 3, accent);
             }
         }
         painter.end();

@@ -6,14 +6,14 @@
 #include "StickerViewsTestSupport.h"
 #include "platform/ClipboardTypes.h"
 #include "shared/localization/Localization.h"
-#include "stickers/PinnedCardBackingView.h"
-#include "stickers/PinnedColorParser.h"
-#include "stickers/PinnedColorView.h"
-#include "stickers/PinnedContentStickerMetrics.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedStickerContentContext.h"
-#include "stickers/PinnedStickerContentViews.h"
+#include "stickers/StickerCardInputLayer.h"
+#include "stickers/StickerCardMetrics.h"
+#include "stickers/StickerColorParser.h"
+#include "stickers/StickerColorView.h"
+#include "stickers/StickerContentContext.h"
+#include "stickers/StickerContentViews.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 
 #include <QColor>
@@ -26,7 +26,7 @@ using namespace StickerViews;
 
 namespace {
 
-QList<int> bytes(const PinnedColor& color) {
+QList<int> bytes(const StickerColor& color) {
     const auto b = [](double c) { return int(std::lround(c * 255)); };
     return {b(color.red), b(color.green), b(color.blue), b(color.alpha)};
 }
@@ -62,102 +62,102 @@ private:
 };
 
 void TestStickerColors::forms_data() {
-    QTest::addColumn<PinnedColor>("color");
+    QTest::addColumn<StickerColor>("color");
     QTest::addColumn<QString>("hex");
     QTest::addColumn<QString>("rgb");
     QTest::addColumn<QString>("hsl");
-    QTest::newRow("opaque orange") << PinnedColor(1, 128 / 255.0, 0) << "#FF8000"
+    QTest::newRow("opaque orange") << StickerColor(1, 128 / 255.0, 0) << "#FF8000"
                                    << "rgb(255, 128, 0)"
                                    << "hsl(30, 100%, 50%)";
-    QTest::newRow("half alpha") << PinnedColor(1, 128 / 255.0, 0, 0.5) << "#FF800080"
+    QTest::newRow("half alpha") << StickerColor(1, 128 / 255.0, 0, 0.5) << "#FF800080"
                                 << "rgba(255, 128, 0, 0.5)"
                                 << "hsla(30, 100%, 50%, 0.5)";
-    QTest::newRow("a quarter") << PinnedColor(1, 0.5, 0, 0.25) << "#FF800040"
+    QTest::newRow("a quarter") << StickerColor(1, 0.5, 0, 0.25) << "#FF800040"
                                << "rgba(255, 128, 0, 0.25)"
                                << "hsla(30, 100%, 50%, 0.25)";
     // 0.998 × 255 rounds to 254: not opaque, yet its two decimals read 1.
-    QTest::newRow("almost opaque") << PinnedColor(0, 0, 1, 0.998) << "#0000FFFE"
+    QTest::newRow("almost opaque") << StickerColor(0, 0, 1, 0.998) << "#0000FFFE"
                                    << "rgba(0, 0, 255, 1)"
                                    << "hsla(240, 100%, 50%, 1)";
-    QTest::newRow("a third") << PinnedColor(0, 0, 0, 0.333) << "#00000055"
+    QTest::newRow("a third") << StickerColor(0, 0, 0, 0.333) << "#00000055"
                              << "rgba(0, 0, 0, 0.33)"
                              << "hsla(0, 0%, 0%, 0.33)";
     // Halves round as the C library rounds the exact value: 0.125 and 0.625 down, 0.375 up.
-    QTest::newRow("an eighth") << PinnedColor(1, 0, 0.5, 0.125) << "#FF008020"
+    QTest::newRow("an eighth") << StickerColor(1, 0, 0.5, 0.125) << "#FF008020"
                                << "rgba(255, 0, 128, 0.12)"
                                << "hsla(330, 100%, 50%, 0.12)";
-    QTest::newRow("five eighths") << PinnedColor(0, 0, 0, 0.625) << "#0000009F"
+    QTest::newRow("five eighths") << StickerColor(0, 0, 0, 0.625) << "#0000009F"
                                   << "rgba(0, 0, 0, 0.62)"
                                   << "hsla(0, 0%, 0%, 0.62)";
-    QTest::newRow("three eighths") << PinnedColor(0, 0, 0, 0.375) << "#00000060"
+    QTest::newRow("three eighths") << StickerColor(0, 0, 0, 0.375) << "#00000060"
                                    << "rgba(0, 0, 0, 0.38)"
                                    << "hsla(0, 0%, 0%, 0.38)";
-    QTest::newRow("clear") << PinnedColor(1, 1, 1, 0) << "#FFFFFF00"
+    QTest::newRow("clear") << StickerColor(1, 1, 1, 0) << "#FFFFFF00"
                            << "rgba(255, 255, 255, 0)"
                            << "hsla(0, 0%, 100%, 0)";
     // A red a little towards blue: the hue rounds up to 360, not round to 0.
-    QTest::newRow("hue 359.52") << PinnedColor(1, 0, 0.008) << "#FF0002"
+    QTest::newRow("hue 359.52") << StickerColor(1, 0, 0.008) << "#FF0002"
                                 << "rgb(255, 0, 2)"
                                 << "hsl(360, 100%, 50%)";
-    QTest::newRow("grey") << PinnedColor(0.5, 0.5, 0.5) << "#808080"
+    QTest::newRow("grey") << StickerColor(0.5, 0.5, 0.5) << "#808080"
                           << "rgb(128, 128, 128)"
                           << "hsl(0, 0%, 50%)";
 }
 
 void TestStickerColors::forms() {
-    QFETCH(PinnedColor, color);
+    QFETCH(StickerColor, color);
     QFETCH(QString, hex);
     QFETCH(QString, rgb);
     QFETCH(QString, hsl);
     QCOMPARE(color.hex(), hex);
     QCOMPARE(color.rgb(), rgb);
     QCOMPARE(color.hsl(), hsl);
-    QCOMPARE(color.string(PinnedColor::Format::hex), hex);
-    QCOMPARE(color.string(PinnedColor::Format::rgb), rgb);
-    QCOMPARE(color.string(PinnedColor::Format::hsl), hsl);
+    QCOMPARE(color.string(StickerColor::Format::hex), hex);
+    QCOMPARE(color.string(StickerColor::Format::rgb), rgb);
+    QCOMPARE(color.string(StickerColor::Format::hsl), hsl);
 }
 
 void TestStickerColors::valueInvariants() {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // Clipped, never rejected: what is not finite becomes 0.
-    QCOMPARE(PinnedColor(inf, -inf, nan, 7), PinnedColor(0, 0, 0, 1));
-    QCOMPARE(PinnedColor(-0.0, 2, 0.5, -1), PinnedColor(0, 1, 0.5, 0));
-    QCOMPARE(PinnedColor(inf, nan, -3, nan).hex(), QStringLiteral("#00000000"));
+    QCOMPARE(StickerColor(inf, -inf, nan, 7), StickerColor(0, 0, 0, 1));
+    QCOMPARE(StickerColor(-0.0, 2, 0.5, -1), StickerColor(0, 1, 0.5, 0));
+    QCOMPARE(StickerColor(inf, nan, -3, nan).hex(), QStringLiteral("#00000000"));
     // Names lose horizontal space (tabs, no-break spaces) but not line breaks.
-    QCOMPARE(PinnedColor(0, 0, 0, 1, QString("\t\u00a0Ink ")).name, std::optional<QString>("Ink"));
-    QCOMPARE(PinnedColor(0, 0, 0, 1, QString(" \t")).name, std::nullopt);
-    QCOMPARE(PinnedColor(0, 0, 0, 1, QString("\nInk")).name, std::optional<QString>("\nInk"));
-    QCOMPARE(PinnedColor(0, 0, 0).named(QString(" Ink ")).name, std::optional<QString>("Ink"));
+    QCOMPARE(StickerColor(0, 0, 0, 1, QString("\t\u00a0Ink ")).name, std::optional<QString>("Ink"));
+    QCOMPARE(StickerColor(0, 0, 0, 1, QString(" \t")).name, std::nullopt);
+    QCOMPARE(StickerColor(0, 0, 0, 1, QString("\nInk")).name, std::optional<QString>("\nInk"));
+    QCOMPARE(StickerColor(0, 0, 0).named(QString(" Ink ")).name, std::optional<QString>("Ink"));
 
-    using HSL = PinnedColor::HSL;
-    QCOMPARE(PinnedColor(0, 0, 1).hslComponents(), (HSL{240, 1, 0.5}));
-    QCOMPARE(PinnedColor(0.5, 0.5, 0.5).hslComponents(), (HSL{0, 0, 0.5}));
+    using HSL = StickerColor::HSL;
+    QCOMPARE(StickerColor(0, 0, 1).hslComponents(), (HSL{240, 1, 0.5}));
+    QCOMPARE(StickerColor(0.5, 0.5, 0.5).hslComponents(), (HSL{0, 0, 0.5}));
 
-    QVERIFY(PinnedColor(1, 1, 1).prefersDarkLabel());
-    QVERIFY(PinnedColor(0, 0, 0.2, 0).prefersDarkLabel());
-    QVERIFY(!PinnedColor(0, 0, 0).prefersDarkLabel());
-    QVERIFY(!PinnedColor(0, 0, 1).prefersDarkLabel());
-    QVERIFY(PinnedColor(1, 0.9, 0).prefersDarkLabel());
-    QVERIFY(!PinnedColor(0, 0, 0.5).prefersDarkLabel());
-    QCOMPARE(PinnedColor(1, 1, 1).luminance(), 1.0);
+    QVERIFY(StickerColor(1, 1, 1).prefersDarkLabel());
+    QVERIFY(StickerColor(0, 0, 0.2, 0).prefersDarkLabel());
+    QVERIFY(!StickerColor(0, 0, 0).prefersDarkLabel());
+    QVERIFY(!StickerColor(0, 0, 1).prefersDarkLabel());
+    QVERIFY(StickerColor(1, 0.9, 0).prefersDarkLabel());
+    QVERIFY(!StickerColor(0, 0, 0.5).prefersDarkLabel());
+    QCOMPARE(StickerColor(1, 1, 1).luminance(), 1.0);
 
     // Equal values hash alike, -0 included; a name tells colours apart.
-    QCOMPARE(qHash(PinnedColor(0.2, 0.4, 0.6)), qHash(PinnedColor(0.2, 0.4, 0.6)));
-    QCOMPARE(qHash(PinnedColor(-0.0, 0, 0)), qHash(PinnedColor(0, 0, 0)));
-    QSet<PinnedColor> set{PinnedColor(0, 0, 0), PinnedColor(0, 0, 0, 1, QString("Ink")),
-                          PinnedColor(0, 0, 0)};
+    QCOMPARE(qHash(StickerColor(0.2, 0.4, 0.6)), qHash(StickerColor(0.2, 0.4, 0.6)));
+    QCOMPARE(qHash(StickerColor(-0.0, 0, 0)), qHash(StickerColor(0, 0, 0)));
+    QSet<StickerColor> set{StickerColor(0, 0, 0), StickerColor(0, 0, 0, 1, QString("Ink")),
+                           StickerColor(0, 0, 0)};
     QCOMPARE(set.size(), qsizetype(2));
 
-    const std::optional<PinnedColor> fromQt =
-        PinnedColor::fromQColor(QColor(255, 0, 0, 128), QString(" Red"));
+    const std::optional<StickerColor> fromQt =
+        StickerColor::fromQColor(QColor(255, 0, 0, 128), QString(" Red"));
     QVERIFY(fromQt);
     QCOMPARE(bytes(*fromQt), (QList<int>{255, 0, 0, 128}));
     QCOMPARE(fromQt->name, std::optional<QString>("Red"));
-    QCOMPARE(PinnedColor::fromQColor(QColor()), std::nullopt);
-    QCOMPARE(PinnedColor::fromRawValue("rgb"), std::optional(PinnedColor::Format::rgb));
-    QCOMPARE(PinnedColor::fromRawValue("RGB"), std::nullopt);
-    QCOMPARE(PinnedColor::toRawValue(PinnedColor::Format::hsl), QStringLiteral("hsl"));
+    QCOMPARE(StickerColor::fromQColor(QColor()), std::nullopt);
+    QCOMPARE(StickerColor::fromRawValue("rgb"), std::optional(StickerColor::Format::rgb));
+    QCOMPARE(StickerColor::fromRawValue("RGB"), std::nullopt);
+    QCOMPARE(StickerColor::toRawValue(StickerColor::Format::hsl), QStringLiteral("hsl"));
 }
 
 void TestStickerColors::parse_data() {
@@ -214,56 +214,56 @@ void TestStickerColors::parse_data() {
 void TestStickerColors::parse() {
     QFETCH(QString, text);
     QFETCH(QStringList, colors);
-    const QList<PinnedColor> parsed = PinnedColorParser::parse(text);
+    const QList<StickerColor> parsed = StickerColorParser::parse(text);
     QStringList read;
-    for (const PinnedColor& color : parsed) {
+    for (const StickerColor& color : parsed) {
         QStringList parts;
         for (int b : bytes(color))
             parts << QString::number(b);
         read << parts.join(u' ') + (color.name ? u'|' + *color.name : QString());
     }
     QCOMPARE(read, colors);
-    QCOMPARE(PinnedColorParser::payloadFrom(text).has_value(), !colors.isEmpty());
+    QCOMPARE(StickerColorParser::payloadFrom(text).has_value(), !colors.isEmpty());
 }
 
 void TestStickerColors::labelsAndLimits() {
     const QString forty(40, u'a');
-    QCOMPARE(PinnedColorParser::parse(forty + ": #fff").value(0).name, std::optional(forty));
-    QVERIFY(PinnedColorParser::parse(forty + "a: #fff").isEmpty());
+    QCOMPARE(StickerColorParser::parse(forty + ": #fff").value(0).name, std::optional(forty));
+    QVERIFY(StickerColorParser::parse(forty + "a: #fff").isEmpty());
     // Letters and digits of any script, "-", "_", "." and spaces.
-    QCOMPARE(PinnedColorParser::parse("Grün 2_a.b: #fff").value(0).name,
+    QCOMPARE(StickerColorParser::parse("Grün 2_a.b: #fff").value(0).name,
              std::optional<QString>("Grün 2_a.b"));
-    QCOMPARE(PinnedColorParser::parse("Cielo ٣: #fff").value(0).name, std::optional<QString>("Cielo ٣"));
+    QCOMPARE(StickerColorParser::parse("Cielo ٣: #fff").value(0).name, std::optional<QString>("Cielo ٣"));
 
     QStringList lines;
     for (int i = 0; i < 20; ++i)
         lines << QStringLiteral("c%1: #%2").arg(i).arg(0x100000 + i, 6, 16);
     lines << "#fff #0a0"
           << "#1a1, #2b2";
-    QCOMPARE(PinnedColorParser::parse(lines.join(u'\n')).size(), qsizetype(24));
+    QCOMPARE(StickerColorParser::parse(lines.join(u'\n')).size(), qsizetype(24));
     lines << "#333";
-    QVERIFY(PinnedColorParser::parse(lines.join(u'\n')).isEmpty());
-    QCOMPARE(PinnedColorParser::maxColors, 24);
+    QVERIFY(StickerColorParser::parse(lines.join(u'\n')).isEmpty());
+    QCOMPARE(StickerColorParser::maxColors, 24);
 }
 
 void TestStickerColors::payloadTitleAndText() {
-    const std::optional<PinnedColorPayload> five =
-        PinnedColorParser::payloadFrom("#f00 #0f0\n#00f #fff\n#000000");
+    const std::optional<StickerColorPayload> five =
+        StickerColorParser::payloadFrom("#f00 #0f0\n#00f #fff\n#000000");
     QVERIFY(five);
     QCOMPARE(five->title(), QStringLiteral("#FF0000 #00FF00 #0000FF #FFFFFF \u2026"));
-    const std::optional<PinnedColorPayload> named =
-        PinnedColorParser::payloadFrom("Accent: #ff8000\nrgba(0, 0, 255, 0.5)");
+    const std::optional<StickerColorPayload> named =
+        StickerColorParser::payloadFrom("Accent: #ff8000\nrgba(0, 0, 255, 0.5)");
     QVERIFY(named);
     QCOMPARE(named->title(), QStringLiteral("#FF8000 #0000FF80"));
-    QCOMPARE(named->text(PinnedColor::Format::hex), QStringLiteral("Accent: #FF8000\n#0000FF80"));
-    QCOMPARE(named->text(PinnedColor::Format::rgb),
+    QCOMPARE(named->text(StickerColor::Format::hex), QStringLiteral("Accent: #FF8000\n#0000FF80"));
+    QCOMPARE(named->text(StickerColor::Format::rgb),
              QStringLiteral("Accent: rgb(255, 128, 0)\nrgba(0, 0, 255, 0.5)"));
-    QCOMPARE(named->text(PinnedColor::Format::hsl),
+    QCOMPARE(named->text(StickerColor::Format::hsl),
              QStringLiteral("Accent: hsl(30, 100%, 50%)\nhsla(240, 100%, 50%, 0.5)"));
 }
 
 void TestStickerColors::numbersReadInTheCLocale() {
-    using PinnedColorParser::number;
+    using StickerColorParser::number;
     QCOMPARE(number(u"50%", 1, 255), std::optional(0.5));
     QCOMPARE(number(u"51", 1, 255), std::optional(0.2));
     QCOMPARE(number(u"+2.55e2", 1, 255), std::optional(1.0));
@@ -279,9 +279,9 @@ void TestStickerColors::numbersReadInTheCLocale() {
         QCOMPARE(number(u"0,5", 1, 1), std::nullopt);
     }
     std::setlocale(LC_NUMERIC, before.c_str());
-    QCOMPARE(PinnedColor::decimal(0.5), QStringLiteral("0.5"));
-    QCOMPARE(PinnedColor::decimal(1), QStringLiteral("1"));
-    QCOMPARE(PinnedColor::decimal(0), QStringLiteral("0"));
+    QCOMPARE(StickerColor::decimal(0.5), QStringLiteral("0.5"));
+    QCOMPARE(StickerColor::decimal(1), QStringLiteral("1"));
+    QCOMPARE(StickerColor::decimal(0), QStringLiteral("0"));
 
     // Numbers past every range, and those that are not finite, clip and never fail.
     const struct {
@@ -300,7 +300,7 @@ void TestStickerColors::numbersReadInTheCLocale() {
         {"hsl(120, 100%, 1e999%)", {0, 0, 0, 255}},
     };
     for (const auto& row : rows) {
-        const QList<PinnedColor> parsed = PinnedColorParser::parse(QString::fromLatin1(row.text));
+        const QList<StickerColor> parsed = StickerColorParser::parse(QString::fromLatin1(row.text));
         QVERIFY2(parsed.size() == 1, row.text);
         QVERIFY2(bytes(parsed.first()) == row.bytes, row.text);
         QVERIFY(!parsed.first().hex().isEmpty());
@@ -331,7 +331,7 @@ void TestStickerColors::gridIndex() {
     QFETCH(QSizeF, size);
     QFETCH(int, count);
     QFETCH(int, index);
-    QCOMPARE(PinnedColorStickerMetrics::index(point, size, count).value_or(-1), index);
+    QCOMPARE(StickerColorMetrics::index(point, size, count).value_or(-1), index);
 }
 
 namespace {
@@ -339,24 +339,24 @@ namespace {
 struct ColorSticker {
     FakePlatform& platform;
     FakeStickerWindow window;
-    PinnedImageSessionController session;
+    StickerSessionController session;
     int rightClicks = 0;
-    std::unique_ptr<PinnedStickerContentView> view;
+    std::unique_ptr<StickerContentView> view;
 
-    ColorSticker(FakePlatform& platform, const PinnedColorPayload& payload, QSizeF size)
+    ColorSticker(FakePlatform& platform, const StickerColorPayload& payload, QSizeF size)
         : platform(platform), session(size, 1, *platform.scheduler, *platform.screens) {
         window.current = QRectF(300, 300, size.width(), size.height());
         session.setWindow(&window);
         session.minimumResizeSize = QSizeF(72, 72);
-        PinnedStickerContentCallbacks callbacks;
+        StickerContentCallbacks callbacks;
         callbacks.onRightClick = [this](const QPoint&) { ++rightClicks; };
-        view = PinnedStickerContentViews::make(
-            payload, session, callbacks,
-            PinnedStickerContentContext{*platform.scheduler, *platform.screens, *platform.applicationIcons,
-                                        *platform.clipboard});
+        view =
+            StickerContentViews::make(payload, session, callbacks,
+                                      StickerContentContext{*platform.scheduler, *platform.screens,
+                                                            *platform.applicationIcons, *platform.clipboard});
         view->resize(size.toSize());
     }
-    PinnedColorView* colors() const { return static_cast<PinnedColorView*>(view.get()); }
+    StickerColorView* colors() const { return static_cast<StickerColorView*>(view.get()); }
     void show() {
         view->move(300, 440);
         view->show();
@@ -370,7 +370,7 @@ struct ColorSticker {
 void TestStickerColors::clickCopiesTheCode() {
     ColorSticker sticker(*platform_, colors(7), QSizeF(624, 296));
     sticker.show();
-    PinnedColorView* view = sticker.colors();
+    StickerColorView* view = sticker.colors();
     QWindow* window = view->windowHandle();
     // Top-left swatch (y down here): the first colour's code, never its name.
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(50, 60));
@@ -396,10 +396,9 @@ void TestStickerColors::clickCopiesTheCode() {
     QCOMPARE(view->copiedIndex(), std::nullopt);
 
     // An edge drag of the layer resizes the sticker freely through the session.
-    PinnedCardBackingView* layer = view->interactionLayer();
-    QCOMPARE(layer->edgeAt(layer->layerPoint(QPointF(621, 150))),
-             std::optional(PinnedImageResizeEdge::right));
-    layer->onResizeEdge(sticker.window.current, PinnedImageResizeEdge::right, QPointF(920, 450),
+    StickerCardInputLayer* layer = view->interactionLayer();
+    QCOMPARE(layer->edgeAt(layer->layerPoint(QPointF(621, 150))), std::optional(StickerResizeEdge::right));
+    layer->onResizeEdge(sticker.window.current, StickerResizeEdge::right, QPointF(920, 450),
                         QPointF(970, 400));
     QCOMPARE(sticker.window.current, QRectF(300, 300, 674, 296));
     QVERIFY(!layer->onDoubleClick && !layer->onClick);
@@ -427,7 +426,7 @@ void TestStickerColors::swatchPixels() {
 
 void TestStickerColors::revealHidesTheGrid() {
     ColorSticker sticker(*platform_, colors(2), QSizeF(208, 148));
-    PinnedColorView* view = sticker.colors();
+    StickerColorView* view = sticker.colors();
     sticker.session.setOpacity(0);
     sticker.session.setCommandRevealingTransparentSticker(true);
     QVERIFY(view->isContentHidden());

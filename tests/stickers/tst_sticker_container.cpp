@@ -5,11 +5,11 @@
 // keyboard, Alt-scroll zoom and plain scroll reaching the content, right clicks, the
 // reveal hiding the content, and the "[STICKER] " lines on standard error.
 #include "shared/ui/ClickCounter.h"
-#include "stickers/PinnedImageHostingView.h"
-#include "stickers/PinnedImagePanel.h"
-#include "stickers/PinnedInteractiveContainerView.h"
-#include "stickers/PinnedStickerLog.h"
-#include "stickers/PinnedStickerStateOverlay.h"
+#include "stickers/StickerBrowseContainer.h"
+#include "stickers/StickerContentHost.h"
+#include "stickers/StickerLog.h"
+#include "stickers/StickerPanel.h"
+#include "stickers/StickerStateOverlay.h"
 #include "support/FakePlatform.h"
 
 #include <QApplication>
@@ -22,8 +22,8 @@
 #include <QWheelEvent>
 #include <unistd.h>
 
-using Edge = PinnedImageResizeEdge;
-Q_DECLARE_METATYPE(std::optional<PinnedImageResizeEdge>)
+using Edge = StickerResizeEdge;
+Q_DECLARE_METATYPE(std::optional<StickerResizeEdge>)
 
 namespace {
 
@@ -77,7 +77,7 @@ private:
 struct Fixture {
     FakePlatform platform;
     RecordingText* text = new RecordingText;
-    std::unique_ptr<PinnedInteractiveContainerView> container;
+    std::unique_ptr<StickerBrowseContainer> container;
     QStringList events;
     QList<std::tuple<QRectF, Edge, QPointF, QPointF>> resizes;
     QList<std::tuple<double, bool, QPointF>> zooms;
@@ -89,8 +89,7 @@ struct Fixture {
         for (int i = 0; i < 200; ++i)
             lines << QStringLiteral("Line %1").arg(i);
         text->setPlainText(lines.join(u'\n'));
-        container =
-            std::make_unique<PinnedInteractiveContainerView>(text, *platform.scheduler, *platform.screens);
+        container = std::make_unique<StickerBrowseContainer>(text, *platform.scheduler, *platform.screens);
         container->setGeometry(100, 100, 300, 200);
         container->windowFrame = [] { return QRectF(100, 600, 300, 200); };
         container->onResizeEdge = [this](const QRectF& frame, Edge edge, const QPointF& start,
@@ -123,7 +122,7 @@ struct Fixture {
 class TestStickerContainer : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { qunsetenv(PinnedStickerLog::environmentVariable); }
+    void cleanup() { qunsetenv(StickerLog::environmentVariable); }
     void edgeZones_data();
     void edgeZones();
     void edgeDragReportsFrameAndLocations();
@@ -161,7 +160,7 @@ void TestStickerContainer::edgeZones_data() {
 void TestStickerContainer::edgeZones() {
     QFETCH(QPointF, point);
     QFETCH(std::optional<Edge>, edge);
-    QCOMPARE(PinnedInteractiveContainerView::edgeAt(point, QSizeF(300, 200)), edge);
+    QCOMPARE(StickerBrowseContainer::edgeAt(point, QSizeF(300, 200)), edge);
     // The band over the content takes exactly those presses.
     Fixture fixture;
     if (point.x() < 0)
@@ -225,10 +224,10 @@ void TestStickerContainer::singleClickShowsTheHint() {
     QVERIFY(std::abs(hint->geometry().center().x() - 150) <= 1);
     QVERIFY(std::abs(hint->geometry().center().y() - 100) <= 1);
     QVERIFY(hint->width() > 24 && hint->height() > 12);
-    clock.advance(PinnedStickerStateOverlay::hintSeconds - 0.05);
+    clock.advance(StickerStateOverlay::hintSeconds - 0.05);
     QVERIFY(fixture.container->overlay()->hintView());
     // 1.6 s, then the fade-out, then gone.
-    clock.advance(0.05 + PinnedStickerStateOverlay::hintFadeOutSeconds + 0.05);
+    clock.advance(0.05 + StickerStateOverlay::hintFadeOutSeconds + 0.05);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!fixture.container->overlay()->hintView());
     QVERIFY(!fixture.container->overlay()->findChild<QWidget*>(QStringLiteral("browseHint")));
@@ -246,7 +245,7 @@ void TestStickerContainer::dragOfTwoPointsStillCountsAsAClick() {
 }
 
 void TestStickerContainer::doubleClickBrowsesWithoutHint() {
-    qputenv(PinnedStickerLog::environmentVariable, "");
+    qputenv(StickerLog::environmentVariable, "");
     Fixture fixture;
     StandardErrorCapture capture;
     // The clock stands still: the second press is within the double-click interval.
@@ -288,7 +287,7 @@ void TestStickerContainer::escapeLeavesBrowsingAndIsSwallowed() {
 }
 
 void TestStickerContainer::anotherWindowTakingTheKeyboardLeavesBrowsing() {
-    qputenv(PinnedStickerLog::environmentVariable, "1");
+    qputenv(StickerLog::environmentVariable, "1");
     Fixture fixture;
     StandardErrorCapture capture;
     fixture.container->setBrowsing(true);
@@ -327,7 +326,7 @@ void TestStickerContainer::altScrollZoomsAndPlainScrollScrollsTheContent() {
 }
 
 void TestStickerContainer::rightClickAsksForTheMenu() {
-    qputenv(PinnedStickerLog::environmentVariable, "yes");
+    qputenv(StickerLog::environmentVariable, "yes");
     Fixture fixture;
     StandardErrorCapture capture;
     QTest::mouseClick(fixture.window(), Qt::RightButton, {}, QPoint(150, 100));
@@ -370,17 +369,16 @@ void TestStickerContainer::nothingOnStandardErrorWithoutTheVariable() {
 void TestStickerContainer::browsingOpensTheStickerPanelsKeyGate() {
     FakePlatform platform;
     platform.install();
-    PinnedImagePanel panel(*platform.panelWindows, *platform.screens, QRectF(100, 300, 300, 200));
-    auto* container =
-        new PinnedInteractiveContainerView(new QPlainTextEdit, *platform.scheduler, *platform.screens);
+    StickerPanel panel(*platform.panelWindows, *platform.screens, QRectF(100, 300, 300, 200));
+    auto* container = new StickerBrowseContainer(new QPlainTextEdit, *platform.scheduler, *platform.screens);
     panel.hostingView().setRootView(container);
     // Shown without focus: the gate is closed until the user acts.
     panel.suppressPassiveKeyRestoration();
     panel.showInFront();
-    QVERIFY(!panel.canBecomeKey());
+    QVERIFY(!panel.takesFocus());
     const int activations = platform.panelWindows->activationCount(panel);
     container->setBrowsing(true);
-    QVERIFY(panel.canBecomeKey());
+    QVERIFY(panel.takesFocus());
     QCOMPARE(platform.panelWindows->activationCount(panel), activations + 1);
 }
 

@@ -9,25 +9,25 @@
 #include "preview/FilePreviewView.h"
 #include "preview/MediaPlayback.h"
 #include "preview/PlaybackTransportBar.h"
-#include "stickers/PinnedAudioView.h"
-#include "stickers/PinnedColorView.h"
-#include "stickers/PinnedContentStickerMetrics.h"
-#include "stickers/PinnedDocumentView.h"
-#include "stickers/PinnedFileCard.h"
-#include "stickers/PinnedFileView.h"
-#include "stickers/PinnedImageConversion.h"
-#include "stickers/PinnedImageCropView.h"
-#include "stickers/PinnedImageInteractiveHostView.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageView.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedInteractiveContainerView.h"
-#include "stickers/PinnedLinkView.h"
-#include "stickers/PinnedPDFView.h"
-#include "stickers/PinnedStickerContentViews.h"
-#include "stickers/PinnedStickerStateOverlay.h"
-#include "stickers/PinnedTextContentTextView.h"
-#include "stickers/PinnedTextView.h"
+#include "stickers/StickerAudioView.h"
+#include "stickers/StickerBrowseContainer.h"
+#include "stickers/StickerCardMetrics.h"
+#include "stickers/StickerColorView.h"
+#include "stickers/StickerContentViews.h"
+#include "stickers/StickerDocumentView.h"
+#include "stickers/StickerFileCard.h"
+#include "stickers/StickerFileView.h"
+#include "stickers/StickerImageConversion.h"
+#include "stickers/StickerImageCropView.h"
+#include "stickers/StickerLinkView.h"
+#include "stickers/StickerPDFView.h"
+#include "stickers/StickerPictureCanvas.h"
+#include "stickers/StickerPictureView.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerStateOverlay.h"
+#include "stickers/StickerTextContentTextView.h"
+#include "stickers/StickerTextView.h"
+#include "stickers/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 #include "support/TestFonts.h"
 
@@ -43,7 +43,7 @@
 #include <QTest>
 
 using namespace StickerViews;
-using Kind = PinnedContentPayload::Kind;
+using Kind = StickerPayload::Kind;
 
 namespace {
 
@@ -51,11 +51,11 @@ namespace {
 struct Sticker {
     FakePlatform& platform;
     FakeStickerWindow window;
-    PinnedImageSessionController session;
+    StickerSessionController session;
     QStringList events;
     QList<double> alphas;
     QList<QPoint> rightClicks;
-    std::unique_ptr<PinnedStickerContentView> view;
+    std::unique_ptr<StickerContentView> view;
 
     explicit Sticker(FakePlatform& platform, QSizeF size = QSizeF(240, 160))
         : platform(platform), session(size, 1, *platform.scheduler, *platform.screens) {
@@ -63,8 +63,8 @@ struct Sticker {
         session.setWindow(&window);
     }
 
-    PinnedStickerContentCallbacks callbacks() {
-        PinnedStickerContentCallbacks callbacks;
+    StickerContentCallbacks callbacks() {
+        StickerContentCallbacks callbacks;
         callbacks.onHoverChanged = [this](bool on) { events << QStringLiteral("hover %1").arg(on); };
         callbacks.onPointerMoved = [this] { events << "moved"; };
         callbacks.onPointerMovedChromeAlpha = [this](double alpha) { alphas << alpha; };
@@ -73,14 +73,14 @@ struct Sticker {
         return callbacks;
     }
 
-    PinnedStickerContentView* make(const PinnedContentPayload& payload, MediaPlayback* playback = nullptr) {
-        if (const PinnedTextPayload* text = payload.text())
+    StickerContentView* make(const StickerPayload& payload, MediaPlayback* playback = nullptr) {
+        if (const StickerTextPayload* text = payload.text())
             session.setInitialText(text->text, text->isCode);
-        view = PinnedStickerContentViews::make(
-            payload, session, callbacks(),
-            PinnedStickerContentContext{*platform.scheduler, *platform.screens, *platform.applicationIcons,
-                                        *platform.clipboard},
-            playback);
+        view =
+            StickerContentViews::make(payload, session, callbacks(),
+                                      StickerContentContext{*platform.scheduler, *platform.screens,
+                                                            *platform.applicationIcons, *platform.clipboard},
+                                      playback);
         view->resize(window.current.size().toSize());
         return view.get();
     }
@@ -142,48 +142,48 @@ private:
 
 void TestStickerContentViews::viewPerKind() {
     const struct {
-        PinnedContentPayload payload;
+        StickerPayload payload;
         const char* className;
     } rows[] = {
-        {PinnedContentPayload(stillPicture()), "PinnedImageView"},
-        {PinnedContentPayload(PinnedTextPayload{"Hello", "Hello", false}), "PinnedTextView"},
-        {PinnedContentPayload(PinnedFilePayload{"/archive/Report.zip"}), "PinnedFileView"},
-        {PinnedContentPayload(PinnedPDFPayload{"/missing.pdf"}), "PinnedPDFView"},
-        {PinnedContentPayload(PinnedLinkPayload{QUrl("https://example.org/a"), "example"}), "PinnedLinkView"},
-        {PinnedContentPayload(PinnedAudioPayload{"/music/Song.mp3"}), "PinnedAudioView"},
-        {PinnedContentPayload(PinnedDocumentPayload{"/docs/Plan.odt"}), "PinnedDocumentView"},
-        {PinnedContentPayload(colors(3)), "PinnedColorView"},
+        {StickerPayload(stillPicture()), "StickerPictureView"},
+        {StickerPayload(StickerTextPayload{"Hello", "Hello", false}), "StickerTextView"},
+        {StickerPayload(StickerFilePayload{"/archive/Report.zip"}), "StickerFileView"},
+        {StickerPayload(StickerPDFPayload{"/missing.pdf"}), "StickerPDFView"},
+        {StickerPayload(StickerLinkPayload{QUrl("https://example.org/a"), "example"}), "StickerLinkView"},
+        {StickerPayload(StickerAudioPayload{"/music/Song.mp3"}), "StickerAudioView"},
+        {StickerPayload(StickerDocumentPayload{"/docs/Plan.odt"}), "StickerDocumentView"},
+        {StickerPayload(colors(3)), "StickerColorView"},
     };
     for (const auto& row : rows) {
         Sticker sticker(platform());
-        PinnedStickerContentView* view = sticker.make(row.payload);
+        StickerContentView* view = sticker.make(row.payload);
         QCOMPARE(view->metaObject()->className(), row.className);
         QCOMPARE(view->kind(), row.payload.kind());
         QCOMPARE(&view->session(), &sticker.session);
     }
 
     Sticker picture(platform());
-    auto* image = static_cast<PinnedImageView*>(picture.make(PinnedContentPayload(stillPicture())));
+    auto* image = static_cast<StickerPictureView*>(picture.make(StickerPayload(stillPicture())));
     QCOMPARE(image->hostView()->sourceImage(), stillPicture().image);
     QVERIFY(image->hostView()->showsShadow());
-    QCOMPARE(firstPinnedImageHostView(image), image->hostView());
+    QCOMPARE(firstPictureCanvas(image), image->hostView());
 
     Sticker text(platform());
     auto* words =
-        static_cast<PinnedTextView*>(text.make(PinnedContentPayload(PinnedTextPayload{"Hello", "", false})));
+        static_cast<StickerTextView*>(text.make(StickerPayload(StickerTextPayload{"Hello", "", false})));
     QCOMPARE(words->textEdit()->toPlainText(), QStringLiteral("Hello"));
-    QVERIFY(!firstPinnedImageHostView(words));
+    QVERIFY(!firstPictureCanvas(words));
 
     Sticker file(platform());
-    auto* card = static_cast<PinnedFileView*>(
-        file.make(PinnedContentPayload(PinnedFilePayload{"/archive/Report.zip"})));
+    auto* card =
+        static_cast<StickerFileView*>(file.make(StickerPayload(StickerFilePayload{"/archive/Report.zip"})));
     QCOMPARE(card->card()->name(), QStringLiteral("Report.zip"));
     // A file that is gone has no summary to show.
     QVERIFY(!card->card()->meta());
 
     Sticker link(platform());
-    auto* page = static_cast<PinnedLinkView*>(
-        link.make(PinnedContentPayload(PinnedLinkPayload{QUrl("https://example.org/a b"), "x"})));
+    auto* page = static_cast<StickerLinkView*>(
+        link.make(StickerPayload(StickerLinkPayload{QUrl("https://example.org/a b"), "x"})));
     // Without fetching, the card names the host and shows the address.
     QCOMPARE(page->shownHost(), QStringLiteral("example.org"));
     QCOMPARE(page->shownTitle(), QStringLiteral("example.org"));
@@ -192,8 +192,8 @@ void TestStickerContentViews::viewPerKind() {
 
 void TestStickerContentViews::pdfShowsPagesOrNothing() {
     Sticker readable(platform());
-    auto* pdf = static_cast<PinnedPDFView*>(
-        readable.make(PinnedContentPayload(PinnedPDFPayload{writePDF(folder_.filePath("minutes.pdf"))})));
+    auto* pdf = static_cast<StickerPDFView*>(
+        readable.make(StickerPayload(StickerPDFPayload{writePDF(folder_.filePath("minutes.pdf"))})));
     QCOMPARE(pdf->pageCount(), 1);
     QCOMPARE(pdf->container()->content(), pdf->pdfView());
     QCOMPARE(pdf->pdfView()->document(), pdf->document());
@@ -205,7 +205,7 @@ void TestStickerContentViews::pdfShowsPagesOrNothing() {
     junk.write("not a pdf");
     junk.close();
     auto* empty =
-        static_cast<PinnedPDFView*>(broken.make(PinnedContentPayload(PinnedPDFPayload{junk.fileName()})));
+        static_cast<StickerPDFView*>(broken.make(StickerPayload(StickerPDFPayload{junk.fileName()})));
     QCOMPARE(empty->pageCount(), 0);
     QCOMPARE(empty->container()->content(), empty->pdfView());
 }
@@ -219,7 +219,7 @@ void TestStickerContentViews::documentShowsTextOrItsCard() {
     }
     Sticker text(platform());
     auto* document =
-        static_cast<PinnedDocumentView*>(text.make(PinnedContentPayload(PinnedDocumentPayload{textPath})));
+        static_cast<StickerDocumentView*>(text.make(StickerPayload(StickerDocumentPayload{textPath})));
     QVERIFY(document->preview());
     QCOMPARE(document->preview()->currentKind(), FilePreviewView::Kind::text);
     QPlainTextEdit* shown = document->preview()->textView();
@@ -234,8 +234,8 @@ void TestStickerContentViews::documentShowsTextOrItsCard() {
     }
     Sticker binary(platform());
     auto* deck =
-        static_cast<PinnedDocumentView*>(binary.make(PinnedContentPayload(PinnedDocumentPayload{slides})));
-    PinnedFileCard* face = deck->card();
+        static_cast<StickerDocumentView*>(binary.make(StickerPayload(StickerDocumentPayload{slides})));
+    StickerFileCard* face = deck->card();
     QVERIFY(face);
     QCOMPARE(face->name(), QStringLiteral("deck.odp"));
     QVERIFY(face->meta());
@@ -243,8 +243,8 @@ void TestStickerContentViews::documentShowsTextOrItsCard() {
 
 void TestStickerContentViews::audioPlaysInPlace() {
     Sticker sticker(platform());
-    auto* audio = static_cast<PinnedAudioView*>(
-        sticker.make(PinnedContentPayload(PinnedAudioPayload{"/music/Song.mp3"})));
+    auto* audio =
+        static_cast<StickerAudioView*>(sticker.make(StickerPayload(StickerAudioPayload{"/music/Song.mp3"})));
     QCOMPARE(audio->title(), QStringLiteral("Song.mp3"));
     QVERIFY(audio->playback());
     QVERIFY(!audio->playback()->isPlaying());
@@ -281,7 +281,7 @@ void TestStickerContentViews::transformedPictures() {
     QFETCH(bool, vertical);
     QFETCH(QSize, size);
     QFETCH(int, corner);
-    const QImage result = PinnedImageConversion::transformed(picture(), turns, horizontal, vertical);
+    const QImage result = StickerImageConversion::transformed(picture(), turns, horizontal, vertical);
     QCOMPARE(result.size(), size);
     const QList<QPoint> corners{QPoint(3, 3), QPoint(size.width() - 4, 3),
                                 QPoint(size.width() - 4, size.height() - 4), QPoint(3, size.height() - 4)};
@@ -301,24 +301,24 @@ void TestStickerContentViews::viewportSourceRect_data() {
 void TestStickerContentViews::viewportSourceRect() {
     QFETCH(std::optional<QRectF>, unit);
     QFETCH(QRectF, source);
-    QCOMPARE(PinnedImageConversion::sourceRect(QSizeF(200, 100), unit), source);
+    QCOMPARE(StickerImageConversion::sourceRect(QSizeF(200, 100), unit), source);
 }
 
 void TestStickerContentViews::turnAndMirrorAnimateThenCommit() {
     Sticker sticker(platform(), QSizeF(120, 80));
     sticker.session.isImageGeometry = true;
     sticker.session.supportsViewportZoom = true;
-    auto* view = static_cast<PinnedImageView*>(sticker.make(PinnedContentPayload(stillPicture())));
-    PinnedImageInteractiveHostView* host = view->hostView();
-    sticker.session.resolveAnimationHost = [view] { return firstPinnedImageHostView(view); };
+    auto* view = static_cast<StickerPictureView*>(sticker.make(StickerPayload(stillPicture())));
+    StickerPictureCanvas* host = view->hostView();
+    sticker.session.resolveAnimationHost = [view] { return firstPictureCanvas(view); };
     sticker.session.onTransformAnimationDidFinish = [&] { sticker.events << "did finish"; };
 
     sticker.session.rotate90DegreesClockwise();
     QVERIFY(host->isAnimatingTransform());
     QCOMPARE(sticker.session.rotationQuarterTurns(), 0);
-    platform().scheduler->advance(PinnedImageInteractiveHostView::spinSeconds / 2);
+    platform().scheduler->advance(StickerPictureCanvas::spinSeconds / 2);
     QCOMPARE(host->rotationQuarterTurns(), 0);
-    platform().scheduler->advance(PinnedImageInteractiveHostView::spinSeconds);
+    platform().scheduler->advance(StickerPictureCanvas::spinSeconds);
     QVERIFY(!host->isAnimatingTransform());
     QCOMPARE(sticker.session.rotationQuarterTurns(), 1);
     QCOMPARE(host->rotationQuarterTurns(), 1);
@@ -332,7 +332,7 @@ void TestStickerContentViews::turnAndMirrorAnimateThenCommit() {
     sticker.session.flipHorizontally();
     QVERIFY(host->isAnimatingTransform());
     QVERIFY(!host->flipHorizontal());
-    platform().scheduler->advance(PinnedImageInteractiveHostView::flipSeconds + 0.02);
+    platform().scheduler->advance(StickerPictureCanvas::flipSeconds + 0.02);
     QVERIFY(host->flipHorizontal());
     QVERIFY(host->cropView()->flipHorizontal());
 
@@ -349,7 +349,7 @@ void TestStickerContentViews::turnAndMirrorAnimateThenCommit() {
 
 void TestStickerContentViews::turnWithoutWindowFinishesAtOnce() {
     Sticker sticker(platform(), QSizeF(120, 80));
-    auto* view = static_cast<PinnedImageView*>(sticker.make(PinnedContentPayload(stillPicture())));
+    auto* view = static_cast<StickerPictureView*>(sticker.make(StickerPayload(stillPicture())));
     sticker.session.setWindow(nullptr);
     QStringList calls;
     view->hostView()->animateRotation90Clockwise(
@@ -360,7 +360,7 @@ void TestStickerContentViews::turnWithoutWindowFinishesAtOnce() {
 
 void TestStickerContentViews::viewGoneMidAnimationCallsNobody() {
     Sticker sticker(platform(), QSizeF(120, 80));
-    auto* view = static_cast<PinnedImageView*>(sticker.make(PinnedContentPayload(stillPicture())));
+    auto* view = static_cast<StickerPictureView*>(sticker.make(StickerPayload(stillPicture())));
     QStringList calls;
     view->hostView()->animateFlipVertical([&] { calls << "completion"; });
     platform().scheduler->advance(0.05);
@@ -385,12 +385,12 @@ void TestStickerContentViews::chromeAlpha() {
     QFETCH(double, distance);
     QFETCH(double, height);
     QFETCH(double, alpha);
-    QCOMPARE(PinnedImageView::chromeAlpha(distance, height), alpha);
+    QCOMPARE(StickerPictureView::chromeAlpha(distance, height), alpha);
 }
 
 void TestStickerContentViews::pointerHoverAndRightClick() {
     Sticker picture(platform(), QSizeF(240, 300));
-    picture.make(PinnedContentPayload(stillPicture()));
+    picture.make(StickerPayload(stillPicture()));
     picture.show();
     QTest::mouseMove(picture.view->windowHandle(), QPoint(100, 45));
     QTRY_COMPARE(picture.alphas.value(picture.alphas.size() - 1, -1), 0.5);
@@ -401,7 +401,7 @@ void TestStickerContentViews::pointerHoverAndRightClick() {
 
     Sticker text(platform());
     auto* words =
-        static_cast<PinnedTextView*>(text.make(PinnedContentPayload(PinnedTextPayload{"Hi", "", false})));
+        static_cast<StickerTextView*>(text.make(StickerPayload(StickerTextPayload{"Hi", "", false})));
     text.show();
     // Even over text being edited, the right button asks for the sticker menu.
     text.session.beginTextEditing();
@@ -419,7 +419,7 @@ void TestStickerContentViews::pointerHoverAndRightClick() {
 
 void TestStickerContentViews::revealHidesTheContent() {
     Sticker card(platform());
-    auto* file = static_cast<PinnedFileView*>(card.make(PinnedContentPayload(PinnedFilePayload{"/a/b.zip"})));
+    auto* file = static_cast<StickerFileView*>(card.make(StickerPayload(StickerFilePayload{"/a/b.zip"})));
     card.session.setOpacity(0);
     QVERIFY(!file->isContentHidden());
     card.session.setCommandRevealingTransparentSticker(true);
@@ -436,8 +436,8 @@ void TestStickerContentViews::revealHidesTheContent() {
     QVERIFY(!file->card()->isHidden());
 
     Sticker page(platform());
-    auto* link = static_cast<PinnedLinkView*>(
-        page.make(PinnedContentPayload(PinnedLinkPayload{QUrl("https://example.org"), "example.org"})));
+    auto* link = static_cast<StickerLinkView*>(
+        page.make(StickerPayload(StickerLinkPayload{QUrl("https://example.org"), "example.org"})));
     page.session.setOpacity(0);
     page.session.setCommandRevealingTransparentSticker(true);
     QVERIFY(link->container()->isContentHidden());
@@ -448,8 +448,8 @@ void TestStickerContentViews::revealHidesTheContent() {
 
 void TestStickerContentViews::textEditingWritesBack() {
     Sticker sticker(platform());
-    auto* view = static_cast<PinnedTextView*>(
-        sticker.make(PinnedContentPayload(PinnedTextPayload{"Draft", "", false})));
+    auto* view =
+        static_cast<StickerTextView*>(sticker.make(StickerPayload(StickerTextPayload{"Draft", "", false})));
     sticker.show();
     QPlainTextEdit* editor = view->textEdit();
     QVERIFY(editor->isReadOnly());
@@ -476,10 +476,10 @@ void TestStickerContentViews::textEditingWritesBack() {
 
 void TestStickerContentViews::browsableViewsDriveTheSession() {
     Sticker sticker(platform(), QSizeF(400, 300));
-    auto* link = static_cast<PinnedLinkView*>(
-        sticker.make(PinnedContentPayload(PinnedLinkPayload{QUrl("https://example.org"), "example.org"})));
+    auto* link = static_cast<StickerLinkView*>(
+        sticker.make(StickerPayload(StickerLinkPayload{QUrl("https://example.org"), "example.org"})));
     sticker.show();
-    PinnedInteractiveContainerView* container = link->container();
+    StickerBrowseContainer* container = link->container();
     // A double click on the overlay browses, and the session knows it.
     QTest::mouseClick(link->windowHandle(), Qt::LeftButton, {}, QPoint(200, 150));
     QTest::mouseClick(link->windowHandle(), Qt::LeftButton, {}, QPoint(200, 150));
@@ -504,7 +504,7 @@ void TestStickerContentViews::browsableViewsDriveTheSession() {
 
 void TestStickerContentViews::browsingStickerTornDownWhileActive() {
     Sticker sticker(platform(), QSizeF(400, 300));
-    sticker.make(PinnedContentPayload(PinnedLinkPayload{QUrl("https://example.org"), "example.org"}));
+    sticker.make(StickerPayload(StickerLinkPayload{QUrl("https://example.org"), "example.org"}));
     sticker.show();
     sticker.session.setBrowsingContent(true);
     QTRY_VERIFY(sticker.view->isActiveWindow());
@@ -515,12 +515,12 @@ void TestStickerContentViews::browsingStickerTornDownWhileActive() {
 }
 
 void TestStickerContentViews::colorLabels() {
-    QVERIFY(PinnedColor(1, 0.9, 0).prefersDarkLabel());
-    QVERIFY(!PinnedColor(0, 0, 0.5).prefersDarkLabel());
+    QVERIFY(StickerColor(1, 0.9, 0).prefersDarkLabel());
+    QVERIFY(!StickerColor(0, 0, 0.5).prefersDarkLabel());
     // Judged over white: a clear colour is light.
-    QVERIFY(PinnedColor(0, 0, 0, 0).prefersDarkLabel());
+    QVERIFY(StickerColor(0, 0, 0, 0).prefersDarkLabel());
     Sticker sticker(platform());
-    auto* view = static_cast<PinnedColorView*>(sticker.make(PinnedContentPayload(colors(7))));
+    auto* view = static_cast<StickerColorView*>(sticker.make(StickerPayload(colors(7))));
     QCOMPARE(view->payload().colors.size(), qsizetype(7));
     // Six columns, two rows: the first cell shows its colour, the last row's spare cells do not.
     view->resize(624, 296);
@@ -530,20 +530,20 @@ void TestStickerContentViews::colorLabels() {
 }
 
 void TestStickerContentViews::metrics() {
-    using Grid = PinnedColorStickerMetrics::Grid;
-    QCOMPARE(PinnedColorStickerMetrics::grid(0), (Grid{1, 1}));
-    QCOMPARE(PinnedColorStickerMetrics::grid(2), (Grid{2, 1}));
-    QCOMPARE(PinnedColorStickerMetrics::grid(6), (Grid{6, 1}));
-    QCOMPARE(PinnedColorStickerMetrics::grid(7), (Grid{6, 2}));
-    QCOMPARE(PinnedColorStickerMetrics::grid(24), (Grid{6, 4}));
-    QCOMPARE(PinnedColorStickerMetrics::initialSize(1), QSizeF(220, 180));
-    QCOMPARE(PinnedColorStickerMetrics::initialSize(2), QSizeF(208, 148));
-    QCOMPARE(PinnedColorStickerMetrics::initialSize(7), QSizeF(624, 296));
-    QCOMPARE(PinnedColorStickerMetrics::initialSize(24), QSizeF(624, 592));
-    QCOMPARE(PinnedDocumentStickerMetrics::initialSize("PPTX"), QSizeF(800, 500));
-    QCOMPARE(PinnedDocumentStickerMetrics::initialSize("ods"), QSizeF(760, 520));
-    QCOMPARE(PinnedDocumentStickerMetrics::initialSize("otf"), QSizeF(520, 520));
-    QCOMPARE(PinnedDocumentStickerMetrics::initialSize("docx"), QSizeF(620, 800));
+    using Grid = StickerColorMetrics::Grid;
+    QCOMPARE(StickerColorMetrics::grid(0), (Grid{1, 1}));
+    QCOMPARE(StickerColorMetrics::grid(2), (Grid{2, 1}));
+    QCOMPARE(StickerColorMetrics::grid(6), (Grid{6, 1}));
+    QCOMPARE(StickerColorMetrics::grid(7), (Grid{6, 2}));
+    QCOMPARE(StickerColorMetrics::grid(24), (Grid{6, 4}));
+    QCOMPARE(StickerColorMetrics::initialSize(1), QSizeF(220, 180));
+    QCOMPARE(StickerColorMetrics::initialSize(2), QSizeF(208, 148));
+    QCOMPARE(StickerColorMetrics::initialSize(7), QSizeF(624, 296));
+    QCOMPARE(StickerColorMetrics::initialSize(24), QSizeF(624, 592));
+    QCOMPARE(StickerDocumentMetrics::initialSize("PPTX"), QSizeF(800, 500));
+    QCOMPARE(StickerDocumentMetrics::initialSize("ods"), QSizeF(760, 520));
+    QCOMPARE(StickerDocumentMetrics::initialSize("otf"), QSizeF(520, 520));
+    QCOMPARE(StickerDocumentMetrics::initialSize("docx"), QSizeF(620, 800));
 }
 
 QTEST_MAIN(TestStickerContentViews)

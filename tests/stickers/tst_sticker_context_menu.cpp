@@ -8,12 +8,12 @@
 #include "diagnostics/TextProcessingLog.h"
 #include "platform/fake/FakePreviewPlayer.h"
 #include "preview/MediaPlayback.h"
-#include "stickers/PinnedImageInteractiveHostView.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageView.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedStickerContentActions.h"
-#include "stickers/PinnedStickerContextMenu.h"
+#include "stickers/StickerContentActions.h"
+#include "stickers/StickerContextMenu.h"
+#include "stickers/StickerPictureCanvas.h"
+#include "stickers/StickerPictureView.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 #include "support/FakeSaveFileDialog.h"
 
@@ -27,8 +27,8 @@
 #include <QTimer>
 
 using namespace StickerViews;
-using Action = PinnedImageContextMenu::Action;
-Q_DECLARE_METATYPE(PinnedContentPayload)
+using Action = StickerMenuModel::Action;
+Q_DECLARE_METATYPE(StickerPayload)
 Q_DECLARE_METATYPE(OCROutcome)
 
 namespace {
@@ -43,25 +43,25 @@ struct Sticker {
     FakeSaveFileDialog dialog;
     FakeStickerWindow window;
     std::unique_ptr<MediaPlayback> playback;
-    std::unique_ptr<PinnedImageSessionController> session;
-    std::unique_ptr<PinnedStickerContentActions> actions;
+    std::unique_ptr<StickerSessionController> session;
+    std::unique_ptr<StickerContentActions> actions;
     QStringList events;
 
-    Sticker(FakePlatform& platform, const PinnedContentPayload& payload, bool analyzerSupported = true)
+    Sticker(FakePlatform& platform, const StickerPayload& payload, bool analyzerSupported = true)
         : platform(platform),
           analyzer([](const QImage&) { return std::optional<ImageAnalysis>(); }, analyzerSupported) {
-        session = std::make_unique<PinnedImageSessionController>(QSizeF(200, 100), 1, *platform.scheduler,
-                                                                 *platform.screens);
+        session = std::make_unique<StickerSessionController>(QSizeF(200, 100), 1, *platform.scheduler,
+                                                             *platform.screens);
         window.current = QRectF(100, 100, 200, 100);
         session->setWindow(&window);
-        if (const PinnedImagePayload* picture = payload.image(); picture && picture->videoPath)
+        if (const StickerImagePayload* picture = payload.image(); picture && picture->videoPath)
             playback = std::make_unique<MediaPlayback>(*picture->videoPath, true, true, true, true);
-        if (const PinnedTextPayload* text = payload.text())
+        if (const StickerTextPayload* text = payload.text())
             session->setInitialText(text->text, text->isCode);
-        actions = std::make_unique<PinnedStickerContentActions>(
+        actions = std::make_unique<StickerContentActions>(
             payload, *session,
-            PinnedStickerContentActions::Services{
-                clipboard, recognizer, [this] { return translation.isAvailable(); }, analyzer, dialog},
+            StickerContentActions::Services{clipboard, recognizer,
+                                            [this] { return translation.isAvailable(); }, analyzer, dialog},
             playback.get());
         actions->onClose = [this] { events << "close"; };
         actions->onHideAllRequested = [this] { events << "hide all"; };
@@ -89,8 +89,8 @@ struct Sticker {
     }
 };
 
-PinnedContentPayload textPayload(const QString& text = QStringLiteral("Notes")) {
-    return PinnedContentPayload(PinnedTextPayload{text, QStringLiteral("Notes"), false});
+StickerPayload textPayload(const QString& text = QStringLiteral("Notes")) {
+    return StickerPayload(StickerTextPayload{text, QStringLiteral("Notes"), false});
 }
 
 } // namespace
@@ -130,7 +130,7 @@ void TestStickerContextMenu::initTestCase() {
 }
 
 void TestStickerContextMenu::entriesPerKind_data() {
-    QTest::addColumn<PinnedContentPayload>("payload");
+    QTest::addColumn<StickerPayload>("payload");
     QTest::addColumn<bool>("analyzerSupported");
     QTest::addColumn<bool>("translationAvailable");
     QTest::addColumn<QStringList>("entries");
@@ -140,33 +140,32 @@ void TestStickerContextMenu::entriesPerKind_data() {
     const QStringList transforms{"---", "Rotate 90°\tR", "Flip Horizontally\tH", "Flip Vertically\tV"};
     const QStringList close{"---", "Close\tEsc"};
     QTest::newRow("still picture, everything available")
-        << PinnedContentPayload(stillPicture()) << true << true
+        << StickerPayload(stillPicture()) << true << true
         << QStringList{"Edit\tReturn",       "Select Text\tE", "Copy All Text",
                        "Translate\tShift+T", "Copy",           "Save to File…\tCtrl+S"} +
                tail + transforms + close;
     QTest::newRow("still picture without live text or translation")
-        << PinnedContentPayload(stillPicture()) << false << false
+        << StickerPayload(stillPicture()) << false << false
         << QStringList{"Edit\tReturn", "Copy", "Save to File…\tCtrl+S"} + tail + transforms + close;
     QTest::newRow("animated picture: no editing, no translation")
-        << PinnedContentPayload(animation()) << true << true
+        << StickerPayload(animation()) << true << true
         << QStringList{"Select Text\tE", "Copy All Text", "Copy", "Save to File…\tCtrl+S"} + tail +
                transforms + close;
     QTest::newRow("playing movie: playback and save only")
-        << PinnedContentPayload(movie()) << true << true
+        << StickerPayload(movie()) << true << true
         << QStringList{"Pause Video", "Copy", "Save to File…\tCtrl+S"} + tail + close;
     QTest::newRow("text") << textPayload() << true << true
                           << QStringList{"Edit Text\tReturn", "Copy"} + tail + close;
-    QTest::newRow("link") << PinnedContentPayload(
-                                 PinnedLinkPayload{QUrl("https://example.org"), "example.org"})
+    QTest::newRow("link") << StickerPayload(StickerLinkPayload{QUrl("https://example.org"), "example.org"})
                           << true << true << QStringList{"Copy"} + tail + close;
-    QTest::newRow("colours") << PinnedContentPayload(colors(3)) << true << true
+    QTest::newRow("colours") << StickerPayload(colors(3)) << true << true
                              << QStringList{"Copy"} + tail + close;
-    QTest::newRow("file") << PinnedContentPayload(PinnedFilePayload{"/d/a.zip"}) << true << true
+    QTest::newRow("file") << StickerPayload(StickerFilePayload{"/d/a.zip"}) << true << true
                           << QStringList{"Copy"} + tail + close;
 }
 
 void TestStickerContextMenu::entriesPerKind() {
-    QFETCH(PinnedContentPayload, payload);
+    QFETCH(StickerPayload, payload);
     QFETCH(bool, analyzerSupported);
     QFETCH(bool, translationAvailable);
     QFETCH(QStringList, entries);
@@ -193,7 +192,7 @@ void TestStickerContextMenu::extrasSitBetweenSeparatorsAboveClose() {
     const std::unique_ptr<QMenu> menu = sticker.actions->makeContextMenu();
     QList<std::optional<Action>> actions;
     for (const QAction* entry : menu->actions())
-        actions << PinnedStickerContextMenu::actionOf(entry);
+        actions << StickerContextMenu::actionOf(entry);
     QCOMPARE(actions.first(), std::optional(Action::toggleTextEditing));
     QCOMPARE(actions.last(), std::optional(Action::close));
     QCOMPARE(actions[actions.size() - 3], std::optional<Action>());
@@ -207,7 +206,7 @@ void TestStickerContextMenu::menuEndsTextModesFirst() {
     QCOMPARE(text.menuEntries().first(), QStringLiteral("Edit Text\tReturn"));
     QVERIFY(!text.session->isEditingText());
 
-    Sticker picture(platform, PinnedContentPayload(stillPicture()));
+    Sticker picture(platform, StickerPayload(stillPicture()));
     picture.session->beginImageTextSelection();
     QVERIFY(picture.session->isSelectingImageText());
     QCOMPARE(picture.menuEntries().at(1), QStringLiteral("Select Text\tE"));
@@ -261,7 +260,7 @@ void TestStickerContextMenu::noMenuWithoutContentView() {
 }
 
 void TestStickerContextMenu::copyWritesWhatTheStickerShows_data() {
-    QTest::addColumn<PinnedContentPayload>("payload");
+    QTest::addColumn<StickerPayload>("payload");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QByteArray>("data");
@@ -269,16 +268,16 @@ void TestStickerContextMenu::copyWritesWhatTheStickerShows_data() {
                                      << ClipboardTypes::plainText << QByteArray("final words");
     QTest::newRow("text: unedited") << textPayload(QStringLiteral("first draft")) << QString()
                                     << ClipboardTypes::plainText << QByteArray("first draft");
-    const PinnedImagePayload jpeg = jpegPicture();
+    const StickerImagePayload jpeg = jpegPicture();
     QTest::newRow("picture: its own bytes and type")
-        << PinnedContentPayload(jpeg) << QString() << ClipboardTypes::jpeg << jpeg.data;
+        << StickerPayload(jpeg) << QString() << ClipboardTypes::jpeg << jpeg.data;
     QTest::newRow("link: the address")
-        << PinnedContentPayload(PinnedLinkPayload{QUrl("https://example.org/a b"), "x"}) << QString()
+        << StickerPayload(StickerLinkPayload{QUrl("https://example.org/a b"), "x"}) << QString()
         << ClipboardTypes::plainText << QByteArray("https://example.org/a%20b");
 }
 
 void TestStickerContextMenu::copyWritesWhatTheStickerShows() {
-    QFETCH(PinnedContentPayload, payload);
+    QFETCH(StickerPayload, payload);
     QFETCH(QString, edit);
     QFETCH(QString, type);
     QFETCH(QByteArray, data);
@@ -310,8 +309,8 @@ void TestStickerContextMenu::copyAllText() {
     QFETCH(QString, copied);
     FakePlatform platform;
     platform.install();
-    const PinnedImagePayload picture = stillPicture();
-    Sticker sticker(platform, PinnedContentPayload(picture));
+    const StickerImagePayload picture = stillPicture();
+    Sticker sticker(platform, StickerPayload(picture));
     sticker.clipboard.simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "before"}})});
     sticker.actions->perform(Action::copyAllImageText);
     QCOMPARE(sticker.recognizer.requests, QList<QByteArray>{picture.data});
@@ -332,7 +331,7 @@ void TestStickerContextMenu::copyAllText() {
 void TestStickerContextMenu::lateCopyAllTextNeverOverwritesANewerClipboard() {
     FakePlatform platform;
     platform.install();
-    Sticker sticker(platform, PinnedContentPayload(stillPicture()));
+    Sticker sticker(platform, StickerPayload(stillPicture()));
     sticker.actions->perform(Action::copyAllImageText);
     // The user copies something else while the picture is still being read.
     sticker.clipboard.simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "newer"}})});
@@ -346,7 +345,7 @@ void TestStickerContextMenu::lateCopyAllTextNeverOverwritesANewerClipboard() {
 void TestStickerContextMenu::copyAllTextAfterCloseStillCopies() {
     FakePlatform platform;
     platform.install();
-    Sticker sticker(platform, PinnedContentPayload(stillPicture()));
+    Sticker sticker(platform, StickerPayload(stillPicture()));
     sticker.actions->perform(Action::copyAllImageText);
     sticker.actions.reset();
     sticker.session.reset();
@@ -355,14 +354,14 @@ void TestStickerContextMenu::copyAllTextAfterCloseStillCopies() {
 }
 
 void TestStickerContextMenu::savePicture_data() {
-    QTest::addColumn<PinnedContentPayload>("payload");
+    QTest::addColumn<StickerPayload>("payload");
     QTest::addColumn<bool>("ownBytes");
-    QTest::newRow("PNG: its own bytes") << PinnedContentPayload(stillPicture()) << true;
-    QTest::newRow("JPEG: encoded as PNG") << PinnedContentPayload(jpegPicture()) << false;
+    QTest::newRow("PNG: its own bytes") << StickerPayload(stillPicture()) << true;
+    QTest::newRow("JPEG: encoded as PNG") << StickerPayload(jpegPicture()) << false;
 }
 
 void TestStickerContextMenu::savePicture() {
-    QFETCH(PinnedContentPayload, payload);
+    QFETCH(StickerPayload, payload);
     QFETCH(bool, ownBytes);
     FakePlatform platform;
     platform.install();
@@ -409,7 +408,7 @@ void TestStickerContextMenu::saveMovie() {
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("older file");
     }
-    Sticker sticker(platform, PinnedContentPayload(movie(source)));
+    Sticker sticker(platform, StickerPayload(movie(source)));
     sticker.dialog.answer = destination;
     sticker.actions->perform(Action::saveToFile);
     QCOMPARE(sticker.dialog.requests.first().proposedName, QStringLiteral("Recording 1.mp4"));
@@ -430,7 +429,7 @@ void TestStickerContextMenu::saveMovieFailureKeepsTheChosenFile() {
         old.write("precious");
     }
     // The movie is gone by the time it is saved: the file the user chose to replace stays.
-    Sticker sticker(platform, PinnedContentPayload(movie(folder_.filePath(QStringLiteral("vanished.mp4")))));
+    Sticker sticker(platform, StickerPayload(movie(folder_.filePath(QStringLiteral("vanished.mp4")))));
     sticker.dialog.answer = destination;
     sticker.actions->perform(Action::saveToFile);
     QFile kept(destination);
@@ -445,7 +444,7 @@ void TestStickerContextMenu::translate() {
     QStringList log;
     TextProcessingLog::setEchoForTesting([&log](const QString& line) { log << line; });
 
-    Sticker picture(platform, PinnedContentPayload(stillPicture()));
+    Sticker picture(platform, StickerPayload(stillPicture()));
     bool editing = false;
     bool translating = false;
     picture.actions->isEditing = [&] { return editing; };
@@ -469,7 +468,7 @@ void TestStickerContextMenu::translate() {
 
     // A movie cannot be edited: only the log line.
     log.clear();
-    Sticker film(platform, PinnedContentPayload(movie()));
+    Sticker film(platform, StickerPayload(movie()));
     film.actions->isEditing = [] { return false; };
     film.actions->beginEditing = [&] { film.events << "begin editing"; };
     film.actions->turnOnEditorTranslation = [&] { film.events << "translate in editor"; };
@@ -482,7 +481,7 @@ void TestStickerContextMenu::translate() {
 void TestStickerContextMenu::playback() {
     FakePlatform platform;
     platform.install();
-    Sticker film(platform, PinnedContentPayload(movie()));
+    Sticker film(platform, StickerPayload(movie()));
     QVERIFY(film.playback->isPlaying());
     film.actions->perform(Action::toggleVideoPlayback);
     QVERIFY(!film.playback->isPlaying());
@@ -495,9 +494,9 @@ void TestStickerContextMenu::playback() {
 void TestStickerContextMenu::shadow() {
     FakePlatform platform;
     platform.install();
-    const PinnedImagePayload still = stillPicture();
-    Sticker picture(platform, PinnedContentPayload(still));
-    PinnedImageView view(still.image, nullptr, true, *picture.session, *platform.screens, {});
+    const StickerImagePayload still = stillPicture();
+    Sticker picture(platform, StickerPayload(still));
+    StickerPictureView view(still.image, nullptr, true, *picture.session, *platform.screens, {});
     picture.actions->contentRoot = [&view] { return static_cast<QWidget*>(&view); };
     picture.actions->perform(Action::toggleShadow);
     QVERIFY(!view.hostView()->showsShadow());
@@ -510,8 +509,8 @@ void TestStickerContextMenu::shadow() {
     QVERIFY(picture.menuEntries().contains(QStringLiteral("✓ Show Shadow\tS")));
 
     // A movie's picture keeps its own shadow.
-    Sticker film(platform, PinnedContentPayload(movie()));
-    PinnedImageView filmView(still.image, film.playback.get(), true, *film.session, *platform.screens, {});
+    Sticker film(platform, StickerPayload(movie()));
+    StickerPictureView filmView(still.image, film.playback.get(), true, *film.session, *platform.screens, {});
     film.actions->contentRoot = [&filmView] { return static_cast<QWidget*>(&filmView); };
     film.actions->perform(Action::toggleShadow);
     QVERIFY(filmView.hostView()->showsShadow());
@@ -521,8 +520,8 @@ void TestStickerContextMenu::shadow() {
 void TestStickerContextMenu::resetZoomAboutTheCentreWhenThePointerIsOutside() {
     FakePlatform platform;
     platform.install();
-    Sticker sticker(platform, PinnedContentPayload(PinnedFilePayload{"/d/a.zip"}));
-    sticker.session->setScale(2, QPointF(200, 150), PinnedStickerScaleAnimation::immediate);
+    Sticker sticker(platform, StickerPayload(StickerFilePayload{"/d/a.zip"}));
+    sticker.session->setScale(2, QPointF(200, 150), StickerScaleAnimation::immediate);
     const QPointF centre = sticker.window.current.center();
     platform.screens->setPointer(QPointF(1300, 800));
     sticker.actions->perform(Action::resetZoom);
@@ -536,18 +535,18 @@ void TestStickerContextMenu::resetZoomAboutTheCentreWhenThePointerIsOutside() {
 void TestStickerContextMenu::transformsOnlyForStillPictures() {
     FakePlatform platform;
     platform.install();
-    for (const PinnedContentPayload& payload :
-         {PinnedContentPayload(movie()), textPayload(), PinnedContentPayload(colors(2))}) {
+    for (const StickerPayload& payload :
+         {StickerPayload(movie()), textPayload(), StickerPayload(colors(2))}) {
         Sticker sticker(platform, payload);
-        sticker.actions->rotatePinnedImageClockwise();
-        sticker.actions->flipPinnedImageHorizontally();
-        sticker.actions->flipPinnedImageVertically();
+        sticker.actions->rotateStickerClockwise();
+        sticker.actions->flipStickerHorizontally();
+        sticker.actions->flipStickerVertically();
         QCOMPARE(sticker.session->rotationQuarterTurns(), 0);
         QVERIFY(!sticker.session->flipHorizontal());
         QVERIFY(!sticker.session->flipVertical());
     }
     // A still picture without a view turns and mirrors at once.
-    Sticker picture(platform, PinnedContentPayload(stillPicture()));
+    Sticker picture(platform, StickerPayload(stillPicture()));
     picture.actions->perform(Action::rotate90DegreesClockwise);
     picture.actions->perform(Action::flipHorizontally);
     picture.actions->perform(Action::flipVertically);

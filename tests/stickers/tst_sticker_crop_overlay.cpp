@@ -4,8 +4,8 @@
 // points (y down) moved by the 16-point margin; screen rectangles are y-up.
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
-#include "stickers/PinnedImageCropOverlay.h"
-#include "stickers/PinnedImagePanel.h"
+#include "stickers/StickerImageCropOverlay.h"
+#include "stickers/StickerPanel.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -27,8 +27,8 @@ const QRectF startCrop(100, 80, 200, 140);
 struct CropFixture {
     explicit CropFixture(bool compositing = true, const QRectF& frame = QRectF(100, 200, 400, 300)) {
         windows.compositing = compositing;
-        sticker = std::make_unique<PinnedImagePanel>(windows, screens, frame);
-        overlay = std::make_unique<PinnedImageCropOverlay>(windows, screens);
+        sticker = std::make_unique<StickerPanel>(windows, screens, frame);
+        overlay = std::make_unique<StickerImageCropOverlay>(windows, screens);
         CropChromeView& view = overlay->drawingView();
         view.onCropRectChanged = [this](const QRectF& rect) { crops << rect; };
         view.onCornerRadiusChanged = [this](double radius) { radii << radius; };
@@ -54,8 +54,8 @@ struct CropFixture {
 
     FakeScreens screens{QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900))}};
     FakePanelWindows windows;
-    std::unique_ptr<PinnedImagePanel> sticker;
-    std::unique_ptr<PinnedImageCropOverlay> overlay;
+    std::unique_ptr<StickerPanel> sticker;
+    std::unique_ptr<StickerImageCropOverlay> overlay;
     QList<QRectF> crops;
     QList<double> radii;
     QStringList events;

@@ -7,8 +7,8 @@
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "stickers/AnnotationEditToolbarPanel.h"
-#include "stickers/PinnedImageCropOverlay.h"
-#include "stickers/PinnedImagePanel.h"
+#include "stickers/StickerImageCropOverlay.h"
+#include "stickers/StickerPanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,10 +86,10 @@ private slots:
         FakePanelWindows windows;
         windows.compositing = compositing;
         const QRectF stickerFrame(150, 260, 480, 320);
-        PinnedImagePanel sticker(windows, screens, stickerFrame);
+        StickerPanel sticker(windows, screens, stickerFrame);
         sticker.showInFront();
 
-        PinnedImageCropOverlay crop(windows, screens);
+        StickerImageCropOverlay crop(windows, screens);
         crop.show(sticker);
         crop.update(QRectF(0, 0, 480, 320), QRectF(60, 40, 340, 220));
         crop.drawingView().setCornerRadius(24);

@@ -11,25 +11,25 @@
 #include "shared/ui/BarButton.h"
 #include "shared/ui/ScreenshotToast.h"
 #include "stickers/AnnotationEditToolbarPanel.h"
-#include "stickers/PinnedImageCropOverlay.h"
-#include "stickers/PinnedImageHostingView.h"
-#include "stickers/PinnedImagePanel.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedStickerContentActions.h"
-#include "stickers/PinnedStickerContentView.h"
+#include "stickers/StickerContentActions.h"
+#include "stickers/StickerContentHost.h"
+#include "stickers/StickerContentView.h"
+#include "stickers/StickerImageCropOverlay.h"
+#include "stickers/StickerPanel.h"
+#include "stickers/StickerSessionController.h"
 
 #include <QApplication>
 #include <QTest>
 
 using namespace StickerViews;
 using namespace stickerwindow;
-Q_DECLARE_METATYPE(PinnedContentPayload)
+Q_DECLARE_METATYPE(StickerPayload)
 
 namespace {
 
 // A picture blue but for its top-left quarter, which is red.
-PinnedImagePayload quarter(QSize size = QSize(200, 100)) {
-    PinnedImagePayload payload = stillPicture(size);
+StickerImagePayload quarter(QSize size = QSize(200, 100)) {
+    StickerImagePayload payload = stillPicture(size);
     payload.image.fill(Qt::blue);
     for (int y = 0; y < size.height() / 2; ++y)
         for (int x = 0; x < size.width() / 2; ++x)
@@ -39,8 +39,8 @@ PinnedImagePayload quarter(QSize size = QSize(200, 100)) {
 }
 
 // A picture whose left half is red and right half blue.
-PinnedImagePayload halves(QSize size = QSize(200, 100)) {
-    PinnedImagePayload payload = stillPicture(size);
+StickerImagePayload halves(QSize size = QSize(200, 100)) {
+    StickerImagePayload payload = stillPicture(size);
     payload.image.fill(Qt::blue);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width() / 2; ++x)
@@ -50,8 +50,8 @@ PinnedImagePayload halves(QSize size = QSize(200, 100)) {
 }
 
 // The newest sticker of the manager.
-PinnedImageWindowController* annotated(Stickers& stickers) {
-    const QList<PinnedStickerSnapshot> all = stickers.manager().snapshots();
+StickerWindowController* annotated(Stickers& stickers) {
+    const QList<StickerSnapshot> all = stickers.manager().snapshots();
     return all.isEmpty() ? nullptr : stickers.manager().controller(all.last().id);
 }
 
@@ -95,27 +95,27 @@ private slots:
 };
 
 void TestStickerEditInPlace::onlyStillPicturesAreEdited_data() {
-    QTest::addColumn<PinnedContentPayload>("payload");
+    QTest::addColumn<StickerPayload>("payload");
     QTest::addColumn<bool>("withEditorServices");
     QTest::addColumn<bool>("edits");
-    QTest::newRow("still picture") << PinnedContentPayload(stillPicture()) << true << true;
-    QTest::newRow("no editor services") << PinnedContentPayload(stillPicture()) << false << false;
-    QTest::newRow("movie") << PinnedContentPayload(movie()) << true << false;
-    QTest::newRow("animation") << PinnedContentPayload(animation()) << true << false;
-    QTest::newRow("text") << PinnedContentPayload(
-                                 PinnedTextPayload{QStringLiteral("Notes"), QStringLiteral("Notes"), false})
+    QTest::newRow("still picture") << StickerPayload(stillPicture()) << true << true;
+    QTest::newRow("no editor services") << StickerPayload(stillPicture()) << false << false;
+    QTest::newRow("movie") << StickerPayload(movie()) << true << false;
+    QTest::newRow("animation") << StickerPayload(animation()) << true << false;
+    QTest::newRow("text") << StickerPayload(
+                                 StickerTextPayload{QStringLiteral("Notes"), QStringLiteral("Notes"), false})
                           << true << false;
 }
 
 void TestStickerEditInPlace::onlyStillPicturesAreEdited() {
-    QFETCH(PinnedContentPayload, payload);
+    QFETCH(StickerPayload, payload);
     QFETCH(bool, withEditorServices);
     QFETCH(bool, edits);
     Stickers stickers;
     if (!withEditorServices)
         stickers.installed = nullptr;
     const QUuid id = stickers.manager().pin(payload, nullptr, true, std::nullopt, 0);
-    PinnedImageWindowController& controller = stickers.controller(id);
+    StickerWindowController& controller = stickers.controller(id);
     QWidget* content = controller.panel().hostingView().rootView();
     controller.beginEditing();
     QCOMPARE(controller.isEditing(), edits);
@@ -128,12 +128,12 @@ void TestStickerEditInPlace::onlyStillPicturesAreEdited() {
 
 void TestStickerEditInPlace::editShowsThePictureAsDisplayed() {
     Stickers stickers;
-    PinnedStickerRestoreState turned;
+    StickerRestoreState turned;
     turned.rotationQuarterTurns = 1;
     turned.flipHorizontal = true;
     const QUuid id =
         stickers.manager().pin(quarter(), nullptr, false, std::nullopt, 0, 0.0, std::nullopt, turned);
-    PinnedImageWindowController& controller = stickers.controller(id);
+    StickerWindowController& controller = stickers.controller(id);
     const QRectF frame = controller.panel().frame();
     QVERIFY(controller.panel().ignoresMouseEvents());
     stickers.chromes.first()->reveal(frame);
@@ -156,7 +156,7 @@ void TestStickerEditInPlace::editShowsThePictureAsDisplayed() {
     QCOMPARE(controller.panel().frame(), frame);
     QVERIFY(!controller.panel().ignoresMouseEvents());
     QVERIFY(!stickers.chromes.first()->isVisible());
-    QVERIFY(controller.panel().canBecomeKey());
+    QVERIFY(controller.panel().takesFocus());
     // Crop handles over the sticker, the toolbar beside it, both belonging to it.
     QVERIFY(controller.editCropOverlay());
     QVERIFY(controller.hasCropHandleMonitor());
@@ -168,12 +168,12 @@ void TestStickerEditInPlace::editShowsThePictureAsDisplayed() {
 
 void TestStickerEditInPlace::pinAfterCropKeepsScaleAndTopLeft() {
     Stickers stickers;
-    PinnedStickerRestoreState state;
+    StickerRestoreState state;
     state.scale = 0.5;
     state.rotationQuarterTurns = 2;
     const QUuid id = stickers.manager().pin(halves(QSize(400, 200)), nullptr, false, std::nullopt, 0,
                                             std::nullopt, std::nullopt, state);
-    PinnedImageWindowController& controller = stickers.controller(id);
+    StickerWindowController& controller = stickers.controller(id);
     const QRectF before = controller.panel().frame();
     QCOMPARE(before.size(), QSizeF(200, 100));
     controller.beginEditing();
@@ -191,11 +191,11 @@ void TestStickerEditInPlace::pinAfterCropKeepsScaleAndTopLeft() {
     QCOMPARE(after.size(), QSizeF(100, 100));
     QCOMPARE(after.x(), before.x());
     QCOMPARE(after.y() + after.height(), before.y() + before.height());
-    PinnedImageSessionController& session = controller.session();
+    StickerSessionController& session = controller.session();
     QCOMPARE(session.scale(), 0.5);
     QCOMPARE(session.rotationQuarterTurns(), 0);
     QVERIFY(!session.flipHorizontal() && !session.flipVertical());
-    const PinnedImagePayload* edited = controller.payload().image();
+    const StickerImagePayload* edited = controller.payload().image();
     QVERIFY(edited);
     QCOMPARE(edited->image.size(), QSize(200, 200));
     QCOMPARE(edited->image.pixelColor(100, 100), QColor(Qt::blue));
@@ -210,8 +210,8 @@ void TestStickerEditInPlace::pinAfterCropKeepsScaleAndTopLeft() {
 void TestStickerEditInPlace::cancelRestoresTheSticker() {
     Stickers stickers;
     const QUuid id = stickers.manager().pin(halves(), nullptr, false, std::nullopt, 0);
-    PinnedImageWindowController& controller = stickers.controller(id);
-    const PinnedContentPayload payload = controller.payload();
+    StickerWindowController& controller = stickers.controller(id);
+    const StickerPayload payload = controller.payload();
     const QRectF frame = controller.panel().frame();
     controller.beginEditing();
     controller.editCanvas()->setCropRectFromViewRect(controller.editCanvas()->viewRect(QRectF(0, 0, 50, 50)));
@@ -228,7 +228,7 @@ void TestStickerEditInPlace::cancelRestoresTheSticker() {
 void TestStickerEditInPlace::copyAndSaveWriteTheEditedPicture() {
     Stickers stickers;
     const QUuid id = stickers.manager().pin(halves(), nullptr, false, std::nullopt, 0);
-    PinnedImageWindowController& controller = stickers.controller(id);
+    StickerWindowController& controller = stickers.controller(id);
 
     controller.beginEditing();
     controller.editCanvas()->setCropRectFromViewRect(
@@ -277,11 +277,11 @@ void TestStickerEditInPlace::annotateHandsTheResultBackOnce() {
     QCOMPARE(stickers.manager().stickerCount(), 1);
     QVERIFY(stickers.pinned.isEmpty());
     QCOMPARE(stickers.changes, 0);
-    PinnedImageWindowController* controller = annotated(stickers);
+    StickerWindowController* controller = annotated(stickers);
     QVERIFY(controller->isEditing());
     QVERIFY(controller->isAnnotateOrigin());
     QVERIFY(controller->editToolbar()->toolbar().showsPinAction());
-    QVERIFY(controller->panel().isKeyWindow() || controller->panel().canBecomeKey());
+    QVERIFY(controller->panel().isFocusedWindow() || controller->panel().takesFocus());
     const qint64 changeCount = stickers.platform.clipboard->changeCount();
 
     if (ending == QLatin1String("cancel"))
@@ -338,7 +338,7 @@ void TestStickerEditInPlace::failedFlattenKeepsTheEditOpen() {
         return fails ? QImage() : AnnotationRenderer::rounded(AnnotationRenderer::render(document), radius);
     };
     Receiver receiver;
-    PinnedImageWindowController* controller = nullptr;
+    StickerWindowController* controller = nullptr;
     if (annotating) {
         stickers.manager().annotate(halves(), nullptr, false, receiver.callback());
         controller = annotated(stickers);
@@ -346,7 +346,7 @@ void TestStickerEditInPlace::failedFlattenKeepsTheEditOpen() {
         controller = &stickers.controller(stickers.manager().pin(halves(), nullptr, false, std::nullopt, 0));
         controller->beginEditing();
     }
-    const PinnedContentPayload payload = controller->payload();
+    const StickerPayload payload = controller->payload();
     const qint64 changeCount = stickers.platform.clipboard->changeCount();
     controller->editCanvas()->setCropRectFromViewRect(
         controller->editCanvas()->viewRect(QRectF(0, 0, 50, 50)));
@@ -389,7 +389,7 @@ void TestStickerEditInPlace::roundedCropCorners() {
     QFETCH(bool, rounded);
     Stickers stickers;
     const QUuid id = stickers.manager().pin(halves(), nullptr, false, std::nullopt, 0);
-    PinnedImageWindowController& controller = stickers.controller(id);
+    StickerWindowController& controller = stickers.controller(id);
     controller.beginEditing();
     controller.editCropOverlay()->drawingView().onCornerRadiusChanged(radius);
     QCOMPARE(controller.editCropCornerRadius(), radius);
@@ -408,9 +408,9 @@ void TestStickerEditInPlace::roundedCropCorners() {
 void TestStickerEditInPlace::cropHandlesTakeThePointerOnlyOverThemselves() {
     Stickers stickers;
     const QUuid id = stickers.manager().pin(halves(), nullptr, false, std::nullopt, 0);
-    PinnedImageWindowController& controller = stickers.controller(id);
+    StickerWindowController& controller = stickers.controller(id);
     controller.beginEditing();
-    PinnedImageCropOverlay& overlay = *controller.editCropOverlay();
+    StickerImageCropOverlay& overlay = *controller.editCropOverlay();
     const CropChromeView& view = overlay.drawingView();
     const QRectF crop = view.cropRect();
     QVERIFY(crop.width() > 0);
@@ -452,21 +452,21 @@ void TestStickerEditInPlace::cropHandlesTakeThePointerOnlyOverThemselves() {
 void TestStickerEditInPlace::keysFinishAndCancel() {
     Stickers stickers;
     const QUuid id = stickers.manager().pin(halves(), nullptr, true, std::nullopt, 0);
-    PinnedImageWindowController& controller = stickers.controller(id);
+    StickerWindowController& controller = stickers.controller(id);
     QVERIFY(QTest::qWaitForWindowActive(&controller.panel()));
     // Return on a still picture begins an edit; Return in the edit copies it.
-    QVERIFY(controller.input().handleKeyDown(keyDown(PinnedStickerInputController::returnKey)));
+    QVERIFY(controller.input().handleKeyDown(keyDown(StickerInputController::returnKey)));
     QVERIFY(controller.isEditing());
     const qint64 changeCount = stickers.platform.clipboard->changeCount();
-    QVERIFY(controller.input().handleKeyDown(keyDown(PinnedStickerInputController::returnKey)));
+    QVERIFY(controller.input().handleKeyDown(keyDown(StickerInputController::returnKey)));
     QVERIFY(!controller.isEditing());
     QCOMPARE(stickers.platform.clipboard->changeCount(), changeCount + 1);
     // Escape cancels an edit without closing the sticker; the next one closes it.
     controller.beginEditing();
-    QVERIFY(controller.input().handleKeyDown(keyDown(PinnedStickerInputController::escapeKey)));
+    QVERIFY(controller.input().handleKeyDown(keyDown(StickerInputController::escapeKey)));
     QVERIFY(!controller.isEditing());
     QVERIFY(!controller.isClosed());
-    QVERIFY(controller.input().handleKeyDown(keyDown(PinnedStickerInputController::escapeKey)));
+    QVERIFY(controller.input().handleKeyDown(keyDown(StickerInputController::escapeKey)));
     QVERIFY(controller.isClosed());
 }
 
@@ -480,7 +480,7 @@ void TestStickerEditInPlace::textRecognitionKeepsOnlyTheLastAnalysis() {
             return std::optional<ImageAnalysis>(analysis);
         });
     const QUuid id = stickers.manager().pin(halves(), nullptr, false, std::nullopt, 0);
-    PinnedImageWindowController& controller = stickers.controller(id);
+    StickerWindowController& controller = stickers.controller(id);
     controller.beginEditing();
     AnnotationEditorController& editor = *controller.editController();
     QVERIFY(editor.supportsOCR);
@@ -506,8 +506,8 @@ void TestStickerEditInPlace::textRecognitionKeepsOnlyTheLastAnalysis() {
 void TestStickerEditInPlace::translateBeginsAnEdit() {
     Stickers stickers;
     const QUuid id = stickers.manager().pin(halves(), nullptr, false, std::nullopt, 0);
-    PinnedImageWindowController& controller = stickers.controller(id);
-    controller.contentActions().translatePinnedImage();
+    StickerWindowController& controller = stickers.controller(id);
+    controller.contentActions().translateSticker();
     QVERIFY(controller.isEditing());
     QVERIFY(controller.editController()->translateMode());
     // Through the manager's entry as well.

@@ -8,7 +8,7 @@
 #include "platform/fake/FakeScreens.h"
 #include "shared/ui/BarButton.h"
 #include "stickers/AnnotationEditToolbarPanel.h"
-#include "stickers/PinnedImagePanel.h"
+#include "stickers/StickerPanel.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -24,7 +24,7 @@ const QRectF visibleFrame(0, 60, 1440, 810);
 struct PanelFixture : ToolbarFixture {
     explicit PanelFixture(const QRectF& stickerFrame = QRectF(400, 400, 300, 200), bool showsPin = false) {
         auto& editor = make();
-        sticker = std::make_unique<PinnedImagePanel>(windows, screens, stickerFrame);
+        sticker = std::make_unique<StickerPanel>(windows, screens, stickerFrame);
         panel = std::make_unique<AnnotationEditToolbarPanel>(
             editor, showsPin, [this](AnnotationAction action) { finished.append(action); },
             [this] { ++cancels; }, windows, screens, *clock,
@@ -56,7 +56,7 @@ struct PanelFixture : ToolbarFixture {
 
     FakeScreens screens{QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900), 30, 60)}};
     FakePanelWindows windows;
-    std::unique_ptr<PinnedImagePanel> sticker;
+    std::unique_ptr<StickerPanel> sticker;
     std::unique_ptr<AnnotationEditToolbarPanel> panel;
 };
 

@@ -2,9 +2,9 @@
 // session, fake pointer monitors, a fake window list and a manual clock. Keys as on Linux:
 // the design's command is Ctrl, its control is Super, its option is Alt.
 #include "StickerInputTestSupport.h"
-#include "shared/ui/PinnedStickerMagnifyEventRouter.h"
-#include "stickers/PinnedImageContextMenu.h"
-#include "stickers/PinnedStickerInputController.h"
+#include "shared/ui/StickerMagnifyEventRouter.h"
+#include "stickers/StickerInputController.h"
+#include "stickers/StickerMenuModel.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -17,7 +17,7 @@
 using namespace stickerinput;
 
 Q_DECLARE_METATYPE(KeyboardEvent)
-Q_DECLARE_METATYPE(PinnedImageContextMenu::Action)
+Q_DECLARE_METATYPE(StickerMenuModel::Action)
 
 namespace {
 
@@ -26,8 +26,8 @@ constexpr quint64 super = ModifierFlags::controlBit;
 constexpr quint64 alt = ModifierFlags::optionBit;
 constexpr quint64 shift = ModifierFlags::shiftBit;
 
-PinnedStickerInputTraits traitsOf(const QString& kind) {
-    PinnedStickerInputTraits traits;
+StickerInputTraits traitsOf(const QString& kind) {
+    StickerInputTraits traits;
     traits.isImage = kind == "image" || kind == "plain image" || kind == "animated" || kind == "video";
     traits.isVideo = kind == "video";
     traits.isAnimated = kind == "animated";
@@ -99,7 +99,7 @@ struct InputFixture : Fixture {
         if (kind == "text")
             session->setInitialText("hello", false);
         session->setOpacity(0.5);
-        PinnedStickerInputActions actions;
+        StickerInputActions actions;
         const auto logging = [this](const char* name) { return [this, name] { log << name; }; };
         actions.closeWindow = logging("close");
         actions.toggleAllVisibility = logging("toggle all");
@@ -131,15 +131,15 @@ struct InputFixture : Fixture {
             log << QStringLiteral("finish %1").arg(static_cast<int>(action));
         };
         actions.cancelEditing = logging("cancel");
-        input = std::make_unique<PinnedStickerInputController>(
-            *session, *panel, screens, pointerEvents, windowServer, traitsOf(kind), std::move(actions));
+        input = std::make_unique<StickerInputController>(*session, *panel, screens, pointerEvents,
+                                                         windowServer, traitsOf(kind), std::move(actions));
     }
 
     QString kindName;
     QStringList log;
     bool playing = false, editing = false, hasEditor = true, editorEditsText = false,
          editorHasSelection = false;
-    std::unique_ptr<PinnedStickerInputController> input;
+    std::unique_ptr<StickerInputController> input;
 
     // Whether the key was swallowed, and what changed.
     std::pair<bool, QStringList> press(const KeyboardEvent& event) {
@@ -197,23 +197,23 @@ private slots:
         row("Super+H hides every sticker", "image", letter("h", super), true, {"toggle all"});
         row("Ctrl+Super+H does not", "image", letter("h", super | ctrl), false, {});
         row("Ctrl+W closes", "text", letter("w", ctrl), true, {"close"});
-        row("Escape closes", "image", key(PinnedStickerInputController::escapeKey, ""), true, {"close"});
-        row("Delete closes", "image", key(PinnedStickerInputController::deleteKey, ""), true, {"close"});
-        row("Forward Delete closes", "link", key(PinnedStickerInputController::forwardDeleteKey, ""), true,
+        row("Escape closes", "image", key(StickerInputController::escapeKey, ""), true, {"close"});
+        row("Delete closes", "image", key(StickerInputController::deleteKey, ""), true, {"close"});
+        row("Forward Delete closes", "link", key(StickerInputController::forwardDeleteKey, ""), true,
             {"close"});
-        row("Return edits a picture in place", "image", key(PinnedStickerInputController::returnKey, "\r"),
-            true, {"edit"});
-        row("Enter edits a text", "text", key(PinnedStickerInputController::keypadEnterKey, "\x03"), true,
+        row("Return edits a picture in place", "image", key(StickerInputController::returnKey, "\r"), true,
+            {"edit"});
+        row("Enter edits a text", "text", key(StickerInputController::keypadEnterKey, "\x03"), true,
             {"text editing on"});
-        row("Return on an animated picture passes", "animated",
-            key(PinnedStickerInputController::returnKey, "\r"), false, {});
-        row("Ctrl+Return edits a picture", "image", key(PinnedStickerInputController::returnKey, "\r", ctrl),
-            true, {"edit"});
-        row("Shift+Right moves by 10", "image", key(PinnedStickerInputController::rightArrowKey, "", shift),
-            true, {"reposition", "moved 10,0"});
-        row("Up moves up by 1", "text", key(PinnedStickerInputController::upArrowKey, ""), true,
+        row("Return on an animated picture passes", "animated", key(StickerInputController::returnKey, "\r"),
+            false, {});
+        row("Ctrl+Return edits a picture", "image", key(StickerInputController::returnKey, "\r", ctrl), true,
+            {"edit"});
+        row("Shift+Right moves by 10", "image", key(StickerInputController::rightArrowKey, "", shift), true,
+            {"reposition", "moved 10,0"});
+        row("Up moves up by 1", "text", key(StickerInputController::upArrowKey, ""), true,
             {"reposition", "moved 0,1"});
-        row("Down moves down by 1", "image", key(PinnedStickerInputController::downArrowKey, ""), true,
+        row("Down moves down by 1", "image", key(StickerInputController::downArrowKey, ""), true,
             {"reposition", "moved 0,-1"});
         row("Ctrl+C without a selection passes", "image", letter("c", ctrl), false, {});
         row("an unknown key passes", "image", letter("q"), false, {});
@@ -233,7 +233,7 @@ private slots:
 
     // The key a menu entry shows is the key that does what the entry does.
     void menuKeysDoWhatTheirEntriesDo_data() {
-        using A = PinnedImageContextMenu::Action;
+        using A = StickerMenuModel::Action;
         QTest::addColumn<QString>("kind");
         QTest::addColumn<A>("action");
         QTest::addColumn<QStringList>("effects");
@@ -253,15 +253,15 @@ private slots:
     }
     void menuKeysDoWhatTheirEntriesDo() {
         QFETCH(QString, kind);
-        QFETCH(PinnedImageContextMenu::Action, action);
+        QFETCH(StickerMenuModel::Action, action);
         QFETCH(QStringList, effects);
-        const QString shown = PinnedImageContextMenuPresentation::keyEquivalent(action);
-        const quint64 modifiers = PinnedImageContextMenuPresentation::keyEquivalentModifiers(action).rawValue;
+        const QString shown = StickerMenuPresentation::keyEquivalent(action);
+        const quint64 modifiers = StickerMenuPresentation::keyEquivalentModifiers(action).rawValue;
         KeyboardEvent event = letter(shown, modifiers);
         if (shown == QStringLiteral("\r"))
-            event = key(PinnedStickerInputController::returnKey, shown, modifiers);
+            event = key(StickerInputController::returnKey, shown, modifiers);
         else if (shown == QString(QChar(27)))
-            event = key(PinnedStickerInputController::escapeKey, shown, modifiers);
+            event = key(StickerInputController::escapeKey, shown, modifiers);
         InputFixture f(kind);
         QVERIFY(f.ready);
         const auto [taken, changes] = f.press(event);
@@ -274,30 +274,30 @@ private slots:
             // Escape ends text editing and keeps the sticker; a second Escape closes it.
             InputFixture f("text");
             f.session->beginTextEditing();
-            QCOMPARE(f.press(key(PinnedStickerInputController::escapeKey, "")),
+            QCOMPARE(f.press(key(StickerInputController::escapeKey, "")),
                      std::make_pair(true, QStringList{"text editing off"}));
-            QCOMPARE(f.press(key(PinnedStickerInputController::escapeKey, "")),
+            QCOMPARE(f.press(key(StickerInputController::escapeKey, "")),
                      std::make_pair(true, QStringList{"close"}));
         }
         {
             // While text is edited arrows and letters belong to the text; Ctrl+letters go to it.
             InputFixture f("text");
             f.session->beginTextEditing();
-            QCOMPARE(f.press(key(PinnedStickerInputController::leftArrowKey, "")),
+            QCOMPARE(f.press(key(StickerInputController::leftArrowKey, "")),
                      std::make_pair(false, QStringList{}));
             QCOMPARE(f.press(letter("o")), std::make_pair(false, QStringList{}));
             QCOMPARE(f.press(letter("z", ctrl | shift)), std::make_pair(true, QStringList{"text shift+z"}));
-            QCOMPARE(f.press(key(PinnedStickerInputController::deleteKey, "")),
+            QCOMPARE(f.press(key(StickerInputController::deleteKey, "")),
                      std::make_pair(false, QStringList{}));
         }
         {
             // Delete while picture text is selected does not close; Ctrl+C copies the selection.
             InputFixture f("image");
             f.session->beginImageTextSelection();
-            QCOMPARE(f.press(key(PinnedStickerInputController::deleteKey, "")),
+            QCOMPARE(f.press(key(StickerInputController::deleteKey, "")),
                      std::make_pair(false, QStringList{}));
             QCOMPARE(f.press(letter("c", ctrl)), std::make_pair(true, QStringList{"copy selection"}));
-            QCOMPARE(f.press(key(PinnedStickerInputController::escapeKey, "")),
+            QCOMPARE(f.press(key(StickerInputController::escapeKey, "")),
                      std::make_pair(true, QStringList{"text selection off"}));
         }
         {
@@ -305,7 +305,7 @@ private slots:
             InputFixture f("link");
             f.session->setBrowsingContent(true);
             QCOMPARE(f.press(letter("=")), std::make_pair(false, QStringList{}));
-            QCOMPARE(f.press(key(PinnedStickerInputController::escapeKey, "")),
+            QCOMPARE(f.press(key(StickerInputController::escapeKey, "")),
                      std::make_pair(false, QStringList{}));
         }
         {
@@ -316,7 +316,7 @@ private slots:
             other.show();
             other.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&other));
-            QVERIFY(!f.panel->isKeyWindow());
+            QVERIFY(!f.panel->isFocusedWindow());
             QCOMPARE(f.press(letter("=")), std::make_pair(false, QStringList{}));
         }
     }
@@ -331,8 +331,8 @@ private slots:
         const QString save = QStringLiteral("finish %1").arg(static_cast<int>(AnnotationAction::save));
         const QString pin = QStringLiteral("finish %1").arg(static_cast<int>(AnnotationAction::pin));
         const QString copy = QStringLiteral("finish %1").arg(static_cast<int>(AnnotationAction::copy));
-        const KeyboardEvent escape = key(PinnedStickerInputController::escapeKey, "");
-        const KeyboardEvent enter = key(PinnedStickerInputController::returnKey, "\r");
+        const KeyboardEvent escape = key(StickerInputController::escapeKey, "");
+        const KeyboardEvent enter = key(StickerInputController::returnKey, "\r");
         QTest::newRow("Ctrl+S saves")
             << letter("s", ctrl) << true << false << false << true << QStringList{save};
         QTest::newRow("Ctrl+Shift+P pins")
@@ -373,7 +373,7 @@ private slots:
 
     void actualSizeAnchorsAtTheCentreWhenThePointerIsOutside() {
         InputFixture f("image");
-        f.session->setScale(2, f.panel->frame().center(), PinnedStickerScaleAnimation::immediate);
+        f.session->setScale(2, f.panel->frame().center(), StickerScaleAnimation::immediate);
         const QPointF centre = f.panel->frame().center();
         f.screens.setPointer(QPointF(1400, 20));
         QVERIFY(f.input->handleKeyDown(letter("1")));
@@ -508,7 +508,7 @@ private slots:
         QTest::newRow("no magnification") << over << 0.0 << 0.5 << "" << false << 1.0;
         // 1 - 1.2 is raised to 0.01; the session's smallest scale applies.
         QTest::newRow("-0.6: factor 0.01")
-            << over << -0.6 << 0.5 << "" << true << PinnedImageSessionController::minimumScale;
+            << over << -0.6 << 0.5 << "" << true << StickerSessionController::minimumScale;
     }
     void pinch() {
         QFETCH(QPointF, qtLocation);
@@ -552,7 +552,7 @@ private slots:
         f.windowServer.setWindowList(list);
 
         f.input->installMagnifyMonitor();
-        auto& router = PinnedStickerMagnifyEventRouter::shared();
+        auto& router = StickerMagnifyEventRouter::shared();
         QVERIFY(router.isRegistered(f.input.get()));
         QNativeGestureEvent event = pinchAt(qtLocation, magnification);
         QCOMPARE(router.offer(event), taken);
@@ -573,7 +573,7 @@ private slots:
         QNativeGestureEvent during = pinchAt(QPointF(250, 625), 0.5);
         QVERIFY(!f.input->handleMagnify(during));
         f.input->removeMagnifyMonitor();
-        QVERIFY(!PinnedStickerMagnifyEventRouter::shared().isRegistered(f.input.get()));
+        QVERIFY(!StickerMagnifyEventRouter::shared().isRegistered(f.input.get()));
     }
 };
 

@@ -4,8 +4,8 @@
 // sent with explicit global positions. Qt's (x, y) on the 1440 x 900 display is y-up
 // (x, 900 - y).
 #include "StickerInputTestSupport.h"
-#include "stickers/PinnedContentInteractionHostView.h"
-#include "stickers/PinnedImageHostingView.h"
+#include "stickers/StickerContentHost.h"
+#include "stickers/StickerInputLayer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -18,16 +18,16 @@
 
 using namespace stickerinput;
 
-Q_DECLARE_METATYPE(PinnedImageResizeEdge)
-Q_DECLARE_METATYPE(std::optional<PinnedImageResizeEdge>)
+Q_DECLARE_METATYPE(StickerResizeEdge)
+Q_DECLARE_METATYPE(std::optional<StickerResizeEdge>)
 
 namespace {
 
 struct LayerFixture : Fixture {
     LayerFixture() {
-        layer = new PinnedContentInteractionHostView(screens);
+        layer = new StickerInputLayer(screens);
         panel->hostingView().setRootView(layer);
-        layer->onResizeEdge = [this](const QRectF& start, PinnedImageResizeEdge edge, const QPointF& from,
+        layer->onResizeEdge = [this](const QRectF& start, StickerResizeEdge edge, const QPointF& from,
                                      const QPointF& to) {
             ++resizeCalls;
             resizeStartFrame = start;
@@ -63,10 +63,10 @@ struct LayerFixture : Fixture {
         send(QEvent::MouseButtonRelease, local + offset, start + offset, Qt::LeftButton, Qt::NoButton);
     }
 
-    PinnedContentInteractionHostView* layer = nullptr;
+    StickerInputLayer* layer = nullptr;
     int resizeCalls = 0, doubleClicks = 0, pointerMoves = 0;
     QRectF resizeStartFrame;
-    std::optional<PinnedImageResizeEdge> resizeEdge;
+    std::optional<StickerResizeEdge> resizeEdge;
     QList<QPointF> rightClicks;
     QList<bool> hovers;
     Qt::CursorShape pushedDuringDrag = Qt::BitmapCursor;
@@ -80,22 +80,21 @@ class TestStickerInteraction : public QObject {
 private slots:
     void sideUnderThePointer_data() {
         QTest::addColumn<QPointF>("point");
-        QTest::addColumn<std::optional<PinnedImageResizeEdge>>("edge");
+        QTest::addColumn<std::optional<StickerResizeEdge>>("edge");
         // View coordinates of a 300 x 150 layer, y downwards: the top side is y = 0.
-        QTest::newRow("left band") << QPointF(5, 75) << std::optional(PinnedImageResizeEdge::left);
-        QTest::newRow("right band") << QPointF(292, 75) << std::optional(PinnedImageResizeEdge::right);
-        QTest::newRow("top band") << QPointF(150, 8) << std::optional(PinnedImageResizeEdge::top);
-        QTest::newRow("bottom band") << QPointF(150, 145) << std::optional(PinnedImageResizeEdge::bottom);
+        QTest::newRow("left band") << QPointF(5, 75) << std::optional(StickerResizeEdge::left);
+        QTest::newRow("right band") << QPointF(292, 75) << std::optional(StickerResizeEdge::right);
+        QTest::newRow("top band") << QPointF(150, 8) << std::optional(StickerResizeEdge::top);
+        QTest::newRow("bottom band") << QPointF(150, 145) << std::optional(StickerResizeEdge::bottom);
         // Never a corner: the left side wins in the top-left corner.
-        QTest::newRow("top-left corner") << QPointF(2, 2) << std::optional(PinnedImageResizeEdge::left);
-        QTest::newRow("inside") << QPointF(150, 75) << std::optional<PinnedImageResizeEdge>();
-        QTest::newRow("just past the band") << QPointF(9, 75) << std::optional<PinnedImageResizeEdge>();
-        QTest::newRow("outside the grown bounds")
-            << QPointF(-9, 75) << std::optional<PinnedImageResizeEdge>();
+        QTest::newRow("top-left corner") << QPointF(2, 2) << std::optional(StickerResizeEdge::left);
+        QTest::newRow("inside") << QPointF(150, 75) << std::optional<StickerResizeEdge>();
+        QTest::newRow("just past the band") << QPointF(9, 75) << std::optional<StickerResizeEdge>();
+        QTest::newRow("outside the grown bounds") << QPointF(-9, 75) << std::optional<StickerResizeEdge>();
     }
     void sideUnderThePointer() {
         QFETCH(QPointF, point);
-        QFETCH(std::optional<PinnedImageResizeEdge>, edge);
+        QFETCH(std::optional<StickerResizeEdge>, edge);
         LayerFixture f;
         QCOMPARE(f.layer->size(), QSize(300, 150));
         QCOMPARE(f.layer->resizeEdgeAt(point), edge);
@@ -114,35 +113,34 @@ private slots:
         f.drag(QPointF(150, 75), QPointF(-200, -500));
         QCOMPARE(f.panel->frame(), QRectF(-70, 680, 300, 150));
         // A press on the sticker opens its key gate and makes it key.
-        QVERIFY(f.panel->canBecomeKey());
-        QVERIFY(f.panel->isKeyWindow());
+        QVERIFY(f.panel->takesFocus());
+        QVERIFY(f.panel->isFocusedWindow());
     }
 
     void edgeDragResizes_data() {
         QTest::addColumn<QPointF>("press");
         QTest::addColumn<QPointF>("offset");
-        QTest::addColumn<PinnedImageResizeEdge>("edge");
+        QTest::addColumn<StickerResizeEdge>("edge");
         QTest::addColumn<Qt::CursorShape>("cursor");
         QTest::addColumn<QRectF>("frame");
         // Free resize from the frame (100, 200, 300, 150), y-up; the opposite side stays.
-        QTest::newRow("left, outwards") << QPointF(3, 75) << QPointF(-40, 0) << PinnedImageResizeEdge::left
+        QTest::newRow("left, outwards") << QPointF(3, 75) << QPointF(-40, 0) << StickerResizeEdge::left
                                         << Qt::SizeHorCursor << QRectF(60, 200, 340, 150);
-        QTest::newRow("right, inwards") << QPointF(297, 75) << QPointF(-50, 7) << PinnedImageResizeEdge::right
+        QTest::newRow("right, inwards") << QPointF(297, 75) << QPointF(-50, 7) << StickerResizeEdge::right
                                         << Qt::SizeHorCursor << QRectF(100, 200, 250, 150);
-        QTest::newRow("top, upwards") << QPointF(150, 2) << QPointF(0, -30) << PinnedImageResizeEdge::top
+        QTest::newRow("top, upwards") << QPointF(150, 2) << QPointF(0, -30) << StickerResizeEdge::top
                                       << Qt::SizeVerCursor << QRectF(100, 200, 300, 180);
-        QTest::newRow("bottom, downwards")
-            << QPointF(150, 148) << QPointF(5, 25) << PinnedImageResizeEdge::bottom << Qt::SizeVerCursor
-            << QRectF(100, 175, 300, 175);
+        QTest::newRow("bottom, downwards") << QPointF(150, 148) << QPointF(5, 25) << StickerResizeEdge::bottom
+                                           << Qt::SizeVerCursor << QRectF(100, 175, 300, 175);
         // The smallest size holds the left side's drag inwards; the right side stays.
         QTest::newRow("left, past the smallest size")
-            << QPointF(3, 75) << QPointF(250, 0) << PinnedImageResizeEdge::left << Qt::SizeHorCursor
+            << QPointF(3, 75) << QPointF(250, 0) << StickerResizeEdge::left << Qt::SizeHorCursor
             << QRectF(240, 200, 160, 150);
     }
     void edgeDragResizes() {
         QFETCH(QPointF, press);
         QFETCH(QPointF, offset);
-        QFETCH(PinnedImageResizeEdge, edge);
+        QFETCH(StickerResizeEdge, edge);
         QFETCH(Qt::CursorShape, cursor);
         QFETCH(QRectF, frame);
         LayerFixture f;
@@ -197,11 +195,11 @@ private slots:
     void rightClickOpensTheGateAndReports() {
         LayerFixture f;
         f.panel->suppressPassiveKeyRestoration();
-        QVERIFY(!f.panel->canBecomeKey());
+        QVERIFY(!f.panel->takesFocus());
         f.send(QEvent::MouseButtonPress, QPointF(10, 20), QPointF(110, 570), Qt::RightButton,
                Qt::RightButton);
         QCOMPARE(f.rightClicks, QList<QPointF>{QPointF(110, 330)});
-        QVERIFY(f.panel->canBecomeKey());
+        QVERIFY(f.panel->takesFocus());
         QVERIFY(!f.layer->isMoving());
     }
 
@@ -234,7 +232,7 @@ private slots:
         tall->setMinimumSize(200, 2000);
         area->setWidget(tall);
         area->setGeometry(0, 0, 300, 150);
-        auto* layer = new PinnedContentInteractionHostView(f.screens, content);
+        auto* layer = new StickerInputLayer(f.screens, content);
         layer->setGeometry(0, 0, 300, 150);
         layer->raise();
         f.panel->hostingView().setRootView(content);

@@ -12,17 +12,17 @@
 #include "recognition/LiveTextSelectionCopy.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/ScreenshotToast.h"
-#include "stickers/PinnedAnimatedImageView.h"
-#include "stickers/PinnedContentSaver.h"
-#include "stickers/PinnedImageConversion.h"
-#include "stickers/PinnedImageFrameCount.h"
-#include "stickers/PinnedImageInteractiveHostView.h"
-#include "stickers/PinnedImagePlaybackLayers.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageView.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedStickerContentViews.h"
-#include "stickers/PinnedVideoLayerView.h"
+#include "stickers/StickerAnimatedImageView.h"
+#include "stickers/StickerContentSaver.h"
+#include "stickers/StickerContentViews.h"
+#include "stickers/StickerImageConversion.h"
+#include "stickers/StickerImageFrameCount.h"
+#include "stickers/StickerImagePlaybackLayers.h"
+#include "stickers/StickerPictureCanvas.h"
+#include "stickers/StickerPictureView.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerVideoLayerView.h"
+#include "stickers/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 #include "support/FakeSaveFileDialog.h"
 #include "support/TestFonts.h"
@@ -44,9 +44,9 @@ namespace {
 struct Sticker {
     FakePlatform& platform;
     FakeStickerWindow window;
-    PinnedImageSessionController session;
-    std::unique_ptr<PinnedStickerContentView> view;
-    PinnedImagePlaybackLayers* layers = nullptr;
+    StickerSessionController session;
+    std::unique_ptr<StickerContentView> view;
+    StickerImagePlaybackLayers* layers = nullptr;
 
     // The picture's size in points at scale 1, shown at the scale.
     explicit Sticker(FakePlatform& platform, QSizeF base = QSizeF(240, 160), double scale = 1)
@@ -57,19 +57,19 @@ struct Sticker {
         session.supportsViewportZoom = true;
     }
 
-    PinnedImageView* make(const PinnedImagePayload& payload, MediaPlayback* playback = nullptr,
-                          std::shared_ptr<ImageAnalyzerEngine> analyzer = {}) {
-        view = PinnedStickerContentViews::make(
-            PinnedContentPayload(payload), session, {},
-            PinnedStickerContentContext{*platform.scheduler, *platform.screens, *platform.applicationIcons,
-                                        *platform.clipboard},
-            playback);
+    StickerPictureView* make(const StickerImagePayload& payload, MediaPlayback* playback = nullptr,
+                             std::shared_ptr<ImageAnalyzerEngine> analyzer = {}) {
+        view =
+            StickerContentViews::make(StickerPayload(payload), session, {},
+                                      StickerContentContext{*platform.scheduler, *platform.screens,
+                                                            *platform.applicationIcons, *platform.clipboard},
+                                      playback);
         view->resize(window.current.size().toSize());
-        session.resolveAnimationHost = [this] { return firstPinnedImageHostView(view.get()); };
-        layers = PinnedImagePlaybackLayers::attach(
+        session.resolveAnimationHost = [this] { return firstPictureCanvas(view.get()); };
+        layers = StickerImagePlaybackLayers::attach(
             view.get(), session,
             {payload.image, payload.data, payload.videoPath ? playback : nullptr, std::move(analyzer)});
-        return static_cast<PinnedImageView*>(view.get());
+        return static_cast<StickerPictureView*>(view.get());
     }
     void show() {
         view->move(300, 440);
@@ -109,9 +109,9 @@ QByteArray fileBytes(const QString& path) {
 bool zoomIntoViewport(Sticker& sticker, QPointF unitAnchor = QPointF(0.5, 0.5)) {
     const QRectF frame = sticker.window.current;
     sticker.session.setScale(
-        PinnedImageSessionController::maximumScale,
+        StickerSessionController::maximumScale,
         QPointF(frame.left() + unitAnchor.x() * frame.width(), frame.top() + unitAnchor.y() * frame.height()),
-        PinnedStickerScaleAnimation::immediate);
+        StickerScaleAnimation::immediate);
     return sticker.session.viewportUnitRect().has_value();
 }
 
@@ -153,10 +153,10 @@ void TestStickerMediaLayers::videoFramesLetterboxInTheRoundedPicture() {
     auto& player = static_cast<FakePreviewPlayer&>(playback.player());
     {
         Sticker sticker(platform());
-        PinnedImageView* view = sticker.make(movie(), &playback);
+        StickerPictureView* view = sticker.make(movie(), &playback);
         sticker.show();
         QVERIFY(sticker.layers);
-        PinnedVideoLayerView* video = sticker.layers->videoLayer();
+        StickerVideoLayerView* video = sticker.layers->videoLayer();
         QVERIFY(video);
         QVERIFY(!sticker.layers->animatedImage());
         // Directly above the picture, over all of it, and never in the pointer's way.
@@ -198,9 +198,9 @@ void TestStickerMediaLayers::videoFramesLetterboxInTheRoundedPicture() {
     QVERIFY(!player.videoOutput);
     QVERIFY(!still.layers->videoLayer());
 
-    QCOMPARE(PinnedVideoLayerView::aspectFitRect(QSizeF(4, 2), QRectF(0, 0, 100, 100)),
+    QCOMPARE(StickerVideoLayerView::aspectFitRect(QSizeF(4, 2), QRectF(0, 0, 100, 100)),
              QRectF(0, 25, 100, 50));
-    QCOMPARE(PinnedVideoLayerView::aspectFitRect(QSizeF(0, 2), QRectF(0, 0, 100, 100)), QRectF());
+    QCOMPARE(StickerVideoLayerView::aspectFitRect(QSizeF(0, 2), QRectF(0, 0, 100, 100)), QRectF());
 }
 
 void TestStickerMediaLayers::playerHearsWhetherTheWindowCanBeSeen() {
@@ -235,7 +235,7 @@ void TestStickerMediaLayers::playerHearsWhetherTheWindowCanBeSeen() {
 void TestStickerMediaLayers::animationRunsOnlyPlainAndUnselected() {
     Sticker sticker(platform(), QSizeF(3000, 2000), 0.16);
     sticker.make(animation());
-    PinnedAnimatedImageView* frames = sticker.layers->animatedImage();
+    StickerAnimatedImageView* frames = sticker.layers->animatedImage();
     QVERIFY(frames);
     QVERIFY(!sticker.layers->videoLayer());
     sticker.show();
@@ -254,13 +254,13 @@ void TestStickerMediaLayers::animationRunsOnlyPlainAndUnselected() {
     sticker.session.rotate90DegreesClockwise();
     QVERIFY(sticker.session.isAnimatingTransform());
     QTRY_VERIFY(!frames->isAnimating());
-    platform().scheduler->advance(PinnedImageInteractiveHostView::spinSeconds + 0.05);
+    platform().scheduler->advance(StickerPictureCanvas::spinSeconds + 0.05);
     QCOMPARE(sticker.session.rotationQuarterTurns(), 1);
     QVERIFY(!frames->isAnimating());
     // Three more turns bring back the plain picture, and the animation.
     for (int i = 0; i < 3; ++i) {
         sticker.session.rotate90DegreesClockwise();
-        platform().scheduler->advance(PinnedImageInteractiveHostView::spinSeconds + 0.05);
+        platform().scheduler->advance(StickerPictureCanvas::spinSeconds + 0.05);
     }
     QCOMPARE(sticker.session.rotationQuarterTurns() & 3, 0);
     QTRY_VERIFY(frames->isAnimating());
@@ -275,10 +275,10 @@ void TestStickerMediaLayers::animationRunsOnlyPlainAndUnselected() {
     QVERIFY(!still.layers->animatedImage());
 
     // The rule.
-    QVERIFY(PinnedImagePlaybackLayers::animatesFrames(false, true, false));
-    QVERIFY(!PinnedImagePlaybackLayers::animatesFrames(true, true, false));
-    QVERIFY(!PinnedImagePlaybackLayers::animatesFrames(false, false, false));
-    QVERIFY(!PinnedImagePlaybackLayers::animatesFrames(false, true, true));
+    QVERIFY(StickerImagePlaybackLayers::animatesFrames(false, true, false));
+    QVERIFY(!StickerImagePlaybackLayers::animatesFrames(true, true, false));
+    QVERIFY(!StickerImagePlaybackLayers::animatesFrames(false, false, false));
+    QVERIFY(!StickerImagePlaybackLayers::animatesFrames(false, true, true));
 }
 
 void TestStickerMediaLayers::liveTextAnalysesHighlightsAndCopies() {
@@ -288,7 +288,7 @@ void TestStickerMediaLayers::liveTextAnalysesHighlightsAndCopies() {
         return std::optional(threeWords());
     });
     Sticker sticker(platform(), QSizeF(3000, 2000), 0.16);
-    PinnedImageView* view = sticker.make(stillPicture(QSize(240, 160)), nullptr, engine);
+    StickerPictureView* view = sticker.make(stillPicture(QSize(240, 160)), nullptr, engine);
     ImageAnalysisOverlayView* overlay = sticker.layers->liveTextOverlay();
     QVERIFY(overlay);
     sticker.show();
@@ -316,7 +316,7 @@ void TestStickerMediaLayers::liveTextAnalysesHighlightsAndCopies() {
     // picture: a click on each word's visible part selects that word, with no new analysis.
     QVERIFY(zoomIntoViewport(sticker, QPointF(0.425, 0.775)));
     const QRectF shown =
-        PinnedImageConversion::sourceRect(QSizeF(240, 160), sticker.session.viewportUnitRect());
+        StickerImageConversion::sourceRect(QSizeF(240, 160), sticker.session.viewportUnitRect());
     const QSizeF viewSize(overlay->size());
     QStringList clicked;
     for (const ImageAnalysis::Word& word : threeWords().words) {
@@ -424,7 +424,7 @@ void TestStickerMediaLayers::multiFrame_data() {
 void TestStickerMediaLayers::multiFrame() {
     QFETCH(QByteArray, data);
     QFETCH(bool, multiFrame);
-    QCOMPARE(PinnedImageFrameCount::isMultiFrame(data), multiFrame);
+    QCOMPARE(StickerImageFrameCount::isMultiFrame(data), multiFrame);
 }
 
 void TestStickerMediaLayers::pngBytes_data() {
@@ -438,10 +438,10 @@ void TestStickerMediaLayers::pngBytes_data() {
 void TestStickerMediaLayers::pngBytes() {
     QFETCH(bool, fromPNG);
     QFETCH(bool, decodable);
-    PinnedImagePayload payload = fromPNG ? stillPicture() : jpegPicture();
+    StickerImagePayload payload = fromPNG ? stillPicture() : jpegPicture();
     if (!decodable)
         payload.image = QImage();
-    const QByteArray png = PinnedContentSaver::pngData(payload);
+    const QByteArray png = StickerContentSaver::pngData(payload);
     if (fromPNG || !decodable) {
         QCOMPARE(png, payload.data);
         return;
@@ -453,7 +453,7 @@ void TestStickerMediaLayers::pngBytes() {
     QTemporaryDir dir;
     FakeSaveFileDialog dialog;
     dialog.answer = dir.filePath(QStringLiteral("picked.png"));
-    QCOMPARE(PinnedContentSaver::savePNG(payload, dialog, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))),
+    QCOMPARE(StickerContentSaver::savePNG(payload, dialog, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))),
              AnnotationFileSaver::Outcome::saved);
     QCOMPARE(fileBytes(*dialog.answer), png);
     QVERIFY(dialog.requests.value(0).proposedName.endsWith(QStringLiteral("_20260304_050607.png")));
@@ -498,7 +498,7 @@ void TestStickerMediaLayers::saveVideo() {
         {"cancel", std::nullopt}};
     FakeSaveFileDialog dialog;
     dialog.answer = answers.value(destination);
-    QCOMPARE(PinnedContentSaver::saveVideo(source, dialog), outcome);
+    QCOMPARE(StickerContentSaver::saveVideo(source, dialog), outcome);
 
     // The panel proposes the source's name and offers its type.
     QCOMPARE(dialog.requests.size(), 1);
@@ -546,7 +546,7 @@ void TestStickerMediaLayers::gallery() {
     auto engine = std::make_shared<ScriptedImageAnalyzerEngine>(
         [](const QImage&) { return std::optional(threeWords()); });
     Sticker textSticker(platform());
-    PinnedImagePayload words = stillPicture(QSize(240, 160));
+    StickerImagePayload words = stillPicture(QSize(240, 160));
     {
         QPainter painter(&words.image);
         painter.fillRect(words.image.rect(), Qt::white);

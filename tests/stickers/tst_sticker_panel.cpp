@@ -3,8 +3,8 @@
 // level with the panels it owns, and the hosting view that fills it.
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
-#include "stickers/PinnedImageHostingView.h"
-#include "stickers/PinnedImagePanel.h"
+#include "stickers/StickerContentHost.h"
+#include "stickers/StickerPanel.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -21,8 +21,8 @@ struct Fixture {
     FakeScreens screens{QList<ScreenDescription>{FakeScreens::display(QRectF(0, 0, 1440, 900))}};
     FakePanelWindows windows;
 
-    std::unique_ptr<PinnedImagePanel> panel(const QRectF& frame = QRectF(100, 200, 300, 150)) {
-        return std::make_unique<PinnedImagePanel>(windows, screens, frame);
+    std::unique_ptr<StickerPanel> panel(const QRectF& frame = QRectF(100, 200, 300, 150)) {
+        return std::make_unique<StickerPanel>(windows, screens, frame);
     }
 };
 
@@ -92,7 +92,7 @@ private slots:
         auto panel = fixture.panel();
         panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-        QSignalSpy changed(panel.get(), &PinnedImagePanel::frameChanged);
+        QSignalSpy changed(panel.get(), &StickerPanel::frameChanged);
         panel->setFrame(QRectF(-200, 860, 500, 260));
         QCOMPARE(panel->frame(), QRectF(-200, 860, 500, 260));
         QVERIFY(!changed.isEmpty());
@@ -112,7 +112,7 @@ private slots:
         panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         QList<QPointF> told;
-        QObject::connect(panel.get(), &PinnedImagePanel::frameChanged, panel.get(),
+        QObject::connect(panel.get(), &StickerPanel::frameChanged, panel.get(),
                          [&] { told << panel->frame().topLeft(); });
         fixture.windows.holdsGeometry = true;
         for (int step = 1; step <= 4; ++step)
@@ -144,13 +144,13 @@ private slots:
         QFETCH(bool, opens);
         Fixture fixture;
         auto panel = fixture.panel();
-        QVERIFY(panel->canBecomeKey());
+        QVERIFY(panel->takesFocus());
         QVERIFY(!panel->canBecomeMain());
         // Closing only while visible leaves an invisible sticker's gate alone.
         panel->suppressPassiveKeyRestoration(false);
-        QVERIFY(panel->canBecomeKey());
+        QVERIFY(panel->takesFocus());
         panel->suppressPassiveKeyRestoration(true);
-        QVERIFY(!panel->canBecomeKey());
+        QVERIFY(!panel->takesFocus());
         QVERIFY(panel->keyFocusGate().suppressesPassiveKeyRestoration);
         QVERIFY(!fixture.windows.state(*panel)->acceptsFocus);
 
@@ -160,7 +160,7 @@ private slots:
         const WId window = panel->winId();
         QVERIFY(panel->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QCOMPARE(fixture.windows.activationCount(*panel), 0);
-        QVERIFY(!panel->canBecomeKey());
+        QVERIFY(!panel->takesFocus());
         // Another window has the keyboard.
         QWidget other;
         other.setGeometry(600, 600, 100, 100);
@@ -170,11 +170,11 @@ private slots:
 
         QTest::mousePress(panel->windowHandle(), button, {}, QPoint(20, 20));
         QTest::mouseRelease(panel->windowHandle(), button, {}, QPoint(20, 20));
-        QCOMPARE(panel->canBecomeKey(), opens);
+        QCOMPARE(panel->takesFocus(), opens);
         QCOMPARE(panel->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus), !opens);
         QCOMPARE(fixture.windows.activationCount(*panel), opens ? 1 : 0);
         if (opens)
-            QTRY_VERIFY(panel->isKeyWindow());
+            QTRY_VERIFY(panel->isFocusedWindow());
         else
             QVERIFY(other.isActiveWindow());
         // The gate is a flag of the live window: the same window, still on screen.
@@ -193,14 +193,14 @@ private slots:
         elsewhere.show();
         elsewhere.activateWindow();
         QTRY_VERIFY(elsewhere.isActiveWindow());
-        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(&elsewhere);
-        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(nullptr);
-        QVERIFY(!panel->canBecomeKey());
-        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(inner);
-        QVERIFY(panel->canBecomeKey());
+        StickerPanel::allowUserInitiatedKeyIfNeeded(&elsewhere);
+        StickerPanel::allowUserInitiatedKeyIfNeeded(nullptr);
+        QVERIFY(!panel->takesFocus());
+        StickerPanel::allowUserInitiatedKeyIfNeeded(inner);
+        QVERIFY(panel->takesFocus());
         panel->activateInFront();
         QCOMPARE(fixture.windows.activationCount(*panel), 1);
-        QTRY_VERIFY(panel->isKeyWindow());
+        QTRY_VERIFY(panel->isFocusedWindow());
     }
 
     void opacityDecidesWhatShowsAndTakesThePointer_data() {
@@ -359,7 +359,7 @@ private slots:
         auto panel = fixture.panel();
         panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-        QSignalSpy closing(panel.get(), &PinnedImagePanel::willClose);
+        QSignalSpy closing(panel.get(), &StickerPanel::willClose);
         QVERIFY(panel->close());
         QCOMPARE(closing.count(), 1);
         QVERIFY(!panel->isVisible());
@@ -389,7 +389,7 @@ private slots:
         public:
             QSize sizeHint() const override { return {64, 48}; }
         };
-        PinnedImageHostingView loose;
+        StickerContentHost loose;
         loose.setRootView(new Sized);
         QCOMPARE(loose.sizeHint(), QSize(64, 48));
     }

@@ -6,8 +6,8 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/MediaDecoders.h"
 #include "platform/fake/FakeClipboard.h"
-#include "stickers/PinnedContentPayload.h"
-#include "stickers/PinnedContentPayloadResolver.h"
+#include "stickers/StickerPayload.h"
+#include "stickers/StickerPayloadResolver.h"
 #include "support/ScopedBackend.h"
 
 #include <QBuffer>
@@ -17,9 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using Kind = PinnedContentPayload::Kind;
-Q_DECLARE_METATYPE(PinnedContentPayload)
-Q_DECLARE_METATYPE(PinnedContentPayload::Kind)
+using Kind = StickerPayload::Kind;
+Q_DECLARE_METATYPE(StickerPayload)
+Q_DECLARE_METATYPE(StickerPayload::Kind)
 Q_DECLARE_METATYPE(QList<ClipboardItem>)
 
 namespace {
@@ -67,8 +67,8 @@ public:
     MediaTimeline timeline(const QString&) override { return {}; }
 };
 
-PinnedImagePayload stillPicture() {
-    PinnedImagePayload payload;
+StickerImagePayload stillPicture() {
+    StickerImagePayload payload;
     payload.image = picture();
     payload.data = encoded(payload.image, "PNG");
     payload.pasteboardType = ClipboardTypes::png;
@@ -76,15 +76,15 @@ PinnedImagePayload stillPicture() {
     return payload;
 }
 
-PinnedImagePayload movie() {
-    PinnedImagePayload payload = stillPicture();
+StickerImagePayload movie() {
+    StickerImagePayload payload = stillPicture();
     payload.videoPath = QStringLiteral("/videos/Rec 1.mov");
-    payload.source = PinnedImagePayload::Source::imageFile(*payload.videoPath);
+    payload.source = StickerImagePayload::Source::imageFile(*payload.videoPath);
     return payload;
 }
 
-PinnedImagePayload animation() {
-    PinnedImagePayload payload;
+StickerImagePayload animation() {
+    StickerImagePayload payload;
     payload.data = animatedGIF();
     payload.image = QImage::fromData(payload.data, "GIF");
     payload.pasteboardType = ClipboardTypes::gif;
@@ -92,10 +92,10 @@ PinnedImagePayload animation() {
     return payload;
 }
 
-PinnedColorPayload colors(int count) {
-    PinnedColorPayload payload;
+StickerColorPayload colors(int count) {
+    StickerColorPayload payload;
     for (int i = 0; i < count; ++i)
-        payload.colors.append(PinnedColor(1, 0.5, 0, i % 2 ? 0.5 : 1));
+        payload.colors.append(StickerColor(1, 0.5, 0, i % 2 ? 0.5 : 1));
     return payload;
 }
 
@@ -164,42 +164,41 @@ void TestStickerPayloads::initTestCase() {
 }
 
 void TestStickerPayloads::derivedValues_data() {
-    QTest::addColumn<PinnedContentPayload>("payload");
+    QTest::addColumn<StickerPayload>("payload");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QSizeF>("minimumSize");
     // Transforms, save, annotation editing.
     QTest::addColumn<QString>("permissions");
     const QSizeF standard(160, 90);
-    QTest::newRow("still picture") << PinnedContentPayload(stillPicture()) << "Capture" << standard << "TSE";
+    QTest::newRow("still picture") << StickerPayload(stillPicture()) << "Capture" << standard << "TSE";
     QTest::newRow("animated picture: no editing")
-        << PinnedContentPayload(animation()) << "loop.gif" << standard << "TS-";
-    QTest::newRow("movie: save only") << PinnedContentPayload(movie()) << "Capture" << standard << "-S-";
-    QTest::newRow("text") << PinnedContentPayload(PinnedTextPayload{"body", "Title", true}) << "Title"
-                          << standard << "---";
-    QTest::newRow("file") << PinnedContentPayload(PinnedFilePayload{"/home/u/report.zip"}) << "report.zip"
+        << StickerPayload(animation()) << "loop.gif" << standard << "TS-";
+    QTest::newRow("movie: save only") << StickerPayload(movie()) << "Capture" << standard << "-S-";
+    QTest::newRow("text") << StickerPayload(StickerTextPayload{"body", "Title", true}) << "Title" << standard
+                          << "---";
+    QTest::newRow("file") << StickerPayload(StickerFilePayload{"/home/u/report.zip"}) << "report.zip"
                           << standard << "---";
     QTest::newRow("folder with a slash")
-        << PinnedContentPayload(PinnedFilePayload{"/home/u/Pictures/"}) << "Pictures" << standard << "---";
-    QTest::newRow("pdf") << PinnedContentPayload(PinnedPDFPayload{"/d/a b.pdf"}) << "a b.pdf" << standard
-                         << "---";
-    QTest::newRow("audio") << PinnedContentPayload(PinnedAudioPayload{"/m/song.mp3"}) << "song.mp3"
+        << StickerPayload(StickerFilePayload{"/home/u/Pictures/"}) << "Pictures" << standard << "---";
+    QTest::newRow("pdf") << StickerPayload(StickerPDFPayload{"/d/a b.pdf"}) << "a b.pdf" << standard << "---";
+    QTest::newRow("audio") << StickerPayload(StickerAudioPayload{"/m/song.mp3"}) << "song.mp3"
                            << QSizeF(240, 96) << "---";
-    QTest::newRow("document") << PinnedContentPayload(PinnedDocumentPayload{"/d/slides.odp"}) << "slides.odp"
+    QTest::newRow("document") << StickerPayload(StickerDocumentPayload{"/d/slides.odp"}) << "slides.odp"
                               << standard << "---";
-    QTest::newRow("link: its host") << PinnedContentPayload(
-                                           PinnedLinkPayload{QUrl("https://example.org/a?b"), "x"})
+    QTest::newRow("link: its host") << StickerPayload(
+                                           StickerLinkPayload{QUrl("https://example.org/a?b"), "x"})
                                     << "example.org" << standard << "---";
     QTest::newRow("link without host: its text")
-        << PinnedContentPayload(PinnedLinkPayload{QUrl("about:blank"), "about:blank"}) << "about:blank"
-        << standard << "---";
-    QTest::newRow("two colours") << PinnedContentPayload(colors(2)) << "#FF8000 #FF800080" << QSizeF(72, 72)
+        << StickerPayload(StickerLinkPayload{QUrl("about:blank"), "about:blank"}) << "about:blank" << standard
+        << "---";
+    QTest::newRow("two colours") << StickerPayload(colors(2)) << "#FF8000 #FF800080" << QSizeF(72, 72)
                                  << "---";
-    QTest::newRow("five colours") << PinnedContentPayload(colors(5))
-                                  << "#FF8000 #FF800080 #FF8000 #FF800080 \u2026" << QSizeF(72, 72) << "---";
+    QTest::newRow("five colours") << StickerPayload(colors(5)) << "#FF8000 #FF800080 #FF8000 #FF800080 \u2026"
+                                  << QSizeF(72, 72) << "---";
 }
 
 void TestStickerPayloads::derivedValues() {
-    QFETCH(PinnedContentPayload, payload);
+    QFETCH(StickerPayload, payload);
     QFETCH(QString, title);
     QFETCH(QSizeF, minimumSize);
     QFETCH(QString, permissions);
@@ -212,46 +211,44 @@ void TestStickerPayloads::derivedValues() {
 }
 
 void TestStickerPayloads::copy_data() {
-    QTest::addColumn<PinnedContentPayload>("payload");
+    QTest::addColumn<StickerPayload>("payload");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QByteArray>("data");
-    const PinnedImagePayload still = stillPicture();
+    const StickerImagePayload still = stillPicture();
     QTest::newRow("picture: its bytes under its type")
-        << PinnedContentPayload(still) << ClipboardTypes::png << still.data;
-    PinnedImagePayload jpeg = still;
+        << StickerPayload(still) << ClipboardTypes::png << still.data;
+    StickerImagePayload jpeg = still;
     jpeg.data = encoded(still.image, "JPEG");
     jpeg.pasteboardType = ClipboardTypes::jpeg;
-    QTest::newRow("JPEG stays JPEG") << PinnedContentPayload(jpeg) << ClipboardTypes::jpeg << jpeg.data;
+    QTest::newRow("JPEG stays JPEG") << StickerPayload(jpeg) << ClipboardTypes::jpeg << jpeg.data;
     QTest::newRow("movie: the file, not the frame")
-        << PinnedContentPayload(movie()) << ClipboardTypes::fileURL
-        << QByteArray("file:///videos/Rec%201.mov");
-    QTest::newRow("text: the payload's text")
-        << PinnedContentPayload(PinnedTextPayload{"Grüße\n", "T", false}) << ClipboardTypes::plainText
-        << QString("Grüße\n").toUtf8();
+        << StickerPayload(movie()) << ClipboardTypes::fileURL << QByteArray("file:///videos/Rec%201.mov");
+    QTest::newRow("text: the payload's text") << StickerPayload(StickerTextPayload{"Grüße\n", "T", false})
+                                              << ClipboardTypes::plainText << QString("Grüße\n").toUtf8();
     QTest::newRow("link: the encoded address")
-        << PinnedContentPayload(PinnedLinkPayload{QUrl("https://example.org/a b"), "t"})
+        << StickerPayload(StickerLinkPayload{QUrl("https://example.org/a b"), "t"})
         << ClipboardTypes::plainText << QByteArray("https://example.org/a%20b");
-    PinnedColorPayload one;
-    one.colors = {PinnedColor(1, 0.5, 0)};
+    StickerColorPayload one;
+    one.colors = {StickerColor(1, 0.5, 0)};
     QTest::newRow("one unnamed colour: its hex alone")
-        << PinnedContentPayload(one) << ClipboardTypes::plainText << QByteArray("#FF8000");
-    PinnedColorPayload named;
-    named.colors = {PinnedColor(1, 0.5, 0, 1, QString(" \tOrange ")),
-                    PinnedColor(0, 0, 0, 1, QString("\t "))};
-    QTest::newRow("named colour") << PinnedContentPayload(named) << ClipboardTypes::plainText
+        << StickerPayload(one) << ClipboardTypes::plainText << QByteArray("#FF8000");
+    StickerColorPayload named;
+    named.colors = {StickerColor(1, 0.5, 0, 1, QString(" \tOrange ")),
+                    StickerColor(0, 0, 0, 1, QString("\t "))};
+    QTest::newRow("named colour") << StickerPayload(named) << ClipboardTypes::plainText
                                   << QByteArray("Orange: #FF8000\n#000000");
-    QTest::newRow("file") << PinnedContentPayload(PinnedFilePayload{"/gone/a.zip"}) << ClipboardTypes::fileURL
+    QTest::newRow("file") << StickerPayload(StickerFilePayload{"/gone/a.zip"}) << ClipboardTypes::fileURL
                           << QByteArray("file:///gone/a.zip");
-    QTest::newRow("pdf") << PinnedContentPayload(PinnedPDFPayload{"/d/p.pdf"}) << ClipboardTypes::fileURL
+    QTest::newRow("pdf") << StickerPayload(StickerPDFPayload{"/d/p.pdf"}) << ClipboardTypes::fileURL
                          << QByteArray("file:///d/p.pdf");
-    QTest::newRow("audio") << PinnedContentPayload(PinnedAudioPayload{"/d/s.mp3"}) << ClipboardTypes::fileURL
+    QTest::newRow("audio") << StickerPayload(StickerAudioPayload{"/d/s.mp3"}) << ClipboardTypes::fileURL
                            << QByteArray("file:///d/s.mp3");
-    QTest::newRow("document") << PinnedContentPayload(PinnedDocumentPayload{"/d/k.odp"})
-                              << ClipboardTypes::fileURL << QByteArray("file:///d/k.odp");
+    QTest::newRow("document") << StickerPayload(StickerDocumentPayload{"/d/k.odp"}) << ClipboardTypes::fileURL
+                              << QByteArray("file:///d/k.odp");
 }
 
 void TestStickerPayloads::copy() {
-    QFETCH(PinnedContentPayload, payload);
+    QFETCH(StickerPayload, payload);
     QFETCH(QString, type);
     QFETCH(QByteArray, data);
     FakeClipboard clipboard;
@@ -267,7 +264,7 @@ void TestStickerPayloads::copy() {
 }
 
 void TestStickerPayloads::copyRecordsOnlyGeneralClipboardWrites() {
-    const PinnedContentPayload payload(PinnedTextPayload{"t", "t", false});
+    const StickerPayload payload(StickerTextPayload{"t", "t", false});
     FakeClipboard other(QStringLiteral("PRIMARY"));
     for (int i = 0; i < 100; ++i)
         other.clearContents();
@@ -335,8 +332,8 @@ void TestStickerPayloads::clipboard() {
     QFETCH(QByteArray, data);
     FakeClipboard clipboard;
     clipboard.simulateForeignWrite(items);
-    const std::optional<PinnedContentPayload> payload = PinnedContentPayloadResolver::payload(clipboard);
-    QCOMPARE(PinnedContentPayloadResolver::payloads(clipboard).size(), qsizetype(payload ? 1 : 0));
+    const std::optional<StickerPayload> payload = StickerPayloadResolver::payload(clipboard);
+    QCOMPARE(StickerPayloadResolver::payloads(clipboard).size(), qsizetype(payload ? 1 : 0));
     if (kind == "none") {
         QVERIFY(!payload);
         return;
@@ -347,7 +344,7 @@ void TestStickerPayloads::clipboard() {
         QCOMPARE(payload->image()->pasteboardType, detail);
         QCOMPARE(payload->image()->data, data);
         QCOMPARE(payload->image()->image.size(), QSize(6, 4));
-        QCOMPARE(payload->image()->source, PinnedImagePayload::Source::imageData());
+        QCOMPARE(payload->image()->source, StickerImagePayload::Source::imageData());
     } else if (kind == "link") {
         QVERIFY(payload->link());
         QCOMPARE(payload->link()->url, QUrl(detail));
@@ -361,15 +358,15 @@ void TestStickerPayloads::clipboard() {
 void TestStickerPayloads::severalFiles() {
     FakeClipboard clipboard;
     clipboard.simulateForeignWrite({fileItem(path("shot.png"))});
-    const auto one = PinnedContentPayloadResolver::payload(clipboard);
+    const auto one = StickerPayloadResolver::payload(clipboard);
     QVERIFY(one && one->image());
-    QCOMPARE(one->image()->source, PinnedImagePayload::Source::imageFile(path("shot.png")));
+    QCOMPARE(one->image()->source, StickerImagePayload::Source::imageFile(path("shot.png")));
 
     // Two files pin nothing at once, but one each through payloads(); a missing one drops out.
     clipboard.simulateForeignWrite(
         {fileItem(path("shot.png")), fileItem(path("missing.png")), fileItem(path("paper.PDF"))});
-    QVERIFY(!PinnedContentPayloadResolver::payload(clipboard));
-    const QList<PinnedContentPayload> payloads = PinnedContentPayloadResolver::payloads(clipboard);
+    QVERIFY(!StickerPayloadResolver::payload(clipboard));
+    const QList<StickerPayload> payloads = StickerPayloadResolver::payloads(clipboard);
     QCOMPARE(payloads.size(), qsizetype(2));
     QCOMPARE(payloads[0].kind(), Kind::image);
     QCOMPARE(payloads[1].kind(), Kind::pdf);
@@ -377,7 +374,7 @@ void TestStickerPayloads::severalFiles() {
 
 void TestStickerPayloads::file_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<PinnedContentPayload::Kind>("kind");
+    QTest::addColumn<StickerPayload::Kind>("kind");
     // The picture's type, and whether it keeps the file's bytes.
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("keepsBytes");
@@ -406,16 +403,16 @@ void TestStickerPayloads::file_data() {
 
 void TestStickerPayloads::file() {
     QFETCH(QString, name);
-    QFETCH(PinnedContentPayload::Kind, kind);
+    QFETCH(StickerPayload::Kind, kind);
     QFETCH(QString, type);
     QFETCH(bool, keepsBytes);
-    const auto payload = PinnedContentPayloadResolver::payloadForSingleFilePath(path(name));
+    const auto payload = StickerPayloadResolver::payloadForSingleFilePath(path(name));
     QVERIFY(payload);
     QCOMPARE(payload->kind(), kind);
     QCOMPARE(payload->title(), name);
     if (kind == Kind::image) {
-        const PinnedImagePayload& picture = *payload->image();
-        QCOMPARE(picture.source, PinnedImagePayload::Source::imageFile(path(name)));
+        const StickerImagePayload& picture = *payload->image();
+        QCOMPARE(picture.source, StickerImagePayload::Source::imageFile(path(name)));
         QCOMPARE(picture.pasteboardType, type);
         QFile file(path(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -437,17 +434,17 @@ void TestStickerPayloads::file() {
 }
 
 void TestStickerPayloads::movieFile() {
-    QVERIFY(!PinnedContentPayloadResolver::payloadForSingleFilePath(path("missing.txt")));
+    QVERIFY(!StickerPayloadResolver::payloadForSingleFilePath(path("missing.txt")));
     // Bytes that are no UTF-8 read as Latin-1.
-    const auto latin = PinnedContentPayloadResolver::payloadForSingleFilePath(path("latin.txt"));
+    const auto latin = StickerPayloadResolver::payloadForSingleFilePath(path("latin.txt"));
     QVERIFY(latin && latin->text());
     QCOMPARE(latin->text()->text, QStringLiteral("caf\u00e9"));
 
     ScopedBackend<MediaDecoders, FirstFrames> decoders;
     const QString moviePath = path("Clip.MOV");
-    const auto payload = PinnedContentPayloadResolver::payloadForSingleFilePath(moviePath);
+    const auto payload = StickerPayloadResolver::payloadForSingleFilePath(moviePath);
     QVERIFY(payload && payload->image());
-    const PinnedImagePayload& frame = *payload->image();
+    const StickerImagePayload& frame = *payload->image();
     QCOMPARE(frame.videoPath, std::optional(moviePath));
     QCOMPARE(frame.image.size(), QSize(8, 6));
     QCOMPARE(frame.pasteboardType, ClipboardTypes::png);

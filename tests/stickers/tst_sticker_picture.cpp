@@ -7,12 +7,12 @@
 #include "StickerViewsTestSupport.h"
 #include "platform/fake/FakePreviewPlayer.h"
 #include "preview/MediaPlayback.h"
-#include "stickers/PinnedImageCropView.h"
-#include "stickers/PinnedImageInteractiveHostView.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageView.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedStickerContentViews.h"
+#include "stickers/StickerContentViews.h"
+#include "stickers/StickerImageCropView.h"
+#include "stickers/StickerPictureCanvas.h"
+#include "stickers/StickerPictureView.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 
 #include <QMouseEvent>
@@ -52,9 +52,9 @@ QList<QColor> quadrantColours(const QImage& image) {
 
 struct Sticker {
     FakeStickerWindow window;
-    PinnedImageSessionController session;
+    StickerSessionController session;
     QStringList events;
-    std::unique_ptr<PinnedStickerContentView> view;
+    std::unique_ptr<StickerContentView> view;
 
     Sticker(FakePlatform& platform, QSizeF size) : session(size, 1, *platform.scheduler, *platform.screens) {
         window.current = QRectF(QPointF(300, 300), size);
@@ -62,25 +62,25 @@ struct Sticker {
         session.isImageGeometry = true;
         session.supportsViewportZoom = true;
     }
-    PinnedImageView* make(FakePlatform& platform, const PinnedImagePayload& payload,
-                          MediaPlayback* playback = nullptr) {
-        PinnedStickerContentCallbacks callbacks;
+    StickerPictureView* make(FakePlatform& platform, const StickerImagePayload& payload,
+                             MediaPlayback* playback = nullptr) {
+        StickerContentCallbacks callbacks;
         callbacks.onClose = [this] { events << "close"; };
         callbacks.onHoverChanged = [this](bool on) { events << QStringLiteral("hover %1").arg(on); };
         callbacks.onPointerMovedChromeAlpha = [this](double alpha) {
             events << QStringLiteral("alpha %1").arg(alpha);
         };
         callbacks.onRightClick = [this](const QPoint&) { events << "menu"; };
-        view = PinnedStickerContentViews::make(
-            PinnedContentPayload(payload), session, std::move(callbacks),
-            PinnedStickerContentContext{*platform.scheduler, *platform.screens, *platform.applicationIcons,
-                                        *platform.clipboard},
-            playback);
+        view =
+            StickerContentViews::make(StickerPayload(payload), session, std::move(callbacks),
+                                      StickerContentContext{*platform.scheduler, *platform.screens,
+                                                            *platform.applicationIcons, *platform.clipboard},
+                                      playback);
         // Shown, so that sizes reach the children at once.
         view->resize(window.current.size().toSize());
         view->show();
-        auto* picture = static_cast<PinnedImageView*>(view.get());
-        session.resolveAnimationHost = [picture] { return firstPinnedImageHostView(picture); };
+        auto* picture = static_cast<StickerPictureView*>(view.get());
+        session.resolveAnimationHost = [picture] { return firstPictureCanvas(picture); };
         return picture;
     }
 };
@@ -163,7 +163,7 @@ void TestStickerPicture::cropPixels() {
     QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
     QPainter painter(&drawn);
-    PinnedImageCropView::draw(painter, quadrants(), QRectF(drawn.rect()), unit, turns, horizontal, vertical);
+    StickerImageCropView::draw(painter, quadrants(), QRectF(drawn.rect()), unit, turns, horizontal, vertical);
     painter.end();
     QCOMPARE(quadrantColours(drawn), expected);
 }
@@ -171,8 +171,8 @@ void TestStickerPicture::cropPixels() {
 void TestStickerPicture::cropDrawsOnlyWhatReachesTheView() {
     // A tenth of each side of an 8000 × 6000 picture turned a quarter, in 1440 × 900: the
     // picture's own 800 × 600 pixels under the viewport, no more.
-    const auto placed = PinnedImageCropView::geometry(QSizeF(8000, 6000), QRectF(0, 0, 1440, 900),
-                                                      QRectF(0.45, 0.45, 0.1, 0.1), 1, false, false);
+    const auto placed = StickerImageCropView::geometry(QSizeF(8000, 6000), QRectF(0, 0, 1440, 900),
+                                                       QRectF(0.45, 0.45, 0.1, 0.1), 1, false, false);
     QVERIFY(placed);
     QVERIFY(std::abs(placed->pictureRect.width() - 800) < 1);
     QVERIFY(std::abs(placed->pictureRect.height() - 600) < 1);
@@ -182,24 +182,24 @@ void TestStickerPicture::cropDrawsOnlyWhatReachesTheView() {
     QVERIFY(std::abs(back.width() - 1440) < 1 && std::abs(back.height() - 900) < 1);
 
     // Nothing to draw: an empty viewport, no picture, a picture of no size.
-    QVERIFY(!PinnedImageCropView::geometry(QSizeF(400, 200), QRectF(0, 0, 10, 10), QRectF(0, 0, 0, 1), 1,
-                                           false, false));
-    QVERIFY(!PinnedImageCropView::geometry(QSizeF(0, 200), QRectF(0, 0, 10, 10), QRectF(0, 0, 1, 1), 1, false,
-                                           false));
+    QVERIFY(!StickerImageCropView::geometry(QSizeF(400, 200), QRectF(0, 0, 10, 10), QRectF(0, 0, 0, 1), 1,
+                                            false, false));
+    QVERIFY(!StickerImageCropView::geometry(QSizeF(0, 200), QRectF(0, 0, 10, 10), QRectF(0, 0, 1, 1), 1,
+                                            false, false));
     QImage untouched(20, 20, QImage::Format_ARGB32_Premultiplied);
     untouched.fill(Qt::transparent);
     QPainter painter(&untouched);
-    PinnedImageCropView::draw(painter, QImage(), QRectF(0, 0, 20, 20), QRectF(0, 0, 1, 1), 1, false, false);
-    PinnedImageCropView::draw(painter, quadrants(), QRectF(0, 0, 20, 20), QRectF(0, 0, 0, 1), 1, false,
-                              false);
+    StickerImageCropView::draw(painter, QImage(), QRectF(0, 0, 20, 20), QRectF(0, 0, 1, 1), 1, false, false);
+    StickerImageCropView::draw(painter, quadrants(), QRectF(0, 0, 20, 20), QRectF(0, 0, 0, 1), 1, false,
+                               false);
     painter.end();
     QCOMPARE(qAlpha(untouched.pixel(10, 10)), 0);
 }
 
 void TestStickerPicture::displayModesAndRefreshes() {
     Sticker sticker(platform(), QSizeF(300, 200));
-    PinnedImageView* view = sticker.make(platform(), stillPicture(QSize(300, 200)));
-    PinnedImageInteractiveHostView* host = view->hostView();
+    StickerPictureView* view = sticker.make(platform(), stillPicture(QSize(300, 200)));
+    StickerPictureCanvas* host = view->hostView();
     QVERIFY(!host->isTransformedMode());
     QVERIFY(host->isImageViewShown());
     QVERIFY(!host->isCropViewShown());
@@ -262,10 +262,10 @@ void TestStickerPicture::displayModesAndRefreshes() {
     // Depth first: the first host in child order, each subtree searched before the next.
     QWidget root;
     QWidget branch(&root);
-    auto* deep = new PinnedImageInteractiveHostView(picture(), nullptr, true, sticker.session,
-                                                    *platform().screens, new QWidget(&branch));
-    new PinnedImageInteractiveHostView(picture(), nullptr, true, sticker.session, *platform().screens, &root);
-    QCOMPARE(firstPinnedImageHostView(&root), deep);
+    auto* deep = new StickerPictureCanvas(picture(), nullptr, true, sticker.session, *platform().screens,
+                                          new QWidget(&branch));
+    new StickerPictureCanvas(picture(), nullptr, true, sticker.session, *platform().screens, &root);
+    QCOMPARE(firstPictureCanvas(&root), deep);
 }
 
 void TestStickerPicture::resizeEdges_data() {
@@ -276,7 +276,7 @@ void TestStickerPicture::resizeEdges_data() {
     auto row = [](const char* name, QPointF at, int edge, bool zoomed = false) {
         QTest::newRow(name) << at << zoomed << edge;
     };
-    using E = PinnedImageResizeEdge;
+    using E = StickerResizeEdge;
     row("10 inside the left side moves", QPointF(10, 100), none);
     row("6 inside the left side resizes", QPointF(6, 100), int(E::left));
     row("10 from left and top is the corner", QPointF(10, 10), int(E::topLeft));
@@ -297,7 +297,7 @@ void TestStickerPicture::resizeEdges() {
     QFETCH(bool, zoomedIn);
     QFETCH(int, edge);
     Sticker sticker(platform(), QSizeF(300, 200));
-    PinnedImageInteractiveHostView* host = sticker.make(platform(), stillPicture())->hostView();
+    StickerPictureCanvas* host = sticker.make(platform(), stillPicture())->hostView();
     if (zoomedIn)
         host->setViewportUnitRect(QRectF(0.2, 0.2, 0.5, 0.5));
     const auto found = host->resizeEdgeAt(at);
@@ -306,16 +306,15 @@ void TestStickerPicture::resizeEdges() {
 
 void TestStickerPicture::gestures() {
     Sticker sticker(platform(), QSizeF(300, 200));
-    PinnedImageInteractiveHostView* host = sticker.make(platform(), stillPicture())->hostView();
+    StickerPictureCanvas* host = sticker.make(platform(), stillPicture())->hostView();
     QStringList calls;
     QList<QPointF> pans;
-    std::optional<PinnedImageResizeEdge> resized;
+    std::optional<StickerResizeEdge> resized;
     QRectF resizeStart;
     host->onDragStarted = [&] { calls << "drag started"; };
     host->onToggleVideoPlayback = [&] { calls << "toggle"; };
     host->onPan = [&](const QPointF& delta) { pans << delta; };
-    host->onResizeEdge = [&](const QRectF& start, PinnedImageResizeEdge edge, const QPointF&,
-                             const QPointF&) {
+    host->onResizeEdge = [&](const QRectF& start, StickerResizeEdge edge, const QPointF&, const QPointF&) {
         resized = edge;
         resizeStart = start;
     };
@@ -340,7 +339,7 @@ void TestStickerPicture::gestures() {
     calls.clear();
     const QRectF before = sticker.window.current;
     drag(host, QPointF(4, 100), {QPointF(4, 100)});
-    QCOMPARE(resized, std::optional(PinnedImageResizeEdge::left));
+    QCOMPARE(resized, std::optional(StickerResizeEdge::left));
     QCOMPARE(resizeStart, before);
     QVERIFY(calls.isEmpty());
 
@@ -383,7 +382,7 @@ void TestStickerPicture::scrollZoomsAboutThePointer() {
     QFETCH(QPoint, angle);
     QFETCH(double, factor);
     Sticker sticker(platform(), QSizeF(300, 200));
-    PinnedImageInteractiveHostView* host = sticker.make(platform(), stillPicture())->hostView();
+    StickerPictureCanvas* host = sticker.make(platform(), stillPicture())->hostView();
     QWheelEvent wheel(QPointF(150, 100), host->mapToGlobal(QPointF(150, 100)), pixels, angle, Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(host, &wheel);
@@ -392,8 +391,8 @@ void TestStickerPicture::scrollZoomsAboutThePointer() {
 
 void TestStickerPicture::spinGrowsTheWindowThenTakesTheTarget() {
     Sticker sticker(platform(), QSizeF(300, 200));
-    PinnedImageView* view = sticker.make(platform(), stillPicture(QSize(300, 200)));
-    PinnedImageInteractiveHostView* host = view->hostView();
+    StickerPictureView* view = sticker.make(platform(), stillPicture(QSize(300, 200)));
+    StickerPictureCanvas* host = view->hostView();
     sticker.session.rotate90DegreesClockwise();
     QVERIFY(host->isAnimatingRotation());
     QVERIFY(!host->isImageViewShown());
@@ -402,7 +401,7 @@ void TestStickerPicture::spinGrowsTheWindowThenTakesTheTarget() {
     QCOMPARE(sticker.window.current, QRectF(273, 223, 354, 354));
     // A second turn while one runs is refused.
     sticker.session.rotate90DegreesClockwise();
-    platform().scheduler->advance(PinnedImageInteractiveHostView::spinSeconds / 2);
+    platform().scheduler->advance(StickerPictureCanvas::spinSeconds / 2);
     QVERIFY(host->isAnimatingRotation());
     // Halfway the snapshot stands at 45°: the grown window's corners stay clear.
     view->resize(354, 354);
@@ -411,7 +410,7 @@ void TestStickerPicture::spinGrowsTheWindowThenTakesTheTarget() {
     host->render(&middle, QPoint(), QRegion(), QWidget::DrawChildren);
     QCOMPARE(qAlpha(middle.pixel(20, 20)), 0);
     QVERIFY(qAlpha(middle.pixel(177, 177)) == 255);
-    platform().scheduler->advance(PinnedImageInteractiveHostView::spinSeconds);
+    platform().scheduler->advance(StickerPictureCanvas::spinSeconds);
     QVERIFY(!host->isAnimatingTransform());
     QCOMPARE(sticker.session.rotationQuarterTurns(), 1);
     QCOMPARE(sticker.window.current, QRectF(350, 250, 200, 300));
@@ -440,18 +439,18 @@ void TestStickerPicture::spinGrowsTheWindowThenTakesTheTarget() {
 void TestStickerPicture::mirrorWhileZoomedAnimatesTheCrop() {
     // The host alone: its viewport is set here, not by the session.
     Sticker sticker(platform(), QSizeF(300, 200));
-    PinnedImageInteractiveHostView hostView(picture(QSize(300, 200)), nullptr, true, sticker.session,
-                                            *platform().screens);
-    PinnedImageInteractiveHostView* host = &hostView;
+    StickerPictureCanvas hostView(picture(QSize(300, 200)), nullptr, true, sticker.session,
+                                  *platform().screens);
+    StickerPictureCanvas* host = &hostView;
     host->resize(300, 200);
     sticker.session.resolveAnimationHost = [host] { return host; };
     host->applyViewportUnitRect(QRectF(0.5, 0.5, 0.5, 0.5));
     sticker.session.flipHorizontally();
-    platform().scheduler->advance(PinnedImageInteractiveHostView::flipSeconds / 2);
+    platform().scheduler->advance(StickerPictureCanvas::flipSeconds / 2);
     QVERIFY(host->isAnimatingTransform());
     QVERIFY(!host->isImageViewShown());
     QVERIFY(!host->cropView()->layerTransform().isIdentity());
-    platform().scheduler->advance(PinnedImageInteractiveHostView::flipSeconds);
+    platform().scheduler->advance(StickerPictureCanvas::flipSeconds);
     QVERIFY(!host->isAnimatingTransform());
     QVERIFY(host->cropView()->layerTransform().isIdentity());
     QVERIFY(host->cropView()->flipHorizontal());
@@ -460,7 +459,7 @@ void TestStickerPicture::mirrorWhileZoomedAnimatesTheCrop() {
 
 void TestStickerPicture::pictureViewLayers() {
     Sticker still(platform(), QSizeF(300, 200));
-    PinnedImageView* view = still.make(platform(), stillPicture());
+    StickerPictureView* view = still.make(platform(), stillPicture());
     QVERIFY(!view->showsPausedGlyph());
     QVERIFY(!view->toolTip().isEmpty());
     // A double click closes; a wheel notch zooms about the pointer, animated.
@@ -487,7 +486,7 @@ void TestStickerPicture::pictureViewLayers() {
     // A paused video shows the glyph, a playing one does not; a click toggles it.
     MediaPlayback playback(QStringLiteral("/videos/Rec 1.mov"), false, true, true, true);
     Sticker film(platform(), QSizeF(300, 200));
-    PinnedImageView* movieView = film.make(platform(), movie(), &playback);
+    StickerPictureView* movieView = film.make(platform(), movie(), &playback);
     QVERIFY(movieView->showsPausedGlyph());
     movieView->hostView()->onToggleVideoPlayback();
     QVERIFY(playback.isPlaying());

@@ -6,11 +6,11 @@
 #include "StickerViewsTestSupport.h"
 #include "preview/MediaPlayback.h"
 #include "shared/ui/PanelTheme.h"
-#include "stickers/PinnedImageInteractiveHostView.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageView.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedStickerContentViews.h"
+#include "stickers/StickerContentViews.h"
+#include "stickers/StickerPictureCanvas.h"
+#include "stickers/StickerPictureView.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 
 #include <QApplication>
@@ -65,24 +65,24 @@ void TestStickerPictureGallery::looks() {
         for (const bool dark : {false, true}) {
             FakeStickerWindow window;
             window.current = QRectF(QPointF(100, 300), QSizeF(pictureSize));
-            PinnedImageSessionController session(QSizeF(pictureSize), 1, *platform_->scheduler,
-                                                 *platform_->screens);
+            StickerSessionController session(QSizeF(pictureSize), 1, *platform_->scheduler,
+                                             *platform_->screens);
             session.setWindow(&window);
             session.isImageGeometry = true;
             session.supportsViewportZoom = true;
             std::unique_ptr<MediaPlayback> playback;
-            PinnedImagePayload payload = stillPicture(pictureSize);
+            StickerImagePayload payload = stillPicture(pictureSize);
             if (row.look == Look::pausedVideo) {
                 payload = movie();
                 payload.image = picture(pictureSize);
                 playback = std::make_unique<MediaPlayback>(*payload.videoPath, false, true, true, true);
             }
-            auto view = PinnedStickerContentViews::make(PinnedContentPayload(payload), session, {},
-                                                        {*platform_->scheduler, *platform_->screens,
-                                                         *platform_->applicationIcons, *platform_->clipboard},
-                                                        playback.get());
-            auto* pictureView = static_cast<PinnedImageView*>(view.get());
-            PinnedImageInteractiveHostView* host = pictureView->hostView();
+            auto view = StickerContentViews::make(StickerPayload(payload), session, {},
+                                                  {*platform_->scheduler, *platform_->screens,
+                                                   *platform_->applicationIcons, *platform_->clipboard},
+                                                  playback.get());
+            auto* pictureView = static_cast<StickerPictureView*>(view.get());
+            StickerPictureCanvas* host = pictureView->hostView();
             session.resolveAnimationHost = [host] { return host; };
             PanelTheme::write(view.get(), PanelTheme{dark, AccentColor::blue});
             view->resize(pictureSize);
@@ -104,8 +104,8 @@ void TestStickerPictureGallery::looks() {
                 break;
             case Look::spinning:
                 session.rotate90DegreesClockwise();
-                platform_->scheduler->advance(PinnedImageInteractiveHostView::spinSeconds * 0.4);
-                shown = PinnedImageInteractiveHostView::spinWindowSize(QSizeF(pictureSize)).toSize();
+                platform_->scheduler->advance(StickerPictureCanvas::spinSeconds * 0.4);
+                shown = StickerPictureCanvas::spinWindowSize(QSizeF(pictureSize)).toSize();
                 break;
             case Look::liveText:
                 session.toggleImageTextSelection();

@@ -4,7 +4,7 @@
 // fake pointer and key monitors.
 #include "StickerInputTestSupport.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
-#include "stickers/PinnedStickerRevealController.h"
+#include "stickers/StickerRevealController.h"
 
 #include <QTest>
 
@@ -14,8 +14,8 @@ namespace {
 
 struct RevealFixture : Fixture {
     RevealFixture() {
-        reveal = std::make_unique<PinnedStickerRevealController>(*session, *panel, chrome, stickerClock(),
-                                                                 screens, pointerEvents);
+        reveal = std::make_unique<StickerRevealController>(*session, *panel, chrome, stickerClock(), screens,
+                                                           pointerEvents);
         reveal->isEditing = [this] { return editing; };
         reveal->currentModifierFlags = [this] { return held; };
         reveal->localModifierMonitorInstaller = [this](quint64 mask, auto handler) {
@@ -46,7 +46,7 @@ struct RevealFixture : Fixture {
     ModifierFlags held;
     FakeGlobalKeyboardEvents localKeys;
     FakeGlobalKeyboardEvents globalKeys;
-    std::unique_ptr<PinnedStickerRevealController> reveal;
+    std::unique_ptr<StickerRevealController> reveal;
 };
 
 const QPointF onSticker(250, 275);

@@ -4,24 +4,24 @@
 // Screen rectangles are y-up: QRectF(x, y, w, h) has its top edge at y + h.
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "shared/localization/Localization.h"
-#include "stickers/PinnedContentKeyFocusGate.h"
-#include "stickers/PinnedImageContextMenu.h"
-#include "stickers/PinnedImageResizeGeometry.h"
-#include "stickers/PinnedStickerGeometry.h"
-#include "stickers/PinnedStickerPreferences.h"
-#include "stickers/PinnedStickerRanges.h"
-#include "stickers/PinnedStickerVisibility.h"
+#include "stickers/StickerFocusGate.h"
+#include "stickers/StickerGeometry.h"
+#include "stickers/StickerMenuModel.h"
+#include "stickers/StickerPreferences.h"
+#include "stickers/StickerRanges.h"
+#include "stickers/StickerResizeGeometry.h"
+#include "stickers/StickerVisibilityState.h"
 
 #include <QTest>
 
-using Edge = PinnedImageResizeEdge;
-using EdgeResult = std::optional<PinnedImageResizeEdge>;
-using MenuAction = PinnedImageContextMenu::Action;
+using Edge = StickerResizeEdge;
+using EdgeResult = std::optional<StickerResizeEdge>;
+using MenuAction = StickerMenuModel::Action;
 
 Q_DECLARE_METATYPE(EdgeResult)
-Q_DECLARE_METATYPE(PinnedImageResizeEdge)
-Q_DECLARE_METATYPE(PinnedImageContextMenu::Conditions)
-Q_DECLARE_METATYPE(QList<PinnedImageContextMenu::Action>)
+Q_DECLARE_METATYPE(StickerResizeEdge)
+Q_DECLARE_METATYPE(StickerMenuModel::Conditions)
+Q_DECLARE_METATYPE(QList<StickerMenuModel::Action>)
 
 class TestStickerRules : public QObject {
     Q_OBJECT
@@ -54,18 +54,18 @@ private slots:
 
 void TestStickerRules::preferencesReadAndWriteClamped() {
     InMemoryPreferencesStore defaults;
-    QCOMPARE(PinnedStickerPreferences::defaultOpacity(defaults), 1.0);
+    QCOMPARE(StickerPreferences::defaultOpacity(defaults), 1.0);
     // The page's one setter clamps what it stores.
-    PinnedStickerPreferences::setDefaultOpacityPercent(defaults, 0);
+    StickerPreferences::setDefaultOpacityPercent(defaults, 0);
     QCOMPARE(defaults.objectForKey("pin.defaultOpacityPercent"), std::optional<QVariant>(20));
-    PinnedStickerPreferences::setDefaultOpacityPercent(defaults, 150);
-    QCOMPARE(PinnedStickerPreferences::defaultOpacityPercent(defaults), 100);
-    PinnedStickerPreferences::setDefaultOpacityPercent(defaults, 60);
-    QCOMPARE(PinnedStickerPreferences::defaultOpacity(defaults), 0.6);
+    StickerPreferences::setDefaultOpacityPercent(defaults, 150);
+    QCOMPARE(StickerPreferences::defaultOpacityPercent(defaults), 100);
+    StickerPreferences::setDefaultOpacityPercent(defaults, 60);
+    QCOMPARE(StickerPreferences::defaultOpacity(defaults), 0.6);
     QCOMPARE(PreferencesStore::kindOf(*defaults.objectForKey("pin.defaultOpacityPercent")),
              std::optional(PreferencesStore::Kind::Integer));
-    PinnedStickerPreferences::setShowsShadow(defaults, false);
-    QCOMPARE(PinnedStickerPreferences::showsShadow(defaults), false);
+    StickerPreferences::setShowsShadow(defaults, false);
+    QCOMPARE(StickerPreferences::showsShadow(defaults), false);
     QCOMPARE(defaults.storedKeys().size(), qsizetype(2));
 }
 
@@ -90,29 +90,29 @@ void TestStickerRules::scrollSteps() {
     QFETCH(double, deltaY);
     QFETCH(bool, precise);
     QFETCH(double, expected);
-    const double result = font ? PinnedTextFontSizeScroll::adjustedFontSize(current, deltaY, precise)
-                               : PinnedStickerOpacityScroll::adjustedOpacity(current, deltaY, precise);
+    const double result = font ? StickerTextFontSizeScroll::adjustedFontSize(current, deltaY, precise)
+                               : StickerOpacityScroll::adjustedOpacity(current, deltaY, precise);
     QVERIFY2(qAbs(result - expected) < 1e-9, qPrintable(QString::number(result)));
 }
 
 void TestStickerRules::transparency() {
-    QVERIFY(PinnedStickerOpacityRange::isFullyTransparent(0.0001));
-    QVERIFY(!PinnedStickerOpacityRange::isFullyTransparent(0.0002));
+    QVERIFY(StickerOpacityRange::isFullyTransparent(0.0001));
+    QVERIFY(!StickerOpacityRange::isFullyTransparent(0.0002));
     // A sticker at 0.0002 still catches the mouse; at 0 only while revealed.
-    QVERIFY(!PinnedStickerMousePassthroughPolicy::shouldIgnoreMouseEvents(0.0002, false));
-    QVERIFY(PinnedStickerMousePassthroughPolicy::shouldIgnoreMouseEvents(0, false));
-    QVERIFY(!PinnedStickerMousePassthroughPolicy::shouldIgnoreMouseEvents(0, true));
-    QVERIFY(PinnedStickerTransparentRevealPolicy::shouldShowRevealBorder(0, true));
-    QVERIFY(PinnedStickerTransparentRevealPolicy::hidesContent(0, true));
-    QVERIFY(!PinnedStickerTransparentRevealPolicy::shouldShowRevealBorder(0.5, true));
-    QCOMPARE(PinnedStickerTransparentRevealPolicy::hostViewOpacity(0, true), 1.0);
-    QCOMPARE(PinnedStickerTransparentRevealPolicy::hostViewOpacity(0.4, true), 0.4);
-    QCOMPARE(PinnedStickerTransparentRevealPolicy::hostViewOpacity(0, false), 0.0);
-    QCOMPARE(PinnedImageAppearance::shadowOpacity(true), 0.22f);
-    QCOMPARE(PinnedImageAppearance::shadowOpacity(false), 0.0f);
-    QCOMPARE(duration(PinnedStickerScaleAnimation::interactive), 0.07);
-    QCOMPARE(duration(PinnedStickerScaleAnimation::discrete), 0.14);
-    QVERIFY(!isSelectable(PinnedTextViewMode::readOnly));
+    QVERIFY(!StickerMousePassthroughPolicy::shouldIgnoreMouseEvents(0.0002, false));
+    QVERIFY(StickerMousePassthroughPolicy::shouldIgnoreMouseEvents(0, false));
+    QVERIFY(!StickerMousePassthroughPolicy::shouldIgnoreMouseEvents(0, true));
+    QVERIFY(StickerTransparentRevealPolicy::shouldShowRevealBorder(0, true));
+    QVERIFY(StickerTransparentRevealPolicy::hidesContent(0, true));
+    QVERIFY(!StickerTransparentRevealPolicy::shouldShowRevealBorder(0.5, true));
+    QCOMPARE(StickerTransparentRevealPolicy::hostViewOpacity(0, true), 1.0);
+    QCOMPARE(StickerTransparentRevealPolicy::hostViewOpacity(0.4, true), 0.4);
+    QCOMPARE(StickerTransparentRevealPolicy::hostViewOpacity(0, false), 0.0);
+    QCOMPARE(StickerAppearance::shadowOpacity(true), 0.22f);
+    QCOMPARE(StickerAppearance::shadowOpacity(false), 0.0f);
+    QCOMPARE(duration(StickerScaleAnimation::interactive), 0.07);
+    QCOMPARE(duration(StickerScaleAnimation::discrete), 0.14);
+    QVERIFY(!isSelectable(StickerTextViewMode::readOnly));
 }
 
 void TestStickerRules::frameKeepingAnchor_data() {
@@ -137,7 +137,7 @@ void TestStickerRules::frameKeepingAnchor() {
     QFETCH(QRectF, oldFrame);
     QFETCH(QSizeF, newSize);
     QFETCH(QRectF, expected);
-    QCOMPARE(PinnedStickerScaleGeometry::frameKeepingAnchor(anchor, oldFrame, newSize), expected);
+    QCOMPARE(StickerScaleGeometry::frameKeepingAnchor(anchor, oldFrame, newSize), expected);
 }
 
 void TestStickerRules::frameShifted_data() {
@@ -156,11 +156,11 @@ void TestStickerRules::frameShifted_data() {
 void TestStickerRules::frameShifted() {
     QFETCH(QRectF, frame);
     QFETCH(QRectF, expected);
-    QCOMPARE(PinnedStickerScaleGeometry::frameShifted(QRectF(0, 0, 1440, 900), frame), expected);
+    QCOMPARE(StickerScaleGeometry::frameShifted(QRectF(0, 0, 1440, 900), frame), expected);
 }
 
 void TestStickerRules::viewportGeometry() {
-    using namespace PinnedStickerViewportGeometry;
+    using namespace StickerViewportGeometry;
     QVERIFY(!isCropped(QSizeF(100, 100), QSizeF(99.6, 100)));
     QVERIFY(isCropped(QSizeF(100, 100), QSizeF(100, 99.4)));
     // The content point under the anchor stays under it.
@@ -204,12 +204,12 @@ void TestStickerRules::textEdgeHitTests() {
     QFETCH(bool, scrollView);
     QFETCH(QPointF, point);
     QFETCH(EdgeResult, expected);
-    using namespace PinnedTextScrollResizeMetrics;
+    using namespace StickerTextScrollResizeMetrics;
     const EdgeResult edge =
         scrollView
-            ? PinnedTextScrollResizeHitTester::edge(QRectF(0, 0, 200, 100), point, true, standardThreshold,
-                                                    trailingThreshold, cornerThreshold)
-            : PinnedTextResizeEdgeHitTester::edge(QRectF(100, 100, 200, 100), point, 6);
+            ? StickerTextScrollResizeHitTester::edge(QRectF(0, 0, 200, 100), point, true, standardThreshold,
+                                                     trailingThreshold, cornerThreshold)
+            : StickerTextResizeEdgeHitTester::edge(QRectF(100, 100, 200, 100), point, 6);
     QCOMPARE(edge, expected);
 }
 
@@ -231,12 +231,12 @@ void TestStickerRules::resizeHitTest_data() {
 void TestStickerRules::resizeHitTest() {
     QFETCH(QPointF, point);
     QFETCH(EdgeResult, expected);
-    QCOMPARE(PinnedImageResizeHitTester::edge(QRectF(0, 0, 100, 100), point, 8, 16), expected);
+    QCOMPARE(StickerResizeHitTester::edge(QRectF(0, 0, 100, 100), point, 8, 16), expected);
 }
 
 void TestStickerRules::edgeResize_data() {
     QTest::addColumn<QRectF>("start");
-    QTest::addColumn<PinnedImageResizeEdge>("edge");
+    QTest::addColumn<StickerResizeEdge>("edge");
     QTest::addColumn<QSizeF>("base");
     QTest::addColumn<QPointF>("delta");
     QTest::addColumn<double>("scale");
@@ -261,17 +261,17 @@ void TestStickerRules::edgeResize_data() {
 
 void TestStickerRules::edgeResize() {
     QFETCH(QRectF, start);
-    QFETCH(PinnedImageResizeEdge, edge);
+    QFETCH(StickerResizeEdge, edge);
     QFETCH(QSizeF, base);
     QFETCH(QPointF, delta);
     QFETCH(double, scale);
     QFETCH(QRectF, frame);
-    QVERIFY(qFuzzyCompare(PinnedImageEdgeResizeGeometry::scale(start, edge, base, delta, 0.05, 5), scale));
-    QCOMPARE(PinnedImageEdgeResizeGeometry::frame(start, edge, base, delta, 0.05, 5), frame);
+    QVERIFY(qFuzzyCompare(StickerEdgeResizeGeometry::scale(start, edge, base, delta, 0.05, 5), scale));
+    QCOMPARE(StickerEdgeResizeGeometry::frame(start, edge, base, delta, 0.05, 5), frame);
 }
 
 void TestStickerRules::freeResize_data() {
-    QTest::addColumn<PinnedImageResizeEdge>("edge");
+    QTest::addColumn<StickerResizeEdge>("edge");
     QTest::addColumn<QPointF>("delta");
     QTest::addColumn<QRectF>("expected");
     // Start (100.5, 100.5, 300, 200), minimum 160 × 90.
@@ -287,12 +287,11 @@ void TestStickerRules::freeResize_data() {
 }
 
 void TestStickerRules::freeResize() {
-    QFETCH(PinnedImageResizeEdge, edge);
+    QFETCH(StickerResizeEdge, edge);
     QFETCH(QPointF, delta);
     QFETCH(QRectF, expected);
-    QCOMPARE(
-        PinnedImageFreeResizeGeometry::frame(QRectF(100.5, 100.5, 300, 200), edge, delta, QSizeF(160, 90)),
-        expected);
+    QCOMPARE(StickerFreeResizeGeometry::frame(QRectF(100.5, 100.5, 300, 200), edge, delta, QSizeF(160, 90)),
+             expected);
 }
 
 void TestStickerRules::chromeLayout_data() {
@@ -320,37 +319,37 @@ void TestStickerRules::chromeLayout() {
     QFETCH(QRectF, leading);
     QFETCH(QRectF, center);
     QFETCH(QRectF, trailing);
-    const auto frames = PinnedImageChromeLayout::frames(sticker, QSizeF(60, 28), QSizeF(40, 28),
-                                                        QSizeF(50, 28), prefersOutside);
+    const auto frames =
+        StickerChromeLayout::frames(sticker, QSizeF(60, 28), QSizeF(40, 28), QSizeF(50, 28), prefersOutside);
     QCOMPARE(frames.leading, leading);
     QCOMPARE(frames.center, center);
     QCOMPARE(frames.trailing, trailing);
-    QCOMPARE(PinnedImageHoverRegion::interactionFrame(sticker, {frames.leading, frames.trailing}),
+    QCOMPARE(StickerHoverRegion::interactionFrame(sticker, {frames.leading, frames.trailing}),
              sticker.united(frames.leading).united(frames.trailing));
-    QCOMPARE(PinnedImageHoverRegion::interactionFrame(sticker, {}), sticker);
+    QCOMPARE(StickerHoverRegion::interactionFrame(sticker, {}), sticker);
 }
 
 void TestStickerRules::initialFitAndSizes() {
     const QRectF visible(0, 70, 1440, 875);
-    const auto large = PinnedImageInitialLayout::fit(QSizeF(4000, 3000), visible);
+    const auto large = StickerInitialLayout::fit(QSizeF(4000, 3000), visible);
     QVERIFY(qAbs(large.scale - 875.0 / 3000) < 1e-12);
     QCOMPARE(large.frame, QRectF(137, 70, 1167, 875));
-    const auto small = PinnedImageInitialLayout::fit(QSizeF(400, 300), visible);
+    const auto small = StickerInitialLayout::fit(QSizeF(400, 300), visible);
     QCOMPARE(small.scale, 1.0);
     QCOMPARE(small.frame, QRectF(520, 358, 400, 300));
-    QCOMPARE(PinnedImagePixelSize::of(QImage()), QSizeF(1, 1));
-    QCOMPARE(PinnedImagePixelSize::of(QImage(30, 20, QImage::Format_ARGB32)), QSizeF(30, 20));
-    QCOMPARE(PinnedImageReferenceSize::inPoints(QSizeF(400, 300), 2), QSizeF(200, 150));
+    QCOMPARE(StickerImagePixelSize::of(QImage()), QSizeF(1, 1));
+    QCOMPARE(StickerImagePixelSize::of(QImage(30, 20, QImage::Format_ARGB32)), QSizeF(30, 20));
+    QCOMPARE(StickerReferenceSize::inPoints(QSizeF(400, 300), 2), QSizeF(200, 150));
     // A screen reporting no scale: one pixel a point, never infinite sizes.
-    QCOMPARE(PinnedImageReferenceSize::inPoints(QSizeF(400, 300), 0), QSizeF(400, 300));
-    QCOMPARE(PinnedImageReferenceSize::inPoints(QSizeF(400, 300), -1), QSizeF(400, 300));
+    QCOMPARE(StickerReferenceSize::inPoints(QSizeF(400, 300), 0), QSizeF(400, 300));
+    QCOMPARE(StickerReferenceSize::inPoints(QSizeF(400, 300), -1), QSizeF(400, 300));
 }
 
 void TestStickerRules::menuItems_data() {
-    QTest::addColumn<PinnedImageContextMenu::Conditions>("conditions");
+    QTest::addColumn<StickerMenuModel::Conditions>("conditions");
     QTest::addColumn<QList<MenuAction>>("actions");
     using A = MenuAction;
-    PinnedImageContextMenu::Conditions movie;
+    StickerMenuModel::Conditions movie;
     movie.allowsSaveToFile = true;
     movie.isVideoPlaying = false;
     movie.showsShadow = true;
@@ -363,7 +362,7 @@ void TestStickerRules::menuItems_data() {
                                                 A::zoomOut,
                                                 A::resetZoom,
                                                 A::close};
-    PinnedImageContextMenu::Conditions picture;
+    StickerMenuModel::Conditions picture;
     picture.allowsImageTransforms = picture.allowsImageTextSelection = picture.allowsAnnotationEditing = true;
     picture.allowsSaveToFile = picture.allowsTranslation = true;
     QTest::newRow("still picture, 15 entries") << picture
@@ -382,12 +381,12 @@ void TestStickerRules::menuItems_data() {
                                                            A::flipHorizontally,
                                                            A::flipVertically,
                                                            A::close};
-    PinnedImageContextMenu::Conditions text;
+    StickerMenuModel::Conditions text;
     text.allowsTextEditing = text.isEditingText = true;
     QTest::newRow("text being edited")
         << text << QList<A>{A::toggleTextEditing, A::copy,      A::hideAll, A::toggleShadow, A::zoomIn,
                             A::zoomOut,           A::resetZoom, A::close};
-    PinnedImageContextMenu::Conditions animated;
+    StickerMenuModel::Conditions animated;
     animated.allowsTranslation = animated.allowsImageTransforms = animated.allowsSaveToFile = true;
     QTest::newRow("no translate without editing") << animated
                                                   << QList<A>{A::copy,
@@ -404,9 +403,9 @@ void TestStickerRules::menuItems_data() {
 }
 
 void TestStickerRules::menuItems() {
-    QFETCH(PinnedImageContextMenu::Conditions, conditions);
+    QFETCH(StickerMenuModel::Conditions, conditions);
     QFETCH(QList<MenuAction>, actions);
-    const QList<PinnedImageContextMenu::Item> items = PinnedImageContextMenu::items(conditions);
+    const QList<StickerMenuModel::Item> items = StickerMenuModel::items(conditions);
     QList<MenuAction> found;
     for (const auto& item : items) {
         found.append(item.action);
@@ -418,22 +417,21 @@ void TestStickerRules::menuItems() {
 
 void TestStickerRules::menuTitlesAndKeys() {
     using A = MenuAction;
-    PinnedImageContextMenu::Conditions c;
+    StickerMenuModel::Conditions c;
     c.allowsTextEditing = c.isEditingText = true;
     c.allowsImageTextSelection = true;
     c.allowsAnnotationEditing = c.allowsTranslation = true;
     c.isVideoPlaying = true;
     c.showsShadow = true;
-    const auto items = PinnedImageContextMenu::items(c);
+    const auto items = StickerMenuModel::items(c);
     const auto find = [&](A action) {
         for (const auto& item : items)
             if (item.action == action)
                 return item;
-        return PinnedImageContextMenu::Item{};
+        return StickerMenuModel::Item{};
     };
-    QCOMPARE(
-        find(A::toggleTextEditing),
-        (PinnedImageContextMenu::Item{A::toggleTextEditing, L("sticker.finishEditing"), "Return", true}));
+    QCOMPARE(find(A::toggleTextEditing),
+             (StickerMenuModel::Item{A::toggleTextEditing, L("sticker.finishEditing"), "Return", true}));
     QCOMPARE(find(A::toggleImageTextSelection).title, L("sticker.selectText"));
     QVERIFY(!find(A::toggleImageTextSelection).isChecked);
     QCOMPARE(find(A::toggleVideoPlayback).title, L("sticker.pauseVideo"));
@@ -441,51 +439,47 @@ void TestStickerRules::menuTitlesAndKeys() {
     QCOMPARE(find(A::hideAll).title, QStringLiteral("Hide Stickers"));
     // Keys read as Linux writes them.
     QCOMPARE(find(A::translate).shortcut, std::optional<QString>("Shift+T"));
-    QCOMPARE(PinnedImageContextMenuPresentation::keyEquivalentDisplayOverride(find(A::close)),
+    QCOMPARE(StickerMenuPresentation::keyEquivalentDisplayOverride(find(A::close)),
              std::optional<QString>("Esc"));
-    QCOMPARE(PinnedImageContextMenuPresentation::keyEquivalentDisplayOverride(find(A::copy)), std::nullopt);
-    QCOMPARE(PinnedImageContextMenuPresentation::keyEquivalent(A::close), QString(QChar(27)));
-    QCOMPARE(PinnedImageContextMenuPresentation::keyEquivalent(A::copy), QString());
-    QCOMPARE(PinnedImageContextMenuPresentation::keyEquivalent(A::translate), QStringLiteral("T"));
-    QCOMPARE(PinnedImageContextMenuPresentation::keyEquivalentModifiers(A::translate),
-             ModifierFlags::shift());
-    QCOMPARE(PinnedImageContextMenuPresentation::keyEquivalent(A::saveToFile), QStringLiteral("s"));
-    QCOMPARE(PinnedImageContextMenuPresentation::keyEquivalentModifiers(A::saveToFile),
-             ModifierFlags::command());
-    QCOMPARE(PinnedImageContextMenuPresentation::keyEquivalent(A::hideAll), QStringLiteral("h"));
-    QCOMPARE(PinnedImageContextMenuPresentation::keyEquivalentModifiers(A::hideAll),
-             ModifierFlags::control());
-    QCOMPARE(PinnedImageContextMenuPresentation::keyEquivalentModifiers(A::flipHorizontally),
-             ModifierFlags());
+    QCOMPARE(StickerMenuPresentation::keyEquivalentDisplayOverride(find(A::copy)), std::nullopt);
+    QCOMPARE(StickerMenuPresentation::keyEquivalent(A::close), QString(QChar(27)));
+    QCOMPARE(StickerMenuPresentation::keyEquivalent(A::copy), QString());
+    QCOMPARE(StickerMenuPresentation::keyEquivalent(A::translate), QStringLiteral("T"));
+    QCOMPARE(StickerMenuPresentation::keyEquivalentModifiers(A::translate), ModifierFlags::shift());
+    QCOMPARE(StickerMenuPresentation::keyEquivalent(A::saveToFile), QStringLiteral("s"));
+    QCOMPARE(StickerMenuPresentation::keyEquivalentModifiers(A::saveToFile), ModifierFlags::command());
+    QCOMPARE(StickerMenuPresentation::keyEquivalent(A::hideAll), QStringLiteral("h"));
+    QCOMPARE(StickerMenuPresentation::keyEquivalentModifiers(A::hideAll), ModifierFlags::control());
+    QCOMPARE(StickerMenuPresentation::keyEquivalentModifiers(A::flipHorizontally), ModifierFlags());
 }
 
 void TestStickerRules::escapeFocusGateAndVisibility() {
-    using Escape = PinnedContentEscapeKeyRouter::Action;
-    QCOMPARE(PinnedContentEscapeKeyRouter::action(true, true), Escape::finishTextEditing);
-    QCOMPARE(PinnedContentEscapeKeyRouter::action(false, true), Escape::finishImageTextSelection);
-    QCOMPARE(PinnedContentEscapeKeyRouter::action(false, false), Escape::close);
-    using Resign = PinnedContentFocusRouter::WindowDidResignKeyAction;
-    QCOMPARE(PinnedContentFocusRouter::windowDidResignKeyAction(false, true), Resign::finishTransientMode);
-    QCOMPARE(PinnedContentFocusRouter::windowDidResignKeyAction(false, false), Resign::none);
+    using Escape = StickerEscapeKeyRouter::Action;
+    QCOMPARE(StickerEscapeKeyRouter::action(true, true), Escape::finishTextEditing);
+    QCOMPARE(StickerEscapeKeyRouter::action(false, true), Escape::finishImageTextSelection);
+    QCOMPARE(StickerEscapeKeyRouter::action(false, false), Escape::close);
+    using Resign = StickerFocusRouter::WindowDidResignKeyAction;
+    QCOMPARE(StickerFocusRouter::windowDidResignKeyAction(false, true), Resign::finishTransientMode);
+    QCOMPARE(StickerFocusRouter::windowDidResignKeyAction(false, false), Resign::none);
 
-    PinnedContentKeyFocusGate gate;
-    QVERIFY(gate.canBecomeKey());
+    StickerFocusGate gate;
+    QVERIFY(gate.takesFocus());
     gate.suppressPassiveKeyRestoration(false);
-    QVERIFY(gate.canBecomeKey());
+    QVERIFY(gate.takesFocus());
     gate.suppressPassiveKeyRestoration(true);
-    QVERIFY(!gate.canBecomeKey());
+    QVERIFY(!gate.takesFocus());
     gate.suppressPassiveKeyRestoration(false);
-    QVERIFY(!gate.canBecomeKey());
+    QVERIFY(!gate.takesFocus());
     gate.allowUserInitiatedKey();
-    QVERIFY(gate.canBecomeKey());
+    QVERIFY(gate.takesFocus());
     gate.suppressPassiveKeyRestoration();
-    QVERIFY(!gate.canBecomeKey());
+    QVERIFY(!gate.takesFocus());
 
-    using State = PinnedStickerVisibilityState;
-    using Item = PinnedStickerVisibilityMenuState::Item;
-    QCOMPARE(PinnedStickerVisibilityMenuState::item(State::none), (Item{false, false}));
-    QCOMPARE(PinnedStickerVisibilityMenuState::item(State::someVisible), (Item{true, false}));
-    QCOMPARE(PinnedStickerVisibilityMenuState::item(State::allHidden), (Item{true, true}));
+    using State = StickerVisibilityState;
+    using Item = StickerVisibilityMenuState::Item;
+    QCOMPARE(StickerVisibilityMenuState::item(State::none), (Item{false, false}));
+    QCOMPARE(StickerVisibilityMenuState::item(State::someVisible), (Item{true, false}));
+    QCOMPARE(StickerVisibilityMenuState::item(State::allHidden), (Item{true, true}));
 }
 
 QTEST_MAIN(TestStickerRules)

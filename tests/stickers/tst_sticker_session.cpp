@@ -4,17 +4,17 @@
 // rectangles are y-up: QRectF(x, y, w, h) has its top edge at y + h.
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/ManualScheduler.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageTransformAnimating.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedStickerWindowFrame.h"
+#include "stickers/StickerImageTransformAnimating.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerWindowFrame.h"
+#include "stickers/StickerZoomReadout.h"
 
 #include <QTest>
 #include <cmath>
 
 namespace {
 
-class FakeWindow final : public PinnedStickerWindowFrame {
+class FakeWindow final : public StickerWindowFrame {
 public:
     QRectF current;
     QList<QRectF> frames;
@@ -25,7 +25,7 @@ public:
     }
 };
 
-class FakeHUD final : public PinnedImageZoomHUD {
+class FakeHUD final : public StickerZoomReadout {
 public:
     QList<std::pair<int, QPointF>>& shows;
     int& hides;
@@ -35,7 +35,7 @@ public:
 };
 
 // A picture view whose animations end when the test says so.
-class ScriptedHost final : public QObject, public PinnedImageTransformAnimating {
+class ScriptedHost final : public QObject, public StickerImageTransformAnimating {
 public:
     explicit ScriptedHost(FakeWindow& window, QStringList& events) : window_(window), events_(events) {}
     QList<std::optional<QRectF>> viewports;
@@ -88,13 +88,13 @@ struct Fixture {
     int hudHides = 0;
     QStringList events;
     int frameChanges = 0;
-    std::unique_ptr<PinnedImageSessionController> session;
+    std::unique_ptr<StickerSessionController> session;
 
     // One 1440 × 900 screen of the given scale; the window at the frame (none when empty).
     explicit Fixture(QSizeF base, double scale = 1, QRectF frame = QRectF(), double backing = 1)
         : screens({FakeScreens::display(QRectF(0, 0, 1440, 900), 0, 0, backing)}) {
-        session = std::make_unique<PinnedImageSessionController>(
-            base, scale, scheduler, screens, std::make_unique<FakeHUD>(hudShows, hudHides));
+        session = std::make_unique<StickerSessionController>(base, scale, scheduler, screens,
+                                                             std::make_unique<FakeHUD>(hudShows, hudHides));
         if (!frame.isEmpty()) {
             window.current = frame;
             session->setWindow(&window);
@@ -153,7 +153,7 @@ void TestStickerSession::initialValues() {
     QCOMPARE(f.session->minimumResizeSize, QSizeF(160, 90));
     QCOMPARE(f.session->viewportUnitRect(), std::nullopt);
     // Without a window a scale change still updates the values and the read-out.
-    f.session->setScale(2, QPointF(5, 5), PinnedStickerScaleAnimation::discrete);
+    f.session->setScale(2, QPointF(5, 5), StickerScaleAnimation::discrete);
     QCOMPARE(f.session->percent(), 200);
     QCOMPARE(f.hudShows.size(), qsizetype(1));
     QCOMPARE(f.frameChanges, 0);
@@ -233,15 +233,15 @@ void TestStickerSession::scaleBounds() {
     QFETCH(int, percent);
     Fixture f(base, 1, QRectF(QPointF(100, 100), base), backing);
     f.session->supportsViewportZoom = viewportZoom;
-    f.session->setScale(requested, QPointF(150, 150), PinnedStickerScaleAnimation::immediate);
+    f.session->setScale(requested, QPointF(150, 150), StickerScaleAnimation::immediate);
     QVERIFY2(near(f.session->scale(), scale), qPrintable(QString::number(f.session->scale())));
     QCOMPARE(f.session->percent(), percent);
 }
 
 void TestStickerSession::unchangedScaleDoesNothing() {
     Fixture f(QSizeF(200, 100), 1, QRectF(100, 100, 200, 100));
-    f.session->setScale(1.00005, QPointF(150, 150), PinnedStickerScaleAnimation::immediate);
-    f.session->setScale(0.99995, QPointF(150, 150), PinnedStickerScaleAnimation::immediate);
+    f.session->setScale(1.00005, QPointF(150, 150), StickerScaleAnimation::immediate);
+    f.session->setScale(0.99995, QPointF(150, 150), StickerScaleAnimation::immediate);
     QCOMPARE(f.session->scale(), 1.0);
     QVERIFY(f.window.frames.isEmpty());
     QVERIFY(f.hudShows.isEmpty());
@@ -266,13 +266,13 @@ void TestStickerSession::anchoredZoom() {
     QFETCH(QPointF, anchor);
     QFETCH(QRectF, expected);
     Fixture f(QSizeF(200, 100), 1, frame);
-    f.session->setScale(2, anchor, PinnedStickerScaleAnimation::immediate);
+    f.session->setScale(2, anchor, StickerScaleAnimation::immediate);
     QCOMPARE(f.window.frames, QList<QRectF>{expected});
     QCOMPARE(f.frameChanges, 1);
     QCOMPARE(f.hudShows, (QList<std::pair<int, QPointF>>{{200, anchor}}));
-    QCOMPARE(f.session->lastZoomHUDAnchor(), std::optional(anchor));
+    QCOMPARE(f.session->lastZoomReadoutAnchor(), std::optional(anchor));
     QCOMPARE(f.session->viewportUnitRect(), std::nullopt);
-    f.session->dismissZoomHUD();
+    f.session->dismissZoomReadout();
     QCOMPARE(f.hudHides, 1);
 }
 
@@ -297,16 +297,16 @@ void TestStickerSession::zoomInputs() {
     const QRectF frame = f.window.current;
     f.screens.setPointer(frame.center() + QPointF(10, 5));
     f.session->zoomIn();
-    QCOMPARE(f.session->lastZoomHUDAnchor(), std::optional(frame.center() + QPointF(10, 5)));
+    QCOMPARE(f.session->lastZoomReadoutAnchor(), std::optional(frame.center() + QPointF(10, 5)));
     f.scheduler.advance(1);
     f.screens.setPointer(QPointF(5, 5));
     f.session->zoomOut();
-    QCOMPARE(f.session->lastZoomHUDAnchor(), std::optional(f.window.current.center()));
+    QCOMPARE(f.session->lastZoomReadoutAnchor(), std::optional(f.window.current.center()));
 }
 
 void TestStickerSession::animatedZoomSettlesOnTheTarget() {
     Fixture f(QSizeF(200, 100), 1, QRectF(100, 100, 200, 100));
-    f.session->setScale(2, QPointF(150, 125), PinnedStickerScaleAnimation::discrete);
+    f.session->setScale(2, QPointF(150, 125), StickerScaleAnimation::discrete);
     // Reported at the start and at the end; moving in between.
     QCOMPARE(f.frameChanges, 1);
     QVERIFY(f.window.frames.isEmpty());
@@ -324,7 +324,7 @@ void TestStickerSession::animatedZoomSettlesOnTheTarget() {
     Fixture animated(QSizeF(200, 100), 1, QRectF(100, 100, 200, 100));
     for (double dy : {3.0, 4.0, -2.0, 5.0}) {
         at.session->setScale(at.session->scale() * std::exp(dy / 10), QPointF(130, 120),
-                             PinnedStickerScaleAnimation::immediate);
+                             StickerScaleAnimation::immediate);
         animated.session->applyScroll(dy, false, QPointF(130, 120));
         animated.scheduler.advance(0.02);
     }
@@ -337,7 +337,7 @@ void TestStickerSession::viewportCropsPansAndExits() {
     // the part on the screen.
     Fixture f(QSizeF(4000, 3000), 0.3, QRectF(120, 0, 1200, 900));
     f.session->supportsViewportZoom = true;
-    f.session->setScale(4, QPointF(720, 450), PinnedStickerScaleAnimation::discrete);
+    f.session->setScale(4, QPointF(720, 450), StickerScaleAnimation::discrete);
     QCOMPARE(f.window.frames, QList<QRectF>{QRectF(0, 0, 1440, 900)});
     QCOMPARE(f.frameChanges, 1);
     const std::optional<QRectF> viewport = f.session->viewportUnitRect();
@@ -347,7 +347,7 @@ void TestStickerSession::viewportCropsPansAndExits() {
     QVERIFY(near(viewport->x(), 7280.0 / 16000) && near(viewport->width(), 1440.0 / 16000));
     QVERIFY(near(viewport->y(), 5550.0 / 12000) && near(viewport->height(), 900.0 / 12000));
     // A resize from an edge waits until the viewport is gone.
-    f.session->resizeFromEdge(f.window.current, PinnedImageResizeEdge::right, QPointF(), QPointF(10, 0));
+    f.session->resizeFromEdge(f.window.current, StickerResizeEdge::right, QPointF(), QPointF(10, 0));
     QCOMPARE(f.session->scale(), 4.0);
 
     // Larger than the screen both ways: the window stays, the content follows the pointer.
@@ -390,7 +390,7 @@ void TestStickerSession::rotationAndFlipsThroughTheHost() {
     Fixture f(QSizeF(200, 100), 1, QRectF(100, 100, 200, 100));
     ScriptedHost host(f.window, f.events);
     int resolved = 0;
-    f.session->resolveAnimationHost = [&]() -> PinnedImageTransformAnimating* {
+    f.session->resolveAnimationHost = [&]() -> StickerImageTransformAnimating* {
         ++resolved;
         return &host;
     };
@@ -437,7 +437,7 @@ void TestStickerSession::flipsWithoutHostLeaveTheWindow() {
 
 void TestStickerSession::edgeResize() {
     Fixture f(QSizeF(200, 100), 1, QRectF(100, 100, 200, 100));
-    f.session->resizeFromEdge(QRectF(100, 100, 200, 100), PinnedImageResizeEdge::topRight, QPointF(300, 200),
+    f.session->resizeFromEdge(QRectF(100, 100, 200, 100), StickerResizeEdge::topRight, QPointF(300, 200),
                               QPointF(330, 195));
     QVERIFY(near(f.session->scale(), 1.15));
     QCOMPARE(f.session->percent(), 115);
@@ -445,14 +445,14 @@ void TestStickerSession::edgeResize() {
     QCOMPARE(f.frameChanges, 1);
     QCOMPARE(f.hudShows.last(), (std::pair<int, QPointF>{115, QPointF(215, 157.5)}));
     // The same drag again changes nothing.
-    f.session->resizeFromEdge(QRectF(100, 100, 200, 100), PinnedImageResizeEdge::topRight, QPointF(300, 200),
+    f.session->resizeFromEdge(QRectF(100, 100, 200, 100), StickerResizeEdge::topRight, QPointF(300, 200),
                               QPointF(330, 195));
     QCOMPARE(f.frameChanges, 1);
     // Turned a quarter, the base is taken upright.
     f.session->rotate90DegreesClockwise();
     const QRectF turned = f.window.current;
     QCOMPARE(turned.size(), QSizeF(115, 230));
-    f.session->resizeFromEdge(turned, PinnedImageResizeEdge::right, QPointF(), QPointF(-15, 0));
+    f.session->resizeFromEdge(turned, StickerResizeEdge::right, QPointF(), QPointF(-15, 0));
     QCOMPARE(f.window.current.size(), QSizeF(100, 200));
 }
 
@@ -460,7 +460,7 @@ void TestStickerSession::freeResizeBakesScaleIntoFont() {
     Fixture f(QSizeF(300, 200), 1.5, QRectF(0, 0, 450, 300));
     f.session->setInitialText("words", false);
     f.session->setTextFontSize(20);
-    f.session->resizeFrameFromEdge(QRectF(0, 0, 450, 300), PinnedImageResizeEdge::right, QPointF(450, 10),
+    f.session->resizeFrameFromEdge(QRectF(0, 0, 450, 300), StickerResizeEdge::right, QPointF(450, 10),
                                    QPointF(500, 10));
     QCOMPARE(f.window.current, QRectF(0, 0, 500, 300));
     QCOMPARE(f.session->textFontSize(), 30.0);
@@ -470,7 +470,7 @@ void TestStickerSession::freeResizeBakesScaleIntoFont() {
     QCOMPARE(f.frameChanges, 1);
     // Never below the smallest size.
     f.session->minimumResizeSize = QSizeF(240, 96);
-    f.session->resizeFrameFromEdge(QRectF(0, 0, 500, 300), PinnedImageResizeEdge::bottomLeft, QPointF(),
+    f.session->resizeFrameFromEdge(QRectF(0, 0, 500, 300), StickerResizeEdge::bottomLeft, QPointF(),
                                    QPointF(490, 290));
     QCOMPARE(f.window.current, QRectF(260, 204, 240, 96));
 }
@@ -480,7 +480,7 @@ void TestStickerSession::restore() {
     // top-left corner (100, 400) stays.
     Fixture text(QSizeF(450, 300), 1, QRectF(100, 100, 450, 300));
     text.session->setInitialText("t", false);
-    PinnedStickerRestoreState state;
+    StickerRestoreState state;
     state.baseSize = QSizeF(300, 200);
     state.scale = 9;
     state.rotationQuarterTurns = -1;
@@ -500,7 +500,7 @@ void TestStickerSession::restore() {
     state.frameSize = QSizeF(500, 400);
     text.session->restore(state);
     QCOMPARE(text.window.current, QRectF(100, 0, 500, 400));
-    const PinnedStickerRestoreState captured = text.session->restoreState();
+    const StickerRestoreState captured = text.session->restoreState();
     QCOMPARE(captured.baseSize, std::optional(QSizeF(300, 200)));
     QCOMPARE(captured.textFontSize, std::optional(18.0));
     QCOMPARE(captured.textIsCode, std::optional(true));
@@ -510,7 +510,7 @@ void TestStickerSession::restore() {
     Fixture picture(QSizeF(4000, 3000), 0.1, QRectF(100, 100, 400, 300), 2);
     picture.session->supportsViewportZoom = true;
     picture.session->isImageGeometry = true;
-    PinnedStickerRestoreState zoomed;
+    StickerRestoreState zoomed;
     zoomed.scale = 9;
     zoomed.flipHorizontal = true;
     zoomed.frameSize = QSizeF(10, 10);
@@ -518,7 +518,7 @@ void TestStickerSession::restore() {
     QCOMPARE(picture.session->scale(), 1.5);
     QVERIFY(picture.session->flipHorizontal());
     QCOMPARE(picture.window.current, QRectF(100, 400 - 4500, 6000, 4500));
-    const PinnedStickerRestoreState pictureState = picture.session->restoreState();
+    const StickerRestoreState pictureState = picture.session->restoreState();
     QCOMPARE(pictureState.textFontSize, std::nullopt);
     QCOMPARE(pictureState.baseSize, std::optional(QSizeF(4000, 3000)));
     // Nothing without a window.
@@ -547,7 +547,7 @@ void TestStickerSession::callbacksOutliveNeitherSessionNorHost() {
     auto host = std::make_unique<ScriptedHost>(f->window, f->events);
     int resolved = 0;
     ScriptedHost* current = host.get();
-    f->session->resolveAnimationHost = [&]() -> PinnedImageTransformAnimating* {
+    f->session->resolveAnimationHost = [&]() -> StickerImageTransformAnimating* {
         ++resolved;
         return current;
     };
@@ -564,7 +564,7 @@ void TestStickerSession::callbacksOutliveNeitherSessionNorHost() {
     ScriptedHost late(f->window, f->events);
     current = &late;
     f->session->rotate90DegreesClockwise();
-    f->session->setScale(3, QPointF(150, 150), PinnedStickerScaleAnimation::discrete);
+    f->session->setScale(3, QPointF(150, 150), StickerScaleAnimation::discrete);
     const int changes = f->frameChanges;
     f->session.reset();
     late.finish();

@@ -7,12 +7,12 @@
 // reset.
 #include "StickerViewsTestSupport.h"
 #include "shared/ui/PanelTheme.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedStickerContentContext.h"
-#include "stickers/PinnedStickerContentViews.h"
-#include "stickers/PinnedTextContentTextView.h"
-#include "stickers/PinnedTextView.h"
+#include "stickers/StickerContentContext.h"
+#include "stickers/StickerContentViews.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerTextContentTextView.h"
+#include "stickers/StickerTextView.h"
+#include "stickers/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 
 #include <QPromise>
@@ -21,16 +21,16 @@
 #include <QTextBlock>
 
 using namespace StickerViews;
-using Edge = PinnedImageResizeEdge;
+using Edge = StickerResizeEdge;
 
 namespace {
 
 struct TextSticker {
     FakePlatform& platform;
     FakeStickerWindow window;
-    PinnedImageSessionController session;
+    StickerSessionController session;
     int frameChanges = 0;
-    std::unique_ptr<PinnedStickerContentView> view;
+    std::unique_ptr<StickerContentView> view;
 
     TextSticker(FakePlatform& platform, const QString& text, bool isCode = false,
                 QSizeF size = QSizeF(240, 160))
@@ -39,14 +39,14 @@ struct TextSticker {
         session.setWindow(&window);
         session.onFrameDidChange = [this] { ++frameChanges; };
         session.setInitialText(text, isCode);
-        view = PinnedStickerContentViews::make(
-            PinnedContentPayload(PinnedTextPayload{text, text, isCode}), session, {},
-            PinnedStickerContentContext{*platform.scheduler, *platform.screens, *platform.applicationIcons,
-                                        *platform.clipboard});
+        view =
+            StickerContentViews::make(StickerPayload(StickerTextPayload{text, text, isCode}), session, {},
+                                      StickerContentContext{*platform.scheduler, *platform.screens,
+                                                            *platform.applicationIcons, *platform.clipboard});
         view->resize(size.toSize());
     }
-    PinnedTextView* text() const { return static_cast<PinnedTextView*>(view.get()); }
-    PinnedTextContentTextView* editor() const { return text()->textEdit(); }
+    StickerTextView* text() const { return static_cast<StickerTextView*>(view.get()); }
+    StickerTextContentTextView* editor() const { return text()->textEdit(); }
     QWindow* handle() const { return view->windowHandle(); }
     void show() {
         view->move(300, 440);
@@ -58,25 +58,25 @@ struct TextSticker {
 // A provider whose answers the test gives.
 struct ScriptedHighlighter {
     QList<std::pair<QString, bool>> requests;
-    QList<std::shared_ptr<QPromise<std::optional<PinnedHighlightedText>>>> pending;
+    QList<std::shared_ptr<QPromise<std::optional<StickerHighlightedText>>>> pending;
 
     void install() {
-        PinnedCodeHighlighting::provider() = [this](const QString& text, bool isDark) {
+        StickerCodeHighlighting::provider() = [this](const QString& text, bool isDark) {
             requests.append({text, isDark});
-            auto promise = std::make_shared<QPromise<std::optional<PinnedHighlightedText>>>();
+            auto promise = std::make_shared<QPromise<std::optional<StickerHighlightedText>>>();
             promise->start();
             pending.append(promise);
             return promise->future();
         };
     }
-    void answer(const std::optional<PinnedHighlightedText>& result) {
+    void answer(const std::optional<StickerHighlightedText>& result) {
         auto promise = pending.takeFirst();
         promise->addResult(result);
         promise->finish();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-    ~ScriptedHighlighter() { PinnedCodeHighlighting::provider() = nullptr; }
+    ~ScriptedHighlighter() { StickerCodeHighlighting::provider() = nullptr; }
 };
 
 QColor colorAt(QPlainTextEdit* editor, int position) {
@@ -128,7 +128,7 @@ void TestStickerText::band_data() {
 void TestStickerText::band() {
     QFETCH(QPointF, point);
     QFETCH(int, edge);
-    const auto found = PinnedTextContentTextView::resizeEdge(point, QSizeF(240, 160));
+    const auto found = StickerTextContentTextView::resizeEdge(point, QSizeF(240, 160));
     QCOMPARE(found ? int(*found) : -1, edge);
 }
 
@@ -171,10 +171,10 @@ void TestStickerText::readOnlyDragMovesTheSticker() {
 void TestStickerText::doubleClickAndEscape() {
     TextSticker sticker(*platform_, QStringLiteral("Draft words"));
     sticker.show();
-    PinnedTextContentTextView* editor = sticker.editor();
+    StickerTextContentTextView* editor = sticker.editor();
     QTest::mouseDClick(editor->viewport(), Qt::LeftButton, {}, QPoint(40, 20));
     QVERIFY(sticker.session.isEditingText());
-    QCOMPARE(editor->mode(), PinnedTextViewMode::editing);
+    QCOMPARE(editor->mode(), StickerTextViewMode::editing);
     QVERIFY(!editor->isReadOnly());
     QVERIFY(!editor->textCursor().hasSelection());
     QTRY_VERIFY(editor->hasFocus());
@@ -189,7 +189,7 @@ void TestStickerText::doubleClickAndEscape() {
     QCOMPARE(sticker.session.textContent(), editor->toPlainText());
     QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(!sticker.session.isEditingText());
-    QCOMPARE(editor->mode(), PinnedTextViewMode::readOnly);
+    QCOMPARE(editor->mode(), StickerTextViewMode::readOnly);
     QVERIFY(editor->isReadOnly());
     QVERIFY(!editor->hasFocus());
     // Escape inserted nothing; what was typed stays.
@@ -205,7 +205,7 @@ void TestStickerText::doubleClickAndEscape() {
 void TestStickerText::resizeFoldsZoomIntoTheFont() {
     TextSticker sticker(*platform_, QStringLiteral("Zoomed"));
     sticker.show();
-    sticker.session.setScale(1.5, sticker.window.current.center(), PinnedStickerScaleAnimation::immediate);
+    sticker.session.setScale(1.5, sticker.window.current.center(), StickerScaleAnimation::immediate);
     QCOMPARE(sticker.session.scale(), 1.5);
     sticker.view->resize(sticker.window.current.size().toSize());
     const QRectF zoomed = sticker.window.current;
@@ -241,11 +241,11 @@ void TestStickerText::resizeFoldsZoomIntoTheFont() {
 
 void TestStickerText::zoomMagnifiesTypeAndInsets() {
     TextSticker sticker(*platform_, QStringLiteral("code()"), true);
-    PinnedTextContentTextView* editor = sticker.editor();
+    StickerTextContentTextView* editor = sticker.editor();
     QCOMPARE(sticker.session.textFontSize(), 13.0);
     QVERIFY(QFontInfo(editor->font()).fixedPitch());
     QCOMPARE(editor->insets(), QMargins(12, 8, 12, 8));
-    sticker.session.setScale(2, sticker.window.current.center(), PinnedStickerScaleAnimation::immediate);
+    sticker.session.setScale(2, sticker.window.current.center(), StickerScaleAnimation::immediate);
     QCOMPARE(editor->font().pixelSize(), 26);
     QCOMPARE(editor->insets(), QMargins(24, 16, 24, 16));
     sticker.session.setCodeText(false);
@@ -286,11 +286,11 @@ void TestStickerText::highlighting() {
     // A new text while the first answer is out: that answer is dropped.
     sticker.session.setTextContent(QStringLiteral("let y = 2"));
     QCOMPARE(highlighter.requests.size(), qsizetype(2));
-    highlighter.answer(PinnedHighlightedText{9, {{0, 9, QColor(Qt::green)}}});
+    highlighter.answer(StickerHighlightedText{9, {{0, 9, QColor(Qt::green)}}});
     QVERIFY(!sticker.text()->hasHighlightColors());
 
     const QColor keyword(200, 30, 120);
-    highlighter.answer(PinnedHighlightedText{9, {{0, 3, keyword}, {4, 1, std::nullopt}}});
+    highlighter.answer(StickerHighlightedText{9, {{0, 3, keyword}, {4, 1, std::nullopt}}});
     QVERIFY(sticker.text()->hasHighlightColors());
     QCOMPARE(colorAt(sticker.editor(), 0), keyword);
     QCOMPARE(colorAt(sticker.editor(), 2), keyword);
@@ -318,7 +318,7 @@ void TestStickerText::highlightFailuresAreRemembered() {
     TextSticker sticker(*platform_, QStringLiteral("int a;"), true);
     QCOMPARE(highlighter.requests.size(), qsizetype(1));
     // A result whose length differs from the text is ignored, and not retried.
-    highlighter.answer(PinnedHighlightedText{3, {{0, 3, QColor(Qt::red)}}});
+    highlighter.answer(StickerHighlightedText{3, {{0, 3, QColor(Qt::red)}}});
     QVERIFY(!sticker.text()->hasHighlightColors());
     sticker.text()->sync();
     sticker.session.setTextFontSize(20);

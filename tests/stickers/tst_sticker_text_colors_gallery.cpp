@@ -5,12 +5,12 @@
 // is checked to hold more than its backdrop.
 #include "StickerViewsTestSupport.h"
 #include "shared/ui/PanelTheme.h"
-#include "stickers/PinnedColorParser.h"
-#include "stickers/PinnedColorView.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedStickerContentContext.h"
-#include "stickers/PinnedStickerContentViews.h"
+#include "stickers/StickerColorParser.h"
+#include "stickers/StickerColorView.h"
+#include "stickers/StickerContentContext.h"
+#include "stickers/StickerContentViews.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 
 #include <QApplication>
@@ -34,11 +34,11 @@ QPalette palette(bool dark) {
     return p;
 }
 
-PinnedColorPayload palette24() {
+StickerColorPayload palette24() {
     QStringList lines;
     for (int i = 0; i < 24; ++i)
         lines << QStringLiteral("hsl(%1, 70%, %2%)").arg(i * 15).arg(35 + (i % 4) * 12);
-    return *PinnedColorParser::payloadFrom(lines.join(u'\n'));
+    return *StickerColorParser::payloadFrom(lines.join(u'\n'));
 }
 
 } // namespace
@@ -64,59 +64,56 @@ void TestStickerTextColorsGallery::initTestCase() {
 }
 
 void TestStickerTextColorsGallery::stickers() {
-    const PinnedContentPayload note(PinnedTextPayload{
+    const StickerPayload note(StickerTextPayload{
         "Call Ana at 4 pm about the quarterly notes.\nBring the printed draft and the two charts.", "Call",
         false});
-    const PinnedContentPayload code(PinnedTextPayload{
+    const StickerPayload code(StickerTextPayload{
         "for (int i = 0; i < n; ++i)\n    total += values[i];\nreturn total / n;", "for", true});
-    using Setup = std::function<void(PinnedImageSessionController&, PinnedStickerContentView&)>;
+    using Setup = std::function<void(StickerSessionController&, StickerContentView&)>;
     const struct {
         const char* name;
-        PinnedContentPayload payload;
+        StickerPayload payload;
         QSize size;
         Setup setup;
     } rows[] = {
         {"text", note, QSize(340, 120), {}},
         {"text-editing", note, QSize(340, 120),
-         [](PinnedImageSessionController& session, PinnedStickerContentView&) {
-             session.beginTextEditing();
-         }},
+         [](StickerSessionController& session, StickerContentView&) { session.beginTextEditing(); }},
         {"text-zoomed", note, QSize(510, 180),
-         [](PinnedImageSessionController& session, PinnedStickerContentView&) {
-             session.setScale(1.5, QPointF(0, 0), PinnedStickerScaleAnimation::immediate);
+         [](StickerSessionController& session, StickerContentView&) {
+             session.setScale(1.5, QPointF(0, 0), StickerScaleAnimation::immediate);
          }},
         {"code", code, QSize(340, 100), {}},
         {"text-revealed", note, QSize(340, 120),
-         [](PinnedImageSessionController& session, PinnedStickerContentView&) {
+         [](StickerSessionController& session, StickerContentView&) {
              session.setOpacity(0);
              session.setCommandRevealingTransparentSticker(true);
          }},
-        {"colour-one", PinnedContentPayload(colors(1)), QSize(220, 180), {}},
+        {"colour-one", StickerPayload(colors(1)), QSize(220, 180), {}},
         {"colour-one-translucent",
-         PinnedContentPayload(PinnedColorPayload{{PinnedColor(0.1, 0.3, 0.9, 0.4)}}),
+         StickerPayload(StickerColorPayload{{StickerColor(0.1, 0.3, 0.9, 0.4)}}),
          QSize(220, 180),
          {}},
-        {"colours-two", PinnedContentPayload(colors(2)), QSize(208, 148), {}},
-        {"colours-seven", PinnedContentPayload(colors(7)), QSize(624, 296), {}},
-        {"colours-seven-copied", PinnedContentPayload(colors(7)), QSize(624, 296),
-         [](PinnedImageSessionController&, PinnedStickerContentView& view) {
-             static_cast<PinnedColorView&>(view).copyAt(QPointF(150, 250), QSizeF(624, 296));
+        {"colours-two", StickerPayload(colors(2)), QSize(208, 148), {}},
+        {"colours-seven", StickerPayload(colors(7)), QSize(624, 296), {}},
+        {"colours-seven-copied", StickerPayload(colors(7)), QSize(624, 296),
+         [](StickerSessionController&, StickerContentView& view) {
+             static_cast<StickerColorView&>(view).copyAt(QPointF(150, 250), QSizeF(624, 296));
          }},
-        {"colours-twenty-four", PinnedContentPayload(palette24()), QSize(624, 592), {}},
+        {"colours-twenty-four", StickerPayload(palette24()), QSize(624, 592), {}},
     };
     for (const auto& row : rows) {
         for (const bool dark : {false, true}) {
             FakeStickerWindow window;
             window.current = QRectF(QPointF(100, 300), QSizeF(row.size));
-            PinnedImageSessionController session(QSizeF(row.size), 1, *platform_->scheduler,
-                                                 *platform_->screens);
+            StickerSessionController session(QSizeF(row.size), 1, *platform_->scheduler, *platform_->screens);
             session.setWindow(&window);
-            if (const PinnedTextPayload* text = row.payload.text())
+            if (const StickerTextPayload* text = row.payload.text())
                 session.setInitialText(text->text, text->isCode);
-            auto view = PinnedStickerContentViews::make(
+            auto view = StickerContentViews::make(
                 row.payload, session, {},
-                PinnedStickerContentContext{*platform_->scheduler, *platform_->screens,
-                                            *platform_->applicationIcons, *platform_->clipboard});
+                StickerContentContext{*platform_->scheduler, *platform_->screens,
+                                      *platform_->applicationIcons, *platform_->clipboard});
             view->setPalette(palette(dark));
             PanelTheme::write(view.get(), PanelTheme{dark, AccentColor::blue});
             view->resize(row.size);

@@ -6,13 +6,13 @@
 #include "StickerViewsTestSupport.h"
 #include "shared/ui/ClickCounter.h"
 #include "shared/ui/PanelTheme.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedImageZoomHUDWindow.h"
-#include "stickers/PinnedInteractiveContainerView.h"
-#include "stickers/PinnedStickerContentActions.h"
-#include "stickers/PinnedStickerContentViews.h"
-#include "stickers/PinnedTextView.h"
+#include "stickers/StickerBrowseContainer.h"
+#include "stickers/StickerContentActions.h"
+#include "stickers/StickerContentViews.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerTextView.h"
+#include "stickers/StickerZoomReadout.h"
+#include "stickers/StickerZoomReadoutWindow.h"
 #include "support/FakePlatform.h"
 #include "support/FakeSaveFileDialog.h"
 #include "support/TestFonts.h"
@@ -61,7 +61,7 @@ private slots:
 
 private:
     void save(const QImage& image, const QString& name, int minimumColours = 12);
-    PinnedStickerContentContext context() {
+    StickerContentContext context() {
         return {*platform_->scheduler, *platform_->screens, *platform_->applicationIcons,
                 *platform_->clipboard};
     }
@@ -87,12 +87,12 @@ void TestStickerViewsGallery::contextMenu() {
     ScriptedTextRecognizer recognizer;
     SwitchableTranslationAvailability translation;
     FakeSaveFileDialog dialog;
-    PinnedImageSessionController session(QSizeF(240, 160), 1, *platform_->scheduler, *platform_->screens);
-    PinnedStickerContentActions actions(
-        PinnedContentPayload(stillPicture()), session,
-        PinnedStickerContentActions::Services{clipboard, recognizer,
-                                              [&translation] { return translation.isAvailable(); },
-                                              *platform_->imageAnalyzerEngine, dialog});
+    StickerSessionController session(QSizeF(240, 160), 1, *platform_->scheduler, *platform_->screens);
+    StickerContentActions actions(
+        StickerPayload(stillPicture()), session,
+        StickerContentActions::Services{clipboard, recognizer,
+                                        [&translation] { return translation.isAvailable(); },
+                                        *platform_->imageAnalyzerEngine, dialog});
     actions.contextMenuExtras = [] {
         return QList<QAction*>{new QAction(QStringLiteral("Show on All Desktops"))};
     };
@@ -115,16 +115,16 @@ void TestStickerViewsGallery::zoomReadOut() {
     for (const bool dark : {false, true}) {
         QWidget stage;
         stage.resize(360, 120);
-        PinnedImageZoomHUDWindow small(*platform_->scheduler, *platform_->screens, &stage);
-        PinnedImageZoomHUDWindow middle(*platform_->scheduler, *platform_->screens, &stage);
-        PinnedImageZoomHUDWindow large(*platform_->scheduler, *platform_->screens, &stage);
+        StickerZoomReadoutWindow small(*platform_->scheduler, *platform_->screens, &stage);
+        StickerZoomReadoutWindow middle(*platform_->scheduler, *platform_->screens, &stage);
+        StickerZoomReadoutWindow large(*platform_->scheduler, *platform_->screens, &stage);
         // Anchors in screen points over a stage at the screen's top-left corner (y up from 900).
         small.show(5, QPointF(60, 820));
         middle.show(125, QPointF(180, 820));
         large.show(500, QPointF(300, 820));
         QImage image = backdrop(stage.size(), dark);
         QPainter painter(&image);
-        for (const PinnedImageZoomHUDWindow* hud : {&small, &middle, &large})
+        for (const StickerZoomReadoutWindow* hud : {&small, &middle, &large})
             hud->widget()->render(&painter, hud->widget()->pos(), QRegion(), QWidget::DrawChildren);
         painter.end();
         save(image, QStringLiteral("zoom-hud-%1").arg(dark ? "dark" : "light"));
@@ -135,11 +135,11 @@ void TestStickerViewsGallery::browseHintAndBorder() {
     for (const bool dark : {false, true}) {
         FakeStickerWindow window;
         window.current = QRectF(100, 300, 420, 260);
-        PinnedImageSessionController session(window.current.size(), 1, *platform_->scheduler,
-                                             *platform_->screens);
+        StickerSessionController session(window.current.size(), 1, *platform_->scheduler,
+                                         *platform_->screens);
         session.setWindow(&window);
-        auto view = PinnedStickerContentViews::make(
-            PinnedContentPayload(PinnedLinkPayload{QUrl("https://example.org/notes/2026"), "example.org"}),
+        auto view = StickerContentViews::make(
+            StickerPayload(StickerLinkPayload{QUrl("https://example.org/notes/2026"), "example.org"}),
             session, {}, context());
         view->setPalette(palette(dark));
         PanelTheme::write(view.get(), PanelTheme{dark, AccentColor::blue});
@@ -183,41 +183,38 @@ void TestStickerViewsGallery::contentViews() {
     }
     const struct {
         const char* name;
-        PinnedContentPayload payload;
+        StickerPayload payload;
         QSize size;
         double opacity;
         bool revealed;
     } rows[] = {
-        {"picture", PinnedContentPayload(stillPicture(QSize(360, 240))), QSize(360, 240), 1, false},
+        {"picture", StickerPayload(stillPicture(QSize(360, 240))), QSize(360, 240), 1, false},
         {"text",
-         PinnedContentPayload(PinnedTextPayload{"Call Ana at 4 pm about the quarterly notes.\nBring the "
-                                                "printed draft.",
-                                                "Call Ana", false}),
+         StickerPayload(StickerTextPayload{"Call Ana at 4 pm about the quarterly notes.\nBring the "
+                                           "printed draft.",
+                                           "Call Ana", false}),
          QSize(340, 120), 1, false},
         {"code",
-         PinnedContentPayload(
-             PinnedTextPayload{"for (int i = 0; i < n; ++i)\n    total += values[i];", "for", true}),
+         StickerPayload(
+             StickerTextPayload{"for (int i = 0; i < n; ++i)\n    total += values[i];", "for", true}),
          QSize(340, 90), 1, false},
-        {"file", PinnedContentPayload(PinnedFilePayload{pdfPath}), QSize(260, 250), 1, false},
-        {"audio", PinnedContentPayload(PinnedAudioPayload{"/music/Morning walk.m4a"}), QSize(340, 132), 1,
-         false},
-        {"colour-one", PinnedContentPayload(colors(1)), QSize(220, 180), 1, false},
-        {"colours-seven", PinnedContentPayload(colors(7)), QSize(624, 296), 1, false},
-        {"pdf", PinnedContentPayload(PinnedPDFPayload{pdfPath}), QSize(320, 420), 1, false},
-        {"document", PinnedContentPayload(PinnedDocumentPayload{notesPath}), QSize(300, 200), 1, false},
-        {"revealed-transparent", PinnedContentPayload(stillPicture(QSize(300, 200))), QSize(300, 200), 0,
-         true},
+        {"file", StickerPayload(StickerFilePayload{pdfPath}), QSize(260, 250), 1, false},
+        {"audio", StickerPayload(StickerAudioPayload{"/music/Morning walk.m4a"}), QSize(340, 132), 1, false},
+        {"colour-one", StickerPayload(colors(1)), QSize(220, 180), 1, false},
+        {"colours-seven", StickerPayload(colors(7)), QSize(624, 296), 1, false},
+        {"pdf", StickerPayload(StickerPDFPayload{pdfPath}), QSize(320, 420), 1, false},
+        {"document", StickerPayload(StickerDocumentPayload{notesPath}), QSize(300, 200), 1, false},
+        {"revealed-transparent", StickerPayload(stillPicture(QSize(300, 200))), QSize(300, 200), 0, true},
     };
     for (const auto& row : rows) {
         for (const bool dark : {false, true}) {
             FakeStickerWindow window;
             window.current = QRectF(QPointF(100, 300), QSizeF(row.size));
-            PinnedImageSessionController session(QSizeF(row.size), 1, *platform_->scheduler,
-                                                 *platform_->screens);
+            StickerSessionController session(QSizeF(row.size), 1, *platform_->scheduler, *platform_->screens);
             session.setWindow(&window);
-            if (const PinnedTextPayload* text = row.payload.text())
+            if (const StickerTextPayload* text = row.payload.text())
                 session.setInitialText(text->text, text->isCode);
-            auto view = PinnedStickerContentViews::make(row.payload, session, {}, context());
+            auto view = StickerContentViews::make(row.payload, session, {}, context());
             view->setPalette(palette(dark));
             PanelTheme::write(view.get(), PanelTheme{dark, AccentColor::blue});
             view->resize(row.size);

@@ -7,18 +7,18 @@
 #include "StickerWindowTestSupport.h"
 #include "annotation/render/DropShadowDecorator.h"
 #include "platform/KeyTable.h"
-#include "stickers/PinnedColor.h"
-#include "stickers/PinnedImageControlsOverlay.h"
-#include "stickers/PinnedImageHostingView.h"
-#include "stickers/PinnedImagePanel.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageWindowController.h"
-#include "stickers/PinnedImageWindowManager.h"
-#include "stickers/PinnedStickerContentActions.h"
-#include "stickers/PinnedStickerContentView.h"
-#include "stickers/PinnedStickerInputController.h"
-#include "stickers/PinnedStickerPreferences.h"
-#include "stickers/PinnedStickerRevealController.h"
+#include "stickers/StickerChromeOverlay.h"
+#include "stickers/StickerColor.h"
+#include "stickers/StickerContentActions.h"
+#include "stickers/StickerContentHost.h"
+#include "stickers/StickerContentView.h"
+#include "stickers/StickerInputController.h"
+#include "stickers/StickerPanel.h"
+#include "stickers/StickerPreferences.h"
+#include "stickers/StickerRevealController.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerWindowController.h"
+#include "stickers/StickerWindowManager.h"
 #include "support/FakePlatform.h"
 #include "support/FakeSaveFileDialog.h"
 
@@ -28,7 +28,7 @@
 
 using namespace StickerViews;
 using stickerinput::FakeChrome;
-Q_DECLARE_METATYPE(PinnedContentPayload)
+Q_DECLARE_METATYPE(StickerPayload)
 
 using namespace stickerwindow;
 
@@ -56,38 +56,38 @@ private slots:
 };
 
 void TestStickerWindow::initialLayoutPerKindAndScreen_data() {
-    QTest::addColumn<PinnedContentPayload>("payload");
+    QTest::addColumn<StickerPayload>("payload");
     QTest::addColumn<QRectF>("visible");
     QTest::addColumn<QRectF>("frame");
     // Centred kinds: within 90 % of the visible frame, about its middle.
     QTest::newRow("one colour") << colours(1) << QRectF(0, 0, 1440, 900) << QRectF(610, 360, 220, 180);
     QTest::newRow("seven colours: 6 x 2")
         << colours(7) << QRectF(0, 0, 1440, 900) << QRectF(408, 302, 624, 296);
-    QTest::newRow("link") << PinnedContentPayload(PinnedLinkPayload{QUrl("https://example.org"), QString()})
+    QTest::newRow("link") << StickerPayload(StickerLinkPayload{QUrl("https://example.org"), QString()})
                           << QRectF(0, 0, 1280, 800) << QRectF(360, 40, 560, 720);
-    QTest::newRow("link clamped") << PinnedContentPayload(
-                                         PinnedLinkPayload{QUrl("https://example.org"), QString()})
+    QTest::newRow("link clamped") << StickerPayload(
+                                         StickerLinkPayload{QUrl("https://example.org"), QString()})
                                   << QRectF(0, 0, 1024, 700) << QRectF(232, 35, 560, 630);
-    QTest::newRow("file") << PinnedContentPayload(PinnedFilePayload{QStringLiteral("/tmp/a.zip")})
+    QTest::newRow("file") << StickerPayload(StickerFilePayload{QStringLiteral("/tmp/a.zip")})
                           << QRectF(0, 0, 1440, 900) << QRectF(590, 325, 260, 250);
-    QTest::newRow("audio") << PinnedContentPayload(PinnedAudioPayload{QStringLiteral("/tmp/a.m4a")})
+    QTest::newRow("audio") << StickerPayload(StickerAudioPayload{QStringLiteral("/tmp/a.m4a")})
                            << QRectF(0, 0, 1440, 900) << QRectF(550, 384, 340, 132);
     QTest::newRow("unreadable pdf: aspect 1.3")
-        << PinnedContentPayload(PinnedPDFPayload{QStringLiteral("/nonexistent.pdf")})
-        << QRectF(0, 0, 1440, 900) << QRectF(400, 68, 640, 765);
+        << StickerPayload(StickerPDFPayload{QStringLiteral("/nonexistent.pdf")}) << QRectF(0, 0, 1440, 900)
+        << QRectF(400, 68, 640, 765);
     // A picture is never larger than it is, on a screen of scale 1.
-    QTest::newRow("picture") << PinnedContentPayload(stillPicture(QSize(400, 300))) << QRectF(0, 0, 1440, 900)
+    QTest::newRow("picture") << StickerPayload(stillPicture(QSize(400, 300))) << QRectF(0, 0, 1440, 900)
                              << QRectF(520, 300, 400, 300);
 }
 
 void TestStickerWindow::initialLayoutPerKindAndScreen() {
-    QFETCH(PinnedContentPayload, payload);
+    QFETCH(StickerPayload, payload);
     QFETCH(QRectF, visible);
     QFETCH(QRectF, frame);
     FakeScreens screens({FakeScreens::display(visible)});
     screens.setPointer(visible.center());
-    const PinnedImageWindowController::InitialLayout layout =
-        PinnedImageWindowController::initialLayout(payload, screens, nullptr);
+    const StickerWindowController::InitialLayout layout =
+        StickerWindowController::initialLayout(payload, screens, nullptr);
     QCOMPARE(layout.frame, frame);
     if (!payload.image())
         QCOMPARE(layout.baseSize, frame.size());
@@ -117,8 +117,8 @@ void TestStickerWindow::textStickerWidthAndHeightBounds() {
     QFETCH(double, height);
     FakeScreens screens({FakeScreens::display(QRectF(0, 0, screenWidth, 900))});
     screens.setPointer(QPointF(10, 10));
-    const PinnedImageWindowController::InitialLayout layout =
-        PinnedImageWindowController::initialLayout(words(text, isCode), screens, nullptr);
+    const StickerWindowController::InitialLayout layout =
+        StickerWindowController::initialLayout(words(text, isCode), screens, nullptr);
     QCOMPARE(layout.frame.size(), QSizeF(width, height));
     QCOMPARE(layout.frame.center(), QPointF(screenWidth / 2, 450));
     QCOMPARE(layout.baseSize, layout.frame.size());
@@ -131,14 +131,14 @@ void TestStickerWindow::layoutOnThePointersDisplay() {
     FakeScreens screens({FakeScreens::display(QRectF(0, 0, 1440, 900)),
                          FakeScreens::display(QRectF(1440, 0, 1920, 1080), 0, 0, 2)});
     screens.setPointer(QPointF(2000, 500));
-    const PinnedImageWindowController::InitialLayout layout =
-        PinnedImageWindowController::initialLayout(stillPicture(QSize(240, 160)), screens, nullptr);
+    const StickerWindowController::InitialLayout layout =
+        StickerWindowController::initialLayout(stillPicture(QSize(240, 160)), screens, nullptr);
     QCOMPARE(layout.baseSize, QSizeF(120, 80));
     QCOMPARE(layout.frame, QRectF(2340, 500, 120, 80));
     // The pointer on no display: the primary one.
     screens.setPointer(QPointF(-500, -500));
-    QCOMPARE(PinnedImageWindowController::targetScreen(screens, nullptr)->frame, QRectF(0, 0, 1440, 900));
-    QCOMPARE(PinnedImageWindowController::initialLayout(colours(1), screens, nullptr).frame,
+    QCOMPARE(StickerWindowController::targetScreen(screens, nullptr)->frame, QRectF(0, 0, 1440, 900));
+    QCOMPARE(StickerWindowController::initialLayout(colours(1), screens, nullptr).frame,
              QRectF(610, 360, 220, 180));
 }
 
@@ -167,7 +167,7 @@ void TestStickerWindow::pinPlacesCascadesAndOpens() {
     Stickers stickers;
     const QUuid id =
         stickers.manager().pin(stillPicture(), nullptr, true, preferred, cascade, std::nullopt, topLeft);
-    PinnedImageWindowController& controller = stickers.controller(id);
+    StickerWindowController& controller = stickers.controller(id);
     QCOMPARE(controller.panel().frame(), frame);
     QVERIFY(controller.panel().isVisible());
     QCOMPARE(controller.panel().windowTitle(), QStringLiteral("Capture"));
@@ -176,7 +176,7 @@ void TestStickerWindow::pinPlacesCascadesAndOpens() {
     QVERIFY(controller.session().isImageGeometry);
     QVERIFY(controller.session().supportsViewportZoom);
     QVERIFY(controller.contentView());
-    QCOMPARE(controller.contentView()->kind(), PinnedContentPayload::Kind::image);
+    QCOMPARE(controller.contentView()->kind(), StickerPayload::Kind::image);
     QVERIFY(controller.input().hasKeyMonitor());
     QVERIFY(controller.input().hasCommandScrollMonitor());
     QVERIFY(controller.reveal().hasCommandRevealMonitor());
@@ -190,30 +190,29 @@ void TestStickerWindow::pinPlacesCascadesAndOpens() {
 }
 
 void TestStickerWindow::sessionFollowsThePayloadKind_data() {
-    QTest::addColumn<PinnedContentPayload>("payload");
+    QTest::addColumn<StickerPayload>("payload");
     QTest::addColumn<bool>("imageGeometry");
     QTest::addColumn<bool>("viewportZoom");
     QTest::addColumn<bool>("player");
     QTest::addColumn<QSizeF>("minimumSize");
-    QTest::newRow("still picture") << PinnedContentPayload(stillPicture()) << true << true << false
+    QTest::newRow("still picture") << StickerPayload(stillPicture()) << true << true << false
                                    << QSizeF(160, 90);
-    QTest::newRow("animation") << PinnedContentPayload(animation()) << true << false << false
-                               << QSizeF(160, 90);
-    QTest::newRow("movie") << PinnedContentPayload(movie()) << true << false << true << QSizeF(160, 90);
+    QTest::newRow("animation") << StickerPayload(animation()) << true << false << false << QSizeF(160, 90);
+    QTest::newRow("movie") << StickerPayload(movie()) << true << false << true << QSizeF(160, 90);
     QTest::newRow("text") << words() << false << false << false << QSizeF(160, 90);
     QTest::newRow("colours") << colours(2) << false << false << false << QSizeF(72, 72);
-    QTest::newRow("audio") << PinnedContentPayload(PinnedAudioPayload{QStringLiteral("/tmp/a.m4a")}) << false
+    QTest::newRow("audio") << StickerPayload(StickerAudioPayload{QStringLiteral("/tmp/a.m4a")}) << false
                            << false << false << QSizeF(240, 96);
 }
 
 void TestStickerWindow::sessionFollowsThePayloadKind() {
-    QFETCH(PinnedContentPayload, payload);
+    QFETCH(StickerPayload, payload);
     QFETCH(bool, imageGeometry);
     QFETCH(bool, viewportZoom);
     QFETCH(bool, player);
     QFETCH(QSizeF, minimumSize);
     Stickers stickers;
-    PinnedImageWindowController& controller =
+    StickerWindowController& controller =
         stickers.controller(stickers.manager().pin(payload, nullptr, false, std::nullopt, 0));
     QCOMPARE(controller.session().isImageGeometry, imageGeometry);
     QCOMPARE(controller.session().supportsViewportZoom, viewportZoom);
@@ -248,15 +247,15 @@ void TestStickerWindow::opacityAndShadowFromSettingsAndPin() {
     QFETCH(double, opacity);
     QFETCH(bool, windowShadow);
     Stickers stickers;
-    PinnedStickerPreferences::setDefaultOpacityPercent(*stickers.platform.preferences, storedPercent);
-    PinnedStickerPreferences::setShowsShadow(*stickers.platform.preferences, storedShadow);
-    PinnedImagePayload picture = stillPicture();
+    StickerPreferences::setDefaultOpacityPercent(*stickers.platform.preferences, storedPercent);
+    StickerPreferences::setShowsShadow(*stickers.platform.preferences, storedShadow);
+    StickerImagePayload picture = stillPicture();
     if (drawnShadow) {
         picture.image = DropShadowDecorator::decorate(picture.image, 1);
         QVERIFY(DropShadowDecorator::looksDecorated(picture.image));
     }
     const QUuid id = stickers.manager().pin(picture, nullptr, false, std::nullopt, 0, asked);
-    PinnedImageWindowController& controller = stickers.controller(id);
+    StickerWindowController& controller = stickers.controller(id);
     QCOMPARE(controller.session().opacity(), opacity);
     QCOMPARE(stickers.pinned.first().opacity, opacity);
     QCOMPARE(controller.showsShadow(), windowShadow);
@@ -270,14 +269,14 @@ void TestStickerWindow::startsHiddenAndKeyboardOnlyWhenAllowed() {
     Stickers stickers;
     FakePanelWindows& windows = *stickers.platform.panelWindows;
     const QUuid keyed = stickers.manager().pin(words(), nullptr, true, std::nullopt, 0);
-    PinnedImagePanel& keyedPanel = stickers.controller(keyed).panel();
-    QVERIFY(keyedPanel.canBecomeKey());
+    StickerPanel& keyedPanel = stickers.controller(keyed).panel();
+    QVERIFY(keyedPanel.takesFocus());
     QCOMPARE(windows.activationCount(keyedPanel), 1);
 
     const QUuid passive = stickers.manager().pin(words(), nullptr, false, std::nullopt, 0);
-    PinnedImagePanel& passivePanel = stickers.controller(passive).panel();
+    StickerPanel& passivePanel = stickers.controller(passive).panel();
     QVERIFY(passivePanel.isVisible());
-    QVERIFY(!passivePanel.canBecomeKey());
+    QVERIFY(!passivePanel.takesFocus());
     QCOMPARE(windows.activationCount(passivePanel), 0);
 
     // Hidden from the start: there, never shown to the keyboard, reported hidden once.
@@ -285,7 +284,7 @@ void TestStickerWindow::startsHiddenAndKeyboardOnlyWhenAllowed() {
     stickers.changes = 0;
     const QUuid hidden = stickers.manager().pin(words(), nullptr, true, std::nullopt, 0, std::nullopt,
                                                 std::nullopt, std::nullopt, true);
-    PinnedImageWindowController& controller = stickers.controller(hidden);
+    StickerWindowController& controller = stickers.controller(hidden);
     QVERIFY(!controller.isVisible());
     QCOMPARE(windows.activationCount(controller.panel()), 0);
     QCOMPARE(stickers.pinned.size(), qsizetype(1));
@@ -300,8 +299,8 @@ void TestStickerWindow::startsHiddenAndKeyboardOnlyWhenAllowed() {
 
 void TestStickerWindow::hideAllTogglesEveryStickerAndItsChrome() {
     Stickers stickers;
-    PinnedImageWindowManager& manager = stickers.manager();
-    QCOMPARE(manager.visibilityState(), PinnedStickerVisibilityState::none);
+    StickerWindowManager& manager = stickers.manager();
+    QCOMPARE(manager.visibilityState(), StickerVisibilityState::none);
     manager.toggleAllVisibility();
     QCOMPARE(stickers.changes, 0);
     QVERIFY(manager.snapshots().isEmpty());
@@ -309,32 +308,32 @@ void TestStickerWindow::hideAllTogglesEveryStickerAndItsChrome() {
     const QUuid first = manager.pin(stillPicture(), nullptr, false, std::nullopt, 0);
     const QUuid second = manager.pin(words(), nullptr, false, std::nullopt, 28);
     manager.hideSticker(second);
-    QCOMPARE(manager.visibilityState(), PinnedStickerVisibilityState::someVisible);
+    QCOMPARE(manager.visibilityState(), StickerVisibilityState::someVisible);
     stickers.controller(first).reveal().revealControlsTransiently();
     QVERIFY(stickers.chromes.at(0)->visible);
 
     // Some show: all hide, with their chrome.
     const int changes = stickers.changes;
     manager.toggleAllVisibility();
-    QCOMPARE(manager.visibilityState(), PinnedStickerVisibilityState::allHidden);
+    QCOMPARE(manager.visibilityState(), StickerVisibilityState::allHidden);
     QVERIFY(!stickers.controller(first).panel().isVisible());
     QVERIFY(!stickers.chromes.at(0)->visible);
     QCOMPARE(manager.hiddenStickerCount(), 2);
     // All hidden: all show, without taking the keyboard, monitors still armed.
     manager.toggleAllVisibility();
-    QCOMPARE(manager.visibilityState(), PinnedStickerVisibilityState::someVisible);
+    QCOMPARE(manager.visibilityState(), StickerVisibilityState::someVisible);
     QCOMPARE(manager.hiddenStickerCount(), 0);
-    QVERIFY(!stickers.controller(second).panel().canBecomeKey());
+    QVERIFY(!stickers.controller(second).panel().takesFocus());
     QVERIFY(stickers.controller(second).input().hasKeyMonitor());
     // Toggling all is no change of the list, but a change of what shows.
     QCOMPARE(stickers.changes, changes);
     QCOMPARE(stickers.visibilityChanges, 2);
 
     // A sticker's own request (Super+H) toggles every one; snapshots keep pin order.
-    stickers.controller(second).contentActions().hideAllPinnedContent();
-    QCOMPARE(manager.visibilityState(), PinnedStickerVisibilityState::allHidden);
+    stickers.controller(second).contentActions().hideAllStickers();
+    QCOMPARE(manager.visibilityState(), StickerVisibilityState::allHidden);
     QCOMPARE(stickers.visibilityChanges, 3);
-    const QList<PinnedStickerSnapshot> snapshots = manager.snapshots();
+    const QList<StickerSnapshot> snapshots = manager.snapshots();
     QCOMPARE(snapshots.size(), qsizetype(2));
     QCOMPARE(snapshots.at(0).id, first);
     QCOMPARE(snapshots.at(1).id, second);
@@ -348,17 +347,17 @@ void TestStickerWindow::hideAllTogglesEveryStickerAndItsChrome() {
 
 void TestStickerWindow::closeEndsTheStickerFirstThenTheManagerLetsGo() {
     Stickers stickers;
-    PinnedImageWindowManager& manager = stickers.manager();
+    StickerWindowManager& manager = stickers.manager();
     const QUuid kept = manager.pin(words(), nullptr, false, std::nullopt, 0);
     const QUuid closing = manager.pin(stillPicture(), nullptr, true, std::nullopt, 0);
-    PinnedImageWindowController& controller = stickers.controller(closing);
+    StickerWindowController& controller = stickers.controller(closing);
     QVERIFY(QTest::qWaitForWindowActive(&controller.panel()));
     controller.reveal().revealControlsTransiently();
     FakeChrome& chrome = *stickers.chromes.at(1);
     QVERIFY(chrome.visible);
 
     QStringList order;
-    manager.onStickerWillClose = [&](const PinnedStickerSnapshot& snapshot) {
+    manager.onStickerWillClose = [&](const StickerSnapshot& snapshot) {
         // Still registered, its monitors and chrome already gone.
         order << QStringLiteral("will close %1").arg(snapshot.id == closing);
         order << QStringLiteral("registered %1").arg(stickers.manager().controller(closing) != nullptr);
@@ -378,37 +377,37 @@ void TestStickerWindow::closeEndsTheStickerFirstThenTheManagerLetsGo() {
     QVERIFY(!manager.controller(closing));
     // The controller goes once the panel's close handling has returned; what it handed
     // out holds it weakly.
-    const QPointer<PinnedImageWindowController> gone = stickers.owners.at(1);
+    const QPointer<StickerWindowController> gone = stickers.owners.at(1);
     QVERIFY(gone);
     dropDeferred();
     QVERIFY(!gone);
     QVERIFY(manager.controller(kept));
 
     // closeAll closes the rest, one close path each.
-    manager.onStickerWillClose = [&](const PinnedStickerSnapshot& snapshot) {
+    manager.onStickerWillClose = [&](const StickerSnapshot& snapshot) {
         order << QStringLiteral("will close %1").arg(snapshot.id == kept);
     };
     order.clear();
     manager.closeAll();
     QCOMPARE(order, QStringList({"will close 1", "changed, 0 left"}));
     dropDeferred();
-    QCOMPARE(manager.visibilityState(), PinnedStickerVisibilityState::none);
+    QCOMPARE(manager.visibilityState(), StickerVisibilityState::none);
     QVERIFY(!stickers.owners.at(0));
 }
 
 void TestStickerWindow::revealWiringDrivesChromeAndPassthrough() {
     Stickers stickers;
     const QUuid id = stickers.manager().pin(stillPicture(), nullptr, false, std::nullopt, 0);
-    PinnedImageWindowController& controller = stickers.controller(id);
+    StickerWindowController& controller = stickers.controller(id);
     FakeChrome& chrome = *stickers.chromes.first();
-    QCOMPARE(&controller.chrome(), static_cast<PinnedStickerChromeSurface*>(&chrome));
+    QCOMPARE(&controller.chrome(), static_cast<StickerChromeSurface*>(&chrome));
 
     // The content view's pointer moves reveal the chrome; it hides a second later.
     controller.contentView()->callbacks().onPointerMovedChromeAlpha(1);
     QVERIFY(chrome.visible);
     stickers.platform.screens->setPointer(QPointF(5, 5));
     controller.contentView()->callbacks().onHoverChanged(false);
-    stickerinput::stickerClock().advance(PinnedStickerRevealController::hideDelaySeconds + 0.01);
+    stickerinput::stickerClock().advance(StickerRevealController::hideDelaySeconds + 0.01);
     QVERIFY(!chrome.visible);
 
     // The session's opacity reaches the passthrough rules and the window.
@@ -436,8 +435,8 @@ void TestStickerWindow::controlsOverlayIsTheChromeByDefault() {
     Stickers stickers(false);
     FakePanelWindows& windows = *stickers.platform.panelWindows;
     const QUuid id = stickers.manager().pin(words(), nullptr, true, std::nullopt, 0);
-    PinnedImageWindowController& controller = stickers.controller(id);
-    PinnedImagePanel& panel = controller.panel();
+    StickerWindowController& controller = stickers.controller(id);
+    StickerPanel& panel = controller.panel();
     QVERIFY(!controller.chrome().isVisible());
     controller.reveal().revealControlsTransiently();
     QVERIFY(controller.chrome().isVisible());
@@ -445,7 +444,7 @@ void TestStickerWindow::controlsOverlayIsTheChromeByDefault() {
     const QRectF row = controller.chrome().interactionFrame(panel.frame());
     // Screen rectangles are y-up: the row reaches above the sticker's top edge.
     QCOMPARE(row.top(), panel.frame().top());
-    QVERIFY(row.bottom() > panel.frame().bottom() + PinnedImageControlsOverlay::gapAbove);
+    QVERIFY(row.bottom() > panel.frame().bottom() + StickerChromeOverlay::gapAbove);
     stickers.manager().hideAll();
     QVERIFY(!controller.chrome().isVisible());
     stickers.manager().showAll();
@@ -456,14 +455,14 @@ void TestStickerWindow::controlsOverlayIsTheChromeByDefault() {
 
 void TestStickerWindow::revealBringsALostStickerBack() {
     Stickers stickers;
-    PinnedImageWindowManager& manager = stickers.manager();
+    StickerWindowManager& manager = stickers.manager();
     QCOMPARE(manager.revealSticker(QUuid::createUuid()), std::optional<QRectF>());
     QCOMPARE(stickers.changes, 0);
 
     const QUuid faint = manager.pin(words(), nullptr, false, std::nullopt, 0, 0.1, QPointF(5000, 5000));
     manager.hideSticker(faint);
     const std::optional<QRectF> frame = manager.revealSticker(faint);
-    PinnedImageWindowController& controller = stickers.controller(faint);
+    StickerWindowController& controller = stickers.controller(faint);
     QVERIFY(controller.isVisible());
     QCOMPARE(controller.session().opacity(), 1.0);
     QVERIFY(frame);
@@ -478,10 +477,10 @@ void TestStickerWindow::revealBringsALostStickerBack() {
 
 void TestStickerWindow::modalPanelLowersEveryStickerMeanwhile() {
     Stickers stickers;
-    PinnedImageWindowManager& manager = stickers.manager();
+    StickerWindowManager& manager = stickers.manager();
     const QUuid first = manager.pin(stillPicture(), nullptr, false, std::nullopt, 0);
     const QUuid second = manager.pin(words(), nullptr, false, std::nullopt, 0);
-    PinnedStickerContentActions& actions = stickers.controller(first).contentActions();
+    StickerContentActions& actions = stickers.controller(first).contentActions();
     actions.onWillPresentModal();
     QCOMPARE(stickers.controller(first).panel().level(), 0);
     QCOMPARE(stickers.controller(second).panel().level(), 0);

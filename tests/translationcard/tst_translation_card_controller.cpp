@@ -46,7 +46,7 @@ struct Desk {
     }
 
     Model::Actions actions() {
-        return {[](const QString&) {}, [](const PinnedContentPayload&, std::optional<QRectF>) {}};
+        return {[](const QString&) {}, [](const StickerPayload&, std::optional<QRectF>) {}};
     }
     TranslationResultPanel* present(const QRectF& region = {100, 500, 300, 60}) {
         QImage image(300, 60, QImage::Format_ARGB32_Premultiplied);

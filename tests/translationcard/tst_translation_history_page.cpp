@@ -12,7 +12,7 @@
 #include "support/FakePlatform.h"
 #include "translation/TranslationHistoryStore.h"
 #include "translation/TranslationPreferences.h"
-#include "translationcard/RegionTranslationController.h"
+#include "translationcard/RegionTranslating.h"
 #include "translationcard/TranslationHistoryList.h"
 #include "translationcard/TranslationHistoryModel.h"
 #include "translationcard/TranslationHistoryRow.h"
@@ -44,7 +44,7 @@ TranslationHistoryEntry entry(const QString& id, const QString& source, const QS
 }
 
 // A card controller that records what it is asked to reopen.
-class RecordingCards final : public RegionTranslationController {
+class RecordingCards final : public RegionTranslating {
 public:
     struct Reopened {
         QString source;

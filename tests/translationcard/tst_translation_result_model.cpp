@@ -139,7 +139,7 @@ struct Card {
         auto model = std::make_unique<Model>(
             services(), image, rect,
             Model::Actions{[this](const QString& text) { copied.append(text); },
-                           [this](const PinnedContentPayload& payload, std::optional<QRectF> anchor) {
+                           [this](const StickerPayload& payload, std::optional<QRectF> anchor) {
                                pins.append({payload, anchor});
                            }});
         model->onDismiss = [this] { ++dismissals; };
@@ -196,7 +196,7 @@ struct Card {
     QList<std::pair<std::optional<QString>, QString>> downloads;
     AsyncCallback<bool> download;
     QStringList copied;
-    QList<std::pair<PinnedContentPayload, std::optional<QRectF>>> pins;
+    QList<std::pair<StickerPayload, std::optional<QRectF>>> pins;
     int dismissals = 0;
     QStringList log;
 };

@@ -102,7 +102,7 @@ struct Desk {
         image.fill(Qt::white);
         controller->present(image, {100, 500, 300, 60},
                             {[this](const QString& text) { copied.append(text); },
-                             [this](const PinnedContentPayload& payload, std::optional<QRectF>) {
+                             [this](const StickerPayload& payload, std::optional<QRectF>) {
                                  pinned.append(payload.text()->text);
                              }});
         return controller->panels().last();

@@ -47,7 +47,7 @@
 #include "translation/TranslationPreferences.h"
 #include "translation/TranslationSystem.h"
 #include "translationcard/LanguagePackRow.h"
-#include "translationcard/RegionTranslationController.h"
+#include "translationcard/RegionTranslating.h"
 #include "translationcard/SettingsTranslationSubPage.h"
 #include "translationcard/TranslationHistoryList.h"
 #include "translationcard/TranslationHistoryRow.h"
@@ -73,7 +73,7 @@
 
 namespace {
 // Reopens nothing: the gallery has no cards.
-class GalleryCards final : public RegionTranslationController {
+class GalleryCards final : public RegionTranslating {
 public:
     void dismissTransient() override {}
     void dismissAll() override {}

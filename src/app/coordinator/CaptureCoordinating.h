@@ -1,7 +1,7 @@
 #pragma once
 // The capture coordinator as the hot keys, the tray menu and the capture library
 // drive it.
-#include "stickers/PinnedContentPayload.h"
+#include "stickers/StickerPayload.h"
 
 #include <QImage>
 #include <QList>
@@ -49,7 +49,7 @@ public:
     virtual bool isAudioRecordingPaused() const = 0;
 
     // Stickers for content the application hands over; the host hears of it when asked.
-    virtual void pin(const QList<PinnedContentPayload>& payloads, bool notifyHost) = 0;
+    virtual void pin(const QList<StickerPayload>& payloads, bool notifyHost) = 0;
     // Opens the image as a sticker being edited; its result is delivered like a capture's.
     virtual void annotate(const QImage& image, double scale, bool translating, bool freshCapture) = 0;
     // The clipboard's image in the editor; a beep without one.

@@ -8,13 +8,13 @@
 #include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
-#include "recording/audio/AudioRecordingHUD.h"
+#include "recording/audio/AudioRecordingHUDPresenting.h"
 #include "recording/session/RecordingCountdown.h"
 #include "screen/ScreenshotDiagnostics.h"
 #include "scroll/ScrollCaptureController.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/LiveAppSettings.h"
-#include "stickers/PinnedImageManager.h"
+#include "stickers/StickerPinning.h"
 #include "translation/TranslationAvailability.h"
 
 #include <QPointer>
@@ -57,14 +57,14 @@ CaptureCoordinator::CaptureCoordinator(const CaptureContext& context, CaptureOut
     if (!settings_)
         settings_ = [live = &context_.settings] { return live->settings(); };
     requireAll(services_);
-    pinnedImages_ = services_.makeStickers();
+    stickers_ = services_.makeStickers();
     const QPointer<CaptureCoordinator> self(this);
     const auto changed = [self] {
         if (self && self->onStickersChanged)
             self->onStickersChanged();
     };
-    pinnedImages_->onStickersChanged = changed;
-    pinnedImages_->onVisibilityChanged = changed;
+    stickers_->onStickersChanged = changed;
+    stickers_->onVisibilityChanged = changed;
 }
 
 CaptureCoordinator::~CaptureCoordinator() = default;
@@ -118,8 +118,7 @@ void CaptureCoordinator::start() {
             self->announceCapturedText(text);
     };
     services_.regions->setReports(std::move(reports));
-    services_.translationCards->hostActions =
-        [self]() -> std::optional<RegionTranslationController::Actions> {
+    services_.translationCards->hostActions = [self]() -> std::optional<RegionTranslating::Actions> {
         if (!self)
             return std::nullopt;
         return self->translationCardActions();
@@ -196,15 +195,15 @@ void CaptureCoordinator::presentTranslationCard(const QImage& image, const QRect
     services_.translationCards->present(image, rect, translationCardActions());
 }
 
-RegionTranslationController::Actions CaptureCoordinator::translationCardActions() {
+RegionTranslating::Actions CaptureCoordinator::translationCardActions() {
     const QPointer<CaptureCoordinator> self(this);
-    RegionTranslationController::Actions actions;
+    RegionTranslating::Actions actions;
     actions.copyText = [](const QString& text) {
         OwnClipboard::writeString(OwnClipboardWrite::derived, text);
     };
-    actions.pin = [self](const PinnedContentPayload& payload, std::optional<QRectF> frame) {
+    actions.pin = [self](const StickerPayload& payload, std::optional<QRectF> frame) {
         if (self)
-            self->pinnedImages_->pin(payload, nullptr, true, frame, 0);
+            self->stickers_->pin(payload, nullptr, true, frame, 0);
     };
     return actions;
 }

@@ -5,9 +5,9 @@
 #include "capture/output/CaptureDelivery.h"
 #include "capture/output/CaptureResult.h"
 #include "editor/context/CaptureContext.h"
-#include "recording/audio/AudioRecordingController.h"
-#include "recording/session/RecordingController.h"
-#include "translationcard/RegionTranslationController.h"
+#include "recording/audio/AudioRecordingControlling.h"
+#include "recording/session/RecordingControlling.h"
+#include "translationcard/RegionTranslating.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -16,11 +16,11 @@
 #include <memory>
 #include <optional>
 
-class AudioRecordingHUD;
+class AudioRecordingHUDPresenting;
 class CaptureCardController;
 class CaptureCardHandle;
 class CaptureOutputSink;
-class PinnedImageManager;
+class StickerPinning;
 class RecordingCountdown;
 class Scheduler;
 class Screens;
@@ -35,9 +35,9 @@ struct ScreenDescription;
 // composition root (or a test); none may be left empty.
 struct CaptureCoordinatorServices {
     RegionCapturing* regions = nullptr;
-    RegionTranslationController* translationCards = nullptr;
+    RegionTranslating* translationCards = nullptr;
     TranslationAvailability* translationAvailability = nullptr;
-    std::function<std::unique_ptr<PinnedImageManager>()> makeStickers;
+    std::function<std::unique_ptr<StickerPinning>()> makeStickers;
     std::function<std::unique_ptr<RecordingCountdown>(int seconds)> makeCountdown;
     // The save panel for a saved result; returns when it closes.
     std::function<void(const QByteArray& png)> saveFile;
@@ -46,9 +46,9 @@ struct CaptureCoordinatorServices {
     std::function<std::optional<QImage>(const QImage& image, double scale)> decorate;
     // A line of the translation timing log.
     std::function<void(const QString& line)> writeTranslationLog;
-    RecordingController* recorder = nullptr;
-    AudioRecordingController* audioRecorder = nullptr;
-    AudioRecordingHUD* audioHUD = nullptr;
+    RecordingControlling* recorder = nullptr;
+    AudioRecordingControlling* audioRecorder = nullptr;
+    AudioRecordingHUDPresenting* audioHUD = nullptr;
     ScrollCaptureController* scrollCapture = nullptr;
     CaptureCardController* captureCards = nullptr;
     // Recognises the text of screenshots for their cards.
@@ -109,8 +109,8 @@ public:
     void toggleAudioRecordingPause() override;
     // Asks first; the panel closes only when the user confirms.
     void discardAudioRecording();
-    RecordingController::State recordingState() const;
-    AudioRecordingController::State audioRecordingState() const;
+    RecordingControlling::State recordingState() const;
+    AudioRecordingControlling::State audioRecordingState() const;
     bool isRecording() const override;
     bool isRecordingPaused() const override;
     bool isAudioRecordingActive() const override;
@@ -139,20 +139,20 @@ public:
     // the drop shadow when it is switched on, drawn off the main thread.
     void applyAnnotationResult(const AnnotationResult& result, std::optional<QRectF> pinFrame,
                                bool freshCapture, std::optional<double> captureScale);
-    void pin(const QList<PinnedContentPayload>& payloads, bool notifyHost) override;
+    void pin(const QList<StickerPayload>& payloads, bool notifyHost) override;
     void annotate(const QImage& image, double scale, bool translating, bool freshCapture) override;
     void annotateClipboardImage() override;
     void toggleAllStickers() override;
     int stickerCount() const override;
     int hiddenStickerCount() const override;
 
-    PinnedImageManager& pinnedImages() const { return *pinnedImages_; }
+    StickerPinning& pinnedImages() const { return *stickers_; }
     // Oldest first, the newest four.
     const QList<UndecoratedCapture>& undecoratedCaptures() const { return undecoratedCaptures_; }
     // The plain capture of a delivered decorated one, when it is still remembered.
     std::optional<UndecoratedCapture> undecoratedCapture(const QImage& decorated) const;
     // What every translation card's copy and pin buttons do.
-    RegionTranslationController::Actions translationCardActions();
+    RegionTranslating::Actions translationCardActions();
 
     // "dropShadow ok in=1200x800 out=1320x960 scale=2.0 12ms" (pixels).
     static QString dropShadowLogLine(bool succeeded, QSize in, QSize out, double scale, qint64 milliseconds);
@@ -184,6 +184,6 @@ private:
     SettingsProvider settings_;
     CaptureCoordinatorServices services_;
     std::unique_ptr<RecordingCountdown> delayCountdown_;
-    std::unique_ptr<PinnedImageManager> pinnedImages_;
+    std::unique_ptr<StickerPinning> stickers_;
     QList<UndecoratedCapture> undecoratedCaptures_;
 };

@@ -14,7 +14,7 @@
 #include "recognition/TextRecognizing.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/AppSettings.h"
-#include "stickers/PinnedImageManager.h"
+#include "stickers/StickerPinning.h"
 #include "translation/TranslationAvailability.h"
 
 #include <QBuffer>
@@ -270,7 +270,7 @@ CaptureCardItem CaptureCoordinator::makeAudioCardItem(const QUrl& url, std::func
     item.fileURL = url;
     item.title = QFileInfo(url.path()).fileName();
     // Only the recording just finished has its bars and length at hand.
-    if (const std::optional<AudioRecordingController::Finished> last =
+    if (const std::optional<AudioRecordingControlling::Finished> last =
             services_.audioRecorder->lastFinished())
         if (last->url == url) {
             item.waveform = last->waveform;
@@ -328,17 +328,17 @@ void CaptureCoordinator::recognizeTextForCard(const QByteArray& png, const QImag
 void CaptureCoordinator::pinFromCard(const QImage& image, const std::optional<QByteArray>& png,
                                      const std::optional<QUrl>& fileURL, bool isVideo,
                                      std::optional<QRectF> at) {
-    PinnedImagePayload payload;
+    StickerImagePayload payload;
     payload.image = image;
     // The data must be what its type says: a picture without PNG data is encoded as one.
     payload.data = png ? *png : encodePNG(image);
     payload.pasteboardType = ClipboardTypes::png;
     payload.title = fileURL ? QFileInfo(fileURL->path()).fileName() : L(QStringLiteral("menu.screenshot"));
-    payload.source = fileURL ? PinnedImagePayload::Source::imageFile(fileURL->toLocalFile())
-                             : PinnedImagePayload::Source::imageData();
+    payload.source = fileURL ? StickerImagePayload::Source::imageFile(fileURL->toLocalFile())
+                             : StickerImagePayload::Source::imageData();
     if (isVideo && fileURL)
         payload.videoPath = fileURL->toLocalFile();
     if (at)
         payload.displayPointSize = at->size();
-    pinnedImages_->pin(PinnedContentPayload::ofImage(payload), nullptr, true, at, 0);
+    stickers_->pin(StickerPayload::ofImage(payload), nullptr, true, at, 0);
 }

@@ -11,7 +11,7 @@
 #include "platform/SystemSound.h"
 #include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
-#include "stickers/PinnedImageManager.h"
+#include "stickers/StickerPinning.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -29,14 +29,14 @@ struct Decoration {
     qint64 milliseconds = 0;
 };
 
-PinnedContentPayload screenshotPayload(const QImage& image, const QByteArray& png) {
-    PinnedImagePayload picture;
+StickerPayload screenshotPayload(const QImage& image, const QByteArray& png) {
+    StickerImagePayload picture;
     picture.image = image;
     picture.data = png;
     picture.pasteboardType = ClipboardTypes::png;
     picture.title = L(QStringLiteral("menu.screenshot"));
-    picture.source = PinnedImagePayload::Source::imageData();
-    return PinnedContentPayload::ofImage(picture);
+    picture.source = StickerImagePayload::Source::imageData();
+    return StickerPayload::ofImage(picture);
 }
 
 } // namespace
@@ -168,10 +168,10 @@ void CaptureCoordinator::pinAnnotatedImage(const QImage& image, const QByteArray
                                            std::optional<QRectF> frame) {
     if (image.isNull())
         return;
-    pinnedImages_->pin(screenshotPayload(image, png), nullptr, true, frame, 0);
+    stickers_->pin(screenshotPayload(image, png), nullptr, true, frame, 0);
 }
 
-void CaptureCoordinator::pin(const QList<PinnedContentPayload>& payloads, bool notifyHost) {
+void CaptureCoordinator::pin(const QList<StickerPayload>& payloads, bool notifyHost) {
     if (payloads.isEmpty())
         return;
     CaptureHost* living = host();
@@ -180,7 +180,7 @@ void CaptureCoordinator::pin(const QList<PinnedContentPayload>& payloads, bool n
     for (qsizetype i = 0; i < payloads.size(); ++i) {
         // Only the last sticker may take the keyboard, and only from a hidden anchor.
         const bool mayTakeKey = i == payloads.size() - 1 && !anchorVisible;
-        pinnedImages_->pin(payloads[i], anchor, mayTakeKey, std::nullopt, cascadeStep * double(i));
+        stickers_->pin(payloads[i], anchor, mayTakeKey, std::nullopt, cascadeStep * double(i));
     }
     if (notifyHost)
         if (CaptureHost* stillLiving = host())
@@ -203,11 +203,11 @@ void CaptureCoordinator::annotate(const QImage& image, double scale, bool transl
     CaptureHost* living = host();
     QWindow* anchor = living ? living->pinAnchorWindow() : nullptr;
     const QPointer<CaptureCoordinator> self(this);
-    pinnedImages_->annotate(screenshotPayload(decoded, png), anchor, translating,
-                            [self, freshCapture, scale](const AnnotationResult& result) {
-                                if (self)
-                                    self->applyAnnotationResult(result, std::nullopt, freshCapture, scale);
-                            });
+    stickers_->annotate(screenshotPayload(decoded, png), anchor, translating,
+                        [self, freshCapture, scale](const AnnotationResult& result) {
+                            if (self)
+                                self->applyAnnotationResult(result, std::nullopt, freshCapture, scale);
+                        });
 }
 
 void CaptureCoordinator::annotateClipboardImage() {
@@ -221,13 +221,13 @@ void CaptureCoordinator::annotateClipboardImage() {
 }
 
 void CaptureCoordinator::toggleAllStickers() {
-    pinnedImages_->toggleAllVisibility();
+    stickers_->toggleAllVisibility();
 }
 
 int CaptureCoordinator::stickerCount() const {
-    return pinnedImages_->stickerCount();
+    return stickers_->stickerCount();
 }
 
 int CaptureCoordinator::hiddenStickerCount() const {
-    return pinnedImages_->hiddenStickerCount();
+    return stickers_->hiddenStickerCount();
 }

@@ -7,13 +7,13 @@
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/SystemLog.h"
-#include "recording/audio/AudioRecordingHUD.h"
+#include "recording/audio/AudioRecordingHUDPresenting.h"
 #include "screen/ScreenshotDiagnostics.h"
 #include "scroll/ScrollCaptureController.h"
 #include "shared/localization/Localization.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/AppSettings.h"
-#include "stickers/PinnedImageManager.h"
+#include "stickers/StickerPinning.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,16 +21,16 @@
 #include <QImage>
 #include <QPointer>
 
-using RecordingState = RecordingController::State;
-using AudioState = AudioRecordingController::State;
+using RecordingState = RecordingControlling::State;
+using AudioState = AudioRecordingControlling::State;
 
 // Each assignment replaces what the recorder held, so a second start() only re-assigns.
 // The panel updates happen whether or not the coordinator still lives.
 void CaptureCoordinator::wireRecorders() {
     const QPointer<CaptureCoordinator> self(this);
-    RecordingController* recorder = services_.recorder;
-    AudioRecordingController* audio = services_.audioRecorder;
-    AudioRecordingHUD* hud = services_.audioHUD;
+    RecordingControlling* recorder = services_.recorder;
+    AudioRecordingControlling* audio = services_.audioRecorder;
+    AudioRecordingHUDPresenting* hud = services_.audioHUD;
 
     recorder->onStateChange = [self] {
         if (self && self->onRecordingStateChange)
@@ -88,12 +88,12 @@ RecordingState CaptureCoordinator::recordingState() const {
     return services_.recorder->state();
 }
 
-AudioRecordingController::State CaptureCoordinator::audioRecordingState() const {
+AudioRecordingControlling::State CaptureCoordinator::audioRecordingState() const {
     return services_.audioRecorder->state();
 }
 
 bool CaptureCoordinator::isRecording() const {
-    return RecordingController::isActive(recordingState());
+    return RecordingControlling::isActive(recordingState());
 }
 
 bool CaptureCoordinator::isRecordingPaused() const {
@@ -128,14 +128,14 @@ void CaptureCoordinator::toggleRecordingPause() {
 }
 
 void CaptureCoordinator::toggleAudioRecording() {
-    AudioRecordingController* audio = services_.audioRecorder;
-    AudioRecordingHUD* hud = services_.audioHUD;
+    AudioRecordingControlling* audio = services_.audioRecorder;
+    AudioRecordingHUDPresenting* hud = services_.audioHUD;
     if (audio->state() == AudioState::idle) {
         if (isRecording())
             return;
         audio->start(settings_());
         const QPointer<CaptureCoordinator> self(this);
-        AudioRecordingHUD::Actions actions;
+        AudioRecordingHUDPresenting::Actions actions;
         actions.onPause = [audio] { audio->togglePause(); };
         actions.onStop = [self] {
             if (self)
@@ -150,12 +150,12 @@ void CaptureCoordinator::toggleAudioRecording() {
         return;
     }
     // The file arrives later through the recorder's finished report.
-    audio->stop(AudioRecordingController::Ending::keep);
+    audio->stop(AudioRecordingControlling::Ending::keep);
     hud->close();
 }
 
 void CaptureCoordinator::toggleAudioRecordingPause() {
-    AudioRecordingController* audio = services_.audioRecorder;
+    AudioRecordingControlling* audio = services_.audioRecorder;
     if (audio->state() == AudioState::idle)
         return;
     audio->togglePause();
@@ -163,8 +163,8 @@ void CaptureCoordinator::toggleAudioRecordingPause() {
 }
 
 void CaptureCoordinator::discardAudioRecording() {
-    AudioRecordingController* audio = services_.audioRecorder;
-    AudioRecordingHUD* hud = services_.audioHUD;
+    AudioRecordingControlling* audio = services_.audioRecorder;
+    AudioRecordingHUDPresenting* hud = services_.audioHUD;
     if (audio->state() == AudioState::idle)
         return;
     hud->model().setPaused(true);
@@ -212,9 +212,9 @@ void CaptureCoordinator::pinRecordedCapture(const QUrl& file, const QRectF& fram
                                    .arg(frame.y())
                                    .arg(frame.width())
                                    .arg(frame.height()));
-    PinnedImagePayload payload;
+    StickerImagePayload payload;
     payload.title = name;
-    payload.source = PinnedImagePayload::Source::imageFile(path);
+    payload.source = StickerImagePayload::Source::imageFile(path);
     payload.displayPointSize = frame.size();
     if (QFileInfo(path).suffix().toLower() == QStringLiteral("gif")) {
         QFile reading(path);
@@ -237,5 +237,5 @@ void CaptureCoordinator::pinRecordedCapture(const QUrl& file, const QRectF& fram
         payload.pasteboardType = ClipboardTypes::png;
         payload.videoPath = path;
     }
-    pinnedImages_->pin(PinnedContentPayload::ofImage(payload), nullptr, true, frame, 0);
+    stickers_->pin(StickerPayload::ofImage(payload), nullptr, true, frame, 0);
 }

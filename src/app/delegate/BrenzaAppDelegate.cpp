@@ -19,7 +19,7 @@
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settingsui/SettingsStyle.h"
-#include "stickers/PinnedContentPayloadResolver.h"
+#include "stickers/StickerPayloadResolver.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -287,8 +287,8 @@ void BrenzaAppDelegate::annotateFileAt(const QUrl& fileURL) {
 }
 
 void BrenzaAppDelegate::pinFileAt(const QUrl& fileURL) {
-    const std::optional<PinnedContentPayload> payload =
-        PinnedContentPayloadResolver::payloadForSingleFilePath(fileURL.toLocalFile());
+    const std::optional<StickerPayload> payload =
+        StickerPayloadResolver::payloadForSingleFilePath(fileURL.toLocalFile());
     if (!payload) {
         services_.systemSound().beep();
         return;
@@ -298,8 +298,8 @@ void BrenzaAppDelegate::pinFileAt(const QUrl& fileURL) {
 }
 
 void BrenzaAppDelegate::pinFromClipboard() {
-    const std::optional<PinnedContentPayload> payload =
-        PinnedContentPayloadResolver::payload(services_.generalClipboard());
+    const std::optional<StickerPayload> payload =
+        StickerPayloadResolver::payload(services_.generalClipboard());
     if (!payload) {
         services_.systemSound().beep();
         return;

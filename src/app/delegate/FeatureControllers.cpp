@@ -30,7 +30,7 @@
 #include "preview/FilePreviewPanel.h"
 #include "recognition/TextRecognizer.h"
 #include "recording/audio/AudioRecorder.h"
-#include "recording/audio/AudioRecordingController.h"
+#include "recording/audio/AudioRecordingControlling.h"
 #include "recording/audio/AudioRecordingHUDPanel.h"
 #include "recording/onscreen/RecordingCameraController.h"
 #include "recording/session/RecordingArmedPreviews.h"
@@ -50,7 +50,7 @@
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/SaveFileDialog.h"
 #include "shared/ui/ScreenshotToast.h"
-#include "stickers/PinnedImageWindowManager.h"
+#include "stickers/StickerWindowManager.h"
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationDiagnostics.h"
 #include "translation/TranslationSystem.h"
@@ -143,7 +143,7 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
     made.translationCards = translationCards_.get();
     made.translationAvailability = &translation_->availability();
     made.makeStickers = [this] {
-        PinnedStickerServices stickers{
+        StickerServices stickers{
             services_.panelWindows(),
             services_.screens(),
             context_.scheduler,
@@ -165,7 +165,7 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
         stickers.editToolbarServices = std::make_shared<AnnotationToolbarServices>(
             AnnotationToolbarServices{context_.translateRow(), nullptr, nullptr, tooltip_.get()});
         stickers.tooltip = tooltip_.get();
-        return std::make_unique<PinnedImageWindowManager>(std::move(stickers));
+        return std::make_unique<StickerWindowManager>(std::move(stickers));
     };
     made.makeCountdown = [scheduler = &context_.scheduler, screens = &services_.screens(),
                           server = &services_.windowServer(), chrome = chrome_.get()](int seconds) {

@@ -11,8 +11,8 @@ template <typename T> class QFuture;
 class AnnotationTooltip;
 class AnnotationWindowController;
 class AudioPreviewPlayer;
-class AudioRecordingController;
-class AudioRecordingHUD;
+class AudioRecordingControlling;
+class AudioRecordingHUDPresenting;
 class CaptureCardController;
 class CaptureChromeRegistry;
 class CaptureWarmer;
@@ -23,11 +23,11 @@ class LocalizationManager;
 class PresentationControlling;
 class PlatformServices;
 class RecordingArmedPreviews;
-class RecordingController;
+class RecordingControlling;
 class RecordingSessionWindows;
 class RegionCapturing;
 class RegionScreenshotController;
-class RegionTranslationController;
+class RegionTranslating;
 class SettingsWindowPresenting;
 class ScrollCaptureController;
 class SettingsDeepLinks;
@@ -58,11 +58,11 @@ public:
     AnnotationTooltip& tooltip() const { return *tooltip_; }
     AudioPreviewPlayer& audioPreview() const { return *audioPreview_; }
 
-    RecordingController& recorder() const { return *recorder_; }
-    AudioRecordingController& audioRecorder() const { return *audioRecorder_; }
-    AudioRecordingHUD& audioHUD() const { return *audioHUD_; }
+    RecordingControlling& recorder() const { return *recorder_; }
+    AudioRecordingControlling& audioRecorder() const { return *audioRecorder_; }
+    AudioRecordingHUDPresenting& audioHUD() const { return *audioHUD_; }
     ScrollCaptureController& scrollCapture() const { return *scrollCapture_; }
-    RegionTranslationController& translationCards() const { return *translationCards_; }
+    RegionTranslating& translationCards() const { return *translationCards_; }
     TranslationSystem& translation() const { return *translation_; }
     AnnotationWindowController& editorWindow() const { return *editorWindow_; }
     CaptureCardController& captureCards() const { return *captureCards_; }
@@ -123,11 +123,11 @@ private:
     PresentationControlling* presentation_ = nullptr;
     std::shared_ptr<RecordingSessionWindows> recordingWindows_;
     // Made once the region controller exists; it ends after it.
-    std::unique_ptr<RecordingController> recorder_;
-    std::unique_ptr<AudioRecordingController> audioRecorder_;
-    std::unique_ptr<AudioRecordingHUD> audioHUD_;
+    std::unique_ptr<RecordingControlling> recorder_;
+    std::unique_ptr<AudioRecordingControlling> audioRecorder_;
+    std::unique_ptr<AudioRecordingHUDPresenting> audioHUD_;
     std::unique_ptr<ScrollCaptureController> scrollCapture_;
-    std::unique_ptr<RegionTranslationController> translationCards_;
+    std::unique_ptr<RegionTranslating> translationCards_;
     std::unique_ptr<AnnotationWindowController> editorWindow_;
     std::unique_ptr<CaptureCardController> captureCards_;
     std::unique_ptr<RegionScreenshotController> regionScreenshots_;

@@ -1,7 +1,7 @@
 #include "app/delegate/StatusMenu.h"
 
 #include "platform/KeyTable.h"
-#include "recording/audio/AudioRecordingController.h"
+#include "recording/audio/AudioRecordingControlling.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
 
@@ -84,12 +84,12 @@ QList<StatusMenuEntry> StatusMenu::build(const StatusMenuState& state) {
                        L(recording ? QStringLiteral("menu.recordStop") : QStringLiteral("menu.record")),
                        C::toggleRecording, A::recording);
     menu << item(L(QStringLiteral("menu.recordFull")), C::recordFullScreen);
-    using AudioState = AudioRecordingController::State;
+    using AudioState = AudioRecordingControlling::State;
     const std::optional<AudioState> audio =
         state.hasCoordinator
             ? std::optional(state.audioRecordingActive ? AudioState::recording : AudioState::idle)
             : std::nullopt;
-    menu << hotkeyItem(state, L(AudioRecordingController::menuTitleKey(audio)), C::toggleAudioRecording,
+    menu << hotkeyItem(state, L(AudioRecordingControlling::menuTitleKey(audio)), C::toggleAudioRecording,
                        A::audioRecording);
     StatusMenuEntry presentation = hotkeyItem(
         state,

@@ -11,7 +11,7 @@
 #include "shared/settingsui/SettingsPopUp.h"
 #include "shared/settingsui/SettingsRow.h"
 #include "shared/settingsui/SettingsSwitch.h"
-#include "stickers/PinnedStickerPreferences.h"
+#include "stickers/StickerPreferences.h"
 
 #include <QShowEvent>
 
@@ -61,17 +61,17 @@ SettingsPinPage::SettingsPinPage(const SettingsPageContext& context, QWidget* pa
     for (int percent : opacityChoices)
         percents.append({QString::number(percent) + QLatin1Char('%'), percent});
     opacity_ = new SettingsPopUp(percents);
-    opacity_->setValue(PinnedStickerPreferences::defaultOpacityPercent(defaults));
+    opacity_->setValue(StickerPreferences::defaultOpacityPercent(defaults));
     connect(opacity_, &SettingsPopUp::chosen, this, [](const QVariant& tag) {
-        PinnedStickerPreferences::setDefaultOpacityPercent(Platform::preferencesStore(), tag.toInt());
+        StickerPreferences::setDefaultOpacityPercent(Platform::preferencesStore(), tag.toInt());
     });
     pin_->addRow(new SettingsRow(L(QStringLiteral("capture.pin.opacity")), opacity_,
                                  L(QStringLiteral("capture.pin.opacity.desc"))));
     pin_->addRow(new SettingsRowDivider);
     shadow_ = new SettingsSwitch;
-    shadow_->setChecked(PinnedStickerPreferences::showsShadow(defaults));
+    shadow_->setChecked(StickerPreferences::showsShadow(defaults));
     connect(shadow_, &QAbstractButton::clicked, this,
-            [](bool on) { PinnedStickerPreferences::setShowsShadow(Platform::preferencesStore(), on); });
+            [](bool on) { StickerPreferences::setShowsShadow(Platform::preferencesStore(), on); });
     pin_->addRow(new SettingsRow(L(QStringLiteral("capture.pin.shadow")), shadow_,
                                  L(QStringLiteral("capture.pin.shadow.desc"))));
     addGroup(pin_);
@@ -90,8 +90,8 @@ void SettingsPinPage::showEvent(QShowEvent* event) {
     // Stored straight in the defaults: read again at each showing.
     if (!event->spontaneous()) {
         PreferencesStore& defaults = Platform::preferencesStore();
-        opacity_->setValue(PinnedStickerPreferences::defaultOpacityPercent(defaults));
-        shadow_->setChecked(PinnedStickerPreferences::showsShadow(defaults));
+        opacity_->setValue(StickerPreferences::defaultOpacityPercent(defaults));
+        shadow_->setChecked(StickerPreferences::showsShadow(defaults));
     }
     SettingsPageScroll::showEvent(event);
 }

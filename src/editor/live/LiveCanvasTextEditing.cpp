@@ -11,7 +11,7 @@
 #include "annotation/render/StepBadgeLabel.h"
 #include "editor/canvas/InlineEditorField.h"
 #include "editor/canvas/TextEditorInteraction.h"
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -76,8 +76,8 @@ LineMetrics lineMetrics(const TextEditorInteraction& editor) {
     return {measuring->lineHeight(editor.fontSize()), measuring->ascent(editor.fontSize())};
 }
 
-KeyableOverlayPanel* panelOf(QWidget& canvas) {
-    return dynamic_cast<KeyableOverlayPanel*>(canvas.window());
+FocusableOverlayPanel* panelOf(QWidget& canvas) {
+    return dynamic_cast<FocusableOverlayPanel*>(canvas.window());
 }
 
 } // namespace
@@ -168,7 +168,7 @@ void LiveAnnotationCanvasView::installTextField(double fontSize, const RGBAColor
 
     // The panel takes the keyboard above other programs (when its host allows it); the
     // field then has the keys within it.
-    if (KeyableOverlayPanel* panel = panelOf(*this))
+    if (FocusableOverlayPanel* panel = panelOf(*this))
         panel->makeKey();
     field->setFocus(Qt::OtherFocusReason);
     editor->setFocus(Qt::OtherFocusReason);
@@ -354,8 +354,8 @@ void LiveAnnotationCanvasView::tearDownTextField() {
     // ink stays in view.
     if (QWidget* focused = window()->focusWidget(); focused && (focused == this || isAncestorOf(focused)))
         focused->clearFocus();
-    if (KeyableOverlayPanel* panel = panelOf(*this))
-        panel->resignKeyWithoutHiding();
+    if (FocusableOverlayPanel* panel = panelOf(*this))
+        panel->releaseFocus();
     requestFullRepaint();
     if (onTextEditingChange)
         onTextEditingChange();

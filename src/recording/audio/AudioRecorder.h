@@ -5,7 +5,7 @@
 // file's blocking work runs on workers.
 #include "platform/Scheduler.h"
 #include "preview/WaveformAccumulator.h"
-#include "recording/audio/AudioRecordingController.h"
+#include "recording/audio/AudioRecordingControlling.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -16,7 +16,7 @@ class ModalAlert;
 class PlatformServices;
 class QObject;
 
-class AudioRecorder final : public AudioRecordingController {
+class AudioRecorder final : public AudioRecordingControlling {
 public:
     struct Services {
         // A new engine for every recording.

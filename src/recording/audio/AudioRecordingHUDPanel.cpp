@@ -53,7 +53,8 @@ private:
 // The plate and its row; follows the model.
 class AudioRecordingHUDView final : public QWidget {
 public:
-    AudioRecordingHUDView(AudioRecordingHUD& hud, bool translucent) : hud_(hud), translucent_(translucent) {
+    AudioRecordingHUDView(AudioRecordingHUDPresenting& hud, bool translucent)
+        : hud_(hud), translucent_(translucent) {
         setObjectName(QStringLiteral("AudioRecordingHUD"));
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                        Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
@@ -80,12 +81,13 @@ public:
         auto* divider = new QFrame(this);
         divider->setFrameShape(QFrame::VLine);
         divider->setFixedHeight(16);
-        pause_ = new BarButton(options({}, {}, [this] { run(&AudioRecordingHUD::Actions::onPause); }), this);
+        pause_ = new BarButton(
+            options({}, {}, [this] { run(&AudioRecordingHUDPresenting::Actions::onPause); }), this);
         discard_ = new BarButton(options(QStringLiteral("xmark"), L(QStringLiteral("audio.hud.discard")),
-                                         [this] { run(&AudioRecordingHUD::Actions::onDiscard); }),
+                                         [this] { run(&AudioRecordingHUDPresenting::Actions::onDiscard); }),
                                  this);
         BarButtonOptions stop = options(QStringLiteral("stop.fill"), L(QStringLiteral("audio.hud.stop")),
-                                        [this] { run(&AudioRecordingHUD::Actions::onStop); });
+                                        [this] { run(&AudioRecordingHUDPresenting::Actions::onStop); });
         stop.tint = QColor(255, 59, 48);
         stop_ = new BarButton(stop, this);
         row->addWidget(dot_);
@@ -101,7 +103,7 @@ public:
         refresh();
     }
 
-    AudioRecordingHUD::Actions actions;
+    AudioRecordingHUDPresenting::Actions actions;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -142,7 +144,7 @@ private:
     }
 
     // A copy runs: the action may close the panel.
-    void run(std::function<void()> AudioRecordingHUD::Actions::*which) {
+    void run(std::function<void()> AudioRecordingHUDPresenting::Actions::*which) {
         const std::function<void()> action = actions.*which;
         if (action)
             action();
@@ -156,10 +158,10 @@ private:
         pause_->setOptions(options(
             model.isPaused() ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"),
             L(model.isPaused() ? QStringLiteral("audio.hud.resume") : QStringLiteral("audio.hud.pause")),
-            [this] { run(&AudioRecordingHUD::Actions::onPause); }));
+            [this] { run(&AudioRecordingHUDPresenting::Actions::onPause); }));
     }
 
-    AudioRecordingHUD& hud_;
+    AudioRecordingHUDPresenting& hud_;
     const bool translucent_;
     RecordingDot* dot_ = nullptr;
     QLabel* time_ = nullptr;

@@ -4,7 +4,7 @@
 // buttons. It never takes the focus, so the application the user works in keeps it, and
 // is dragged by its background. It opens where the user last left it in this run of the
 // program, else bottom-centre on the screen under the pointer.
-#include "recording/audio/AudioRecordingHUD.h"
+#include "recording/audio/AudioRecordingHUDPresenting.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -15,7 +15,7 @@ class AnnotationTooltip;
 class Screens;
 class QWidget;
 
-class AudioRecordingHUDPanel final : public AudioRecordingHUD {
+class AudioRecordingHUDPanel final : public AudioRecordingHUDPresenting {
 public:
     static constexpr double width = 236;
     static constexpr double height = 38;

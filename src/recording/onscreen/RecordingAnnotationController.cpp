@@ -1,6 +1,6 @@
 #include "recording/onscreen/RecordingAnnotationController.h"
 
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
 #include "editor/live/LiveContextMenuPresenter.h"
@@ -21,12 +21,12 @@ RecordingAnnotationController::RecordingAnnotationController(const Services& ser
 
 RecordingAnnotationController::~RecordingAnnotationController() {
     // The window services may go right after the controller: the panel goes now.
-    const QPointer<KeyableOverlayPanel> panel = overlay_;
+    const QPointer<FocusableOverlayPanel> panel = overlay_;
     close();
     delete panel.data();
 }
 
-KeyableOverlayPanel* RecordingAnnotationController::overlay() const {
+FocusableOverlayPanel* RecordingAnnotationController::overlay() const {
     return overlay_;
 }
 
@@ -50,12 +50,12 @@ void RecordingAnnotationController::prepare(const QRectF& regionRect) {
             self->applyInteractivity();
     };
 
-    auto* panel = new KeyableOverlayPanel(frame, services_.windows, services_.focus);
+    auto* panel = new FocusableOverlayPanel(frame, services_.windows, services_.focus);
     panel->setLevel(WindowLevels::mainMenu);
     panel->setContentView(canvas);
     panel->setIgnoresMouseEvents(true);
     canvas->setDrawingEnabled(false);
-    panel->orderFront();
+    panel->showInFront();
     overlay_ = panel;
     canvas_ = canvas;
     const WId window = panel->winId();
@@ -97,7 +97,7 @@ void RecordingAnnotationController::applyInteractivity() {
         // Holding the keyboard here comes with a grab of the pointer: clicks would never
         // reach the programs below again.
         if (overlay_->isKey())
-            overlay_->resignKeyWithoutHiding();
+            overlay_->releaseFocus();
     }
 }
 
@@ -416,8 +416,8 @@ void RecordingAnnotationController::close() {
         toolbar_.reset();
     }
     if (overlay_) {
-        KeyableOverlayPanel* panel = overlay_;
-        panel->orderOut();
+        FocusableOverlayPanel* panel = overlay_;
+        panel->hideFromScreen();
         overlay_ = nullptr;
         canvas_ = nullptr;
         // The close may come from the canvas's own menu, still on the stack.

@@ -23,7 +23,7 @@ class AnnotationTooltip;
 class CaptureChromeRegistry;
 class Clipboard;
 class GlobalKeyboardEvents;
-class KeyableOverlayPanel;
+class FocusableOverlayPanel;
 class KeyboardMonitorSet;
 class LiveAnnotationCanvasView;
 class LiveAnnotationToolbarModel;
@@ -102,7 +102,7 @@ public:
 
     // What is up now, for the owner and tests.
     LiveAnnotationToolbarModel& toolbarModel() const { return *toolbarModel_; }
-    KeyableOverlayPanel* overlay() const;
+    FocusableOverlayPanel* overlay() const;
     LiveAnnotationCanvasView* canvas() const;
     RecordingAnnotationToolbar* toolbar() const { return toolbar_.get(); }
     bool hasMonitors() const { return monitors_ != nullptr; }
@@ -121,7 +121,7 @@ private:
     std::optional<QRectF> hudFrame() const;
 
     Services services_;
-    QPointer<KeyableOverlayPanel> overlay_;
+    QPointer<FocusableOverlayPanel> overlay_;
     QPointer<LiveAnnotationCanvasView> canvas_;
     std::unique_ptr<RecordingAnnotationToolbar> toolbar_;
     std::unique_ptr<LiveAnnotationToolbarModel> toolbarModel_;

@@ -249,11 +249,11 @@ void RecordingCameraAdjustments::presentMenu(const std::optional<QRectF>& near) 
         // Menus open at the pop-up level: the armed preview sits above it and would cover them.
         const qint64 level = panel->level();
         panel->setLevel(std::min<qint64>(level, WindowLevels::popUpMenu));
-        panel->orderFront();
+        panel->showInFront();
         run(*menu, at.toPoint());
         if (panel) {
             panel->setLevel(level);
-            panel->orderFront();
+            panel->showInFront();
         }
     } else {
         run(*menu, at.toPoint());

@@ -56,11 +56,11 @@ quint32 RecordingCameraBubblePanel::overlayWindowID() {
     return quint32(winId());
 }
 
-void RecordingCameraBubblePanel::orderFront() {
+void RecordingCameraBubblePanel::showInFront() {
     windows_.showInFront(*this);
 }
 
-void RecordingCameraBubblePanel::orderOut() {
+void RecordingCameraBubblePanel::hideFromScreen() {
     windows_.hideFromScreen(*this);
 }
 

@@ -43,8 +43,8 @@ public:
     quint32 overlayWindowID();
 
     // Shows the panel in front without taking the keyboard.
-    void orderFront();
-    void orderOut();
+    void showInFront();
+    void hideFromScreen();
 
     // The shape shown without a compositing manager; none with one.
     std::optional<QRegion> paintedShape() const;

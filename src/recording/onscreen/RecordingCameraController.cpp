@@ -217,7 +217,7 @@ void RecordingCameraController::showBubble() {
             applyRendererParameters();
     };
     panel_->setLevel(RecordingCameraLevels::forStage(stage_));
-    panel_->orderFront();
+    panel_->showInFront();
     overlayWindowID_ = panel_->overlayWindowID();
     applyPausedLook();
     startCapture();
@@ -286,7 +286,7 @@ void RecordingCameraController::hideBubble() {
     activeDevice_.reset();
     openedQuality_.reset();
     if (panel_) {
-        panel_->orderOut();
+        panel_->hideFromScreen();
         // The view may be inside one of its own event handlers (a menu choice hides it), so
         // the panel goes later, and the window services it uses stay until then.
         RecordingCameraBubblePanel* panel = panel_.release();
@@ -407,14 +407,14 @@ void RecordingCameraController::setTemporarilyHidden(bool hidden) {
     if (!panel_)
         return;
     if (hidden)
-        panel_->orderOut();
+        panel_->hideFromScreen();
     else
-        panel_->orderFront();
+        panel_->showInFront();
 }
 
 void RecordingCameraController::bringToFront() {
     if (panel_)
-        panel_->orderFront();
+        panel_->showInFront();
 }
 
 void RecordingCameraController::close() {

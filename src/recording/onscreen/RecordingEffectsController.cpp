@@ -1,6 +1,6 @@
 #include "recording/onscreen/RecordingEffectsController.h"
 
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveBackdropView.h"
 #include "editor/live/LiveSpotlightView.h"
 #include "platform/GlobalPointerEvents.h"
@@ -104,12 +104,12 @@ RecordingEffectsController::RecordingEffectsController(const Services& services,
 
 RecordingEffectsController::~RecordingEffectsController() {
     // The window services may go right after the controller: the panel goes now.
-    const QPointer<KeyableOverlayPanel> panel = overlay_;
+    const QPointer<FocusableOverlayPanel> panel = overlay_;
     close();
     delete panel.data();
 }
 
-KeyableOverlayPanel* RecordingEffectsController::overlay() const {
+FocusableOverlayPanel* RecordingEffectsController::overlay() const {
     return overlay_;
 }
 
@@ -134,7 +134,7 @@ void RecordingEffectsController::prepare(const QRectF& regionRect, RecordingCame
         return;
     stage_ = stage;
     const QRect frame = services_.screens.toQt(regionRect).toAlignedRect();
-    auto* panel = new KeyableOverlayPanel(frame, services_.windows, services_.focus);
+    auto* panel = new FocusableOverlayPanel(frame, services_.windows, services_.focus);
     // Never the keyboard, never the pointer: the effects only paint.
     panel->setAllowsKey(false);
     panel->setIgnoresMouseEvents(true);
@@ -153,7 +153,7 @@ void RecordingEffectsController::prepare(const QRectF& regionRect, RecordingCame
     effectsView_ = effects;
     if (backdrop_ != LiveAnnotationBackdrop::none)
         backdrop->apply(backdrop_);
-    panel->orderFront();
+    panel->showInFront();
     const WId window = panel->winId();
     overlayWindowID_ = window <= std::numeric_limits<quint32>::max() ? std::optional<quint32>(quint32(window))
                                                                      : std::nullopt;
@@ -349,8 +349,8 @@ void RecordingEffectsController::close() {
     if (menu_)
         menu_->close();
     if (overlay_) {
-        KeyableOverlayPanel* panel = overlay_;
-        panel->orderOut();
+        FocusableOverlayPanel* panel = overlay_;
+        panel->hideFromScreen();
         overlay_ = nullptr;
         effectsView_ = nullptr;
         backdropView_ = nullptr;
@@ -371,10 +371,10 @@ void RecordingEffectsController::reloadSettings() {
 
 void RecordingEffectsController::hideOverlay() {
     if (overlay_)
-        overlay_->orderOut();
+        overlay_->hideFromScreen();
 }
 
 void RecordingEffectsController::showOverlay() {
     if (overlay_)
-        overlay_->orderFront();
+        overlay_->showInFront();
 }

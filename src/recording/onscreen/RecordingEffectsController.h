@@ -23,7 +23,7 @@
 
 class GlobalKeyboardEvents;
 class GlobalPointerEvents;
-class KeyableOverlayPanel;
+class FocusableOverlayPanel;
 class LiveBackdropView;
 class LiveSpotlightView;
 class PanelWindows;
@@ -125,7 +125,7 @@ public:
     std::function<void()> onOptionsChange;
 
     // What is up now, for the owner and tests.
-    KeyableOverlayPanel* overlay() const;
+    FocusableOverlayPanel* overlay() const;
     RecordingEffectsView* effectsView() const;
     LiveSpotlightView* spotlightView() const;
     LiveBackdropView* backdropView() const;
@@ -148,7 +148,7 @@ private:
     Services services_;
     Options options_;
     RecordingCameraStage stage_ = RecordingCameraStage::recording;
-    QPointer<KeyableOverlayPanel> overlay_;
+    QPointer<FocusableOverlayPanel> overlay_;
     QPointer<RecordingEffectsView> effectsView_;
     QPointer<LiveBackdropView> backdropView_;
     QPointer<LiveSpotlightView> spotlightView_;

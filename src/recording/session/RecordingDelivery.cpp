@@ -10,7 +10,7 @@
 #include "recording/engine/MovieRemuxer.h"
 #include "recording/engine/RecordingAudioMixer.h"
 #include "recording/engine/RecordingError.h"
-#include "recording/onscreen/RecordingProgressHUD.h"
+#include "recording/onscreen/RecordingProgressNotice.h"
 #include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
 #include "shared/recording/RecordingDestination.h"
@@ -217,7 +217,7 @@ RecordingDelivery::Services RecordingDelivery::Services::over(PlatformServices& 
         .diagnostics = [](const QString& line) { ScreenshotDiagnostics::log(line); },
         .showProgress =
             [&screens, &chrome](const QString& text) {
-                auto hud = std::make_shared<RecordingProgressHUD>(text, screens, chrome);
+                auto hud = std::make_shared<RecordingProgressNotice>(text, screens, chrome);
                 hud->show();
                 return Progress{[hud](double fraction) { hud->update(fraction); }, [hud] { hud->close(); }};
             },

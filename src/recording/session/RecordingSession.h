@@ -9,7 +9,7 @@
 #include "platform/Scheduler.h"
 #include "recording/engine/CaptureEngine.h"
 #include "recording/engine/RecordingTarget.h"
-#include "recording/session/RecordingController.h"
+#include "recording/session/RecordingControlling.h"
 #include "recording/session/RecordingDelivery.h"
 #include "shared/recording/RecordingFormat.h"
 
@@ -94,7 +94,7 @@ public:
     virtual void tearDown() = 0;
 };
 
-class RecordingSession final : public RecordingController {
+class RecordingSession final : public RecordingControlling {
 public:
     // The settings one session reads when it is armed.
     struct Settings {

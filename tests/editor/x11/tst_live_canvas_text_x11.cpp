@@ -5,7 +5,7 @@
 // (live-gallery/) for a person to look at.
 #include "../LiveCanvasTestSupport.h"
 #include "editor/canvas/TextEditorInteraction.h"
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtX11Connection.h"
 #include "platform/linux/X11PanelWindows.h"
@@ -82,13 +82,13 @@ private slots:
     void typedTextCommitsAndTheKeyboardGoesBack() {
         OtherProgram other(QRect(0, 0, 800, 600));
         QtScheduler scheduler;
-        KeyableOverlayPanel panel(panelRect, *windows, *focus);
+        FocusableOverlayPanel panel(panelRect, *windows, *focus);
         auto* canvas = new LiveAnnotationCanvasView(QRectF(QPointF(0, 0), panelRect.size()), scheduler);
         panel.setContentView(canvas);
         canvas->setDrawingEnabled(true);
         canvas->setTool(LiveAnnotationTool::text);
         canvas->setFontSize(28);
-        panel.orderFront();
+        panel.showInFront();
         const auto id = xcb_window_t(panel.winId());
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QTRY_VERIFY(probe.facts(id).viewable);

@@ -2,7 +2,7 @@
 // without taking the keyboard, a click takes it, a hand-off gives it back while the panel
 // stays mapped, clicks pass through to the program below while asked, and without a
 // compositing manager the window shows only its ink (with one, it shows through).
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/linux/QtX11Connection.h"
 #include "platform/linux/X11PanelWindows.h"
 #include "platform/linux/XcbWindowFocusGrab.h"
@@ -89,11 +89,11 @@ class TestLivePanelX11 : public QObject {
     std::unique_ptr<X11PanelWindows> windows;
     std::unique_ptr<XcbWindowFocusGrab> focus;
 
-    std::unique_ptr<KeyableOverlayPanel> shownPanel(Ink*& ink) {
-        auto panel = std::make_unique<KeyableOverlayPanel>(panelRect, *windows, *focus);
+    std::unique_ptr<FocusableOverlayPanel> shownPanel(Ink*& ink) {
+        auto panel = std::make_unique<FocusableOverlayPanel>(panelRect, *windows, *focus);
         ink = new Ink;
         panel->setContentView(ink);
-        panel->orderFront();
+        panel->showInFront();
         if (!QTest::qWaitForWindowExposed(panel.get()) ||
             !QTest::qWaitFor([&] { return probe.facts(xcb_window_t(panel->winId())).viewable; }))
             return nullptr;
@@ -142,7 +142,7 @@ private slots:
         input.sync();
         QTRY_COMPARE(ink->keys, 1);
 
-        KeyableOverlayPanel::handOffKey(*panel, *focus);
+        FocusableOverlayPanel::handOffFocus(*panel, *focus);
         QVERIFY(!panel->isKey());
         QCOMPARE(other.focus(), other.window);
         QVERIFY(viewable(*panel));
@@ -168,7 +168,7 @@ private slots:
         panel->setAllowsKey(true);
         clickAt(panelRect.topLeft() + QPoint(60, 60));
         QTRY_VERIFY(panel->isKey());
-        panel->resignKeyWithoutHiding();
+        panel->releaseFocus();
         QCOMPARE(other.focus(), other.window);
     }
 
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(panel->makeKey());
         other.reset();
         QTest::qWait(100);
-        panel->resignKeyWithoutHiding();
+        panel->releaseFocus();
         // The keyboard follows the pointer again rather than staying with the panel.
         QTRY_COMPARE(focusWindow(probe), xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT));
         QVERIFY(viewable(*panel));
@@ -235,7 +235,7 @@ private slots:
         QTRY_VERIFY(panel->isKey());
         other.poll();
         QCOMPARE(other.presses, 0);
-        panel->resignKeyWithoutHiding();
+        panel->releaseFocus();
         panel->setIgnoresMouseEvents(true);
         clickAt(onInk);
         QVERIFY(other.waitForPresses(1));

@@ -4,7 +4,7 @@
 // still reaches the program; the eraser's double click clears; "hello" typed into the
 // program shows HELLO in the key display.
 #include "OtherProgram.h"
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeSecureInputFocus.h"

@@ -2,7 +2,7 @@
 // control bar stand around a recorded region; a whole display recorded by the capture engine
 // over the real screen stream leaves the control bar out while the admitted drawing board
 // shows.
-#include "editor/live/KeyableOverlayPanel.h"
+#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/fake/FakeAudioCapture.h"
 #include "platform/fake/FakeCameraSource.h"
 #include "platform/fake/FakeCaptureDevices.h"

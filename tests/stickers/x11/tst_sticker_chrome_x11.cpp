@@ -5,14 +5,14 @@
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/X11PanelWindows.h"
-#include "stickers/PinnedImageChromeControls.h"
-#include "stickers/PinnedImageChromePanel.h"
-#include "stickers/PinnedImageControlsHostingView.h"
-#include "stickers/PinnedImageControlsOverlay.h"
-#include "stickers/PinnedImageHostingView.h"
-#include "stickers/PinnedImagePanel.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageZoomHUD.h"
+#include "stickers/StickerChromeControls.h"
+#include "stickers/StickerChromeHost.h"
+#include "stickers/StickerChromeOverlay.h"
+#include "stickers/StickerChromePanel.h"
+#include "stickers/StickerContentHost.h"
+#include "stickers/StickerPanel.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerZoomReadout.h"
 #include "support/WindowManagerSession.h"
 #include "support/XProbe.h"
 #include "support/XTestInput.h"
@@ -70,21 +70,21 @@ private slots:
         }
         // Qt (200, 200) 400 x 300 on the screen.
         const QRectF qtFrame(200, 200, 400, 300);
-        PinnedImagePanel sticker(windows, screens, screens.fromQt(qtFrame));
+        StickerPanel sticker(windows, screens, screens.fromQt(qtFrame));
         auto* content = new QWidget;
         content->setAutoFillBackground(true);
         QPalette palette = content->palette();
         palette.setColor(QPalette::Window, QColor(240, 240, 240));
         content->setPalette(palette);
         sticker.hostingView().setRootView(content);
-        PinnedImageSessionController session(qtFrame.size(), 1.0, scheduler, screens);
+        StickerSessionController session(qtFrame.size(), 1.0, scheduler, screens);
         QStringList actions;
-        PinnedImageControlsOverlay::Options options;
+        StickerChromeOverlay::Options options;
         options.showsImageTransforms = true;
         options.onCopy = [&] { actions << "copy"; };
         options.onClose = [&] { actions << "close"; };
         options.onRotate = [&] { actions << "rotate"; };
-        PinnedImageControlsOverlay overlay(session, windows, screens, scheduler, options);
+        StickerChromeOverlay overlay(session, windows, screens, scheduler, options);
         QList<bool> presence;
         overlay.onPointerPresenceChanged = [&](bool present) { presence << present; };
 
@@ -106,7 +106,7 @@ private slots:
         // group's read-out stands in as a background to drag.
         const QRect centre = overlay.opacityChrome()->panel().geometry();
         auto* opacity =
-            static_cast<PinnedImageOpacityControlView*>(overlay.opacityChrome()->hostingView().rootView());
+            static_cast<StickerOpacityControlView*>(overlay.opacityChrome()->hostingView().rootView());
         const QPoint grip = compositing ? QPoint(centre.right() + 20, centre.center().y())
                                         : opacity->valueLabel()->mapToGlobal(QPoint(10, 10));
         input.moveTo(grip + QPoint(0, 60));
@@ -140,7 +140,7 @@ private slots:
                                 .arg(probe.rootRect(actionsWindow).y())
                                 .arg(actionsPanel.windowHandle()->geometry().x())
                                 .arg(actionsPanel.windowHandle()->geometry().y())));
-        auto* group = static_cast<PinnedImageActionsView*>(overlay.actionsChrome()->hostingView().rootView());
+        auto* group = static_cast<StickerActionsView*>(overlay.actionsChrome()->hostingView().rootView());
         const QPoint close = group->closeButton()->mapToGlobal(QPoint(10, 10));
         QVERIFY(actionsPlace.contains(close));
         input.moveTo(close);

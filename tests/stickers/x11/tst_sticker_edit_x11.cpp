@@ -8,9 +8,9 @@
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/X11PanelWindows.h"
 #include "stickers/AnnotationEditToolbarPanel.h"
-#include "stickers/PinnedImageCropOverlay.h"
-#include "stickers/PinnedImageHostingView.h"
-#include "stickers/PinnedImagePanel.h"
+#include "stickers/StickerContentHost.h"
+#include "stickers/StickerImageCropOverlay.h"
+#include "stickers/StickerPanel.h"
 #include "support/WindowManagerSession.h"
 #include "support/XProbe.h"
 #include "support/XTestInput.h"
@@ -98,13 +98,13 @@ private slots:
         }
         // Qt (300, 200) 400 x 300 on the screen; the crop spans content (100, 80) 200 x 140.
         const QRectF qtFrame(300, 200, 400, 300);
-        PinnedImagePanel sticker(windows, screens, screens.fromQt(qtFrame));
+        StickerPanel sticker(windows, screens, screens.fromQt(qtFrame));
         auto* content = new PressCounter;
         sticker.hostingView().setRootView(content);
         sticker.showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(&sticker));
 
-        PinnedImageCropOverlay crop(windows, screens);
+        StickerImageCropOverlay crop(windows, screens);
         QList<QRectF> crops;
         QStringList drags;
         crop.drawingView().onCropRectChanged = [&](const QRectF& rect) { crops << rect; };

@@ -8,14 +8,14 @@
 #include "platform/linux/QtX11Connection.h"
 #include "platform/linux/X11PanelWindows.h"
 #include "platform/linux/XInputGlobalKeyboardEvents.h"
-#include "stickers/PinnedContentInteractionHostView.h"
-#include "stickers/PinnedImageHostingView.h"
-#include "stickers/PinnedImagePanel.h"
-#include "stickers/PinnedImageSessionController.h"
-#include "stickers/PinnedImageZoomHUD.h"
-#include "stickers/PinnedStickerChromeSurface.h"
-#include "stickers/PinnedStickerRevealController.h"
-#include "stickers/PinnedStickerWindowFrame.h"
+#include "stickers/StickerChromeSurface.h"
+#include "stickers/StickerContentHost.h"
+#include "stickers/StickerInputLayer.h"
+#include "stickers/StickerPanel.h"
+#include "stickers/StickerRevealController.h"
+#include "stickers/StickerSessionController.h"
+#include "stickers/StickerWindowFrame.h"
+#include "stickers/StickerZoomReadout.h"
 #include "support/PrivateXServer.h"
 #include "support/WindowManagerSession.h"
 #include "support/XProbe.h"
@@ -64,17 +64,17 @@ protected:
     }
 };
 
-class PanelFrame final : public PinnedStickerWindowFrame {
+class PanelFrame final : public StickerWindowFrame {
 public:
-    explicit PanelFrame(PinnedImagePanel& panel) : panel_(panel) {}
+    explicit PanelFrame(StickerPanel& panel) : panel_(panel) {}
     QRectF frame() const override { return panel_.frame(); }
     void setFrame(const QRectF& frame) override { panel_.setFrame(frame); }
 
 private:
-    PinnedImagePanel& panel_;
+    StickerPanel& panel_;
 };
 
-class NoChrome final : public PinnedStickerChromeSurface {
+class NoChrome final : public StickerChromeSurface {
 public:
     bool visible = false;
     bool isVisible() const override { return visible; }
@@ -158,7 +158,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&below));
 
         auto panel =
-            std::make_unique<PinnedImagePanel>(windows, screens, screens.fromQt(QRectF(200, 180, 200, 140)));
+            std::make_unique<StickerPanel>(windows, screens, screens.fromQt(QRectF(200, 180, 200, 140)));
         auto* content = new QWidget;
         content->setAutoFillBackground(true);
         QPalette palette = content->palette();
@@ -166,17 +166,17 @@ private slots:
         content->setPalette(palette);
         auto* layout = new QVBoxLayout(content);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* layer = new PinnedContentInteractionHostView(screens);
+        auto* layer = new StickerInputLayer(screens);
         layout->addWidget(layer);
         panel->hostingView().setRootView(content);
         PressCounter onSticker;
         layer->installEventFilter(&onSticker);
 
         PanelFrame frame(*panel);
-        PinnedImageSessionController session(QSizeF(200, 140), 1, scheduler, screens);
+        StickerSessionController session(QSizeF(200, 140), 1, scheduler, screens);
         session.setWindow(&frame);
         NoChrome chrome;
-        PinnedStickerRevealController reveal(session, *panel, chrome, scheduler, screens, pointerEvents);
+        StickerRevealController reveal(session, *panel, chrome, scheduler, screens, pointerEvents);
         reveal.globalModifierMonitorInstaller = [&keys](quint64 mask, auto handler) {
             return keys.addMonitor(mask, std::move(handler));
         };

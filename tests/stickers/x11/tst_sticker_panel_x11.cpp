@@ -3,8 +3,8 @@
 // takes the pointer at each opacity, read back from the screen.
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/X11PanelWindows.h"
-#include "stickers/PinnedImageHostingView.h"
-#include "stickers/PinnedImagePanel.h"
+#include "stickers/StickerContentHost.h"
+#include "stickers/StickerPanel.h"
 #include "support/PrivateXServer.h"
 #include "support/WindowManagerSession.h"
 #include "support/XProbe.h"
@@ -88,8 +88,8 @@ class TestStickerPanelX11 : public QObject {
     XTestInput input;
 
     // A sticker over the point (global Qt coordinates) with a red content view.
-    std::unique_ptr<PinnedImagePanel> sticker(const QRect& qtFrame, Plate** content = nullptr) {
-        auto panel = std::make_unique<PinnedImagePanel>(windows, screens, screens.fromQt(QRectF(qtFrame)));
+    std::unique_ptr<StickerPanel> sticker(const QRect& qtFrame, Plate** content = nullptr) {
+        auto panel = std::make_unique<StickerPanel>(windows, screens, screens.fromQt(QRectF(qtFrame)));
         auto* plate = new Plate(Qt::red);
         panel->hostingView().setRootView(plate);
         if (content)
@@ -149,7 +149,7 @@ private slots:
         panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         input.click(QPoint(200, 180));
-        QTRY_VERIFY(panel->isKeyWindow());
+        QTRY_VERIFY(panel->isFocusedWindow());
 
         Plate focused(Qt::white);
         focused.setGeometry(500, 100, 200, 150);
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&focused));
         focused.activateWindow();
         QTRY_VERIFY(focused.isActiveWindow());
-        QVERIFY(!panel->isKeyWindow());
+        QVERIFY(!panel->isFocusedWindow());
 
         // Hidden and shown again without the keyboard, as showing all stickers does.
         panel->hideFromScreen();
@@ -172,13 +172,13 @@ private slots:
         requestActivation(xcb_window_t(panel->winId()));
         focused.close();
         QTest::qWait(500);
-        QVERIFY(!panel->isKeyWindow());
+        QVERIFY(!panel->isFocusedWindow());
         QVERIFY(inputFocus(probe) != xcb_window_t(panel->winId()));
 
         // One click inside opens the gate and gives it the keyboard.
         input.click(QPoint(200, 180));
-        QTRY_VERIFY(panel->isKeyWindow());
-        QVERIFY(panel->canBecomeKey());
+        QTRY_VERIFY(panel->isFocusedWindow());
+        QVERIFY(panel->takesFocus());
         QTRY_COMPARE(inputFocus(probe), xcb_window_t(panel->winId()));
         keep(QRect(60, 60, 320, 240), QStringLiteral("sticker-panel-opaque"));
     }

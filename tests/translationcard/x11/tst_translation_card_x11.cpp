@@ -71,9 +71,8 @@ class TestTranslationCardX11 : public QObject {
     TranslationResultPanel* present() {
         QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
-        controller->present(
-            image, QRectF(100, 400, 200, 40),
-            {[](const QString&) {}, [](const PinnedContentPayload&, std::optional<QRectF>) {}});
+        controller->present(image, QRectF(100, 400, 200, 40),
+                            {[](const QString&) {}, [](const StickerPayload&, std::optional<QRectF>) {}});
         auto* panel = controller->panels().last();
         return QTest::qWaitForWindowExposed(panel) ? panel : nullptr;
     }
@@ -198,7 +197,7 @@ private slots:
         image.fill(Qt::white);
         controller->present(
             image, QRectF(100, 400, 200, 40),
-            {[](const QString&) {}, [&](const PinnedContentPayload& payload,
+            {[](const QString&) {}, [&](const StickerPayload& payload,
                                         std::optional<QRectF>) { pinned.append(payload.text()->text); }});
         auto* panel = controller->panels().last();
         QVERIFY(QTest::qWaitForWindowExposed(panel));
@@ -252,9 +251,8 @@ private slots:
         useRealCard();
         QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
-        controller->present(
-            image, QRectF(100, 400, 200, 40),
-            {[](const QString&) {}, [](const PinnedContentPayload&, std::optional<QRectF>) {}});
+        controller->present(image, QRectF(100, 400, 200, 40),
+                            {[](const QString&) {}, [](const StickerPayload&, std::optional<QRectF>) {}});
         auto* panel = controller->panels().last();
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         TextBlock block;
