@@ -40,8 +40,8 @@ public:
         platform.screens->setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900))});
         platform.screens->setCompositing(compositing);
         PlatformServices& services = platform.install();
-        context.emplace(
-            CaptureContext{services, live, services.scheduler(), chrome, {}, nullptr, &audioPreview});
+        context.emplace(CaptureContext{
+            services, live, services.scheduler(), chrome, {}, nullptr, nullptr, &audioPreview});
         controller = std::make_unique<CaptureCardController>(*context);
     }
     ~CardStackFixture() {

@@ -159,7 +159,7 @@ void TestSessionState::recordFollowsTheRun() {
         QDateTime::currentSecsSinceEpoch() - LaunchDiagnostics::referenceDateOffset;
     QVERIFY(qAbs(state.updatedAt - nowSinceReference) < 5);
 
-    LaunchDiagnostics::launchDidFinish();
+    LaunchDiagnostics::launchDidFinish(QStringLiteral("en (system)"));
     state = storedRecord(log);
     QCOMPARE(state.phase, Phase::running);
     QCOMPARE(state.stage, QStringLiteral("running"));
@@ -332,7 +332,7 @@ void TestSessionState::environmentInventory() {
     sqlite.close();
 
     LaunchDiagnostics::begin();
-    LaunchDiagnostics::launchDidFinish();
+    LaunchDiagnostics::launchDidFinish(QStringLiteral("en (system)"));
     QThreadPool::globalInstance()->waitForDone();
     QTRY_VERIFY(messages(log.read()).filter(QStringLiteral("[env] screens = ")).size() == 1);
 
