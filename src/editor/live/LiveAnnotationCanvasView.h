@@ -18,6 +18,7 @@
 #include "annotation/UndoStack.h"
 #include "annotation/render/MosaicEngine.h"
 #include "editor/live/LiveAnnotationTool.h"
+#include "editor/session/ElementCommandRules.h"
 #include "platform/Scheduler.h"
 #include "shared/ui/ClickCounter.h"
 
@@ -339,6 +340,9 @@ private:
     QList<QUuid> liveSelection() const;
     // Sizes the live selection by the preset, or sets the current tool's pending size.
     void applySize(LiveSizePreset preset);
+    // The elements and selection the shared element commands work on, and their result.
+    ElementSelection selectionState() const;
+    void applySelectionState(const ElementSelection& state);
 
     // Wheel resizing (LiveCanvasWheel.cpp).
     void adjustPendingSize(const QWheelEvent& event);
@@ -479,6 +483,8 @@ private:
     AnnotationDocument document_;
     MosaicEngine mosaic_;
     UndoStack undoStack_{undoLimit};
+    // Duplicate, delete and layer order by the live canvas's rules.
+    ElementCommands commands_{ElementCommandRules::live()};
     std::optional<QUuid> selectedID_;
     QSet<QUuid> coSelectedIDs_;
     std::optional<QPointF> marqueeStartImage_;

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double duplicateOffset = 16;
-
 QPointF scaledPoint(const QPointF& point, double sx, double sy) {
     return {point.x() * sx, point.y() * sy};
 }
@@ -106,82 +104,45 @@ void LiveAnnotationCanvasView::selectAllElements() {
     requestFullRepaint();
 }
 
+ElementSelection LiveAnnotationCanvasView::selectionState() const {
+    return {document_.elements, selectedID_, coSelectedIDs_};
+}
+
+void LiveAnnotationCanvasView::applySelectionState(const ElementSelection& state) {
+    document_.elements = state.elements;
+    selectedID_ = state.primary;
+    coSelectedIDs_ = state.co;
+}
+
 void LiveAnnotationCanvasView::duplicateSelection() {
-    const QList<QUuid> ids = liveSelection();
-    if (ids.isEmpty())
+    const AnnotationSnapshot before = currentSnapshot();
+    ElementSelection state = selectionState();
+    if (!commands_.duplicate(state))
         return;
-    recordUndoStep(currentSnapshot());
-    QList<QUuid> copies;
-    for (const QUuid& id : ids) {
-        AnnotationElement copy = document_.elements.at(elementIndex(id));
-        copy.id = QUuid::createUuid();
-        // The style, a badge's leader tip included, stays as it was.
-        copy.geometry = ToolDraft::translate(copy.geometry, QSizeF(duplicateOffset, duplicateOffset));
-        document_.elements.append(copy);
-        copies.append(copy.id);
-    }
-    selectedID_ = copies.takeLast();
-    coSelectedIDs_ = QSet<QUuid>(copies.begin(), copies.end());
+    recordUndoStep(before);
+    applySelectionState(state);
     // The copies get their birth times from the fading tick; it must be running for that.
     ensureExpiry();
     requestFullRepaint();
 }
 
 void LiveAnnotationCanvasView::changeSelectionLayer(bool forward, bool toEdge) {
-    const QList<QUuid> list = allSelectedIDs();
-    const QSet<QUuid> chosen(list.begin(), list.end());
-    if (chosen.isEmpty())
-        return;
     const AnnotationSnapshot before = currentSnapshot();
-    const QList<AnnotationElement>& elements = document_.elements;
-    QList<AnnotationElement> selected;
-    QList<AnnotationElement> rest;
-    int lowest = -1;
-    int highest = -1;
-    for (int i = 0; i < elements.size(); ++i) {
-        if (chosen.contains(elements.at(i).id)) {
-            selected.append(elements.at(i));
-            lowest = lowest < 0 ? i : lowest;
-            highest = i;
-        } else {
-            rest.append(elements.at(i));
-        }
-    }
-    if (selected.isEmpty())
+    ElementSelection state = selectionState();
+    if (!commands_.changeLayer(state, forward, toEdge))
         return;
-
-    QList<AnnotationElement> reordered;
-    if (toEdge) {
-        reordered = forward ? rest + selected : selected + rest;
-    } else {
-        // The block passes exactly one unselected element: the one just above its topmost
-        // member, or just below its lowest.
-        const int anchorIndex = forward ? highest + 1 : lowest - 1;
-        if (anchorIndex < 0 || anchorIndex >= elements.size())
-            return;
-        const QUuid anchor = elements.at(anchorIndex).id;
-        const auto inRest = std::find_if(
-            rest.begin(), rest.end(), [&](const AnnotationElement& element) { return element.id == anchor; });
-        const auto at = std::distance(rest.begin(), inRest) + (forward ? 1 : 0);
-        reordered = rest.mid(0, at) + selected + rest.mid(at);
-    }
-    document_.elements = reordered;
-    if (currentSnapshot() != before) {
-        recordUndoStep(before);
-        requestFullRepaint();
-    }
+    recordUndoStep(before);
+    applySelectionState(state);
+    requestFullRepaint();
 }
 
 void LiveAnnotationCanvasView::deleteSelection() {
-    const QList<QUuid> list = allSelectedIDs();
-    if (list.isEmpty())
+    const AnnotationSnapshot before = currentSnapshot();
+    ElementSelection state = selectionState();
+    if (!commands_.remove(state))
         return;
-    const QSet<QUuid> chosen(list.begin(), list.end());
-    recordUndoStep(currentSnapshot());
-    document_.elements.removeIf(
-        [&](const AnnotationElement& element) { return chosen.contains(element.id); });
-    selectedID_.reset();
-    coSelectedIDs_.clear();
+    recordUndoStep(before);
+    applySelectionState(state);
     requestFullRepaint();
     if (onDocumentChange)
         onDocumentChange();

@@ -1,5 +1,7 @@
 #include "editor/session/EditorDocumentSession.h"
 
+#include "editor/session/ElementCommandRules.h"
+
 #include "annotation/render/MosaicEngine.h"
 #include "editor/session/EditorPublish.h"
 
@@ -73,19 +75,7 @@ void EditorDocumentSession::removeElement(const QUuid& id) {
 
 void EditorDocumentSession::insertRespectingZOrder(const AnnotationElement& element) {
     changeDocument([&](AnnotationDocument& document) {
-        auto& elements = document.elements;
-        if (!element.kind.isRegionEffect()) {
-            elements.append(element);
-            return;
-        }
-        qsizetype index = 0;
-        for (qsizetype i = elements.size() - 1; i >= 0; --i) {
-            if (elements[i].kind.isRegionEffect()) {
-                index = i + 1;
-                break;
-            }
-        }
-        elements.insert(index, element);
+        ElementCommands::insertRespectingZOrder(document.elements, element);
     });
 }
 

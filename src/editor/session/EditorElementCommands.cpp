@@ -19,21 +19,15 @@ double rounded(double value) {
 }
 } // namespace
 
-EditorElementCommands::EditorElementCommands(EditorDocumentSession& session) : session_(session) {}
+EditorElementCommands::EditorElementCommands(EditorDocumentSession& session)
+    : session_(session), commands_(ElementCommandRules::editor()) {}
 
 void EditorElementCommands::deleteSelected() {
-    const auto selected = session_.allSelectedIDs();
-    if (selected.isEmpty())
-        return;
-    const QSet<QUuid> ids(selected.begin(), selected.end());
-    const bool any = std::any_of(session_.document().elements.begin(), session_.document().elements.end(),
-                                 [&](const AnnotationElement& e) { return ids.contains(e.id); });
-    if (!any)
+    auto state = selectionState();
+    if (!commands_.remove(state))
         return;
     const auto before = session_.document().snapshot();
-    session_.changeDocument([&](AnnotationDocument& document) {
-        document.elements.removeIf([&](const AnnotationElement& e) { return ids.contains(e.id); });
-    });
+    session_.changeDocument([&](AnnotationDocument& document) { document.elements = state.elements; });
     session_.setSelectedID(std::nullopt);
     session_.setCoSelectedIDs({});
     session_.recordStep(before);
@@ -41,17 +35,12 @@ void EditorElementCommands::deleteSelected() {
 }
 
 void EditorElementCommands::duplicateSelected() {
-    if (!session_.selectedID())
-        return;
-    const auto source = session_.element(*session_.selectedID());
-    // A document holds at most one watermark.
-    if (!source || source->kind.is(Kind::watermark))
+    auto state = selectionState();
+    if (!commands_.duplicate(state))
         return;
     const auto before = session_.document().snapshot();
-    auto copy = AnnotationElementClipboard::shifted(*source, copyOffset);
-    copy.id = QUuid::createUuid();
-    session_.insertRespectingZOrder(copy);
-    session_.setSelectedID(copy.id);
+    session_.changeDocument([&](AnnotationDocument& document) { document.elements = state.elements; });
+    session_.setSelectedID(state.primary);
     session_.recordStep(before);
     session_.changed();
 }
@@ -109,49 +98,25 @@ bool EditorElementCommands::pasteElement() {
 // MARK: Layer order
 
 void EditorElementCommands::changeSelectionLayer(bool forward, bool toEdge) {
-    if (toEdge)
-        moveSelectedToEdge(forward);
-    else
-        moveSelected(forward);
+    auto state = selectionState();
+    if (!commands_.changeLayer(state, forward, toEdge))
+        return;
+    const auto before = session_.document().snapshot();
+    session_.changeDocument([&](AnnotationDocument& document) { document.elements = state.elements; });
+    session_.recordStep(before);
+    session_.changed();
 }
 
 void EditorElementCommands::moveSelected(bool forward) {
-    const auto found = session_.selectedID() ? session_.indexOfElement(*session_.selectedID()) : std::nullopt;
-    if (!found)
-        return;
-    const auto i = *found;
-    const auto& elements = session_.document().elements;
-    const auto j = forward ? i + 1 : i - 1;
-    if (j < 0 || j >= elements.size())
-        return;
-    if (elements[i].kind.isRegionEffect() != elements[j].kind.isRegionEffect())
-        return;
-    const auto before = session_.document().snapshot();
-    session_.changeDocument([&](AnnotationDocument& document) { document.elements.swapItemsAt(i, j); });
-    session_.recordStep(before);
-    session_.changed();
+    changeSelectionLayer(forward, false);
 }
 
 void EditorElementCommands::moveSelectedToEdge(bool front) {
-    const auto found = session_.selectedID() ? session_.indexOfElement(*session_.selectedID()) : std::nullopt;
-    if (!found)
-        return;
-    const auto i = *found;
-    const auto& elements = session_.document().elements;
-    const bool effect = elements[i].kind.isRegionEffect();
-    qsizetype target = -1;
-    for (qsizetype k = 0; k < elements.size(); ++k) {
-        if (elements[k].kind.isRegionEffect() != effect)
-            continue;
-        if (front || target < 0)
-            target = k;
-    }
-    if (target == i)
-        return;
-    const auto before = session_.document().snapshot();
-    session_.changeDocument([&](AnnotationDocument& document) { document.elements.move(i, target); });
-    session_.recordStep(before);
-    session_.changed();
+    changeSelectionLayer(front, true);
+}
+
+ElementSelection EditorElementCommands::selectionState() const {
+    return {session_.document().elements, session_.selectedID(), session_.coSelectedIDs()};
 }
 
 // MARK: Images and the base

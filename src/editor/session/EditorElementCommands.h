@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/session/ElementCommandRules.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPointF>
@@ -14,7 +16,7 @@ struct AnnotationImage;
 // layer order, image insert, re-basing on a new region and flattening. Each is one undo step.
 class EditorElementCommands {
 public:
-    static constexpr QSizeF copyOffset{16, 16};
+    static constexpr QSizeF copyOffset = ElementCommands::copyOffset;
 
     explicit EditorElementCommands(EditorDocumentSession& session);
 
@@ -32,5 +34,9 @@ public:
     QByteArray flattenPNG() const;
 
 private:
+    ElementSelection selectionState() const;
+
     EditorDocumentSession& session_;
+    // Duplicate, delete and layer order by the editor's rules.
+    ElementCommands commands_;
 };

@@ -1,0 +1,59 @@
+#pragma once
+#include "annotation/AnnotationElement.h"
+
+#include <QList>
+#include <QSet>
+#include <QSizeF>
+#include <QUuid>
+#include <optional>
+
+// How a surface's element commands treat the selection. The editor acts on its primary
+// element, within the element's band (effect regions stay below everything else); the live
+// canvas acts on the whole selection, as one block, and knows no bands.
+struct ElementCommandRules {
+    enum class Scope { primaryInBand, selectionAsBlock };
+    Scope scope = Scope::primaryInBand;
+    // A copy's leader tip and curve points move with it, or stay where they point.
+    bool copiesMoveAnchors = true;
+    // A document holds at most one watermark: duplicating one does nothing.
+    bool singleWatermark = true;
+    // A delete of ids that name no element still records an undo step.
+    bool deleteRecordsWithoutElement = false;
+
+    static ElementCommandRules editor() { return {}; }
+    static ElementCommandRules live() { return {Scope::selectionAsBlock, false, false, true}; }
+    friend bool operator==(const ElementCommandRules&, const ElementCommandRules&) = default;
+};
+
+// The elements and the selection a command works on.
+struct ElementSelection {
+    QList<AnnotationElement> elements;
+    std::optional<QUuid> primary;
+    QSet<QUuid> co;
+};
+
+// Duplicate, delete and layer order over a surface's elements and selection, by the surface's
+// rules. Each changes `state` in place and returns whether the surface records an undo step
+// (the state as it was before the call); false leaves `state` as it was.
+class ElementCommands {
+public:
+    static constexpr QSizeF copyOffset{16, 16};
+
+    explicit ElementCommands(ElementCommandRules rules) : rules_(rules) {}
+    const ElementCommandRules& rules() const { return rules_; }
+
+    bool duplicate(ElementSelection& state) const;
+    bool remove(ElementSelection& state) const;
+    bool changeLayer(ElementSelection& state, bool forward, bool toEdge) const;
+
+    // The co-selected ids in the set's order, then the primary (once, last).
+    static QList<QUuid> allSelectedIDs(const ElementSelection& state);
+    // Region effects enter right above the topmost one (at the bottom without one); the rest on top.
+    static void insertRespectingZOrder(QList<AnnotationElement>& elements, const AnnotationElement& element);
+
+private:
+    bool changePrimaryLayer(ElementSelection& state, bool forward, bool toEdge) const;
+    bool changeBlockLayer(ElementSelection& state, bool forward, bool toEdge) const;
+
+    ElementCommandRules rules_;
+};
