@@ -309,19 +309,10 @@ void LiveAnnotationCanvasView::dragMarquee(const QPointF& imagePoint) {
     if (!marqueeStartImage_ || !marqueeBaseline_)
         return;
     marqueeRect_ = spanned(*marqueeStartImage_, imagePoint);
-    QSet<QUuid> selection = marqueeBaseline_->co;
-    if (marqueeBaseline_->primary)
-        selection.insert(*marqueeBaseline_->primary);
-    std::optional<QUuid> lastAdded;
-    for (const QUuid& id : elementsMeeting(*marqueeRect_)) {
-        selection.insert(id);
-        lastAdded = id;
-    }
-    const std::optional<QUuid> primary = marqueeBaseline_->primary ? marqueeBaseline_->primary : lastAdded;
-    if (primary)
-        selection.remove(*primary);
-    selectedID_ = primary;
-    coSelectedIDs_ = selection;
+    const ElementSelection selection = ElementCommands::marqueeSelection(
+        {{}, marqueeBaseline_->primary, marqueeBaseline_->co}, elementsMeeting(*marqueeRect_));
+    selectedID_ = selection.primary;
+    coSelectedIDs_ = selection.co;
     requestFullRepaint();
 }
 

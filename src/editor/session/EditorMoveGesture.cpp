@@ -7,6 +7,7 @@
 #include "annotation/ToolDraft.h"
 #include "editor/session/EditorDocumentSession.h"
 #include "editor/session/EditorStyleMemory.h"
+#include "editor/session/ElementCommandRules.h"
 
 #include <cmath>
 
@@ -139,29 +140,24 @@ void EditorMoveGesture::endMarquee() {
 void EditorMoveGesture::applyMarqueeSelection(const QRectF& rect) {
     if (!marqueeBaseline_)
         return;
-    auto ids = marqueeBaseline_->co;
-    if (marqueeBaseline_->primary)
-        ids.insert(*marqueeBaseline_->primary);
-    std::optional<QUuid> lastHit;
+    QList<QUuid> met;
     for (const auto& e : session_.document().elements) {
         if (e.kind.is(Kind::watermark))
             continue;
         const auto box = ElementBounds::visualBox(e);
         const auto bounds = unionOf(ElementRotation::worldBounds(box, e), box);
-        if (touches(rect, bounds)) {
-            ids.insert(e.id);
-            lastHit = e.id;
-        }
+        if (touches(rect, bounds))
+            met.append(e.id);
     }
-    const auto primary = marqueeBaseline_->primary ? marqueeBaseline_->primary : lastHit;
+    const auto selection =
+        ElementCommands::marqueeSelection({{}, marqueeBaseline_->primary, marqueeBaseline_->co}, met);
+    const auto& primary = selection.primary;
     if (primary && primary != session_.selectedID()) {
         if (auto e = session_.element(*primary))
             style_.syncStyleControls(*e);
     }
     session_.setSelectedID(primary);
-    if (primary)
-        ids.remove(*primary);
-    session_.setCoSelectedIDs(ids);
+    session_.setCoSelectedIDs(selection.co);
 }
 
 void EditorMoveGesture::clearMoveState() {

@@ -25,6 +25,20 @@ QList<QUuid> ElementCommands::allSelectedIDs(const ElementSelection& state) {
     return ids;
 }
 
+ElementSelection ElementCommands::marqueeSelection(const ElementSelection& baseline,
+                                                   const QList<QUuid>& met) {
+    QSet<QUuid> ids = baseline.co;
+    if (baseline.primary)
+        ids.insert(*baseline.primary);
+    for (const QUuid& id : met)
+        ids.insert(id);
+    const std::optional<QUuid> primary =
+        baseline.primary ? baseline.primary : (met.isEmpty() ? std::nullopt : std::optional(met.last()));
+    if (primary)
+        ids.remove(*primary);
+    return {{}, primary, ids};
+}
+
 void ElementCommands::insertRespectingZOrder(QList<AnnotationElement>& elements,
                                              const AnnotationElement& element) {
     if (!element.kind.isRegionEffect()) {

@@ -48,6 +48,10 @@ public:
 
     // The co-selected ids in the set's order, then the primary (once, last).
     static QList<QUuid> allSelectedIDs(const ElementSelection& state);
+    // The selection a marquee makes: the one it started from plus every element it meets
+    // (`met`, in stacking order). The primary stays; without one the topmost element met
+    // becomes it. The result's element list is empty.
+    static ElementSelection marqueeSelection(const ElementSelection& baseline, const QList<QUuid>& met);
     // Region effects enter right above the topmost one (at the bottom without one); the rest on top.
     static void insertRespectingZOrder(QList<AnnotationElement>& elements, const AnnotationElement& element);
 
