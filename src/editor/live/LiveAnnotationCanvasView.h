@@ -18,7 +18,7 @@
 #include "annotation/UndoStack.h"
 #include "annotation/render/MosaicEngine.h"
 #include "editor/live/LiveAnnotationTool.h"
-#include "editor/session/ElementCommandRules.h"
+#include "editor/session/ElementCommands.h"
 #include "platform/Scheduler.h"
 #include "shared/ui/ClickCounter.h"
 

@@ -1,6 +1,6 @@
 #include "editor/session/EditorDocumentSession.h"
 
-#include "editor/session/ElementCommandRules.h"
+#include "editor/session/ElementCommands.h"
 
 #include "annotation/render/MosaicEngine.h"
 #include "editor/session/EditorPublish.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/session/ElementCommandRules.h"
+#include "editor/session/ElementCommands.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -7,7 +7,7 @@
 #include "annotation/ToolDraft.h"
 #include "editor/session/EditorDocumentSession.h"
 #include "editor/session/EditorStyleMemory.h"
-#include "editor/session/ElementCommandRules.h"
+#include "editor/session/ElementCommands.h"
 
 #include <cmath>
 

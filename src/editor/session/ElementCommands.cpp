@@ -1,5 +1,5 @@
 // Duplicate, delete and layer order by a surface's rules.
-#include "editor/session/ElementCommandRules.h"
+#include "editor/session/ElementCommands.h"
 
 #include "annotation/ToolDraft.h"
 #include "editor/session/AnnotationElementClipboard.h"
