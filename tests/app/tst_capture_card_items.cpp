@@ -3,6 +3,7 @@
 #include "capture/card/CaptureCardPicture.h"
 #include "capture/card/CaptureDeletion.h"
 #include "platform/ClipboardTypes.h"
+#include "platform/PngWriter.h"
 #include "recording/RoutesTestSupport.h"
 #include "shared/localization/Localization.h"
 
@@ -277,8 +278,12 @@ private slots:
         QVERIFY(f.stickers->pins[0].payload.image());
         const StickerImagePayload& pinned = *f.stickers->pins[0].payload.image();
         QCOMPARE(pinned.image, newer);
-        QCOMPARE(QImage::fromData(pinned.data, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                 newer);
+        // Encoded by the program's one PNG writer, which tags the file sRGB.
+        QCOMPARE(pinned.data, PngWriter::encode(newer));
+        QImage decoded =
+            QImage::fromData(pinned.data, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        decoded.setColorSpace(QColorSpace());
+        QCOMPARE(decoded, newer);
         QCOMPARE(pinned.title, L(QStringLiteral("menu.screenshot")));
         QCOMPARE(pinned.source, StickerImagePayload::Source::imageData());
     }

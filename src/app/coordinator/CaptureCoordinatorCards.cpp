@@ -9,6 +9,7 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/DesktopFiles.h"
 #include "platform/PlatformServices.h"
+#include "platform/PngWriter.h"
 #include "platform/PreferencesStore.h"
 #include "platform/Screens.h"
 #include "recognition/TextRecognizing.h"
@@ -17,7 +18,6 @@
 #include "stickers/StickerPinning.h"
 #include "translation/TranslationAvailability.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -64,15 +64,6 @@ QImage fullImage(const QImage& pixels, const std::optional<QByteArray>& png,
         if (const std::optional<QByteArray> data = readFile(fileURL->toLocalFile()))
             image = QImage::fromData(*data);
     return image.isNull() ? picture : image;
-}
-
-QByteArray encodePNG(const QImage& image) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "PNG"))
-        return {};
-    return png;
 }
 
 void openFile(DesktopFiles& files, const QUrl& url) {
@@ -331,7 +322,7 @@ void CaptureCoordinator::pinFromCard(const QImage& image, const std::optional<QB
     StickerImagePayload payload;
     payload.image = image;
     // The data must be what its type says: a picture without PNG data is encoded as one.
-    payload.data = png ? *png : encodePNG(image);
+    payload.data = png ? *png : PngWriter::encode(image);
     payload.pasteboardType = ClipboardTypes::png;
     payload.title = fileURL ? QFileInfo(fileURL->path()).fileName() : L(QStringLiteral("menu.screenshot"));
     payload.source = fileURL ? StickerImagePayload::Source::imageFile(fileURL->toLocalFile())
