@@ -155,7 +155,7 @@ private slots:
     }
 
     // A delivery with its pixels: the card's picture is made from them, scaled to fill
-    // the card, without decoding the PNG; recognition still reads the PNG.
+    // the card, without decoding the PNG; recognition reads the pixels too.
     void pictureFromThePixels() {
         RoutesFixture f;
         const QImage pixels = imageOf(Qt::blue, QSize(1600, 1000));
@@ -166,6 +166,7 @@ private slots:
         QCOMPARE(item->image.pixelColor(10, 10), QColor(Qt::blue));
         RoutesFixture::settle();
         QCOMPARE(f.recognizer->calls, 1);
+        QCOMPARE(f.recognizer->images, QList<QImage>{pixels});
         // Edit opens the pixels themselves.
         f.newestItem()->onEdit();
         QCOMPARE(f.stickers->edited.value(0).image()->image.size(), pixels.size());

@@ -290,30 +290,32 @@ void CaptureCoordinator::recognizeTextForCard(const QByteArray& png, const QImag
     const QPointer<CaptureCoordinator> self(this);
     const bool translatable = services_.translationAvailability->isAvailable() && bool(item.onEdit);
     const auto toast = services_.showToast;
-    services_.textRecognizer->recognizeText(png).then(
-        QCoreApplication::instance(),
-        [self, png, pixels, item, handle, settings, translatable, toast](const OCROutcome& outcome) {
-            if (!outcome.recognizedText)
-                return;
-            const QString text = outcome.recognizedText->trimmed();
-            if (text.isEmpty() || !handle.isOnScreen())
-                return;
-            CaptureCardItem::Action translate;
-            if (translatable) {
-                translate = [self, handle, png, pixels] {
-                    const QImage picture = pixels.isNull() ? QImage::fromData(png) : pixels;
-                    if (!self || picture.isNull())
-                        return;
-                    handle.dismiss();
-                    self->annotate(picture, 1, true, false);
-                };
-            }
-            CaptureCardItem::Action copyText = [text, toast] {
-                if (OwnClipboard::writeString(OwnClipboardWrite::derived, text))
-                    toast(L(QStringLiteral("card.toast.textCopied")), cardToastSeconds);
+    // Pixels at hand are read as they are; only a capture without them is decoded.
+    QFuture<OCROutcome> recognition = pixels.isNull() ? services_.textRecognizer->recognizeText(png)
+                                                      : services_.textRecognizer->recognizeText(pixels);
+    recognition.then(QCoreApplication::instance(), [self, png, pixels, item, handle, settings, translatable,
+                                                    toast](const OCROutcome& outcome) {
+        if (!outcome.recognizedText)
+            return;
+        const QString text = outcome.recognizedText->trimmed();
+        if (text.isEmpty() || !handle.isOnScreen())
+            return;
+        CaptureCardItem::Action translate;
+        if (translatable) {
+            translate = [self, handle, png, pixels] {
+                const QImage picture = pixels.isNull() ? QImage::fromData(png) : pixels;
+                if (!self || picture.isNull())
+                    return;
+                handle.dismiss();
+                self->annotate(picture, 1, true, false);
             };
-            handle.update(item.addingCopyText(std::move(copyText), std::move(translate)), settings);
-        });
+        }
+        CaptureCardItem::Action copyText = [text, toast] {
+            if (OwnClipboard::writeString(OwnClipboardWrite::derived, text))
+                toast(L(QStringLiteral("card.toast.textCopied")), cardToastSeconds);
+        };
+        handle.update(item.addingCopyText(std::move(copyText), std::move(translate)), settings);
+    });
 }
 
 void CaptureCoordinator::pinFromCard(const QImage& image, const std::optional<QByteArray>& png,
