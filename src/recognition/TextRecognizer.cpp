@@ -14,6 +14,18 @@ namespace {
 constexpr int utilityPriority = 0;
 constexpr int userInitiatedPriority = 1;
 
+OCROutcome textOf(TextRecognitionEngine& engine, const QImage& image, const QStringList& languages) {
+    if (image.isNull())
+        return OCROutcome::failed();
+    const auto lines = engine.recognize(image, languages, true);
+    if (!lines)
+        return OCROutcome::failed();
+    QStringList texts;
+    for (const TextObservation& line : *lines)
+        texts.append(line.text);
+    return OCROutcome::recognized(texts.join(u'\n'));
+}
+
 } // namespace
 
 TextRecognizer::TextRecognizer(std::optional<QStringList> recognitionLanguages)
@@ -30,18 +42,17 @@ QStringList TextRecognizer::languagesForCall() const {
 QFuture<OCROutcome> TextRecognizer::recognizeText(const QByteArray& imageData) {
     const QStringList languages = languagesForCall();
     auto engine = engine_;
-    return QtConcurrent::task([engine, imageData, languages]() -> OCROutcome {
-               const QImage image = QImage::fromData(imageData);
-               if (image.isNull())
-                   return OCROutcome::failed();
-               const auto lines = engine->recognize(image, languages, true);
-               if (!lines)
-                   return OCROutcome::failed();
-               QStringList texts;
-               for (const TextObservation& line : *lines)
-                   texts.append(line.text);
-               return OCROutcome::recognized(texts.join(u'\n'));
+    return QtConcurrent::task([engine, imageData, languages] {
+               return textOf(*engine, QImage::fromData(imageData), languages);
            })
+        .withPriority(utilityPriority)
+        .spawn();
+}
+
+QFuture<OCROutcome> TextRecognizer::recognizeText(const QImage& image) {
+    const QStringList languages = languagesForCall();
+    auto engine = engine_;
+    return QtConcurrent::task([engine, image, languages] { return textOf(*engine, image, languages); })
         .withPriority(utilityPriority)
         .spawn();
 }

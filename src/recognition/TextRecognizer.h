@@ -21,6 +21,7 @@ public:
     // The lines' texts joined by line feeds; failed when the data cannot be decoded
     // or recognition cannot run.
     QFuture<OCROutcome> recognizeText(const QByteArray& imageData) override;
+    QFuture<OCROutcome> recognizeText(const QImage& image) override;
     // One line per recognised line with its box and confidence, in reading order.
     QFuture<QList<RecognizedLine>> recognizeLines(const QImage& image) override;
 

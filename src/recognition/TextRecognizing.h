@@ -15,6 +15,8 @@ public:
     virtual ~TextRecognizing() = default;
     // The text of encoded image data, or failed when it cannot be decoded or recognised.
     virtual QFuture<OCROutcome> recognizeText(const QByteArray& imageData) = 0;
+    // The same for pixels at hand, without encoding and decoding them.
+    virtual QFuture<OCROutcome> recognizeText(const QImage& image) = 0;
     // The recognised lines of an image; empty when none were found or recognition failed.
     virtual QFuture<QList<RecognizedLine>> recognizeLines(const QImage& image) = 0;
 };

@@ -5,6 +5,7 @@
 #include "core/clips/FileURLPathDecoder.h"
 #include "core/clips/PlainTextDecoding.h"
 #include "platform/ClipboardTypes.h"
+#include "platform/PngWriter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -51,10 +52,8 @@ std::optional<Decoded> decode(const QByteArray& data) {
 }
 
 std::optional<QByteArray> encodePNG(const QImage& image) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+    QByteArray png = PngWriter::encode(image);
+    if (png.isEmpty())
         return std::nullopt;
     return png;
 }

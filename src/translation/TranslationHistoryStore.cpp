@@ -91,7 +91,7 @@ void TranslationHistoryStore::record(const TranslationHistoryEntry& entry) {
 }
 
 void TranslationHistoryStore::remove(const QString& id) {
-    queue_->sync([&] {
+    queue_->async([this, id] {
         QList<TranslationHistoryEntry>& entries = list();
         entries.removeIf([&](const TranslationHistoryEntry& entry) { return entry.id == id; });
         rewrite(entries);
@@ -99,14 +99,14 @@ void TranslationHistoryStore::remove(const QString& id) {
 }
 
 void TranslationHistoryStore::removeAll() {
-    queue_->sync([&] {
+    queue_->async([this] {
         cache_ = QList<TranslationHistoryEntry>();
         rewrite(*cache_);
     });
 }
 
 void TranslationHistoryStore::prune(int days) {
-    queue_->sync([&] {
+    queue_->async([this, days] {
         QList<TranslationHistoryEntry>& entries = list();
         QList<TranslationHistoryEntry> pruned = TranslationHistoryPruning::prune(entries, now_(), days, cap);
         if (pruned.size() < entries.size()) {

@@ -13,9 +13,10 @@ struct BuildTarget;
 
 // Past translations, newest first, kept in memory and in one JSON-Lines file, oldest line
 // first. Only this store reads or writes the file. Every access to the list and the file
-// runs on the serial queue "app.tovra.translation.history"; the synchronous calls wait for
-// it and must not be made from it. No call reports a failure: write failures go to the
-// translation log and the list in memory keeps the change.
+// runs on the serial queue "app.tovra.translation.history", in the order of the calls:
+// only entries() waits for it (and must not be called from it); the changes return at
+// once and a later entries() sees them. No call reports a failure: write failures go to
+// the translation log and the list in memory keeps the change.
 class TranslationHistoryStore {
 public:
     // A file of none keeps the history in memory only. `now` is the clock of the
@@ -37,7 +38,7 @@ public:
 
     // Entries within the retention (0 or less keeps all), newest first by date, at most `cap`.
     QList<TranslationHistoryEntry> entries(int days);
-    // Returns at once; a blank source or translation is never stored.
+    // These return at once; a blank source or translation is never stored.
     void record(const TranslationHistoryEntry& entry);
     void remove(const QString& id);
     void removeAll();

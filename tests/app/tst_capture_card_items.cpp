@@ -3,6 +3,7 @@
 #include "capture/card/CaptureCardPicture.h"
 #include "capture/card/CaptureDeletion.h"
 #include "platform/ClipboardTypes.h"
+#include "platform/PngWriter.h"
 #include "recording/RoutesTestSupport.h"
 #include "shared/localization/Localization.h"
 
@@ -154,7 +155,7 @@ private slots:
     }
 
     // A delivery with its pixels: the card's picture is made from them, scaled to fill
-    // the card, without decoding the PNG; recognition still reads the PNG.
+    // the card, without decoding the PNG; recognition reads the pixels too.
     void pictureFromThePixels() {
         RoutesFixture f;
         const QImage pixels = imageOf(Qt::blue, QSize(1600, 1000));
@@ -165,6 +166,7 @@ private slots:
         QCOMPARE(item->image.pixelColor(10, 10), QColor(Qt::blue));
         RoutesFixture::settle();
         QCOMPARE(f.recognizer->calls, 1);
+        QCOMPARE(f.recognizer->images, QList<QImage>{pixels});
         // Edit opens the pixels themselves.
         f.newestItem()->onEdit();
         QCOMPARE(f.stickers->edited.value(0).image()->image.size(), pixels.size());
@@ -277,8 +279,12 @@ private slots:
         QVERIFY(f.stickers->pins[0].payload.image());
         const StickerImagePayload& pinned = *f.stickers->pins[0].payload.image();
         QCOMPARE(pinned.image, newer);
-        QCOMPARE(QImage::fromData(pinned.data, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                 newer);
+        // Encoded by the program's one PNG writer, which tags the file sRGB.
+        QCOMPARE(pinned.data, PngWriter::encode(newer));
+        QImage decoded =
+            QImage::fromData(pinned.data, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        decoded.setColorSpace(QColorSpace());
+        QCOMPARE(decoded, newer);
         QCOMPARE(pinned.title, L(QStringLiteral("menu.screenshot")));
         QCOMPARE(pinned.source, StickerImagePayload::Source::imageData());
     }

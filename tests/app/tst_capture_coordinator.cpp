@@ -8,6 +8,7 @@
 #include "capture/output/FileCaptureSink.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "platform/ClipboardTypes.h"
+#include "platform/PngWriter.h"
 #include "recording/session/RecordingCountdown.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "screen/ScreenshotDiagnostics.h"
@@ -645,6 +646,7 @@ private slots:
         QVERIFY(stickers->edited.first().image());
         const StickerImagePayload& picture = *stickers->edited.first().image();
         QCOMPARE(QImage::fromData(picture.data, "PNG").size(), QSize(6, 5));
+        QCOMPARE(picture.data, PngWriter::encode(image));
         QCOMPARE(picture.source, StickerImagePayload::Source::imageData());
         QVERIFY(stickers->pins.isEmpty());
 

@@ -319,6 +319,10 @@ void TestServicesRecognition::recognizeTextJoinsLinesAndFailsOnUndecodableData()
     TextRecognizer recognizer(QStringList{"en-US"}, tesseract_);
     const QByteArray png = ServicesImages::encoded(ServicesImages::renderedText(twoLines), "png");
     QCOMPARE(await(recognizer.recognizeText(png)), OCROutcome::recognized(twoLines.join(u'\n')));
+    // Pixels at hand read the same as their encoding; an image without pixels fails.
+    QCOMPARE(await(recognizer.recognizeText(ServicesImages::renderedText(twoLines))),
+             OCROutcome::recognized(twoLines.join(u'\n')));
+    QCOMPARE(await(recognizer.recognizeText(QImage())), OCROutcome::failed());
     QCOMPARE(await(recognizer.recognizeText("not an image")), OCROutcome::failed());
     QImage blank(200, 100, QImage::Format_RGB32);
     blank.fill(Qt::white);

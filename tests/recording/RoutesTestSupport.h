@@ -100,8 +100,15 @@ class FakeRecognizer final : public TextRecognizing {
 public:
     OCROutcome outcome = OCROutcome::recognized(QStringLiteral("Hello"));
     int calls = 0;
+    // The pixels it was given, for calls that brought pixels rather than encoded data.
+    QList<QImage> images;
     QFuture<OCROutcome> recognizeText(const QByteArray&) override {
         ++calls;
+        return QtFuture::makeReadyFuture(outcome);
+    }
+    QFuture<OCROutcome> recognizeText(const QImage& image) override {
+        ++calls;
+        images.append(image);
         return QtFuture::makeReadyFuture(outcome);
     }
     QFuture<QList<RecognizedLine>> recognizeLines(const QImage&) override {

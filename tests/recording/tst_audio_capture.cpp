@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <future>
 
 namespace {
 
@@ -223,6 +225,7 @@ private slots:
         QVERIFY(audio.lastMicrophone());
         QVERIFY(engine.capturesSystemAudio());
         audio.lastMicrophone()->push(buffer(5, 1024, 2));
+        engine.waitForHandedBuffers();
         QCOMPARE(engine.capturedDuration(), 1024 / 48000.0);
         QCOMPARE(engine.stop(), moviePath());
     }
@@ -235,6 +238,7 @@ private slots:
         AudioCaptureEngine engine({audio, files});
         engine.start(moviePath(), {}, true, true, std::nullopt);
         audio.lastSystemAudio()->push(buffer(5, 2048, 2));
+        engine.waitForHandedBuffers();
         QCOMPARE(engine.capturedDuration(), 2048 / 48000.0);
         QCOMPARE(engine.stop(), moviePath());
         QVERIFY(QFile::exists(moviePath()));
@@ -276,6 +280,7 @@ private slots:
         engine.start(moviePath(), AudioWriterQuality::standard(), true, false, std::nullopt);
         for (int i = 0; i < 10; ++i)
             audio.lastMicrophone()->push(buffer(3 + i * 480 / 48000.0, 480, 2, i % 2 ? 0.5f : -0.5f));
+        engine.waitForHandedBuffers();
         QCOMPARE(engine.capturedDuration(), 4 * 1024 / 48000.0);
         const QList<MovieSample> written = files.writers.first()->inputs[0]->appended;
         QCOMPARE(written.size(), 4);
@@ -299,19 +304,53 @@ private slots:
         engine.onAudioLevel = [&levels](float level) { levels.append(level); };
         engine.start(moviePath(), {}, true, false, std::nullopt);
         audio.lastMicrophone()->push(buffer(0, 1024, 2, 0.3f));
-        engine.capturedDuration();
+        engine.waitForHandedBuffers();
         engine.pause();
         clock += 1;
         audio.lastMicrophone()->push(buffer(1, 1024, 2, 0.9f));
         audio.lastMicrophone()->push(buffer(2, 1024, 2, 0.9f));
+        engine.waitForHandedBuffers();
         QCOMPARE(engine.capturedDuration(), 1024 / 48000.0);
         QCOMPARE(levels, QList<float>{0.3f});
         engine.resume();
         clock += 1;
         audio.lastMicrophone()->push(buffer(3, 1024, 2, 0.6f));
+        engine.waitForHandedBuffers();
         QCOMPARE(engine.capturedDuration(), 2 * 1024 / 48000.0);
         QCOMPARE(levels, (QList<float>{0.3f, 0.6f}));
         engine.cancel();
+    }
+
+    // The recording's time is read without waiting for the sample queue: with the queue
+    // held up inside a buffer, the reader gets the time of the buffers handled so far.
+    void capturedDurationNeverWaitsForTheQueue() {
+        FakeAudioCapture audio;
+        FakeMovieFiles files;
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> holding = false;
+        std::atomic<bool> gaveUp = false;
+        // The level clock is read on the queue: while held, it keeps the queue there.
+        AudioCaptureEngine engine({audio, files, [&] {
+                                       if (holding && released.wait_for(std::chrono::seconds(5)) ==
+                                                          std::future_status::timeout)
+                                           gaveUp = true;
+                                       return 0.0;
+                                   }});
+        engine.onAudioLevel = [](float) {};
+        engine.start(moviePath(), {}, true, false, std::nullopt);
+        audio.lastMicrophone()->push(buffer(0, 1024, 2, 0.5f));
+        engine.waitForHandedBuffers();
+        holding = true;
+        audio.lastMicrophone()->push(buffer(1, 1024, 2, 0.5f));
+        const double seconds = engine.capturedDuration();
+        release.set_value();
+        QVERIFY(!gaveUp);
+        QVERIFY(seconds == 1024 / 48000.0 || seconds == 2 * 1024 / 48000.0);
+        engine.waitForHandedBuffers();
+        QCOMPARE(engine.capturedDuration(), 2 * 1024 / 48000.0);
+        engine.cancel();
+        QCOMPARE(engine.capturedDuration(), 0.0);
     }
 
     // A source first heard after a pause is placed beside the other, the pause cut out.
@@ -324,11 +363,11 @@ private slots:
         audio.lastMicrophone()->push(buffer(10, 1024, 2));
         clock = 10.1;
         engine.pause();
-        engine.capturedDuration();
+        engine.waitForHandedBuffers();
         clock = 12.1;
         engine.resume();
         audio.lastSystemAudio()->push(buffer(12.2, 1024, 2));
-        engine.capturedDuration();
+        engine.waitForHandedBuffers();
         const QList<MovieSample> system = files.writers.first()->input(Kind::audio, 1)->appended;
         QCOMPARE(system.size(), 1);
         QCOMPARE(system[0].time.seconds(), 10.2);
@@ -346,17 +385,18 @@ private slots:
         engine.start(moviePath(), {}, true, true, std::nullopt);
         // Each buffer is handled before the clock moves on.
         audio.lastMicrophone()->push(buffer(0, 256, 2, 0.1f));
-        engine.capturedDuration();
+        engine.waitForHandedBuffers();
         for (const float peak : {0.2f, 0.7f, 0.4f}) {
             clock += 0.01;
             audio.lastSystemAudio()->push(buffer(clock, 256, 2, peak));
-            engine.capturedDuration();
+            engine.waitForHandedBuffers();
         }
+        engine.waitForHandedBuffers();
         QCOMPARE(engine.capturedDuration(), 0.0);
         QCOMPARE(levels, QList<float>{0.1f});
         clock += 0.03;
         audio.lastMicrophone()->push(buffer(clock, 256, 2, 0.05f));
-        engine.capturedDuration();
+        engine.waitForHandedBuffers();
         QCOMPARE(levels, (QList<float>{0.1f, 0.7f}));
         engine.cancel();
     }

@@ -118,6 +118,10 @@ public:
         pending_.append(promise);
         return promise->future();
     }
+    // Stickers recognise their encoded data only.
+    QFuture<OCROutcome> recognizeText(const QImage&) override {
+        return QtFuture::makeReadyFuture(OCROutcome::failed());
+    }
     QFuture<QList<RecognizedLine>> recognizeLines(const QImage&) override {
         QPromise<QList<RecognizedLine>> promise;
         promise.start();

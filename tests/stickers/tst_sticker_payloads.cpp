@@ -5,6 +5,7 @@
 #include "platform/BuildInfo.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/MediaDecoders.h"
+#include "platform/PngWriter.h"
 #include "platform/fake/FakeClipboard.h"
 #include "stickers/StickerPayload.h"
 #include "stickers/StickerPayloadResolver.h"
@@ -425,6 +426,9 @@ void TestStickerPayloads::file() {
         const QByteArray format = reader.format();
         QCOMPARE(type == ClipboardTypes::png, format == "png");
         QCOMPARE(reader.read().size(), picture.image.size());
+        // Pictures re-encoded as PNG go through the program's one PNG writer.
+        if (!keepsBytes)
+            QCOMPARE(picture.data, PngWriter::encode(picture.image));
         QVERIFY(!picture.videoPath);
     } else if (kind == Kind::text) {
         QCOMPARE(payload->text()->text, QString(1000, u'a'));

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <future>
 
 namespace {
 
@@ -55,6 +57,8 @@ class TestTranslationHistoryStore : public QObject {
             result.append(e.id);
         return result;
     }
+    // The changes return at once; a read waits for those before it.
+    static void settle(TranslationHistoryStore& history) { history.entries(0); }
     // What a store that starts afresh reads from the file.
     QStringList idsOnDisk() const { return ids(store()->entries(0)); }
 
@@ -185,6 +189,34 @@ private slots:
         QCOMPARE(idsOnDisk(), (QStringList{"id-3", "id-2"}));
     }
 
+    // Changes never wait for the queue: with its worker held up, prune, remove and
+    // removeAll still return at once, and a later read sees them in order.
+    void changesReturnWhileTheQueueIsBusy() {
+        writeFile(line(entry(1, now.addDays(-8))) + line(entry(2)) + line(entry(3)));
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> holding = false;
+        std::atomic<bool> gaveUp = false;
+        // The clock is read on the queue: while held, it keeps the worker there.
+        TranslationHistoryStore history(path(), [&] {
+            if (holding && released.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
+                gaveUp = true;
+            return now;
+        });
+        holding = true;
+        history.prune(7);
+        history.remove(QStringLiteral("id-2"));
+        history.record(entry(4));
+        history.removeAll();
+        history.record(entry(5));
+        release.set_value();
+        // A caller that waited for the queue would have kept the clock waiting until it gave up.
+        QVERIFY(!gaveUp);
+        QCOMPARE(ids(history.entries(0)), QStringList{"id-5"});
+        QVERIFY(!gaveUp);
+        QCOMPARE(idsOnDisk(), QStringList{"id-5"});
+    }
+
     void pruneKeepingEverythingWritesNothing() {
         QByteArray bytes;
         for (int n = 0; n < 300; ++n)
@@ -192,6 +224,7 @@ private slots:
         writeFile(bytes);
         auto history = store();
         history->prune(0);
+        settle(*history);
         QCOMPARE(fileBytes(), bytes);
         QCOMPARE(history->entries(0).size(), 300);
     }
@@ -201,8 +234,10 @@ private slots:
         writeFile(bytes);
         auto history = store();
         history->remove(QStringLiteral("nobody"));
+        settle(*history);
         QCOMPARE(fileBytes(), line(entry(1)) + line(entry(2)));
         history->remove(QStringLiteral("id-1"));
+        settle(*history);
         QCOMPARE(idsOnDisk(), QStringList{"id-2"});
     }
 
@@ -210,9 +245,11 @@ private slots:
         writeFile(line(entry(1)));
         auto history = store();
         history->removeAll();
+        settle(*history);
         QCOMPARE(fileBytes(), QByteArray());
         QVERIFY(history->entries(0).isEmpty());
         history->record(entry(2));
+        settle(*history);
         QCOMPARE(idsOnDisk(), QStringList{"id-2"});
     }
 

@@ -9,6 +9,7 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/DesktopFiles.h"
 #include "platform/PlatformServices.h"
+#include "platform/PngWriter.h"
 #include "platform/PreferencesStore.h"
 #include "platform/Screens.h"
 #include "recognition/TextRecognizing.h"
@@ -17,7 +18,6 @@
 #include "stickers/StickerPinning.h"
 #include "translation/TranslationAvailability.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -64,15 +64,6 @@ QImage fullImage(const QImage& pixels, const std::optional<QByteArray>& png,
         if (const std::optional<QByteArray> data = readFile(fileURL->toLocalFile()))
             image = QImage::fromData(*data);
     return image.isNull() ? picture : image;
-}
-
-QByteArray encodePNG(const QImage& image) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "PNG"))
-        return {};
-    return png;
 }
 
 void openFile(DesktopFiles& files, const QUrl& url) {
@@ -299,30 +290,32 @@ void CaptureCoordinator::recognizeTextForCard(const QByteArray& png, const QImag
     const QPointer<CaptureCoordinator> self(this);
     const bool translatable = services_.translationAvailability->isAvailable() && bool(item.onEdit);
     const auto toast = services_.showToast;
-    services_.textRecognizer->recognizeText(png).then(
-        QCoreApplication::instance(),
-        [self, png, pixels, item, handle, settings, translatable, toast](const OCROutcome& outcome) {
-            if (!outcome.recognizedText)
-                return;
-            const QString text = outcome.recognizedText->trimmed();
-            if (text.isEmpty() || !handle.isOnScreen())
-                return;
-            CaptureCardItem::Action translate;
-            if (translatable) {
-                translate = [self, handle, png, pixels] {
-                    const QImage picture = pixels.isNull() ? QImage::fromData(png) : pixels;
-                    if (!self || picture.isNull())
-                        return;
-                    handle.dismiss();
-                    self->annotate(picture, 1, true, false);
-                };
-            }
-            CaptureCardItem::Action copyText = [text, toast] {
-                if (OwnClipboard::writeString(OwnClipboardWrite::derived, text))
-                    toast(L(QStringLiteral("card.toast.textCopied")), cardToastSeconds);
+    // Pixels at hand are read as they are; only a capture without them is decoded.
+    QFuture<OCROutcome> recognition = pixels.isNull() ? services_.textRecognizer->recognizeText(png)
+                                                      : services_.textRecognizer->recognizeText(pixels);
+    recognition.then(QCoreApplication::instance(), [self, png, pixels, item, handle, settings, translatable,
+                                                    toast](const OCROutcome& outcome) {
+        if (!outcome.recognizedText)
+            return;
+        const QString text = outcome.recognizedText->trimmed();
+        if (text.isEmpty() || !handle.isOnScreen())
+            return;
+        CaptureCardItem::Action translate;
+        if (translatable) {
+            translate = [self, handle, png, pixels] {
+                const QImage picture = pixels.isNull() ? QImage::fromData(png) : pixels;
+                if (!self || picture.isNull())
+                    return;
+                handle.dismiss();
+                self->annotate(picture, 1, true, false);
             };
-            handle.update(item.addingCopyText(std::move(copyText), std::move(translate)), settings);
-        });
+        }
+        CaptureCardItem::Action copyText = [text, toast] {
+            if (OwnClipboard::writeString(OwnClipboardWrite::derived, text))
+                toast(L(QStringLiteral("card.toast.textCopied")), cardToastSeconds);
+        };
+        handle.update(item.addingCopyText(std::move(copyText), std::move(translate)), settings);
+    });
 }
 
 void CaptureCoordinator::pinFromCard(const QImage& image, const std::optional<QByteArray>& png,
@@ -331,7 +324,7 @@ void CaptureCoordinator::pinFromCard(const QImage& image, const std::optional<QB
     StickerImagePayload payload;
     payload.image = image;
     // The data must be what its type says: a picture without PNG data is encoded as one.
-    payload.data = png ? *png : encodePNG(image);
+    payload.data = png ? *png : PngWriter::encode(image);
     payload.pasteboardType = ClipboardTypes::png;
     payload.title = fileURL ? QFileInfo(fileURL->path()).fileName() : L(QStringLiteral("menu.screenshot"));
     payload.source = fileURL ? StickerImagePayload::Source::imageFile(fileURL->toLocalFile())

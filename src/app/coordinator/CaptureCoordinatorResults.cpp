@@ -7,13 +7,13 @@
 #include "editor/session/ClipboardImageReader.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/PlatformServices.h"
+#include "platform/PngWriter.h"
 #include "platform/PreferencesStore.h"
 #include "platform/SystemSound.h"
 #include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
 #include "stickers/StickerPinning.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -188,10 +188,8 @@ void CaptureCoordinator::pin(const QList<StickerPayload>& payloads, bool notifyH
 }
 
 void CaptureCoordinator::annotate(const QImage& image, double scale, bool translating, bool freshCapture) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "PNG")) {
+    const QByteArray png = image.isNull() ? QByteArray() : PngWriter::encode(image);
+    if (png.isEmpty()) {
         context_.services.systemSound().beep();
         return;
     }

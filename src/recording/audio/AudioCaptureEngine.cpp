@@ -54,9 +54,11 @@ bool AudioCaptureEngine::prepareMicrophone(const AudioCapture& audio) {
 }
 
 double AudioCaptureEngine::capturedDuration() const {
-    double seconds = 0;
-    sampleQueue_->sync([&] { seconds = writer_ ? writer_->capturedDuration() : 0; });
-    return seconds;
+    return capturedSeconds_.load(std::memory_order_relaxed);
+}
+
+void AudioCaptureEngine::waitForHandedBuffers() {
+    sampleQueue_->sync([] {});
 }
 
 void AudioCaptureEngine::start(const QString& path, AudioWriterQuality quality, bool microphone,
@@ -70,7 +72,10 @@ void AudioCaptureEngine::start(const QString& path, AudioWriterQuality quality, 
     AudioWriter* const opened = writer.get();
     channels_ = std::max(quality.channels, 1);
     // In place before any source starts, so the first buffers find it.
-    sampleQueue_->sync([&] { writer_ = std::move(writer); });
+    sampleQueue_->sync([&] {
+        writer_ = std::move(writer);
+        capturedSeconds_ = 0;
+    });
     capturesSystemAudio_ = systemAudio;
 
     const auto abandon = [this] {
@@ -79,6 +84,7 @@ void AudioCaptureEngine::start(const QString& path, AudioWriterQuality quality, 
             if (writer_)
                 writer_->cancel();
             writer_.reset();
+            capturedSeconds_ = 0;
         });
     };
 
@@ -166,6 +172,8 @@ void AudioCaptureEngine::handle(const TimedAudioBuffer& buffer, Source source) {
         }
     }
     recut.pending.erase(recut.pending.begin(), recut.pending.begin() + qsizetype(offset));
+    if (writer_)
+        capturedSeconds_.store(writer_->capturedDuration(), std::memory_order_relaxed);
     reportLevel(buffer);
 }
 
@@ -225,7 +233,10 @@ void AudioCaptureEngine::teardown() {
 QString AudioCaptureEngine::stop() {
     teardown();
     std::unique_ptr<AudioWriter> writer;
-    sampleQueue_->sync([&] { writer = std::move(writer_); });
+    sampleQueue_->sync([&] {
+        writer = std::move(writer_);
+        capturedSeconds_ = 0;
+    });
     if (!writer)
         throw RecordingError(RecordingError::Case::noAudioCaptured);
     writer->finish();
@@ -235,7 +246,10 @@ QString AudioCaptureEngine::stop() {
 void AudioCaptureEngine::cancel() {
     teardown();
     std::unique_ptr<AudioWriter> writer;
-    sampleQueue_->sync([&] { writer = std::move(writer_); });
+    sampleQueue_->sync([&] {
+        writer = std::move(writer_);
+        capturedSeconds_ = 0;
+    });
     if (writer)
         writer->cancel();
 }

@@ -8,6 +8,7 @@
 #include "recording/audio/AudioRecordingEngine.h"
 
 #include <QList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,7 @@ public:
     // Stops what still runs; a movie neither stopped nor cancelled stays where it is.
     ~AudioCaptureEngine() override;
 
+    // The time as of the last buffer the sample queue handled; never waits for the queue.
     double capturedDuration() const override;
     void start(const QString& path, AudioWriterQuality quality, bool microphone, bool systemAudio,
                const std::optional<QString>& inputDeviceID) override;
@@ -45,6 +47,9 @@ public:
     void cancel() override;
 
     bool capturesSystemAudio() const { return capturesSystemAudio_; }
+    // Waits until the buffers the sources handed over so far are handled. Blocks: not for
+    // the main thread's periodic work.
+    void waitForHandedBuffers();
 
     // Sound inputs in the sound server's order, monitors of outputs left out. Blocks
     // while the server is asked: call it on a worker, or use CaptureDevices::readLists.
@@ -74,6 +79,8 @@ private:
     std::unique_ptr<AudioCaptureStream> systemAudio_;
     // Sample queue only (set and taken through it).
     std::unique_ptr<AudioWriter> writer_;
+    // The writer's time, published by the sample queue for readers on other threads.
+    std::atomic<double> capturedSeconds_ = 0;
     bool isPaused_ = false;
     // When the running pause began, and the length of the pauses before it.
     double pausedAt_ = 0;
