@@ -58,19 +58,17 @@ QRectF OverlayElementMode::localRect(const QRectF& r) const {
 }
 
 void OverlayElementMode::enterElementMode() {
-    if (!elementDetectionAvailable() || selection().phase != Phase::drawing || selection().start ||
+    if (!elementDetectionAvailable() || selection().phase() != Phase::drawing || selection().start() ||
         elementModeActive_ || !elementModeArmed_)
         return;
     elementModeActive_ = true;
-    if (selection().keyboardCandidate) {
-        selection().keyboardCandidate.reset();
-        selection().keyboardCandidateAnchor.reset();
+    if (selection().keyboardCandidate()) {
+        selection().dropKeyboardProposal();
         view_.update();
     }
-    selection().hoveredWindowRect.reset();
-    selection().hoveredWindowID.reset();
+    selection().hoverWindow(std::nullopt, std::nullopt);
     const QPointF query =
-        selection().loupePoint ? *selection().loupePoint : view_.pointerInView().value_or(QPointF(0, 0));
+        selection().loupePoint() ? *selection().loupePoint() : view_.pointerInView().value_or(QPointF(0, 0));
     lastElementQueryPoint_.reset();
     updateElementDetection(query);
 }
@@ -83,11 +81,10 @@ void OverlayElementMode::exitElementMode() {
     elementIndex_ = 0;
     elementNeedsPermission_ = false;
     lastElementQueryPoint_.reset();
-    if (selection().loupePoint) {
+    if (selection().loupePoint()) {
         // Back to the window under the pointer; with none the hover stays as it was.
-        if (const auto window = windows().frontWindowContaining(*selection().loupePoint)) {
-            selection().hoveredWindowRect = window->rect;
-            selection().hoveredWindowID = window->id;
+        if (const auto window = windows().frontWindowContaining(*selection().loupePoint())) {
+            selection().hoverWindow(window->rect, window->id);
         }
     }
     view_.update();
@@ -103,9 +100,9 @@ void OverlayElementMode::wakeProcess(qint32 pid, bool redetect) {
 }
 
 void OverlayElementMode::updateElementDetection(const QPointF& p) {
-    if (!elementModeActive_ || selection().start)
+    if (!elementModeActive_ || selection().start())
         return;
-    selection().loupePoint = p;
+    selection().setLoupePoint(p);
     if (lastElementQueryPoint_ &&
         QLineF(p, *lastElementQueryPoint_).length() < OverlayMetrics::elementQueryDistance) {
         view_.update();
@@ -151,11 +148,9 @@ void OverlayElementMode::updateElementDetection(const QPointF& p) {
     elementChain_ = kept;
     elementIndex_ = 0;
     if (kept.isEmpty() && window) {
-        selection().hoveredWindowRect = window->rect;
-        selection().hoveredWindowID = window->id;
+        selection().hoverWindow(window->rect, window->id);
     } else {
-        selection().hoveredWindowRect.reset();
-        selection().hoveredWindowID.reset();
+        selection().hoverWindow(std::nullopt, std::nullopt);
     }
     view_.update();
 }
@@ -166,10 +161,10 @@ void OverlayElementMode::scheduleElementRedetect(int attempt) {
     const QPointer<ScreenshotOverlayView> self(&view_);
     redetectWork_ = scheduler().schedule(
         (attempt + 1) * OverlayMetrics::elementRedetectStepSeconds, [self, this, attempt] {
-            if (!self || !elementModeActive_ || !elementDetectCoarse_ || !selection().loupePoint)
+            if (!self || !elementModeActive_ || !elementDetectCoarse_ || !selection().loupePoint())
                 return;
             lastElementQueryPoint_.reset();
-            updateElementDetection(*selection().loupePoint);
+            updateElementDetection(*selection().loupePoint());
             if (elementDetectCoarse_)
                 scheduleElementRedetect(attempt + 1);
         });

@@ -100,9 +100,9 @@ void OverlayTextCapture::exitOCRMode() {
 
 void OverlayTextCapture::installQRBadges(const QList<STR::RecognizedQRCode>& codes) {
     clearQRBadges();
-    if (!selection().committedSelection || !ocrOverlay_ || codes.isEmpty())
+    if (!selection().committedSelection() || !ocrOverlay_ || codes.isEmpty())
         return;
-    const QRectF region = *selection().committedSelection;
+    const QRectF region = *selection().committedSelection();
     QWidget* below = ocrOverlay_;
     for (const STR::RecognizedQRCode& code : codes) {
         auto* badge = new QRBadgeView(code.payload, services().generalClipboard(), scheduler(), &view_);

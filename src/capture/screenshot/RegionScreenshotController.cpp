@@ -762,7 +762,7 @@ void RegionScreenshotController::routeCursorAcrossScreens(Qt::KeyboardModifiers 
             continue;
         if (!command)
             view->elements().setElementModeArmed(true);
-        if (view->selection().phase != ScreenshotOverlayView::Phase::drawing || view->selection().start)
+        if (view->selection().phase() != ScreenshotOverlayView::Phase::drawing || view->selection().start())
             continue;
         if (frameContains(slot.frame, mouse)) {
             const QPointF local = mouse - slot.frame.topLeft();

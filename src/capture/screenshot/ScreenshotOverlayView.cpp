@@ -107,7 +107,7 @@ void ScreenshotOverlayView::attachFrozen(const QImage& image) {
 }
 
 ScreenshotOverlayView::HitTarget ScreenshotOverlayView::hitTest(const QPointF& p) const {
-    if (selection_.phase != Phase::annotating || !selection_.committedSelection)
+    if (selection_.phase() != Phase::annotating || !selection_.committedSelection())
         return HitTarget::ordinary;
     const QPointF widgetPoint = toWidget(p);
     if (contains(toolbar().toolbarContainer(), widgetPoint))
@@ -116,7 +116,7 @@ ScreenshotOverlayView::HitTarget ScreenshotOverlayView::hitTest(const QPointF& p
         return HitTarget::badge;
     if (completion().editor() && completion().editor()->spacePanActive)
         return completion().editor()->allSelectedIDs().isEmpty() ? HitTarget::overlay : HitTarget::ordinary;
-    const QRectF& selection = *selection_.committedSelection;
+    const QRectF& selection = *selection_.committedSelection();
     if (gestures().radiusGripHit(selection, p) ||
         RegionSelectionChrome::handleHit(selection, p, OverlayMetrics::handleTolerance,
                                          OverlayMetrics::handleLeg, OverlayMetrics::handleInnerTolerance) ||
@@ -152,7 +152,7 @@ void ScreenshotOverlayView::scheduleHintRefresh() {
 }
 
 void ScreenshotOverlayView::refreshCursorRects() {
-    if (selection_.phase == Phase::drawing)
+    if (selection_.phase() == Phase::drawing)
         setCursor(Qt::CrossCursor);
     else
         unsetCursor();
