@@ -129,7 +129,7 @@ private:
 } // namespace
 
 OverlayCompletion::OverlayCompletion(ScreenshotOverlayView& view)
-    : OverlayPart(view), flattenWorker_(flattenOnPool) {}
+    : OverlaySiblingPart(view), flattenWorker_(flattenOnPool) {}
 
 OverlayCompletion::~OverlayCompletion() = default;
 

@@ -29,7 +29,7 @@
 
 namespace G = ScreenshotSelectionGeometry;
 
-OverlayComposites::OverlayComposites(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayComposites::OverlayComposites(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 void OverlayComposites::applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase) {
     if (!completion().editor() || !completion().canvas())

@@ -84,7 +84,7 @@ QRectF sourceRect(const QImage& image, const QSize& widgetSize, const QRectF& wi
 
 } // namespace
 
-OverlayDrawing::OverlayDrawing(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayDrawing::OverlayDrawing(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 const QImage& OverlayDrawing::dimmedFrozen() {
     if (view_.frozen().isNull()) {

@@ -28,7 +28,7 @@ bool usable(const QRectF& rect) {
 
 } // namespace
 
-OverlayElementMode::OverlayElementMode(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayElementMode::OverlayElementMode(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 bool OverlayElementMode::elementDetectionAvailable() const {
     return ElementDetector::isAvailable(services().accessibilityTree());

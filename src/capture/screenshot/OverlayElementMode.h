@@ -8,7 +8,7 @@
 // Element mode: with Ctrl held the overlay offers the accessibility element under the pointer
 // instead of the whole window; the same element frames serve as snap targets while a
 // selection is dragged. Main thread only.
-class OverlayElementMode : public OverlayPart {
+class OverlayElementMode : public OverlaySiblingPart {
 public:
     struct ChainElement {
         AccessibleElementRef ref;

@@ -48,7 +48,7 @@ bool altHeld(Qt::KeyboardModifiers m) {
 
 } // namespace
 
-OverlayGestures::OverlayGestures(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayGestures::OverlayGestures(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 void OverlayGestures::mousePress(QMouseEvent* event) {
     if (view_.hasFrozenBitmap()) {

@@ -28,7 +28,7 @@ bool isFocusedWindow(const QWidget& view, const WindowFocusGrab& focusGrab) {
 
 } // namespace
 
-OverlayHintPanel::OverlayHintPanel(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayHintPanel::OverlayHintPanel(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 std::optional<HintPanelState> OverlayHintPanel::desiredHintState() const {
     HintPanelInputs in;

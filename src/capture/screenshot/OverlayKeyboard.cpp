@@ -91,7 +91,7 @@ bool exactlyCommand(ModifierFlags flags, bool shiftAllowed) {
 
 } // namespace
 
-OverlayKeyboard::OverlayKeyboard(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayKeyboard::OverlayKeyboard(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 ModifierFlags OverlayKeyboard::modifierFlagsOf(const QKeyEvent& event) {
     ModifierFlags flags = KeyTable::modifierFlagsFromQt(event.modifiers());

@@ -26,7 +26,7 @@
 #include <QPointer>
 #include <algorithm>
 
-OverlayRecordArming::OverlayRecordArming(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayRecordArming::OverlayRecordArming(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 bool OverlayRecordArming::pointerOverArmedCameraPreview() const {
     return false;

@@ -57,7 +57,7 @@ QRectF keptInside(const QRectF& frame, const QRectF& bounds) {
 
 } // namespace
 
-OverlayRegionChrome::OverlayRegionChrome(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayRegionChrome::OverlayRegionChrome(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 bool OverlayRegionChrome::chromeClaims(const QPointF& windowPoint) const {
     if (!selection().committedSelection())

@@ -22,7 +22,7 @@ void nextTurn(ScreenshotOverlayView* view, std::function<void(ScreenshotOverlayV
 
 } // namespace
 
-OverlayToolbarPlacement::OverlayToolbarPlacement(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayToolbarPlacement::OverlayToolbarPlacement(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 void OverlayToolbarPlacement::addToolbar(const QRectF&) {
     if (!completion().editor())

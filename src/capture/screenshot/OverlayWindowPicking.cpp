@@ -35,7 +35,7 @@ QRectF loupeSquare(const QPointF& at) {
 
 } // namespace
 
-OverlayWindowPicking::OverlayWindowPicking(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayWindowPicking::OverlayWindowPicking(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 double OverlayWindowPicking::primaryDisplayHeight() const {
     return WindowPicking::primaryDisplayHeight(services().captureDisplays().screens());

@@ -55,11 +55,11 @@ ScreenshotOverlayView::ScreenshotOverlayView(const CaptureContext& context, QIma
       toolbar_(std::make_unique<OverlayToolbarPlacement>(*this)),
       composites_(std::make_unique<OverlayComposites>(*this)),
       arming_(std::make_unique<OverlayRecordArming>(*this)),
-      textCapture_(std::make_unique<OverlayTextCapture>(*this)),
       hints_(std::make_unique<OverlayHintPanel>(*this)), keyboard_(std::make_unique<OverlayKeyboard>(*this)),
       regionChrome_(std::make_unique<OverlayRegionChrome>(*this)),
       drawing_(std::make_unique<OverlayDrawing>(*this)),
-      completion_(std::make_unique<OverlayCompletion>(*this)) {
+      completion_(std::make_unique<OverlayCompletion>(*this)),
+      textCapture_(std::make_unique<OverlayTextCapture>(*this, *completion_)) {
     loupe().setLoupeZoom(LoupeZoom::load(context_.services.preferencesStore()));
     // The hot key that opened the session usually still holds Ctrl: element mode waits
     // until it has been released once.

@@ -163,10 +163,11 @@ private:
     std::unique_ptr<OverlayToolbarPlacement> toolbar_;
     std::unique_ptr<OverlayComposites> composites_;
     std::unique_ptr<OverlayRecordArming> arming_;
-    std::unique_ptr<OverlayTextCapture> textCapture_;
     std::unique_ptr<OverlayHintPanel> hints_;
     std::unique_ptr<OverlayKeyboard> keyboard_;
     std::unique_ptr<OverlayRegionChrome> regionChrome_;
     std::unique_ptr<OverlayDrawing> drawing_;
     std::unique_ptr<OverlayCompletion> completion_;
+    // Made after the parts it is given.
+    std::unique_ptr<OverlayTextCapture> textCapture_;
 };
