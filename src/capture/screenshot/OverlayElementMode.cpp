@@ -28,7 +28,8 @@ bool usable(const QRectF& rect) {
 
 } // namespace
 
-OverlayElementMode::OverlayElementMode(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
+OverlayElementMode::OverlayElementMode(ScreenshotOverlayView& view, OverlayWindowPicking& windows)
+    : OverlayPart(view), windows_(windows) {}
 
 bool OverlayElementMode::elementDetectionAvailable() const {
     return ElementDetector::isAvailable(services().accessibilityTree());
@@ -44,7 +45,7 @@ std::optional<QPointF> OverlayElementMode::axGlobalPoint(const QPointF& p) const
     const auto frame = view_.windowFrame();
     if (!frame)
         return std::nullopt;
-    const double H = windows().primaryDisplayHeight();
+    const double H = windows_.primaryDisplayHeight();
     return QPointF(p.x() + frame->x(), H - (p.y() + frame->y()));
 }
 
@@ -52,7 +53,7 @@ QRectF OverlayElementMode::localRect(const QRectF& r) const {
     const auto frame = view_.windowFrame();
     if (!frame)
         return {};
-    const double H = windows().primaryDisplayHeight();
+    const double H = windows_.primaryDisplayHeight();
     const QRectF local(r.x() - frame->x(), (H - r.bottom()) - frame->y(), r.width(), r.height());
     return local.intersected(QRectF(0, 0, view_.width(), view_.height()));
 }
@@ -83,7 +84,7 @@ void OverlayElementMode::exitElementMode() {
     lastElementQueryPoint_.reset();
     if (selection().loupePoint()) {
         // Back to the window under the pointer; with none the hover stays as it was.
-        if (const auto window = windows().frontWindowContaining(*selection().loupePoint())) {
+        if (const auto window = windows_.frontWindowContaining(*selection().loupePoint())) {
             selection().hoverWindow(window->rect, window->id);
         }
     }
@@ -111,7 +112,7 @@ void OverlayElementMode::updateElementDetection(const QPointF& p) {
     lastElementQueryPoint_ = p;
     const bool available = elementDetectionAvailable();
     elementNeedsPermission_ = !available;
-    const auto window = windows().frontWindowContaining(p);
+    const auto window = windows_.frontWindowContaining(p);
     const auto global = axGlobalPoint(p);
     QList<ChainElement> kept;
     bool coarse = false;
@@ -198,7 +199,7 @@ void OverlayElementMode::refreshSnapCandidates(const QPointF& p) {
         return;
     lastSnapQueryPoint_ = p;
     const auto global = axGlobalPoint(p);
-    const auto window = global ? windows().frontWindowContaining(p) : std::nullopt;
+    const auto window = global ? windows_.frontWindowContaining(p) : std::nullopt;
     if (!window) {
         snapCandidates_.clear();
         return;

@@ -50,7 +50,7 @@ ScreenshotOverlayView::ScreenshotOverlayView(const CaptureContext& context, QIma
                                              Mode mode, QWidget* parent)
     : QWidget(parent), context_(context), frozen_(std::move(frozenImage)), scale_(scale), mode_(mode),
       windows_(std::make_unique<OverlayWindowPicking>(*this)),
-      elements_(std::make_unique<OverlayElementMode>(*this)),
+      elements_(std::make_unique<OverlayElementMode>(*this, *windows_)),
       gestures_(std::make_unique<OverlayGestures>(*this)), loupe_(std::make_unique<OverlayLoupe>(*this)),
       toolbar_(std::make_unique<OverlayToolbarPlacement>(*this)),
       composites_(std::make_unique<OverlayComposites>(*this)),
