@@ -169,9 +169,9 @@ ScreenshotOverlayView* annotatingOverlay(const CaptureContext& context, const An
     view->setGeometry(QRect(QPoint(0, 0), pixels));
     view->show();
     SelectionSession& selection = view->selectionForTesting();
-    selection.phase = SelectionSession::Phase::annotating;
-    selection.committedSelection = QRectF(QPointF(0, 0), QSizeF(pixels));
-    selection.regionCornerRadius = cornerRadius;
+    selection.commit(QRectF(QPointF(0, 0), QSizeF(pixels)));
+    selection.enterAnnotation();
+    selection.setCornerRadius(cornerRadius);
     view->completion().setEditorForTesting(std::make_unique<AnnotationEditorController>(
         document,
         EditorServices{context.scheduler,

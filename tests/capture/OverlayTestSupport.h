@@ -92,8 +92,8 @@ public:
     // document of the region's size when asked.
     AnnotationEditorController* annotate(const QRectF& region, bool withEditor = true,
                                          QList<AnnotationElement> elements = {}) {
-        view->selectionForTesting().phase = ScreenshotOverlayView::Phase::annotating;
-        view->selectionForTesting().committedSelection = region;
+        view->selectionForTesting().commit(region);
+        view->selectionForTesting().enterAnnotation();
         if (!withEditor)
             return nullptr;
         view->completion().setEditorForTesting(std::make_unique<AnnotationEditorController>(

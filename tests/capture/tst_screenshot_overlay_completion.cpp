@@ -164,8 +164,8 @@ void TestOverlayCompletion::windowImages() {
     f.view->completion().completeSelection(picked, 9);
     f.settle();
     QCOMPARE(grabs, preCaptured ? 0 : 1);
-    QCOMPARE(f.view->selection().phase, Phase::annotating);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(frame));
+    QCOMPARE(f.view->selection().phase(), Phase::annotating);
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(frame));
     QCOMPARE(f.view->composites().composition().layers().size(), 1);
     QCOMPARE(f.view->composites().composition().layers().first().id, OptID(9));
     QCOMPARE(f.view->composites().composition().layers().first().frame, frame);
@@ -186,13 +186,13 @@ void TestOverlayCompletion::windowImages() {
 void TestOverlayCompletion::commitWaitsForTheFrozenImage() {
     GestureFixture f(QImage(), 1);
     f.view->completion().commitSelection(small);
-    QCOMPARE(f.view->selection().pendingCaptureRect, OptRect(small));
-    QCOMPARE(f.view->selection().phase, Phase::drawing);
+    QCOMPARE(f.view->selection().pendingCaptureRect(), OptRect(small));
+    QCOMPARE(f.view->selection().phase(), Phase::drawing);
     QVERIFY(!f.view->completion().editor());
     f.view->attachFrozen(rampDisplay());
-    QCOMPARE(f.view->selection().phase, Phase::annotating);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(small));
-    QVERIFY(!f.view->selection().pendingCaptureRect && !f.view->completion().hasPendingCommit());
+    QCOMPARE(f.view->selection().phase(), Phase::annotating);
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(small));
+    QVERIFY(!f.view->selection().pendingCaptureRect() && !f.view->completion().hasPendingCommit());
     QCOMPARE(f.reports.beganAnnotation, 1);
     // The crop is the display's pixels under the region: (100, 600 - 140) at the top left.
     QCOMPARE(QColor(f.view->completion().editor()->document().base.pixel(0, 0)), QColor(100, 460 % 256, 90));
@@ -200,7 +200,7 @@ void TestOverlayCompletion::commitWaitsForTheFrozenImage() {
     // Recording needs no pixels: it is armed at once.
     GestureFixture record(QImage(), 1, Mode::record);
     record.view->completion().commitSelection(small);
-    QCOMPARE(record.view->selection().phase, Phase::annotating);
+    QCOMPARE(record.view->selection().phase(), Phase::annotating);
     QVERIFY(!record.view->completion().hasPendingCommit());
 }
 
@@ -294,7 +294,7 @@ void TestOverlayCompletion::roundedCorners() {
     QFETCH(QPoint, opaquePixel);
     GestureFixture f(rampDisplay(scale), scale);
     f.view->completion().commitSelection(small);
-    f.view->selectionForTesting().regionCornerRadius = radius;
+    f.view->selectionForTesting().setCornerRadius(radius);
     f.view->completion().finish(AnnotationAction::save);
     QTRY_COMPARE(f.reports.finishes.size(), 1);
     const AnnotationResult result = f.reports.finishes.first().first;
@@ -368,7 +368,7 @@ void TestOverlayCompletion::inputDuringTheFlatten() {
     f.view->completion().setFlattenWorkerForTesting(held.worker());
     const QRectF region(200, 150, 300, 200);
     f.view->completion().commitSelection(region);
-    f.view->selectionForTesting().regionCornerRadius = 8;
+    f.view->selectionForTesting().setCornerRadius(8);
     AnnotationEditorController& editor = *f.view->completion().editor();
     editor.insertImage(bluePicture(), QPointF(150, 100));
     const AnnotationDocument committed = editor.document();
@@ -470,7 +470,7 @@ void TestOverlayCompletion::scrollHandOff() {
     QCOMPARE(f.reports.scrollRegions[0].first, f.view->globalRect(small));
     QCOMPARE(f.reports.scrollRegions[0].second, OptID(42));
     QCOMPARE(f.reports.scrollRegions[1].second, OptID());
-    QCOMPARE(f.view->selection().phase, Phase::drawing);
+    QCOMPARE(f.view->selection().phase(), Phase::drawing);
 
     // Without a window there are no screen coordinates: the capture is cancelled.
     ScreenshotOverlayView windowless(f.capture->context, rampDisplay(), 1, Mode::scrollCapture);
@@ -498,16 +498,16 @@ void TestOverlayCompletion::translateHandOffHappensOnce() {
 void TestOverlayCompletion::startingOverDiscardsTheEditor() {
     GestureFixture f;
     f.view->completion().commitSelection(small);
-    f.view->selectionForTesting().regionCornerRadius = 5;
+    f.view->selectionForTesting().setCornerRadius(5);
     f.view->regionChrome().setBadgeCornerForTesting(RegionBadgeLayout::Corner::bottomLeft);
     f.view->completion().abandonCommittedRegion();
-    QCOMPARE(f.view->selection().phase, Phase::drawing);
+    QCOMPARE(f.view->selection().phase(), Phase::drawing);
     QVERIFY(!f.view->completion().editor() && !f.view->completion().canvas() &&
             !f.view->regionChrome().chrome() && !f.view->regionChrome().regionBadge());
-    QVERIFY(!f.view->selection().committedSelection && !f.view->selection().pendingCaptureRect);
+    QVERIFY(!f.view->selection().committedSelection() && !f.view->selection().pendingCaptureRect());
     QVERIFY(f.view->composites().composition().isEmpty());
     QCOMPARE(f.view->regionChrome().badgeCorner(), RegionBadgeLayout::Corner::topLeft);
-    QCOMPARE(f.view->selection().regionCornerRadius, 5.0);
+    QCOMPARE(f.view->selection().regionCornerRadius(), 5.0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(f.view->findChildren<AnnotationCanvasView*>().size(), 0);
     QCOMPARE(f.view->findChildren<AnnotationEditorController*>().size(), 0);

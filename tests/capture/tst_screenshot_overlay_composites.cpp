@@ -43,14 +43,13 @@ void offerWindow(GestureFixture& f, const QRectF& viewFrame, quint32 id = window
 void ctrlClickWindow(GestureFixture& f, const QRectF& viewFrame, quint32 id = windowID) {
     const QPointF at = viewFrame.center();
     f.press(at, Qt::ControlModifier);
-    f.view->selectionForTesting().reselectHoverRect = viewFrame;
-    f.view->selectionForTesting().reselectHoverWindowID = id;
+    f.view->selectionForTesting().hoverReselectWindow(viewFrame, id);
     f.release(at, Qt::ControlModifier);
 }
 
 // The colour of the editor's base image under a view point.
 QColor baseColourAt(const GestureFixture& f, const QPointF& viewPoint) {
-    const QRectF r = *f.view->selection().committedSelection;
+    const QRectF r = *f.view->selection().committedSelection();
     const QImage& base = f.view->completion().editor()->document().base;
     const double s = base.width() / r.width();
     return base.pixelColor(int((viewPoint.x() - r.left()) * s), int((r.bottom() - viewPoint.y()) * s));
@@ -71,7 +70,7 @@ private slots:
         ctrlClickWindow(f, windowFrame);
 
         const QRectF united(100, 100, 600, 450);
-        QCOMPARE(f.view->selection().committedSelection, OptRect(united));
+        QCOMPARE(f.view->selection().committedSelection(), OptRect(united));
         QCOMPARE(f.view->composites().composition().layers().size(), 2);
         QCOMPARE(f.view->composites().composition().layers().first().id, OptID());
         QCOMPARE(f.view->composites().composition().layers().last().id, OptID(windowID));
@@ -97,7 +96,7 @@ private slots:
         QCOMPARE(f.view->hitTest(badge), ScreenshotOverlayView::HitTarget::overlay);
         f.click(badge, Qt::ControlModifier);
         QCOMPARE(f.view->composites().composition().layers().size(), 1);
-        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+        QCOMPARE(f.view->selection().committedSelection(), OptRect(region));
         QVERIFY(!f.view->composites().compositeBase());
         QCOMPARE(f.view->completion().editor()->document().base.size(), QSize(200, 150));
         // The last layer stays.
@@ -142,7 +141,7 @@ private slots:
         ctrlClickWindow(f, windowFrame);
         QCOMPARE(grabs, hasGrab ? 1 : 0);
         QCOMPARE(f.view->composites().composition().layers().size(), added ? 2 : 1);
-        QCOMPARE(f.view->selection().committedSelection,
+        QCOMPARE(f.view->selection().committedSelection(),
                  OptRect(added ? QRectF(100, 100, 600, 450) : region));
         if (added) {
             QCOMPARE(f.view->composites().composition().layers().last().frame, windowFrame);
@@ -198,11 +197,11 @@ private slots:
         offerWindow(f, frame);
         f.view->windows().addPreCapturedImage(windowID, solid(frame.size().toSize(), windowColour));
         ctrlClickWindow(f, frame);
-        QCOMPARE(f.view->selection().committedSelection, OptRect(frame));
+        QCOMPARE(f.view->selection().committedSelection(), OptRect(frame));
         f.view->keyboard().setCommandHeldWhileAnnotatingForTesting(true);
-        const QRectF united = *f.view->selection().committedSelection;
+        const QRectF united = *f.view->selection().committedSelection();
         const QPointF grip =
-            ScreenshotSelectionGeometry::radiusGripCenter(united, f.view->selection().regionCornerRadius);
+            ScreenshotSelectionGeometry::radiusGripCenter(united, f.view->selection().regionCornerRadius());
         QCOMPARE(f.view->composites().removeBadgeHit(grip), OptID());
         // The badge's whole hit circle lies right of the grip, on the window's top edge.
         const QPointF badge(grip.x() + ScreenshotSelectionGeometry::radiusGripHalfWidth +
@@ -214,7 +213,7 @@ private slots:
                  OptID());
         // A press on the grip begins a radius drag and keeps the window.
         f.press(grip, Qt::ControlModifier);
-        QVERIFY(f.view->selection().adjustingRadius);
+        QVERIFY(f.view->selection().adjustingRadius());
         f.release(grip, Qt::ControlModifier);
         QCOMPARE(f.view->composites().composition().layers().size(), 2);
         f.click(badge, Qt::ControlModifier);
@@ -240,7 +239,7 @@ private slots:
         f.view->composites().applyComposition(empty, region);
         QCOMPARE(f.view->composites().composition(), before);
         f.view->composites().applyComposition(before, QRectF(100, 100, 3, 200));
-        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+        QCOMPARE(f.view->selection().committedSelection(), OptRect(region));
         QCOMPARE(f.view->completion().editor()->document().base.size(), QSize(200, 150));
     }
 };

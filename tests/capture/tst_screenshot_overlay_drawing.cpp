@@ -100,14 +100,14 @@ private slots:
 void TestScreenshotOverlayDrawing::dimmingAndPunchedAreas() {
     OverlayFixture f(frozenDisplay(2), 2);
     View& v = *f.view;
-    v.selectionForTesting().hoveredWindowRect = QRectF(100, 100, 300, 200);
+    v.selectionForTesting().hoverWindow(QRectF(100, 100, 300, 200), std::nullopt);
     QImage image = f.render();
     // Dimmed by black at 0.45; the offered window shows through under black at 0.18.
     QVERIFY(near(at(image, {1000, 800}).red(), 180 * 0.55));
     QVERIFY(near(at(image, {250, 150}).red(), 180 * 0.82));
     // A dragged selection is fully clear, brighter than an offered window.
-    v.selectionForTesting().start = QPointF(500, 500);
-    v.selectionForTesting().current = QPointF(800, 700);
+    v.selectionForTesting().beginDrag(QPointF(500, 500), false, false);
+    v.selectionForTesting().dragTo(QPointF(800, 700), QPointF(800, 700), false, false);
     image = f.render();
     QCOMPARE(at(image, {650, 550}).red(), 180);
     QVERIFY(near(at(image, {250, 150}).red(), 180 * 0.55));
@@ -184,7 +184,7 @@ void TestScreenshotOverlayDrawing::firstPaintDoesNotWaitForTheDimmedCopy() {
         painter.fillRect(QRect(frozen.width() / 2, 10, 200, 90), QColor(250, 10, 90, 170));
     }
     OverlayFixture f({}, scale);
-    f.view->selectionForTesting().hoveredWindowRect = QRectF(100, 100, 300, 200);
+    f.view->selectionForTesting().hoverWindow(QRectF(100, 100, 300, 200), std::nullopt);
     // The dimming worker busy: the copy the view orders stays queued behind.
     QThreadPool& pool = OverlayDrawing::dimmingPool();
     QSemaphore hold;
@@ -213,7 +213,7 @@ void TestScreenshotOverlayDrawing::firstPaintDoesNotWaitForTheDimmedCopy() {
 void TestScreenshotOverlayDrawing::punchedAreasClearWithoutFrozenImage() {
     OverlayFixture f;
     View& v = *f.view;
-    v.selectionForTesting().hoveredWindowRect = QRectF(100, 100, 300, 200);
+    v.selectionForTesting().hoverWindow(QRectF(100, 100, 300, 200), std::nullopt);
     const QImage image = f.render();
     QVERIFY(near(at(image, {1000, 800}).alpha(), 255 * 0.45));
     // Cleared, then the offered area's own light shade.
@@ -285,16 +285,14 @@ void TestScreenshotOverlayDrawing::guidesFollowTheDraggedHandle() {
     OverlayFixture f(frozenDisplay());
     View& v = *f.view;
     f.annotate(QRectF(400, 300, 400, 300), false);
-    v.selectionForTesting().pendingRegion = QRectF(400, 300, 400, 300);
-    v.selectionForTesting().activeHandle = handle;
-    v.selectionForTesting().loupePoint = QPointF(700, 500);
-    v.selectionForTesting().resizeGuidePoint = QPointF(1000, 700);
+    v.selectionForTesting().beginHandleDrag(handle, QPointF(700, 500));
+    v.selectionForTesting().resizeTo(QRectF(400, 300, 400, 300), QPointF(700, 500), QPointF(1000, 700));
     const QImage image = f.render();
     // Far from the region: the horizontal guide at widget y 200, the vertical at x 1000.
     QCOMPARE(hasGuide(image, QRect(40, 199, 200, 3)), horizontal);
     QCOMPARE(hasGuide(image, QRect(999, 600, 3, 200)), vertical);
     // No guides without the loupe point or the frozen image.
-    v.selectionForTesting().loupePoint.reset();
+    v.selectionForTesting().setLoupePoint(std::nullopt);
     QVERIFY(!hasGuide(f.render(), QRect(40, 199, 200, 3)));
 }
 
@@ -307,7 +305,8 @@ void TestScreenshotOverlayDrawing::annotationsStayPutDuringARegionDrag() {
     // Document pixels 10...110 across: view x 410...510 while the region starts at 400.
     f.annotate(QRectF(400, 300, 400, 300), true,
                {editorElement(AnnotationKind::rectangle(), Geometry::rect(QRectF(10, 10, 100, 50)), style)});
-    v.selectionForTesting().pendingRegion = QRectF(480, 300, 400, 300);
+    v.selectionForTesting().beginMove(QPointF(500, 400));
+    v.selectionForTesting().moveTo(QRectF(480, 300, 400, 300));
     const QImage image = f.render();
     // Inside the moved outline the element shows where it was on the display...
     const QColor inside = at(image, {495, 560});
@@ -326,7 +325,7 @@ void TestScreenshotOverlayDrawing::canvasCornerMask() {
     QVERIFY(!v.completion().canvas()->mask().isEmpty());
     QVERIFY(!v.completion().canvas()->mask().contains(QPoint(0, 0)));
     QVERIFY(v.completion().canvas()->mask().contains(QPoint(200, 150)));
-    v.selectionForTesting().regionCornerRadius = 0;
+    v.selectionForTesting().setCornerRadius(0);
     v.drawing().applyCanvasCornerRadius();
     QVERIFY(v.completion().canvas()->mask().isEmpty());
 }

@@ -113,8 +113,7 @@ private slots:
             f.view->completion().commitSelection(QRectF(700, 250, 400, 300));
             f.setWindows({listWindow(5, QRectF(100, 100, 400, 300))});
             f.view->windows().addPreCapturedImage(5, desktop().copy(100, 100, 400, 300));
-            f.view->selectionForTesting().reselectHoverWindowID = 5;
-            f.view->selectionForTesting().reselectHoverRect = QRectF(100, 500, 400, 300);
+            f.view->selectionForTesting().hoverReselectWindow(QRectF(100, 500, 400, 300), 5);
             f.view->composites().appendHoveredWindow();
             QCOMPARE(f.view->composites().composition().layers().size(), 2);
             f.view->keyboard().setCommandHeldWhileAnnotatingForTesting(true);
@@ -139,7 +138,7 @@ private slots:
         });
         QTest::newRow("armed-region") << Setup([](OverlayFixture& f) {
             f.view->setMode(ScreenshotOverlayMode::record);
-            f.view->selectionForTesting().regionCornerRadius = 8;
+            f.view->selectionForTesting().setCornerRadius(8);
             f.view->completion().commitSelection(QRectF(400, 300, 640, 400));
         });
     }

@@ -49,8 +49,9 @@ private slots:
             f.view->windows().performDrawingHover({700, 400});
         });
         QTest::newRow("selection-drag-with-guides") << Setup([](OverlayFixture& f) {
-            f.view->selectionForTesting().start = QPointF(600, 250);
-            f.view->selectionForTesting().current = QPointF(1100, 620);
+            f.view->selectionForTesting().beginDrag(QPointF(600, 250), false, false);
+            f.view->selectionForTesting().dragTo(QPointF(1100, 620), QPointF(1100, 620), false, false);
+            f.view->selectionForTesting().setLoupePoint(std::nullopt);
         });
         QTest::newRow("element-chosen") << Setup([](OverlayFixture& f) {
             f.view->elements().setElementModeActiveForTesting(true);
@@ -62,15 +63,13 @@ private slots:
         });
         QTest::newRow("region-resize-with-guides") << Setup([](OverlayFixture& f) {
             f.annotate(QRectF(400, 250, 500, 300), false);
-            f.view->selectionForTesting().pendingRegion = QRectF(360, 250, 540, 330);
-            f.view->selectionForTesting().activeHandle = RectHandle::topLeft;
-            f.view->selectionForTesting().hoveredRegionHandle = RectHandle::topLeft;
-            f.view->selectionForTesting().loupePoint = QPointF(360, 250);
-            f.view->selectionForTesting().resizeGuidePoint = QPointF(360, 250);
+            f.view->selectionForTesting().beginHandleDrag(RectHandle::topLeft, QPointF(400, 250));
+            f.view->selectionForTesting().resizeTo(QRectF(360, 250, 540, 330), QPointF(360, 250),
+                                                   QPointF(360, 250));
         });
         QTest::newRow("reselect-offer") << Setup([](OverlayFixture& f) {
             f.annotate(QRectF(1000, 100, 300, 200), false);
-            f.view->selectionForTesting().reselectHoverRect = QRectF(100, 500, 400, 300);
+            f.view->selectionForTesting().hoverReselectWindow(QRectF(100, 500, 400, 300), std::nullopt);
         });
     }
 

@@ -78,15 +78,14 @@ void TestOverlayGestures::clickPicksWindowOrDisplay() {
     // Scroll capture hands the selection on at once, with its window.
     GestureFixture f(rampDisplay(), 1, Mode::scrollCapture);
     f.press(QPointF(150, 150));
-    f.view->selectionForTesting().hoveredWindowRect = hovered;
-    f.view->selectionForTesting().hoveredWindowID = hovered ? OptID(42) : OptID();
+    f.view->selectionForTesting().hoverWindow(hovered, hovered ? OptID(42) : OptID());
     f.drag(to);
     f.release(to);
     QCOMPARE(f.reports.scrollRegions.size(), 1);
     QCOMPARE(f.reports.scrollRegions.first().first, f.view->globalRect(captured));
     QCOMPARE(f.reports.scrollRegions.first().second, windowID);
-    QVERIFY(!f.view->selection().start && !f.view->selection().current &&
-            !f.view->selection().hoveredWindowRect && !f.view->selection().loupePoint);
+    QVERIFY(!f.view->selection().start() && !f.view->selection().current() &&
+            !f.view->selection().hoveredWindowRect() && !f.view->selection().loupePoint());
 }
 
 void TestOverlayGestures::dragWithModifiers_data() {
@@ -124,8 +123,8 @@ void TestOverlayGestures::dragWithModifiers() {
     QCOMPARE(f.view->gestures().liveSelection(), live);
     // The drag goes on from the point where it stopped.
     f.release(to, atDrag);
-    QCOMPARE(f.view->selection().phase, Phase::annotating);
-    QCOMPARE(f.view->selection().committedSelection, live);
+    QCOMPARE(f.view->selection().phase(), Phase::annotating);
+    QCOMPARE(f.view->selection().committedSelection(), live);
 }
 
 void TestOverlayGestures::elementAndKeyboardProposal() {
@@ -144,38 +143,36 @@ void TestOverlayGestures::elementAndKeyboardProposal() {
     f.view->elements().setElementModeActiveForTesting(false);
 
     // A keyboard proposal: a press outside dismisses it and starts a drag there...
-    f.view->selectionForTesting().keyboardCandidate = QRectF(400, 300, 100, 100);
-    f.view->selectionForTesting().keyboardCandidateAnchor = QPointF(450, 350);
+    f.view->selectionForTesting().proposeFromKeyboard(QRectF(400, 300, 100, 100), QPointF(450, 350));
     f.press(QPointF(100, 100));
-    QVERIFY(!f.view->selection().keyboardCandidate && !f.view->selection().keyboardCandidateAnchor);
-    QCOMPARE(f.view->selection().start, QPointF(100, 100));
+    QVERIFY(!f.view->selection().keyboardCandidate() && !f.view->selection().keyboardCandidateAnchor());
+    QCOMPARE(f.view->selection().start(), QPointF(100, 100));
     f.release(QPointF(100, 100));
     QCOMPARE(f.reports.scrollRegions.size(), 2);
     QCOMPARE(f.reports.scrollRegions.last().first, QRectF(0, 0, 800, 600));
     // ... and a press inside it takes it (the hand-off above would have ended the session).
-    f.view->selectionForTesting().pendingCaptureRect.reset();
-    f.view->selectionForTesting().keyboardCandidate = QRectF(400, 300, 100, 100);
-    f.view->selectionForTesting().keyboardCandidateAnchor = QPointF(450, 350);
+    f.view->selectionForTesting().dropAwaitedCapture();
+    f.view->selectionForTesting().proposeFromKeyboard(QRectF(400, 300, 100, 100), QPointF(450, 350));
     f.press(QPointF(450, 350));
     QCOMPARE(f.reports.scrollRegions.size(), 3);
     QCOMPARE(f.reports.scrollRegions.last().first, QRectF(400, 300, 100, 100));
-    QVERIFY(!f.view->selection().keyboardCandidate);
+    QVERIFY(!f.view->selection().keyboardCandidate());
 }
 
 void TestOverlayGestures::pressesWaitForAPendingCapture() {
     // No frozen image yet: the first selection waits for it; later presses change nothing.
     GestureFixture f(QImage(), 1);
     f.select(QRectF(100, 100, 200, 100));
-    QCOMPARE(f.view->selection().pendingCaptureRect, OptRect(QRectF(100, 100, 200, 100)));
+    QCOMPARE(f.view->selection().pendingCaptureRect(), OptRect(QRectF(100, 100, 200, 100)));
     QVERIFY(f.view->completion().hasPendingCommit());
     f.select(QRectF(400, 300, 50, 50));
     f.click(QPointF(10, 10));
-    QCOMPARE(f.view->selection().pendingCaptureRect, OptRect(QRectF(100, 100, 200, 100)));
-    QVERIFY(!f.view->selection().start);
+    QCOMPARE(f.view->selection().pendingCaptureRect(), OptRect(QRectF(100, 100, 200, 100)));
+    QVERIFY(!f.view->selection().start());
     f.view->attachFrozen(rampDisplay());
-    QCOMPARE(f.view->selection().phase, Phase::annotating);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(100, 100, 200, 100)));
-    QVERIFY(!f.view->selection().pendingCaptureRect);
+    QCOMPARE(f.view->selection().phase(), Phase::annotating);
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(QRectF(100, 100, 200, 100)));
+    QVERIFY(!f.view->selection().pendingCaptureRect());
     QCOMPARE(f.reports.beganAnnotation, 1);
 }
 
@@ -196,12 +193,12 @@ void TestOverlayGestures::movingTheRegionKeepsTheAnnotations() {
 
     // A press on empty area inside the region moves it (the canvas hands it over).
     f.press(QPointF(450, 200));
-    QCOMPARE(f.view->selection().pendingRegion, OptRect(region));
+    QCOMPARE(f.view->selection().pendingRegion(), OptRect(region));
     f.drag(QPointF(480, 220));
-    QCOMPARE(f.view->selection().pendingRegion, OptRect(region.translated(30, 20)));
+    QCOMPARE(f.view->selection().pendingRegion(), OptRect(region.translated(30, 20)));
     f.release(QPointF(480, 220));
-    QCOMPARE(f.view->selection().committedSelection, OptRect(region.translated(30, 20)));
-    QVERIFY(!f.view->selection().pendingRegion && !f.view->selection().moveBase);
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(region.translated(30, 20)));
+    QVERIFY(!f.view->selection().pendingRegion() && !f.view->selection().moveBase());
     QCOMPARE(f.view->completion().canvas()->geometry(), f.view->toWidget(region.translated(30, 20)).toRect());
     // The new base is the display under the new region (red = x, green = y from the top).
     const QImage& base = f.view->completion().editor()->document().base;
@@ -214,7 +211,7 @@ void TestOverlayGestures::movingTheRegionKeepsTheAnnotations() {
     f.press(QPointF(450, 250));
     f.drag(QPointF(1450, 250));
     f.release(QPointF(1450, 250));
-    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(500, 170, 300, 200)));
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(QRectF(500, 170, 300, 200)));
 }
 
 void TestOverlayGestures::resizingByHandles_data() {
@@ -253,15 +250,15 @@ void TestOverlayGestures::resizingByHandles() {
     GestureFixture f;
     f.select(region);
     f.press(grab, modifiers);
-    QVERIFY(f.view->selection().activeHandle);
+    QVERIFY(f.view->selection().activeHandle());
     f.drag(to, modifiers);
-    QCOMPARE(f.view->selection().hoveredRegionHandle, std::optional<RectHandle>(cursorHandle));
-    QCOMPARE(f.view->selection().resizeGuidePoint, std::optional<QPointF>(to));
+    QCOMPARE(f.view->selection().hoveredRegionHandle(), std::optional<RectHandle>(cursorHandle));
+    QCOMPARE(f.view->selection().resizeGuidePoint(), std::optional<QPointF>(to));
     f.release(to, modifiers);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(expected));
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(expected));
     QCOMPARE(f.view->completion().editor()->document().base.size(), expected.size().toSize());
-    QVERIFY(!f.view->selection().activeHandle && !f.view->selection().resizeBase &&
-            !f.view->selection().pendingRegion);
+    QVERIFY(!f.view->selection().activeHandle() && !f.view->selection().resizeBase() &&
+            !f.view->selection().pendingRegion());
 }
 
 void TestOverlayGestures::cornerRadiusGrip_data() {
@@ -280,13 +277,13 @@ void TestOverlayGestures::cornerRadiusGrip() {
     GestureFixture f;
     f.select(region);
     f.press(QPointF(214, 336));
-    QVERIFY(f.view->selection().adjustingRadius);
-    QVERIFY(f.view->selection().radiusGripHovered);
+    QVERIFY(f.view->selection().adjustingRadius());
+    QVERIFY(f.view->selection().radiusGripHovered());
     f.drag(to);
-    QCOMPARE(f.view->selection().regionCornerRadius, radius);
+    QCOMPARE(f.view->selection().regionCornerRadius(), radius);
     f.release(to);
-    QVERIFY(!f.view->selection().adjustingRadius && !f.view->selection().radiusDragBase);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+    QVERIFY(!f.view->selection().adjustingRadius() && !f.view->selection().radiusDragBase());
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(region));
 
     // Never offered while a recording is armed.
     f.view->setMode(Mode::record);
@@ -307,12 +304,12 @@ void TestOverlayGestures::chromeHidesDuringARegionDrag() {
     QVERIFY(!f.view->regionChrome().hideScheduled());
     // ... the drag still reaches the overlay, and the release shows everything again.
     f.drag(QPointF(460, 200));
-    QCOMPARE(f.view->selection().pendingRegion, OptRect(region.translated(10, 0)));
+    QCOMPARE(f.view->selection().pendingRegion(), OptRect(region.translated(10, 0)));
     f.release(QPointF(460, 200));
     QVERIFY(OverlayRegionChrome::layerShown(f.view->completion().canvas()) &&
             f.view->regionChrome().chrome()->isVisible() &&
             f.view->regionChrome().regionBadge()->isVisible());
-    QCOMPARE(f.view->selection().committedSelection, OptRect(region.translated(10, 0)));
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(region.translated(10, 0)));
 
     // ... or at once when the pointer has moved more than 2 points.
     f.press(QPointF(450, 200));
@@ -356,11 +353,11 @@ void TestOverlayGestures::wheelZoomsTheRegion() {
     f.select(start);
     const QPointF at = overCanvas ? start.center() : QPointF(start.left() - 20, start.center().y());
     f.wheel(at, amount, precise);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(expected));
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(expected));
     // Only with the select tool and nothing selected.
     f.view->completion().editor()->setTool(AnnotationTool::arrow);
     f.wheel(QPointF(10, 10), amount, precise);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(expected));
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(expected));
 }
 
 void TestOverlayGestures::wheelGoesToElementLevelAndLoupeFirst() {
@@ -375,14 +372,14 @@ void TestOverlayGestures::wheelGoesToElementLevelAndLoupeFirst() {
 
     f.select(region);
     // A shown loupe takes the wheel (it has no drawing of its own yet) instead of the region.
-    f.view->selectionForTesting().loupePoint = QPointF(10, 10);
+    f.view->selectionForTesting().setLoupePoint(QPointF(10, 10));
     f.wheel(QPointF(10, 10), 3, false);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(region));
-    f.view->selectionForTesting().loupePoint.reset();
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(region));
+    f.view->selectionForTesting().setLoupePoint(std::nullopt);
     // A region move in progress keeps the wheel off the region.
-    f.view->selectionForTesting().pendingRegion = region;
+    f.view->selectionForTesting().beginMove(region.center());
     f.wheel(QPointF(10, 10), 3, false);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(region));
 }
 
 void TestOverlayGestures::ctrlPressReselects() {
@@ -391,43 +388,43 @@ void TestOverlayGestures::ctrlPressReselects() {
     // The toolbar, moved to the display's top, leaves the press point free.
     f.view->toolbar().dragToolbar(QSizeF(0, 0), true);
     f.view->toolbar().dragToolbar(QSizeF(0, -overlayH), false);
-    const auto radius = f.view->selectionForTesting().regionCornerRadius = 12;
+    const double radius = 12;
+    f.view->selectionForTesting().setCornerRadius(radius);
     // Within 3 points nothing happens.
     f.press(QPointF(100, 100), Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(f.view->selection().reselectAnchor);
+    QVERIFY(f.view->selection().reselectAnchor());
     f.drag(QPointF(102, 102), Qt::ControlModifier);
-    QCOMPARE(f.view->selection().phase, Phase::annotating);
+    QCOMPARE(f.view->selection().phase(), Phase::annotating);
     // Beyond them the region is given up and a square selection grows from the press point.
     f.drag(QPointF(140, 110), Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(f.view->selection().phase, Phase::drawing);
+    QCOMPARE(f.view->selection().phase(), Phase::drawing);
     QVERIFY(!f.view->completion().editor() && !f.view->completion().canvas() &&
-            !f.view->selection().committedSelection);
-    QCOMPARE(f.view->selection().start, QPointF(100, 100));
+            !f.view->selection().committedSelection());
+    QCOMPARE(f.view->selection().start(), QPointF(100, 100));
     QCOMPARE(f.view->gestures().liveSelection(), OptRect(QRectF(100, 100, 40, 40)));
     f.drag(QPointF(150, 130), Qt::ShiftModifier);
     f.release(QPointF(150, 130), Qt::ShiftModifier);
-    QCOMPARE(f.view->selection().phase, Phase::annotating);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(100, 100, 50, 50)));
-    QCOMPARE(f.view->selection().regionCornerRadius, radius);
+    QCOMPARE(f.view->selection().phase(), Phase::annotating);
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(QRectF(100, 100, 50, 50)));
+    QCOMPARE(f.view->selection().regionCornerRadius(), radius);
 }
 
 void TestOverlayGestures::ctrlClickPicksTheHoveredWindowInRecordMode() {
     GestureFixture f(rampDisplay(), 1, Mode::record);
     f.select(region);
-    QCOMPARE(f.view->selection().phase, Phase::annotating);
+    QCOMPARE(f.view->selection().phase(), Phase::annotating);
     f.press(QPointF(100, 100), Qt::ControlModifier);
-    f.view->selectionForTesting().reselectHoverRect = QRectF(50.2, 60, 100, 80);
-    f.view->selectionForTesting().reselectHoverWindowID = 7;
+    f.view->selectionForTesting().hoverReselectWindow(QRectF(50.2, 60, 100, 80), 7);
     f.release(QPointF(100, 100), Qt::ControlModifier);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(50, 60, 100, 80)));
-    QCOMPARE(f.view->selection().recordWindowID, OptID(7));
-    QVERIFY(!f.view->selection().reselectAnchor);
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(QRectF(50, 60, 100, 80)));
+    QCOMPARE(f.view->selection().recordWindowID(), OptID(7));
+    QVERIFY(!f.view->selection().reselectAnchor());
 
     // Without a window under the pointer the release changes nothing.
     f.press(QPointF(700, 500), Qt::ControlModifier);
-    f.view->selectionForTesting().reselectHoverRect.reset();
+    f.view->selectionForTesting().hoverReselectWindow(std::nullopt, std::nullopt);
     f.release(QPointF(700, 500), Qt::ControlModifier);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(50, 60, 100, 80)));
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(QRectF(50, 60, 100, 80)));
 }
 
 void TestOverlayGestures::doubleClickCopies() {

@@ -56,9 +56,9 @@ void TestOverlayGesturesGallery::chromeAndMove() {
     f.release(QPointF(330, 330));
     f.view->completion().editor()->setTool(AnnotationTool::select);
     f.view->completion().editor()->setSelectedID(std::nullopt);
-    f.view->selectionForTesting().regionCornerRadius = 12;
+    f.view->selectionForTesting().setCornerRadius(12);
     f.view->drawing().applyCanvasCornerRadius();
-    f.view->selectionForTesting().hoveredRegionHandle = RectHandle::right;
+    f.view->selectionForTesting().hoverHandle(RectHandle::right);
     f.settle();
     const QImage chrome = f.view->grab().toImage();
     QVERIFY(chrome.save(folder_.filePath(QStringLiteral("chrome-and-badge.png"))));
@@ -67,7 +67,7 @@ void TestOverlayGesturesGallery::chromeAndMove() {
     QVERIFY(badge.bottom() < f.view->toWidget(region).top());
 
     // A move in progress: the chrome is hidden, the overlay draws the region and its arrow.
-    f.view->selectionForTesting().hoveredRegionHandle.reset();
+    f.view->selectionForTesting().hoverHandle(std::nullopt);
     f.press(QPointF(450, 260));
     f.drag(QPointF(520, 230));
     f.settle();
@@ -79,7 +79,7 @@ void TestOverlayGesturesGallery::chromeAndMove() {
     f.settle();
     const QImage moved = f.view->grab().toImage();
     QVERIFY(moved.save(folder_.filePath(QStringLiteral("region-moved.png"))));
-    QCOMPARE(f.view->selection().committedSelection, std::optional<QRectF>(region.translated(70, -30)));
+    QCOMPARE(f.view->selection().committedSelection(), std::optional<QRectF>(region.translated(70, -30)));
 }
 
 QTEST_MAIN(TestOverlayGesturesGallery)

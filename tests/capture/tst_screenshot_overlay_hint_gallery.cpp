@@ -66,9 +66,9 @@ void TestOverlayHintGallery::overlay() {
         if (setup == QLatin1String("arrow"))
             f.view->completion().editor()->setTool(AnnotationTool::arrow);
     } else if (setup == QLatin1String("armed")) {
-        f.view->selectionForTesting().phase = ScreenshotOverlayView::Phase::annotating;
-        f.view->selectionForTesting().committedSelection = QRectF(120, 90, 300, 200);
-        f.view->selectionForTesting().regionCornerRadius = 0;
+        f.view->selectionForTesting().commit(QRectF(120, 90, 300, 200));
+        f.view->selectionForTesting().enterAnnotation();
+        f.view->selectionForTesting().setCornerRadius(0);
     }
     f.view->hints().updateHintPanel();
     f.settle(0.3);

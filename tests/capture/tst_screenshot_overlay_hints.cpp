@@ -20,8 +20,8 @@ const QString hiddenKey = QStringLiteral("screenshot.hintPanelHidden");
 // An editor over the region without a canvas: the hints read only the editor.
 AnnotationEditorController* annotateWithoutCanvas(GestureFixture& f, const QRectF& region,
                                                   QList<AnnotationElement> elements = {}) {
-    f.view->selectionForTesting().phase = View::Phase::annotating;
-    f.view->selectionForTesting().committedSelection = region;
+    f.view->selectionForTesting().commit(region);
+    f.view->selectionForTesting().enterAnnotation();
     f.view->completion().setEditorForTesting(std::make_unique<AnnotationEditorController>(
         blankDocument(std::move(elements), region.size().toSize()), f.view->handOff().editorServices()));
     f.view->completion().editor()->setTool(AnnotationTool::select);
@@ -74,7 +74,7 @@ void TestOverlayHints::stateFollowsTheOverlay() {
     } else if (setup == QLatin1String("element")) {
         f.view->elements().setElementModeActiveForTesting(true);
     } else if (setup == QLatin1String("pending")) {
-        f.view->selectionForTesting().pendingCaptureRect = QRectF(10, 10, 100, 100);
+        f.view->selectionForTesting().awaitCapture(QRectF(10, 10, 100, 100));
     } else if (setup == QLatin1String("hidden")) {
         f.platform.preferences->setBool(hiddenKey, true);
     } else if (setup == QLatin1String("editing")) {
@@ -84,8 +84,8 @@ void TestOverlayHints::stateFollowsTheOverlay() {
         f.view->completion().editor()->setTool(AnnotationTool::arrow);
     } else if (setup == QLatin1String("armed")) {
         f.view->setMode(Mode::record);
-        f.view->selectionForTesting().phase = View::Phase::annotating;
-        f.view->selectionForTesting().committedSelection = QRectF(100, 100, 200, 150);
+        f.view->selectionForTesting().commit(QRectF(100, 100, 200, 150));
+        f.view->selectionForTesting().enterAnnotation();
     }
     QCOMPARE(f.view->hints().desiredHintState(), expected);
     f.view->hints().updateHintPanel();
@@ -112,7 +112,8 @@ void TestOverlayHints::onlyTheFocusedWindowShowsHintsWhileChoosing() {
     QCOMPARE(f.view->hints().desiredHintState(), OptState());
     // Marking up shows hints whichever window is key.
     f.view->setMode(Mode::record);
-    f.view->selectionForTesting().phase = View::Phase::annotating;
+    f.view->selectionForTesting().armRecording(QRectF(100, 100, 200, 150), std::nullopt);
+    f.view->selectionForTesting().enterAnnotation();
     QCOMPARE(f.view->hints().desiredHintState(), OptState(HintPanelState::plain(Case::recordArmed)));
 }
 
@@ -154,7 +155,7 @@ void TestOverlayHints::hiddenWhenBlockedOrTooBig() {
 
     // Room again: the panel comes back.
     f.view->resize(overlayW, overlayH);
-    f.view->selectionForTesting().committedSelection = QRectF(300, 250, 100, 80);
+    f.view->selectionForTesting().commit(QRectF(300, 250, 100, 80));
     f.view->hints().updateHintPanel();
     QCOMPARE(f.view->hints().hintCorner(), OptCorner(Corner::bottomLeft));
     QCOMPARE(f.view->hints().hintPanel()->targetOpacity(), 1.0);

@@ -115,8 +115,8 @@ void TestOverlayKeys::modeLetters() {
     f.view->handOffForTesting().onSwitchToAudio = [&] { left = QStringLiteral("audio"); };
     f.view->handOffForTesting().onSwitchToPresentation = [&] { left = QStringLiteral("presentation"); };
     if (annotating) {
-        f.view->selectionForTesting().phase = View::Phase::annotating;
-        f.view->selectionForTesting().committedSelection = QRectF(100, 100, 200, 150);
+        f.view->selectionForTesting().commit(QRectF(100, 100, 200, 150));
+        f.view->selectionForTesting().enterAnnotation();
     }
     f.settle();
     QVERIFY(!f.view->hintRefreshScheduled());
@@ -164,12 +164,11 @@ void TestOverlayKeys::returnAndEscape() {
     GestureFixture f;
     if (setup == QLatin1String("candidate")) {
         f.view->keyboard().summonCandidate(QRectF(40, 50, 300, 200));
-        QVERIFY(f.view->selection().keyboardCandidate);
+        QVERIFY(f.view->selection().keyboardCandidate());
     } else if (setup == QLatin1String("window")) {
         // A hover a little off the pixel grid: the commit is snapped.
-        f.view->selectionForTesting().hoveredWindowRect = QRectF(10.2, 20.4, 249.7, 159.8);
-        f.view->selectionForTesting().hoveredWindowID = 77;
-        f.view->selectionForTesting().loupePoint = QPointF(50, 50);
+        f.view->selectionForTesting().hoverWindow(QRectF(10.2, 20.4, 249.7, 159.8), 77);
+        f.view->selectionForTesting().setLoupePoint(QPointF(50, 50));
     } else if (setup == QLatin1String("element")) {
         f.view->elements().setElementModeActiveForTesting(true);
         f.view->elements().setElementChainForTesting({{AccessibleElementRef(), QRectF(30, 30, 120, 40)},
@@ -180,13 +179,13 @@ void TestOverlayKeys::returnAndEscape() {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f.view.get();
     QVERIFY(press(target, Qt::Key(key)));
 
-    QCOMPARE(f.view->selection().committedSelection, committed);
-    QVERIFY(!f.view->selection().keyboardCandidate);
+    QCOMPARE(f.view->selection().committedSelection(), committed);
+    QVERIFY(!f.view->selection().keyboardCandidate());
     if (setup == QLatin1String("window"))
-        QVERIFY(!f.view->selection().hoveredWindowRect && !f.view->selection().loupePoint);
+        QVERIFY(!f.view->selection().hoveredWindowRect() && !f.view->selection().loupePoint());
     if (finished < 0) {
         QVERIFY(f.reports.finishes.isEmpty());
-        QCOMPARE(f.view->selection().phase, View::Phase::annotating);
+        QCOMPARE(f.view->selection().phase(), View::Phase::annotating);
         return;
     }
     // A commit's picture is made off the main thread.
@@ -198,16 +197,15 @@ void TestOverlayKeys::returnAndEscape() {
 
 void TestOverlayKeys::returnOnWindowWaitsForFrozenImage() {
     GestureFixture f{QImage()};
-    f.view->selectionForTesting().hoveredWindowRect = QRectF(10, 20, 250, 160);
-    f.view->selectionForTesting().hoveredWindowID = 77;
+    f.view->selectionForTesting().hoverWindow(QRectF(10, 20, 250, 160), 77);
     QVERIFY(press(f.view.get(), Qt::Key_Return));
-    QVERIFY(!f.view->selection().committedSelection);
+    QVERIFY(!f.view->selection().committedSelection());
     QCOMPARE(f.reports.beganAnnotation, 0);
     // Return again while the commit waits changes nothing.
     QVERIFY(press(f.view.get(), Qt::Key_Return));
     f.view->attachFrozen(rampDisplay());
     f.settle();
-    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(10, 20, 250, 160)));
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(QRectF(10, 20, 250, 160)));
     QCOMPARE(f.reports.beganAnnotation, 1);
     QVERIFY(!f.view->completion().hasPendingCommit());
 }
@@ -239,13 +237,13 @@ void TestOverlayKeys::proposalKeys() {
     GestureFixture f;
     if (remembered)
         f.view->completion().saveLastRegion(QRectF(60, 70, 320, 180));
-    f.view->selectionForTesting().hoveredWindowRect = QRectF(0, 0, 50, 50);
+    f.view->selectionForTesting().hoverWindow(QRectF(0, 0, 50, 50), std::nullopt);
     QVERIFY(press(f.view.get(), Qt::Key(key)));
-    QCOMPARE(f.view->selection().keyboardCandidate, candidate);
-    QCOMPARE(f.view->selection().committedSelection, committed);
+    QCOMPARE(f.view->selection().keyboardCandidate(), candidate);
+    QCOMPARE(f.view->selection().committedSelection(), committed);
     QCOMPARE(f.platform.systemSound->beeps, beeps);
     if (candidate)
-        QVERIFY(!f.view->selection().hoveredWindowRect);
+        QVERIFY(!f.view->selection().hoveredWindowRect());
 }
 
 // --- Nudges ---
@@ -281,24 +279,24 @@ void TestOverlayKeys::arrowNudgesDragPointAndPointer() {
     GestureFixture f(rampDisplay(scale), scale);
     f.press(QPointF(100, 100));
     f.drag(from);
-    QCOMPARE(f.view->selection().current, std::optional<QPointF>(from));
+    QCOMPARE(f.view->selection().current(), std::optional<QPointF>(from));
     const QPoint pointerBefore = f.view->mapToGlobal(f.widget(from)).toPoint();
     QCursor::setPos(pointerBefore);
     f.settle();
 
     QVERIFY(press(f.view.get(), Qt::Key(key), Qt::KeyboardModifiers(mods)));
-    QCOMPARE(f.view->selection().current, std::optional<QPointF>(to));
-    QCOMPARE(f.view->selection().loupePoint, std::optional<QPointF>(to));
-    QVERIFY(f.view->selection().dragSnapSuppressed);
+    QCOMPARE(f.view->selection().current(), std::optional<QPointF>(to));
+    QCOMPARE(f.view->selection().loupePoint(), std::optional<QPointF>(to));
+    QVERIFY(f.view->selection().dragSnapSuppressed());
     // The pointer went along, to the whole point nearest.
     QCOMPARE(QCursor::pos(), f.view->mapToGlobal(f.widget(to)).toPoint());
     // The move the warp makes does not undo a half-point nudge.
     f.settle();
     QCoreApplication::processEvents();
-    QCOMPARE(f.view->selection().current, std::optional<QPointF>(to));
+    QCOMPARE(f.view->selection().current(), std::optional<QPointF>(to));
     // Snapping stays off for the rest of this drag.
     f.drag(to + QPointF(-20, -20));
-    QVERIFY(f.view->selection().dragSnapSuppressed);
+    QVERIFY(f.view->selection().dragSnapSuppressed());
 }
 
 void TestOverlayKeys::arrowMovesRegionOrHandle_data() {
@@ -318,24 +316,24 @@ void TestOverlayKeys::arrowMovesRegionOrHandle() {
     GestureFixture f(rampDisplay(scale), scale);
     const QRectF region(100, 100, 200, 150);
     f.select(region);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(region));
     QWidget* target = QApplication::focusWidget();
     QVERIFY(target);
     if (handle) {
         // The right side's handle, grabbed at its middle; the pointer is there.
         f.platform.screens->setPointer(f.view->windowFrame()->topLeft() + QPointF(300, 175));
         f.press(QPointF(300, 175));
-        QCOMPARE(f.view->selection().activeHandle, std::optional<RectHandle>(RectHandle::right));
+        QCOMPARE(f.view->selection().activeHandle(), std::optional<RectHandle>(RectHandle::right));
         target = f.view.get();
     }
     QVERIFY(press(target, Qt::Key_Right));
     if (handle) {
-        QCOMPARE(f.view->selection().pendingRegion, OptRect(expected));
-        QCOMPARE(f.view->selection().resizeGuidePoint, std::optional<QPointF>(QPointF(301, 175)));
-        QVERIFY(f.view->selection().dragSnapSuppressed);
-        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+        QCOMPARE(f.view->selection().pendingRegion(), OptRect(expected));
+        QCOMPARE(f.view->selection().resizeGuidePoint(), std::optional<QPointF>(QPointF(301, 175)));
+        QVERIFY(f.view->selection().dragSnapSuppressed());
+        QCOMPARE(f.view->selection().committedSelection(), OptRect(region));
     } else {
-        QCOMPARE(f.view->selection().committedSelection, OptRect(expected));
+        QCOMPARE(f.view->selection().committedSelection(), OptRect(expected));
     }
 }
 
@@ -373,7 +371,7 @@ void TestOverlayKeys::zoomAndLevelKeys() {
     GestureFixture f;
     QCOMPARE(f.view->loupe().loupeZoom(), 8.0);
     if (loupe)
-        f.view->selectionForTesting().loupePoint = QPointF(400, 300);
+        f.view->selectionForTesting().setLoupePoint(QPointF(400, 300));
     if (elementMode) {
         f.view->elements().setElementModeActiveForTesting(true);
         f.view->elements().setElementChainForTesting({{AccessibleElementRef(), QRectF(10, 10, 20, 20)},
@@ -415,7 +413,7 @@ void TestOverlayKeys::quarterStepsMakeOneLevelAndOneWrite() {
     // Without the loupe shown the zoom stays.
     f.view->loupe().adjustLoupeZoom(1);
     QCOMPARE(f.view->loupe().loupeZoom(), 8.0);
-    f.view->selectionForTesting().loupePoint = QPointF(400, 300);
+    f.view->selectionForTesting().setLoupePoint(QPointF(400, 300));
     for (int i = 0; i < 3; ++i) {
         f.view->loupe().adjustLoupeZoom(0.25);
         QCOMPARE(f.view->loupe().loupeZoom(), 8.0);
@@ -463,10 +461,10 @@ void TestOverlayKeys::copyKeys() {
     GestureFixture f(rampDisplay(), 1,
                      setup == QLatin1String("captureText") ? Mode::captureText : Mode::annotate);
     OwnClipboard::writeString(OwnClipboardWrite::transient, QStringLiteral("kept"));
-    if (setup != QLatin1String(""))
-        f.view->selectionForTesting().loupePoint = QPointF(100, 500);
     if (setup == QLatin1String("drag"))
-        f.view->selectionForTesting().start = QPointF(90, 490);
+        f.view->selectionForTesting().beginDrag(QPointF(90, 490), false, false);
+    if (setup != QLatin1String(""))
+        f.view->selectionForTesting().setLoupePoint(QPointF(100, 500));
     if (setup == QLatin1String("element") || setup == QLatin1String("password")) {
         auto node =
             FakeAccessibilityTree::node(QRectF(0, 0, 60, 20), nullptr,
@@ -506,11 +504,11 @@ void TestOverlayKeys::cameraCornerKeys() {
     QFETCH(bool, consumed);
     GestureFixture f;
     f.view->setMode(mode);
-    f.view->selectionForTesting().phase = View::Phase::annotating;
-    f.view->selectionForTesting().committedSelection = QRectF(100, 100, 200, 150);
+    f.view->selectionForTesting().commit(QRectF(100, 100, 200, 150));
+    f.view->selectionForTesting().enterAnnotation();
     QCOMPARE(press(f.view.get(), Qt::Key(key), Qt::KeyboardModifiers(mods)), consumed);
     QCOMPARE(f.view->mode(), mode);
-    QCOMPARE(f.view->selection().committedSelection, OptRect(QRectF(100, 100, 200, 150)));
+    QCOMPARE(f.view->selection().committedSelection(), OptRect(QRectF(100, 100, 200, 150)));
 }
 
 // --- Modifier keys ---
@@ -617,8 +615,8 @@ void TestOverlayKeys::keyEquivalents() {
         f.select(region);
     } else if (setup == QLatin1String("armed")) {
         f.view->setMode(Mode::record);
-        f.view->selectionForTesting().phase = View::Phase::annotating;
-        f.view->selectionForTesting().committedSelection = region;
+        f.view->selectionForTesting().commit(region);
+        f.view->selectionForTesting().enterAnnotation();
     }
     f.settle();
     // Asked directly: Qt's own ShortcutOverride for a press sent in a test drops the
@@ -638,11 +636,11 @@ void TestOverlayKeys::keyEquivalents() {
         QCOMPARE(f.reports.scrollRegions.first().first, f.view->globalRect(region));
     if (setup != QLatin1String("drawing")) {
         // The armed region is exactly the edited one.
-        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
-        QCOMPARE(f.view->selection().phase, View::Phase::annotating);
+        QCOMPARE(f.view->selection().committedSelection(), OptRect(region));
+        QCOMPARE(f.view->selection().phase(), View::Phase::annotating);
     }
     if (mode == Mode::record && setup == QLatin1String("annotate"))
-        QCOMPARE(f.view->selection().regionCornerRadius, 0.0);
+        QCOMPARE(f.view->selection().regionCornerRadius(), 0.0);
 }
 
 void TestOverlayKeys::keyEquivalentsGoAheadOfTheCanvasButNotItsTextField() {

@@ -114,12 +114,12 @@ private slots:
     // An armed window records its number; moving the region makes it a plain region.
     void armedWindowMovedBecomesARegion() {
         ArmingFixture f;
-        f.view->selectionForTesting().regionCornerRadius = 8;
+        f.view->selectionForTesting().setCornerRadius(8);
         f.view->completion().completeSelection(region, 9);
-        QCOMPARE(f.view->selection().phase, Phase::annotating);
-        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
-        QCOMPARE(f.view->selection().recordWindowID, OptID(9));
-        QCOMPARE(f.view->selection().regionCornerRadius, 0.0);
+        QCOMPARE(f.view->selection().phase(), Phase::annotating);
+        QCOMPARE(f.view->selection().committedSelection(), OptRect(region));
+        QCOMPARE(f.view->selection().recordWindowID(), OptID(9));
+        QCOMPARE(f.view->selection().regionCornerRadius(), 0.0);
         QVERIFY(f.view->regionChrome().chrome() && !f.view->regionChrome().regionBadge() &&
                 !f.view->completion().editor());
         QCOMPARE(f.reports.beganAnnotation, 1);
@@ -143,8 +143,8 @@ private slots:
         // Both previews follow the region.
         QCOMPARE(f.armed.calls, (QList<QByteArray>{"updateCamera", "updateEffects"}));
         QCOMPARE(f.armed.rects, QList<QRectF>(2, f.view->globalRect(moved)));
-        QCOMPARE(f.view->selection().committedSelection, OptRect(moved));
-        QCOMPARE(f.view->selection().recordWindowID, OptID());
+        QCOMPARE(f.view->selection().committedSelection(), OptRect(moved));
+        QCOMPARE(f.view->selection().recordWindowID(), OptID());
         QCOMPARE(f.view->fromWidget(QRectF(f.view->toolbar().toolbarContainer()->geometry())).bottom(),
                  moved.top() - 10);
     }
@@ -184,7 +184,7 @@ private slots:
         QTest::newRow("outside record mode")
             << Setup([](ScreenshotOverlayView& v) { v.setMode(Mode::annotate); });
         QTest::newRow("no committed region")
-            << Setup([](ScreenshotOverlayView& v) { v.selectionForTesting().committedSelection.reset(); });
+            << Setup([](ScreenshotOverlayView& v) { v.selectionForTesting().clear(); });
         QTest::newRow("no window") << Setup([](ScreenshotOverlayView& v) { v.setParent(nullptr); });
     }
 
@@ -199,7 +199,7 @@ private slots:
             hidden.handOffForTesting().onRecordStart = [&](const QRectF&, OptID, RecordingFormat, bool) {
                 ++started;
             };
-            hidden.selectionForTesting().committedSelection = region;
+            hidden.selectionForTesting().commit(region);
             hidden.arming().startRecordingFromArmed();
             QCOMPARE(started, 0);
             return;
@@ -214,7 +214,7 @@ private slots:
     void switchFromTheEditorKeepsTheChoices() {
         ArmingFixture f(Mode::annotate);
         f.view->completion().commitSelection(region);
-        QCOMPARE(f.view->selection().regionCornerRadius, 8.0);
+        QCOMPARE(f.view->selection().regionCornerRadius(), 8.0);
         RecordingArmedModel& model = f.view->arming().armedModel();
         model.setFormat(RecordingFormat::gif);
         model.setPinAfterGIF(true);
@@ -225,9 +225,9 @@ private slots:
         QVERIFY(record);
         record->options().action();
         QCOMPARE(f.view->mode(), Mode::record);
-        QCOMPARE(f.view->selection().phase, Phase::annotating);
-        QCOMPARE(f.view->selection().regionCornerRadius, 0.0);
-        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+        QCOMPARE(f.view->selection().phase(), Phase::annotating);
+        QCOMPARE(f.view->selection().regionCornerRadius(), 0.0);
+        QCOMPARE(f.view->selection().committedSelection(), OptRect(region));
         QVERIFY(!f.view->completion().editor() && !f.view->regionChrome().regionBadge());
         QVERIFY(f.armed.bar);
         QCOMPARE(&f.armed.bar->model, &model);
@@ -240,11 +240,11 @@ private slots:
         const auto toScreenshot = f.armed.bar->actions.onSwitchToScreenshot;
         toScreenshot();
         QCOMPARE(f.view->mode(), Mode::annotate);
-        QCOMPARE(f.view->selection().phase, Phase::annotating);
-        QCOMPARE(f.view->selection().regionCornerRadius, 8.0);
-        QCOMPARE(f.view->selection().committedSelection, OptRect(region));
+        QCOMPARE(f.view->selection().phase(), Phase::annotating);
+        QCOMPARE(f.view->selection().regionCornerRadius(), 8.0);
+        QCOMPARE(f.view->selection().committedSelection(), OptRect(region));
         QVERIFY(f.view->completion().editor());
-        QVERIFY(!f.view->selection().recordWindowID);
+        QVERIFY(!f.view->selection().recordWindowID());
         QCOMPARE(f.view->composites().composition().layers().size(), 1);
     }
 
@@ -310,7 +310,7 @@ private slots:
     void noMakerNoBar() {
         GestureFixture f(rampDisplay(), 1, Mode::record);
         f.view->completion().commitSelection(region);
-        QCOMPARE(f.view->selection().phase, Phase::annotating);
+        QCOMPARE(f.view->selection().phase(), Phase::annotating);
         QVERIFY(!f.view->toolbar().toolbarContainer() && f.view->regionChrome().chrome());
     }
 };

@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(f.platform.clipboard->changeCount() - before, text.isEmpty() ? 0 : 1);
         if (!text.isEmpty())
             QCOMPARE(f.clipboardText(), std::optional<QString>(text));
-        QCOMPARE(f.view->selection().phase, ScreenshotOverlayView::Phase::drawing);
+        QCOMPARE(f.view->selection().phase(), ScreenshotOverlayView::Phase::drawing);
     }
 
     // On: the text view lies over the canvas, the editor shows running then ready, the

@@ -62,7 +62,7 @@ private slots:
 
         const QRectF region = regionFor(h);
         f.view->gestures().commitRegionResize(region);
-        QCOMPARE(f.view->selection().committedSelection, std::optional<QRectF>(region));
+        QCOMPARE(f.view->selection().committedSelection(), std::optional<QRectF>(region));
         const QRectF bar = barFrame(f);
         QVERIFY(near(bar.height(), h));
         QVERIFY2(near(bar.center().x(), region.center().x()), qPrintable(QString::number(bar.center().x())));
@@ -164,7 +164,7 @@ private slots:
         f.release({340, 420});
         f.settle();
         QVERIFY(f.view->toolbar().toolbarContainer()->isVisible());
-        QVERIFY(near(barFrame(f).bottom(), f.view->selection().committedSelection->top() - 10));
+        QVERIFY(near(barFrame(f).bottom(), f.view->selection().committedSelection()->top() - 10));
     }
 
     // A tool that brings a second row grows the bar; it is placed again, so its top stays

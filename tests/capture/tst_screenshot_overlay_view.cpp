@@ -82,9 +82,9 @@ private slots:
 void TestScreenshotOverlayView::initialState() {
     OverlayFixture f;
     View& v = *f.view;
-    QCOMPARE(v.selection().phase, View::Phase::drawing);
+    QCOMPARE(v.selection().phase(), View::Phase::drawing);
     QCOMPARE(v.mode(), ScreenshotOverlayMode::annotate);
-    QCOMPARE(v.selection().regionCornerRadius, 8.0);
+    QCOMPARE(v.selection().regionCornerRadius(), 8.0);
     QCOMPARE(v.regionChrome().badgeCorner(), RegionBadgeLayout::Corner::topLeft);
     QCOMPARE(v.drawing().slowDrawLogsRemaining(), 3);
     QCOMPARE(v.loupe().loupeZoom(), 8.0);
@@ -227,7 +227,7 @@ void TestScreenshotOverlayView::hitTest() {
     AnnotationEditorController* editor = f.annotate(region, !(setup & noEditor), {element});
     View& v = *f.view;
     if (setup & drawingPhase)
-        v.selectionForTesting().phase = View::Phase::drawing;
+        v.selectionForTesting().clear();
     if (setup & otherTool)
         editor->setTool(AnnotationTool::rectangle);
     if (setup & elementSelected)
@@ -330,10 +330,10 @@ void TestScreenshotOverlayView::snapshotOffersAndTightensWindows() {
     v.windows().setPreCapturedTrimsForTesting({});
     v.windows().snapshotOnScreenWindows(list);
     v.windows().performDrawingHover({300, 600});
-    QCOMPARE(v.selection().hoveredWindowRect, QRectF(200, 500, 400, 300));
+    QCOMPARE(v.selection().hoveredWindowRect(), QRectF(200, 500, 400, 300));
     v.windows().setPreCapturedTrimsForTesting({{5, TrimmedWindowImage{QImage(), QRect(20, 40, 700, 500)}}});
     v.windows().tightenPickableWindows();
-    QCOMPARE(v.selection().hoveredWindowRect, QRectF(210, 530, 350, 250));
+    QCOMPARE(v.selection().hoveredWindowRect(), QRectF(210, 530, 350, 250));
 }
 
 void TestScreenshotOverlayView::hoverPicksTheFrontWindowAndRepaintsOnlyChangedAreas() {
@@ -342,9 +342,9 @@ void TestScreenshotOverlayView::hoverPicksTheFrontWindowAndRepaintsOnlyChangedAr
     View& v = *f.view;
     // Where A and B overlap, A (in front) is picked; the list is read once.
     v.windows().performDrawingHover({400, 600});
-    QCOMPARE(v.selection().hoveredWindowRect, windowA);
-    QCOMPARE(v.selection().hoveredWindowID, 11u);
-    QCOMPARE(v.selection().loupePoint, QPointF(400, 600));
+    QCOMPARE(v.selection().hoveredWindowRect(), windowA);
+    QCOMPARE(v.selection().hoveredWindowID(), 11u);
+    QCOMPARE(v.selection().loupePoint(), QPointF(400, 600));
     QCOMPARE(f.platform.windowServer->listReads(), 1);
 
     // Within the same window only the loupe squares repaint, as one rectangle when they
@@ -354,7 +354,7 @@ void TestScreenshotOverlayView::hoverPicksTheFrontWindowAndRepaintsOnlyChangedAr
 
     // Onto B: the two window highlights grown by 56 points repaint too.
     painted = f.repaintedBy([&] { v.windows().performDrawingHover({800, 300}); });
-    QCOMPARE(v.selection().hoveredWindowID, 22u);
+    QCOMPARE(v.selection().hoveredWindowID(), 22u);
     const QRegion expected =
         (squareAround({410, 600}) + squareAround({800, 300}) + grownWidget(windowA) + grownWidget(windowB)) &
         QRegion(v.rect());
@@ -363,8 +363,8 @@ void TestScreenshotOverlayView::hoverPicksTheFrontWindowAndRepaintsOnlyChangedAr
 
     // Over the desktop nothing is hovered.
     v.windows().performDrawingHover({1300, 50});
-    QVERIFY(!v.selection().hoveredWindowRect);
-    QVERIFY(!v.selection().hoveredWindowID);
+    QVERIFY(!v.selection().hoveredWindowRect());
+    QVERIFY(!v.selection().hoveredWindowID());
 }
 
 void TestScreenshotOverlayView::keyboardCandidateSurvivesJitter_data() {
@@ -381,13 +381,12 @@ void TestScreenshotOverlayView::keyboardCandidateSurvivesJitter() {
     OverlayFixture f(frozenDisplay());
     f.setWindows(twoWindows());
     View& v = *f.view;
-    v.selectionForTesting().keyboardCandidate = QRectF(100, 100, 300, 200);
-    v.selectionForTesting().keyboardCandidateAnchor = QPointF(500, 300);
+    v.selectionForTesting().proposeFromKeyboard(QRectF(100, 100, 300, 200), QPointF(500, 300));
     v.windows().performDrawingHover(to);
-    QCOMPARE(bool(v.selection().keyboardCandidate), kept);
-    QCOMPARE(bool(v.selection().keyboardCandidateAnchor), kept);
+    QCOMPARE(bool(v.selection().keyboardCandidate()), kept);
+    QCOMPARE(bool(v.selection().keyboardCandidateAnchor()), kept);
     // The hover follows from the next move, not this one.
-    QVERIFY(!v.selection().loupePoint);
+    QVERIFY(!v.selection().loupePoint());
 }
 
 void TestScreenshotOverlayView::clearingAndLeavingDropTheHover() {
@@ -395,16 +394,16 @@ void TestScreenshotOverlayView::clearingAndLeavingDropTheHover() {
     f.setWindows(twoWindows());
     View& v = *f.view;
     v.windows().performDrawingHover({400, 600});
-    v.selectionForTesting().keyboardCandidate = QRectF(0, 0, 10, 10);
+    v.selectionForTesting().proposeFromKeyboard(QRectF(0, 0, 10, 10), std::nullopt);
     v.windows().mouseExited();
-    QVERIFY(!v.selection().hoveredWindowRect && !v.selection().hoveredWindowID && !v.selection().loupePoint &&
-            !v.selection().keyboardCandidate);
+    QVERIFY(!v.selection().hoveredWindowRect() && !v.selection().hoveredWindowID() &&
+            !v.selection().loupePoint() && !v.selection().keyboardCandidate());
 
     // A drag keeps its hover state until it ends.
     v.windows().performDrawingHover({400, 600});
-    v.selectionForTesting().start = QPointF(400, 600);
+    v.selectionForTesting().beginDrag(QPointF(400, 600), false, false);
     v.windows().clearDrawingHover();
-    QVERIFY(v.selection().loupePoint);
+    QVERIFY(v.selection().loupePoint());
 }
 
 void TestScreenshotOverlayView::annotatingCursorsAndHandleHover() {
@@ -416,13 +415,13 @@ void TestScreenshotOverlayView::annotatingCursorsAndHandleHover() {
     // The region's top-left handle (least x and y) lies at the display's lower left: its
     // cursor is the one the canvas shows for a bottom-left handle.
     v.windows().mouseMoved({597, 303}, Qt::NoModifier);
-    QCOMPARE(v.selection().hoveredRegionHandle, RectHandle::topLeft);
+    QCOMPARE(v.selection().hoveredRegionHandle(), RectHandle::topLeft);
     QCOMPARE(cursorKey(v.cursor()),
              cursorKey(*CanvasCursors::resizeCursor(Handle::rect(RectHandle::bottomLeft), 0, ratio)));
     // The corner-radius grip near the display's upper-left corner of the region.
     v.windows().mouseMoved({614, 486}, Qt::NoModifier);
-    QVERIFY(v.selection().radiusGripHovered);
-    QVERIFY(!v.selection().hoveredRegionHandle);
+    QVERIFY(v.selection().radiusGripHovered());
+    QVERIFY(!v.selection().hoveredRegionHandle());
     QCOMPARE(cursorKey(v.cursor()), cursorKey(CanvasCursors::cornerRadiusCursor(ratio)));
     // Outside the region: the arrow.
     v.windows().mouseMoved({300, 100}, Qt::NoModifier);
@@ -433,7 +432,7 @@ void TestScreenshotOverlayView::annotatingCursorsAndHandleHover() {
     v.toolbar().toolbarContainer()->setGeometry(580, 580, 60, 40); // view (580, 280) to (640, 320)
     v.toolbar().toolbarContainer()->show();
     v.windows().mouseMoved({597, 303}, Qt::NoModifier);
-    QVERIFY(!v.selection().hoveredRegionHandle);
+    QVERIFY(!v.selection().hoveredRegionHandle());
     QCOMPARE(v.toolbar().toolbarContainer()->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -462,12 +461,12 @@ void TestScreenshotOverlayView::reselectHoverOffersOtherWindowsWithCtrl() {
     v.toolbar().toolbarContainer()->setGeometry(120, 360, 60, 40); // view (120, 500) to (180, 540)
     v.toolbar().toolbarContainer()->show();
     v.windows().mouseMoved(point, ctrl ? Qt::ControlModifier : Qt::NoModifier);
-    QCOMPARE(v.selection().reselectHoverWindowID, offered);
-    QCOMPARE(v.selection().reselectHoverRect.has_value(), offered.has_value());
+    QCOMPARE(v.selection().reselectHoverWindowID(), offered);
+    QCOMPARE(v.selection().reselectHoverRect().has_value(), offered.has_value());
     QCOMPARE(v.keyboard().commandHeldWhileAnnotating(), ctrl && point != QPointF(150, 520));
     // Leaving the overlay drops the offer.
     v.windows().mouseExited();
-    QVERIFY(!v.selection().reselectHoverRect && !v.selection().reselectHoverWindowID);
+    QVERIFY(!v.selection().reselectHoverRect() && !v.selection().reselectHoverWindowID());
 }
 
 void TestScreenshotOverlayView::elementModeOffersTheInnermostElementAndSteps() {
@@ -483,7 +482,7 @@ void TestScreenshotOverlayView::elementModeOffersTheInnermostElementAndSteps() {
     f.modifiers = Qt::ControlModifier;
     v.windows().mouseMoved({200, 730}, Qt::ControlModifier);
     QVERIFY(v.elements().elementModeActive());
-    QVERIFY(!v.selection().hoveredWindowRect);
+    QVERIFY(!v.selection().hoveredWindowRect());
     QCOMPARE(v.elements().chosenElementRect(), QRectF(130, 716, 150, 24));
     QCOMPARE(v.elements().elementChain().size(), 3);
     v.elements().stepElementLevel(1);
@@ -503,7 +502,7 @@ void TestScreenshotOverlayView::elementModeOffersTheInnermostElementAndSteps() {
     v.windows().mouseMoved({262, 700}, Qt::NoModifier);
     QVERIFY(!v.elements().elementModeActive());
     QVERIFY(v.elements().elementChain().isEmpty());
-    QCOMPARE(v.selection().hoveredWindowID, 11u);
+    QCOMPARE(v.selection().hoveredWindowID(), 11u);
 }
 
 void TestScreenshotOverlayView::elementModeRequeriesOnlyAfterFourPoints() {
@@ -519,7 +518,7 @@ void TestScreenshotOverlayView::elementModeRequeriesOnlyAfterFourPoints() {
     const QRegion painted = f.repaintedBy([&] { v.windows().mouseMoved({203, 730}, Qt::ControlModifier); });
     QVERIFY(!painted.isEmpty());
     QCOMPARE(queries(tree), 1);
-    QCOMPARE(v.selection().loupePoint, QPointF(203, 730));
+    QCOMPARE(v.selection().loupePoint(), QPointF(203, 730));
     v.windows().mouseMoved({204, 730}, Qt::ControlModifier);
     QCOMPARE(queries(tree), 2);
 }
@@ -579,7 +578,7 @@ void TestScreenshotOverlayView::elementModeFallsBackToTheWindow() {
     QThreadPool::globalInstance()->waitForDone();
     QVERIFY(v.elements().elementModeActive());
     QVERIFY(v.elements().elementChain().isEmpty());
-    QCOMPARE(v.selection().hoveredWindowRect, windowA);
+    QCOMPARE(v.selection().hoveredWindowRect(), windowA);
     QVERIFY(!v.elements().elementNeedsPermission());
 
     // The accessibility bus goes away: the permission notice's state.
@@ -587,7 +586,7 @@ void TestScreenshotOverlayView::elementModeFallsBackToTheWindow() {
     v.windows().mouseMoved({260, 730}, Qt::ControlModifier);
     QVERIFY(v.elements().elementNeedsPermission());
     QVERIFY(v.elements().elementChain().isEmpty());
-    QCOMPARE(v.selection().hoveredWindowRect, windowA);
+    QCOMPARE(v.selection().hoveredWindowRect(), windowA);
 }
 
 void TestScreenshotOverlayView::snapping_data() {

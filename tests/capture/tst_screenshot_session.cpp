@@ -626,11 +626,11 @@ private slots:
         QVERIFY(!left->elements().elementModeActive());
 
         // An overlay whose drag has begun is left alone.
-        left->selectionForTesting().start = QPointF(10, 10);
+        left->selectionForTesting().beginDrag(QPointF(10, 10), false, false);
         s.control(true, left);
         QVERIFY(!left->elements().elementModeActive());
         s.control(false, left);
-        left->selectionForTesting().start.reset();
+        left->selectionForTesting().clear();
 
         // Ctrl held while moving onto the other screen switches it there.
         s.control(true, left);

@@ -129,15 +129,15 @@ private:
 } // namespace
 
 OverlayCompletion::OverlayCompletion(ScreenshotOverlayView& view)
-    : OverlayPart(view), flattenWorker_(flattenOnPool) {}
+    : OverlaySiblingPart(view), flattenWorker_(flattenOnPool) {}
 
 OverlayCompletion::~OverlayCompletion() = default;
 
 void OverlayCompletion::commitSelection(const QRectF& rect) {
-    if (selection().phase != Phase::drawing)
+    if (selection().phase() != Phase::drawing)
         return;
     if (!view_.hasFrozenBitmap() && view_.mode() != Mode::record && view_.mode() != Mode::scrollCapture) {
-        selection().pendingCaptureRect = rect;
+        selection().awaitCapture(rect);
         QPointer<ScreenshotOverlayView> self(&view_);
         pendingCommit_ = [self, this, rect] {
             if (self)
@@ -274,8 +274,8 @@ void OverlayCompletion::resolveCaptureImage(
 
 void OverlayCompletion::dropPendingCapture() {
     // Nothing can stand for the selection: the overlay takes presses again.
-    view_.redrawGrown(selection().pendingCaptureRect);
-    selection().pendingCaptureRect.reset();
+    view_.redrawGrown(selection().pendingCaptureRect());
+    selection().dropAwaitedCapture();
 }
 
 std::pair<QImage, QRectF> OverlayCompletion::trimmedWindowDelivery(const QRectF& pickedRect, quint32 windowID,
@@ -332,8 +332,7 @@ QImage OverlayCompletion::compositeCrop(const CaptureComposition::Layer& layer, 
 }
 
 void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image) {
-    selection().pendingCaptureRect.reset();
-    selection().committedSelection = rect;
+    selection().commit(rect);
 
     editor_ = std::make_unique<AnnotationEditorController>(
         AnnotationDocument(image, view_.scale(), std::nullopt, {}),
@@ -360,7 +359,7 @@ void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image)
     };
     canvas_->onRegionZoom = [self, this](double delta) {
         // The canvas still takes the wheel while a drag of the region runs.
-        if (self && !selection().pendingRegion)
+        if (self && !selection().pendingRegion())
             gestures().zoomRegion(delta);
     };
     canvas_->hostChromeClaimsPoint = [self, this](const QPointF& windowPoint) {
@@ -385,7 +384,7 @@ void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image)
     };
     textCapture().followEditor(*editor_);
 
-    selection().phase = Phase::annotating;
+    selection().enterAnnotation();
     view_.refreshCursorRects();
     canvas_->setFocus(Qt::OtherFocusReason);
     view_.update();
@@ -395,19 +394,19 @@ void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image)
 void OverlayCompletion::finish(AnnotationAction action) {
     if (inputHold_)
         return;
-    if (selection().committedSelection)
-        saveLastRegion(*selection().committedSelection);
+    if (selection().committedSelection())
+        saveLastRegion(*selection().committedSelection());
     if (!editor_) {
         view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         return;
     }
     std::optional<QRectF> global;
-    if (selection().committedSelection && view_.windowFrame())
-        global = view_.globalRect(*selection().committedSelection);
+    if (selection().committedSelection() && view_.windowFrame())
+        global = view_.globalRect(*selection().committedSelection());
     // Values only cross to the worker: the document shares its picture and elements until
     // either side changes them, and the overlay may be gone when the picture is made.
     const AnnotationDocument document = editor_->document();
-    const double cornerRadius = selection().regionCornerRadius * view_.scale();
+    const double cornerRadius = selection().regionCornerRadius() * view_.scale();
     inputHold_ = std::make_unique<InputHold>(view_);
     QPointer<ScreenshotOverlayView> self(&view_);
     // Pixels only: the PNG is encoded once, off the main thread, where the result goes.
@@ -473,23 +472,14 @@ void OverlayCompletion::tearDownSessionUI() {
 }
 
 void OverlayCompletion::abandonCommittedRegion() {
-    selection().reselectAnchor.reset();
+    selection().dropReselectAnchor();
     windows().setReselectHover(std::nullopt, std::nullopt);
     tearDownSessionUI();
-    const auto previous = selection().committedSelection;
-    selection().committedSelection.reset();
-    selection().recordWindowID.reset();
-    selection().hoveredRegionHandle.reset();
-    selection().pendingCaptureRect.reset();
-    selection().radiusGripHovered = false;
+    const auto previous = selection().committedSelection();
+    selection().clear();
     keyboard().forgetCommandHeld();
     composites().reset();
-    selection().phase = Phase::drawing;
-    selection().start.reset();
-    selection().current.reset();
-    selection().loupePoint.reset();
     elements().forgetSnapCandidates();
-    selection().dragSnapSuppressed = false;
     view_.refreshCursorRects();
     view_.setFocus(Qt::OtherFocusReason);
     view_.setCursor(Qt::CrossCursor);

@@ -12,7 +12,7 @@ class QObject;
 // What a finished selection becomes: the editor in place, text recognition, a translation,
 // a recording armed or a scroll capture; which image stands for it; the flattened result;
 // the remembered region; and the teardown when the user starts over. Main thread only.
-class OverlayCompletion : public OverlayPart {
+class OverlayCompletion : public OverlaySiblingPart {
 public:
     // Runs `flatten` off the main thread and `done` with its image on the main thread.
     using FlattenWorker =

@@ -29,16 +29,14 @@
 
 namespace G = ScreenshotSelectionGeometry;
 
-OverlayComposites::OverlayComposites(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayComposites::OverlayComposites(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 void OverlayComposites::applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase) {
     if (!completion().editor() || !completion().canvas())
         return;
     const QSizeF offset = G::regionChangeOffset(from, to, view_.height(), view_.scale());
-    selection().committedSelection = to;
+    selection().resizeCommitted(to);
     completion().canvas()->setGeometry(view_.toWidget(to).toRect());
-    selection().regionCornerRadius =
-        std::min(selection().regionCornerRadius, std::min(to.width(), to.height()) / 2);
     drawing().applyCanvasCornerRadius();
     completion().editor()->adjustRegion(newBase, offset);
     toolbar().layoutToolbar();
@@ -55,14 +53,11 @@ void OverlayComposites::applyRegionChange(const QRectF& from, const QRectF& to, 
 }
 
 void OverlayComposites::appendHoveredWindow() {
-    const auto picked = windows().pick(selection().reselectHoverWindowID);
+    const auto picked = windows().pick(selection().reselectHoverWindowID());
     if (!picked)
         return;
-    selection().reselectHoverWindowID.reset();
-    if (selection().reselectHoverRect) {
-        view_.redrawGrown(selection().reselectHoverRect);
-        selection().reselectHoverRect.reset();
-    }
+    view_.redrawGrown(selection().reselectHoverRect());
+    selection().hoverReselectWindow(std::nullopt, std::nullopt);
     if (composition_.contains(picked->id))
         return;
     QPointer<ScreenshotOverlayView> self(&view_);
@@ -71,9 +66,9 @@ void OverlayComposites::appendHoveredWindow() {
             return;
         // Read afresh: the composition may have changed while the grab ran.
         CaptureComposition next = composition_;
-        if (!next.insert(*layer) || !selection().committedSelection)
+        if (!next.insert(*layer) || !selection().committedSelection())
             return;
-        applyComposition(next, selection().committedSelection->united(layer->frame));
+        applyComposition(next, selection().committedSelection()->united(layer->frame));
     });
 }
 
@@ -117,7 +112,7 @@ QImage OverlayComposites::frozenCrop(const QRectF& rect) const {
 }
 
 void OverlayComposites::applyComposition(const CaptureComposition& next, const QRectF& region) {
-    if (!selection().committedSelection)
+    if (!selection().committedSelection())
         return;
     const QRectF r = gestures().snapToPixels(gestures().clampToBounds(region));
     if (r.width() < CaptureComposition::minimumRegionSide ||
@@ -131,7 +126,7 @@ void OverlayComposites::applyComposition(const CaptureComposition& next, const Q
         compositeBase_ = CaptureComposition::Layer::backdrop(image, r);
     else
         compositeBase_.reset();
-    applyRegionChange(*selection().committedSelection, r, image);
+    applyRegionChange(*selection().committedSelection(), r, image);
 }
 
 void OverlayComposites::removeWindowFromComposite(quint32 windowID) {
@@ -156,10 +151,10 @@ void OverlayComposites::drawCompositionOutlines(QPainter& painter) {
 
 std::optional<QRectF> OverlayComposites::radiusGripArea() const {
     // The grip shows on a committed region outside recording (the badges only in annotate mode).
-    if (!selection().committedSelection || view_.mode() == Mode::record)
+    if (!selection().committedSelection() || view_.mode() == Mode::record)
         return std::nullopt;
     const QPointF centre =
-        G::radiusGripCenter(*selection().committedSelection, selection().regionCornerRadius);
+        G::radiusGripCenter(*selection().committedSelection(), selection().regionCornerRadius());
     const double half = G::radiusGripHalfWidth;
     return QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half);
 }

@@ -7,7 +7,7 @@ class QPainter;
 
 // Several windows in one capture: the composition, its flattened base, adding and removing
 // windows, and re-basing the editor on a changed region. Main thread only.
-class OverlayComposites : public OverlayPart {
+class OverlayComposites : public OverlaySiblingPart {
 public:
     explicit OverlayComposites(ScreenshotOverlayView& view);
 

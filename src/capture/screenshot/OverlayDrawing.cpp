@@ -84,7 +84,7 @@ QRectF sourceRect(const QImage& image, const QSize& widgetSize, const QRectF& wi
 
 } // namespace
 
-OverlayDrawing::OverlayDrawing(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayDrawing::OverlayDrawing(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 const QImage& OverlayDrawing::dimmedFrozen() {
     if (view_.frozen().isNull()) {
@@ -213,22 +213,22 @@ void OverlayDrawing::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 
-    if (selection().phase == Phase::drawing) {
+    if (selection().phase() == Phase::drawing) {
         const auto live = gestures().liveSelection();
         if (live) {
             punchThrough(painter, *live, 0);
             strokeBorder(painter, *live, 0);
             drawDimensions(painter, *live);
-            if (selection().current)
-                drawDragGuides(painter, true, true, *selection().current);
+            if (selection().current())
+                drawDragGuides(painter, true, true, *selection().current());
         } else {
-            std::optional<QRectF> offered = selection().pendingCaptureRect;
+            std::optional<QRectF> offered = selection().pendingCaptureRect();
             if (!offered)
                 offered = elements().chosenElementRect();
             if (!offered)
-                offered = selection().keyboardCandidate;
+                offered = selection().keyboardCandidate();
             if (!offered)
-                offered = selection().hoveredWindowRect;
+                offered = selection().hoveredWindowRect();
             if (offered) {
                 // Offered areas stay a little darker than a real selection.
                 punchThrough(painter, *offered, 0);
@@ -238,46 +238,46 @@ void OverlayDrawing::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
                 drawDimensions(painter, *offered);
             }
         }
-        if (selection().loupePoint && !elements().elementModeActive() && view_.hasFrozenBitmap())
-            loupe().drawLoupe(painter, *selection().loupePoint, live,
-                              view_.mode() == Mode::annotate && !selection().start);
+        if (selection().loupePoint() && !elements().elementModeActive() && view_.hasFrozenBitmap())
+            loupe().drawLoupe(painter, *selection().loupePoint(), live,
+                              view_.mode() == Mode::annotate && !selection().start());
         if (elements().elementModeActive() && elements().elementNeedsPermission() &&
             !elements().chosenElementRect())
             drawCenteredNotice(painter, L(QStringLiteral("element.detect.permission")));
-    } else if (selection().pendingRegion) {
-        const QRectF region = *selection().pendingRegion;
-        punchThrough(painter, region, selection().regionCornerRadius);
+    } else if (selection().pendingRegion()) {
+        const QRectF region = *selection().pendingRegion();
+        punchThrough(painter, region, selection().regionCornerRadius());
         drawElementsDuringRegionDrag(painter, region);
-        strokeBorder(painter, region, selection().regionCornerRadius);
+        strokeBorder(painter, region, selection().regionCornerRadius());
         drawDimensions(painter, region);
         // The chrome names handles y-down, as the painter runs.
-        const auto highlight =
-            selection().hoveredRegionHandle ? selection().hoveredRegionHandle : selection().activeHandle;
+        const auto highlight = selection().hoveredRegionHandle() ? selection().hoveredRegionHandle()
+                                                                 : selection().activeHandle();
         if (needsPaint(view_.toWidget(region).adjusted(-8, -8, 8, 8)))
             RegionSelectionChrome::drawHandles(
                 painter, view_.toWidget(region),
                 highlight ? std::optional<RectHandle>(RegionSelectionChrome::cursorHandle(*highlight))
                           : std::nullopt);
         if (view_.mode() != Mode::record)
-            drawRadiusGrip(painter, region, selection().adjustingRadius);
-        if (selection().activeHandle && selection().loupePoint && view_.hasFrozenBitmap()) {
+            drawRadiusGrip(painter, region, selection().adjustingRadius());
+        if (selection().activeHandle() && selection().loupePoint() && view_.hasFrozenBitmap()) {
             const QPointF guide =
-                selection().resizeGuidePoint ? *selection().resizeGuidePoint : *selection().loupePoint;
-            drawDragGuides(painter, movesVerticalEdge(*selection().activeHandle),
-                           movesHorizontalEdge(*selection().activeHandle), guide);
+                selection().resizeGuidePoint() ? *selection().resizeGuidePoint() : *selection().loupePoint();
+            drawDragGuides(painter, movesVerticalEdge(*selection().activeHandle()),
+                           movesHorizontalEdge(*selection().activeHandle()), guide);
             loupe().drawLoupe(painter, guide, region, false);
         }
     } else {
-        if (view_.mode() == Mode::record && selection().committedSelection) {
-            punchThrough(painter, *selection().committedSelection, 0);
-            drawDimensions(painter, *selection().committedSelection);
+        if (view_.mode() == Mode::record && selection().committedSelection()) {
+            punchThrough(painter, *selection().committedSelection(), 0);
+            drawDimensions(painter, *selection().committedSelection());
         }
-        if (selection().reselectHoverRect) {
-            punchThrough(painter, *selection().reselectHoverRect, 0);
-            painter.fillRect(view_.toWidget(*selection().reselectHoverRect).intersected(dirty),
+        if (selection().reselectHoverRect()) {
+            punchThrough(painter, *selection().reselectHoverRect(), 0);
+            painter.fillRect(view_.toWidget(*selection().reselectHoverRect()).intersected(dirty),
                              black(OverlayMetrics::offeredAlpha));
-            strokeBorder(painter, *selection().reselectHoverRect, 0);
-            drawDimensions(painter, *selection().reselectHoverRect);
+            strokeBorder(painter, *selection().reselectHoverRect(), 0);
+            drawDimensions(painter, *selection().reselectHoverRect());
         }
     }
     // The chrome view repaints in the same pass wherever it covers the dirty area. A pass
@@ -402,7 +402,7 @@ void OverlayDrawing::drawDragGuides(QPainter& painter, bool vertical, bool horiz
 
 QPointF OverlayDrawing::radiusGripCenter(const QRectF& r) const {
     const double inset =
-        std::min(std::max(selection().regionCornerRadius, 14.0), std::min(r.width(), r.height()) / 2);
+        std::min(std::max(selection().regionCornerRadius(), 14.0), std::min(r.width(), r.height()) / 2);
     return {r.left() + inset, r.bottom() - inset};
 }
 
@@ -434,14 +434,14 @@ void OverlayDrawing::drawCenteredNotice(QPainter& painter, const QString& text) 
 }
 
 void OverlayDrawing::drawElementsDuringRegionDrag(QPainter& painter, const QRectF& region) {
-    if (!completion().editor() || !selection().committedSelection || !(view_.scale() > 0) ||
+    if (!completion().editor() || !selection().committedSelection() || !(view_.scale() > 0) ||
         !needsPaint(view_.toWidget(region)))
         return;
     painter.save();
-    painter.setClipPath(roundedPath(view_.toWidget(region), selection().regionCornerRadius),
+    painter.setClipPath(roundedPath(view_.toWidget(region), selection().regionCornerRadius()),
                         Qt::IntersectClip);
     // The elements stay where they are on the display; only the outline moves.
-    painter.translate(view_.toWidget(*selection().committedSelection).topLeft());
+    painter.translate(view_.toWidget(*selection().committedSelection()).topLeft());
     painter.scale(1 / view_.scale(), 1 / view_.scale());
     AnnotationRenderer::drawElements(completion().editor()->document(), painter,
                                      completion().editor()->mosaic(), false, std::nullopt);
@@ -451,10 +451,10 @@ void OverlayDrawing::drawElementsDuringRegionDrag(QPainter& painter, const QRect
 void OverlayDrawing::applyCanvasCornerRadius() {
     if (!completion().canvas())
         return;
-    if (selection().regionCornerRadius > 0) {
+    if (selection().regionCornerRadius() > 0) {
         const QRectF bounds(QPointF(0, 0), QSizeF(completion().canvas()->size()));
         completion().canvas()->setMask(
-            QRegion(roundedPath(bounds, selection().regionCornerRadius).toFillPolygon().toPolygon()));
+            QRegion(roundedPath(bounds, selection().regionCornerRadius()).toFillPolygon().toPolygon()));
     } else {
         completion().canvas()->clearMask();
     }

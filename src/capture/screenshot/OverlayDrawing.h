@@ -12,7 +12,7 @@ class QThreadPool;
 
 // The overlay's own layer: the frozen display dimmed, the chosen or offered area clear, the
 // selection border, the size label, drag guides and the loupe. Main thread only.
-class OverlayDrawing : public OverlayPart {
+class OverlayDrawing : public OverlaySiblingPart {
 public:
     explicit OverlayDrawing(ScreenshotOverlayView& view);
 

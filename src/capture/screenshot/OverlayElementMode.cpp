@@ -28,7 +28,8 @@ bool usable(const QRectF& rect) {
 
 } // namespace
 
-OverlayElementMode::OverlayElementMode(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayElementMode::OverlayElementMode(ScreenshotOverlayView& view, OverlayWindowPicking& windows)
+    : OverlayPart(view), windows_(windows) {}
 
 bool OverlayElementMode::elementDetectionAvailable() const {
     return ElementDetector::isAvailable(services().accessibilityTree());
@@ -44,7 +45,7 @@ std::optional<QPointF> OverlayElementMode::axGlobalPoint(const QPointF& p) const
     const auto frame = view_.windowFrame();
     if (!frame)
         return std::nullopt;
-    const double H = windows().primaryDisplayHeight();
+    const double H = windows_.primaryDisplayHeight();
     return QPointF(p.x() + frame->x(), H - (p.y() + frame->y()));
 }
 
@@ -52,25 +53,23 @@ QRectF OverlayElementMode::localRect(const QRectF& r) const {
     const auto frame = view_.windowFrame();
     if (!frame)
         return {};
-    const double H = windows().primaryDisplayHeight();
+    const double H = windows_.primaryDisplayHeight();
     const QRectF local(r.x() - frame->x(), (H - r.bottom()) - frame->y(), r.width(), r.height());
     return local.intersected(QRectF(0, 0, view_.width(), view_.height()));
 }
 
 void OverlayElementMode::enterElementMode() {
-    if (!elementDetectionAvailable() || selection().phase != Phase::drawing || selection().start ||
+    if (!elementDetectionAvailable() || selection().phase() != Phase::drawing || selection().start() ||
         elementModeActive_ || !elementModeArmed_)
         return;
     elementModeActive_ = true;
-    if (selection().keyboardCandidate) {
-        selection().keyboardCandidate.reset();
-        selection().keyboardCandidateAnchor.reset();
+    if (selection().keyboardCandidate()) {
+        selection().dropKeyboardProposal();
         view_.update();
     }
-    selection().hoveredWindowRect.reset();
-    selection().hoveredWindowID.reset();
+    selection().hoverWindow(std::nullopt, std::nullopt);
     const QPointF query =
-        selection().loupePoint ? *selection().loupePoint : view_.pointerInView().value_or(QPointF(0, 0));
+        selection().loupePoint() ? *selection().loupePoint() : view_.pointerInView().value_or(QPointF(0, 0));
     lastElementQueryPoint_.reset();
     updateElementDetection(query);
 }
@@ -83,11 +82,10 @@ void OverlayElementMode::exitElementMode() {
     elementIndex_ = 0;
     elementNeedsPermission_ = false;
     lastElementQueryPoint_.reset();
-    if (selection().loupePoint) {
+    if (selection().loupePoint()) {
         // Back to the window under the pointer; with none the hover stays as it was.
-        if (const auto window = windows().frontWindowContaining(*selection().loupePoint)) {
-            selection().hoveredWindowRect = window->rect;
-            selection().hoveredWindowID = window->id;
+        if (const auto window = windows_.frontWindowContaining(*selection().loupePoint())) {
+            selection().hoverWindow(window->rect, window->id);
         }
     }
     view_.update();
@@ -103,9 +101,9 @@ void OverlayElementMode::wakeProcess(qint32 pid, bool redetect) {
 }
 
 void OverlayElementMode::updateElementDetection(const QPointF& p) {
-    if (!elementModeActive_ || selection().start)
+    if (!elementModeActive_ || selection().start())
         return;
-    selection().loupePoint = p;
+    selection().setLoupePoint(p);
     if (lastElementQueryPoint_ &&
         QLineF(p, *lastElementQueryPoint_).length() < OverlayMetrics::elementQueryDistance) {
         view_.update();
@@ -114,7 +112,7 @@ void OverlayElementMode::updateElementDetection(const QPointF& p) {
     lastElementQueryPoint_ = p;
     const bool available = elementDetectionAvailable();
     elementNeedsPermission_ = !available;
-    const auto window = windows().frontWindowContaining(p);
+    const auto window = windows_.frontWindowContaining(p);
     const auto global = axGlobalPoint(p);
     QList<ChainElement> kept;
     bool coarse = false;
@@ -151,11 +149,9 @@ void OverlayElementMode::updateElementDetection(const QPointF& p) {
     elementChain_ = kept;
     elementIndex_ = 0;
     if (kept.isEmpty() && window) {
-        selection().hoveredWindowRect = window->rect;
-        selection().hoveredWindowID = window->id;
+        selection().hoverWindow(window->rect, window->id);
     } else {
-        selection().hoveredWindowRect.reset();
-        selection().hoveredWindowID.reset();
+        selection().hoverWindow(std::nullopt, std::nullopt);
     }
     view_.update();
 }
@@ -166,10 +162,10 @@ void OverlayElementMode::scheduleElementRedetect(int attempt) {
     const QPointer<ScreenshotOverlayView> self(&view_);
     redetectWork_ = scheduler().schedule(
         (attempt + 1) * OverlayMetrics::elementRedetectStepSeconds, [self, this, attempt] {
-            if (!self || !elementModeActive_ || !elementDetectCoarse_ || !selection().loupePoint)
+            if (!self || !elementModeActive_ || !elementDetectCoarse_ || !selection().loupePoint())
                 return;
             lastElementQueryPoint_.reset();
-            updateElementDetection(*selection().loupePoint);
+            updateElementDetection(*selection().loupePoint());
             if (elementDetectCoarse_)
                 scheduleElementRedetect(attempt + 1);
         });
@@ -203,7 +199,7 @@ void OverlayElementMode::refreshSnapCandidates(const QPointF& p) {
         return;
     lastSnapQueryPoint_ = p;
     const auto global = axGlobalPoint(p);
-    const auto window = global ? windows().frontWindowContaining(p) : std::nullopt;
+    const auto window = global ? windows_.frontWindowContaining(p) : std::nullopt;
     if (!window) {
         snapCandidates_.clear();
         return;

@@ -16,7 +16,8 @@ public:
         bool operator==(const ChainElement&) const = default;
     };
 
-    explicit OverlayElementMode(ScreenshotOverlayView& view);
+    // The window picking answers which window lies under a point.
+    OverlayElementMode(ScreenshotOverlayView& view, OverlayWindowPicking& windows);
 
     // The rectangle of the chosen element while element mode is on; none otherwise.
     std::optional<QRectF> chosenElementRect() const;
@@ -68,6 +69,7 @@ public:
     void setElementModeArmed(bool value) { elementModeArmed_ = value; }
 
 private:
+    OverlayWindowPicking& windows_;
     bool elementModeActive_ = false;
     bool elementModeArmed_ = true;
     QList<ChainElement> elementChain_;

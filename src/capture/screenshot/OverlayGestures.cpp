@@ -48,7 +48,7 @@ bool altHeld(Qt::KeyboardModifiers m) {
 
 } // namespace
 
-OverlayGestures::OverlayGestures(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayGestures::OverlayGestures(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 void OverlayGestures::mousePress(QMouseEvent* event) {
     if (view_.hasFrozenBitmap()) {
@@ -61,8 +61,8 @@ void OverlayGestures::mousePress(QMouseEvent* event) {
     const QPointF p = view_.fromWidget(event->position());
     const Qt::KeyboardModifiers modifiers = event->modifiers();
 
-    if (selection().phase == Phase::drawing) {
-        if (selection().pendingCaptureRect)
+    if (selection().phase() == Phase::drawing) {
+        if (selection().pendingCaptureRect())
             return;
         if (elements().elementModeActive() && elements().elementIndex() >= 0 &&
             elements().elementIndex() < elements().elementChain().size()) {
@@ -70,10 +70,9 @@ void OverlayGestures::mousePress(QMouseEvent* event) {
                 snapToPixels(elements().elementChain()[elements().elementIndex()].rect));
             return;
         }
-        if (selection().keyboardCandidate) {
-            const QRectF candidate = *selection().keyboardCandidate;
-            selection().keyboardCandidate.reset();
-            selection().keyboardCandidateAnchor.reset();
+        if (selection().keyboardCandidate()) {
+            const QRectF candidate = *selection().keyboardCandidate();
+            selection().dropKeyboardProposal();
             view_.redrawGrown(candidate);
             if (candidate.contains(p)) {
                 completion().commitSelection(candidate);
@@ -84,9 +83,9 @@ void OverlayGestures::mousePress(QMouseEvent* event) {
         return;
     }
 
-    if (!selection().committedSelection)
+    if (!selection().committedSelection())
         return;
-    const QRectF r = *selection().committedSelection;
+    const QRectF r = *selection().committedSelection();
     const int clickCount = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
     if (const auto windowID = composites().removeBadgeHit(p)) {
         composites().removeWindowFromComposite(*windowID);
@@ -94,24 +93,17 @@ void OverlayGestures::mousePress(QMouseEvent* event) {
     }
     if (completion().editor() && completion().editor()->spacePanActive &&
         completion().editor()->allSelectedIDs().isEmpty()) {
-        selection().moveBase = MoveBase{r, p};
+        selection().beginMove(p);
         view_.setCursor(Qt::ClosedHandCursor);
     } else if (radiusGripHit(r, p)) {
-        selection().adjustingRadius = true;
-        selection().radiusDragBase = RadiusDragBase{selection().regionCornerRadius,
-                                                    G::radiusGripCenter(r, selection().regionCornerRadius)};
-        selection().radiusGripHovered = true;
+        selection().beginRadiusDrag(p, G::radiusGripCenter(r, selection().regionCornerRadius()));
     } else if (const auto handle = RegionSelectionChrome::handleHit(r, p, OverlayMetrics::handleTolerance,
                                                                     OverlayMetrics::handleLeg,
                                                                     OverlayMetrics::handleInnerTolerance)) {
-        selection().activeHandle = handle;
-        selection().hoveredRegionHandle = handle;
-        selection().resizeBase = r;
+        selection().beginHandleDrag(*handle, p);
         if (!view_.hasFocus())
             view_.setFocus(Qt::MouseFocusReason);
         elements().forgetSnapCandidates();
-        selection().resizeGuidePoint.reset();
-        selection().dragSnapSuppressed = false;
     } else if (clickCount >= 2) {
         if (view_.mode() == Mode::record)
             arming().startRecordingFromArmed();
@@ -119,28 +111,21 @@ void OverlayGestures::mousePress(QMouseEvent* event) {
             completion().finish(AnnotationAction::copy);
         return;
     } else if (r.contains(p)) {
-        selection().moveBase = MoveBase{r, p};
+        selection().beginMove(p);
     } else {
         if (ScreenshotOverlayView::commandHeld(modifiers))
-            selection().reselectAnchor = ReselectAnchor{p, shiftHeld(modifiers), altHeld(modifiers)};
+            selection().armReselect(ReselectAnchor{p, shiftHeld(modifiers), altHeld(modifiers)});
         return;
     }
 
-    selection().pendingRegion = r;
-    selection().regionDragOrigin = p;
     // A later press replaces the item without cancelling it; it finds the chrome hidden already.
     regionChrome().scheduleHide(G::chromeHideDelaySeconds);
     view_.update();
 }
 
 void OverlayGestures::beginSelectionDrag(const QPointF& p, Qt::KeyboardModifiers modifiers) {
-    selection().start = p;
-    selection().current = p;
-    selection().loupePoint = p;
+    selection().beginDrag(p, shiftHeld(modifiers), altHeld(modifiers));
     elements().forgetSnapCandidates();
-    selection().dragSnapSuppressed = false;
-    selection().selectionConstrained = shiftHeld(modifiers);
-    selection().selectionFromCenter = altHeld(modifiers);
     view_.update();
 }
 
@@ -151,101 +136,91 @@ void OverlayGestures::mouseMove(QMouseEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool shift = shiftHeld(modifiers);
     const bool alt = altHeld(modifiers);
-    const bool snapping = elements().elementSnapEnabled() && !selection().dragSnapSuppressed &&
+    const bool snapping = elements().elementSnapEnabled() && !selection().dragSnapSuppressed() &&
                           !elements().elementModeActive() && !shift && !alt;
 
-    if (selection().phase == Phase::annotating) {
-        if (selection().reselectAnchor) {
-            if (QLineF(p, selection().reselectAnchor->point).length() <= G::reselectDistance)
+    if (selection().phase() == Phase::annotating) {
+        if (selection().reselectAnchor()) {
+            if (QLineF(p, selection().reselectAnchor()->point).length() <= G::reselectDistance)
                 return;
-            const ReselectAnchor anchor = *selection().reselectAnchor;
+            const ReselectAnchor anchor = *selection().reselectAnchor();
             completion().abandonCommittedRegion();
-            selection().start = anchor.point;
-            selection().current = anchor.point;
-            selection().loupePoint = anchor.point;
-            selection().selectionConstrained = anchor.constrained;
-            selection().selectionFromCenter = anchor.fromCenter;
+            selection().beginDrag(anchor.point, anchor.constrained, anchor.fromCenter);
             view_.update();
-            selection().current = p;
+            selection().dragTo(p, anchor.point, anchor.constrained, anchor.fromCenter);
             view_.update();
             return;
         }
-        if (regionChrome().hideScheduled() && selection().regionDragOrigin &&
-            QLineF(p, *selection().regionDragOrigin).length() > G::chromeHideDistance)
+        if (regionChrome().hideScheduled() && selection().regionDragOrigin() &&
+            QLineF(p, *selection().regionDragOrigin()).length() > G::chromeHideDistance)
             regionChrome().hideRegionChrome();
 
-        if (selection().adjustingRadius && selection().committedSelection && selection().radiusDragBase) {
-            selection().regionCornerRadius =
-                G::draggedCornerRadius(selection().radiusDragBase->radius, selection().radiusDragBase->grip,
-                                       p, *selection().committedSelection);
+        if (selection().adjustingRadius() && selection().committedSelection() &&
+            selection().radiusDragBase()) {
+            selection().dragRadiusTo(G::draggedCornerRadius(selection().radiusDragBase()->radius,
+                                                            selection().radiusDragBase()->grip, p,
+                                                            *selection().committedSelection()));
             view_.update();
             return;
         }
-        if (selection().activeHandle && selection().resizeBase) {
+        if (selection().activeHandle() && selection().resizeBase()) {
             QPointF target = p;
             if (snapping) {
                 elements().refreshSnapCandidates(p);
                 target = elements().snappedDragPoint(p);
             }
             const Geometry resized =
-                HandleLayout::resize(Geometry::rect(*selection().resizeBase),
-                                     Handle::rect(*selection().activeHandle), target, shift, alt);
+                HandleLayout::resize(Geometry::rect(*selection().resizeBase()),
+                                     Handle::rect(*selection().activeHandle()), target, shift, alt);
             const QRectF* rect = resized.asRect();
             if (!rect)
                 return;
-            const auto previousRegion = selection().pendingRegion;
-            const auto previousLoupe = selection().loupePoint;
-            const auto previousGuide = selection().resizeGuidePoint;
-            if (const auto inside = G::intersection(clampToBounds(rect->normalized()),
-                                                    QRectF(0, 0, view_.width(), view_.height())))
-                selection().pendingRegion = *inside;
-            selection().loupePoint = p;
-            selection().resizeGuidePoint = target;
+            const auto previousRegion = selection().pendingRegion();
+            const auto previousLoupe = selection().loupePoint();
+            const auto previousGuide = selection().resizeGuidePoint();
+            selection().resizeTo(G::intersection(clampToBounds(rect->normalized()),
+                                                 QRectF(0, 0, view_.width(), view_.height())),
+                                 p, target);
             const RectHandle effective =
-                HandleLayout::effectiveHandle(*selection().activeHandle, *selection().resizeBase, p);
-            if (effective != selection().hoveredRegionHandle) {
-                selection().hoveredRegionHandle = effective;
+                HandleLayout::effectiveHandle(*selection().activeHandle(), *selection().resizeBase(), p);
+            if (effective != selection().hoveredRegionHandle()) {
+                selection().hoverHandle(effective);
                 regionChrome().setRegionHandleCursor(&view_, effective);
             }
             redrawRegionDrag(previousRegion, previousLoupe);
             redrawGuides(previousGuide);
-            redrawGuides(selection().resizeGuidePoint);
+            redrawGuides(selection().resizeGuidePoint());
             return;
         }
-        if (selection().moveBase) {
-            const auto previousRegion = selection().pendingRegion;
-            const auto previousLoupe = selection().loupePoint;
-            selection().pendingRegion =
-                clampToBounds(selection().moveBase->rect.translated(p - selection().moveBase->mouse));
-            selection().loupePoint.reset();
+        if (selection().moveBase()) {
+            const auto previousRegion = selection().pendingRegion();
+            const auto previousLoupe = selection().loupePoint();
+            selection().moveTo(
+                clampToBounds(selection().moveBase()->rect.translated(p - selection().moveBase()->mouse)));
             redrawRegionDrag(previousRegion, previousLoupe);
         }
         return;
     }
 
     // Only a drag this overlay began (a press that committed at once began none).
-    if (!selection().start)
+    if (!selection().start())
         return;
     const auto previousSelection = liveSelection();
-    const auto previousLoupe = selection().loupePoint;
-    const auto previousCurrent = selection().current;
-    selection().selectionConstrained = shift;
-    selection().selectionFromCenter = alt;
-    selection().loupePoint = p;
+    const auto previousLoupe = selection().loupePoint();
+    const auto previousCurrent = selection().current();
+    QPointF corner = p;
     if (snapping) {
         elements().refreshSnapCandidates(p);
-        selection().current = elements().snappedDragPoint(p);
-    } else {
-        selection().current = p;
+        corner = elements().snappedDragPoint(p);
     }
+    selection().dragTo(corner, p, shift, alt);
     const auto live = liveSelection();
-    if (live && selection().hoveredWindowRect) {
-        view_.redrawGrown(selection().hoveredWindowRect);
-        selection().hoveredWindowRect.reset();
-        selection().hoveredWindowID.reset();
+    if (live && selection().hoveredWindowRect()) {
+        view_.redrawGrown(selection().hoveredWindowRect());
+        selection().hoverWindow(std::nullopt, std::nullopt);
     }
-    if (snapping && *selection().current != p) {
-        const QPointF snapped = *selection().current;
+    if (snapping && *selection().current() != p) {
+        const QPointF snapped = *selection().current();
         ElementDetector::axLog([&] {
             return QStringLiteral("snapped %1 -> %2")
                 .arg(ElementDetector::describe(p), ElementDetector::describe(snapped));
@@ -260,36 +235,37 @@ void OverlayGestures::mouseMove(QMouseEvent* event) {
     view_.redrawGrown(previousSelection);
     view_.redrawGrown(live);
     redrawLoupe(previousLoupe);
-    redrawLoupe(selection().loupePoint);
+    redrawLoupe(selection().loupePoint());
     redrawGuides(previousCurrent);
-    redrawGuides(selection().current);
+    redrawGuides(selection().current());
 }
 
 std::optional<QRectF> OverlayGestures::liveSelection() const {
-    if (!selection().start || !selection().current)
+    if (!selection().start() || !selection().current())
         return std::nullopt;
-    return G::live(*selection().start, *selection().current, QRectF(0, 0, view_.width(), view_.height()),
-                   selection().selectionConstrained, selection().selectionFromCenter);
+    return G::live(*selection().start(), *selection().current(), QRectF(0, 0, view_.width(), view_.height()),
+                   selection().selectionConstrained(), selection().selectionFromCenter());
 }
 
 void OverlayGestures::mouseRelease(QMouseEvent* event) {
     const QPointF p = view_.fromWidget(event->position());
-    if (selection().phase == Phase::drawing) {
+    if (selection().phase() == Phase::drawing) {
         // Only the drag this overlay began ends here: a press that committed an element or
         // a proposal at once, or one ignored while a capture was pending, leaves nothing.
-        if (!selection().start)
+        if (!selection().start())
             return;
         QRectF rect;
         std::optional<quint32> windowID;
         if (const auto live = liveSelection()) {
             rect = snapToPixels(*live);
-        } else if (selection().hoveredWindowRect) {
-            rect = snapToPixels(*selection().hoveredWindowRect);
-            windowID = selection().hoveredWindowID;
+        } else if (selection().hoveredWindowRect()) {
+            rect = snapToPixels(*selection().hoveredWindowRect());
+            windowID = selection().hoveredWindowID();
         } else {
             rect = snapToPixels(QRectF(0, 0, view_.width(), view_.height()));
         }
-        selection().pendingCaptureRect = rect;
+        // The drag ends before the capture completes: completing may begin the annotation.
+        selection().endDrag(rect);
         if (view_.hasFrozenBitmap()) {
             completion().completeSelection(rect, windowID);
         } else {
@@ -299,44 +275,39 @@ void OverlayGestures::mouseRelease(QMouseEvent* event) {
                     completion().completeSelection(rect, windowID);
             });
         }
-        selection().start.reset();
-        selection().current.reset();
-        selection().loupePoint.reset();
-        selection().hoveredWindowRect.reset();
-        selection().hoveredWindowID.reset();
         elements().forgetSnapCandidates();
         view_.update();
         return;
     }
 
-    if (selection().reselectAnchor) {
-        selection().reselectAnchor.reset();
-        if (!selection().reselectHoverRect)
+    if (selection().reselectAnchor()) {
+        selection().dropReselectAnchor();
+        if (!selection().reselectHoverRect())
             return;
         if (view_.mode() == Mode::annotate) {
             composites().appendHoveredWindow();
             return;
         }
-        const QRectF rect = snapToPixels(*selection().reselectHoverRect);
-        const auto windowID = selection().reselectHoverWindowID;
+        const QRectF rect = snapToPixels(*selection().reselectHoverRect());
+        const auto windowID = selection().reselectHoverWindowID();
         completion().abandonCommittedRegion();
-        selection().pendingCaptureRect = rect;
+        selection().awaitCapture(rect);
         completion().completeSelection(rect, windowID);
         view_.update();
         return;
     }
 
     regionChrome().cancelScheduledHide();
-    selection().regionDragOrigin.reset();
-    const bool handleDrag = selection().activeHandle.has_value();
-    if ((handleDrag || selection().moveBase) && selection().pendingRegion &&
-        (!selection().committedSelection || *selection().pendingRegion != *selection().committedSelection))
-        commitRegionResize(*selection().pendingRegion);
+    const bool handleDrag = selection().activeHandle().has_value();
+    if ((handleDrag || selection().moveBase()) && selection().pendingRegion() &&
+        (!selection().committedSelection() ||
+         *selection().pendingRegion() != *selection().committedSelection()))
+        commitRegionResize(*selection().pendingRegion());
     if (handleDrag && completion().canvas() && view_.window() && view_.window()->focusWidget() == &view_)
         completion().canvas()->setFocus(Qt::MouseFocusReason);
     regionChrome().showRegionChrome();
-    if (view_.mode() == Mode::record && selection().committedSelection && view_.windowFrame()) {
-        const QRectF global = view_.globalRect(*selection().committedSelection);
+    if (view_.mode() == Mode::record && selection().committedSelection() && view_.windowFrame()) {
+        const QRectF global = view_.globalRect(*selection().committedSelection());
         if (ArmedRecordingUI* armed = armedRecording()) {
             armed->resumeCameraPreview(global);
             armed->resumeEffectsPreview(global);
@@ -344,15 +315,8 @@ void OverlayGestures::mouseRelease(QMouseEvent* event) {
     }
     view_.refreshCursorRects();
     drawing().applyCanvasCornerRadius();
-    selection().adjustingRadius = false;
-    selection().radiusDragBase.reset();
-    selection().activeHandle.reset();
-    selection().resizeBase.reset();
-    selection().resizeGuidePoint.reset();
-    selection().moveBase.reset();
-    selection().pendingRegion.reset();
-    selection().loupePoint.reset();
-    if (selection().committedSelection)
+    selection().endRegionGesture();
+    if (selection().committedSelection())
         regionChrome().refreshRegionCursor(p);
     view_.update();
 }
@@ -369,12 +333,12 @@ bool OverlayGestures::scrollWheel(QWheelEvent* event) {
             elements().stepElementLevel(dy > 0 ? 1 : -1);
         return true;
     }
-    if (selection().loupePoint) {
+    if (selection().loupePoint()) {
         if (dy != 0)
             loupe().adjustLoupeZoom(reading.precise ? dy * loupePreciseWheelFactor : dy / loupeLinesPerLevel);
         return true;
     }
-    if (selection().phase == Phase::annotating && !selection().pendingRegion && scrollAdjustsRegion()) {
+    if (selection().phase() == Phase::annotating && !selection().pendingRegion() && scrollAdjustsRegion()) {
         if (dy != 0)
             zoomRegion(reading.precise ? dy * regionPreciseWheelFactor : dy);
         return true;
@@ -383,7 +347,7 @@ bool OverlayGestures::scrollWheel(QWheelEvent* event) {
 }
 
 bool OverlayGestures::magnify(QNativeGestureEvent* event) {
-    if (!selection().loupePoint || event->gestureType() != Qt::ZoomNativeGesture)
+    if (!selection().loupePoint() || event->gestureType() != Qt::ZoomNativeGesture)
         return false;
     loupe().adjustLoupeZoom(event->value() * loupePinchFactor);
     return true;
@@ -402,9 +366,9 @@ bool OverlayGestures::scrollAdjustsRegion() const {
 }
 
 void OverlayGestures::zoomRegion(double delta) {
-    if (!selection().committedSelection)
+    if (!selection().committedSelection())
         return;
-    if (const auto zoomed = G::zoomedRegion(*selection().committedSelection, QSizeF(view_.size()), delta))
+    if (const auto zoomed = G::zoomedRegion(*selection().committedSelection(), QSizeF(view_.size()), delta))
         commitRegionResize(clampToBounds(*zoomed));
 }
 
@@ -417,7 +381,7 @@ QRectF OverlayGestures::clampToBounds(const QRectF& rect) const {
 }
 
 bool OverlayGestures::radiusGripHit(const QRectF& rect, const QPointF& p) const {
-    return view_.mode() != Mode::record && G::radiusGripHit(rect, p, selection().regionCornerRadius);
+    return view_.mode() != Mode::record && G::radiusGripHit(rect, p, selection().regionCornerRadius());
 }
 
 void OverlayGestures::commitRegionResize(const QRectF& rect) {
@@ -426,9 +390,8 @@ void OverlayGestures::commitRegionResize(const QRectF& rect) {
         return;
     toolbar().dropManualAnchorOver(r);
     if (view_.mode() == Mode::record) {
-        const auto previous = selection().committedSelection;
-        selection().committedSelection = r;
-        selection().recordWindowID.reset();
+        const auto previous = selection().committedSelection();
+        selection().resizeCommitted(r);
         toolbar().layoutToolbar();
         if (ArmedRecordingUI* armed = armedRecording(); armed && view_.windowFrame()) {
             const QRectF global = view_.globalRect(r);
@@ -439,12 +402,12 @@ void OverlayGestures::commitRegionResize(const QRectF& rect) {
         view_.redrawGrown(r);
         return;
     }
-    if (!selection().committedSelection)
+    if (!selection().committedSelection())
         return;
     const QImage image = completion().croppedImage(r);
     if (image.isNull())
         return;
-    composites().applyRegionChange(*selection().committedSelection, r, image);
+    composites().applyRegionChange(*selection().committedSelection(), r, image);
 }
 
 void OverlayGestures::redrawLoupe(const std::optional<QPointF>& at) {
@@ -465,7 +428,7 @@ void OverlayGestures::redrawGuides(const std::optional<QPointF>& at) {
 void OverlayGestures::redrawRegionDrag(const std::optional<QRectF>& previousRegion,
                                        const std::optional<QPointF>& previousLoupe) {
     view_.redrawGrown(previousRegion);
-    view_.redrawGrown(selection().pendingRegion);
+    view_.redrawGrown(selection().pendingRegion());
     redrawLoupe(previousLoupe);
-    redrawLoupe(selection().loupePoint);
+    redrawLoupe(selection().loupePoint());
 }

@@ -8,7 +8,7 @@ class QWheelEvent;
 // The selection gestures: a selection drag, a click on a window or element, and moving,
 // resizing, rounding and re-selecting the committed region; the secondary click, the wheel
 // and the pinch. Main thread only.
-class OverlayGestures : public OverlayPart {
+class OverlayGestures : public OverlaySiblingPart {
 public:
     explicit OverlayGestures(ScreenshotOverlayView& view);
 

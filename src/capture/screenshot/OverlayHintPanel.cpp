@@ -28,12 +28,12 @@ bool isFocusedWindow(const QWidget& view, const WindowFocusGrab& focusGrab) {
 
 } // namespace
 
-OverlayHintPanel::OverlayHintPanel(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayHintPanel::OverlayHintPanel(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 std::optional<HintPanelState> OverlayHintPanel::desiredHintState() const {
     HintPanelInputs in;
     in.panelHidden = HintPanelState::isHidden(services().preferencesStore());
-    in.annotating = selection().phase == Phase::annotating;
+    in.annotating = selection().phase() == Phase::annotating;
     in.mode = view_.mode();
     if (completion().editor())
         in.editor = HintEditorFacts::of(*completion().editor());
@@ -43,22 +43,22 @@ std::optional<HintPanelState> OverlayHintPanel::desiredHintState() const {
     // The drag counts once its rectangle is at least 2 × 2 points.
     const auto live = gestures().liveSelection();
     in.liveSelection = live && live->width() >= 2 && live->height() >= 2;
-    in.pendingCapture = selection().pendingCaptureRect.has_value();
+    in.pendingCapture = selection().pendingCaptureRect().has_value();
     return HintPanelState::desired(in);
 }
 
 QList<QRectF> OverlayHintPanel::hintObstacles() const {
     HintPanelPlacement::ObstacleInputs in;
-    in.annotating = selection().phase == Phase::annotating;
-    if (selection().start)
+    in.annotating = selection().phase() == Phase::annotating;
+    if (selection().start())
         in.liveSelection = gestures().liveSelection();
-    in.keyboardCandidate = selection().keyboardCandidate;
-    in.pendingCaptureRect = selection().pendingCaptureRect;
-    in.pendingRegion = selection().pendingRegion;
-    in.committedSelection = selection().committedSelection;
+    in.keyboardCandidate = selection().keyboardCandidate();
+    in.pendingCaptureRect = selection().pendingCaptureRect();
+    in.pendingRegion = selection().pendingRegion();
+    in.committedSelection = selection().committedSelection();
     if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden())
         in.toolbarFrame = view_.fromWidget(QRectF(toolbar().toolbarContainer()->geometry()));
-    in.loupePoint = selection().loupePoint;
+    in.loupePoint = selection().loupePoint();
     return HintPanelPlacement::obstacles(in);
 }
 

@@ -10,7 +10,7 @@ class ScreenshotHintPanelView;
 
 // The hint panel: which keys to show for what the overlay is doing now, kept in a free corner. Main thread
 // only.
-class OverlayHintPanel : public OverlayPart {
+class OverlayHintPanel : public OverlaySiblingPart {
 public:
     explicit OverlayHintPanel(ScreenshotOverlayView& view);
 

@@ -91,7 +91,7 @@ bool exactlyCommand(ModifierFlags flags, bool shiftAllowed) {
 
 } // namespace
 
-OverlayKeyboard::OverlayKeyboard(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayKeyboard::OverlayKeyboard(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 ModifierFlags OverlayKeyboard::modifierFlagsOf(const QKeyEvent& event) {
     ModifierFlags flags = KeyTable::modifierFlagsFromQt(event.modifiers());
@@ -122,7 +122,7 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
         return false;
     const ModifierFlags flags = modifierFlagsOf(event);
 
-    if (selection().phase == Phase::drawing && CaptureModeShortcuts::modifiersAllowLookup(flags.rawValue))
+    if (selection().phase() == Phase::drawing && CaptureModeShortcuts::modifiersAllowLookup(flags.rawValue))
         if (const auto shortcut = CaptureModeShortcuts::shortcutForKeyCode(quint16(*code))) {
             apply(*shortcut);
             return true;
@@ -130,14 +130,14 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
 
     const bool shift = flags.contains(ModifierFlags::shift());
     const bool option = flags.contains(ModifierFlags::option());
-    const bool drawingWithoutDrag = selection().phase == Phase::drawing && !selection().start;
+    const bool drawingWithoutDrag = selection().phase() == Phase::drawing && !selection().start();
     switch (*code) {
     case Key::escape:
         view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         return true;
     case Key::returnKey:
     case Key::keypadEnter:
-        if (selection().phase == Phase::annotating) {
+        if (selection().phase() == Phase::annotating) {
             if (view_.mode() == Mode::record)
                 arming().startRecordingFromArmed();
             else
@@ -145,27 +145,23 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
             return true;
         }
         // A commit is under way already.
-        if (selection().pendingCaptureRect)
+        if (selection().pendingCaptureRect())
             return true;
         if (const auto element = elements().chosenElementRect()) {
             completion().commitSelection(gestures().snapToPixels(*element));
             return true;
         }
-        if (selection().keyboardCandidate) {
-            const QRectF candidate = *selection().keyboardCandidate;
-            selection().keyboardCandidate.reset();
-            selection().keyboardCandidateAnchor.reset();
+        if (selection().keyboardCandidate()) {
+            const QRectF candidate = *selection().keyboardCandidate();
+            selection().dropKeyboardProposal();
             view_.update();
             completion().commitSelection(candidate);
             return true;
         }
-        if (selection().hoveredWindowRect) {
-            const QRectF rect = gestures().snapToPixels(*selection().hoveredWindowRect);
-            const auto windowID = selection().hoveredWindowID;
-            selection().hoveredWindowRect.reset();
-            selection().hoveredWindowID.reset();
-            selection().loupePoint.reset();
-            selection().pendingCaptureRect = rect;
+        if (selection().hoveredWindowRect()) {
+            const QRectF rect = gestures().snapToPixels(*selection().hoveredWindowRect());
+            const auto windowID = selection().hoveredWindowID();
+            selection().awaitHoveredWindow(rect);
             view_.update();
             if (view_.hasFrozenBitmap()) {
                 completion().completeSelection(rect, windowID);
@@ -184,14 +180,14 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
     case Key::digit2:
     case Key::digit3:
     case Key::digit4:
-        if (selection().phase != Phase::annotating || view_.mode() != Mode::record || !option)
+        if (selection().phase() != Phase::annotating || view_.mode() != Mode::record || !option)
             return false;
         if (ArmedRecordingUI* armed = armedRecording())
             armed->moveCameraToCorner(int(*code - cameraCornerKeyBase));
         return true;
     case Key::equal:
     case Key::minus:
-        if (!selection().loupePoint)
+        if (!selection().loupePoint())
             return false;
         loupe().adjustLoupeZoom(*code == Key::equal ? 1 : -1);
         return true;
@@ -206,11 +202,10 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
         summonCandidate(completion().lastRegionLocal());
         return true;
     case Key::tab: {
-        if (selection().phase != Phase::drawing)
+        if (selection().phase() != Phase::drawing)
             return false;
-        if (selection().keyboardCandidate) {
-            selection().keyboardCandidate.reset();
-            selection().keyboardCandidateAnchor.reset();
+        if (selection().keyboardCandidate()) {
+            selection().dropKeyboardProposal();
             view_.update();
         }
         if (const auto last = completion().lastRegionLocal())
@@ -233,7 +228,7 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
             return true;
         }
         if (elements().elementModeActive() || !drawingWithoutDrag || view_.mode() != Mode::annotate ||
-            !selection().loupePoint)
+            !selection().loupePoint())
             return false;
         // Alt wins over Shift.
         loupe().copyColorUnderCursor(option  ? LoupeColor::ColorFormat::hsl
@@ -272,14 +267,14 @@ bool OverlayKeyboard::performKeyEquivalent(const QKeyEvent& event) {
         view_.scheduleHintRefresh();
         return true;
     }
-    if (!exactlyCommand(flags, false) || selection().phase != Phase::annotating)
+    if (!exactlyCommand(flags, false) || selection().phase() != Phase::annotating)
         return false;
     // An open text field keeps its own Ctrl keys.
     const bool typing = completion().canvas() && completion().canvas()->isEditingText();
     if (characters == QLatin1String("r") && !typing) {
         if (view_.mode() == Mode::annotate) {
-            if (selection().committedSelection) {
-                const QRectF region = *selection().committedSelection;
+            if (selection().committedSelection()) {
+                const QRectF region = *selection().committedSelection();
                 completion().tearDownSessionUI();
                 view_.setMode(Mode::record);
                 arming().beginRecordArming(region, std::nullopt);
@@ -305,13 +300,13 @@ void OverlayKeyboard::flagsChanged(ModifierFlags flags) {
     const bool command = flags.contains(ModifierFlags::command());
     if (!command)
         elements().setElementModeArmed(true);
-    if (selection().phase == Phase::annotating) {
+    if (selection().phase() == Phase::annotating) {
         setCommandHeldWhileAnnotating(command);
         if (const auto p = view_.pointerInView())
             windows().updateReselectHover(*p, command);
         return;
     }
-    if (command && !selection().start && !elements().elementModeActive() && pointerOnThisDisplay())
+    if (command && !selection().start() && !elements().elementModeActive() && pointerOnThisDisplay())
         elements().enterElementMode();
     else if (!command && elements().elementModeActive())
         elements().exitElementMode();
@@ -348,7 +343,7 @@ void OverlayKeyboard::apply(const CaptureModeShortcut& shortcut) {
     case CaptureModeTarget::Kind::overlay:
         break;
     }
-    if (selection().phase != Phase::drawing || shortcut.target.mode == view_.mode())
+    if (selection().phase() != Phase::drawing || shortcut.target.mode == view_.mode())
         return;
     if (elements().elementModeActive())
         elements().exitElementMode();
@@ -359,25 +354,22 @@ void OverlayKeyboard::apply(const CaptureModeShortcut& shortcut) {
 }
 
 void OverlayKeyboard::summonCandidate(const std::optional<QRectF>& rect) {
-    if (selection().phase != Phase::drawing || selection().start)
+    if (selection().phase() != Phase::drawing || selection().start())
         return;
     if (!rect) {
         services().systemSound().beep();
         return;
     }
-    selection().keyboardCandidate = *rect;
     // Moving the pointer away from here drops the proposal.
-    selection().keyboardCandidateAnchor = view_.pointerInView();
-    selection().hoveredWindowRect.reset();
-    selection().hoveredWindowID.reset();
+    selection().proposeFromKeyboard(*rect, view_.pointerInView());
     view_.update();
 }
 
 void OverlayKeyboard::switchToScrollCaptureMode() {
-    if (view_.mode() != Mode::annotate || !selection().committedSelection)
+    if (view_.mode() != Mode::annotate || !selection().committedSelection())
         return;
     if (view_.windowFrame())
-        view_.handOff().onScrollRegion(view_.globalRect(*selection().committedSelection), std::nullopt);
+        view_.handOff().onScrollRegion(view_.globalRect(*selection().committedSelection()), std::nullopt);
     else
         view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
 }
@@ -390,25 +382,25 @@ bool OverlayKeyboard::handleArrowKey(quint32 keyCode, bool shift) {
     const double dy = keyCode == Key::down ? -step : keyCode == Key::up ? step : 0;
     const bool vertical = keyCode == Key::up || keyCode == Key::down;
     const auto zoomLoupe = [&] {
-        if (!vertical || !selection().loupePoint || elements().elementModeActive())
+        if (!vertical || !selection().loupePoint() || elements().elementModeActive())
             return false;
         loupe().adjustLoupeZoom(keyCode == Key::up ? 1 : -1);
         return true;
     };
-    if (selection().phase == Phase::annotating) {
-        if (selection().activeHandle) {
+    if (selection().phase() == Phase::annotating) {
+        if (selection().activeHandle()) {
             nudgeHandleDrag(dx, dy);
             return true;
         }
         if (zoomLoupe())
             return true;
-        if (!selection().committedSelection)
+        if (!selection().committedSelection())
             return false;
         gestures().commitRegionResize(
-            gestures().clampToBounds(selection().committedSelection->translated(dx, dy)));
+            gestures().clampToBounds(selection().committedSelection()->translated(dx, dy)));
         return true;
     }
-    if (selection().start) {
+    if (selection().start()) {
         nudgeDrawingDrag(dx, dy);
         return true;
     }
@@ -416,55 +408,50 @@ bool OverlayKeyboard::handleArrowKey(quint32 keyCode, bool shift) {
 }
 
 void OverlayKeyboard::nudgeDrawingDrag(double dx, double dy) {
-    if (!selection().current)
+    if (!selection().current())
         return;
     const auto previousSelection = gestures().liveSelection();
-    const auto previousLoupe = selection().loupePoint;
-    const auto previousPoint = selection().current;
-    const QPointF p(std::clamp(selection().current->x() + dx, 0.0, double(view_.width())),
-                    std::clamp(selection().current->y() + dy, 0.0, double(view_.height())));
-    selection().current = p;
-    selection().loupePoint = p;
+    const auto previousLoupe = selection().loupePoint();
+    const auto previousPoint = selection().current();
+    const QPointF p(std::clamp(selection().current()->x() + dx, 0.0, double(view_.width())),
+                    std::clamp(selection().current()->y() + dy, 0.0, double(view_.height())));
     // The point was placed by hand: no snapping for the rest of this drag.
+    selection().nudgeDragTo(p);
     elements().forgetSnapCandidates();
-    selection().dragSnapSuppressed = true;
     view_.redrawGrown(previousSelection);
     view_.redrawGrown(gestures().liveSelection());
     gestures().redrawLoupe(previousLoupe);
-    gestures().redrawLoupe(selection().loupePoint);
+    gestures().redrawLoupe(selection().loupePoint());
     gestures().redrawGuides(previousPoint);
-    gestures().redrawGuides(selection().current);
+    gestures().redrawGuides(selection().current());
     warpCursor(p);
 }
 
 void OverlayKeyboard::nudgeHandleDrag(double dx, double dy) {
-    if (!selection().activeHandle || !selection().resizeBase)
+    if (!selection().activeHandle() || !selection().resizeBase())
         return;
-    const QPointF base = selection().resizeGuidePoint ? *selection().resizeGuidePoint
-                         : selection().loupePoint     ? *selection().loupePoint
-                                                      : view_.pointerInView().value_or(QPointF(0, 0));
+    const QPointF base = selection().resizeGuidePoint() ? *selection().resizeGuidePoint()
+                         : selection().loupePoint()     ? *selection().loupePoint()
+                                                        : view_.pointerInView().value_or(QPointF(0, 0));
     const QPointF p(std::clamp(base.x() + dx, 0.0, double(view_.width())),
                     std::clamp(base.y() + dy, 0.0, double(view_.height())));
-    const Geometry resized = HandleLayout::resize(Geometry::rect(*selection().resizeBase),
-                                                  Handle::rect(*selection().activeHandle), p, false, false);
+    const Geometry resized = HandleLayout::resize(Geometry::rect(*selection().resizeBase()),
+                                                  Handle::rect(*selection().activeHandle()), p, false, false);
     const QRectF* rect = resized.asRect();
     if (!rect)
         return;
     regionChrome().hideRegionChrome();
-    const auto previousRegion = selection().pendingRegion;
-    const auto previousLoupe = selection().loupePoint;
-    const auto previousGuide = selection().resizeGuidePoint;
-    selection().pendingRegion = gestures().clampToBounds(rect->normalized());
-    selection().loupePoint = p;
-    selection().resizeGuidePoint = p;
+    const auto previousRegion = selection().pendingRegion();
+    const auto previousLoupe = selection().loupePoint();
+    const auto previousGuide = selection().resizeGuidePoint();
+    selection().nudgeResizeTo(gestures().clampToBounds(rect->normalized()), p);
     elements().forgetSnapCandidates();
-    selection().dragSnapSuppressed = true;
     // A handle pushed across the opposite edge becomes its mirror.
-    selection().hoveredRegionHandle =
-        HandleLayout::effectiveHandle(*selection().activeHandle, *selection().resizeBase, p);
+    selection().hoverHandle(
+        HandleLayout::effectiveHandle(*selection().activeHandle(), *selection().resizeBase(), p));
     gestures().redrawRegionDrag(previousRegion, previousLoupe);
     gestures().redrawGuides(previousGuide);
-    gestures().redrawGuides(selection().resizeGuidePoint);
+    gestures().redrawGuides(selection().resizeGuidePoint());
     warpCursor(p);
 }
 

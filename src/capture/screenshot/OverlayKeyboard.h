@@ -10,7 +10,7 @@ struct CaptureModeShortcut;
 
 // The overlay's keyboard: Return and Escape, the mode letters, regions proposed from the
 // keyboard, nudges, element levels, the modifier keys and the Ctrl key equivalents. Main thread only.
-class OverlayKeyboard : public OverlayPart {
+class OverlayKeyboard : public OverlaySiblingPart {
 public:
     explicit OverlayKeyboard(ScreenshotOverlayView& view);
 

@@ -16,7 +16,7 @@ void OverlayLoupe::drawLoupe(QPainter& painter, const QPointF& at, std::optional
 }
 
 void OverlayLoupe::adjustLoupeZoom(double levels) {
-    if (!selection().loupePoint)
+    if (!selection().loupePoint())
         return;
     if (LoupeZoom::adjust(loupeZoom_, loupeZoomAccumulator_, levels, services().preferencesStore()))
         view_.update();
@@ -24,6 +24,6 @@ void OverlayLoupe::adjustLoupeZoom(double levels) {
 
 void OverlayLoupe::copyColorUnderCursor(LoupeColor::ColorFormat format) {
     if (LoupeColor::copyColorUnderCursor(format, view_.frozen(), view_.scale(), view_.height(),
-                                         selection().loupePoint, services().generalClipboard()))
+                                         selection().loupePoint(), services().generalClipboard()))
         view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
 }

@@ -10,55 +10,55 @@ const SelectionSession& OverlayPart::selection() const {
     return view_.selection_;
 }
 
-OverlayWindowPicking& OverlayPart::windows() const {
+OverlayWindowPicking& OverlaySiblingPart::windows() const {
     return view_.windows();
 }
 
-OverlayElementMode& OverlayPart::elements() const {
+OverlayElementMode& OverlaySiblingPart::elements() const {
     return view_.elements();
 }
 
-OverlayGestures& OverlayPart::gestures() const {
+OverlayGestures& OverlaySiblingPart::gestures() const {
     return view_.gestures();
 }
 
-OverlayLoupe& OverlayPart::loupe() const {
+OverlayLoupe& OverlaySiblingPart::loupe() const {
     return view_.loupe();
 }
 
-OverlayToolbarPlacement& OverlayPart::toolbar() const {
+OverlayToolbarPlacement& OverlaySiblingPart::toolbar() const {
     return view_.toolbar();
 }
 
-OverlayComposites& OverlayPart::composites() const {
+OverlayComposites& OverlaySiblingPart::composites() const {
     return view_.composites();
 }
 
-OverlayRecordArming& OverlayPart::arming() const {
+OverlayRecordArming& OverlaySiblingPart::arming() const {
     return view_.arming();
 }
 
-OverlayTextCapture& OverlayPart::textCapture() const {
+OverlayTextCapture& OverlaySiblingPart::textCapture() const {
     return view_.textCapture();
 }
 
-OverlayHintPanel& OverlayPart::hints() const {
+OverlayHintPanel& OverlaySiblingPart::hints() const {
     return view_.hints();
 }
 
-OverlayKeyboard& OverlayPart::keyboard() const {
+OverlayKeyboard& OverlaySiblingPart::keyboard() const {
     return view_.keyboard();
 }
 
-OverlayRegionChrome& OverlayPart::regionChrome() const {
+OverlayRegionChrome& OverlaySiblingPart::regionChrome() const {
     return view_.regionChrome();
 }
 
-OverlayDrawing& OverlayPart::drawing() const {
+OverlayDrawing& OverlaySiblingPart::drawing() const {
     return view_.drawing();
 }
 
-OverlayCompletion& OverlayPart::completion() const {
+OverlayCompletion& OverlaySiblingPart::completion() const {
     return view_.completion();
 }
 

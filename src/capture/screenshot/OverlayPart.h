@@ -32,9 +32,10 @@ class ScreenshotOverlayView;
 class QWidget;
 
 // One part of the selection overlay. It owns its own state and reaches the overlay's
-// selection, its sibling parts and the view (coordinates, redraws, the hand-off) through
-// the overlay it belongs to, and the platform through the overlay's capture context; the
-// overlay makes its parts and outlives them.
+// selection and the view (coordinates, redraws, the hand-off) through the overlay it
+// belongs to, and the platform through the overlay's capture context; the overlay makes
+// its parts and outlives them. A part is given the sibling parts it uses through its
+// constructor.
 class OverlayPart {
 public:
     OverlayPart(const OverlayPart&) = delete;
@@ -52,19 +53,6 @@ protected:
 
     SelectionSession& selection();
     const SelectionSession& selection() const;
-    OverlayWindowPicking& windows() const;
-    OverlayElementMode& elements() const;
-    OverlayGestures& gestures() const;
-    OverlayLoupe& loupe() const;
-    OverlayToolbarPlacement& toolbar() const;
-    OverlayComposites& composites() const;
-    OverlayRecordArming& arming() const;
-    OverlayTextCapture& textCapture() const;
-    OverlayHintPanel& hints() const;
-    OverlayKeyboard& keyboard() const;
-    OverlayRegionChrome& regionChrome() const;
-    OverlayDrawing& drawing() const;
-    OverlayCompletion& completion() const;
 
     // The platform's services and the scheduler of the overlay's capture context.
     PlatformServices& services() const;
@@ -86,4 +74,26 @@ protected:
     }
 
     ScreenshotOverlayView& view_;
+};
+
+// A part that still reaches every sibling through the overlay, until it is given the
+// ones it uses through its constructor.
+class OverlaySiblingPart : public OverlayPart {
+protected:
+    using OverlayPart::OverlayPart;
+    ~OverlaySiblingPart() = default;
+
+    OverlayWindowPicking& windows() const;
+    OverlayElementMode& elements() const;
+    OverlayGestures& gestures() const;
+    OverlayLoupe& loupe() const;
+    OverlayToolbarPlacement& toolbar() const;
+    OverlayComposites& composites() const;
+    OverlayRecordArming& arming() const;
+    OverlayTextCapture& textCapture() const;
+    OverlayHintPanel& hints() const;
+    OverlayKeyboard& keyboard() const;
+    OverlayRegionChrome& regionChrome() const;
+    OverlayDrawing& drawing() const;
+    OverlayCompletion& completion() const;
 };

@@ -26,24 +26,23 @@
 #include <QPointer>
 #include <algorithm>
 
-OverlayRecordArming::OverlayRecordArming(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayRecordArming::OverlayRecordArming(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 bool OverlayRecordArming::pointerOverArmedCameraPreview() const {
     return false;
 }
 
 void OverlayRecordArming::switchToScreenshotMode() {
-    if (view_.mode() != Mode::record || !selection().committedSelection)
+    if (view_.mode() != Mode::record || !selection().committedSelection())
         return;
-    const QRectF rect = *selection().committedSelection;
+    const QRectF rect = *selection().committedSelection();
     const QImage image = completion().croppedImage(rect);
     if (image.isNull())
         return;
     completion().tearDownSessionUI();
     view_.setMode(Mode::annotate);
-    selection().recordWindowID.reset();
     // Arming made the corners square; a screenshot has the default rounding again.
-    selection().regionCornerRadius = 8;
+    selection().becomeScreenshot();
     composites().startWith(CaptureComposition::Layer::backdrop(image, rect));
     completion().beginAnnotation(rect, image);
     view_.update();
@@ -57,10 +56,8 @@ RecordingArmedModel& OverlayRecordArming::armedModel() {
 }
 
 void OverlayRecordArming::beginRecordArming(const QRectF& rect, std::optional<quint32> windowID) {
-    selection().committedSelection = rect;
-    selection().recordWindowID = windowID;
     // A recording is always rectangular.
-    selection().regionCornerRadius = 0;
+    selection().armRecording(rect, windowID);
 
     QPointer<ScreenshotOverlayView> self(&view_);
     regionChrome().installChromeView();
@@ -108,7 +105,7 @@ void OverlayRecordArming::beginRecordArming(const QRectF& rect, std::optional<qu
     };
     refreshEffectsPreview();
 
-    selection().phase = Phase::annotating;
+    selection().enterAnnotation();
     view_.refreshCursorRects();
     // Return, Escape, the arrows and Alt+1…4 reach the overlay.
     view_.setFocus(Qt::OtherFocusReason);
@@ -117,22 +114,22 @@ void OverlayRecordArming::beginRecordArming(const QRectF& rect, std::optional<qu
 }
 
 void OverlayRecordArming::startRecordingFromArmed() {
-    if (view_.mode() != Mode::record || !selection().committedSelection || !view_.windowFrame())
+    if (view_.mode() != Mode::record || !selection().committedSelection() || !view_.windowFrame())
         return;
-    completion().saveLastRegion(*selection().committedSelection);
-    const QRectF screenRect = view_.globalRect(*selection().committedSelection);
+    completion().saveLastRegion(*selection().committedSelection());
+    const QRectF screenRect = view_.globalRect(*selection().committedSelection());
     RecordingArmedModel& model = armedModel();
     ScreenshotDiagnostics::log(model.armedStartLogLine());
-    view_.handOff().onRecordStart(screenRect, selection().recordWindowID, model.format(),
+    view_.handOff().onRecordStart(screenRect, selection().recordWindowID(), model.format(),
                                   model.pinAfterGIF());
 }
 
 void OverlayRecordArming::updateCameraPreview(bool enabled) {
     ArmedRecordingUI* armed = armedRecording();
-    if (enabled && view_.mode() == Mode::record && selection().committedSelection && view_.windowFrame()) {
+    if (enabled && view_.mode() == Mode::record && selection().committedSelection() && view_.windowFrame()) {
         if (!armed)
             return;
-        armed->showCameraPreview(view_.globalRect(*selection().committedSelection));
+        armed->showCameraPreview(view_.globalRect(*selection().committedSelection()));
         if (pendingCameraMenu_ && armed->hasCameraPreview()) {
             pendingCameraMenu_ = false;
             armed->presentCameraMenu();
@@ -148,8 +145,8 @@ void OverlayRecordArming::refreshEffectsPreview() {
     ArmedRecordingUI* armed = armedRecording();
     if (!armed)
         return;
-    if (view_.mode() == Mode::record && selection().committedSelection && view_.windowFrame())
-        armed->refreshEffectsPreview(view_.globalRect(*selection().committedSelection));
+    if (view_.mode() == Mode::record && selection().committedSelection() && view_.windowFrame())
+        armed->refreshEffectsPreview(view_.globalRect(*selection().committedSelection()));
     else
         armed->endEffectsPreview();
 }

@@ -5,7 +5,7 @@ class RecordingArmedModel;
 
 // A region or window armed for recording: the armed bar's choices, the camera and effect
 // previews, and the start that hands the region on. Main thread only.
-class OverlayRecordArming : public OverlayPart {
+class OverlayRecordArming : public OverlaySiblingPart {
 public:
     explicit OverlayRecordArming(ScreenshotOverlayView& view);
 

@@ -57,17 +57,17 @@ QRectF keptInside(const QRectF& frame, const QRectF& bounds) {
 
 } // namespace
 
-OverlayRegionChrome::OverlayRegionChrome(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayRegionChrome::OverlayRegionChrome(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 bool OverlayRegionChrome::chromeClaims(const QPointF& windowPoint) const {
-    if (!selection().committedSelection)
+    if (!selection().committedSelection())
         return false;
     const QPointF widgetPoint = view_.window() ? view_.mapFrom(view_.window(), windowPoint) : windowPoint;
     const QPointF p = view_.fromWidget(widgetPoint);
     const auto on = [&](const QWidget* widget) {
         return widget && !widget->isHidden() && QRectF(widget->geometry()).contains(widgetPoint);
     };
-    const QRectF& region = *selection().committedSelection;
+    const QRectF& region = *selection().committedSelection();
     return on(toolbar().toolbarContainer()) || on(regionBadge_) || composites().removeBadgeHit(p) ||
            gestures().radiusGripHit(region, p) ||
            RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
@@ -75,20 +75,20 @@ bool OverlayRegionChrome::chromeClaims(const QPointF& windowPoint) const {
 }
 
 void OverlayRegionChrome::drawRegionChrome(QPainter& painter) {
-    if (selection().phase != Phase::annotating || !selection().committedSelection)
+    if (selection().phase() != Phase::annotating || !selection().committedSelection())
         return;
-    const QRectF region = *selection().committedSelection;
+    const QRectF region = *selection().committedSelection();
     const QRectF frame = view_.toWidget(region);
-    RegionSelectionChrome::strokeBorder(painter, frame, selection().regionCornerRadius);
+    RegionSelectionChrome::strokeBorder(painter, frame, selection().regionCornerRadius());
     // The chrome names handles y-down, as the painter runs; the view's are y-up.
-    RegionSelectionChrome::drawHandles(
-        painter, frame,
-        selection().hoveredRegionHandle
-            ? std::optional<RectHandle>(RegionSelectionChrome::cursorHandle(*selection().hoveredRegionHandle))
-            : std::nullopt);
+    RegionSelectionChrome::drawHandles(painter, frame,
+                                       selection().hoveredRegionHandle()
+                                           ? std::optional<RectHandle>(RegionSelectionChrome::cursorHandle(
+                                                 *selection().hoveredRegionHandle()))
+                                           : std::nullopt);
     composites().drawCompositionOutlines(painter);
     if (view_.mode() != Mode::record)
-        drawing().drawRadiusGrip(painter, region, selection().radiusGripHovered);
+        drawing().drawRadiusGrip(painter, region, selection().radiusGripHovered());
 }
 
 void OverlayRegionChrome::showRegionChrome() {
@@ -121,17 +121,16 @@ void OverlayRegionChrome::refreshRegionCursor(const QPointF& p) {
         owner->setCursor(Qt::OpenHandCursor);
         return;
     }
-    const QRectF region = *selection().committedSelection;
-    selection().radiusGripHovered = gestures().radiusGripHit(region, p);
-    selection().hoveredRegionHandle =
-        selection().radiusGripHovered
-            ? std::nullopt
-            : RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
-                                               OverlayMetrics::handleLeg,
-                                               OverlayMetrics::handleInnerTolerance);
-    if (selection().hoveredRegionHandle)
-        setRegionHandleCursor(owner, *selection().hoveredRegionHandle);
-    else if (selection().radiusGripHovered)
+    const QRectF region = *selection().committedSelection();
+    selection().hoverRadiusGrip(gestures().radiusGripHit(region, p));
+    selection().hoverHandle(selection().radiusGripHovered()
+                                ? std::nullopt
+                                : RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
+                                                                   OverlayMetrics::handleLeg,
+                                                                   OverlayMetrics::handleInnerTolerance));
+    if (selection().hoveredRegionHandle())
+        setRegionHandleCursor(owner, *selection().hoveredRegionHandle());
+    else if (selection().radiusGripHovered())
         owner->setCursor(CanvasCursors::cornerRadiusCursor(view_.devicePixelRatioF()));
     else if (!(view_.mode() != Mode::record && region.contains(p)))
         owner->setCursor(Qt::ArrowCursor);
@@ -162,9 +161,9 @@ bool OverlayRegionChrome::layerShown(const QWidget* layer) {
 }
 
 void OverlayRegionChrome::layoutRegionBadge(bool animated) {
-    if (!regionBadge_ || !selection().committedSelection || badgeDragging_)
+    if (!regionBadge_ || !selection().committedSelection() || badgeDragging_)
         return;
-    const QRectF region = *selection().committedSelection;
+    const QRectF region = *selection().committedSelection();
     const QString text = RegionInfoBadgePainter::sizeText(region, view_.scale());
     if (text != regionBadge_->sizeText) {
         regionBadge_->sizeText = text;
@@ -209,9 +208,9 @@ void OverlayRegionChrome::wireBadgeDragging(RegionInfoBadgeView* badge) {
         if (!self || !weakBadge)
             return;
         badgeDragging_ = false;
-        if (selection().committedSelection)
+        if (selection().committedSelection())
             badgeCorner_ =
-                RegionBadgeLayout::nearestCorner(view_.fromWidget(point), *selection().committedSelection);
+                RegionBadgeLayout::nearestCorner(view_.fromWidget(point), *selection().committedSelection());
         layoutRegionBadge(true);
     };
 }

@@ -9,7 +9,7 @@ class RegionInfoBadgeView;
 
 // The chrome round a committed region: border, handles and radius grip, the size badge and
 // its drag, and hiding everything over the region while it is moved or resized. Main thread only.
-class OverlayRegionChrome : public OverlayPart {
+class OverlayRegionChrome : public OverlaySiblingPart {
 public:
     explicit OverlayRegionChrome(ScreenshotOverlayView& view);
 

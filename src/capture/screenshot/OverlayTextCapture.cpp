@@ -17,7 +17,8 @@
 
 namespace STR = ScreenshotTextRecognition;
 
-OverlayTextCapture::OverlayTextCapture(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayTextCapture::OverlayTextCapture(ScreenshotOverlayView& view, OverlayCompletion& completion)
+    : OverlayPart(view), completion_(completion) {}
 
 void OverlayTextCapture::captureTextAndFinish(const QImage& image) {
     // The completion marks the hand-off in flight before it calls here; the text itself
@@ -37,7 +38,7 @@ void OverlayTextCapture::captureTextAndFinish(const QImage& image) {
 }
 
 void OverlayTextCapture::enterOCRMode() {
-    AnnotationCanvasView* canvas = completion().canvas();
+    AnnotationCanvasView* canvas = completion_.canvas();
     if (ocrOverlay_ || !canvas)
         return;
     canvas->setFocus(Qt::OtherFocusReason);
@@ -52,14 +53,14 @@ void OverlayTextCapture::enterOCRMode() {
 }
 
 void OverlayTextCapture::runOCRAnalysis() {
-    if (!completion().editor() || !ocrOverlay_)
+    if (!completion_.editor() || !ocrOverlay_)
         return;
-    completion().editor()->setOCRState({AnnotationEditorController::OCRState::Case::running, false});
+    completion_.editor()->setOCRState({AnnotationEditorController::OCRState::Case::running, false});
     ocrPlainText_.reset();
     clearQRBadges();
     delete ocrTask_;
     ocrTask_ = nullptr;
-    const QImage image = completion().editor()->document().base;
+    const QImage image = completion_.editor()->document().base;
     QPointer<ScreenshotOverlayView> self(&view_);
     QPointer<ImageAnalysisOverlayView> view(static_cast<ImageAnalysisOverlayView*>(ocrOverlay_));
     ocrTask_ = STR::deliver(
@@ -70,8 +71,8 @@ void OverlayTextCapture::runOCRAnalysis() {
             ocrTask_ = nullptr;
             view->setAnalysis(result.analysis);
             ocrPlainText_ = result.plainText();
-            if (completion().editor())
-                completion().editor()->setOCRState(
+            if (completion_.editor())
+                completion_.editor()->setOCRState(
                     {AnnotationEditorController::OCRState::Case::ready, !result.mergedText.isEmpty()});
             installQRBadges(result.codes);
             view->setSelectableItemsHighlighted(true);
@@ -92,17 +93,17 @@ void OverlayTextCapture::exitOCRMode() {
     ocrOverlay_ = nullptr;
     ocrPlainText_.reset();
     clearQRBadges();
-    if (completion().editor())
-        completion().editor()->setOCRState({AnnotationEditorController::OCRState::Case::idle, false});
-    if (completion().canvas())
-        completion().canvas()->setFocus(Qt::OtherFocusReason);
+    if (completion_.editor())
+        completion_.editor()->setOCRState({AnnotationEditorController::OCRState::Case::idle, false});
+    if (completion_.canvas())
+        completion_.canvas()->setFocus(Qt::OtherFocusReason);
 }
 
 void OverlayTextCapture::installQRBadges(const QList<STR::RecognizedQRCode>& codes) {
     clearQRBadges();
-    if (!selection().committedSelection || !ocrOverlay_ || codes.isEmpty())
+    if (!selection().committedSelection() || !ocrOverlay_ || codes.isEmpty())
         return;
-    const QRectF region = *selection().committedSelection;
+    const QRectF region = *selection().committedSelection();
     QWidget* below = ocrOverlay_;
     for (const STR::RecognizedQRCode& code : codes) {
         auto* badge = new QRBadgeView(code.payload, services().generalClipboard(), scheduler(), &view_);

@@ -14,7 +14,8 @@ struct RecognizedQRCode;
 // QR-code badges. Main thread only.
 class OverlayTextCapture : public OverlayPart {
 public:
-    explicit OverlayTextCapture(ScreenshotOverlayView& view);
+    // The completion holds the editor and canvas the recognition shows on.
+    OverlayTextCapture(ScreenshotOverlayView& view, OverlayCompletion& completion);
 
     // Reads the text and QR codes of the chosen image, copies them and reports them
     // through onTextCaptured; runs once per overlay.
@@ -48,6 +49,7 @@ public:
     }
 
 private:
+    OverlayCompletion& completion_;
     // Text-selection overlay of OCR mode.
     QWidget* ocrOverlay_ = nullptr;
     std::optional<QString> ocrPlainText_;

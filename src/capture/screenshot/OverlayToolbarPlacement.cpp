@@ -22,7 +22,7 @@ void nextTurn(ScreenshotOverlayView* view, std::function<void(ScreenshotOverlayV
 
 } // namespace
 
-OverlayToolbarPlacement::OverlayToolbarPlacement(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayToolbarPlacement::OverlayToolbarPlacement(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 void OverlayToolbarPlacement::addToolbar(const QRectF&) {
     if (!completion().editor())
@@ -40,9 +40,9 @@ void OverlayToolbarPlacement::addToolbar(const QRectF&) {
         },
         true,
         [self, this] {
-            if (!self || view_.mode() != Mode::annotate || !selection().committedSelection)
+            if (!self || view_.mode() != Mode::annotate || !selection().committedSelection())
                 return;
-            const QRectF region = *selection().committedSelection;
+            const QRectF region = *selection().committedSelection();
             completion().tearDownSessionUI();
             view_.setMode(Mode::record);
             arming().beginRecordArming(region, std::nullopt);
@@ -50,10 +50,10 @@ void OverlayToolbarPlacement::addToolbar(const QRectF&) {
             view_.update();
         },
         [self, this] {
-            if (!self || view_.mode() != Mode::annotate || !selection().committedSelection)
+            if (!self || view_.mode() != Mode::annotate || !selection().committedSelection())
                 return;
             if (view_.windowFrame())
-                view_.handOff().onScrollRegion(view_.globalRect(*selection().committedSelection),
+                view_.handOff().onScrollRegion(view_.globalRect(*selection().committedSelection()),
                                                std::nullopt);
             else
                 view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
@@ -103,7 +103,7 @@ QSizeF OverlayToolbarPlacement::toolbarFittingSize() const {
 }
 
 void OverlayToolbarPlacement::layoutToolbar() {
-    if (!toolbarContainer_ || !selection().committedSelection || !toolbarConstraints_)
+    if (!toolbarContainer_ || !selection().committedSelection() || !toolbarConstraints_)
         return;
     // The cursor areas follow the bar once it has moved.
     nextTurn(&view_, [](ScreenshotOverlayView& view) { view.refreshCursorRects(); });
@@ -114,7 +114,7 @@ void OverlayToolbarPlacement::layoutToolbar() {
     const double half = w / 2;
     const double W = view_.width();
     const double H = view_.height();
-    const QRectF sel = *selection().committedSelection; // y up: top() is the lower edge, bottom() the upper
+    const QRectF sel = *selection().committedSelection(); // y up: top() is the lower edge, bottom() the upper
     const auto clampedCentre = [&](double x) {
         return std::min(std::max(x, half + toolbarViewInset), W - toolbarViewInset - half);
     };

@@ -7,7 +7,7 @@ class QWidget;
 
 // The floating bar next to a committed region: the annotation toolbar, the container it
 // floats in, where it goes and the drag that moves it. Main thread only.
-class OverlayToolbarPlacement : public OverlayPart {
+class OverlayToolbarPlacement : public OverlaySiblingPart {
 public:
     // Where the floating bar sits, kept as three distances and the one of the last two
     // in force: its centre x from the view's left edge, and, measured down from the

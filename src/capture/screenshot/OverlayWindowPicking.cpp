@@ -35,7 +35,7 @@ QRectF loupeSquare(const QPointF& at) {
 
 } // namespace
 
-OverlayWindowPicking::OverlayWindowPicking(ScreenshotOverlayView& view) : OverlayPart(view) {}
+OverlayWindowPicking::OverlayWindowPicking(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
 
 double OverlayWindowPicking::primaryDisplayHeight() const {
     return WindowPicking::primaryDisplayHeight(services().captureDisplays().screens());
@@ -66,12 +66,12 @@ void OverlayWindowPicking::tightenPickableWindows() {
         sizes.insert(it.key(), it.value().size());
     const QList<quint32> changed =
         WindowPicking::tightenPickableWindows(*cachedWindows_, sizes, preCapturedTrims_, view_.scale());
-    if (!selection().hoveredWindowRect || !selection().hoveredWindowID ||
-        !changed.contains(*selection().hoveredWindowID))
+    if (!selection().hoveredWindowRect() || !selection().hoveredWindowID() ||
+        !changed.contains(*selection().hoveredWindowID()))
         return;
     for (const PickableWindow& w : std::as_const(*cachedWindows_)) {
-        if (w.id == *selection().hoveredWindowID) {
-            selection().hoveredWindowRect = w.rect;
+        if (w.id == *selection().hoveredWindowID()) {
+            selection().hoverWindow(w.rect, w.id);
             view_.update();
             return;
         }
@@ -104,7 +104,7 @@ std::optional<WindowPick> OverlayWindowPicking::pick(std::optional<quint32> wind
 }
 
 void OverlayWindowPicking::seedInitialHover() {
-    if (selection().phase != Phase::drawing || selection().start || elements().elementModeActive())
+    if (selection().phase() != Phase::drawing || selection().start() || elements().elementModeActive())
         return;
     const auto p = view_.pointerInView();
     if (p && QRectF(0, 0, view_.width(), view_.height()).contains(*p))
@@ -119,35 +119,34 @@ void OverlayWindowPicking::performDrawingHover(const QPointF& p) {
     if (!view_.testAttribute(Qt::WA_SetCursor) || view_.cursor().shape() != Qt::CrossCursor)
         view_.setCursor(Qt::CrossCursor);
     if (elements().elementModeActive()) {
-        if (!selection().start)
+        if (!selection().start())
             elements().updateElementDetection(p);
         return;
     }
-    if (selection().keyboardCandidate) {
+    if (selection().keyboardCandidate()) {
         // Jitter keeps a proposal from the keyboard; a real move drops it, and the hover
         // follows from the next move.
-        if (!selection().keyboardCandidateAnchor || QLineF(p, *selection().keyboardCandidateAnchor).length() >
-                                                        OverlayMetrics::keyboardCandidateJitter) {
-            selection().keyboardCandidate.reset();
-            selection().keyboardCandidateAnchor.reset();
+        if (!selection().keyboardCandidateAnchor() ||
+            QLineF(p, *selection().keyboardCandidateAnchor()).length() >
+                OverlayMetrics::keyboardCandidateJitter) {
+            selection().dropKeyboardProposal();
             view_.update();
         }
         return;
     }
-    const auto previousLoupe = selection().loupePoint;
-    const auto previousHover = selection().hoveredWindowRect;
-    selection().loupePoint = p;
-    if (!selection().start) {
+    const auto previousLoupe = selection().loupePoint();
+    const auto previousHover = selection().hoveredWindowRect();
+    selection().setLoupePoint(p);
+    if (!selection().start()) {
         const auto window = frontWindowContaining(p);
-        selection().hoveredWindowRect = window ? std::optional<QRectF>(window->rect) : std::nullopt;
-        selection().hoveredWindowID = window ? std::optional<quint32>(window->id) : std::nullopt;
+        selection().hoverWindow(window ? std::optional<QRectF>(window->rect) : std::nullopt,
+                                window ? std::optional<quint32>(window->id) : std::nullopt);
     } else {
-        selection().hoveredWindowRect.reset();
-        selection().hoveredWindowID.reset();
+        selection().hoverWindow(std::nullopt, std::nullopt);
     }
-    if (previousHover != selection().hoveredWindowRect) {
+    if (previousHover != selection().hoveredWindowRect()) {
         view_.redrawGrown(previousHover);
-        view_.redrawGrown(selection().hoveredWindowRect);
+        view_.redrawGrown(selection().hoveredWindowRect());
     }
     // Overlapping squares go as one rectangle: a dirty area of several rectangles makes
     // every clip of the repaint a complex one, which costs more than the few extra pixels.
@@ -162,18 +161,16 @@ void OverlayWindowPicking::performDrawingHover(const QPointF& p) {
 }
 
 void OverlayWindowPicking::clearDrawingHover() {
-    if (selection().phase != Phase::drawing || selection().start)
+    if (selection().phase() != Phase::drawing || selection().start())
         return;
-    if (selection().keyboardCandidate) {
-        selection().keyboardCandidate.reset();
-        selection().keyboardCandidateAnchor.reset();
+    if (selection().keyboardCandidate()) {
+        selection().dropKeyboardProposal();
         view_.update();
     }
-    if (!selection().hoveredWindowRect && !selection().loupePoint && elements().elementChain().isEmpty())
+    if (!selection().hoveredWindowRect() && !selection().loupePoint() && elements().elementChain().isEmpty())
         return;
-    selection().hoveredWindowRect.reset();
-    selection().hoveredWindowID.reset();
-    selection().loupePoint.reset();
+    selection().hoverWindow(std::nullopt, std::nullopt);
+    selection().setLoupePoint(std::nullopt);
     elements().clearChain();
     view_.update();
 }
@@ -181,7 +178,7 @@ void OverlayWindowPicking::clearDrawingHover() {
 void OverlayWindowPicking::routeDrawingCursor(const QPointF& globalPoint, bool commandIsHeld) {
     if (!commandIsHeld)
         elements().setElementModeArmed(true);
-    if (selection().phase != Phase::drawing || selection().start)
+    if (selection().phase() != Phase::drawing || selection().start())
         return;
     const auto frame = view_.windowFrame();
     if (!frame)
@@ -216,9 +213,9 @@ void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers mo
     }
     if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden() &&
         QRectF(toolbar().toolbarContainer()->geometry()).contains(widgetPoint)) {
-        if (selection().hoveredRegionHandle || selection().radiusGripHovered) {
-            selection().hoveredRegionHandle.reset();
-            selection().radiusGripHovered = false;
+        if (selection().hoveredRegionHandle() || selection().radiusGripHovered()) {
+            selection().hoverHandle(std::nullopt);
+            selection().hoverRadiusGrip(false);
             if (regionChrome().chrome())
                 regionChrome().chrome()->update();
         }
@@ -227,22 +224,22 @@ void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers mo
         return;
     }
     const bool command = ScreenshotOverlayView::commandHeld(modifiers);
-    if (selection().phase == Phase::annotating) {
+    if (selection().phase() == Phase::annotating) {
         QWidget* owner = cursorOwnerAt(widgetPoint);
         if (completion().editor() && completion().editor()->spacePanActive) {
             owner->setCursor(Qt::OpenHandCursor);
             return;
         }
-        if (selection().pendingRegion || !selection().committedSelection)
+        if (selection().pendingRegion() || !selection().committedSelection())
             return;
-        const QRectF region = *selection().committedSelection;
+        const QRectF region = *selection().committedSelection();
         const auto handle =
             RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
                                              OverlayMetrics::handleLeg, OverlayMetrics::handleInnerTolerance);
         const bool grip = gestures().radiusGripHit(region, p);
-        if (handle != selection().hoveredRegionHandle || grip != selection().radiusGripHovered) {
-            selection().hoveredRegionHandle = handle;
-            selection().radiusGripHovered = grip;
+        if (handle != selection().hoveredRegionHandle() || grip != selection().radiusGripHovered()) {
+            selection().hoverHandle(handle);
+            selection().hoverRadiusGrip(grip);
             if (regionChrome().chrome())
                 regionChrome().chrome()->update();
         }
@@ -258,7 +255,7 @@ void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers mo
             owner->setCursor(CanvasCursors::cornerRadiusCursor(ratio));
         } else if (composites().removeBadgeHit(p)) {
             owner->setCursor(Qt::ArrowCursor);
-        } else if (selection().reselectHoverRect) {
+        } else if (selection().reselectHoverRect()) {
             owner->setCursor(Qt::CrossCursor);
         } else if (view_.mode() != Mode::record && region.contains(p)) {
             // The canvas chose the cursor there.
@@ -267,7 +264,7 @@ void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers mo
         }
         return;
     }
-    if (command && !selection().start && !elements().elementModeActive() && elements().elementModeArmed())
+    if (command && !selection().start() && !elements().elementModeActive() && elements().elementModeArmed())
         elements().enterElementMode();
     else if (!command && elements().elementModeActive())
         elements().exitElementMode();
@@ -276,11 +273,8 @@ void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers mo
 
 void OverlayWindowPicking::mouseExited() {
     clearDrawingHover();
-    selection().reselectHoverWindowID.reset();
-    if (selection().reselectHoverRect) {
-        view_.redrawGrown(selection().reselectHoverRect);
-        selection().reselectHoverRect.reset();
-    }
+    view_.redrawGrown(selection().reselectHoverRect());
+    selection().hoverReselectWindow(std::nullopt, std::nullopt);
 }
 
 void OverlayWindowPicking::updateReselectHover(const QPointF& p) {
@@ -289,12 +283,12 @@ void OverlayWindowPicking::updateReselectHover(const QPointF& p) {
 
 void OverlayWindowPicking::updateReselectHover(const QPointF& p, bool commandIsHeld) {
     const auto offered = [&]() -> bool {
-        if (selection().phase != Phase::annotating || selection().pendingRegion ||
-            selection().reselectAnchor || !selection().committedSelection || !commandIsHeld)
+        if (selection().phase() != Phase::annotating || selection().pendingRegion() ||
+            selection().reselectAnchor() || !selection().committedSelection() || !commandIsHeld)
             return false;
         if (completion().editor() && completion().editor()->spacePanActive)
             return false;
-        const QRectF region = *selection().committedSelection;
+        const QRectF region = *selection().committedSelection();
         if (region.contains(p))
             return false;
         if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden() &&
@@ -318,12 +312,11 @@ void OverlayWindowPicking::updateReselectHover(const QPointF& p, bool commandIsH
 }
 
 void OverlayWindowPicking::setReselectHover(std::optional<QRectF> rect, std::optional<quint32> id) {
-    selection().reselectHoverWindowID = id;
-    if (rect == selection().reselectHoverRect)
-        return;
-    view_.redrawGrown(selection().reselectHoverRect);
-    view_.redrawGrown(rect);
-    selection().reselectHoverRect = rect;
+    if (rect != selection().reselectHoverRect()) {
+        view_.redrawGrown(selection().reselectHoverRect());
+        view_.redrawGrown(rect);
+    }
+    selection().hoverReselectWindow(rect, id);
 }
 
 void OverlayWindowPicking::setPreCaptured(QHash<quint32, QImage> images,

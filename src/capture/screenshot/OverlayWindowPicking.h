@@ -8,7 +8,7 @@
 
 // Window picking and the pointer's hover: the window list of the display, the window under
 // the pointer while drawing, the reselect offer while annotating, and the cursor. Main thread only.
-class OverlayWindowPicking : public OverlayPart {
+class OverlayWindowPicking : public OverlaySiblingPart {
 public:
     explicit OverlayWindowPicking(ScreenshotOverlayView& view);
 

@@ -39,6 +39,9 @@ struct PreCapturedWindows {
 // only once its display is frozen (a display that never freezes never shows), window
 // images taken while overlays are up come only from the windows' own pixmaps, and our
 // chrome that must stay out of captures is hidden until the displays have landed.
+//
+// Freezing the displays and grabbing windows live in RegionScreenshotFreezing.cpp,
+// presenting the overlays in RegionScreenshotPresenting.cpp.
 class RegionScreenshotController final : public QObject {
     Q_OBJECT
 public:

@@ -50,16 +50,16 @@ ScreenshotOverlayView::ScreenshotOverlayView(const CaptureContext& context, QIma
                                              Mode mode, QWidget* parent)
     : QWidget(parent), context_(context), frozen_(std::move(frozenImage)), scale_(scale), mode_(mode),
       windows_(std::make_unique<OverlayWindowPicking>(*this)),
-      elements_(std::make_unique<OverlayElementMode>(*this)),
+      elements_(std::make_unique<OverlayElementMode>(*this, *windows_)),
       gestures_(std::make_unique<OverlayGestures>(*this)), loupe_(std::make_unique<OverlayLoupe>(*this)),
       toolbar_(std::make_unique<OverlayToolbarPlacement>(*this)),
       composites_(std::make_unique<OverlayComposites>(*this)),
       arming_(std::make_unique<OverlayRecordArming>(*this)),
-      textCapture_(std::make_unique<OverlayTextCapture>(*this)),
       hints_(std::make_unique<OverlayHintPanel>(*this)), keyboard_(std::make_unique<OverlayKeyboard>(*this)),
       regionChrome_(std::make_unique<OverlayRegionChrome>(*this)),
       drawing_(std::make_unique<OverlayDrawing>(*this)),
-      completion_(std::make_unique<OverlayCompletion>(*this)) {
+      completion_(std::make_unique<OverlayCompletion>(*this)),
+      textCapture_(std::make_unique<OverlayTextCapture>(*this, *completion_)) {
     loupe().setLoupeZoom(LoupeZoom::load(context_.services.preferencesStore()));
     // The hot key that opened the session usually still holds Ctrl: element mode waits
     // until it has been released once.
@@ -107,7 +107,7 @@ void ScreenshotOverlayView::attachFrozen(const QImage& image) {
 }
 
 ScreenshotOverlayView::HitTarget ScreenshotOverlayView::hitTest(const QPointF& p) const {
-    if (selection_.phase != Phase::annotating || !selection_.committedSelection)
+    if (selection_.phase() != Phase::annotating || !selection_.committedSelection())
         return HitTarget::ordinary;
     const QPointF widgetPoint = toWidget(p);
     if (contains(toolbar().toolbarContainer(), widgetPoint))
@@ -116,7 +116,7 @@ ScreenshotOverlayView::HitTarget ScreenshotOverlayView::hitTest(const QPointF& p
         return HitTarget::badge;
     if (completion().editor() && completion().editor()->spacePanActive)
         return completion().editor()->allSelectedIDs().isEmpty() ? HitTarget::overlay : HitTarget::ordinary;
-    const QRectF& selection = *selection_.committedSelection;
+    const QRectF& selection = *selection_.committedSelection();
     if (gestures().radiusGripHit(selection, p) ||
         RegionSelectionChrome::handleHit(selection, p, OverlayMetrics::handleTolerance,
                                          OverlayMetrics::handleLeg, OverlayMetrics::handleInnerTolerance) ||
@@ -152,7 +152,7 @@ void ScreenshotOverlayView::scheduleHintRefresh() {
 }
 
 void ScreenshotOverlayView::refreshCursorRects() {
-    if (selection_.phase == Phase::drawing)
+    if (selection_.phase() == Phase::drawing)
         setCursor(Qt::CrossCursor);
     else
         unsetCursor();

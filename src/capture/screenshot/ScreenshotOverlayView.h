@@ -38,9 +38,8 @@ class OverlayWindowPicking;
 // The view routes Qt's events to its parts, each of which owns its state (window picking,
 // element mode, the selection gestures, loupe, toolbar placement, composites, recording
 // arming, text capture, hint panel, keyboard, region chrome, drawing and completion); the
-// selection they work on is one SelectionSession value. The parts use the platform's
-// services and the scheduler of the capture context the session hands the view. Main
-// thread only.
+// selection they work on is one SelectionSession, changed through its operations. The parts use the
+// platform's services and the scheduler of the capture context the session hands the view. Main thread only.
 class ScreenshotOverlayView : public QWidget {
     Q_OBJECT
 public:
@@ -164,10 +163,11 @@ private:
     std::unique_ptr<OverlayToolbarPlacement> toolbar_;
     std::unique_ptr<OverlayComposites> composites_;
     std::unique_ptr<OverlayRecordArming> arming_;
-    std::unique_ptr<OverlayTextCapture> textCapture_;
     std::unique_ptr<OverlayHintPanel> hints_;
     std::unique_ptr<OverlayKeyboard> keyboard_;
     std::unique_ptr<OverlayRegionChrome> regionChrome_;
     std::unique_ptr<OverlayDrawing> drawing_;
     std::unique_ptr<OverlayCompletion> completion_;
+    // Made after the parts it is given.
+    std::unique_ptr<OverlayTextCapture> textCapture_;
 };

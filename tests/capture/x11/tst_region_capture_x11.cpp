@@ -219,9 +219,10 @@ class TestRegionCaptureX11 : public QObject {
     // A point of the overlay with nothing of the session's own on it and away from the region.
     QPoint emptyPoint() const {
         ScreenshotOverlayView* overlay = view();
-        const QRect region = overlay->selection().committedSelection
-                                 ? overlay->toWidget(*overlay->selection().committedSelection).toAlignedRect()
-                                 : QRect();
+        const QRect region =
+            overlay->selection().committedSelection()
+                ? overlay->toWidget(*overlay->selection().committedSelection()).toAlignedRect()
+                : QRect();
         const QSize size = overlay->size();
         for (int y = size.height() / 8; y < size.height(); y += size.height() / 8)
             for (int x = size.width() / 8; x < size.width(); x += size.width() / 8) {
@@ -235,7 +236,7 @@ class TestRegionCaptureX11 : public QObject {
     // A double click away from the region copies it.
     void finishWithDoubleClick() {
         QTRY_VERIFY_WITH_TIMEOUT(
-            view() && view()->selection().phase == ScreenshotOverlayView::Phase::annotating, 5000);
+            view() && view()->selection().phase() == ScreenshotOverlayView::Phase::annotating, 5000);
         // Apart from the gesture before it, so the two cannot make one double click.
         settle(500);
         const QPoint outside = emptyPoint();
@@ -463,7 +464,7 @@ private slots:
         settle(300);
         STEP(pressHotKey());
         input->moveInSteps(QPoint(5, 5), helperRect.center(), 6);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().hoveredWindowRect.has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().hoveredWindowRect().has_value(), 5000);
         const QRect selected(helperRect.topLeft() + QPoint(20, 20), QSize(120, 90));
         input->drag(selected.topLeft(), selected.bottomRight() + QPoint(1, 1));
         STEP(finishWithDoubleClick());
@@ -572,7 +573,7 @@ private slots:
         // Hovering offers the window where it shows; the click takes it.
         const QPoint onHelper = helperRect.topLeft() + QPoint(60, 60);
         input->moveInSteps(QPoint(5, 5), onHelper, 6);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().hoveredWindowRect.has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().hoveredWindowRect().has_value(), 5000);
         input->click(onHelper);
         STEP(finishWithDoubleClick());
         STEP(expectOneReport());
@@ -607,9 +608,10 @@ private slots:
         }
         input->moveTo(helperRect.center());
         input->tap('f');
-        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().keyboardCandidate.has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().keyboardCandidate().has_value(), 5000);
         input->tap(XTestInput::returnKey);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().phase == ScreenshotOverlayView::Phase::annotating, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().phase() == ScreenshotOverlayView::Phase::annotating,
+                                 5000);
         settle(200);
         input->tap(XTestInput::returnKey);
         STEP(expectOneReport());

@@ -226,8 +226,8 @@ class TestOverlayExtrasX11 : public QObject {
     void selectRegion(const QRect& region) {
         input->drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
         QTRY_VERIFY_WITH_TIMEOUT(
-            view() && view()->selection().phase == ScreenshotOverlayView::Phase::annotating, 5000);
-        QCOMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(region));
+            view() && view()->selection().phase() == ScreenshotOverlayView::Phase::annotating, 5000);
+        QCOMPARE(view()->toWidget(*view()->selection().committedSelection()), QRectF(region));
         settle(300);
     }
 
@@ -308,7 +308,7 @@ class TestOverlayExtrasX11 : public QObject {
     // widgets (toolbar, size badge) over it; null when there is none.
     QPoint freePointIn(const QRect& window) const {
         ScreenshotOverlayView* overlay = view();
-        const QRectF region = overlay->toWidget(*overlay->selection().committedSelection);
+        const QRectF region = overlay->toWidget(*overlay->selection().committedSelection());
         for (int y = window.top() + 20; y < window.bottom() - 20; y += 10)
             for (int x = window.left() + 20; x < window.right() - 20; x += 10) {
                 const QPoint candidate(x, y);
@@ -428,13 +428,13 @@ private slots:
         const QPoint onWindow = freePointIn(patternRect);
         QVERIFY(!onWindow.isNull());
         input->moveInSteps(region.center(), onWindow, 8);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().reselectHoverWindowID.has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().reselectHoverWindowID().has_value(), 5000);
         input->click(onWindow);
         input->key(XTestInput::control, false);
         QTRY_COMPARE_WITH_TIMEOUT(view()->composites().composition().windowLayers().size(), qsizetype(1),
                                   5000);
         const QRect united = region.united(patternRect);
-        QTRY_COMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(united));
+        QTRY_COMPARE(view()->toWidget(*view()->selection().committedSelection()), QRectF(united));
         settle(300);
         input->tap(XTestInput::returnKey);
         QImage png;
@@ -457,7 +457,7 @@ private slots:
             const QPoint onWindow = freePointIn(window);
             QVERIFY(!onWindow.isNull());
             input->moveInSteps(region.center(), onWindow, 8);
-            QTRY_VERIFY_WITH_TIMEOUT(view()->selection().reselectHoverWindowID.has_value(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(view()->selection().reselectHoverWindowID().has_value(), 5000);
             input->click(onWindow);
             QTRY_COMPARE_WITH_TIMEOUT(view()->composites().composition().windowLayers().size(), before + 1,
                                       5000);
@@ -465,7 +465,7 @@ private slots:
             input->moveInSteps(onWindow, region.center(), 8);
         }
         const QRect united = region.united(patternRect).united(secretRect);
-        QTRY_COMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(united));
+        QTRY_COMPARE(view()->toWidget(*view()->selection().committedSelection()), QRectF(united));
 
         // Each badge sits 12 points inside its window's upper-left corner: a dark disc
         // (its middle has the white cross) over what the window shows there.
@@ -495,7 +495,7 @@ private slots:
                                   5000);
         input->key(XTestInput::control, false);
         const QRect remaining = region.united(secretRect);
-        QTRY_COMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(remaining));
+        QTRY_COMPARE(view()->toWidget(*view()->selection().committedSelection()), QRectF(remaining));
         settle(300);
         input->tap(XTestInput::returnKey);
         QImage png;
@@ -511,8 +511,9 @@ private slots:
         STEP(pressHotKey());
         const QPoint onBand = proseRect.topLeft() + QPoint(300, 20);
         input->moveInSteps(QPoint(5, 5), onBand, 8);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().loupePoint.has_value(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(view()->toWidget(*view()->selection().loupePoint).toPoint(), onBand, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().loupePoint().has_value(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(view()->toWidget(*view()->selection().loupePoint()).toPoint(), onBand,
+                                  5000);
         input->chord({XTestInput::alt}, 'c');
         STEP(expectOneReport());
         QCOMPARE(reports.first().result, AnnotationResult::cancelled());
@@ -536,12 +537,12 @@ private slots:
             // F proposes the display, Return takes it.
             input->moveTo(QPoint(1000, 300));
             input->tap('f');
-            QTRY_VERIFY_WITH_TIMEOUT(view()->selection().keyboardCandidate.has_value(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(view()->selection().keyboardCandidate().has_value(), 5000);
             input->tap(XTestInput::returnKey);
-            QTRY_VERIFY_WITH_TIMEOUT(view()->selection().phase == ScreenshotOverlayView::Phase::annotating,
+            QTRY_VERIFY_WITH_TIMEOUT(view()->selection().phase() == ScreenshotOverlayView::Phase::annotating,
                                      5000);
             region = QRect(QPoint(), QGuiApplication::primaryScreen()->geometry().size());
-            QCOMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(region));
+            QCOMPARE(view()->toWidget(*view()->selection().committedSelection()), QRectF(region));
         } else {
             STEP(selectRegion(region));
         }
@@ -580,7 +581,7 @@ private slots:
         input->moveInSteps(grip + by, QPoint(5, 5), 6);
         settle(600);
         QCOMPARE(toolbarRect(), bar.translated(by));
-        QCOMPARE(view()->selection().phase, ScreenshotOverlayView::Phase::annotating);
+        QCOMPARE(view()->selection().phase(), ScreenshotOverlayView::Phase::annotating);
     }
 
     // The mode letters switch the mode and the hint panel's chip follows; A and P hand
@@ -621,16 +622,16 @@ private slots:
         STEP(selectRegion(region));
         input->chord({XTestInput::control}, 'r');
         QTRY_COMPARE_WITH_TIMEOUT(view()->mode(), ScreenshotOverlayMode::record, 5000);
-        QCOMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(region));
-        QCOMPARE(view()->selection().regionCornerRadius, 0.0);
+        QCOMPARE(view()->toWidget(*view()->selection().committedSelection()), QRectF(region));
+        QCOMPARE(view()->selection().regionCornerRadius(), 0.0);
         QTRY_COMPARE_WITH_TIMEOUT(view()->hints().hintState(),
                                   std::optional(HintPanelState::plain(HintPanelState::Case::recordArmed)),
                                   5000);
         settle(300);
         input->chord({XTestInput::control}, 'r');
         QTRY_COMPARE_WITH_TIMEOUT(view()->mode(), ScreenshotOverlayMode::annotate, 5000);
-        QCOMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(region));
-        QCOMPARE(view()->selection().regionCornerRadius, 8.0);
+        QCOMPARE(view()->toWidget(*view()->selection().committedSelection()), QRectF(region));
+        QCOMPARE(view()->selection().regionCornerRadius(), 8.0);
         QTRY_VERIFY_WITH_TIMEOUT(view()->completion().editor() && !toolbarRect().isEmpty(), 5000);
         settle(300);
         input->tap(XTestInput::returnKey);
@@ -662,19 +663,20 @@ private slots:
         input->moveTo(from);
         input->button(1, true);
         input->moveInSteps(from, to, 12);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().current &&
-                                     view()->toWidget(*view()->selection().current).toPoint() == to,
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().current() &&
+                                     view()->toWidget(*view()->selection().current()).toPoint() == to,
                                  5000);
         input->tap(XTestInput::right);
         QTRY_COMPARE_WITH_TIMEOUT(probe->pointer(), to + QPoint(1, 0), 5000);
-        QCOMPARE(view()->toWidget(*view()->selection().current), QPointF(to + QPoint(1, 0)));
+        QCOMPARE(view()->toWidget(*view()->selection().current()), QPointF(to + QPoint(1, 0)));
         input->tap(XTestInput::down);
         QTRY_COMPARE_WITH_TIMEOUT(probe->pointer(), to + QPoint(1, 1), 5000);
-        QCOMPARE(view()->toWidget(*view()->selection().current), QPointF(to + QPoint(1, 1)));
+        QCOMPARE(view()->toWidget(*view()->selection().current()), QPointF(to + QPoint(1, 1)));
         settle(200);
         input->button(1, false);
-        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().phase == ScreenshotOverlayView::Phase::annotating, 5000);
-        QCOMPARE(view()->toWidget(*view()->selection().committedSelection), QRectF(from, QSizeF(201, 161)));
+        QTRY_VERIFY_WITH_TIMEOUT(view()->selection().phase() == ScreenshotOverlayView::Phase::annotating,
+                                 5000);
+        QCOMPARE(view()->toWidget(*view()->selection().committedSelection()), QRectF(from, QSizeF(201, 161)));
     }
 
     // Text mode over the prose and the QR code: the clipboard gets the prose, then the
