@@ -220,7 +220,7 @@ void RegionScreenshotController::grabsFailed() {
         const ResultHandler finish = finishSession_;
         finish(AnnotationResult::cancelled(), std::nullopt);
     }
-    ScreenshotToast::show(L(QStringLiteral("screenshot.focus.failed")), failureToastSeconds);
+    showFailureToast(L(QStringLiteral("screenshot.focus.failed")));
 }
 
 // --- Pointer routing ---
@@ -357,4 +357,8 @@ RegionScreenshotController::slotContaining(const QPointF& point) const {
 
 QPointF RegionScreenshotController::pointer() const {
     return capturer_->displays().pointerLocation();
+}
+
+void RegionScreenshotController::showFailureToast(const QString& text) {
+    ScreenshotToast::show(text, failureToastSeconds);
 }

@@ -130,6 +130,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A failure the person should see, in the short toast every failure of the session uses.
+    static void showFailureToast(const QString& text);
     struct Slot {
         QPointer<OverlayWindow> window;
         QPointer<ScreenshotOverlayView> view;

@@ -20,7 +20,6 @@
 #include "screen/ScreenshotWindowList.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/CaptureProcessVisibility.h"
-#include "shared/ui/ScreenshotToast.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -294,7 +293,7 @@ void RegionScreenshotController::freezeFailed() {
         finish(AnnotationResult::cancelled(), std::nullopt);
     }
     restoreChrome();
-    ScreenshotToast::show(L(QStringLiteral("screenshot.freeze.failed")), failureToastSeconds);
+    showFailureToast(L(QStringLiteral("screenshot.freeze.failed")));
 }
 
 // --- Images arriving ---
