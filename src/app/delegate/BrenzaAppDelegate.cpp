@@ -287,19 +287,14 @@ void BrenzaAppDelegate::annotateFileAt(const QUrl& fileURL) {
 }
 
 void BrenzaAppDelegate::pinFileAt(const QUrl& fileURL) {
-    const std::optional<StickerPayload> payload =
-        StickerPayloadResolver::payloadForSingleFilePath(fileURL.toLocalFile());
-    if (!payload) {
-        services_.systemSound().beep();
-        return;
-    }
-    if (coordinator_)
-        coordinator_->pin({*payload}, true);
+    pinOrBeep(StickerPayloadResolver::payloadForSingleFilePath(fileURL.toLocalFile()));
 }
 
 void BrenzaAppDelegate::pinFromClipboard() {
-    const std::optional<StickerPayload> payload =
-        StickerPayloadResolver::payload(services_.generalClipboard());
+    pinOrBeep(StickerPayloadResolver::payload(services_.generalClipboard()));
+}
+
+void BrenzaAppDelegate::pinOrBeep(const std::optional<StickerPayload>& payload) {
     if (!payload) {
         services_.systemSound().beep();
         return;

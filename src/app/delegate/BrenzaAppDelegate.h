@@ -6,8 +6,10 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 class FileCaptureSink;
+class StickerPayload;
 class PlatformServices;
 class UpdaterController;
 
@@ -73,6 +75,7 @@ public:
     static constexpr int captureWarmerDelayMilliseconds = 1000;
 
 private:
+    void pinOrBeep(const std::optional<StickerPayload>& payload);
     void rebuildStatusMenu();
     void scheduleStatusMenuRebuild();
     void siblingsChanged();
