@@ -4,14 +4,12 @@
 #include "editor/live/LiveAnnotationBackdrop.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/live/LiveContextMenuPresenter.h"
-#include "platform/KeyboardMonitorToken.h"
 #include "platform/NotificationCenter.h"
 #include "presentation/PresentationEffectsCoordinator.h"
 #include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationMagnifier.h"
 #include "presentation/PresentationSurface.h"
 #include "presentation/PresentationToolbar.h"
-#include "shared/hotkeys/KeyboardMonitorSet.h"
 #include "shared/presentation/PresentationPreferences.h"
 
 #include <limits>
@@ -19,7 +17,9 @@
 namespace Prefs = PresentationPreferences;
 
 PresentationController::PresentationController(const Services& services, QObject* parent)
-    : QObject(parent), services_(services) {}
+    : QObject(parent), services_(services),
+      input_(*this, {services.keys, services.clipboard, &services.pointers},
+             LiveInkInput::Settings::presenting()) {}
 
 PresentationController::~PresentationController() {
     // The shell that listens is going too.
@@ -57,7 +57,7 @@ void PresentationController::start(std::optional<bool> annotating) {
     }
     showToolbar();
     refreshEffects();
-    startMonitors();
+    input_.startMonitors();
     startObservingScreens();
     if (Prefs::magnifierEnabled(defaults))
         setMagnifier(true, true);
@@ -71,7 +71,7 @@ void PresentationController::stop() {
         return;
     isActive_ = false;
     mode_ = PresentationInputMode::passthrough;
-    stopMonitors();
+    input_.stopMonitors();
     stopObservingScreens();
     // A tool chosen in the last moments is not remembered.
     saveToolTimer_.cancel();
