@@ -17,9 +17,15 @@
 namespace Prefs = PresentationPreferences;
 
 PresentationController::PresentationController(const Services& services, QObject* parent)
-    : QObject(parent), services_(services),
+    : QObject(parent), services_(services), toolMemory_(services.scheduler),
       input_(*this, {services.keys, services.clipboard, &services.pointers},
-             LiveInkInput::Settings::presenting()) {}
+             LiveInkInput::Settings::presenting()) {
+    // Flicking through tools stores only the one that stays; the eraser never.
+    toolMemory_.onRemember = [&defaults = services_.defaults](LiveAnnotationTool tool) {
+        if (tool != LiveAnnotationTool::eraser)
+            Prefs::setLastTool(tool, defaults);
+    };
+}
 
 PresentationController::~PresentationController() {
     // The shell that listens is going too.
@@ -40,8 +46,8 @@ void PresentationController::start(std::optional<bool> annotating) {
     PreferencesStore& defaults = services_.defaults;
     toolbarModel_.setBackdrop(Prefs::backdrop(defaults));
     toolbarModel_.setMagnifier(Prefs::magnifierEnabled(defaults));
-    savedTool_ = Prefs::lastTool(defaults);
-    toolbarModel_.setTool(savedTool_);
+    toolMemory_.restore(Prefs::lastTool(defaults));
+    toolbarModel_.setTool(toolMemory_.saved());
     toolbarModel_.setColor(Prefs::lastColor(defaults));
     mode_ = annotating.value_or(Prefs::startsAnnotating(defaults)) ? PresentationInputMode::annotate
                                                                    : PresentationInputMode::passthrough;
@@ -74,7 +80,7 @@ void PresentationController::stop() {
     input_.stopMonitors();
     stopObservingScreens();
     // A tool chosen in the last moments is not remembered.
-    saveToolTimer_.cancel();
+    toolMemory_.cancel();
     effects().stop();
     // The lens closes; the stored choice stays for the next start.
     setMagnifier(false, false);
@@ -245,20 +251,7 @@ void PresentationController::applyTool(LiveAnnotationTool tool) {
     toolbarModel_.setTool(tool);
     for (PresentationSurface* surface : orderedSurfaces())
         surface->canvas()->setTool(tool);
-    // Flicking through tools stores only the one that stays; the eraser never.
-    saveToolTimer_.cancel();
-    const QPointer<PresentationController> self(this);
-    saveToolTimer_ = services_.scheduler.schedule(toolSaveDelaySeconds, [self, tool] {
-        if (!self)
-            return;
-        if (tool != self->savedTool_) {
-            self->previousSavedTool_ = self->savedTool_;
-            self->savedTool_ = tool;
-            if (tool != LiveAnnotationTool::eraser)
-                Prefs::setLastTool(tool, self->services_.defaults);
-        }
-        self->saveToolTimer_ = {};
-    });
+    toolMemory_.choose(tool);
 }
 
 void PresentationController::selectTool(LiveAnnotationTool tool) {
@@ -307,7 +300,7 @@ void PresentationController::redo() {
 void PresentationController::clearAll() {
     for (PresentationSurface* surface : orderedSurfaces())
         surface->canvas()->clear();
-    applyTool(savedTool_ == LiveAnnotationTool::eraser ? previousSavedTool_ : savedTool_);
+    applyTool(toolMemory_.toolAfterClearing());
     refreshHasInk();
 }
 

@@ -6,6 +6,7 @@
 // its state (onStateChange, then PresentationControlling::didChangeNotification).
 #include "editor/live/LiveContextMenuHost.h"
 #include "editor/live/LiveInkInput.h"
+#include "editor/live/LiveToolMemory.h"
 #include "platform/ModifierFlags.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
@@ -138,7 +139,7 @@ public:
     // The open lens, if any.
     PresentationMagnifier* magnifier() const { return magnifier_.get(); }
     // A tool stays chosen (and is stored) once it has been selected this long.
-    static constexpr double toolSaveDelaySeconds = 0.3;
+    static constexpr double toolSaveDelaySeconds = LiveToolMemory::settleSeconds;
     // The longest press of the draw modifier that counts as a tap.
     static constexpr double tapSeconds = LiveInkInput::tapSeconds;
 
@@ -261,9 +262,7 @@ private:
     // Panels of torn-down surfaces waiting for the event loop to delete them.
     QList<QPointer<FocusableOverlayPanel>> retiring_;
     // The last tool that stayed chosen (a start restores the stored one), and the one before.
-    LiveAnnotationTool savedTool_ = LiveAnnotationTool::pen;
-    LiveAnnotationTool previousSavedTool_ = LiveAnnotationTool::pen;
-    ScheduledWork saveToolTimer_;
+    LiveToolMemory toolMemory_;
     LiveInkInput input_;
     std::unique_ptr<PresentationEffectsCoordinator> effects_;
     QPointer<PresentationToolbar> toolbar_;

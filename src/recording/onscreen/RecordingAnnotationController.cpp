@@ -13,7 +13,8 @@
 
 RecordingAnnotationController::RecordingAnnotationController(const Services& services, QObject* parent)
     : QObject(parent), services_(services), toolbarModel_(std::make_unique<LiveAnnotationToolbarModel>()),
-      input_(*this, {services.keys, services.clipboard}, LiveInkInput::Settings::overRecording()) {}
+      input_(*this, {services.keys, services.clipboard}, LiveInkInput::Settings::overRecording()),
+      toolMemory_(services.scheduler) {}
 
 RecordingAnnotationController::~RecordingAnnotationController() {
     // The window services may go right after the controller: the panel goes now.
@@ -181,17 +182,7 @@ void RecordingAnnotationController::selectTool(LiveAnnotationTool tool) {
     if (canvas_)
         canvas_->setTool(tool);
     toolbarModel_->setTool(tool);
-    saveToolTimer_.cancel();
-    const QPointer<RecordingAnnotationController> self(this);
-    saveToolTimer_ = services_.scheduler.schedule(toolMemorySeconds, [self, tool] {
-        if (!self)
-            return;
-        if (self->savedTool_ != tool) {
-            self->previousSavedTool_ = self->savedTool_;
-            self->savedTool_ = tool;
-        }
-        self->saveToolTimer_ = {};
-    });
+    toolMemory_.choose(tool);
 }
 
 void RecordingAnnotationController::selectColor(const RGBAColor& color) {
@@ -215,7 +206,7 @@ void RecordingAnnotationController::cycleColor(bool backward) {
 void RecordingAnnotationController::clearAll() {
     if (canvas_)
         canvas_->clear();
-    selectTool(savedTool_ == LiveAnnotationTool::eraser ? previousSavedTool_ : savedTool_);
+    selectTool(toolMemory_.toolAfterClearing());
 }
 
 void RecordingAnnotationController::clear() {
@@ -302,8 +293,7 @@ void RecordingAnnotationController::follow(const QRectF& regionRect) {
 
 void RecordingAnnotationController::close() {
     input_.stopMonitors();
-    saveToolTimer_.cancel();
-    saveToolTimer_ = {};
+    toolMemory_.cancel();
     if (canvas_ && canvas_->isEditingText())
         canvas_->tearDownTextField();
     if (toolbar_) {

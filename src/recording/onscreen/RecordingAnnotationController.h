@@ -10,6 +10,7 @@
 #include "editor/live/LiveAnnotationTool.h"
 #include "editor/live/LiveContextMenuHost.h"
 #include "editor/live/LiveInkInput.h"
+#include "editor/live/LiveToolMemory.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Scheduler.h"
 
@@ -52,7 +53,7 @@ public:
     };
 
     // A tool counts as used once it has stayed selected this long.
-    static constexpr double toolMemorySeconds = 0.3;
+    static constexpr double toolMemorySeconds = LiveToolMemory::settleSeconds;
 
     explicit RecordingAnnotationController(const Services& services, QObject* parent = nullptr);
     ~RecordingAnnotationController() override;
@@ -109,8 +110,8 @@ public:
     RecordingAnnotationToolbar* toolbar() const { return toolbar_.get(); }
     bool hasMonitors() const { return input_.hasMonitors(); }
     bool drawKeyHeld() const { return input_.isDrawKeyHeld(); }
-    LiveAnnotationTool savedTool() const { return savedTool_; }
-    LiveAnnotationTool previousSavedTool() const { return previousSavedTool_; }
+    LiveAnnotationTool savedTool() const { return toolMemory_.saved(); }
+    LiveAnnotationTool previousSavedTool() const { return toolMemory_.previous(); }
 
 private:
     void setMode(Mode mode);
@@ -139,7 +140,5 @@ private:
     bool isSuspended_ = false;
     LiveInkInput input_;
     std::optional<quint32> overlayWindowID_;
-    LiveAnnotationTool savedTool_ = LiveAnnotationTool::pen;
-    LiveAnnotationTool previousSavedTool_ = LiveAnnotationTool::pen;
-    ScheduledWork saveToolTimer_;
+    LiveToolMemory toolMemory_;
 };
