@@ -3,6 +3,7 @@
 #include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationBackdrop.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
+#include "editor/live/LiveAnnotationToolbarModel.h"
 #include "editor/live/LiveContextMenuPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "presentation/PresentationEffectsCoordinator.h"
@@ -268,13 +269,10 @@ void PresentationController::selectColor(const RGBAColor& color) {
 }
 
 void PresentationController::cycleColor(bool backward) {
-    const QList<RGBAColor>& palette = PresentationToolbarModel::palette();
-    if (palette.isEmpty())
-        return;
-    const qsizetype size = palette.size();
-    const qsizetype index = palette.indexOf(toolbarModel_.color());
-    const qsizetype next = index < 0 ? 0 : (backward ? (index + size - 1) % size : (index + 1) % size);
-    selectColor(palette.at(next));
+    // The bar offers the live drawing palette.
+    if (const std::optional<RGBAColor> next =
+            LiveAnnotationToolbarModel::cycledColor(toolbarModel_.color(), backward))
+        selectColor(*next);
 }
 
 void PresentationController::cycleBackdrop() {

@@ -192,21 +192,14 @@ private slots:
         QCOMPARE(f.toggledEffects, effect < 0 ? QList<int>() : QList<int>{effect});
     }
 
-    // Tab steps through the palette; Shift+Tab from red wraps to black; a colour outside the
-    // palette starts over at red.
+    // Shift+Tab from red gives black on the toolbar's model and the canvas (the step itself is
+    // the live toolbar model's).
     void tabCyclesColours() {
         AnnotationFixture f;
         f.controller.toggleLocked();
-        const QList<RGBAColor>& palette = LiveAnnotationToolbarModel::palette();
-        QVERIFY(f.key(48));
-        QCOMPARE(f.controller.toolbarModel().color(), palette.value(1));
-        f.controller.selectColor(palette.value(0));
         QVERIFY(f.key(48, shift));
-        QCOMPARE(f.controller.toolbarModel().color(), palette.last());
-        f.controller.selectColor(RGBAColor{0.3, 0.3, 0.3, 1});
-        QVERIFY(f.key(48));
-        QCOMPARE(f.controller.toolbarModel().color(), palette.value(0));
-        QCOMPARE(LiveCanvasTestAccess::currentColor(f.canvas()), palette.value(0));
+        QCOMPARE(f.controller.toolbarModel().color(), RGBAColor::Palette::black);
+        QCOMPARE(f.canvas().currentColor(), RGBAColor::Palette::black);
     }
 
     // A tool is remembered once it stayed 0.3 s; clearing from the eraser returns to the

@@ -192,15 +192,9 @@ void RecordingAnnotationController::selectColor(const RGBAColor& color) {
 }
 
 void RecordingAnnotationController::cycleColor(bool backward) {
-    const QList<RGBAColor>& palette = LiveAnnotationToolbarModel::palette();
-    if (palette.isEmpty())
-        return;
-    const qsizetype count = palette.size();
-    const qsizetype current = palette.indexOf(toolbarModel_->color());
-    qsizetype next = 0;
-    if (current >= 0)
-        next = backward ? (current - 1 + count) % count : (current + 1) % count;
-    selectColor(palette.at(next));
+    if (const std::optional<RGBAColor> next =
+            LiveAnnotationToolbarModel::cycledColor(toolbarModel_->color(), backward))
+        selectColor(*next);
 }
 
 void RecordingAnnotationController::clearAll() {
