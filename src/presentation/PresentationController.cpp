@@ -3,15 +3,14 @@
 #include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationBackdrop.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
+#include "editor/live/LiveAnnotationToolbarModel.h"
 #include "editor/live/LiveContextMenuPresenter.h"
-#include "platform/KeyboardMonitorToken.h"
 #include "platform/NotificationCenter.h"
 #include "presentation/PresentationEffectsCoordinator.h"
 #include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationMagnifier.h"
 #include "presentation/PresentationSurface.h"
 #include "presentation/PresentationToolbar.h"
-#include "shared/hotkeys/KeyboardMonitorSet.h"
 #include "shared/presentation/PresentationPreferences.h"
 
 #include <limits>
@@ -19,7 +18,15 @@
 namespace Prefs = PresentationPreferences;
 
 PresentationController::PresentationController(const Services& services, QObject* parent)
-    : QObject(parent), services_(services) {}
+    : QObject(parent), services_(services), toolMemory_(services.scheduler),
+      input_(*this, {services.keys, services.clipboard, &services.pointers},
+             LiveInkInput::Settings::presenting()) {
+    // Flicking through tools stores only the one that stays; the eraser never.
+    toolMemory_.onRemember = [&defaults = services_.defaults](LiveAnnotationTool tool) {
+        if (tool != LiveAnnotationTool::eraser)
+            Prefs::setLastTool(tool, defaults);
+    };
+}
 
 PresentationController::~PresentationController() {
     // The shell that listens is going too.
@@ -40,8 +47,8 @@ void PresentationController::start(std::optional<bool> annotating) {
     PreferencesStore& defaults = services_.defaults;
     toolbarModel_.setBackdrop(Prefs::backdrop(defaults));
     toolbarModel_.setMagnifier(Prefs::magnifierEnabled(defaults));
-    savedTool_ = Prefs::lastTool(defaults);
-    toolbarModel_.setTool(savedTool_);
+    toolMemory_.restore(Prefs::lastTool(defaults));
+    toolbarModel_.setTool(toolMemory_.saved());
     toolbarModel_.setColor(Prefs::lastColor(defaults));
     mode_ = annotating.value_or(Prefs::startsAnnotating(defaults)) ? PresentationInputMode::annotate
                                                                    : PresentationInputMode::passthrough;
@@ -57,7 +64,7 @@ void PresentationController::start(std::optional<bool> annotating) {
     }
     showToolbar();
     refreshEffects();
-    startMonitors();
+    input_.startMonitors();
     startObservingScreens();
     if (Prefs::magnifierEnabled(defaults))
         setMagnifier(true, true);
@@ -71,10 +78,10 @@ void PresentationController::stop() {
         return;
     isActive_ = false;
     mode_ = PresentationInputMode::passthrough;
-    stopMonitors();
+    input_.stopMonitors();
     stopObservingScreens();
     // A tool chosen in the last moments is not remembered.
-    saveToolTimer_.cancel();
+    toolMemory_.cancel();
     effects().stop();
     // The lens closes; the stored choice stays for the next start.
     setMagnifier(false, false);
@@ -245,20 +252,7 @@ void PresentationController::applyTool(LiveAnnotationTool tool) {
     toolbarModel_.setTool(tool);
     for (PresentationSurface* surface : orderedSurfaces())
         surface->canvas()->setTool(tool);
-    // Flicking through tools stores only the one that stays; the eraser never.
-    saveToolTimer_.cancel();
-    const QPointer<PresentationController> self(this);
-    saveToolTimer_ = services_.scheduler.schedule(toolSaveDelaySeconds, [self, tool] {
-        if (!self)
-            return;
-        if (tool != self->savedTool_) {
-            self->previousSavedTool_ = self->savedTool_;
-            self->savedTool_ = tool;
-            if (tool != LiveAnnotationTool::eraser)
-                Prefs::setLastTool(tool, self->services_.defaults);
-        }
-        self->saveToolTimer_ = {};
-    });
+    toolMemory_.choose(tool);
 }
 
 void PresentationController::selectTool(LiveAnnotationTool tool) {
@@ -275,13 +269,10 @@ void PresentationController::selectColor(const RGBAColor& color) {
 }
 
 void PresentationController::cycleColor(bool backward) {
-    const QList<RGBAColor>& palette = PresentationToolbarModel::palette();
-    if (palette.isEmpty())
-        return;
-    const qsizetype size = palette.size();
-    const qsizetype index = palette.indexOf(toolbarModel_.color());
-    const qsizetype next = index < 0 ? 0 : (backward ? (index + size - 1) % size : (index + 1) % size);
-    selectColor(palette.at(next));
+    // The bar offers the live drawing palette.
+    if (const std::optional<RGBAColor> next =
+            LiveAnnotationToolbarModel::cycledColor(toolbarModel_.color(), backward))
+        selectColor(*next);
 }
 
 void PresentationController::cycleBackdrop() {
@@ -307,7 +298,7 @@ void PresentationController::redo() {
 void PresentationController::clearAll() {
     for (PresentationSurface* surface : orderedSurfaces())
         surface->canvas()->clear();
-    applyTool(savedTool_ == LiveAnnotationTool::eraser ? previousSavedTool_ : savedTool_);
+    applyTool(toolMemory_.toolAfterClearing());
     refreshHasInk();
 }
 

@@ -5,6 +5,8 @@
 // follows the presented scope and the display arrangement, and announces every change of
 // its state (onStateChange, then PresentationControlling::didChangeNotification).
 #include "editor/live/LiveContextMenuHost.h"
+#include "editor/live/LiveInkInput.h"
+#include "editor/live/LiveToolMemory.h"
 #include "platform/ModifierFlags.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
@@ -17,7 +19,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class AnnotationTooltip;
 class CaptureChromeRegistry;
@@ -25,13 +26,10 @@ class CaptureDisplays;
 class Clipboard;
 class GlobalKeyboardEvents;
 class GlobalPointerEvents;
-class KeyboardMonitorSet;
 class LiveContextMenuPresenter;
 class PresentationToolbar;
 class QMenu;
-class KeyboardMonitorToken;
 class NotificationCenter;
-struct KeyboardEvent;
 class PanelWindows;
 class PreferencesStore;
 class PresentationEffectsCoordinator;
@@ -49,7 +47,8 @@ class WindowServer;
 
 class PresentationController final : public QObject,
                                      public PresentationControlling,
-                                     public LiveContextMenuHost {
+                                     public LiveContextMenuHost,
+                                     private LiveInkInput::Host {
     Q_OBJECT
 public:
     // What the controller works with; each outlives it.
@@ -115,7 +114,7 @@ public:
     // Sets, stores and applies a colour (a colour outside the palette is not stored).
     void selectColor(const RGBAColor& color);
     // The next (or previous) palette colour; the first one after a custom colour.
-    void cycleColor(bool backward);
+    void cycleColor(bool backward) override;
     // None, whiteboard, blackboard, none; dim goes to the whiteboard.
     void cycleBackdrop();
     void toggleMagnifier();
@@ -140,15 +139,15 @@ public:
     // The open lens, if any.
     PresentationMagnifier* magnifier() const { return magnifier_.get(); }
     // A tool stays chosen (and is stored) once it has been selected this long.
-    static constexpr double toolSaveDelaySeconds = 0.3;
+    static constexpr double toolSaveDelaySeconds = LiveToolMemory::settleSeconds;
     // The longest press of the draw modifier that counts as a tap.
-    static constexpr double tapSeconds = 0.3;
+    static constexpr double tapSeconds = LiveInkInput::tapSeconds;
 
     // The modifier and key handlers of the monitors. A key handled returns true; only keys
     // typed into a surface are then swallowed (keys of other programs still reach them).
     void handleFlagsChanged(const KeyboardEvent& event);
     bool handleKeyDown(const KeyboardEvent& event);
-    bool isDrawKeyHeld() const { return drawKeyHeld_; }
+    bool isDrawKeyHeld() const { return input_.isDrawKeyHeld(); }
 
     // LiveContextMenuHost: what a canvas's menu offers while drawing, the host's actions,
     // and the draw modifier's state brought up to date once the menu is gone.
@@ -209,15 +208,20 @@ private:
     std::optional<quint32> pointerDisplayID() const;
     // Sets the tool everywhere and restarts the wait before it is saved.
     void applyTool(LiveAnnotationTool tool);
-    void startMonitors();
-    void stopMonitors();
-    void setDrawKeyHeld(bool held);
-    // Whether the draw modifier counts as held with these flags in the current mode.
-    bool drawModifierHeld(ModifierFlags flags) const;
-    void beginTapWatch(double timestamp);
-    void endTapWatch();
+
+    // LiveInkInput::Host: every surface's canvas, the keys on the one under the pointer, the
+    // tap, and the snapshot, magnifier, board and effect keys.
+    bool isLive() const override { return isActive_; }
+    LiveInkInput::Drawing drawing() const override;
+    void setDrawing(LiveInkInput::Drawing drawing) override;
+    std::optional<ModifierFlags> drawKey() const override { return drawModifier_; }
+    QList<LiveAnnotationCanvasView*> canvases() const override;
+    LiveAnnotationCanvasView* keyCanvas() const override { return canvasWithPointer(); }
+    void chooseTool(LiveAnnotationTool tool) override { applyTool(tool); }
+    void inkDidChange() override { refreshHasInk(); }
+    bool handleHostKey(const KeyboardEvent& event) override;
     // Whether a key typed into our own windows was typed into a surface.
-    bool ownsKeyEvent() const;
+    bool ownsKeyEvent() const override;
     // Encodes off the main thread, then hands the PNG on and shows the notice.
     static void deliverSnapshot(const QPointer<PresentationController>& controller, const QImage& image);
     QPoint snapshotMenuPosition(const QSize& menuSize, const std::optional<QRectF>& anchor) const;
@@ -258,17 +262,8 @@ private:
     // Panels of torn-down surfaces waiting for the event loop to delete them.
     QList<QPointer<FocusableOverlayPanel>> retiring_;
     // The last tool that stayed chosen (a start restores the stored one), and the one before.
-    LiveAnnotationTool savedTool_ = LiveAnnotationTool::pen;
-    LiveAnnotationTool previousSavedTool_ = LiveAnnotationTool::pen;
-    ScheduledWork saveToolTimer_;
-    std::unique_ptr<KeyboardMonitorSet> monitors_;
-    double lastFlagsTimestamp_ = -1;
-    ModifierFlags lastHeldFlags_;
-    bool drawKeyHeld_ = false;
-    // Set while a press of the draw modifier may still turn out a tap.
-    std::optional<double> modifierDownAt_;
-    bool tapSpoiled_ = false;
-    std::vector<std::unique_ptr<KeyboardMonitorToken>> tapSpoilMonitors_;
+    LiveToolMemory toolMemory_;
+    LiveInkInput input_;
     std::unique_ptr<PresentationEffectsCoordinator> effects_;
     QPointer<PresentationToolbar> toolbar_;
     // Keeps the toolbar's menu alive while it is open.

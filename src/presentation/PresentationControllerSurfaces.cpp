@@ -119,12 +119,8 @@ void PresentationController::rebuildSurfaces() {
     applyCanvasSettings();
     applyBackdrop(toolbarModel_.backdrop());
     const bool interactive = isInteractive();
-    for (PresentationSurface* surface : orderedSurfaces()) {
-        surface->panel()->setIgnoresMouseEvents(!interactive);
-        surface->canvas()->setDrawingEnabled(interactive);
-        if (!interactive)
-            surface->canvas()->endStroke();
-    }
+    for (PresentationSurface* surface : orderedSurfaces())
+        LiveInkInput::applyInteractivity(*surface->panel(), *surface->canvas(), interactive);
     // New surfaces must not cover the toolbar.
     if (toolbar_)
         toolbar_->showInFront();
@@ -143,10 +139,7 @@ void PresentationController::applyCanvasSettings() {
 
 bool PresentationController::isInteractive() const {
     // An open text field keeps taking clicks and keys until it closes, whatever the mode.
-    for (PresentationSurface* surface : orderedSurfaces())
-        if (surface->canvas()->isEditingText())
-            return true;
-    return isDrawing(mode_);
+    return input_.isInteractive();
 }
 
 void PresentationController::applyInteractivity() {
@@ -155,15 +148,12 @@ void PresentationController::applyInteractivity() {
     const bool interactive = isInteractive();
     for (PresentationSurface* surface : orderedSurfaces()) {
         FocusableOverlayPanel* panel = surface->panel();
-        LiveAnnotationCanvasView* canvas = surface->canvas();
-        panel->setIgnoresMouseEvents(!interactive);
-        canvas->setDrawingEnabled(interactive);
+        LiveInkInput::applyInteractivity(*panel, *surface->canvas(), interactive);
         if (interactive) {
             panel->setAllowsKey(true);
             panel->setCursor(Qt::CrossCursor);
         } else {
-            // A stroke under way ends as its release would; keys stop reaching the surface.
-            canvas->endStroke();
+            // Keys stop reaching the surface.
             panel->setAllowsKey(false);
             panel->releaseFocus();
             panel->setCursor(Qt::ArrowCursor);

@@ -73,6 +73,27 @@ private slots:
                                    RGBAColor::Palette::green, RGBAColor::Palette::blue,
                                    RGBAColor::Palette::white, RGBAColor::Palette::black}));
     }
+
+    // Tab's step through the palette, for both live toolbars.
+    void colourCycle_data() {
+        QTest::addColumn<RGBAColor>("from");
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<RGBAColor>("to");
+        QTest::newRow("black forward") << RGBAColor::Palette::black << false << RGBAColor::Palette::red;
+        QTest::newRow("red backward") << RGBAColor::Palette::red << true << RGBAColor::Palette::black;
+        QTest::newRow("green forward") << RGBAColor::Palette::green << false << RGBAColor::Palette::blue;
+        QTest::newRow("green backward") << RGBAColor::Palette::green << true << RGBAColor::Palette::yellow;
+        QTest::newRow("custom backward") << RGBAColor{0.5, 0.5, 0.5, 1} << true << RGBAColor::Palette::red;
+        // A colour off by its alpha alone is not a palette colour.
+        QTest::newRow("translucent red")
+            << RGBAColor{1.0, 0.23, 0.19, 0.5} << false << RGBAColor::Palette::red;
+    }
+    void colourCycle() {
+        QFETCH(RGBAColor, from);
+        QFETCH(bool, backward);
+        QFETCH(RGBAColor, to);
+        QCOMPARE(LiveAnnotationToolbarModel::cycledColor(from, backward), std::optional(to));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLiveTools)

@@ -326,27 +326,16 @@ private slots:
         QVERIFY(f.ink(primaryID).isEmpty());
     }
 
-    void colourCycle_data() {
-        QTest::addColumn<RGBAColor>("from");
-        QTest::addColumn<bool>("backward");
-        QTest::addColumn<RGBAColor>("to");
-        QTest::newRow("black forward") << RGBAColor::Palette::black << false << RGBAColor::Palette::red;
-        QTest::newRow("red backward") << RGBAColor::Palette::red << true << RGBAColor::Palette::black;
-        QTest::newRow("green forward") << RGBAColor::Palette::green << false << RGBAColor::Palette::blue;
-        QTest::newRow("custom") << RGBAColor{0.5, 0.5, 0.5, 1} << true << RGBAColor::Palette::red;
-    }
-
+    // The next colour (the step itself is the live toolbar model's) is shown, applied and
+    // stored.
     void colourCycle() {
-        QFETCH(RGBAColor, from);
-        QFETCH(bool, backward);
-        QFETCH(RGBAColor, to);
         ControllerFixture f;
         f.controller.start(true);
-        f.controller.selectColor(from);
-        f.controller.cycleColor(backward);
-        QCOMPARE(f.controller.toolbarModel().color(), to);
-        QCOMPARE(f.canvas(primaryID).currentColor(), to);
-        QCOMPARE(Prefs::lastColor(f.defaults), to);
+        f.controller.selectColor(RGBAColor::Palette::black);
+        f.controller.cycleColor(false);
+        QCOMPARE(f.controller.toolbarModel().color(), RGBAColor::Palette::red);
+        QCOMPARE(f.canvas(primaryID).currentColor(), RGBAColor::Palette::red);
+        QCOMPARE(Prefs::lastColor(f.defaults), RGBAColor::Palette::red);
     }
 
     void backdropCycle_data() {

@@ -1,6 +1,6 @@
-// The keyboard while presenting, over fake desktop keys and clicks: the draw modifier held to
-// draw and tapped to switch modes, what spoils a tap, what blocks the modifier, and the keys
-// that act while drawing.
+// The keyboard while presenting, over fake desktop keys and clicks: how the live ink input
+// (tested on its own in the editor's tests) reaches the surfaces, the modes and the toolbar,
+// presentation's own keys, and the menus.
 #include "PresentationTestSupport.h"
 
 #include <QApplication>
@@ -13,7 +13,7 @@ const ModifierFlags shift = ModifierFlags::shift();
 const ModifierFlags none;
 
 // Virtual key codes of the ANSI layout.
-constexpr quint32 keyB = 11, keyE = 14, keyP = 35, keyZ = 6, keyTab = 48, keyEscape = 53, keyA = 0;
+constexpr quint32 keyB = 11, keyE = 14, keyP = 35, keyZ = 6, keyTab = 48, keyEscape = 53;
 
 struct InputFixture : ControllerFixture {
     explicit InputFixture(bool annotating) {
@@ -49,95 +49,47 @@ private slots:
         QCOMPARE(f.ink(primaryID).size(), 1);
     }
 
+    // A quick tap switches between latched drawing and pass-through; a click in between (heard
+    // through the desktop's pointer) spoils it. (The hold and the tap are the live ink
+    // input's, tested with it.)
     void taps_data() {
         QTest::addColumn<bool>("annotating");
-        QTest::addColumn<QString>("between");
-        QTest::addColumn<double>("heldSeconds");
+        QTest::addColumn<bool>("click");
         QTest::addColumn<int>("expected");
         const int passthrough = int(Mode::passthrough), annotate = int(Mode::annotate);
-        QTest::newRow("tap in annotate") << true << "" << 0.2 << passthrough;
-        QTest::newRow("tap in pass-through") << false << "" << 0.2 << annotate;
-        // Synthetic input presses and releases within one millisecond.
-        QTest::newRow("tap within one stamp, annotate") << true << "" << 0.0 << passthrough;
-        QTest::newRow("tap within one stamp, pass-through") << false << "" << 0.0 << annotate;
-        QTest::newRow("held 0.3 s in annotate") << true << "" << 0.3 << annotate;
-        QTest::newRow("held 0.3 s in pass-through") << false << "" << 0.3 << passthrough;
-        QTest::newRow("click spoils, annotate") << true << "click" << 0.1 << annotate;
-        QTest::newRow("click spoils, pass-through") << false << "click" << 0.1 << passthrough;
-        QTest::newRow("key spoils, annotate") << true << "key" << 0.1 << annotate;
-        QTest::newRow("key spoils, pass-through") << false << "key" << 0.1 << passthrough;
+        QTest::newRow("tap in annotate") << true << false << passthrough;
+        QTest::newRow("tap in pass-through") << false << false << annotate;
+        QTest::newRow("click spoils, annotate") << true << true << annotate;
+        QTest::newRow("click spoils, pass-through") << false << true << passthrough;
     }
 
     void taps() {
         QFETCH(bool, annotating);
-        QFETCH(QString, between);
-        QFETCH(double, heldSeconds);
+        QFETCH(bool, click);
         QFETCH(int, expected);
         InputFixture f(annotating);
         f.flags(alt, 10);
-        if (between == "click")
+        if (click)
             f.click();
-        else if (between == "key")
-            f.key(keyB, alt, "b");
-        f.flags(none, 10 + heldSeconds);
+        f.flags(none, 10.1);
         QCOMPARE(int(f.controller.mode()), expected);
         QVERIFY(!f.controller.isDrawKeyHeld());
-        // The watch took its monitors away.
         QCOMPARE(f.pointers.globalMonitorCount(), 0u);
     }
 
-    // Another modifier or Caps Lock keeps Alt from drawing; letting Ctrl go starts it.
-    void blockedModifier() {
-        InputFixture f(false);
-        f.flags(ctrl, 1.0);
-        f.flags(ctrl | alt, 1.1);
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
-        f.flags(alt, 1.2);
-        QCOMPARE(f.controller.mode(), Mode::transient);
-        f.flags(none, 1.3);
-        // A quick release after Ctrl went: a tap.
-        QCOMPARE(f.controller.mode(), Mode::annotate);
-
-        f.flags(ModifierFlags::capsLock() | alt, 2.0);
-        f.flags(ModifierFlags::capsLock(), 2.1);
-        QCOMPARE(f.controller.mode(), Mode::annotate);
-        // Letters do nothing with Caps Lock on.
-        f.key(keyP, ModifierFlags::capsLock(), "p");
-        f.key(keyB, ModifierFlags::capsLock(), "b");
-        QCOMPARE(f.controller.toolbarModel().backdrop(), LiveAnnotationBackdrop::none);
-    }
-
-    // The same change heard from the desktop and from our window counts once.
-    void oneStampOnce() {
-        InputFixture f(true);
-        f.flags(alt, 3.0);
-        f.flags(none, 3.1);
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
-        f.flags(none, 3.1);
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
-        // A new press in the same millisecond is another change.
-        f.flags(alt, 3.1);
-        QCOMPARE(f.controller.mode(), Mode::transient);
-    }
-
-    // Without a draw modifier there is no hold and no tap; keys still work.
-    void noDrawModifier() {
-        ControllerFixture f;
-        f.controller.start(true);
-        f.flags(alt, 1.0);
-        f.flags(none, 1.1);
-        QCOMPARE(f.controller.mode(), Mode::annotate);
-        f.key(keyP, none, "h");
-        QCOMPARE(f.controller.toolbarModel().tool(), LiveAnnotationTool::highlighter);
-    }
-
-    // The keys while drawing; in pass-through they all go on to the program that has them.
+    // Presentation's part of the keys while drawing: tools and colours on every canvas and the
+    // toolbar, the board and the magnifier, the ink shown on the toolbar; in pass-through
+    // they all go on to the program that has them. (The shared table is the live ink input's.)
     void keysWhileDrawing() {
         InputFixture f(true);
         f.key(keyP, none, "a");
         QCOMPARE(f.canvas(primaryID).tool(), LiveAnnotationTool::arrow);
+        QCOMPARE(f.controller.toolbarModel().tool(), LiveAnnotationTool::arrow);
         QCOMPARE(f.controller.mode(), Mode::annotate);
         f.key(keyB, none, "b");
+        QCOMPARE(f.controller.toolbarModel().backdrop(), LiveAnnotationBackdrop::whiteboard);
+        // Letters do nothing with Caps Lock on.
+        f.key(keyB, ModifierFlags::capsLock(), "b");
         QCOMPARE(f.controller.toolbarModel().backdrop(), LiveAnnotationBackdrop::whiteboard);
         f.key(keyTab);
         QCOMPARE(f.controller.toolbarModel().color(), RGBAColor::Palette::yellow);
@@ -149,24 +101,13 @@ private slots:
         f.addInk(primaryID);
         f.key(keyE, shift, "e");
         QVERIFY(f.ink(primaryID).isEmpty());
+        QVERIFY(!f.controller.toolbarModel().hasInk());
         f.key(keyZ, ctrl, "z");
         QCOMPARE(f.ink(primaryID).size(), 1);
-        // Ctrl+Alt+Z is no undo.
-        f.key(keyZ, ctrl | alt, "z");
-        QCOMPARE(f.ink(primaryID).size(), 1);
-        f.key(keyZ, ctrl | shift, "z");
-        QVERIFY(f.ink(primaryID).isEmpty());
+        QVERIFY(f.controller.toolbarModel().hasInk());
 
-        // Escape deselects first, then leaves drawing.
-        f.key(keyZ, ctrl, "z");
-        f.key(keyA, ctrl, "a");
-        QVERIFY(f.canvas(primaryID).hasSelection());
-        f.key(keyEscape);
-        QVERIFY(!f.canvas(primaryID).hasSelection());
-        QCOMPARE(f.controller.mode(), Mode::annotate);
         f.key(keyEscape);
         QCOMPARE(f.controller.mode(), Mode::passthrough);
-
         // In pass-through keys do nothing.
         f.key(keyB, none, "b");
         f.key(keyP, none, "p");

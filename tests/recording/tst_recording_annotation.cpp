@@ -1,5 +1,6 @@
 // Drawing over a recording, offscreen over fake window services, fake desktop keys and a
-// manual clock: hold to draw, the key table, the tool memory, the toolbar's placement,
+// manual clock: hold to draw and the recording's keys as the live ink input (tested on its own
+// in the editor's tests) reaches them, the tool memory, the toolbar's placement,
 // captions and state, and the controller's life from prepare to close.
 #include "editor/LiveCanvasTestSupport.h"
 #include "editor/live/FocusableOverlayPanel.h"
@@ -94,44 +95,22 @@ struct AnnotationFixture {
 class TestRecordingAnnotation : public QObject {
     Q_OBJECT
 private slots:
-    void holdToDraw_data() {
-        QTest::addColumn<QList<ModifierFlags>>("changes");
-        QTest::addColumn<Mode>("mode");
-        QTest::newRow("modifier alone") << QList<ModifierFlags>{ctrl} << Mode::transient;
-        QTest::newRow("Caps Lock on") << QList<ModifierFlags>{ModifierFlags::capsLock() | ctrl} << Mode::off;
-        QTest::newRow("another modifier first") << QList<ModifierFlags>{shift, shift | ctrl} << Mode::off;
-        QTest::newRow("Shift added") << QList<ModifierFlags>{ctrl, ctrl | shift} << Mode::transient;
-        QTest::newRow("released with Shift down")
-            << QList<ModifierFlags>{ctrl, ctrl | shift, shift} << Mode::off;
-        QTest::newRow("released") << QList<ModifierFlags>{ctrl, {}} << Mode::off;
-    }
+    // Holding the draw modifier draws at once: the overlay takes the pointer with the
+    // crosshair and the toolbar shows; letting it go lets the pointer through again. (The hold
+    // itself is the live ink input's, tested with it.)
     void holdToDraw() {
-        QFETCH(QList<ModifierFlags>, changes);
-        QFETCH(Mode, mode);
         AnnotationFixture f;
-        for (ModifierFlags held : changes)
-            f.flags(held);
-        QCOMPARE(f.controller.mode(), mode);
-        // The overlay takes the pointer exactly while drawing.
-        QCOMPARE(f.controller.overlay()->ignoresMouseEvents(), mode == Mode::off);
-        QCOMPARE(f.canvas().isDrawingEnabled(), mode != Mode::off);
-    }
-
-    // An event told twice (same time stamp) counts once; the toolbar shows while drawing.
-    void eachModifierEventCountsOnce() {
-        AnnotationFixture f;
-        KeyboardEvent press;
-        press.type = KeyboardEvent::Type::flagsChanged;
-        press.modifierFlags = ctrl;
-        press.timestamp = 5;
-        f.controller.handleFlagsChanged(press);
-        KeyboardEvent echo = press;
-        echo.modifierFlags = {};
-        f.controller.handleFlagsChanged(echo);
+        f.flags(ctrl);
         QCOMPARE(f.controller.mode(), Mode::transient);
         QCOMPARE(f.modeChanges, 1);
+        QVERIFY(!f.controller.overlay()->ignoresMouseEvents());
+        QVERIFY(f.canvas().isDrawingEnabled());
+        QCOMPARE(f.canvas().cursor().shape(), Qt::CrossCursor);
         QVERIFY(f.controller.toolbar() && f.controller.toolbar()->isVisible());
         f.flags({});
+        QCOMPARE(f.controller.mode(), Mode::off);
+        QVERIFY(f.controller.overlay()->ignoresMouseEvents());
+        QVERIFY(!f.canvas().isDrawingEnabled());
         QVERIFY(!f.controller.toolbar()->isVisible());
     }
 
@@ -164,6 +143,9 @@ private slots:
         QCOMPARE(f.controller.mode(), Mode::transient);
     }
 
+    // The recording's part of the keys: its tools reach the toolbar's model, its effects go
+    // to the owner by digit, and Escape ends locked drawing. (The table itself is the live ink
+    // input's.)
     void keyTable_data() {
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<quint32>("code");
@@ -174,30 +156,20 @@ private slots:
         QTest::addColumn<Tool>("toolAfter");
         QTest::addColumn<int>("effect");
         const ModifierFlags none;
-        QTest::newRow("Tab, drawing off")
-            << Mode::off << 48u << none << "\t" << false << Mode::off << Tool::pen << -1;
-        QTest::newRow("Escape, transient")
-            << Mode::transient << 53u << none << "\x1b" << false << Mode::transient << Tool::pen << -1;
         QTest::newRow("Escape, locked")
             << Mode::locked << 53u << none << "\x1b" << true << Mode::off << Tool::pen << -1;
-        QTest::newRow("Ctrl+X, nothing selected")
-            << Mode::locked << 7u << ctrl << "x" << false << Mode::locked << Tool::pen << -1;
-        QTest::newRow("Ctrl+A, nothing to select")
-            << Mode::locked << 0u << ctrl << "a" << true << Mode::locked << Tool::pen << -1;
         QTest::newRow("a: arrow") << Mode::locked << 0u << none << "a" << true << Mode::locked << Tool::arrow
                                   << -1;
-        QTest::newRow("q: laser") << Mode::transient << 12u << none << "q" << true << Mode::transient
-                                  << Tool::laser << -1;
         QTest::newRow("h: not while recording")
             << Mode::locked << 4u << none << "h" << false << Mode::locked << Tool::pen << -1;
-        QTest::newRow("o: not while recording")
-            << Mode::locked << 31u << none << "o" << false << Mode::locked << Tool::pen << -1;
         QTest::newRow("1: first effect")
             << Mode::locked << 18u << none << "1" << true << Mode::locked << Tool::pen << 0;
         QTest::newRow("3: third effect")
             << Mode::locked << 20u << none << "3" << true << Mode::locked << Tool::pen << 2;
-        QTest::newRow("p, drawing off")
-            << Mode::off << 35u << none << "p" << false << Mode::off << Tool::pen << -1;
+        QTest::newRow("Shift+3: no effect")
+            << Mode::locked << 20u << shift << "3" << false << Mode::locked << Tool::pen << -1;
+        QTest::newRow("1, drawing off")
+            << Mode::off << 18u << none << "1" << false << Mode::off << Tool::pen << -1;
     }
     void keyTable() {
         QFETCH(Mode, mode);
@@ -220,40 +192,14 @@ private slots:
         QCOMPARE(f.toggledEffects, effect < 0 ? QList<int>() : QList<int>{effect});
     }
 
-    // Tab steps through the palette; Shift+Tab from red wraps to black; a colour outside the
-    // palette starts over at red.
+    // Shift+Tab from red gives black on the toolbar's model and the canvas (the step itself is
+    // the live toolbar model's).
     void tabCyclesColours() {
         AnnotationFixture f;
         f.controller.toggleLocked();
-        const QList<RGBAColor>& palette = LiveAnnotationToolbarModel::palette();
-        QVERIFY(f.key(48));
-        QCOMPARE(f.controller.toolbarModel().color(), palette.value(1));
-        f.controller.selectColor(palette.value(0));
         QVERIFY(f.key(48, shift));
-        QCOMPARE(f.controller.toolbarModel().color(), palette.last());
-        f.controller.selectColor(RGBAColor{0.3, 0.3, 0.3, 1});
-        QVERIFY(f.key(48));
-        QCOMPARE(f.controller.toolbarModel().color(), palette.value(0));
-        QCOMPARE(LiveCanvasTestAccess::currentColor(f.canvas()), palette.value(0));
-    }
-
-    // Escape in locked mode clears a selection first, then ends drawing; Ctrl+Z undoes.
-    void escapeAndUndo() {
-        AnnotationFixture f;
-        f.controller.toggleLocked();
-        f.drawStroke();
-        QVERIFY(f.controller.hasStrokes());
-        QVERIFY(f.key(0, ctrl, "a"));
-        QVERIFY(f.canvas().hasSelection());
-        QVERIFY(f.key(53));
-        QVERIFY(!f.canvas().hasSelection());
-        QCOMPARE(f.controller.mode(), Mode::locked);
-        QVERIFY(f.key(6, ctrl, "z"));
-        QVERIFY(!f.controller.hasStrokes());
-        QVERIFY(f.key(6, ctrl | shift, "z"));
-        QVERIFY(f.controller.hasStrokes());
-        QVERIFY(f.key(53));
-        QCOMPARE(f.controller.mode(), Mode::off);
+        QCOMPARE(f.controller.toolbarModel().color(), RGBAColor::Palette::black);
+        QCOMPARE(f.canvas().currentColor(), RGBAColor::Palette::black);
     }
 
     // A tool is remembered once it stayed 0.3 s; clearing from the eraser returns to the

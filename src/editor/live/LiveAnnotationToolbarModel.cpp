@@ -22,3 +22,14 @@ void LiveAnnotationToolbarModel::setBackdrop(LiveAnnotationBackdrop backdrop) {
 const QList<RGBAColor>& LiveAnnotationToolbarModel::palette() {
     return LiveDrawingPalette::colors();
 }
+
+std::optional<RGBAColor> LiveAnnotationToolbarModel::cycledColor(const RGBAColor& current, bool backward) {
+    const QList<RGBAColor>& colors = palette();
+    if (colors.isEmpty())
+        return std::nullopt;
+    const qsizetype count = colors.size();
+    const qsizetype index = colors.indexOf(current);
+    if (index < 0)
+        return colors.first();
+    return colors.at(backward ? (index + count - 1) % count : (index + 1) % count);
+}

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QObject>
+#include <optional>
 
 class LiveAnnotationToolbarModel : public QObject {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
 
     // The six colours offered by the live toolbars and the context menu's colour strip.
     static const QList<RGBAColor>& palette();
+    // The palette colour after (or before) this one, wrapping round at both ends; the first
+    // after a colour outside the palette. None without a palette.
+    static std::optional<RGBAColor> cycledColor(const RGBAColor& current, bool backward);
 
 signals:
     void toolChanged(LiveAnnotationTool tool);

@@ -3,21 +3,18 @@
 #include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
-#include "editor/live/LiveContextMenuPresenter.h"
-#include "platform/GlobalKeyboardEvents.h"
 #include "platform/PanelWindows.h"
 #include "platform/Screens.h"
-#include "platform/VirtualKeys.h"
 #include "platform/WindowServer.h"
 #include "recording/onscreen/RecordingAnnotationToolbar.h"
 #include "shared/hotkeys/KeyboardMonitorSet.h"
 
 #include <limits>
 
-using namespace VirtualKeys;
-
 RecordingAnnotationController::RecordingAnnotationController(const Services& services, QObject* parent)
-    : QObject(parent), services_(services), toolbarModel_(std::make_unique<LiveAnnotationToolbarModel>()) {}
+    : QObject(parent), services_(services), toolbarModel_(std::make_unique<LiveAnnotationToolbarModel>()),
+      input_(*this, {services.keys, services.clipboard}, LiveInkInput::Settings::overRecording()),
+      toolMemory_(services.scheduler) {}
 
 RecordingAnnotationController::~RecordingAnnotationController() {
     // The window services may go right after the controller: the panel goes now.
@@ -64,35 +61,15 @@ void RecordingAnnotationController::prepare(const QRectF& regionRect) {
     // Without the desktop's keys there is no hold-to-draw and no shortcut: the bar's drawing
     // button and the toolbar still work.
     if (KeyboardMonitorSet::isTrusted(services_.keys))
-        startMonitors();
-}
-
-void RecordingAnnotationController::startMonitors() {
-    if (monitors_)
-        return;
-    const QPointer<RecordingAnnotationController> self(this);
-    KeyboardMonitorSet::Handlers handlers;
-    handlers.flagsChanged = [self](const KeyboardEvent& event) {
-        if (self)
-            self->handleFlagsChanged(event);
-    };
-    handlers.keyDown = [self](const KeyboardEvent& event) { return self && self->handleKeyDown(event); };
-    monitors_ = std::make_unique<KeyboardMonitorSet>(services_.keys, std::move(handlers));
-}
-
-void RecordingAnnotationController::stopMonitors() {
-    monitors_.reset();
-    drawKeyHeld_ = false;
+        input_.startMonitors();
 }
 
 void RecordingAnnotationController::applyInteractivity() {
     if (!overlay_ || !canvas_)
         return;
-    const bool interactive = canvas_->isEditingText() || mode_ != Mode::off;
-    overlay_->setIgnoresMouseEvents(!interactive);
-    canvas_->setDrawingEnabled(interactive);
+    const bool interactive = input_.isInteractive();
+    LiveInkInput::applyInteractivity(*overlay_, *canvas_, interactive);
     if (!interactive) {
-        canvas_->endStroke();
         canvas_->unsetCursor();
         // Holding the keyboard here comes with a grab of the pointer: clicks would never
         // reach the programs below again.
@@ -130,153 +107,72 @@ void RecordingAnnotationController::setSuspended(bool suspended) {
 }
 
 void RecordingAnnotationController::handleFlagsChanged(const KeyboardEvent& event) {
-    // The same event can come from the desktop and from our own window.
-    if (event.timestamp == lastFlagsTimestamp_)
-        return;
-    lastFlagsTimestamp_ = event.timestamp;
-    if (canvas_)
-        canvas_->updateDraftModifiers(event.modifierFlags.contains(ModifierFlags::shift()),
-                                      event.modifierFlags.contains(ModifierFlags::option()));
-    applyDrawModifier(event.modifierFlags);
-}
-
-void RecordingAnnotationController::applyDrawModifier(ModifierFlags flags) {
-    if (!drawModifier || drawModifier->isEmpty() || LiveContextMenuPresenter::isMenuTracking())
-        return;
-    const ModifierFlags d = flags.deviceIndependent();
-    const ModifierFlags m = *drawModifier;
-    // Pressed alone it starts drawing; once drawing, Shift or Alt may join for constrained
-    // and centred shapes. Caps Lock or another modifier already down keeps it from starting.
-    const bool held = mode_ == Mode::transient ? d.contains(m) : d == m;
-    setDrawKeyHeld(held);
-}
-
-void RecordingAnnotationController::setDrawKeyHeld(bool held) {
-    if (isSuspended_ || held == drawKeyHeld_)
-        return;
-    drawKeyHeld_ = held;
-    if (held && mode_ == Mode::off) {
-        setMode(Mode::transient);
-        if (canvas_)
-            canvas_->setCursor(Qt::CrossCursor);
-    } else if (!held && mode_ == Mode::transient) {
-        setMode(Mode::off);
-    }
+    input_.handleFlagsChanged(event);
 }
 
 void RecordingAnnotationController::contextMenuDidClose(LiveAnnotationCanvasView&) {
-    // Modifier changes are ignored while a menu is open: the state now counts.
-    if (monitors_)
-        applyDrawModifier(monitors_->currentModifierFlags());
-    else
-        applyDrawModifier(services_.keys.currentModifierFlags());
+    input_.resynchronizeHold();
 }
 
 bool RecordingAnnotationController::handleKeyDown(const KeyboardEvent& event) {
-    if (!canvas_ || canvas_->isEditingText() || LiveContextMenuPresenter::isMenuTracking())
-        return false;
-    LiveAnnotationCanvasView& canvas = *canvas_;
-    const ModifierFlags d = event.modifierFlags.deviceIndependent();
-    const bool shift = d.contains(ModifierFlags::shift());
+    return input_.handleKeyDown(event);
+}
 
-    if (event.keyCode == tabKey) {
-        if (mode_ == Mode::off)
-            return false;
-        cycleColor(shift);
-        return true;
+bool RecordingAnnotationController::isLive() const {
+    return canvas_ != nullptr;
+}
+
+LiveInkInput::Drawing RecordingAnnotationController::drawing() const {
+    switch (mode_) {
+    case Mode::off:
+        return LiveInkInput::Drawing::off;
+    case Mode::transient:
+        return LiveInkInput::Drawing::held;
+    case Mode::locked:
+        return LiveInkInput::Drawing::latched;
     }
-    if (event.keyCode == escapeKey && mode_ == Mode::locked) {
-        if (canvas.hasSelection())
-            canvas.clearSelection();
-        else
-            setMode(Mode::off);
-        return true;
+    return LiveInkInput::Drawing::off;
+}
+
+void RecordingAnnotationController::setDrawing(LiveInkInput::Drawing drawing) {
+    switch (drawing) {
+    case LiveInkInput::Drawing::off:
+        setMode(Mode::off);
+        return;
+    case LiveInkInput::Drawing::held:
+        setMode(Mode::transient);
+        if (canvas_)
+            canvas_->setCursor(Qt::CrossCursor);
+        return;
+    case LiveInkInput::Drawing::latched:
+        setMode(Mode::locked);
+        return;
     }
-    // With drawing off every key of the desktop stops here.
-    if (mode_ == Mode::off)
+}
+
+QList<LiveAnnotationCanvasView*> RecordingAnnotationController::canvases() const {
+    if (!canvas_)
+        return {};
+    return {canvas_.data()};
+}
+
+LiveAnnotationCanvasView* RecordingAnnotationController::keyCanvas() const {
+    return canvas_;
+}
+
+bool RecordingAnnotationController::handleHostKey(const KeyboardEvent& event) {
+    // An offered effect's key, as typed (the digits without modifiers).
+    const ModifierFlags flags = event.modifierFlags.deviceIndependent();
+    if (!flags.isEmpty() || event.charactersIgnoringModifiers.isEmpty() || !effectRowsProvider)
         return false;
-    const bool command = d.contains(ModifierFlags::command());
-    const QString c = event.charactersIgnoringModifiers.toLower();
-    if (c == u"z" && d == ModifierFlags::command()) {
-        canvas.undo();
-        return true;
-    }
-    if (c == u"z" && d == (ModifierFlags::command() | ModifierFlags::shift())) {
-        canvas.redo();
-        return true;
-    }
-    if (d == ModifierFlags::shift() && c == u"e") {
-        canvas.clear();
-        return true;
-    }
-    if (command) {
-        if (c == u"a") {
-            canvas.selectAllElements();
+    const QChar first = event.charactersIgnoringModifiers.front();
+    for (const LiveContextMenuEffectRow& row : effectRowsProvider()) {
+        if (!row.keyEquivalent || !row.keyEquivalent->modifiers.isEmpty())
+            continue;
+        if (row.keyEquivalent->key == QString(first)) {
+            if (onToggleEffect)
+                onToggleEffect(row.id);
             return true;
-        }
-        if (c == u"d") {
-            canvas.duplicateSelection();
-            return true;
-        }
-        if (c == u"c")
-            return canvas.copySelection(services_.clipboard);
-        if (c == u"x") {
-            if (!canvas.copySelection(services_.clipboard))
-                return false;
-            canvas.deleteSelection();
-            return true;
-        }
-        if (c == u"v")
-            return canvas.pasteClipboard(services_.clipboard);
-        if (c == u"]" || c == u"}") {
-            canvas.changeSelectionLayer(true, shift);
-            return true;
-        }
-        if (c == u"[" || c == u"{") {
-            canvas.changeSelectionLayer(false, shift);
-            return true;
-        }
-    }
-    if (!command && canvas.hasSelection()) {
-        if (event.keyCode == deleteKey || event.keyCode == forwardDeleteKey) {
-            canvas.deleteSelection();
-            return true;
-        }
-        const double s = shift ? 10 : 1;
-        switch (event.keyCode) {
-        case leftArrowKey:
-            canvas.nudgeSelection(-s, 0);
-            return true;
-        case rightArrowKey:
-            canvas.nudgeSelection(s, 0);
-            return true;
-        case downArrowKey:
-            canvas.nudgeSelection(0, s);
-            return true;
-        case upArrowKey:
-            canvas.nudgeSelection(0, -s);
-            return true;
-        default:
-            break;
-        }
-    }
-    if (d.isEmpty() && !c.isEmpty()) {
-        if (const std::optional<LiveAnnotationTool> tool =
-                LiveAnnotationTools::toolForKey(c.front(), LiveAnnotationTools::recordingTools())) {
-            selectTool(*tool);
-            return true;
-        }
-    }
-    if (d.isEmpty() && !event.charactersIgnoringModifiers.isEmpty() && effectRowsProvider) {
-        const QChar first = event.charactersIgnoringModifiers.front();
-        for (const LiveContextMenuEffectRow& row : effectRowsProvider()) {
-            if (!row.keyEquivalent || !row.keyEquivalent->modifiers.isEmpty())
-                continue;
-            if (row.keyEquivalent->key == QString(first)) {
-                if (onToggleEffect)
-                    onToggleEffect(row.id);
-                return true;
-            }
         }
     }
     return false;
@@ -286,17 +182,7 @@ void RecordingAnnotationController::selectTool(LiveAnnotationTool tool) {
     if (canvas_)
         canvas_->setTool(tool);
     toolbarModel_->setTool(tool);
-    saveToolTimer_.cancel();
-    const QPointer<RecordingAnnotationController> self(this);
-    saveToolTimer_ = services_.scheduler.schedule(toolMemorySeconds, [self, tool] {
-        if (!self)
-            return;
-        if (self->savedTool_ != tool) {
-            self->previousSavedTool_ = self->savedTool_;
-            self->savedTool_ = tool;
-        }
-        self->saveToolTimer_ = {};
-    });
+    toolMemory_.choose(tool);
 }
 
 void RecordingAnnotationController::selectColor(const RGBAColor& color) {
@@ -306,21 +192,15 @@ void RecordingAnnotationController::selectColor(const RGBAColor& color) {
 }
 
 void RecordingAnnotationController::cycleColor(bool backward) {
-    const QList<RGBAColor>& palette = LiveAnnotationToolbarModel::palette();
-    if (palette.isEmpty())
-        return;
-    const qsizetype count = palette.size();
-    const qsizetype current = palette.indexOf(toolbarModel_->color());
-    qsizetype next = 0;
-    if (current >= 0)
-        next = backward ? (current - 1 + count) % count : (current + 1) % count;
-    selectColor(palette.at(next));
+    if (const std::optional<RGBAColor> next =
+            LiveAnnotationToolbarModel::cycledColor(toolbarModel_->color(), backward))
+        selectColor(*next);
 }
 
 void RecordingAnnotationController::clearAll() {
     if (canvas_)
         canvas_->clear();
-    selectTool(savedTool_ == LiveAnnotationTool::eraser ? previousSavedTool_ : savedTool_);
+    selectTool(toolMemory_.toolAfterClearing());
 }
 
 void RecordingAnnotationController::clear() {
@@ -406,9 +286,8 @@ void RecordingAnnotationController::follow(const QRectF& regionRect) {
 }
 
 void RecordingAnnotationController::close() {
-    stopMonitors();
-    saveToolTimer_.cancel();
-    saveToolTimer_ = {};
+    input_.stopMonitors();
+    toolMemory_.cancel();
     if (canvas_ && canvas_->isEditingText())
         canvas_->tearDownTextField();
     if (toolbar_) {

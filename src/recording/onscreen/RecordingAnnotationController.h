@@ -3,12 +3,14 @@
 // (the recording captures it) with a live ink canvas, the small drawing toolbar and the
 // shared tool, colour and board. The overlay lets every click through to the programs below
 // until drawing starts: while the draw modifier is held (transient) or after the heads-up
-// bar's drawing button (locked). Key monitors give the drawing its shortcuts; the last tool
-// used is remembered, so that clearing returns to it.
+// bar's drawing button (locked). The live ink input hears the draw modifier and gives the
+// drawing its shortcuts; the last tool used is remembered, so that clearing returns to it.
 #include "annotation/RGBAColor.h"
 #include "editor/live/LiveAnnotationBackdrop.h"
 #include "editor/live/LiveAnnotationTool.h"
 #include "editor/live/LiveContextMenuHost.h"
+#include "editor/live/LiveInkInput.h"
+#include "editor/live/LiveToolMemory.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Scheduler.h"
 
@@ -24,7 +26,6 @@ class CaptureChromeRegistry;
 class Clipboard;
 class GlobalKeyboardEvents;
 class FocusableOverlayPanel;
-class KeyboardMonitorSet;
 class LiveAnnotationCanvasView;
 class LiveAnnotationToolbarModel;
 class PanelWindows;
@@ -32,7 +33,9 @@ class RecordingAnnotationToolbar;
 class Screens;
 class WindowFocusGrab;
 
-class RecordingAnnotationController final : public QObject, public LiveContextMenuHost {
+class RecordingAnnotationController final : public QObject,
+                                            public LiveContextMenuHost,
+                                            private LiveInkInput::Host {
 public:
     enum class Mode { off, transient, locked };
 
@@ -50,7 +53,7 @@ public:
     };
 
     // A tool counts as used once it has stayed selected this long.
-    static constexpr double toolMemorySeconds = 0.3;
+    static constexpr double toolMemorySeconds = LiveToolMemory::settleSeconds;
 
     explicit RecordingAnnotationController(const Services& services, QObject* parent = nullptr);
     ~RecordingAnnotationController() override;
@@ -65,7 +68,7 @@ public:
     void setSuspended(bool suspended);
     void selectTool(LiveAnnotationTool tool);
     void selectColor(const RGBAColor& color);
-    void cycleColor(bool backward);
+    void cycleColor(bool backward) override;
     // Removes all ink and returns to the remembered drawing tool.
     void clearAll();
     void clear();
@@ -105,20 +108,28 @@ public:
     FocusableOverlayPanel* overlay() const;
     LiveAnnotationCanvasView* canvas() const;
     RecordingAnnotationToolbar* toolbar() const { return toolbar_.get(); }
-    bool hasMonitors() const { return monitors_ != nullptr; }
-    bool drawKeyHeld() const { return drawKeyHeld_; }
-    LiveAnnotationTool savedTool() const { return savedTool_; }
-    LiveAnnotationTool previousSavedTool() const { return previousSavedTool_; }
+    bool hasMonitors() const { return input_.hasMonitors(); }
+    bool drawKeyHeld() const { return input_.isDrawKeyHeld(); }
+    LiveAnnotationTool savedTool() const { return toolMemory_.saved(); }
+    LiveAnnotationTool previousSavedTool() const { return toolMemory_.previous(); }
 
 private:
     void setMode(Mode mode);
     void applyInteractivity();
     void updateToolbar();
-    void startMonitors();
-    void stopMonitors();
-    void applyDrawModifier(ModifierFlags flags);
-    void setDrawKeyHeld(bool held);
     std::optional<QRectF> hudFrame() const;
+
+    // LiveInkInput::Host: the overlay's one canvas; holding draws unless suspended; the
+    // offered effects' keys.
+    bool isLive() const override;
+    LiveInkInput::Drawing drawing() const override;
+    void setDrawing(LiveInkInput::Drawing drawing) override;
+    std::optional<ModifierFlags> drawKey() const override { return drawModifier; }
+    bool acceptsHold() const override { return !isSuspended_; }
+    QList<LiveAnnotationCanvasView*> canvases() const override;
+    LiveAnnotationCanvasView* keyCanvas() const override;
+    void chooseTool(LiveAnnotationTool tool) override { selectTool(tool); }
+    bool handleHostKey(const KeyboardEvent& event) override;
 
     Services services_;
     QPointer<FocusableOverlayPanel> overlay_;
@@ -127,11 +138,7 @@ private:
     std::unique_ptr<LiveAnnotationToolbarModel> toolbarModel_;
     Mode mode_ = Mode::off;
     bool isSuspended_ = false;
-    std::unique_ptr<KeyboardMonitorSet> monitors_;
-    double lastFlagsTimestamp_ = -1;
-    bool drawKeyHeld_ = false;
+    LiveInkInput input_;
     std::optional<quint32> overlayWindowID_;
-    LiveAnnotationTool savedTool_ = LiveAnnotationTool::pen;
-    LiveAnnotationTool previousSavedTool_ = LiveAnnotationTool::pen;
-    ScheduledWork saveToolTimer_;
+    LiveToolMemory toolMemory_;
 };
