@@ -217,21 +217,26 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<ModifierFlags>("second");
         QTest::addColumn<Drawing>("expected");
-        using Row = std::tuple<ModifierFlags, Drawing>;
-        rowForEach("echo of the press", QList<Row>{{alt, Drawing::held}, {alt, Drawing::held}});
-        rowForEach("release within the stamp", QList<Row>{{none, Drawing::held}, {none, Drawing::latched}});
+        QTest::addColumn<Drawing>("afterRelease");
+        using Row = std::tuple<ModifierFlags, Drawing, Drawing>;
+        rowForEach("echo of the press",
+                   QList<Row>{{alt, Drawing::held, Drawing::off}, {alt, Drawing::held, Drawing::off}});
+        // A release within the press's millisecond still ends holding (presentation: a tap).
+        rowForEach("release within the stamp", QList<Row>{{none, Drawing::off, Drawing::off},
+                                                          {none, Drawing::latched, Drawing::latched}});
     }
     void echoes() {
         QFETCH(QString, host);
         QFETCH(ModifierFlags, second);
         QFETCH(Drawing, expected);
+        QFETCH(Drawing, afterRelease);
         InkInputFixture f(host);
         f.flags(alt, 5);
         f.flags(second, 5);
         QCOMPARE(f.host.now, expected);
         // Either way a later change counts.
         f.flags(none, 6);
-        QCOMPARE(f.host.now, expected == Drawing::held ? Drawing::off : Drawing::latched);
+        QCOMPARE(f.host.now, afterRelease);
     }
 
     // What holds drawing back: a suspended host, no draw modifier, a host not up; a menu that

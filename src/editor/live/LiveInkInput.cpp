@@ -23,7 +23,6 @@ LiveInkInput::Settings LiveInkInput::Settings::presenting() {
     settings.tools = LiveAnnotationTools::allCases();
     settings.escapeEndsHeldDrawing = true;
     settings.tapSwitchesDrawing = true;
-    settings.stampAndFlagsTellChanges = true;
     return settings;
 }
 
@@ -56,9 +55,10 @@ void LiveInkInput::handleFlagsChanged(const KeyboardEvent& event) {
     if (!host_.isLive())
         return;
     const ModifierFlags flags = event.modifierFlags.deviceIndependent();
-    // The same change can come from the desktop and from our own window.
-    if (event.timestamp == lastFlagsTimestamp_ &&
-        (!settings_.stampAndFlagsTellChanges || flags.heldModifiers() == lastHeldFlags_))
+    // The same change can come from the desktop and from our own window. One time stamp with
+    // other modifiers held is a change: synthetic input presses and releases within a
+    // millisecond, and a dropped release would leave drawing on.
+    if (event.timestamp == lastFlagsTimestamp_ && flags.heldModifiers() == lastHeldFlags_)
         return;
     lastFlagsTimestamp_ = event.timestamp;
     lastHeldFlags_ = flags.heldModifiers();

@@ -66,10 +66,6 @@ public:
         bool escapeEndsHeldDrawing = false;
         // A quick tap of the draw modifier switches latched drawing on and off.
         bool tapSwitchesDrawing = false;
-        // Two modifier events with one time stamp are two changes when they differ in what is
-        // held (synthetic input presses and releases within a millisecond); otherwise the
-        // time stamp alone tells an echo.
-        bool stampAndFlagsTellChanges = false;
 
         // Drawing over a recording: its tools, Escape only while latched, no tap.
         static Settings overRecording();
