@@ -114,7 +114,7 @@ QImage OverlayComposites::frozenCrop(const QRectF& rect) const {
 void OverlayComposites::applyComposition(const CaptureComposition& next, const QRectF& region) {
     if (!selection().committedSelection())
         return;
-    const QRectF r = gestures().snapToPixels(gestures().clampToBounds(region));
+    const QRectF r = snapToPixels(clampToBounds(region));
     if (r.width() < CaptureComposition::minimumRegionSide ||
         r.height() < CaptureComposition::minimumRegionSide)
         return;

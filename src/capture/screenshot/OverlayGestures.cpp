@@ -240,13 +240,6 @@ void OverlayGestures::mouseMove(QMouseEvent* event) {
     redrawGuides(selection().current());
 }
 
-std::optional<QRectF> OverlayGestures::liveSelection() const {
-    if (!selection().start() || !selection().current())
-        return std::nullopt;
-    return G::live(*selection().start(), *selection().current(), QRectF(0, 0, view_.width(), view_.height()),
-                   selection().selectionConstrained(), selection().selectionFromCenter());
-}
-
 void OverlayGestures::mouseRelease(QMouseEvent* event) {
     const QPointF p = view_.fromWidget(event->position());
     if (selection().phase() == Phase::drawing) {
@@ -370,18 +363,6 @@ void OverlayGestures::zoomRegion(double delta) {
         return;
     if (const auto zoomed = G::zoomedRegion(*selection().committedSelection(), QSizeF(view_.size()), delta))
         commitRegionResize(clampToBounds(*zoomed));
-}
-
-QRectF OverlayGestures::snapToPixels(const QRectF& rect) const {
-    return G::snapToPixels(rect, view_.scale());
-}
-
-QRectF OverlayGestures::clampToBounds(const QRectF& rect) const {
-    return G::clampToBounds(rect, QSizeF(view_.size()));
-}
-
-bool OverlayGestures::radiusGripHit(const QRectF& rect, const QPointF& p) const {
-    return view_.mode() != Mode::record && G::radiusGripHit(rect, p, selection().regionCornerRadius());
 }
 
 void OverlayGestures::commitRegionResize(const QRectF& rect) {

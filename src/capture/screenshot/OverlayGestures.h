@@ -16,7 +16,6 @@ public:
     void mousePress(QMouseEvent* event);
     void beginSelectionDrag(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers);
     void mouseMove(QMouseEvent* event);
-    std::optional<QRectF> liveSelection() const;
     void mouseRelease(QMouseEvent* event);
     void rightMouseDown(QMouseEvent* event);
     // False when no rule took the event.
@@ -24,9 +23,10 @@ public:
     bool magnify(QNativeGestureEvent* event);
     bool scrollAdjustsRegion() const;
     void zoomRegion(double delta);
-    QRectF snapToPixels(const QRectF& rect) const;
-    QRectF clampToBounds(const QRectF& rect) const;
-    bool radiusGripHit(const QRectF& rect, const QPointF& viewPoint) const;
+    using OverlayPart::clampToBounds;
+    using OverlayPart::liveSelection;
+    using OverlayPart::radiusGripHit;
+    using OverlayPart::snapToPixels;
     void commitRegionResize(const QRectF& rect);
     void redrawLoupe(const std::optional<QPointF>& at);
     void redrawGuides(const std::optional<QPointF>& at);

@@ -148,7 +148,7 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
         if (selection().pendingCaptureRect())
             return true;
         if (const auto element = elements().chosenElementRect()) {
-            completion().commitSelection(gestures().snapToPixels(*element));
+            completion().commitSelection(snapToPixels(*element));
             return true;
         }
         if (selection().keyboardCandidate()) {
@@ -159,7 +159,7 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
             return true;
         }
         if (selection().hoveredWindowRect()) {
-            const QRectF rect = gestures().snapToPixels(*selection().hoveredWindowRect());
+            const QRectF rect = snapToPixels(*selection().hoveredWindowRect());
             const auto windowID = selection().hoveredWindowID();
             selection().awaitHoveredWindow(rect);
             view_.update();
@@ -397,7 +397,7 @@ bool OverlayKeyboard::handleArrowKey(quint32 keyCode, bool shift) {
         if (!selection().committedSelection())
             return false;
         gestures().commitRegionResize(
-            gestures().clampToBounds(selection().committedSelection()->translated(dx, dy)));
+            clampToBounds(selection().committedSelection()->translated(dx, dy)));
         return true;
     }
     if (selection().start()) {
@@ -410,7 +410,7 @@ bool OverlayKeyboard::handleArrowKey(quint32 keyCode, bool shift) {
 void OverlayKeyboard::nudgeDrawingDrag(double dx, double dy) {
     if (!selection().current())
         return;
-    const auto previousSelection = gestures().liveSelection();
+    const auto previousSelection = liveSelection();
     const auto previousLoupe = selection().loupePoint();
     const auto previousPoint = selection().current();
     const QPointF p(std::clamp(selection().current()->x() + dx, 0.0, double(view_.width())),
@@ -419,7 +419,7 @@ void OverlayKeyboard::nudgeDrawingDrag(double dx, double dy) {
     selection().nudgeDragTo(p);
     elements().forgetSnapCandidates();
     view_.redrawGrown(previousSelection);
-    view_.redrawGrown(gestures().liveSelection());
+    view_.redrawGrown(liveSelection());
     gestures().redrawLoupe(previousLoupe);
     gestures().redrawLoupe(selection().loupePoint());
     gestures().redrawGuides(previousPoint);
@@ -444,7 +444,7 @@ void OverlayKeyboard::nudgeHandleDrag(double dx, double dy) {
     const auto previousRegion = selection().pendingRegion();
     const auto previousLoupe = selection().loupePoint();
     const auto previousGuide = selection().resizeGuidePoint();
-    selection().nudgeResizeTo(gestures().clampToBounds(rect->normalized()), p);
+    selection().nudgeResizeTo(clampToBounds(rect->normalized()), p);
     elements().forgetSnapCandidates();
     // A handle pushed across the opposite edge becomes its mirror.
     selection().hoverHandle(

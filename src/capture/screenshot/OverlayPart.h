@@ -60,6 +60,14 @@ protected:
     // The recording interface's bar and previews for an armed region; none without it.
     ArmedRecordingUI* armedRecording() const;
 
+    // The selection's geometry in this view, which every part reads alike: the rectangle
+    // a drag spans (none without one), a rectangle on whole pixels or inside the view,
+    // and whether a point takes the region's corner-radius grip.
+    std::optional<QRectF> liveSelection() const;
+    QRectF snapToPixels(const QRectF& rect) const;
+    QRectF clampToBounds(const QRectF& rect) const;
+    bool radiusGripHit(const QRectF& rect, const QPointF& viewPoint) const;
+
     // The direct child of the overlay under a widget point, else the overlay itself: the one
     // whose cursor shows there.
     QWidget* cursorOwnerAt(const QPointF& widgetPoint) const;

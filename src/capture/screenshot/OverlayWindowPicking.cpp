@@ -236,7 +236,7 @@ void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers mo
         const auto handle =
             RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
                                              OverlayMetrics::handleLeg, OverlayMetrics::handleInnerTolerance);
-        const bool grip = gestures().radiusGripHit(region, p);
+        const bool grip = radiusGripHit(region, p);
         if (handle != selection().hoveredRegionHandle() || grip != selection().radiusGripHovered()) {
             selection().hoverHandle(handle);
             selection().hoverRadiusGrip(grip);
@@ -297,7 +297,7 @@ void OverlayWindowPicking::updateReselectHover(const QPointF& p, bool commandIsH
         if (RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
                                              OverlayMetrics::handleLeg,
                                              OverlayMetrics::handleInnerTolerance) ||
-            gestures().radiusGripHit(region, p))
+            radiusGripHit(region, p))
             return false;
         return true;
     };
