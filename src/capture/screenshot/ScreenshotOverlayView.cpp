@@ -62,8 +62,17 @@ ScreenshotOverlayView::ScreenshotOverlayView(const CaptureContext& context, QIma
           OverlayToolbarPlacement::Hooks{
               [this](const QRectF& region) { arming().beginRecordArming(region, std::nullopt); },
               [this] { regionChrome().layoutRegionBadge(false); }})),
-      hints_(std::make_unique<OverlayHintPanel>(*this)), drawing_(std::make_unique<OverlayDrawing>(*this)),
-      regionChrome_(std::make_unique<OverlayRegionChrome>(*this)),
+      hints_(std::make_unique<OverlayHintPanel>(
+          *this, *completion_, *toolbar_, *elements_,
+          OverlayHintPanel::Hooks{[this] { return composites().composition().hasRemovableWindows(); }})),
+      drawing_(std::make_unique<OverlayDrawing>(
+          *this, *completion_, *elements_, *hints_, *loupe_, *toolbar_,
+          OverlayDrawing::Hooks{[this] { return regionChrome().badgeCorner(); }})),
+      regionChrome_(std::make_unique<OverlayRegionChrome>(
+          *this, *completion_, *textCapture_, *toolbar_, *drawing_,
+          OverlayRegionChrome::Hooks{
+              [this](const QPointF& viewPoint) { return composites().removeBadgeHit(viewPoint); },
+              [this](QPainter& painter) { composites().drawCompositionOutlines(painter); }})),
       windows_(std::make_unique<OverlayWindowPicking>(*this)),
       composites_(std::make_unique<OverlayComposites>(*this)),
       arming_(std::make_unique<OverlayRecordArming>(*this)),
