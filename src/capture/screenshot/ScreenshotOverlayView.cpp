@@ -73,9 +73,16 @@ ScreenshotOverlayView::ScreenshotOverlayView(const CaptureContext& context, QIma
           OverlayRegionChrome::Hooks{
               [this](const QPointF& viewPoint) { return composites().removeBadgeHit(viewPoint); },
               [this](QPainter& painter) { composites().drawCompositionOutlines(painter); }})),
-      windows_(std::make_unique<OverlayWindowPicking>(*this)),
-      composites_(std::make_unique<OverlayComposites>(*this)),
-      arming_(std::make_unique<OverlayRecordArming>(*this)),
+      windows_(std::make_unique<OverlayWindowPicking>(
+          *this, *elements_, *completion_, *regionChrome_, *toolbar_,
+          OverlayWindowPicking::Hooks{
+              [this](const QPointF& viewPoint) { return composites().removeBadgeHit(viewPoint); },
+              [this](bool held) { keyboard().setCommandHeldWhileAnnotating(held); }})),
+      composites_(std::make_unique<OverlayComposites>(
+          *this, *completion_, *textCapture_, *toolbar_, *regionChrome_, *drawing_, *windows_,
+          OverlayComposites::Hooks{[this] { return keyboard().commandHeldWhileAnnotating(); }})),
+      arming_(std::make_unique<OverlayRecordArming>(*this, *completion_, *composites_, *regionChrome_,
+                                                    *toolbar_)),
       gestures_(std::make_unique<OverlayGestures>(*this)),
       keyboard_(std::make_unique<OverlayKeyboard>(*this)) {
     loupe().setLoupeZoom(LoupeZoom::load(context_.services.preferencesStore()));
