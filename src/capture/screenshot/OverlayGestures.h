@@ -8,9 +8,12 @@ class QWheelEvent;
 // The selection gestures: a selection drag, a click on a window or element, and moving,
 // resizing, rounding and re-selecting the committed region; the secondary click, the wheel
 // and the pinch. Main thread only.
-class OverlayGestures : public OverlaySiblingPart {
+class OverlayGestures : public OverlayPart {
 public:
-    explicit OverlayGestures(ScreenshotOverlayView& view);
+    // The gestures sit over the parts whose state they change.
+    OverlayGestures(ScreenshotOverlayView& view, OverlayRecordArming& arming, OverlayCompletion& completion,
+                    OverlayComposites& composites, OverlayDrawing& drawing, OverlayElementMode& elements,
+                    OverlayLoupe& loupe, OverlayRegionChrome& regionChrome, OverlayToolbarPlacement& toolbar);
 
     // Events carry widget coordinates of this view.
     void mousePress(QMouseEvent* event);
@@ -32,4 +35,14 @@ public:
     void redrawGuides(const std::optional<QPointF>& at);
     void redrawRegionDrag(const std::optional<QRectF>& previousRegion,
                           const std::optional<QPointF>& previousLoupe);
+
+private:
+    OverlayRecordArming& arming_;
+    OverlayCompletion& completion_;
+    OverlayComposites& composites_;
+    OverlayDrawing& drawing_;
+    OverlayElementMode& elements_;
+    OverlayLoupe& loupe_;
+    OverlayRegionChrome& regionChrome_;
+    OverlayToolbarPlacement& toolbar_;
 };

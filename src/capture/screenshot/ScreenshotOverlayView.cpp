@@ -83,8 +83,10 @@ ScreenshotOverlayView::ScreenshotOverlayView(const CaptureContext& context, QIma
           OverlayComposites::Hooks{[this] { return keyboard().commandHeldWhileAnnotating(); }})),
       arming_(std::make_unique<OverlayRecordArming>(*this, *completion_, *composites_, *regionChrome_,
                                                     *toolbar_)),
-      gestures_(std::make_unique<OverlayGestures>(*this)),
-      keyboard_(std::make_unique<OverlayKeyboard>(*this)) {
+      gestures_(std::make_unique<OverlayGestures>(*this, *arming_, *completion_, *composites_, *drawing_,
+                                                  *elements_, *loupe_, *regionChrome_, *toolbar_)),
+      keyboard_(std::make_unique<OverlayKeyboard>(*this, *arming_, *completion_, *composites_, *elements_,
+                                                  *gestures_, *loupe_, *regionChrome_, *windows_)) {
     loupe().setLoupeZoom(LoupeZoom::load(context_.services.preferencesStore()));
     // The hot key that opened the session usually still holds Ctrl: element mode waits
     // until it has been released once.
