@@ -3,7 +3,6 @@
 // targets while a selection is dragged.
 #include "capture/screenshot/OverlayElementMode.h"
 
-#include "capture/screenshot/OverlayWindowPicking.h"
 #include "capture/screenshot/ScreenshotOverlayView.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"

@@ -2,8 +2,11 @@
 // panel in a free corner of the display.
 #include "capture/screenshot/OverlayHintPanel.h"
 
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayElementMode.h"
+#include "capture/screenshot/OverlayToolbarPlacement.h"
 #include "capture/screenshot/ScreenshotHintPanelView.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "editor/session/AnnotationEditorController.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"

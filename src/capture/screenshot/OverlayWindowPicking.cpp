@@ -3,7 +3,11 @@
 // annotating, and the cursor.
 #include "capture/screenshot/OverlayWindowPicking.h"
 
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayElementMode.h"
+#include "capture/screenshot/OverlayRegionChrome.h"
+#include "capture/screenshot/OverlayToolbarPlacement.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/WindowPicking.h"
 #include "editor/canvas/CanvasCursors.h"
 #include "editor/session/AnnotationEditorController.h"

@@ -48,45 +48,8 @@ Qt::KeyboardModifiers ScreenshotOverlayView::heldModifiers() {
 
 ScreenshotOverlayView::ScreenshotOverlayView(const CaptureContext& context, QImage frozenImage, double scale,
                                              Mode mode, QWidget* parent)
-    : QWidget(parent), context_(context), frozen_(std::move(frozenImage)), scale_(scale), mode_(mode),
-      loupe_(std::make_unique<OverlayLoupe>(*this)),
-      elements_(std::make_unique<OverlayElementMode>(
-          *this, OverlayElementMode::WindowLookup{[this] { return windows().primaryDisplayHeight(); },
-                                                  [this](const QPointF& viewPoint) {
-                                                      return windows().frontWindowContaining(viewPoint);
-                                                  }})),
-      completion_(std::make_unique<OverlayCompletion>(*this)),
-      textCapture_(std::make_unique<OverlayTextCapture>(*this, *completion_)),
-      toolbar_(std::make_unique<OverlayToolbarPlacement>(
-          *this, *completion_,
-          OverlayToolbarPlacement::Hooks{
-              [this](const QRectF& region) { arming().beginRecordArming(region, std::nullopt); },
-              [this] { regionChrome().layoutRegionBadge(false); }})),
-      hints_(std::make_unique<OverlayHintPanel>(
-          *this, *completion_, *toolbar_, *elements_,
-          OverlayHintPanel::Hooks{[this] { return composites().composition().hasRemovableWindows(); }})),
-      drawing_(std::make_unique<OverlayDrawing>(
-          *this, *completion_, *elements_, *hints_, *loupe_, *toolbar_,
-          OverlayDrawing::Hooks{[this] { return regionChrome().badgeCorner(); }})),
-      regionChrome_(std::make_unique<OverlayRegionChrome>(
-          *this, *completion_, *textCapture_, *toolbar_, *drawing_,
-          OverlayRegionChrome::Hooks{
-              [this](const QPointF& viewPoint) { return composites().removeBadgeHit(viewPoint); },
-              [this](QPainter& painter) { composites().drawCompositionOutlines(painter); }})),
-      windows_(std::make_unique<OverlayWindowPicking>(
-          *this, *elements_, *completion_, *regionChrome_, *toolbar_,
-          OverlayWindowPicking::Hooks{
-              [this](const QPointF& viewPoint) { return composites().removeBadgeHit(viewPoint); },
-              [this](bool held) { keyboard().setCommandHeldWhileAnnotating(held); }})),
-      composites_(std::make_unique<OverlayComposites>(
-          *this, *completion_, *textCapture_, *toolbar_, *regionChrome_, *drawing_, *windows_,
-          OverlayComposites::Hooks{[this] { return keyboard().commandHeldWhileAnnotating(); }})),
-      arming_(std::make_unique<OverlayRecordArming>(*this, *completion_, *composites_, *regionChrome_,
-                                                    *toolbar_)),
-      gestures_(std::make_unique<OverlayGestures>(*this, *arming_, *completion_, *composites_, *drawing_,
-                                                  *elements_, *loupe_, *regionChrome_, *toolbar_)),
-      keyboard_(std::make_unique<OverlayKeyboard>(*this, *arming_, *completion_, *composites_, *elements_,
-                                                  *gestures_, *loupe_, *regionChrome_, *windows_)) {
+    : QWidget(parent), context_(context), frozen_(std::move(frozenImage)), scale_(scale), mode_(mode) {
+    makeParts();
     loupe().setLoupeZoom(LoupeZoom::load(context_.services.preferencesStore()));
     // The hot key that opened the session usually still holds Ctrl: element mode waits
     // until it has been released once.

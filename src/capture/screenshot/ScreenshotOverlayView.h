@@ -146,6 +146,9 @@ private:
     friend class OverlayPart;
 
     static std::function<Qt::KeyboardModifiers()>& modifierQuery();
+    // Makes the parts bottom-up and wires each one's callbacks to the parts above it
+    // (ScreenshotOverlayWiring.cpp).
+    void makeParts();
 
     const CaptureContext context_;
     QImage frozen_;
@@ -159,7 +162,7 @@ private:
     // The parts, each made after the parts it is given (and gone before them): element
     // mode and the completion at the bottom, then text capture, the chrome and the drawing,
     // the window picking, composites and recording arming over them, and the input on top.
-    // A part reaches one above it only through the callbacks this view gives it.
+    // A part reaches one above it only through the callbacks makeParts() gives it.
     std::unique_ptr<OverlayLoupe> loupe_;
     std::unique_ptr<OverlayElementMode> elements_;
     std::unique_ptr<OverlayCompletion> completion_;
