@@ -6,8 +6,9 @@
 #include "annotation/AnnotationDocument.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "capture/screenshot/ArmedRecordingUI.h"
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/OverlayElementMode.h"
 #include "capture/screenshot/RegionChromeView.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
 #include "clipboard/OwnClipboard.h"
 #include "editor/canvas/AnnotationCanvasView.h"
@@ -128,8 +129,8 @@ private:
 
 } // namespace
 
-OverlayCompletion::OverlayCompletion(ScreenshotOverlayView& view)
-    : OverlaySiblingPart(view), flattenWorker_(flattenOnPool) {}
+OverlayCompletion::OverlayCompletion(ScreenshotOverlayView& view, OverlayElementMode& elements, Hooks hooks)
+    : OverlayPart(view), elements_(elements), hooks_(std::move(hooks)), flattenWorker_(flattenOnPool) {}
 
 OverlayCompletion::~OverlayCompletion() = default;
 
@@ -151,21 +152,20 @@ void OverlayCompletion::commitSelection(const QRectF& rect) {
         const QImage image = croppedImage(rect);
         if (image.isNull())
             return;
-        composites().startWith(CaptureComposition::Layer::backdrop(image, rect));
+        hooks_.startComposite(CaptureComposition::Layer::backdrop(image, rect));
         beginAnnotation(rect, image);
         return;
     }
     case Mode::captureText: {
         const QImage image = croppedImage(rect);
-        if (image.isNull() || textCapture().textCaptureInFlight())
+        if (image.isNull() || hooks_.textCaptureInFlight())
             return;
-        textCapture().setTextCaptureInFlight(true);
-        onNextTurn(view_,
-                   [image](ScreenshotOverlayView& view) { view.textCapture().captureTextAndFinish(image); });
+        hooks_.setTextCaptureInFlight(true);
+        onNextTurn(view_, [this, image](ScreenshotOverlayView&) { hooks_.captureText(image); });
         return;
     }
     case Mode::record:
-        arming().beginRecordArming(rect, std::nullopt);
+        hooks_.armRecording(rect, std::nullopt);
         return;
     case Mode::scrollCapture:
         if (view_.windowFrame())
@@ -186,7 +186,7 @@ void OverlayCompletion::commitSelection(const QRectF& rect) {
 void OverlayCompletion::completeSelection(const QRectF& rect, std::optional<quint32> windowID) {
     switch (view_.mode()) {
     case Mode::record:
-        arming().beginRecordArming(rect, windowID);
+        hooks_.armRecording(rect, windowID);
         return;
     case Mode::scrollCapture:
         if (view_.windowFrame())
@@ -200,42 +200,40 @@ void OverlayCompletion::completeSelection(const QRectF& rect, std::optional<quin
         break;
     }
     QPointer<ScreenshotOverlayView> self(&view_);
-    resolveCaptureImage(rect, windowID,
-                        [self, this](const QImage& image, const CaptureComposition::Layer& layer) {
-                            if (!self)
-                                return;
-                            switch (view_.mode()) {
-                            case Mode::annotate:
-                                composites().startWith(layer);
-                                beginAnnotation(layer.frame, image);
-                                return;
-                            case Mode::captureText:
-                                if (textCapture().textCaptureInFlight())
-                                    return;
-                                textCapture().setTextCaptureInFlight(true);
-                                onNextTurn(view_, [image](ScreenshotOverlayView& view) {
-                                    view.textCapture().captureTextAndFinish(image);
-                                });
-                                return;
-                            case Mode::translate:
-                                finishTranslateRegion(layer.frame, image);
-                                return;
-                            case Mode::record:
-                            case Mode::scrollCapture:
-                                return;
-                            }
-                        });
+    resolveCaptureImage(
+        rect, windowID, [self, this](const QImage& image, const CaptureComposition::Layer& layer) {
+            if (!self)
+                return;
+            switch (view_.mode()) {
+            case Mode::annotate:
+                hooks_.startComposite(layer);
+                beginAnnotation(layer.frame, image);
+                return;
+            case Mode::captureText:
+                if (hooks_.textCaptureInFlight())
+                    return;
+                hooks_.setTextCaptureInFlight(true);
+                onNextTurn(view_, [this, image](ScreenshotOverlayView&) { hooks_.captureText(image); });
+                return;
+            case Mode::translate:
+                finishTranslateRegion(layer.frame, image);
+                return;
+            case Mode::record:
+            case Mode::scrollCapture:
+                return;
+            }
+        });
 }
 
 void OverlayCompletion::resolveCaptureImage(
     const QRectF& rect, std::optional<quint32> windowID,
     std::function<void(const QImage&, const CaptureComposition::Layer&)> deliver) {
-    const auto picked = windows().pick(windowID);
+    const auto picked = hooks_.pickWindow(windowID);
     const int z = picked ? picked->z : 0;
     if (windowID) {
         const quint32 w = *windowID;
-        const auto preCaptured = windows().preCapturedWindowImages().constFind(w);
-        if (preCaptured != windows().preCapturedWindowImages().constEnd()) {
+        const auto preCaptured = hooks_.preCapturedWindowImages().constFind(w);
+        if (preCaptured != hooks_.preCapturedWindowImages().constEnd()) {
             const auto [image, frame] = trimmedWindowDelivery(rect, w, *preCaptured);
             deliver(image, CaptureComposition::Layer{w, image, frame, z});
             return;
@@ -280,11 +278,11 @@ void OverlayCompletion::dropPendingCapture() {
 
 std::pair<QImage, QRectF> OverlayCompletion::trimmedWindowDelivery(const QRectF& pickedRect, quint32 windowID,
                                                                    const QImage& image) {
-    const auto trim = windows().preCapturedTrims().constFind(windowID);
-    const auto stored = windows().preCapturedWindowImages().constFind(windowID);
+    const auto trim = hooks_.preCapturedTrims().constFind(windowID);
+    const auto stored = hooks_.preCapturedWindowImages().constFind(windowID);
     // Only the image grabbed at session start was trimmed; a later grab is used whole.
-    if (trim != windows().preCapturedTrims().constEnd() &&
-        stored != windows().preCapturedWindowImages().constEnd() && stored->cacheKey() == image.cacheKey()) {
+    if (trim != hooks_.preCapturedTrims().constEnd() &&
+        stored != hooks_.preCapturedWindowImages().constEnd() && stored->cacheKey() == image.cacheKey()) {
         const QRect box = trim->box;
         ScreenshotDiagnostics::log(
             QStringLiteral("windowGrab trimmed transparent margin %1x%2 → %3x%4 at %5,%6")
@@ -301,8 +299,8 @@ std::pair<QImage, QRectF> OverlayCompletion::trimmedWindowDelivery(const QRectF&
 }
 
 QImage OverlayCompletion::croppedImage(const QRectF& rect) const {
-    if (composites().compositeBase())
-        return compositeCrop(*composites().compositeBase(), rect);
+    if (const auto& base = hooks_.compositeBase())
+        return compositeCrop(*base, rect);
     if (view_.frozen().isNull())
         return {};
     // Cut to the image first: a copy beyond its edge would be padded with black.
@@ -352,7 +350,7 @@ void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image)
             canvas_->controllerDidChange();
         view_.scheduleHintRefresh();
     };
-    hints().followEditor(*editor_);
+    hooks_.hintsFollowEditor(*editor_);
     canvas_->onEscape = [self, this] {
         if (self)
             view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
@@ -360,29 +358,28 @@ void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image)
     canvas_->onRegionZoom = [self, this](double delta) {
         // The canvas still takes the wheel while a drag of the region runs.
         if (self && !selection().pendingRegion())
-            gestures().zoomRegion(delta);
+            hooks_.zoomRegion(delta);
     };
     canvas_->hostChromeClaimsPoint = [self, this](const QPointF& windowPoint) {
-        return self && regionChrome().chromeClaims(windowPoint);
+        return self && hooks_.chromeClaims(windowPoint);
     };
     canvas_->show();
-    drawing().applyCanvasCornerRadius();
-
-    regionChrome().installChromeView();
-    regionChrome().installRegionBadge();
+    hooks_.canvasShown();
 
     editor_->supportsOCR = imageAnalysisSupported(services());
     editor_->supportsTranslation = true;
-    toolbar().addToolbar(rect);
+    hooks_.addToolbar(rect);
 
     editor_->onCopyAllRecognizedText = [self, this] {
-        if (!self || !textCapture().ocrPlainText() || textCapture().ocrPlainText()->isEmpty())
+        if (!self)
             return false;
-        OwnClipboard::writeString(OwnClipboardWrite::derived, *textCapture().ocrPlainText(),
-                                  services().generalClipboard());
+        const auto text = hooks_.recognizedText();
+        if (!text || text->isEmpty())
+            return false;
+        OwnClipboard::writeString(OwnClipboardWrite::derived, *text, services().generalClipboard());
         return true;
     };
-    textCapture().followEditor(*editor_);
+    hooks_.textFollowsEditor(*editor_);
 
     selection().enterAnnotation();
     view_.refreshCursorRects();
@@ -426,11 +423,11 @@ void OverlayCompletion::finish(AnnotationAction action) {
 }
 
 void OverlayCompletion::finishTranslateRegion(const QRectF& rect, const QImage& image) {
-    if (textCapture().textCaptureInFlight() || !view_.windowFrame()) {
+    if (hooks_.textCaptureInFlight() || !view_.windowFrame()) {
         view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         return;
     }
-    textCapture().setTextCaptureInFlight(true);
+    hooks_.setTextCaptureInFlight(true);
     view_.handOff().onRegionTranslate(image, view_.globalRect(rect));
 }
 
@@ -456,10 +453,7 @@ void OverlayCompletion::tearDownSessionUI() {
         armed->endCameraPreview(false);
         armed->endEffectsPreview();
     }
-    textCapture().stopFollowingEditor();
-    textCapture().exitOCRMode();
-    toolbar().dropToolbar();
-    hints().stopFollowingEditor();
+    hooks_.dropEditorFollowers();
     dropWidget(canvas_);
     if (editor_) {
         // The canvas goes first (its deletion is queued first); the editor follows it.
@@ -468,18 +462,17 @@ void OverlayCompletion::tearDownSessionUI() {
         released->setParent(&view_);
         released->deleteLater();
     }
-    regionChrome().dropChromeAndBadge();
+    hooks_.dropChrome();
 }
 
 void OverlayCompletion::abandonCommittedRegion() {
     selection().dropReselectAnchor();
-    windows().setReselectHover(std::nullopt, std::nullopt);
+    hooks_.clearReselectHover();
     tearDownSessionUI();
     const auto previous = selection().committedSelection();
     selection().clear();
-    keyboard().forgetCommandHeld();
-    composites().reset();
-    elements().forgetSnapCandidates();
+    hooks_.regionAbandoned();
+    elements_.forgetSnapCandidates();
     view_.refreshCursorRects();
     view_.setFocus(Qt::OtherFocusReason);
     view_.setCursor(Qt::CrossCursor);

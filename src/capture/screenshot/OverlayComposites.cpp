@@ -5,8 +5,14 @@
 
 #include "annotation/AnnotationDocument.h"
 #include "annotation/render/AnnotationRenderer.h"
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayDrawing.h"
+#include "capture/screenshot/OverlayRegionChrome.h"
+#include "capture/screenshot/OverlayTextCapture.h"
+#include "capture/screenshot/OverlayToolbarPlacement.h"
+#include "capture/screenshot/OverlayWindowPicking.h"
 #include "capture/screenshot/RegionChromeView.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
 #include "capture/screenshot/WindowComposite.h"
 #include "clipboard/OwnClipboard.h"
@@ -29,31 +35,36 @@
 
 namespace G = ScreenshotSelectionGeometry;
 
-OverlayComposites::OverlayComposites(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
+OverlayComposites::OverlayComposites(ScreenshotOverlayView& view, OverlayCompletion& completion,
+                                     OverlayTextCapture& textCapture, OverlayToolbarPlacement& toolbar,
+                                     OverlayRegionChrome& regionChrome, OverlayDrawing& drawing,
+                                     OverlayWindowPicking& windows, Hooks hooks)
+    : OverlayPart(view), completion_(completion), textCapture_(textCapture), toolbar_(toolbar),
+      regionChrome_(regionChrome), drawing_(drawing), windows_(windows), hooks_(std::move(hooks)) {}
 
 void OverlayComposites::applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase) {
-    if (!completion().editor() || !completion().canvas())
+    if (!completion_.editor() || !completion_.canvas())
         return;
     const QSizeF offset = G::regionChangeOffset(from, to, view_.height(), view_.scale());
     selection().resizeCommitted(to);
-    completion().canvas()->setGeometry(view_.toWidget(to).toRect());
-    drawing().applyCanvasCornerRadius();
-    completion().editor()->adjustRegion(newBase, offset);
-    toolbar().layoutToolbar();
-    regionChrome().layoutRegionBadge(false);
-    if (textCapture().ocrOverlay()) {
-        textCapture().ocrOverlay()->setGeometry(view_.toWidget(to).toRect());
-        textCapture().restartOCRAnalysis();
+    completion_.canvas()->setGeometry(view_.toWidget(to).toRect());
+    drawing_.applyCanvasCornerRadius();
+    completion_.editor()->adjustRegion(newBase, offset);
+    toolbar_.layoutToolbar();
+    regionChrome_.layoutRegionBadge(false);
+    if (textCapture_.ocrOverlay()) {
+        textCapture_.ocrOverlay()->setGeometry(view_.toWidget(to).toRect());
+        textCapture_.restartOCRAnalysis();
     }
-    completion().canvas()->setFocus(Qt::OtherFocusReason);
-    if (regionChrome().chrome())
-        regionChrome().chrome()->update();
+    completion_.canvas()->setFocus(Qt::OtherFocusReason);
+    if (regionChrome_.chrome())
+        regionChrome_.chrome()->update();
     view_.redrawGrown(from);
     view_.redrawGrown(to);
 }
 
 void OverlayComposites::appendHoveredWindow() {
-    const auto picked = windows().pick(selection().reselectHoverWindowID());
+    const auto picked = windows_.pick(selection().reselectHoverWindowID());
     if (!picked)
         return;
     view_.redrawGrown(selection().reselectHoverRect());
@@ -74,21 +85,21 @@ void OverlayComposites::appendHoveredWindow() {
 
 void OverlayComposites::grabLayer(const WindowPick& p,
                                   std::function<void(std::optional<CaptureComposition::Layer>)> done) {
-    const auto preCaptured = windows().preCapturedWindowImages().constFind(p.id);
-    if (preCaptured != windows().preCapturedWindowImages().constEnd()) {
-        const auto [image, frame] = completion().trimmedWindowDelivery(p.fullRect, p.id, *preCaptured);
+    const auto preCaptured = windows_.preCapturedWindowImages().constFind(p.id);
+    if (preCaptured != windows_.preCapturedWindowImages().constEnd()) {
+        const auto [image, frame] = completion_.trimmedWindowDelivery(p.fullRect, p.id, *preCaptured);
         done(CaptureComposition::Layer{p.id, image, frame, p.z});
         return;
     }
     // The display's own pixels under the window, when nothing better can be had.
-    const auto fromFrozen = [](ScreenshotOverlayView& view, const WindowPick& p) {
-        const QImage pixels = view.composites().frozenCrop(p.rect);
+    const auto fromFrozen = [this](const WindowPick& p) {
+        const QImage pixels = frozenCrop(p.rect);
         return pixels.isNull() ? std::nullopt
                                : std::optional<CaptureComposition::Layer>(
                                      CaptureComposition::Layer{p.id, pixels, p.rect, p.z});
     };
     if (!view_.handOff().captureWindowImage) {
-        done(fromFrozen(view_, p));
+        done(fromFrozen(p));
         return;
     }
     QPointer<ScreenshotOverlayView> self(&view_);
@@ -96,10 +107,10 @@ void OverlayComposites::grabLayer(const WindowPick& p,
         if (!self)
             return;
         if (grabbed.isNull()) {
-            done(fromFrozen(*self, p));
+            done(fromFrozen(p));
             return;
         }
-        const auto [image, frame] = completion().trimmedWindowDelivery(p.fullRect, p.id, grabbed);
+        const auto [image, frame] = completion_.trimmedWindowDelivery(p.fullRect, p.id, grabbed);
         done(CaptureComposition::Layer{p.id, image, frame, p.z});
     });
 }
@@ -114,7 +125,7 @@ QImage OverlayComposites::frozenCrop(const QRectF& rect) const {
 void OverlayComposites::applyComposition(const CaptureComposition& next, const QRectF& region) {
     if (!selection().committedSelection())
         return;
-    const QRectF r = gestures().snapToPixels(gestures().clampToBounds(region));
+    const QRectF r = snapToPixels(clampToBounds(region));
     if (r.width() < CaptureComposition::minimumRegionSide ||
         r.height() < CaptureComposition::minimumRegionSide)
         return;
@@ -138,13 +149,13 @@ void OverlayComposites::removeWindowFromComposite(quint32 windowID) {
 }
 
 std::optional<quint32> OverlayComposites::removeBadgeHit(const QPointF& viewPoint) const {
-    if (!keyboard().commandHeldWhileAnnotating() || view_.mode() != Mode::annotate)
+    if (!hooks_.commandHeldWhileAnnotating() || view_.mode() != Mode::annotate)
         return std::nullopt;
     return composition_.removeBadgeHit(viewPoint, QSizeF(view_.size()), radiusGripArea());
 }
 
 void OverlayComposites::drawCompositionOutlines(QPainter& painter) {
-    if (!keyboard().commandHeldWhileAnnotating() || view_.mode() != Mode::annotate)
+    if (!hooks_.commandHeldWhileAnnotating() || view_.mode() != Mode::annotate)
         return;
     composition_.drawOutlines(painter, QSizeF(view_.size()), radiusGripArea());
 }

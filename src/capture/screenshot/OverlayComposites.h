@@ -7,9 +7,20 @@ class QPainter;
 
 // Several windows in one capture: the composition, its flattened base, adding and removing
 // windows, and re-basing the editor on a changed region. Main thread only.
-class OverlayComposites : public OverlaySiblingPart {
+class OverlayComposites : public OverlayPart {
 public:
-    explicit OverlayComposites(ScreenshotOverlayView& view);
+    // Asked of the keyboard above it: whether Ctrl is held while annotating, which shows the
+    // remove badges.
+    struct Hooks {
+        std::function<bool()> commandHeldWhileAnnotating;
+    };
+
+    // A changed composite re-bases the editor and lays out what sits over the region again;
+    // the window picking finds the windows and their images.
+    OverlayComposites(ScreenshotOverlayView& view, OverlayCompletion& completion,
+                      OverlayTextCapture& textCapture, OverlayToolbarPlacement& toolbar,
+                      OverlayRegionChrome& regionChrome, OverlayDrawing& drawing,
+                      OverlayWindowPicking& windows, Hooks hooks);
 
     // Adds the window under the Ctrl-held pointer to the capture.
     void appendHoveredWindow();
@@ -38,6 +49,13 @@ public:
     void reset();
 
 private:
+    OverlayCompletion& completion_;
+    OverlayTextCapture& textCapture_;
+    OverlayToolbarPlacement& toolbar_;
+    OverlayRegionChrome& regionChrome_;
+    OverlayDrawing& drawing_;
+    OverlayWindowPicking& windows_;
+    const Hooks hooks_;
     // Where the region's corner-radius grip takes presses; the remove badges keep clear of it.
     std::optional<QRectF> radiusGripArea() const;
     CaptureComposition composition_;

@@ -7,8 +7,13 @@
 #include "capture/screenshot/OverlayDrawing.h"
 
 #include "annotation/render/AnnotationRenderer.h"
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayElementMode.h"
+#include "capture/screenshot/OverlayHintPanel.h"
+#include "capture/screenshot/OverlayLoupe.h"
+#include "capture/screenshot/OverlayToolbarPlacement.h"
 #include "capture/screenshot/ScreenshotHintPanelView.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "editor/canvas/AnnotationCanvasView.h"
 #include "editor/session/AnnotationEditorController.h"
 #include "platform/Scheduler.h"
@@ -84,7 +89,11 @@ QRectF sourceRect(const QImage& image, const QSize& widgetSize, const QRectF& wi
 
 } // namespace
 
-OverlayDrawing::OverlayDrawing(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
+OverlayDrawing::OverlayDrawing(ScreenshotOverlayView& view, OverlayCompletion& completion,
+                               OverlayElementMode& elements, OverlayHintPanel& hints, OverlayLoupe& loupe,
+                               OverlayToolbarPlacement& toolbar, Hooks hooks)
+    : OverlayPart(view), completion_(completion), elements_(elements), hints_(hints), loupe_(loupe),
+      toolbar_(toolbar), hooks_(std::move(hooks)) {}
 
 const QImage& OverlayDrawing::dimmedFrozen() {
     if (view_.frozen().isNull()) {
@@ -214,7 +223,7 @@ void OverlayDrawing::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
     }
 
     if (selection().phase() == Phase::drawing) {
-        const auto live = gestures().liveSelection();
+        const auto live = liveSelection();
         if (live) {
             punchThrough(painter, *live, 0);
             strokeBorder(painter, *live, 0);
@@ -224,7 +233,7 @@ void OverlayDrawing::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
         } else {
             std::optional<QRectF> offered = selection().pendingCaptureRect();
             if (!offered)
-                offered = elements().chosenElementRect();
+                offered = elements_.chosenElementRect();
             if (!offered)
                 offered = selection().keyboardCandidate();
             if (!offered)
@@ -238,11 +247,11 @@ void OverlayDrawing::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
                 drawDimensions(painter, *offered);
             }
         }
-        if (selection().loupePoint() && !elements().elementModeActive() && view_.hasFrozenBitmap())
-            loupe().drawLoupe(painter, *selection().loupePoint(), live,
-                              view_.mode() == Mode::annotate && !selection().start());
-        if (elements().elementModeActive() && elements().elementNeedsPermission() &&
-            !elements().chosenElementRect())
+        if (selection().loupePoint() && !elements_.elementModeActive() && view_.hasFrozenBitmap())
+            loupe_.drawLoupe(painter, *selection().loupePoint(), live,
+                             view_.mode() == Mode::annotate && !selection().start());
+        if (elements_.elementModeActive() && elements_.elementNeedsPermission() &&
+            !elements_.chosenElementRect())
             drawCenteredNotice(painter, L(QStringLiteral("element.detect.permission")));
     } else if (selection().pendingRegion()) {
         const QRectF region = *selection().pendingRegion();
@@ -265,7 +274,7 @@ void OverlayDrawing::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
                 selection().resizeGuidePoint() ? *selection().resizeGuidePoint() : *selection().loupePoint();
             drawDragGuides(painter, movesVerticalEdge(*selection().activeHandle()),
                            movesHorizontalEdge(*selection().activeHandle()), guide);
-            loupe().drawLoupe(painter, guide, region, false);
+            loupe_.drawLoupe(painter, guide, region, false);
         }
     } else {
         if (view_.mode() == Mode::record && selection().committedSelection()) {
@@ -283,7 +292,7 @@ void OverlayDrawing::draw(QPainter& painter, const QRectF& dirtyWidgetRect) {
     // The chrome view repaints in the same pass wherever it covers the dirty area. A pass
     // only under the hint panel is the panel's own (a fade or a new layout) and changes
     // nothing the hints depend on: refreshing then would only lead to another pass.
-    if (!hints().hintPanel() || !QRectF(hints().hintPanel()->geometry()).contains(dirty))
+    if (!hints_.hintPanel() || !QRectF(hints_.hintPanel()->geometry()).contains(dirty))
         view_.scheduleHintRefresh();
     noteDrawDuration(scheduler().now() - started, view_.fromWidget(dirty));
 }
@@ -336,12 +345,11 @@ QRectF OverlayDrawing::dimensionLabelRect(const QRectF& r, const QSizeF& labelSi
     const double h = labelSize.height();
     const QRectF area = QRectF(0, 0, view_.width(), view_.height()).adjusted(4, 4, -4, -4);
     std::optional<QRectF> obstacle;
-    if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden())
-        obstacle = view_.fromWidget(QRectF(toolbar().toolbarContainer()->geometry()));
-    const bool right = regionChrome().badgeCorner() == Corner::topRight ||
-                       regionChrome().badgeCorner() == Corner::bottomRight;
-    const bool bottom = regionChrome().badgeCorner() == Corner::bottomLeft ||
-                        regionChrome().badgeCorner() == Corner::bottomRight;
+    if (toolbar_.toolbarContainer() && !toolbar_.toolbarContainer()->isHidden())
+        obstacle = view_.fromWidget(QRectF(toolbar_.toolbarContainer()->geometry()));
+    const Corner badgeCorner = hooks_.badgeCorner();
+    const bool right = badgeCorner == Corner::topRight || badgeCorner == Corner::bottomRight;
+    const bool bottom = badgeCorner == Corner::bottomLeft || badgeCorner == Corner::bottomRight;
     const auto clampX = [&](double x) {
         return std::clamp(x, area.left(), std::max(area.left(), area.right() - w));
     };
@@ -434,7 +442,7 @@ void OverlayDrawing::drawCenteredNotice(QPainter& painter, const QString& text) 
 }
 
 void OverlayDrawing::drawElementsDuringRegionDrag(QPainter& painter, const QRectF& region) {
-    if (!completion().editor() || !selection().committedSelection() || !(view_.scale() > 0) ||
+    if (!completion_.editor() || !selection().committedSelection() || !(view_.scale() > 0) ||
         !needsPaint(view_.toWidget(region)))
         return;
     painter.save();
@@ -443,19 +451,19 @@ void OverlayDrawing::drawElementsDuringRegionDrag(QPainter& painter, const QRect
     // The elements stay where they are on the display; only the outline moves.
     painter.translate(view_.toWidget(*selection().committedSelection()).topLeft());
     painter.scale(1 / view_.scale(), 1 / view_.scale());
-    AnnotationRenderer::drawElements(completion().editor()->document(), painter,
-                                     completion().editor()->mosaic(), false, std::nullopt);
+    AnnotationRenderer::drawElements(completion_.editor()->document(), painter,
+                                     completion_.editor()->mosaic(), false, std::nullopt);
     painter.restore();
 }
 
 void OverlayDrawing::applyCanvasCornerRadius() {
-    if (!completion().canvas())
+    if (!completion_.canvas())
         return;
     if (selection().regionCornerRadius() > 0) {
-        const QRectF bounds(QPointF(0, 0), QSizeF(completion().canvas()->size()));
-        completion().canvas()->setMask(
+        const QRectF bounds(QPointF(0, 0), QSizeF(completion_.canvas()->size()));
+        completion_.canvas()->setMask(
             QRegion(roundedPath(bounds, selection().regionCornerRadius()).toFillPolygon().toPolygon()));
     } else {
-        completion().canvas()->clearMask();
+        completion_.canvas()->clearMask();
     }
 }

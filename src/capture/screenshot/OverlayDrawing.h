@@ -1,5 +1,6 @@
 #pragma once
 #include "capture/screenshot/OverlayPart.h"
+#include "screen/RegionBadgeLayout.h"
 
 #include <QFuture>
 #include <QImage>
@@ -12,9 +13,18 @@ class QThreadPool;
 
 // The overlay's own layer: the frozen display dimmed, the chosen or offered area clear, the
 // selection border, the size label, drag guides and the loupe. Main thread only.
-class OverlayDrawing : public OverlaySiblingPart {
+class OverlayDrawing : public OverlayPart {
 public:
-    explicit OverlayDrawing(ScreenshotOverlayView& view);
+    // Asked of the region chrome above it: the size badge's corner, which the size label
+    // keeps clear of.
+    struct Hooks {
+        std::function<RegionBadgeLayout::Corner()> badgeCorner;
+    };
+
+    // It paints what these parts show and keeps the size label clear of the bar.
+    OverlayDrawing(ScreenshotOverlayView& view, OverlayCompletion& completion, OverlayElementMode& elements,
+                   OverlayHintPanel& hints, OverlayLoupe& loupe, OverlayToolbarPlacement& toolbar,
+                   Hooks hooks);
 
     // The frozen image dimmed, made once per frozen image: by the work prepareDimmed began
     // when there is some, waiting for its end, or here.
@@ -50,6 +60,12 @@ public:
     int slowDrawLogsRemaining() const { return slowDrawLogsRemaining_; }
 
 private:
+    OverlayCompletion& completion_;
+    OverlayElementMode& elements_;
+    OverlayHintPanel& hints_;
+    OverlayLoupe& loupe_;
+    OverlayToolbarPlacement& toolbar_;
+    const Hooks hooks_;
     int slowDrawLogsRemaining_ = 3;
     QImage dimmedFrozen_;
     qint64 dimmedFrozenKey_ = 0;

@@ -3,7 +3,7 @@
 // targets while a selection is dragged.
 #include "capture/screenshot/OverlayElementMode.h"
 
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/Scheduler.h"
@@ -28,8 +28,8 @@ bool usable(const QRectF& rect) {
 
 } // namespace
 
-OverlayElementMode::OverlayElementMode(ScreenshotOverlayView& view, OverlayWindowPicking& windows)
-    : OverlayPart(view), windows_(windows) {}
+OverlayElementMode::OverlayElementMode(ScreenshotOverlayView& view, WindowLookup windows)
+    : OverlayPart(view), windows_(std::move(windows)) {}
 
 bool OverlayElementMode::elementDetectionAvailable() const {
     return ElementDetector::isAvailable(services().accessibilityTree());

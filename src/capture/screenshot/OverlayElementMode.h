@@ -1,5 +1,6 @@
 #pragma once
 #include "capture/screenshot/OverlayPart.h"
+#include "capture/screenshot/PickableWindow.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/Scheduler.h"
 
@@ -16,8 +17,14 @@ public:
         bool operator==(const ChainElement&) const = default;
     };
 
-    // The window picking answers which window lies under a point.
-    OverlayElementMode(ScreenshotOverlayView& view, OverlayWindowPicking& windows);
+    // What element mode asks of the window picking, which sits above it and turns element
+    // mode on and off: the primary display's height and the front window under a point.
+    struct WindowLookup {
+        std::function<double()> primaryDisplayHeight;
+        std::function<std::optional<PickableWindow>(const QPointF&)> frontWindowContaining;
+    };
+
+    OverlayElementMode(ScreenshotOverlayView& view, WindowLookup windows);
 
     // The rectangle of the chosen element while element mode is on; none otherwise.
     std::optional<QRectF> chosenElementRect() const;
@@ -69,7 +76,7 @@ public:
     void setElementModeArmed(bool value) { elementModeArmed_ = value; }
 
 private:
-    OverlayWindowPicking& windows_;
+    const WindowLookup windows_;
     bool elementModeActive_ = false;
     bool elementModeArmed_ = true;
     QList<ChainElement> elementChain_;

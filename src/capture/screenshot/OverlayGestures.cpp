@@ -7,8 +7,16 @@
 #include "annotation/AnnotationTool.h"
 #include "annotation/HandleLayout.h"
 #include "capture/screenshot/ArmedRecordingUI.h"
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayComposites.h"
+#include "capture/screenshot/OverlayDrawing.h"
+#include "capture/screenshot/OverlayElementMode.h"
+#include "capture/screenshot/OverlayLoupe.h"
+#include "capture/screenshot/OverlayRecordArming.h"
+#include "capture/screenshot/OverlayRegionChrome.h"
+#include "capture/screenshot/OverlayToolbarPlacement.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
 #include "editor/canvas/AnnotationCanvasView.h"
 #include "editor/canvas/CanvasCursors.h"
@@ -48,7 +56,12 @@ bool altHeld(Qt::KeyboardModifiers m) {
 
 } // namespace
 
-OverlayGestures::OverlayGestures(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
+OverlayGestures::OverlayGestures(ScreenshotOverlayView& view, OverlayRecordArming& arming,
+                                 OverlayCompletion& completion, OverlayComposites& composites,
+                                 OverlayDrawing& drawing, OverlayElementMode& elements, OverlayLoupe& loupe,
+                                 OverlayRegionChrome& regionChrome, OverlayToolbarPlacement& toolbar)
+    : OverlayPart(view), arming_(arming), completion_(completion), composites_(composites), drawing_(drawing),
+      elements_(elements), loupe_(loupe), regionChrome_(regionChrome), toolbar_(toolbar) {}
 
 void OverlayGestures::mousePress(QMouseEvent* event) {
     if (view_.hasFrozenBitmap()) {
@@ -64,10 +77,10 @@ void OverlayGestures::mousePress(QMouseEvent* event) {
     if (selection().phase() == Phase::drawing) {
         if (selection().pendingCaptureRect())
             return;
-        if (elements().elementModeActive() && elements().elementIndex() >= 0 &&
-            elements().elementIndex() < elements().elementChain().size()) {
-            completion().commitSelection(
-                snapToPixels(elements().elementChain()[elements().elementIndex()].rect));
+        if (elements_.elementModeActive() && elements_.elementIndex() >= 0 &&
+            elements_.elementIndex() < elements_.elementChain().size()) {
+            completion_.commitSelection(
+                snapToPixels(elements_.elementChain()[elements_.elementIndex()].rect));
             return;
         }
         if (selection().keyboardCandidate()) {
@@ -75,7 +88,7 @@ void OverlayGestures::mousePress(QMouseEvent* event) {
             selection().dropKeyboardProposal();
             view_.redrawGrown(candidate);
             if (candidate.contains(p)) {
-                completion().commitSelection(candidate);
+                completion_.commitSelection(candidate);
                 return;
             }
         }
@@ -87,12 +100,12 @@ void OverlayGestures::mousePress(QMouseEvent* event) {
         return;
     const QRectF r = *selection().committedSelection();
     const int clickCount = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
-    if (const auto windowID = composites().removeBadgeHit(p)) {
-        composites().removeWindowFromComposite(*windowID);
+    if (const auto windowID = composites_.removeBadgeHit(p)) {
+        composites_.removeWindowFromComposite(*windowID);
         return;
     }
-    if (completion().editor() && completion().editor()->spacePanActive &&
-        completion().editor()->allSelectedIDs().isEmpty()) {
+    if (completion_.editor() && completion_.editor()->spacePanActive &&
+        completion_.editor()->allSelectedIDs().isEmpty()) {
         selection().beginMove(p);
         view_.setCursor(Qt::ClosedHandCursor);
     } else if (radiusGripHit(r, p)) {
@@ -103,12 +116,12 @@ void OverlayGestures::mousePress(QMouseEvent* event) {
         selection().beginHandleDrag(*handle, p);
         if (!view_.hasFocus())
             view_.setFocus(Qt::MouseFocusReason);
-        elements().forgetSnapCandidates();
+        elements_.forgetSnapCandidates();
     } else if (clickCount >= 2) {
         if (view_.mode() == Mode::record)
-            arming().startRecordingFromArmed();
+            arming_.startRecordingFromArmed();
         else
-            completion().finish(AnnotationAction::copy);
+            completion_.finish(AnnotationAction::copy);
         return;
     } else if (r.contains(p)) {
         selection().beginMove(p);
@@ -119,13 +132,13 @@ void OverlayGestures::mousePress(QMouseEvent* event) {
     }
 
     // A later press replaces the item without cancelling it; it finds the chrome hidden already.
-    regionChrome().scheduleHide(G::chromeHideDelaySeconds);
+    regionChrome_.scheduleHide(G::chromeHideDelaySeconds);
     view_.update();
 }
 
 void OverlayGestures::beginSelectionDrag(const QPointF& p, Qt::KeyboardModifiers modifiers) {
     selection().beginDrag(p, shiftHeld(modifiers), altHeld(modifiers));
-    elements().forgetSnapCandidates();
+    elements_.forgetSnapCandidates();
     view_.update();
 }
 
@@ -136,24 +149,24 @@ void OverlayGestures::mouseMove(QMouseEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool shift = shiftHeld(modifiers);
     const bool alt = altHeld(modifiers);
-    const bool snapping = elements().elementSnapEnabled() && !selection().dragSnapSuppressed() &&
-                          !elements().elementModeActive() && !shift && !alt;
+    const bool snapping = elements_.elementSnapEnabled() && !selection().dragSnapSuppressed() &&
+                          !elements_.elementModeActive() && !shift && !alt;
 
     if (selection().phase() == Phase::annotating) {
         if (selection().reselectAnchor()) {
             if (QLineF(p, selection().reselectAnchor()->point).length() <= G::reselectDistance)
                 return;
             const ReselectAnchor anchor = *selection().reselectAnchor();
-            completion().abandonCommittedRegion();
+            completion_.abandonCommittedRegion();
             selection().beginDrag(anchor.point, anchor.constrained, anchor.fromCenter);
             view_.update();
             selection().dragTo(p, anchor.point, anchor.constrained, anchor.fromCenter);
             view_.update();
             return;
         }
-        if (regionChrome().hideScheduled() && selection().regionDragOrigin() &&
+        if (regionChrome_.hideScheduled() && selection().regionDragOrigin() &&
             QLineF(p, *selection().regionDragOrigin()).length() > G::chromeHideDistance)
-            regionChrome().hideRegionChrome();
+            regionChrome_.hideRegionChrome();
 
         if (selection().adjustingRadius() && selection().committedSelection() &&
             selection().radiusDragBase()) {
@@ -166,8 +179,8 @@ void OverlayGestures::mouseMove(QMouseEvent* event) {
         if (selection().activeHandle() && selection().resizeBase()) {
             QPointF target = p;
             if (snapping) {
-                elements().refreshSnapCandidates(p);
-                target = elements().snappedDragPoint(p);
+                elements_.refreshSnapCandidates(p);
+                target = elements_.snappedDragPoint(p);
             }
             const Geometry resized =
                 HandleLayout::resize(Geometry::rect(*selection().resizeBase()),
@@ -185,7 +198,7 @@ void OverlayGestures::mouseMove(QMouseEvent* event) {
                 HandleLayout::effectiveHandle(*selection().activeHandle(), *selection().resizeBase(), p);
             if (effective != selection().hoveredRegionHandle()) {
                 selection().hoverHandle(effective);
-                regionChrome().setRegionHandleCursor(&view_, effective);
+                regionChrome_.setRegionHandleCursor(&view_, effective);
             }
             redrawRegionDrag(previousRegion, previousLoupe);
             redrawGuides(previousGuide);
@@ -210,8 +223,8 @@ void OverlayGestures::mouseMove(QMouseEvent* event) {
     const auto previousCurrent = selection().current();
     QPointF corner = p;
     if (snapping) {
-        elements().refreshSnapCandidates(p);
-        corner = elements().snappedDragPoint(p);
+        elements_.refreshSnapCandidates(p);
+        corner = elements_.snappedDragPoint(p);
     }
     selection().dragTo(corner, p, shift, alt);
     const auto live = liveSelection();
@@ -228,8 +241,8 @@ void OverlayGestures::mouseMove(QMouseEvent* event) {
     } else if (!snapping) {
         ElementDetector::axLog([&] {
             return QStringLiteral("drag no-snap enabled=%1 elementMode=%2")
-                .arg(elements().elementSnapEnabled() ? QStringLiteral("true") : QStringLiteral("false"),
-                     elements().elementModeActive() ? QStringLiteral("true") : QStringLiteral("false"));
+                .arg(elements_.elementSnapEnabled() ? QStringLiteral("true") : QStringLiteral("false"),
+                     elements_.elementModeActive() ? QStringLiteral("true") : QStringLiteral("false"));
         });
     }
     view_.redrawGrown(previousSelection);
@@ -238,13 +251,6 @@ void OverlayGestures::mouseMove(QMouseEvent* event) {
     redrawLoupe(selection().loupePoint());
     redrawGuides(previousCurrent);
     redrawGuides(selection().current());
-}
-
-std::optional<QRectF> OverlayGestures::liveSelection() const {
-    if (!selection().start() || !selection().current())
-        return std::nullopt;
-    return G::live(*selection().start(), *selection().current(), QRectF(0, 0, view_.width(), view_.height()),
-                   selection().selectionConstrained(), selection().selectionFromCenter());
 }
 
 void OverlayGestures::mouseRelease(QMouseEvent* event) {
@@ -267,15 +273,15 @@ void OverlayGestures::mouseRelease(QMouseEvent* event) {
         // The drag ends before the capture completes: completing may begin the annotation.
         selection().endDrag(rect);
         if (view_.hasFrozenBitmap()) {
-            completion().completeSelection(rect, windowID);
+            completion_.completeSelection(rect, windowID);
         } else {
             QPointer<ScreenshotOverlayView> self(&view_);
-            completion().setPendingCommit([self, this, rect, windowID] {
+            completion_.setPendingCommit([self, this, rect, windowID] {
                 if (self)
-                    completion().completeSelection(rect, windowID);
+                    completion_.completeSelection(rect, windowID);
             });
         }
-        elements().forgetSnapCandidates();
+        elements_.forgetSnapCandidates();
         view_.update();
         return;
     }
@@ -285,27 +291,27 @@ void OverlayGestures::mouseRelease(QMouseEvent* event) {
         if (!selection().reselectHoverRect())
             return;
         if (view_.mode() == Mode::annotate) {
-            composites().appendHoveredWindow();
+            composites_.appendHoveredWindow();
             return;
         }
         const QRectF rect = snapToPixels(*selection().reselectHoverRect());
         const auto windowID = selection().reselectHoverWindowID();
-        completion().abandonCommittedRegion();
+        completion_.abandonCommittedRegion();
         selection().awaitCapture(rect);
-        completion().completeSelection(rect, windowID);
+        completion_.completeSelection(rect, windowID);
         view_.update();
         return;
     }
 
-    regionChrome().cancelScheduledHide();
+    regionChrome_.cancelScheduledHide();
     const bool handleDrag = selection().activeHandle().has_value();
     if ((handleDrag || selection().moveBase()) && selection().pendingRegion() &&
         (!selection().committedSelection() ||
          *selection().pendingRegion() != *selection().committedSelection()))
         commitRegionResize(*selection().pendingRegion());
-    if (handleDrag && completion().canvas() && view_.window() && view_.window()->focusWidget() == &view_)
-        completion().canvas()->setFocus(Qt::MouseFocusReason);
-    regionChrome().showRegionChrome();
+    if (handleDrag && completion_.canvas() && view_.window() && view_.window()->focusWidget() == &view_)
+        completion_.canvas()->setFocus(Qt::MouseFocusReason);
+    regionChrome_.showRegionChrome();
     if (view_.mode() == Mode::record && selection().committedSelection() && view_.windowFrame()) {
         const QRectF global = view_.globalRect(*selection().committedSelection());
         if (ArmedRecordingUI* armed = armedRecording()) {
@@ -314,10 +320,10 @@ void OverlayGestures::mouseRelease(QMouseEvent* event) {
         }
     }
     view_.refreshCursorRects();
-    drawing().applyCanvasCornerRadius();
+    drawing_.applyCanvasCornerRadius();
     selection().endRegionGesture();
     if (selection().committedSelection())
-        regionChrome().refreshRegionCursor(p);
+        regionChrome_.refreshRegionCursor(p);
     view_.update();
 }
 
@@ -328,14 +334,14 @@ void OverlayGestures::rightMouseDown(QMouseEvent*) {
 bool OverlayGestures::scrollWheel(QWheelEvent* event) {
     const WheelReading reading = WheelReading::from(*event);
     const double dy = reading.delta.y();
-    if (elements().elementModeActive() && !elements().elementChain().isEmpty()) {
+    if (elements_.elementModeActive() && !elements_.elementChain().isEmpty()) {
         if (dy != 0)
-            elements().stepElementLevel(dy > 0 ? 1 : -1);
+            elements_.stepElementLevel(dy > 0 ? 1 : -1);
         return true;
     }
     if (selection().loupePoint()) {
         if (dy != 0)
-            loupe().adjustLoupeZoom(reading.precise ? dy * loupePreciseWheelFactor : dy / loupeLinesPerLevel);
+            loupe_.adjustLoupeZoom(reading.precise ? dy * loupePreciseWheelFactor : dy / loupeLinesPerLevel);
         return true;
     }
     if (selection().phase() == Phase::annotating && !selection().pendingRegion() && scrollAdjustsRegion()) {
@@ -349,20 +355,19 @@ bool OverlayGestures::scrollWheel(QWheelEvent* event) {
 bool OverlayGestures::magnify(QNativeGestureEvent* event) {
     if (!selection().loupePoint() || event->gestureType() != Qt::ZoomNativeGesture)
         return false;
-    loupe().adjustLoupeZoom(event->value() * loupePinchFactor);
+    loupe_.adjustLoupeZoom(event->value() * loupePinchFactor);
     return true;
 }
 
 bool OverlayGestures::scrollAdjustsRegion() const {
     // Scrolls over the armed camera bubble belong to the bubble.
-    if ((armedRecording() && armedRecording()->isCameraMenuOpen()) ||
-        arming().pointerOverArmedCameraPreview())
+    if ((armedRecording() && armedRecording()->isCameraMenuOpen()) || arming_.pointerOverArmedCameraPreview())
         return false;
     if (view_.mode() == Mode::record)
         return true;
-    return completion().editor() && completion().editor()->tool() == AnnotationTool::select &&
-           !completion().editor()->selectedID() &&
-           !(completion().canvas() && completion().canvas()->isEditingText());
+    return completion_.editor() && completion_.editor()->tool() == AnnotationTool::select &&
+           !completion_.editor()->selectedID() &&
+           !(completion_.canvas() && completion_.canvas()->isEditingText());
 }
 
 void OverlayGestures::zoomRegion(double delta) {
@@ -372,27 +377,15 @@ void OverlayGestures::zoomRegion(double delta) {
         commitRegionResize(clampToBounds(*zoomed));
 }
 
-QRectF OverlayGestures::snapToPixels(const QRectF& rect) const {
-    return G::snapToPixels(rect, view_.scale());
-}
-
-QRectF OverlayGestures::clampToBounds(const QRectF& rect) const {
-    return G::clampToBounds(rect, QSizeF(view_.size()));
-}
-
-bool OverlayGestures::radiusGripHit(const QRectF& rect, const QPointF& p) const {
-    return view_.mode() != Mode::record && G::radiusGripHit(rect, p, selection().regionCornerRadius());
-}
-
 void OverlayGestures::commitRegionResize(const QRectF& rect) {
     const QRectF r = snapToPixels(rect);
     if (r.width() < G::minimumRegionSide || r.height() < G::minimumRegionSide)
         return;
-    toolbar().dropManualAnchorOver(r);
+    toolbar_.dropManualAnchorOver(r);
     if (view_.mode() == Mode::record) {
         const auto previous = selection().committedSelection();
         selection().resizeCommitted(r);
-        toolbar().layoutToolbar();
+        toolbar_.layoutToolbar();
         if (ArmedRecordingUI* armed = armedRecording(); armed && view_.windowFrame()) {
             const QRectF global = view_.globalRect(r);
             armed->updateCameraPreview(global);
@@ -404,10 +397,10 @@ void OverlayGestures::commitRegionResize(const QRectF& rect) {
     }
     if (!selection().committedSelection())
         return;
-    const QImage image = completion().croppedImage(r);
+    const QImage image = completion_.croppedImage(r);
     if (image.isNull())
         return;
-    composites().applyRegionChange(*selection().committedSelection(), r, image);
+    composites_.applyRegionChange(*selection().committedSelection(), r, image);
 }
 
 void OverlayGestures::redrawLoupe(const std::optional<QPointF>& at) {

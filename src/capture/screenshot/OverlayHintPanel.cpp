@@ -2,8 +2,11 @@
 // panel in a free corner of the display.
 #include "capture/screenshot/OverlayHintPanel.h"
 
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayElementMode.h"
+#include "capture/screenshot/OverlayToolbarPlacement.h"
 #include "capture/screenshot/ScreenshotHintPanelView.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "editor/session/AnnotationEditorController.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
@@ -28,20 +31,24 @@ bool isFocusedWindow(const QWidget& view, const WindowFocusGrab& focusGrab) {
 
 } // namespace
 
-OverlayHintPanel::OverlayHintPanel(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
+OverlayHintPanel::OverlayHintPanel(ScreenshotOverlayView& view, OverlayCompletion& completion,
+                                   OverlayToolbarPlacement& toolbar, OverlayElementMode& elements,
+                                   Hooks hooks)
+    : OverlayPart(view), completion_(completion), toolbar_(toolbar), elements_(elements),
+      hooks_(std::move(hooks)) {}
 
 std::optional<HintPanelState> OverlayHintPanel::desiredHintState() const {
     HintPanelInputs in;
     in.panelHidden = HintPanelState::isHidden(services().preferencesStore());
     in.annotating = selection().phase() == Phase::annotating;
     in.mode = view_.mode();
-    if (completion().editor())
-        in.editor = HintEditorFacts::of(*completion().editor());
-    in.hasRemovableWindows = composites().composition().hasRemovableWindows();
+    if (completion_.editor())
+        in.editor = HintEditorFacts::of(*completion_.editor());
+    in.hasRemovableWindows = hooks_.hasRemovableWindows();
     in.windowIsFocused = isFocusedWindow(view_, services().windowFocusGrab());
-    in.elementModeActive = elements().elementModeActive();
+    in.elementModeActive = elements_.elementModeActive();
     // The drag counts once its rectangle is at least 2 × 2 points.
-    const auto live = gestures().liveSelection();
+    const auto live = liveSelection();
     in.liveSelection = live && live->width() >= 2 && live->height() >= 2;
     in.pendingCapture = selection().pendingCaptureRect().has_value();
     return HintPanelState::desired(in);
@@ -51,13 +58,13 @@ QList<QRectF> OverlayHintPanel::hintObstacles() const {
     HintPanelPlacement::ObstacleInputs in;
     in.annotating = selection().phase() == Phase::annotating;
     if (selection().start())
-        in.liveSelection = gestures().liveSelection();
+        in.liveSelection = liveSelection();
     in.keyboardCandidate = selection().keyboardCandidate();
     in.pendingCaptureRect = selection().pendingCaptureRect();
     in.pendingRegion = selection().pendingRegion();
     in.committedSelection = selection().committedSelection();
-    if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden())
-        in.toolbarFrame = view_.fromWidget(QRectF(toolbar().toolbarContainer()->geometry()));
+    if (toolbar_.toolbarContainer() && !toolbar_.toolbarContainer()->isHidden())
+        in.toolbarFrame = view_.fromWidget(QRectF(toolbar_.toolbarContainer()->geometry()));
     in.loupePoint = selection().loupePoint();
     return HintPanelPlacement::obstacles(in);
 }

@@ -10,9 +10,17 @@ class ScreenshotHintPanelView;
 
 // The hint panel: which keys to show for what the overlay is doing now, kept in a free corner. Main thread
 // only.
-class OverlayHintPanel : public OverlaySiblingPart {
+class OverlayHintPanel : public OverlayPart {
 public:
-    explicit OverlayHintPanel(ScreenshotOverlayView& view);
+    // Asked of the composites above it: whether the capture has windows to take out.
+    struct Hooks {
+        std::function<bool()> hasRemovableWindows;
+    };
+
+    // The completion holds the editor, the toolbar the bar to keep clear of, element mode
+    // whether it is on.
+    OverlayHintPanel(ScreenshotOverlayView& view, OverlayCompletion& completion,
+                     OverlayToolbarPlacement& toolbar, OverlayElementMode& elements, Hooks hooks);
 
     // What the panel should show now; none hides it.
     std::optional<HintPanelState> desiredHintState() const;
@@ -35,6 +43,10 @@ public:
     void forgetWidgets() { hintPanel_ = nullptr; }
 
 private:
+    OverlayCompletion& completion_;
+    OverlayToolbarPlacement& toolbar_;
+    OverlayElementMode& elements_;
+    const Hooks hooks_;
     // Created on the first refresh that shows something; it keeps the state shown and
     // the corner in use (hintState(), hintCorner()).
     ScreenshotHintPanelView* hintPanel_ = nullptr;

@@ -9,8 +9,17 @@
 #include "annotation/Handle.h"
 #include "annotation/HandleLayout.h"
 #include "capture/screenshot/ArmedRecordingUI.h"
+#include "capture/screenshot/HintPanelState.h"
 #include "capture/screenshot/LoupeColor.h"
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayComposites.h"
+#include "capture/screenshot/OverlayElementMode.h"
+#include "capture/screenshot/OverlayGestures.h"
+#include "capture/screenshot/OverlayLoupe.h"
+#include "capture/screenshot/OverlayRecordArming.h"
+#include "capture/screenshot/OverlayRegionChrome.h"
+#include "capture/screenshot/OverlayWindowPicking.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "clipboard/OwnClipboard.h"
 #include "editor/canvas/AnnotationCanvasView.h"
 #include "platform/KeyTable.h"
@@ -91,7 +100,13 @@ bool exactlyCommand(ModifierFlags flags, bool shiftAllowed) {
 
 } // namespace
 
-OverlayKeyboard::OverlayKeyboard(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
+OverlayKeyboard::OverlayKeyboard(ScreenshotOverlayView& view, OverlayRecordArming& arming,
+                                 OverlayCompletion& completion, OverlayComposites& composites,
+                                 OverlayElementMode& elements, OverlayGestures& gestures, OverlayLoupe& loupe,
+                                 OverlayRegionChrome& regionChrome, OverlayWindowPicking& windows)
+    : OverlayPart(view), arming_(arming), completion_(completion), composites_(composites),
+      elements_(elements), gestures_(gestures), loupe_(loupe), regionChrome_(regionChrome),
+      windows_(windows) {}
 
 ModifierFlags OverlayKeyboard::modifierFlagsOf(const QKeyEvent& event) {
     ModifierFlags flags = KeyTable::modifierFlagsFromQt(event.modifiers());
@@ -139,42 +154,42 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
     case Key::keypadEnter:
         if (selection().phase() == Phase::annotating) {
             if (view_.mode() == Mode::record)
-                arming().startRecordingFromArmed();
+                arming_.startRecordingFromArmed();
             else
-                completion().finish(AnnotationAction::copy);
+                completion_.finish(AnnotationAction::copy);
             return true;
         }
         // A commit is under way already.
         if (selection().pendingCaptureRect())
             return true;
-        if (const auto element = elements().chosenElementRect()) {
-            completion().commitSelection(gestures().snapToPixels(*element));
+        if (const auto element = elements_.chosenElementRect()) {
+            completion_.commitSelection(snapToPixels(*element));
             return true;
         }
         if (selection().keyboardCandidate()) {
             const QRectF candidate = *selection().keyboardCandidate();
             selection().dropKeyboardProposal();
             view_.update();
-            completion().commitSelection(candidate);
+            completion_.commitSelection(candidate);
             return true;
         }
         if (selection().hoveredWindowRect()) {
-            const QRectF rect = gestures().snapToPixels(*selection().hoveredWindowRect());
+            const QRectF rect = snapToPixels(*selection().hoveredWindowRect());
             const auto windowID = selection().hoveredWindowID();
             selection().awaitHoveredWindow(rect);
             view_.update();
             if (view_.hasFrozenBitmap()) {
-                completion().completeSelection(rect, windowID);
+                completion_.completeSelection(rect, windowID);
             } else {
                 QPointer<ScreenshotOverlayView> self(&view_);
-                completion().setPendingCommit([self, this, rect, windowID] {
+                completion_.setPendingCommit([self, this, rect, windowID] {
                     if (self)
-                        completion().completeSelection(rect, windowID);
+                        completion_.completeSelection(rect, windowID);
                 });
             }
             return true;
         }
-        completion().commitSelection(QRectF(0, 0, view_.width(), view_.height()));
+        completion_.commitSelection(QRectF(0, 0, view_.width(), view_.height()));
         return true;
     case Key::digit1:
     case Key::digit2:
@@ -189,7 +204,7 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
     case Key::minus:
         if (!selection().loupePoint())
             return false;
-        loupe().adjustLoupeZoom(*code == Key::equal ? 1 : -1);
+        loupe_.adjustLoupeZoom(*code == Key::equal ? 1 : -1);
         return true;
     case Key::f:
         if (!drawingWithoutDrag)
@@ -199,7 +214,7 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
     case Key::d:
         if (!drawingWithoutDrag)
             return false;
-        summonCandidate(completion().lastRegionLocal());
+        summonCandidate(completion_.lastRegionLocal());
         return true;
     case Key::tab: {
         if (selection().phase() != Phase::drawing)
@@ -208,17 +223,17 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
             selection().dropKeyboardProposal();
             view_.update();
         }
-        if (const auto last = completion().lastRegionLocal())
-            completion().commitSelection(*last);
+        if (const auto last = completion_.lastRegionLocal())
+            completion_.commitSelection(*last);
         else
             services().systemSound().beep();
         return true;
     }
     case Key::c:
-        if (elements().elementModeActive() && elements().elementIndex() >= 0 &&
-            elements().elementIndex() < elements().elementChain().size()) {
+        if (elements_.elementModeActive() && elements_.elementIndex() >= 0 &&
+            elements_.elementIndex() < elements_.elementChain().size()) {
             const auto text = ElementDetector::text(services().accessibilityTree(),
-                                                    elements().elementChain()[elements().elementIndex()].ref);
+                                                    elements_.elementChain()[elements_.elementIndex()].ref);
             if (!text) {
                 services().systemSound().beep();
                 return true;
@@ -227,24 +242,24 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
             view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
             return true;
         }
-        if (elements().elementModeActive() || !drawingWithoutDrag || view_.mode() != Mode::annotate ||
+        if (elements_.elementModeActive() || !drawingWithoutDrag || view_.mode() != Mode::annotate ||
             !selection().loupePoint())
             return false;
         // Alt wins over Shift.
-        loupe().copyColorUnderCursor(option  ? LoupeColor::ColorFormat::hsl
-                                     : shift ? LoupeColor::ColorFormat::rgb
-                                             : LoupeColor::ColorFormat::hex);
+        loupe_.copyColorUnderCursor(option  ? LoupeColor::ColorFormat::hsl
+                                    : shift ? LoupeColor::ColorFormat::rgb
+                                            : LoupeColor::ColorFormat::hex);
         return true;
     case Key::rightBracket:
     case Key::leftBracket:
-        if (!elements().elementModeActive())
+        if (!elements_.elementModeActive())
             return false;
-        elements().stepElementLevel(*code == Key::rightBracket ? 1 : -1);
+        elements_.stepElementLevel(*code == Key::rightBracket ? 1 : -1);
         return true;
     case Key::up:
     case Key::down:
-        if (elements().elementModeActive()) {
-            elements().stepElementLevel(*code == Key::up ? 1 : -1);
+        if (elements_.elementModeActive()) {
+            elements_.stepElementLevel(*code == Key::up ? 1 : -1);
             return true;
         }
         return handleArrowKey(*code, shift);
@@ -270,21 +285,21 @@ bool OverlayKeyboard::performKeyEquivalent(const QKeyEvent& event) {
     if (!exactlyCommand(flags, false) || selection().phase() != Phase::annotating)
         return false;
     // An open text field keeps its own Ctrl keys.
-    const bool typing = completion().canvas() && completion().canvas()->isEditingText();
+    const bool typing = completion_.canvas() && completion_.canvas()->isEditingText();
     if (characters == QLatin1String("r") && !typing) {
         if (view_.mode() == Mode::annotate) {
             if (selection().committedSelection()) {
                 const QRectF region = *selection().committedSelection();
-                completion().tearDownSessionUI();
+                completion_.tearDownSessionUI();
                 view_.setMode(Mode::record);
-                arming().beginRecordArming(region, std::nullopt);
+                arming_.beginRecordArming(region, std::nullopt);
                 view_.refreshCursorRects();
                 view_.update();
             }
             return true;
         }
         if (view_.mode() == Mode::record) {
-            arming().switchToScreenshotMode();
+            arming_.switchToScreenshotMode();
             return true;
         }
         return false;
@@ -299,17 +314,17 @@ bool OverlayKeyboard::performKeyEquivalent(const QKeyEvent& event) {
 void OverlayKeyboard::flagsChanged(ModifierFlags flags) {
     const bool command = flags.contains(ModifierFlags::command());
     if (!command)
-        elements().setElementModeArmed(true);
+        elements_.setElementModeArmed(true);
     if (selection().phase() == Phase::annotating) {
         setCommandHeldWhileAnnotating(command);
         if (const auto p = view_.pointerInView())
-            windows().updateReselectHover(*p, command);
+            windows_.updateReselectHover(*p, command);
         return;
     }
-    if (command && !selection().start() && !elements().elementModeActive() && pointerOnThisDisplay())
-        elements().enterElementMode();
-    else if (!command && elements().elementModeActive())
-        elements().exitElementMode();
+    if (command && !selection().start() && !elements_.elementModeActive() && pointerOnThisDisplay())
+        elements_.enterElementMode();
+    else if (!command && elements_.elementModeActive())
+        elements_.exitElementMode();
 }
 
 bool OverlayKeyboard::pointerOnThisDisplay() const {
@@ -325,9 +340,9 @@ void OverlayKeyboard::setCommandHeldWhileAnnotating(bool held) {
         return;
     commandHeldWhileAnnotating_ = held;
     // The remove badges of composite windows come and go with Ctrl.
-    if (view_.mode() == Mode::annotate && composites().composition().hasRemovableWindows()) {
-        if (regionChrome().chrome())
-            regionChrome().chrome()->update();
+    if (view_.mode() == Mode::annotate && composites_.composition().hasRemovableWindows()) {
+        if (regionChrome_.chrome())
+            regionChrome_.chrome()->update();
         view_.refreshCursorRects();
     }
 }
@@ -345,8 +360,8 @@ void OverlayKeyboard::apply(const CaptureModeShortcut& shortcut) {
     }
     if (selection().phase() != Phase::drawing || shortcut.target.mode == view_.mode())
         return;
-    if (elements().elementModeActive())
-        elements().exitElementMode();
+    if (elements_.elementModeActive())
+        elements_.exitElementMode();
     view_.setMode(shortcut.target.mode);
     view_.refreshCursorRects();
     view_.scheduleHintRefresh();
@@ -382,9 +397,9 @@ bool OverlayKeyboard::handleArrowKey(quint32 keyCode, bool shift) {
     const double dy = keyCode == Key::down ? -step : keyCode == Key::up ? step : 0;
     const bool vertical = keyCode == Key::up || keyCode == Key::down;
     const auto zoomLoupe = [&] {
-        if (!vertical || !selection().loupePoint() || elements().elementModeActive())
+        if (!vertical || !selection().loupePoint() || elements_.elementModeActive())
             return false;
-        loupe().adjustLoupeZoom(keyCode == Key::up ? 1 : -1);
+        loupe_.adjustLoupeZoom(keyCode == Key::up ? 1 : -1);
         return true;
     };
     if (selection().phase() == Phase::annotating) {
@@ -396,8 +411,7 @@ bool OverlayKeyboard::handleArrowKey(quint32 keyCode, bool shift) {
             return true;
         if (!selection().committedSelection())
             return false;
-        gestures().commitRegionResize(
-            gestures().clampToBounds(selection().committedSelection()->translated(dx, dy)));
+        gestures_.commitRegionResize(clampToBounds(selection().committedSelection()->translated(dx, dy)));
         return true;
     }
     if (selection().start()) {
@@ -410,20 +424,20 @@ bool OverlayKeyboard::handleArrowKey(quint32 keyCode, bool shift) {
 void OverlayKeyboard::nudgeDrawingDrag(double dx, double dy) {
     if (!selection().current())
         return;
-    const auto previousSelection = gestures().liveSelection();
+    const auto previousSelection = liveSelection();
     const auto previousLoupe = selection().loupePoint();
     const auto previousPoint = selection().current();
     const QPointF p(std::clamp(selection().current()->x() + dx, 0.0, double(view_.width())),
                     std::clamp(selection().current()->y() + dy, 0.0, double(view_.height())));
     // The point was placed by hand: no snapping for the rest of this drag.
     selection().nudgeDragTo(p);
-    elements().forgetSnapCandidates();
+    elements_.forgetSnapCandidates();
     view_.redrawGrown(previousSelection);
-    view_.redrawGrown(gestures().liveSelection());
-    gestures().redrawLoupe(previousLoupe);
-    gestures().redrawLoupe(selection().loupePoint());
-    gestures().redrawGuides(previousPoint);
-    gestures().redrawGuides(selection().current());
+    view_.redrawGrown(liveSelection());
+    gestures_.redrawLoupe(previousLoupe);
+    gestures_.redrawLoupe(selection().loupePoint());
+    gestures_.redrawGuides(previousPoint);
+    gestures_.redrawGuides(selection().current());
     warpCursor(p);
 }
 
@@ -440,18 +454,18 @@ void OverlayKeyboard::nudgeHandleDrag(double dx, double dy) {
     const QRectF* rect = resized.asRect();
     if (!rect)
         return;
-    regionChrome().hideRegionChrome();
+    regionChrome_.hideRegionChrome();
     const auto previousRegion = selection().pendingRegion();
     const auto previousLoupe = selection().loupePoint();
     const auto previousGuide = selection().resizeGuidePoint();
-    selection().nudgeResizeTo(gestures().clampToBounds(rect->normalized()), p);
-    elements().forgetSnapCandidates();
+    selection().nudgeResizeTo(clampToBounds(rect->normalized()), p);
+    elements_.forgetSnapCandidates();
     // A handle pushed across the opposite edge becomes its mirror.
     selection().hoverHandle(
         HandleLayout::effectiveHandle(*selection().activeHandle(), *selection().resizeBase(), p));
-    gestures().redrawRegionDrag(previousRegion, previousLoupe);
-    gestures().redrawGuides(previousGuide);
-    gestures().redrawGuides(selection().resizeGuidePoint());
+    gestures_.redrawRegionDrag(previousRegion, previousLoupe);
+    gestures_.redrawGuides(previousGuide);
+    gestures_.redrawGuides(selection().resizeGuidePoint());
     warpCursor(p);
 }
 

@@ -10,9 +10,12 @@ struct CaptureModeShortcut;
 
 // The overlay's keyboard: Return and Escape, the mode letters, regions proposed from the
 // keyboard, nudges, element levels, the modifier keys and the Ctrl key equivalents. Main thread only.
-class OverlayKeyboard : public OverlaySiblingPart {
+class OverlayKeyboard : public OverlayPart {
 public:
-    explicit OverlayKeyboard(ScreenshotOverlayView& view);
+    // The keyboard sits on top: its keys act on the parts below it, the gestures among them.
+    OverlayKeyboard(ScreenshotOverlayView& view, OverlayRecordArming& arming, OverlayCompletion& completion,
+                    OverlayComposites& composites, OverlayElementMode& elements, OverlayGestures& gestures,
+                    OverlayLoupe& loupe, OverlayRegionChrome& regionChrome, OverlayWindowPicking& windows);
 
     // Takes a key equivalent announced by a ShortcutOverride event.
     bool takeShortcutOverride(QKeyEvent& event);
@@ -50,6 +53,14 @@ public:
     std::optional<QPoint> takePendingWarp() { return std::exchange(pendingWarp_, std::nullopt); }
 
 private:
+    OverlayRecordArming& arming_;
+    OverlayCompletion& completion_;
+    OverlayComposites& composites_;
+    OverlayElementMode& elements_;
+    OverlayGestures& gestures_;
+    OverlayLoupe& loupe_;
+    OverlayRegionChrome& regionChrome_;
+    OverlayWindowPicking& windows_;
     // Whether the pointer lies on this overlay's display.
     bool pointerOnThisDisplay() const;
     // A key equivalent taken when Qt asked (ShortcutOverride): its press is not run again.

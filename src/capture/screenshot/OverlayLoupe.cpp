@@ -4,7 +4,7 @@
 #include "capture/screenshot/LoupeColor.h"
 #include "capture/screenshot/LoupePainter.h"
 #include "capture/screenshot/LoupeZoom.h"
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "platform/PlatformServices.h"
 
 OverlayLoupe::OverlayLoupe(ScreenshotOverlayView& view) : OverlayPart(view) {}

@@ -1,6 +1,9 @@
 #include "capture/screenshot/OverlayPart.h"
 
 #include "capture/screenshot/ScreenshotOverlayView.h"
+#include "capture/screenshot/ScreenshotSelectionGeometry.h"
+
+namespace G = ScreenshotSelectionGeometry;
 
 SelectionSession& OverlayPart::selection() {
     return view_.selection_;
@@ -8,58 +11,6 @@ SelectionSession& OverlayPart::selection() {
 
 const SelectionSession& OverlayPart::selection() const {
     return view_.selection_;
-}
-
-OverlayWindowPicking& OverlaySiblingPart::windows() const {
-    return view_.windows();
-}
-
-OverlayElementMode& OverlaySiblingPart::elements() const {
-    return view_.elements();
-}
-
-OverlayGestures& OverlaySiblingPart::gestures() const {
-    return view_.gestures();
-}
-
-OverlayLoupe& OverlaySiblingPart::loupe() const {
-    return view_.loupe();
-}
-
-OverlayToolbarPlacement& OverlaySiblingPart::toolbar() const {
-    return view_.toolbar();
-}
-
-OverlayComposites& OverlaySiblingPart::composites() const {
-    return view_.composites();
-}
-
-OverlayRecordArming& OverlaySiblingPart::arming() const {
-    return view_.arming();
-}
-
-OverlayTextCapture& OverlaySiblingPart::textCapture() const {
-    return view_.textCapture();
-}
-
-OverlayHintPanel& OverlaySiblingPart::hints() const {
-    return view_.hints();
-}
-
-OverlayKeyboard& OverlaySiblingPart::keyboard() const {
-    return view_.keyboard();
-}
-
-OverlayRegionChrome& OverlaySiblingPart::regionChrome() const {
-    return view_.regionChrome();
-}
-
-OverlayDrawing& OverlaySiblingPart::drawing() const {
-    return view_.drawing();
-}
-
-OverlayCompletion& OverlaySiblingPart::completion() const {
-    return view_.completion();
 }
 
 PlatformServices& OverlayPart::services() const {
@@ -72,6 +23,25 @@ Scheduler& OverlayPart::scheduler() const {
 
 ArmedRecordingUI* OverlayPart::armedRecording() const {
     return view_.context().armedRecording;
+}
+
+std::optional<QRectF> OverlayPart::liveSelection() const {
+    if (!selection().start() || !selection().current())
+        return std::nullopt;
+    return G::live(*selection().start(), *selection().current(), QRectF(0, 0, view_.width(), view_.height()),
+                   selection().selectionConstrained(), selection().selectionFromCenter());
+}
+
+QRectF OverlayPart::snapToPixels(const QRectF& rect) const {
+    return G::snapToPixels(rect, view_.scale());
+}
+
+QRectF OverlayPart::clampToBounds(const QRectF& rect) const {
+    return G::clampToBounds(rect, QSizeF(view_.size()));
+}
+
+bool OverlayPart::radiusGripHit(const QRectF& rect, const QPointF& p) const {
+    return view_.mode() != Mode::record && G::radiusGripHit(rect, p, selection().regionCornerRadius());
 }
 
 QWidget* OverlayPart::cursorOwnerAt(const QPointF& widgetPoint) const {

@@ -34,8 +34,9 @@ class QWidget;
 // One part of the selection overlay. It owns its own state and reaches the overlay's
 // selection and the view (coordinates, redraws, the hand-off) through the overlay it
 // belongs to, and the platform through the overlay's capture context; the overlay makes
-// its parts and outlives them. A part is given the sibling parts it uses through its
-// constructor.
+// its parts and outlives them. The parts form a tree: a part is given the parts below it
+// that it uses through its constructor, and reaches one above it only through callbacks
+// the overlay wires (ScreenshotOverlayWiring.cpp).
 class OverlayPart {
 public:
     OverlayPart(const OverlayPart&) = delete;
@@ -60,6 +61,14 @@ protected:
     // The recording interface's bar and previews for an armed region; none without it.
     ArmedRecordingUI* armedRecording() const;
 
+    // The selection's geometry in this view, which every part reads alike: the rectangle
+    // a drag spans (none without one), a rectangle on whole pixels or inside the view,
+    // and whether a point takes the region's corner-radius grip.
+    std::optional<QRectF> liveSelection() const;
+    QRectF snapToPixels(const QRectF& rect) const;
+    QRectF clampToBounds(const QRectF& rect) const;
+    bool radiusGripHit(const QRectF& rect, const QPointF& viewPoint) const;
+
     // The direct child of the overlay under a widget point, else the overlay itself: the one
     // whose cursor shows there.
     QWidget* cursorOwnerAt(const QPointF& widgetPoint) const;
@@ -74,26 +83,4 @@ protected:
     }
 
     ScreenshotOverlayView& view_;
-};
-
-// A part that still reaches every sibling through the overlay, until it is given the
-// ones it uses through its constructor.
-class OverlaySiblingPart : public OverlayPart {
-protected:
-    using OverlayPart::OverlayPart;
-    ~OverlaySiblingPart() = default;
-
-    OverlayWindowPicking& windows() const;
-    OverlayElementMode& elements() const;
-    OverlayGestures& gestures() const;
-    OverlayLoupe& loupe() const;
-    OverlayToolbarPlacement& toolbar() const;
-    OverlayComposites& composites() const;
-    OverlayRecordArming& arming() const;
-    OverlayTextCapture& textCapture() const;
-    OverlayHintPanel& hints() const;
-    OverlayKeyboard& keyboard() const;
-    OverlayRegionChrome& regionChrome() const;
-    OverlayDrawing& drawing() const;
-    OverlayCompletion& completion() const;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// The selection overlay with all its parts, for the parts' own sources.
+// The selection overlay with all its parts, for the overlay that makes and wires them (and
+// for tests); a part includes only the parts it is given.
 #include "capture/screenshot/OverlayCompletion.h"
 #include "capture/screenshot/OverlayComposites.h"
 #include "capture/screenshot/OverlayDrawing.h"

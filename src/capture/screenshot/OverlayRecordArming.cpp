@@ -8,8 +8,12 @@
 #include "annotation/HandleLayout.h"
 #include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/LoupeColor.h"
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayComposites.h"
+#include "capture/screenshot/OverlayRegionChrome.h"
+#include "capture/screenshot/OverlayToolbarPlacement.h"
 #include "capture/screenshot/RegionChromeView.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "clipboard/OwnClipboard.h"
 #include "editor/canvas/AnnotationCanvasView.h"
 #include "platform/KeyTable.h"
@@ -26,7 +30,11 @@
 #include <QPointer>
 #include <algorithm>
 
-OverlayRecordArming::OverlayRecordArming(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
+OverlayRecordArming::OverlayRecordArming(ScreenshotOverlayView& view, OverlayCompletion& completion,
+                                         OverlayComposites& composites, OverlayRegionChrome& regionChrome,
+                                         OverlayToolbarPlacement& toolbar)
+    : OverlayPart(view), completion_(completion), composites_(composites), regionChrome_(regionChrome),
+      toolbar_(toolbar) {}
 
 bool OverlayRecordArming::pointerOverArmedCameraPreview() const {
     return false;
@@ -36,15 +44,15 @@ void OverlayRecordArming::switchToScreenshotMode() {
     if (view_.mode() != Mode::record || !selection().committedSelection())
         return;
     const QRectF rect = *selection().committedSelection();
-    const QImage image = completion().croppedImage(rect);
+    const QImage image = completion_.croppedImage(rect);
     if (image.isNull())
         return;
-    completion().tearDownSessionUI();
+    completion_.tearDownSessionUI();
     view_.setMode(Mode::annotate);
     // Arming made the corners square; a screenshot has the default rounding again.
     selection().becomeScreenshot();
-    composites().startWith(CaptureComposition::Layer::backdrop(image, rect));
-    completion().beginAnnotation(rect, image);
+    composites_.startWith(CaptureComposition::Layer::backdrop(image, rect));
+    completion_.beginAnnotation(rect, image);
     view_.update();
 }
 
@@ -60,10 +68,10 @@ void OverlayRecordArming::beginRecordArming(const QRectF& rect, std::optional<qu
     selection().armRecording(rect, windowID);
 
     QPointer<ScreenshotOverlayView> self(&view_);
-    regionChrome().installChromeView();
+    regionChrome_.installChromeView();
 
     RecordingArmedModel& model = armedModel();
-    if (ArmedRecordingUI* armed = armedRecording(); armed && !toolbar().toolbarContainer()) {
+    if (ArmedRecordingUI* armed = armedRecording(); armed && !toolbar_.toolbarContainer()) {
         ArmedRecordingUI::BarActions actions;
         actions.onStart = [self, this] {
             if (self)
@@ -83,14 +91,14 @@ void OverlayRecordArming::beginRecordArming(const QRectF& rect, std::optional<qu
         };
         actions.onDrag = [self, this](QSizeF translation, bool isFirst) {
             if (self)
-                toolbar().dragToolbar(translation, isFirst);
+                toolbar_.dragToolbar(translation, isFirst);
         };
         actions.onDragEnded = [self, this] {
             if (self)
-                toolbar().endToolbarDrag();
+                toolbar_.endToolbarDrag();
         };
         if (QWidget* bar = armed->makeBar(model, std::move(actions)))
-            toolbar().installFloatingBar(bar, OverlayToolbarPlacement::armedBarMinWidth);
+            toolbar_.installFloatingBar(bar, OverlayToolbarPlacement::armedBarMinWidth);
     }
 
     model.onCameraChanged = [self, this](bool on) {
@@ -116,7 +124,7 @@ void OverlayRecordArming::beginRecordArming(const QRectF& rect, std::optional<qu
 void OverlayRecordArming::startRecordingFromArmed() {
     if (view_.mode() != Mode::record || !selection().committedSelection() || !view_.windowFrame())
         return;
-    completion().saveLastRegion(*selection().committedSelection());
+    completion_.saveLastRegion(*selection().committedSelection());
     const QRectF screenRect = view_.globalRect(*selection().committedSelection());
     RecordingArmedModel& model = armedModel();
     ScreenshotDiagnostics::log(model.armedStartLogLine());

@@ -5,9 +5,13 @@ class RecordingArmedModel;
 
 // A region or window armed for recording: the armed bar's choices, the camera and effect
 // previews, and the start that hands the region on. Main thread only.
-class OverlayRecordArming : public OverlaySiblingPart {
+class OverlayRecordArming : public OverlayPart {
 public:
-    explicit OverlayRecordArming(ScreenshotOverlayView& view);
+    // Arming installs the region chrome and the armed bar; switching back to a screenshot
+    // starts the composite and the editor again.
+    OverlayRecordArming(ScreenshotOverlayView& view, OverlayCompletion& completion,
+                        OverlayComposites& composites, OverlayRegionChrome& regionChrome,
+                        OverlayToolbarPlacement& toolbar);
 
     RecordingArmedModel& armedModel();
     // Arms a region (no window) or a window.
@@ -29,6 +33,10 @@ public:
     bool pendingCameraMenu() const { return pendingCameraMenu_; }
 
 private:
+    OverlayCompletion& completion_;
+    OverlayComposites& composites_;
+    OverlayRegionChrome& regionChrome_;
+    OverlayToolbarPlacement& toolbar_;
     // The armed bar's choices, made on first use and kept for the overlay's life; owned
     // through Qt's parent chain.
     RecordingArmedModel* recordFormatModel_ = nullptr;

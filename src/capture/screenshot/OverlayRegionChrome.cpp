@@ -7,9 +7,13 @@
 #include "annotation/HandleLayout.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "capture/screenshot/ArmedRecordingUI.h"
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayDrawing.h"
+#include "capture/screenshot/OverlayTextCapture.h"
+#include "capture/screenshot/OverlayToolbarPlacement.h"
 #include "capture/screenshot/RegionChromeView.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
 #include "clipboard/OwnClipboard.h"
 #include "editor/canvas/AnnotationCanvasView.h"
@@ -57,7 +61,11 @@ QRectF keptInside(const QRectF& frame, const QRectF& bounds) {
 
 } // namespace
 
-OverlayRegionChrome::OverlayRegionChrome(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
+OverlayRegionChrome::OverlayRegionChrome(ScreenshotOverlayView& view, OverlayCompletion& completion,
+                                         OverlayTextCapture& textCapture, OverlayToolbarPlacement& toolbar,
+                                         OverlayDrawing& drawing, Hooks hooks)
+    : OverlayPart(view), completion_(completion), textCapture_(textCapture), toolbar_(toolbar),
+      drawing_(drawing), hooks_(std::move(hooks)) {}
 
 bool OverlayRegionChrome::chromeClaims(const QPointF& windowPoint) const {
     if (!selection().committedSelection())
@@ -68,8 +76,8 @@ bool OverlayRegionChrome::chromeClaims(const QPointF& windowPoint) const {
         return widget && !widget->isHidden() && QRectF(widget->geometry()).contains(widgetPoint);
     };
     const QRectF& region = *selection().committedSelection();
-    return on(toolbar().toolbarContainer()) || on(regionBadge_) || composites().removeBadgeHit(p) ||
-           gestures().radiusGripHit(region, p) ||
+    return on(toolbar_.toolbarContainer()) || on(regionBadge_) || hooks_.removeBadgeHit(p) ||
+           radiusGripHit(region, p) ||
            RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
                                             OverlayMetrics::handleLeg, OverlayMetrics::handleInnerTolerance);
 }
@@ -86,18 +94,18 @@ void OverlayRegionChrome::drawRegionChrome(QPainter& painter) {
                                            ? std::optional<RectHandle>(RegionSelectionChrome::cursorHandle(
                                                  *selection().hoveredRegionHandle()))
                                            : std::nullopt);
-    composites().drawCompositionOutlines(painter);
+    hooks_.drawCompositionOutlines(painter);
     if (view_.mode() != Mode::record)
-        drawing().drawRadiusGrip(painter, region, selection().radiusGripHovered());
+        drawing_.drawRadiusGrip(painter, region, selection().radiusGripHovered());
 }
 
 void OverlayRegionChrome::showRegionChrome() {
-    for (QWidget* widget : {chrome_, static_cast<QWidget*>(regionBadge_), toolbar().toolbarContainer()})
+    for (QWidget* widget : {chrome_, static_cast<QWidget*>(regionBadge_), toolbar_.toolbarContainer()})
         if (widget)
             widget->show();
-    setLayerShown(completion().canvas(), true);
-    setLayerShown(textCapture().ocrOverlay(), true);
-    for (QWidget* badge : std::as_const(textCapture().qrBadges()))
+    setLayerShown(completion_.canvas(), true);
+    setLayerShown(textCapture_.ocrOverlay(), true);
+    for (QWidget* badge : std::as_const(textCapture_.qrBadges()))
         setLayerShown(badge, true);
     if (regionBadge_) {
         const bool shadowOn = ScreenshotDropShadow::isEnabled(services().preferencesStore());
@@ -117,12 +125,12 @@ void OverlayRegionChrome::setRegionHandleCursor(QWidget* owner, RectHandle handl
 
 void OverlayRegionChrome::refreshRegionCursor(const QPointF& p) {
     QWidget* owner = cursorOwnerAt(view_.toWidget(p));
-    if (completion().editor() && completion().editor()->spacePanActive) {
+    if (completion_.editor() && completion_.editor()->spacePanActive) {
         owner->setCursor(Qt::OpenHandCursor);
         return;
     }
     const QRectF region = *selection().committedSelection();
-    selection().hoverRadiusGrip(gestures().radiusGripHit(region, p));
+    selection().hoverRadiusGrip(radiusGripHit(region, p));
     selection().hoverHandle(selection().radiusGripHovered()
                                 ? std::nullopt
                                 : RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
@@ -170,8 +178,8 @@ void OverlayRegionChrome::layoutRegionBadge(bool animated) {
         regionBadge_->update();
     }
     QList<QRectF> obstacles;
-    if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden())
-        obstacles.append(view_.fromWidget(QRectF(toolbar().toolbarContainer()->geometry())));
+    if (toolbar_.toolbarContainer() && !toolbar_.toolbarContainer()->isHidden())
+        obstacles.append(view_.fromWidget(QRectF(toolbar_.toolbarContainer()->geometry())));
     const QSizeF size = RegionInfoBadgePainter::measure(text, regionBadge_->toggleLabel);
     const QRectF frame = RegionBadgeLayout::frame(size, region, QRectF(0, 0, view_.width(), view_.height()),
                                                   badgeCorner_, obstacles);
@@ -223,12 +231,12 @@ void OverlayRegionChrome::hideRegionChrome() {
         armed->suspendCameraPreview();
         armed->suspendEffectsPreview();
     }
-    for (QWidget* widget : {chrome_, static_cast<QWidget*>(regionBadge_), toolbar().toolbarContainer()})
+    for (QWidget* widget : {chrome_, static_cast<QWidget*>(regionBadge_), toolbar_.toolbarContainer()})
         if (widget)
             widget->hide();
-    setLayerShown(completion().canvas(), false);
-    setLayerShown(textCapture().ocrOverlay(), false);
-    for (QWidget* badge : std::as_const(textCapture().qrBadges()))
+    setLayerShown(completion_.canvas(), false);
+    setLayerShown(textCapture_.ocrOverlay(), false);
+    for (QWidget* badge : std::as_const(textCapture_.qrBadges()))
         setLayerShown(badge, false);
     view_.refreshCursorRects();
     view_.update();

@@ -9,9 +9,20 @@ class RegionInfoBadgeView;
 
 // The chrome round a committed region: border, handles and radius grip, the size badge and
 // its drag, and hiding everything over the region while it is moved or resized. Main thread only.
-class OverlayRegionChrome : public OverlaySiblingPart {
+class OverlayRegionChrome : public OverlayPart {
 public:
-    explicit OverlayRegionChrome(ScreenshotOverlayView& view);
+    // Asked of the composites above it: the window whose remove badge lies under a point,
+    // and the composite's outlines drawn with the chrome.
+    struct Hooks {
+        std::function<std::optional<quint32>(const QPointF& viewPoint)> removeBadgeHit;
+        std::function<void(QPainter& painter)> drawCompositionOutlines;
+    };
+
+    // The chrome hides and shows the layers of these parts over the region with itself, and
+    // draws the radius grip as the drawing does.
+    OverlayRegionChrome(ScreenshotOverlayView& view, OverlayCompletion& completion,
+                        OverlayTextCapture& textCapture, OverlayToolbarPlacement& toolbar,
+                        OverlayDrawing& drawing, Hooks hooks);
 
     // Shows a layer over the region again, or makes it draw nothing while a drag of the
     // region runs (it stays in place: it may carry that drag).
@@ -56,6 +67,11 @@ public:
     void setRegionBadgeForTesting(RegionInfoBadgeView* badge) { regionBadge_ = badge; }
 
 private:
+    OverlayCompletion& completion_;
+    OverlayTextCapture& textCapture_;
+    OverlayToolbarPlacement& toolbar_;
+    OverlayDrawing& drawing_;
+    const Hooks hooks_;
     // Draws the region's border and handles over the canvas.
     QWidget* chrome_ = nullptr;
     RegionInfoBadgeView* regionBadge_ = nullptr;

@@ -3,8 +3,9 @@
 // keeps the merged text for copy-all and puts a badge on every QR code found.
 #include "capture/screenshot/OverlayTextCapture.h"
 
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/OverlayCompletion.h"
 #include "capture/screenshot/QRBadgeView.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/ScreenshotTextRecognition.h"
 #include "editor/canvas/AnnotationCanvasView.h"
 #include "editor/session/AnnotationEditorController.h"

@@ -4,7 +4,8 @@
 #include "capture/screenshot/OverlayToolbarPlacement.h"
 
 #include "capture/screenshot/FloatingBarContainer.h"
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "editor/session/AnnotationEditorController.h"
 #include "editor/toolbar/AnnotationToolbar.h"
 #include "platform/PlatformServices.h"
@@ -22,17 +23,19 @@ void nextTurn(ScreenshotOverlayView* view, std::function<void(ScreenshotOverlayV
 
 } // namespace
 
-OverlayToolbarPlacement::OverlayToolbarPlacement(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
+OverlayToolbarPlacement::OverlayToolbarPlacement(ScreenshotOverlayView& view, OverlayCompletion& completion,
+                                                 Hooks hooks)
+    : OverlayPart(view), completion_(completion), hooks_(std::move(hooks)) {}
 
 void OverlayToolbarPlacement::addToolbar(const QRectF&) {
-    if (!completion().editor())
+    if (!completion_.editor())
         return;
     QPointer<ScreenshotOverlayView> self(&view_);
     auto* toolbar = new AnnotationToolbar(
-        *completion().editor(),
+        *completion_.editor(),
         [self, this](AnnotationAction action) {
             if (self)
-                completion().finish(action);
+                completion_.finish(action);
         },
         [self, this] {
             if (self)
@@ -43,9 +46,9 @@ void OverlayToolbarPlacement::addToolbar(const QRectF&) {
             if (!self || view_.mode() != Mode::annotate || !selection().committedSelection())
                 return;
             const QRectF region = *selection().committedSelection();
-            completion().tearDownSessionUI();
+            completion_.tearDownSessionUI();
             view_.setMode(Mode::record);
-            arming().beginRecordArming(region, std::nullopt);
+            hooks_.armRecording(region);
             view_.refreshCursorRects();
             view_.update();
         },
@@ -72,13 +75,11 @@ void OverlayToolbarPlacement::addToolbar(const QRectF&) {
 
     // A new tool or selection may change the bar's rows: it is placed again, once the
     // change has settled.
-    const auto relayout = [this] {
-        nextTurn(&view_, [](ScreenshotOverlayView& view) { view.toolbar().layoutToolbar(); });
-    };
+    const auto relayout = [this] { nextTurn(&view_, [this](ScreenshotOverlayView&) { layoutToolbar(); }); };
     toolbarConnections_.append(
-        QObject::connect(completion().editor(), &AnnotationEditorController::toolChanged, &view_, relayout));
+        QObject::connect(completion_.editor(), &AnnotationEditorController::toolChanged, &view_, relayout));
     toolbarConnections_.append(QObject::connect(
-        completion().editor(), &AnnotationEditorController::selectedIDChanged, &view_, relayout));
+        completion_.editor(), &AnnotationEditorController::selectedIDChanged, &view_, relayout));
 }
 
 void OverlayToolbarPlacement::installFloatingBar(QWidget* host, double minWidth) {
@@ -143,7 +144,7 @@ void OverlayToolbarPlacement::layoutToolbar() {
     applyToolbarGeometry();
     setToolbarPlacedAbove(placedAbove);
     // The size badge keeps clear of the bar's new place.
-    regionChrome().layoutRegionBadge(false);
+    hooks_.placed();
 }
 
 void OverlayToolbarPlacement::applyToolbarGeometry() {
@@ -161,9 +162,9 @@ void OverlayToolbarPlacement::applyToolbarGeometry() {
 }
 
 void OverlayToolbarPlacement::setToolbarPlacedAbove(bool above) {
-    if (!completion().editor() || completion().editor()->toolbarPlacedAbove() == above)
+    if (!completion_.editor() || completion_.editor()->toolbarPlacedAbove() == above)
         return;
-    AnnotationEditorController* target = completion().editor();
+    AnnotationEditorController* target = completion_.editor();
     QMetaObject::invokeMethod(
         target, [target, above] { target->setToolbarPlacedAbove(above); }, Qt::QueuedConnection);
 }

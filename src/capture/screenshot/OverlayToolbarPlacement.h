@@ -2,12 +2,13 @@
 #include "capture/screenshot/OverlayPart.h"
 
 #include <QMetaObject>
+#include <functional>
 
 class QWidget;
 
 // The floating bar next to a committed region: the annotation toolbar, the container it
 // floats in, where it goes and the drag that moves it. Main thread only.
-class OverlayToolbarPlacement : public OverlaySiblingPart {
+class OverlayToolbarPlacement : public OverlayPart {
 public:
     // Where the floating bar sits, kept as three distances and the one of the last two
     // in force: its centre x from the view's left edge, and, measured down from the
@@ -28,7 +29,15 @@ public:
     static constexpr double annotationToolbarMinWidth = 360;
     static constexpr double armedBarMinWidth = 240;
 
-    explicit OverlayToolbarPlacement(ScreenshotOverlayView& view);
+    // What the bar asks of the parts above it: the annotation bar's record button arms the
+    // region for recording, and the size badge keeps clear of the bar's new place.
+    struct Hooks {
+        std::function<void(const QRectF& region)> armRecording;
+        std::function<void()> placed;
+    };
+
+    // The completion holds the editor the annotation bar works on and finishes with it.
+    OverlayToolbarPlacement(ScreenshotOverlayView& view, OverlayCompletion& completion, Hooks hooks);
 
     // Builds the annotation toolbar over the editor and installs it.
     void addToolbar(const QRectF& near);
@@ -62,6 +71,8 @@ public:
     void setToolbarContainerForTesting(QWidget* container) { toolbarContainer_ = container; }
 
 private:
+    OverlayCompletion& completion_;
+    const Hooks hooks_;
     QWidget* toolbarContainer_ = nullptr;
     QList<QMetaObject::Connection> toolbarConnections_;
     std::optional<QPointF> toolbarManualAnchor_;

@@ -3,7 +3,11 @@
 // annotating, and the cursor.
 #include "capture/screenshot/OverlayWindowPicking.h"
 
-#include "capture/screenshot/OverlayParts.h"
+#include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayElementMode.h"
+#include "capture/screenshot/OverlayRegionChrome.h"
+#include "capture/screenshot/OverlayToolbarPlacement.h"
+#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/WindowPicking.h"
 #include "editor/canvas/CanvasCursors.h"
 #include "editor/session/AnnotationEditorController.h"
@@ -35,7 +39,11 @@ QRectF loupeSquare(const QPointF& at) {
 
 } // namespace
 
-OverlayWindowPicking::OverlayWindowPicking(ScreenshotOverlayView& view) : OverlaySiblingPart(view) {}
+OverlayWindowPicking::OverlayWindowPicking(ScreenshotOverlayView& view, OverlayElementMode& elements,
+                                           OverlayCompletion& completion, OverlayRegionChrome& regionChrome,
+                                           OverlayToolbarPlacement& toolbar, Hooks hooks)
+    : OverlayPart(view), elements_(elements), completion_(completion), regionChrome_(regionChrome),
+      toolbar_(toolbar), hooks_(std::move(hooks)) {}
 
 double OverlayWindowPicking::primaryDisplayHeight() const {
     return WindowPicking::primaryDisplayHeight(services().captureDisplays().screens());
@@ -104,7 +112,7 @@ std::optional<WindowPick> OverlayWindowPicking::pick(std::optional<quint32> wind
 }
 
 void OverlayWindowPicking::seedInitialHover() {
-    if (selection().phase() != Phase::drawing || selection().start() || elements().elementModeActive())
+    if (selection().phase() != Phase::drawing || selection().start() || elements_.elementModeActive())
         return;
     const auto p = view_.pointerInView();
     if (p && QRectF(0, 0, view_.width(), view_.height()).contains(*p))
@@ -113,14 +121,14 @@ void OverlayWindowPicking::seedInitialHover() {
 
 void OverlayWindowPicking::performDrawingHover(const QPointF& p) {
     // Asking the system for the modifiers costs a round trip: only while still unarmed.
-    if (!elements().elementModeArmed() &&
+    if (!elements_.elementModeArmed() &&
         !ScreenshotOverlayView::commandHeld(ScreenshotOverlayView::heldModifiers()))
-        elements().setElementModeArmed(true);
+        elements_.setElementModeArmed(true);
     if (!view_.testAttribute(Qt::WA_SetCursor) || view_.cursor().shape() != Qt::CrossCursor)
         view_.setCursor(Qt::CrossCursor);
-    if (elements().elementModeActive()) {
+    if (elements_.elementModeActive()) {
         if (!selection().start())
-            elements().updateElementDetection(p);
+            elements_.updateElementDetection(p);
         return;
     }
     if (selection().keyboardCandidate()) {
@@ -167,17 +175,17 @@ void OverlayWindowPicking::clearDrawingHover() {
         selection().dropKeyboardProposal();
         view_.update();
     }
-    if (!selection().hoveredWindowRect() && !selection().loupePoint() && elements().elementChain().isEmpty())
+    if (!selection().hoveredWindowRect() && !selection().loupePoint() && elements_.elementChain().isEmpty())
         return;
     selection().hoverWindow(std::nullopt, std::nullopt);
     selection().setLoupePoint(std::nullopt);
-    elements().clearChain();
+    elements_.clearChain();
     view_.update();
 }
 
 void OverlayWindowPicking::routeDrawingCursor(const QPointF& globalPoint, bool commandIsHeld) {
     if (!commandIsHeld)
-        elements().setElementModeArmed(true);
+        elements_.setElementModeArmed(true);
     if (selection().phase() != Phase::drawing || selection().start())
         return;
     const auto frame = view_.windowFrame();
@@ -188,45 +196,45 @@ void OverlayWindowPicking::routeDrawingCursor(const QPointF& globalPoint, bool c
         return;
     }
     const QPointF p = globalPoint - frame->topLeft();
-    if (commandIsHeld && !elements().elementModeActive())
-        elements().enterElementMode();
-    else if (!commandIsHeld && elements().elementModeActive())
-        elements().exitElementMode();
+    if (commandIsHeld && !elements_.elementModeActive())
+        elements_.enterElementMode();
+    else if (!commandIsHeld && elements_.elementModeActive())
+        elements_.exitElementMode();
     performDrawingHover(p);
 }
 
 void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers modifiers) {
     const QPointF widgetPoint = view_.toWidget(p);
-    if (regionChrome().regionBadge() && !regionChrome().regionBadge()->isHidden()) {
-        const QRectF badgeFrame(regionChrome().regionBadge()->geometry());
+    if (regionChrome_.regionBadge() && !regionChrome_.regionBadge()->isHidden()) {
+        const QRectF badgeFrame(regionChrome_.regionBadge()->geometry());
         const auto toggle = RegionInfoBadgePainter::toggleRect(
-            badgeFrame, regionChrome().regionBadge()->sizeText, regionChrome().regionBadge()->toggleLabel);
+            badgeFrame, regionChrome_.regionBadge()->sizeText, regionChrome_.regionBadge()->toggleLabel);
         const bool hovered = toggle && toggle->contains(widgetPoint);
-        if (hovered != regionChrome().regionBadge()->toggleHovered) {
-            regionChrome().regionBadge()->toggleHovered = hovered;
-            regionChrome().regionBadge()->update();
+        if (hovered != regionChrome_.regionBadge()->toggleHovered) {
+            regionChrome_.regionBadge()->toggleHovered = hovered;
+            regionChrome_.regionBadge()->update();
         }
         if (badgeFrame.contains(widgetPoint)) {
-            regionChrome().regionBadge()->setCursor(Qt::ArrowCursor);
+            regionChrome_.regionBadge()->setCursor(Qt::ArrowCursor);
             return;
         }
     }
-    if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden() &&
-        QRectF(toolbar().toolbarContainer()->geometry()).contains(widgetPoint)) {
+    if (toolbar_.toolbarContainer() && !toolbar_.toolbarContainer()->isHidden() &&
+        QRectF(toolbar_.toolbarContainer()->geometry()).contains(widgetPoint)) {
         if (selection().hoveredRegionHandle() || selection().radiusGripHovered()) {
             selection().hoverHandle(std::nullopt);
             selection().hoverRadiusGrip(false);
-            if (regionChrome().chrome())
-                regionChrome().chrome()->update();
+            if (regionChrome_.chrome())
+                regionChrome_.chrome()->update();
         }
         setReselectHover(std::nullopt, std::nullopt);
-        toolbar().toolbarContainer()->setCursor(Qt::ArrowCursor);
+        toolbar_.toolbarContainer()->setCursor(Qt::ArrowCursor);
         return;
     }
     const bool command = ScreenshotOverlayView::commandHeld(modifiers);
     if (selection().phase() == Phase::annotating) {
         QWidget* owner = cursorOwnerAt(widgetPoint);
-        if (completion().editor() && completion().editor()->spacePanActive) {
+        if (completion_.editor() && completion_.editor()->spacePanActive) {
             owner->setCursor(Qt::OpenHandCursor);
             return;
         }
@@ -236,14 +244,14 @@ void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers mo
         const auto handle =
             RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
                                              OverlayMetrics::handleLeg, OverlayMetrics::handleInnerTolerance);
-        const bool grip = gestures().radiusGripHit(region, p);
+        const bool grip = radiusGripHit(region, p);
         if (handle != selection().hoveredRegionHandle() || grip != selection().radiusGripHovered()) {
             selection().hoverHandle(handle);
             selection().hoverRadiusGrip(grip);
-            if (regionChrome().chrome())
-                regionChrome().chrome()->update();
+            if (regionChrome_.chrome())
+                regionChrome_.chrome()->update();
         }
-        keyboard().setCommandHeldWhileAnnotating(command);
+        hooks_.commandHeldWhileAnnotating(command);
         updateReselectHover(p, command);
         const qreal ratio = view_.devicePixelRatioF();
         if (handle) {
@@ -253,7 +261,7 @@ void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers mo
             owner->setCursor(cursor.value_or(QCursor(Qt::ArrowCursor)));
         } else if (grip) {
             owner->setCursor(CanvasCursors::cornerRadiusCursor(ratio));
-        } else if (composites().removeBadgeHit(p)) {
+        } else if (hooks_.removeBadgeHit(p)) {
             owner->setCursor(Qt::ArrowCursor);
         } else if (selection().reselectHoverRect()) {
             owner->setCursor(Qt::CrossCursor);
@@ -264,10 +272,10 @@ void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers mo
         }
         return;
     }
-    if (command && !selection().start() && !elements().elementModeActive() && elements().elementModeArmed())
-        elements().enterElementMode();
-    else if (!command && elements().elementModeActive())
-        elements().exitElementMode();
+    if (command && !selection().start() && !elements_.elementModeActive() && elements_.elementModeArmed())
+        elements_.enterElementMode();
+    else if (!command && elements_.elementModeActive())
+        elements_.exitElementMode();
     performDrawingHover(p);
 }
 
@@ -286,18 +294,18 @@ void OverlayWindowPicking::updateReselectHover(const QPointF& p, bool commandIsH
         if (selection().phase() != Phase::annotating || selection().pendingRegion() ||
             selection().reselectAnchor() || !selection().committedSelection() || !commandIsHeld)
             return false;
-        if (completion().editor() && completion().editor()->spacePanActive)
+        if (completion_.editor() && completion_.editor()->spacePanActive)
             return false;
         const QRectF region = *selection().committedSelection();
         if (region.contains(p))
             return false;
-        if (toolbar().toolbarContainer() && !toolbar().toolbarContainer()->isHidden() &&
-            QRectF(toolbar().toolbarContainer()->geometry()).contains(view_.toWidget(p)))
+        if (toolbar_.toolbarContainer() && !toolbar_.toolbarContainer()->isHidden() &&
+            QRectF(toolbar_.toolbarContainer()->geometry()).contains(view_.toWidget(p)))
             return false;
         if (RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
                                              OverlayMetrics::handleLeg,
                                              OverlayMetrics::handleInnerTolerance) ||
-            gestures().radiusGripHit(region, p))
+            radiusGripHit(region, p))
             return false;
         return true;
     };

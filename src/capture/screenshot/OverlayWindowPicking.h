@@ -8,9 +8,20 @@
 
 // Window picking and the pointer's hover: the window list of the display, the window under
 // the pointer while drawing, the reselect offer while annotating, and the cursor. Main thread only.
-class OverlayWindowPicking : public OverlaySiblingPart {
+class OverlayWindowPicking : public OverlayPart {
 public:
-    explicit OverlayWindowPicking(ScreenshotOverlayView& view);
+    // Told to or asked of the parts above it: the window whose remove badge lies under a
+    // point (the composites), and Ctrl held or let go over the annotated region (the keyboard).
+    struct Hooks {
+        std::function<std::optional<quint32>(const QPointF& viewPoint)> removeBadgeHit;
+        std::function<void(bool held)> commandHeldWhileAnnotating;
+    };
+
+    // The hover turns element mode on and off, and follows the pointer over the editor, the
+    // region chrome and the bar.
+    OverlayWindowPicking(ScreenshotOverlayView& view, OverlayElementMode& elements,
+                         OverlayCompletion& completion, OverlayRegionChrome& regionChrome,
+                         OverlayToolbarPlacement& toolbar, Hooks hooks);
 
     void snapshotOnScreenWindows(const QList<WindowListEntry>& list);
     void tightenPickableWindows();
@@ -51,6 +62,11 @@ public:
     }
 
 private:
+    OverlayElementMode& elements_;
+    OverlayCompletion& completion_;
+    OverlayRegionChrome& regionChrome_;
+    OverlayToolbarPlacement& toolbar_;
+    const Hooks hooks_;
     std::optional<QList<PickableWindow>> cachedWindows_;
     QHash<quint32, QImage> preCapturedWindowImages_;
     QHash<quint32, TrimmedWindowImage> preCapturedTrims_;

@@ -48,18 +48,8 @@ Qt::KeyboardModifiers ScreenshotOverlayView::heldModifiers() {
 
 ScreenshotOverlayView::ScreenshotOverlayView(const CaptureContext& context, QImage frozenImage, double scale,
                                              Mode mode, QWidget* parent)
-    : QWidget(parent), context_(context), frozen_(std::move(frozenImage)), scale_(scale), mode_(mode),
-      windows_(std::make_unique<OverlayWindowPicking>(*this)),
-      elements_(std::make_unique<OverlayElementMode>(*this, *windows_)),
-      gestures_(std::make_unique<OverlayGestures>(*this)), loupe_(std::make_unique<OverlayLoupe>(*this)),
-      toolbar_(std::make_unique<OverlayToolbarPlacement>(*this)),
-      composites_(std::make_unique<OverlayComposites>(*this)),
-      arming_(std::make_unique<OverlayRecordArming>(*this)),
-      hints_(std::make_unique<OverlayHintPanel>(*this)), keyboard_(std::make_unique<OverlayKeyboard>(*this)),
-      regionChrome_(std::make_unique<OverlayRegionChrome>(*this)),
-      drawing_(std::make_unique<OverlayDrawing>(*this)),
-      completion_(std::make_unique<OverlayCompletion>(*this)),
-      textCapture_(std::make_unique<OverlayTextCapture>(*this, *completion_)) {
+    : QWidget(parent), context_(context), frozen_(std::move(frozenImage)), scale_(scale), mode_(mode) {
+    makeParts();
     loupe().setLoupeZoom(LoupeZoom::load(context_.services.preferencesStore()));
     // The hot key that opened the session usually still holds Ctrl: element mode waits
     // until it has been released once.

@@ -146,6 +146,9 @@ private:
     friend class OverlayPart;
 
     static std::function<Qt::KeyboardModifiers()>& modifierQuery();
+    // Makes the parts bottom-up and wires each one's callbacks to the parts above it
+    // (ScreenshotOverlayWiring.cpp).
+    void makeParts();
 
     const CaptureContext context_;
     QImage frozen_;
@@ -156,18 +159,21 @@ private:
     bool hintRefreshScheduled_ = false;
     // The child that got a press the overlay claimed; its drags and release follow.
     QObject* claimedPressSource_ = nullptr;
-    std::unique_ptr<OverlayWindowPicking> windows_;
-    std::unique_ptr<OverlayElementMode> elements_;
-    std::unique_ptr<OverlayGestures> gestures_;
+    // The parts, each made after the parts it is given (and gone before them): element
+    // mode and the completion at the bottom, then text capture, the chrome and the drawing,
+    // the window picking, composites and recording arming over them, and the input on top.
+    // A part reaches one above it only through the callbacks makeParts() gives it.
     std::unique_ptr<OverlayLoupe> loupe_;
+    std::unique_ptr<OverlayElementMode> elements_;
+    std::unique_ptr<OverlayCompletion> completion_;
+    std::unique_ptr<OverlayTextCapture> textCapture_;
     std::unique_ptr<OverlayToolbarPlacement> toolbar_;
+    std::unique_ptr<OverlayHintPanel> hints_;
+    std::unique_ptr<OverlayDrawing> drawing_;
+    std::unique_ptr<OverlayRegionChrome> regionChrome_;
+    std::unique_ptr<OverlayWindowPicking> windows_;
     std::unique_ptr<OverlayComposites> composites_;
     std::unique_ptr<OverlayRecordArming> arming_;
-    std::unique_ptr<OverlayHintPanel> hints_;
+    std::unique_ptr<OverlayGestures> gestures_;
     std::unique_ptr<OverlayKeyboard> keyboard_;
-    std::unique_ptr<OverlayRegionChrome> regionChrome_;
-    std::unique_ptr<OverlayDrawing> drawing_;
-    std::unique_ptr<OverlayCompletion> completion_;
-    // Made after the parts it is given.
-    std::unique_ptr<OverlayTextCapture> textCapture_;
 };
