@@ -218,10 +218,12 @@ bool PresentationController::handleKeyDown(const KeyboardEvent& event) {
             return true;
         }
         if (chars == QLatin1String("v")) {
-            if (!canvas || !canvas->pasteClipboard(services_.clipboard))
-                return false;
-            refreshHasInk();
-            return true;
+            // A picture from another program goes in later, once its owner has answered.
+            return canvas &&
+                   canvas->pasteClipboard(services_.clipboard, [self = QPointer(this)](bool inserted) {
+                       if (self && inserted)
+                           self->refreshHasInk();
+                   });
         }
         if (chars == QLatin1String("]") || chars == QLatin1String("}")) {
             if (canvas)
