@@ -8,6 +8,7 @@
 #include "LiveCanvasTestSupport.h"
 
 #include "annotation/AnnotationImage.h"
+#include "annotation/AnnotationImageDecodeCache.h"
 #include "editor/session/AnnotationElementClipboard.h"
 #include "editor/session/AnnotationImageImport.h"
 #include "platform/ClipboardTypes.h"
@@ -420,6 +421,8 @@ private slots:
         f.clipboard.releaseReads();
         QTRY_COMPARE(f.elements().size(), 1);
         QVERIFY(f.elements().first().kind.is(AnnotationKind::Case::image));
+        // Decoded with the read, not at the first paint.
+        QVERIFY(AnnotationImageDecodeCache::isCached(f.elements().first().kind.imagePayload()->id));
 
         f.clipboard.holdReads();
         std::optional<bool> inserted;

@@ -7,6 +7,7 @@
 #include "editor/live/LiveAnnotationCanvasView.h"
 
 #include "annotation/AnnotationImage.h"
+#include "annotation/AnnotationImageDecodeCache.h"
 #include "editor/session/AnnotationElementClipboard.h"
 #include "editor/session/AnnotationImageImport.h"
 #include "platform/Clipboard.h"
@@ -115,6 +116,10 @@ void LiveAnnotationCanvasView::readPastedPicture(const Clipboard& clipboard,
         std::optional<AnnotationImage> image;
         if (importable)
             image = AnnotationImageImport::payload(offer, maxPixel);
+        // Decoded here for the canvas's first paint, which would otherwise decode the
+        // picture on the main thread.
+        if (image)
+            AnnotationImageDecodeCache::imageFor(*image);
         onMainThread([self, importable, image = std::move(image), anchor, elementsAtChangeCount, done] {
             using Choice = AnnotationElementClipboard::Choice;
             bool inserted = false;
