@@ -1,12 +1,19 @@
 // A full-screen capture from the coordinator's entry to its delivery (the PNG on the
 // clipboard and written into the capture folder), against `maim | xclip` putting the same
-// screen of a private Xvfb on the clipboard, at 1920x1080 and 3840x2160. Each size runs in
-// a child process of its own: the application connects to that size's server.
+// screen of a private Xvfb on the clipboard, at 1920x1080 and 3840x2160. Then the capture
+// card that follows the delivery: from the delivery to the card on screen and to the card
+// offering the text recognised in the capture. The longest stall of the GUI thread is taken
+// over each of the two spans. Each size runs in a child process of its own: the application
+// connects to that size's server.
 #include "../tests/support/PrivateXServer.h"
 #include "../tests/support/RootPicture.h"
 #include "BenchSmoke.h"
+#include "GuiStallWatch.h"
 #include "app/coordinator/CaptureCoordinator.h"
 #include "app/delegate/FeatureControllers.h"
+#include "capture/card/CaptureCardController.h"
+#include "capture/card/CaptureCardPanel.h"
+#include "capture/card/CaptureCardView.h"
 #include "capture/output/CaptureRecents.h"
 #include "capture/output/FileCaptureSink.h"
 #include "platform/Platform.h"
@@ -93,12 +100,25 @@ int measure(const QSize& size, int runs) {
         controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
         controllers.coordinatorServices());
 
-    std::vector<double> ours, theirs;
+    CaptureCardController& cards = controllers.captureCards();
+    // The card of the newest capture offers its text.
+    const auto cardText = [&cards]() -> std::optional<bool> {
+        const QList<CaptureCardPanel*> panels = cards.panels();
+        if (panels.isEmpty() || !panels.back()->view())
+            return std::nullopt;
+        return bool(panels.back()->view()->item().onCopyText);
+    };
+
+    std::vector<double> ours, theirs, stalls, busiest;
+    std::vector<double> cardShownMs, cardTextMs, cardStalls, cardBusiest;
+    GuiStallWatch watch;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
         clock.start();
         const int before = delivered;
+        watch.start();
         coordinator.captureFullScreen(0);
+        watch.mark();
         while (delivered == before && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (delivered == before) {
@@ -106,6 +126,33 @@ int measure(const QSize& size, int runs) {
             return 1;
         }
         ours.push_back(double(clock.nsecsElapsed()) / 1e6);
+        stalls.push_back(watch.stop());
+        busiest.push_back(watch.busiest());
+
+        // The card: its picture made, shown, and the capture's text recognised for it.
+        clock.restart();
+        watch.start();
+        std::optional<double> shown;
+        while (clock.elapsed() < 60000) {
+            const std::optional<bool> text = cardText();
+            if (text && !shown)
+                shown = double(clock.nsecsElapsed()) / 1e6;
+            if (text && *text)
+                break;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        const std::optional<bool> text = cardText();
+        if (!text || !*text) {
+            std::fprintf(stderr, "bench_capture_fullscreen_clipboard: %s within 60 s\n",
+                         text ? "no text on the card" : "no card");
+            return 1;
+        }
+        cardTextMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        cardShownMs.push_back(*shown);
+        cardStalls.push_back(watch.stop());
+        cardBusiest.push_back(watch.busiest());
+        cards.dismiss(false);
+        QCoreApplication::processEvents();
 
         clock.restart();
         QProcess::execute(
@@ -118,7 +165,12 @@ int measure(const QSize& size, int runs) {
         "bench capture-fullscreen-to-clipboard-%dx%d: ours %.1f ms, maim-xclip %.1f ms, speed-up %.2fx, "
         "size %lld bytes\n",
         size.width(), size.height(), oursMs, theirsMs, theirsMs / oursMs, qint64(bytes));
-    std::fflush(stdout);
+    const std::string sizeName = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    printGuiStall("capture-fullscreen-to-clipboard-" + sizeName, stalls, busiest);
+    std::printf(
+        "bench capture-card-open-ocr-%s: card shown %.1f ms, text offered %.1f ms after the delivery\n",
+        sizeName.c_str(), median(cardShownMs), median(cardTextMs));
+    printGuiStall("capture-card-open-ocr-" + sizeName, cardStalls, cardBusiest);
     return 0;
 }
 
