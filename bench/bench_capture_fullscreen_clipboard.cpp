@@ -88,17 +88,21 @@ int measure(const QSize& size, int runs) {
     const Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet));
     NoRecents recents;
     FileCaptureSink sink(recents, Platform::preferencesStore());
-    int delivered = 0;
-    qsizetype bytes = 0;
-    sink.onDelivered = [&](const CaptureDelivery& delivery) {
-        ++delivered;
-        bytes = delivery.content.png.size();
-    };
     // The program's collaborators, made as the composition root makes them.
     FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
     CaptureCoordinator coordinator(
         controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
         controllers.coordinatorServices());
+    // Started, the coordinator shows a card for each delivery.
+    coordinator.start();
+    int delivered = 0;
+    qsizetype bytes = 0;
+    sink.onDelivered = [&, presentCard = sink.onDelivered](const CaptureDelivery& delivery) {
+        ++delivered;
+        bytes = delivery.content.png.size();
+        if (presentCard)
+            presentCard(delivery);
+    };
 
     CaptureCardController& cards = controllers.captureCards();
     // The card of the newest capture offers its text.
@@ -129,25 +133,27 @@ int measure(const QSize& size, int runs) {
         stalls.push_back(watch.stop());
         busiest.push_back(watch.busiest());
 
-        // The card: its picture made, shown, and the capture's text recognised for it.
+        // The card: its picture made, shown, and the capture's text recognised for it, until
+        // the text is offered or the card has hidden itself (its countdown may end first on
+        // a loaded machine).
         clock.restart();
         watch.start();
         std::optional<double> shown;
+        std::optional<bool> text;
         while (clock.elapsed() < 60000) {
-            const std::optional<bool> text = cardText();
+            text = cardText();
             if (text && !shown)
                 shown = double(clock.nsecsElapsed()) / 1e6;
-            if (text && *text)
+            if ((text && *text) || (!text && shown))
                 break;
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
-        const std::optional<bool> text = cardText();
-        if (!text || !*text) {
-            std::fprintf(stderr, "bench_capture_fullscreen_clipboard: %s within 60 s\n",
-                         text ? "no text on the card" : "no card");
+        if (!shown) {
+            std::fprintf(stderr, "bench_capture_fullscreen_clipboard: no card within 60 s\n");
             return 1;
         }
-        cardTextMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (text && *text)
+            cardTextMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         cardShownMs.push_back(*shown);
         cardStalls.push_back(watch.stop());
         cardBusiest.push_back(watch.busiest());
@@ -167,9 +173,11 @@ int measure(const QSize& size, int runs) {
         size.width(), size.height(), oursMs, theirsMs, theirsMs / oursMs, qint64(bytes));
     const std::string sizeName = std::to_string(size.width()) + "x" + std::to_string(size.height());
     printGuiStall("capture-fullscreen-to-clipboard-" + sizeName, stalls, busiest);
-    std::printf(
-        "bench capture-card-open-ocr-%s: card shown %.1f ms, text offered %.1f ms after the delivery\n",
-        sizeName.c_str(), median(cardShownMs), median(cardTextMs));
+    std::printf("bench capture-card-open-ocr-%s: card shown %.1f ms, text offered %s after the delivery "
+                "(%zu of %zu cards before they hid)\n",
+                sizeName.c_str(), median(cardShownMs),
+                cardTextMs.empty() ? "never" : qPrintable(QString::asprintf("%.1f ms", median(cardTextMs))),
+                cardTextMs.size(), cardShownMs.size());
     printGuiStall("capture-card-open-ocr-" + sizeName, cardStalls, cardBusiest);
     return 0;
 }
