@@ -1,16 +1,19 @@
-// Ctrl+V in the editor canvas of a 3840x2160 PNG that another program offers beside nine
-// other formats (a bitmap and a JPEG of the same picture, text, HTML, RTF and four small
-// private formats), on a private Xvfb: the longest stall of the main thread from the key
-// to the inserted picture, and the whole span. "before" is the earlier paste, which asked
-// for every format and decoded on the main thread, kept here as the comparison; "after"
-// is the canvas's paste, which asks for the offered types, fetches the PNG alone and
-// decodes it off the main thread. Stalls are the median and the worst of the runs'
-// longest gaps between turns of the main loop. The owner is a helper process of this program: xclip
-// offers one target per process.
+// Ctrl+V in the editor canvas and in the live canvas (drawing over the screen) of a
+// 3840x2160 PNG that another program offers beside nine other formats (a bitmap and a JPEG
+// of the same picture, text, HTML, RTF and four small private formats), on a private Xvfb:
+// the longest stall of the main thread from the key to the inserted picture, and the whole
+// span. "before" is the earlier paste of each canvas, which asked the owner and decoded on
+// the main thread (the editor's for every format, the live canvas's for the types and
+// then the picture), kept here as the comparison; "ours" is the paste now, which reads the
+// offer, fetches the PNG alone and decodes it off the main thread. Stalls are the median
+// and the worst of the runs' longest gaps between turns of the main loop. The owner is a
+// helper process of this program: xclip offers one target per process.
 #include "BenchSmoke.h"
 #include "BenchXServer.h"
 #include "CanvasBenchSupport.h"
+#include "GuiStallWatch.h"
 #include "editor/canvas/CanvasDropPaste.h"
+#include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/session/AnnotationElementClipboard.h"
 #include "editor/session/AnnotationImageImport.h"
 #include "platform/Clipboard.h"
@@ -26,6 +29,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -78,30 +82,6 @@ int serve(int argc, char** argv) {
     return app.exec();
 }
 
-// The longest gap between turns of the main loop while it is watched.
-class StallWatch {
-public:
-    StallWatch() {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { turn(); });
-        since_.start();
-        timer_.start();
-    }
-    void turn() {
-        longest_ = std::max(longest_, since_.nsecsElapsed());
-        since_.restart();
-    }
-    double longestMs() {
-        turn();
-        return double(longest_) / 1e6;
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
-};
-
 // The earlier paste: every format asked for and the picture decoded, on the main thread.
 bool earlierPaste(AnnotationEditorController& controller, const Clipboard& clipboard) {
     std::optional<QList<ClipboardItem>> items;
@@ -119,30 +99,68 @@ bool earlierPaste(AnnotationEditorController& controller, const Clipboard& clipb
     return true;
 }
 
+// The live canvas's earlier paste: the owner asked for the types, then for the picture,
+// which was decoded, on the main thread.
+bool earlierLivePaste(LiveAnnotationCanvasView& canvas, const Clipboard& clipboard) {
+    if (AnnotationElementClipboard::shared().choice(clipboard) !=
+        AnnotationElementClipboard::Choice::systemImage)
+        return false;
+    const auto image = AnnotationImageImport::payload(
+        clipboard, AnnotationImageImport::maxPixelForCanvas(QSizeF(canvas.size())));
+    if (!image)
+        return false;
+    canvas.insertImage(*image, std::nullopt);
+    return true;
+}
+
 struct Figures {
     double stallMs = 0;
+    double busiestMs = 0;
     double spanMs = 0;
 };
 
-Figures pasteOnce(BenchCanvas& bench, bool earlier) {
-    const qsizetype before = bench.controller->document().elements.size();
-    StallWatch watch;
+// One paste, from the key until the element count grows; its stalls until 50 ms later.
+Figures pasteOnce(const std::function<qsizetype()>& count, const std::function<void()>& paste) {
+    const qsizetype before = count();
+    GuiStallWatch watch;
     QCoreApplication::processEvents();
-    QElapsedTimer span;
-    span.start();
-    if (earlier) {
-        if (!earlierPaste(*bench.controller, Platform::generalClipboard()))
-            std::fprintf(stderr, "bench_canvas_paste: the earlier paste inserted nothing\n");
-    } else {
-        CanvasDropPaste::paste(*bench.controller, {}, Platform::generalClipboard());
-    }
-    while (bench.controller->document().elements.size() == before && span.elapsed() < 30000)
+    watch.start();
+    paste();
+    watch.mark();
+    while (count() == before && watch.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    Figures figures{watch.longestMs(), double(span.nsecsElapsed()) / 1e6};
-    if (bench.controller->document().elements.size() == before)
+    Figures figures{0, 0, watch.elapsed()};
+    // The stall watch goes on over the repaint that follows.
+    while (watch.elapsed() < figures.spanMs + 50)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    figures.stallMs = watch.stop();
+    figures.busiestMs = watch.busiest();
+    if (count() == before)
         std::fprintf(stderr, "bench_canvas_paste: nothing was pasted within 30 s\n");
     return figures;
 }
+
+// The runs of one canvas, earlier and ours in turns.
+struct Runs {
+    std::vector<double> stalls[2], busiest[2], spans[2];
+    void add(bool earlier, const Figures& figures) {
+        stalls[earlier].push_back(figures.stallMs);
+        busiest[earlier].push_back(figures.busiestMs);
+        spans[earlier].push_back(figures.spanMs);
+    }
+    void print(const char* name) const {
+        const double stallBefore = medianOf(stalls[1]), stallAfter = medianOf(stalls[0]);
+        std::printf("bench %s-stall: ours %.1f ms, before %.1f ms, speed-up %.2fx\n", name, stallAfter,
+                    stallBefore, stallBefore / stallAfter);
+        const double worstBefore = *std::max_element(stalls[1].begin(), stalls[1].end());
+        const double worstAfter = *std::max_element(stalls[0].begin(), stalls[0].end());
+        std::printf("bench %s-worst-stall: ours %.1f ms, before %.1f ms, speed-up %.2fx\n", name, worstAfter,
+                    worstBefore, worstBefore / worstAfter);
+        std::printf("bench %s-span: ours %.1f ms, before %.1f ms, speed-up %.2fx\n", name, medianOf(spans[0]),
+                    medianOf(spans[1]), medianOf(spans[1]) / medianOf(spans[0]));
+        printGuiStall(name, stalls[0], busiest[0]);
+    }
+};
 
 void canvasPaste(benchmark::State& state) {
     const int runs = benchSize(int(state.range(0)), 1);
@@ -162,29 +180,52 @@ void canvasPaste(benchmark::State& state) {
             state.SkipWithError("the helper did not take the clipboard");
             return;
         }
-        std::vector<double> stalls[2], spans[2];
+        Runs editor, live;
         BenchCanvas bench(AnnotationDocument(screenshotLike(QSize(1920, 1080)), 1.0), QSize(1280, 720));
+        // The live canvas covers the full-HD screen, drawing on.
+        LiveAnnotationCanvasView canvas(QRectF(0, 0, 1920, 1080), Platform::scheduler());
+        canvas.setDrawingEnabled(true);
+        canvas.setGeometry(0, 0, 1920, 1080);
+        canvas.show();
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 200)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        const auto editorCount = [&bench] { return bench.controller->document().elements.size(); };
+        qsizetype liveChanges = 0;
+        canvas.onDocumentChange = [&liveChanges] { ++liveChanges; };
+        const auto liveCount = [&liveChanges] { return liveChanges; };
         for (int i = 0; i < runs; ++i)
             for (const bool earlier : {true, false}) {
-                const Figures figures = pasteOnce(bench, earlier);
-                stalls[earlier].push_back(figures.stallMs);
-                spans[earlier].push_back(figures.spanMs);
+                editor.add(earlier, pasteOnce(editorCount, [&] {
+                               if (earlier) {
+                                   if (!earlierPaste(*bench.controller, clipboard))
+                                       std::fprintf(
+                                           stderr,
+                                           "bench_canvas_paste: the earlier paste inserted nothing\n");
+                               } else {
+                                   CanvasDropPaste::paste(*bench.controller, {}, clipboard);
+                               }
+                           }));
+                live.add(earlier, pasteOnce(liveCount, [&] {
+                             if (earlier) {
+                                 if (!earlierLivePaste(canvas, clipboard))
+                                     std::fprintf(
+                                         stderr,
+                                         "bench_canvas_paste: the earlier live paste inserted nothing\n");
+                             } else {
+                                 canvas.pasteClipboard(clipboard);
+                             }
+                         }));
             }
         owner.kill();
         owner.waitForFinished(5000);
-        const double stallBefore = medianOf(stalls[1]), stallAfter = medianOf(stalls[0]);
-        std::printf("bench canvas-paste-3840x2160-stall: ours %.1f ms, before %.1f ms, speed-up %.2fx\n",
-                    stallAfter, stallBefore, stallBefore / stallAfter);
-        const double worstBefore = *std::max_element(stalls[1].begin(), stalls[1].end());
-        const double worstAfter = *std::max_element(stalls[0].begin(), stalls[0].end());
-        std::printf(
-            "bench canvas-paste-3840x2160-worst-stall: ours %.1f ms, before %.1f ms, speed-up %.2fx\n",
-            worstAfter, worstBefore, worstBefore / worstAfter);
-        std::printf("bench canvas-paste-3840x2160-span: ours %.1f ms, before %.1f ms, speed-up %.2fx\n",
-                    medianOf(spans[0]), medianOf(spans[1]), medianOf(spans[1]) / medianOf(spans[0]));
-        std::fflush(stdout);
-        state.counters["stall_ms"] = stallAfter;
-        state.counters["stall_before_ms"] = stallBefore;
+        editor.print("canvas-paste-3840x2160");
+        live.print("live-canvas-paste-3840x2160");
+        state.counters["stall_ms"] = medianOf(editor.stalls[0]);
+        state.counters["stall_before_ms"] = medianOf(editor.stalls[1]);
+        state.counters["live_stall_ms"] = medianOf(live.stalls[0]);
+        state.counters["live_stall_before_ms"] = medianOf(live.stalls[1]);
     }
 }
 BENCHMARK(canvasPaste)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);

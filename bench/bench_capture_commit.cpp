@@ -7,6 +7,7 @@
 // main thread where the overlay finished, the shadow decoding and encoding it again on a
 // worker, and the sink taking the bytes.
 #include "BenchSmoke.h"
+#include "GuiStallWatch.h"
 #include "PlatformBenchmarkMain.h"
 #include "RenderBenchImages.h"
 #include "annotation/render/AnnotationRenderer.h"
@@ -111,56 +112,6 @@ public:
     void record(const QUrl&) override {}
 };
 
-// The main thread's processor time so far: unlike the clock, it does not run while other
-// programs of a shared machine hold the processor.
-double threadMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// The longest gap between turns of the main loop, the work that blocks it included; and
-// the most processor time the main thread spent in one such gap: its own work alone,
-// neither the time other programs took the processor nor a wait for workers.
-class StallWatch {
-public:
-    StallWatch() {
-        tick_.setInterval(1);
-        QObject::connect(&tick_, &QTimer::timeout, [this] { mark(); });
-    }
-    void start() {
-        clock_.start();
-        last_ = 0;
-        longest_ = 0;
-        lastBusy_ = threadMilliseconds();
-        busiest_ = 0;
-        tick_.start();
-    }
-    void mark() {
-        const double now = double(clock_.nsecsElapsed()) / 1e6;
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-        const double busy = threadMilliseconds();
-        busiest_ = std::max(busiest_, busy - lastBusy_);
-        lastBusy_ = busy;
-    }
-    double stop() {
-        mark();
-        tick_.stop();
-        return longest_;
-    }
-    double elapsed() const { return double(clock_.nsecsElapsed()) / 1e6; }
-    double busiest() const { return busiest_; }
-
-private:
-    QTimer tick_;
-    QElapsedTimer clock_;
-    double last_ = 0;
-    double longest_ = 0;
-    double lastBusy_ = 0;
-    double busiest_ = 0;
-};
-
 // The overlay as it stands when the user presses Return over an annotated region that
 // covers its display; it goes away when it hands the capture on, as the session closes it.
 ScreenshotOverlayView* annotatingOverlay(const CaptureContext& context, const AnnotationDocument& document) {
@@ -210,7 +161,7 @@ Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const 
 
     ScreenshotOverlayView* overlay =
         oldPath ? nullptr : annotatingOverlay(controllers.captureContext(), document);
-    StallWatch watch;
+    GuiStallWatch watch;
     watch.start();
     if (overlay) {
         OverlayHandOff handOff;

@@ -1,12 +1,19 @@
 // A full-screen capture from the coordinator's entry to its delivery (the PNG on the
 // clipboard and written into the capture folder), against `maim | xclip` putting the same
-// screen of a private Xvfb on the clipboard, at 1920x1080 and 3840x2160. Each size runs in
-// a child process of its own: the application connects to that size's server.
+// screen of a private Xvfb on the clipboard, at 1920x1080 and 3840x2160. Then the capture
+// card that follows the delivery: from the delivery to the card on screen and to the card
+// offering the text recognised in the capture. The longest stall of the GUI thread is taken
+// over each of the two spans. Each size runs in a child process of its own: the application
+// connects to that size's server.
 #include "../tests/support/PrivateXServer.h"
 #include "../tests/support/RootPicture.h"
 #include "BenchSmoke.h"
+#include "GuiStallWatch.h"
 #include "app/coordinator/CaptureCoordinator.h"
 #include "app/delegate/FeatureControllers.h"
+#include "capture/card/CaptureCardController.h"
+#include "capture/card/CaptureCardPanel.h"
+#include "capture/card/CaptureCardView.h"
 #include "capture/output/CaptureRecents.h"
 #include "capture/output/FileCaptureSink.h"
 #include "platform/Platform.h"
@@ -81,24 +88,41 @@ int measure(const QSize& size, int runs) {
     const Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet));
     NoRecents recents;
     FileCaptureSink sink(recents, Platform::preferencesStore());
-    int delivered = 0;
-    qsizetype bytes = 0;
-    sink.onDelivered = [&](const CaptureDelivery& delivery) {
-        ++delivered;
-        bytes = delivery.content.png.size();
-    };
     // The program's collaborators, made as the composition root makes them.
     FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
     CaptureCoordinator coordinator(
         controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
         controllers.coordinatorServices());
+    // Started, the coordinator shows a card for each delivery.
+    coordinator.start();
+    int delivered = 0;
+    qsizetype bytes = 0;
+    sink.onDelivered = [&, presentCard = sink.onDelivered](const CaptureDelivery& delivery) {
+        ++delivered;
+        bytes = delivery.content.png.size();
+        if (presentCard)
+            presentCard(delivery);
+    };
 
-    std::vector<double> ours, theirs;
+    CaptureCardController& cards = controllers.captureCards();
+    // The card of the newest capture offers its text.
+    const auto cardText = [&cards]() -> std::optional<bool> {
+        const QList<CaptureCardPanel*> panels = cards.panels();
+        if (panels.isEmpty() || !panels.back()->view())
+            return std::nullopt;
+        return bool(panels.back()->view()->item().onCopyText);
+    };
+
+    std::vector<double> ours, theirs, stalls, busiest;
+    std::vector<double> cardShownMs, cardTextMs, cardStalls, cardBusiest;
+    GuiStallWatch watch;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
         clock.start();
         const int before = delivered;
+        watch.start();
         coordinator.captureFullScreen(0);
+        watch.mark();
         while (delivered == before && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (delivered == before) {
@@ -106,6 +130,35 @@ int measure(const QSize& size, int runs) {
             return 1;
         }
         ours.push_back(double(clock.nsecsElapsed()) / 1e6);
+        stalls.push_back(watch.stop());
+        busiest.push_back(watch.busiest());
+
+        // The card: its picture made, shown, and the capture's text recognised for it, until
+        // the text is offered or the card has hidden itself (its countdown may end first on
+        // a loaded machine).
+        clock.restart();
+        watch.start();
+        std::optional<double> shown;
+        std::optional<bool> text;
+        while (clock.elapsed() < 60000) {
+            text = cardText();
+            if (text && !shown)
+                shown = double(clock.nsecsElapsed()) / 1e6;
+            if ((text && *text) || (!text && shown))
+                break;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        if (!shown) {
+            std::fprintf(stderr, "bench_capture_fullscreen_clipboard: no card within 60 s\n");
+            return 1;
+        }
+        if (text && *text)
+            cardTextMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        cardShownMs.push_back(*shown);
+        cardStalls.push_back(watch.stop());
+        cardBusiest.push_back(watch.busiest());
+        cards.dismiss(false);
+        QCoreApplication::processEvents();
 
         clock.restart();
         QProcess::execute(
@@ -118,7 +171,14 @@ int measure(const QSize& size, int runs) {
         "bench capture-fullscreen-to-clipboard-%dx%d: ours %.1f ms, maim-xclip %.1f ms, speed-up %.2fx, "
         "size %lld bytes\n",
         size.width(), size.height(), oursMs, theirsMs, theirsMs / oursMs, qint64(bytes));
-    std::fflush(stdout);
+    const std::string sizeName = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    printGuiStall("capture-fullscreen-to-clipboard-" + sizeName, stalls, busiest);
+    std::printf("bench capture-card-open-ocr-%s: card shown %.1f ms, text offered %s after the delivery "
+                "(%zu of %zu cards before they hid)\n",
+                sizeName.c_str(), median(cardShownMs),
+                cardTextMs.empty() ? "never" : qPrintable(QString::asprintf("%.1f ms", median(cardTextMs))),
+                cardTextMs.size(), cardShownMs.size());
+    printGuiStall("capture-card-open-ocr-" + sizeName, cardStalls, cardBusiest);
     return 0;
 }
 

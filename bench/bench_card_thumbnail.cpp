@@ -3,6 +3,7 @@
 // it smoothly. Also the peak memory of each (each in a fresh process of this program)
 // and the longest main-thread stall while ours runs on its worker.
 #include "BenchSmoke.h"
+#include "GuiStallWatch.h"
 #include "capture/card/CaptureCardPicture.h"
 
 #include <QBuffer>
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -109,23 +109,14 @@ double peakMB(const char* which) {
 }
 
 double longestStallMs(const QByteArray& png) {
-    QElapsedTimer clock;
-    clock.start();
-    double last = 0, longest = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const double now = clock.nsecsElapsed() / 1e6;
-        longest = std::max(longest, now - last);
-        last = now;
-    });
+    GuiStallWatch watch;
     bool done = false;
-    tick.start();
-    last = clock.nsecsElapsed() / 1e6;
+    watch.start();
     CaptureCardPicture::make(png, ratio, [&done](std::optional<QImage>) { done = true; });
+    watch.mark();
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return longest;
+    return watch.stop();
 }
 
 void thumbnail(benchmark::State& state) {

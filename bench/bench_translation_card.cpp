@@ -3,8 +3,10 @@
 // mapped, and to its first Spanish translation (Tesseract, then the warm Apertium
 // session), after a first card has warmed both. Against it, the peer tools on the same
 // image per run: `tesseract image - | apertium eng-spa`. Needs the apertium-eng-spa pair.
+// Also the longest stall of the GUI thread from `present` to the first translation.
 #include "BenchSmoke.h"
 #include "BenchXServer.h"
+#include "GuiStallWatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
@@ -67,12 +69,16 @@ private:
 struct Times {
     double mapped = 0;
     double translated = 0;
+    double stall = 0;
+    double busiest = 0;
 };
 
 struct Figures {
     std::vector<double> mapped;
     std::vector<double> translated;
     std::vector<double> peers;
+    std::vector<double> stalls;
+    std::vector<double> busiest;
 };
 
 std::vector<QString> lines;
@@ -87,7 +93,10 @@ void complain(const QString& why) {
 std::optional<Times> presentOnce(TranslationCardController& controller, const QImage& image) {
     QElapsedTimer clock;
     clock.start();
+    GuiStallWatch stalls;
+    stalls.start();
     controller.present(image, QRectF(200, 300, image.width(), image.height()), {});
+    stalls.mark();
     const QList<TranslationResultPanel*> panels = controller.panels();
     if (panels.isEmpty() || !panels.back()->windowHandle()) {
         complain(QStringLiteral("no card"));
@@ -117,6 +126,7 @@ std::optional<Times> presentOnce(TranslationCardController& controller, const QI
     check();
     if (!mapped || !translated)
         loop.exec();
+    const double stall = stalls.stop();
     QObject::disconnect(changes);
     window->removeEventFilter(&watch);
     controller.dismissAll();
@@ -126,7 +136,7 @@ std::optional<Times> presentOnce(TranslationCardController& controller, const QI
                         : QStringLiteral("the card was never mapped"));
         return std::nullopt;
     }
-    return Times{*mapped, *translated};
+    return Times{*mapped, *translated, stall, stalls.busiest()};
 }
 
 std::optional<double> peerRun(const QString& imageFile) {
@@ -205,6 +215,8 @@ void measure(benchmark::State& state) {
             figures.mapped.push_back(times->mapped);
             figures.translated.push_back(times->translated);
             figures.peers.push_back(*peer);
+            figures.stalls.push_back(times->stall);
+            figures.busiest.push_back(times->busiest);
         }
     }
     lines.push_back(QStringLiteral("bench translation-card-mapped: %1 ms (median of %2, warm)")
@@ -214,6 +226,7 @@ void measure(benchmark::State& state) {
                         .arg(median(figures.translated), 0, 'f', 1));
     lines.push_back(QStringLiteral("bench translation-card-peer-tesseract-apertium: %1 ms")
                         .arg(median(figures.peers), 0, 'f', 1));
+    printGuiStall("translation-card-open-ocr", figures.stalls, figures.busiest);
 }
 BENCHMARK(measure)->Iterations(1)->Unit(benchmark::kMillisecond);
 

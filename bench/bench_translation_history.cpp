@@ -1,7 +1,11 @@
 // The translation history file: the first read of a full history (2,200 lines), and
 // recording into a full history (appends, one trim per 201) against rewriting the whole
-// file with QSaveFile for every recording.
+// file with QSaveFile for every recording; and the longest stall of the GUI thread while it
+// records, removes and prunes as the program does (each call on a turn of the main loop),
+// while the history page then loads what they left, and while the page reloads after a
+// prune (a shorter retention chosen with the page on screen).
 #include "BenchSmoke.h"
+#include "GuiStallWatch.h"
 #include "translation/TranslationDiagnostics.h"
 #include "translation/TranslationHistoryStore.h"
 
@@ -99,10 +103,63 @@ void BM_RecordIntoFull(benchmark::State& state) {
     }
 }
 
+// 2,000 recorded over the first 2,000 seconds of the first day; the clock stands 30 days
+// and 1,000 seconds later, so that pruning to 30 days drops the older half.
+void BM_GuiStall(benchmark::State& state) {
+    const int adds = benchSize(200, 10);
+    const int removes = benchSize(50, 5);
+    for (auto _ : state) {
+        std::vector<double> changes, changesBusiest, load, loadBusiest, reload, reloadBusiest;
+        qsizetype left = 0;
+        for (int run = 0; run < benchSize(5, 1); ++run) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("translation-history.jsonl"));
+            writeFile(path, fileOf(2000));
+            TranslationHistoryStore store(path, [] { return start.addDays(30).addSecs(1000); });
+            GuiStallWatch watch;
+            watch.start();
+            for (int n = 0; n < adds; ++n) {
+                store.record(entry(10000 + n));
+                QCoreApplication::processEvents();
+            }
+            for (int n = 0; n < removes; ++n) {
+                store.remove(QStringLiteral("id-%1").arg(1999 - n));
+                QCoreApplication::processEvents();
+            }
+            store.prune(30);
+            QCoreApplication::processEvents();
+            changes.push_back(watch.stop());
+            changesBusiest.push_back(watch.busiest());
+            watch.start();
+            left = store.entries(30).size();
+            load.push_back(watch.stop());
+            loadBusiest.push_back(watch.busiest());
+
+            // A shorter retention chosen while the page is on screen: the prune, then the
+            // page's reload, as the preference's change notice makes it.
+            writeFile(path, fileOf(2000));
+            TranslationHistoryStore shown(path, [] { return start.addDays(30).addSecs(1000); });
+            shown.entries(0);
+            watch.start();
+            shown.prune(30);
+            QCoreApplication::processEvents();
+            shown.entries(30);
+            reload.push_back(watch.stop());
+            reloadBusiest.push_back(watch.busiest());
+        }
+        std::printf("bench translation-history-add-%d-remove-%d-prune: %lld entries left\n", adds, removes,
+                    qint64(left));
+        printGuiStall("translation-history-add-remove-prune", changes, changesBusiest);
+        printGuiStall("translation-history-load-after-changes", load, loadBusiest);
+        printGuiStall("translation-history-prune-then-reload", reload, reloadBusiest);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Load2200)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RecordIntoFull)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GuiStall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -2,11 +2,13 @@
 // pastes that move 16 points further each time, the choice between copied elements and a
 // picture another program copied later, pictures pasted and dropped (placed by the backing
 // scale, centred on the pointer or drop point, kept inside the canvas), pictures that must
-// not be read, and pasted ink that fades. The whole run has a backing scale of 2.
+// not be read, pasted ink that fades, and a clipboard owner slow to answer, which the main
+// thread does not wait for. The whole run has a backing scale of 2.
 #include "ImportTestSupport.h"
 #include "LiveCanvasTestSupport.h"
 
 #include "annotation/AnnotationImage.h"
+#include "annotation/AnnotationImageDecodeCache.h"
 #include "editor/session/AnnotationElementClipboard.h"
 #include "editor/session/AnnotationImageImport.h"
 #include "platform/ClipboardTypes.h"
@@ -69,6 +71,19 @@ struct ClipboardFixture : LiveCanvasFixture {
     FakeClipboard clipboard;
     int notices = 0;
 };
+
+// A paste, and the main loop run until it has finished: whether anything went in; none when
+// the paste was refused or did not finish in time.
+std::optional<bool> paste(LiveAnnotationCanvasView& canvas, const Clipboard& clipboard,
+                          bool imageOnly = false) {
+    const auto inserted = std::make_shared<std::optional<bool>>();
+    const auto done = [inserted](bool in) { *inserted = in; };
+    if (!(imageOnly ? canvas.pasteImage(clipboard, done) : canvas.pasteClipboard(clipboard, done)))
+        return std::nullopt;
+    if (!QTest::qWaitFor([&] { return inserted->has_value(); }, 5000))
+        return std::nullopt;
+    return *inserted;
+}
 
 // Sends a drag's enter event and answers whether the canvas took it, and as what.
 std::optional<Qt::DropAction> dragOver(LiveAnnotationCanvasView& canvas, const QMimeData& data, QPointF at) {
@@ -199,7 +214,8 @@ private slots:
         else if (later == u"text")
             f.clipboard.simulateForeignWrite({textItem(QStringLiteral("plain words"))});
 
-        QCOMPARE(f.canvas->pasteClipboard(f.clipboard), pasted);
+        // The key is taken either way: what the clipboard holds is known only once read.
+        QCOMPARE(paste(*f.canvas, f.clipboard), std::optional(pasted));
         QCOMPARE(f.elements().size(), pasted ? 2 : 1);
         QCOMPARE(f.undoSteps(), pasted ? 1 : 0);
         if (!pasted)
@@ -275,7 +291,7 @@ private slots:
         QCursor::setPos(f.canvas->mapToGlobal(pointer));
         f.clipboard.simulateForeignWrite({pictureItem(png(pixels.width(), pixels.height()))});
 
-        QVERIFY(f.canvas->pasteImage(f.clipboard));
+        QCOMPARE(paste(*f.canvas, f.clipboard, true), std::optional(true));
         QCOMPARE(f.elements().size(), 1);
         const QUuid id = f.elements().first().id;
         QCOMPARE(f.imageFrame(id), frame);
@@ -329,8 +345,8 @@ private slots:
         f.clipboard.simulateForeignWrite(items);
         const AnnotationSnapshot before = Access::snapshot(*f.canvas);
 
-        QVERIFY(!f.canvas->pasteImage(f.clipboard));
-        QVERIFY(!f.canvas->pasteClipboard(f.clipboard));
+        QCOMPARE(paste(*f.canvas, f.clipboard, true), std::optional(false));
+        QCOMPARE(paste(*f.canvas, f.clipboard), std::optional(false));
         QMimeData data;
         for (const ClipboardItem& item : items)
             for (const auto& [type, bytes] : item.representations())
@@ -390,6 +406,33 @@ private slots:
         QCOMPARE(f.imageFrame(f.elements().last().id), QRectF(580, 390, 20, 10));
         QCOMPARE(f.undoSteps(), 2);
         QCOMPARE(f.canvas->allSelectedIDs(), QList<QUuid>{f.elements().last().id});
+    }
+
+    // The owner of the clipboard answers late (or never): the paste returns at once and the
+    // picture goes in once the answer comes, unless drawing went off in between.
+    void slowOwnerAnswersLater() {
+        ClipboardFixture f;
+        f.clipboard.simulateForeignWrite({pictureItem(png(40, 30))});
+        f.clipboard.holdReads();
+        QVERIFY(f.canvas->pasteClipboard(f.clipboard));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.clipboard.heldReads(), 1);
+        QVERIFY(f.elements().isEmpty());
+        f.clipboard.releaseReads();
+        QTRY_COMPARE(f.elements().size(), 1);
+        QVERIFY(f.elements().first().kind.is(AnnotationKind::Case::image));
+        // Decoded with the read, not at the first paint.
+        QVERIFY(AnnotationImageDecodeCache::isCached(f.elements().first().kind.imagePayload()->id));
+
+        f.clipboard.holdReads();
+        std::optional<bool> inserted;
+        QVERIFY(f.canvas->pasteClipboard(f.clipboard, [&](bool in) { inserted = in; }));
+        f.canvas->setDrawingEnabled(false);
+        f.clipboard.releaseReads();
+        QTRY_VERIFY(inserted.has_value());
+        QVERIFY(!*inserted);
+        QCOMPARE(f.elements().size(), 1);
+        QCOMPARE(f.undoSteps(), 1);
     }
 
     void pastedInkFades() {

@@ -1,9 +1,11 @@
 // The keyboard while presenting, over fake desktop keys and clicks: how the live ink input
 // (tested on its own in the editor's tests) reaches the surfaces, the modes and the toolbar,
-// presentation's own keys, and the menus.
+// presentation's own keys, a pasted picture among them, and the menus.
 #include "PresentationTestSupport.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QApplication>
+#include <QBuffer>
 
 namespace {
 
@@ -13,7 +15,7 @@ const ModifierFlags shift = ModifierFlags::shift();
 const ModifierFlags none;
 
 // Virtual key codes of the ANSI layout.
-constexpr quint32 keyB = 11, keyE = 14, keyP = 35, keyZ = 6, keyTab = 48, keyEscape = 53;
+constexpr quint32 keyB = 11, keyE = 14, keyP = 35, keyZ = 6, keyTab = 48, keyEscape = 53, keyV = 9;
 
 struct InputFixture : ControllerFixture {
     explicit InputFixture(bool annotating) {
@@ -113,6 +115,26 @@ private slots:
         f.key(keyP, none, "p");
         QCOMPARE(f.controller.toolbarModel().backdrop(), LiveAnnotationBackdrop::whiteboard);
         QCOMPARE(f.controller.toolbarModel().tool(), LiveAnnotationTool::arrow);
+    }
+
+    // Ctrl+V of another program's picture: it goes in once the clipboard's owner has
+    // answered, and the toolbar then learns there is ink.
+    void pastedPictureIsInk() {
+        InputFixture f(true);
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        f.clipboard.simulateForeignWrite({ClipboardItem({{ClipboardTypes::png, png}})});
+        f.clipboard.holdReads();
+        f.key(keyV, ctrl, "v");
+        QVERIFY(f.ink(primaryID).isEmpty());
+        QVERIFY(!f.controller.toolbarModel().hasInk());
+        f.clipboard.releaseReads();
+        QTRY_COMPARE(f.ink(primaryID).size(), 1);
+        QVERIFY(f.controller.toolbarModel().hasInk());
     }
 
     // Monitors live from start to stop; a modifier still held at stop is forgotten.

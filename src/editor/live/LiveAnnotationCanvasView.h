@@ -259,18 +259,26 @@ public:
     // Clipboard, image paste and drop. Copied elements go to the element clipboard the
     // editor shares, never to the system clipboard, whose change count only tells a later
     // paste whether something newer was copied since. Hosts pass the general clipboard.
-    // Each returns whether anything was copied or inserted; false changes nothing.
+    // Copy and cut return whether anything was copied; false changes nothing.
     static constexpr double pasteOffset = 16;
     bool copySelection(const Clipboard& clipboard);
     // A copy, then deleteSelection() when it copied something.
     bool cutSelection(const Clipboard& clipboard);
+    // Runs on the main thread once a paste has finished: whether anything went in.
+    using PasteDone = std::function<void(bool inserted)>;
     // The copied elements, 16 points further right and down at every paste, while the
     // clipboard has not changed since the copy; else a picture on the clipboard; else the
-    // copied elements. Not while drawing is off or text is being edited.
-    bool pasteClipboard(const Clipboard& clipboard);
-    // The clipboard's picture, centred on the pointer while it is over the canvas, else on
-    // the canvas centre.
-    bool pasteImage(const Clipboard& clipboard);
+    // copied elements. Not while drawing is off or text is being edited. The copied
+    // elements that win outright go in at once; otherwise the clipboard's offer is read
+    // and the picture decoded off the main thread (another program may be slow to answer),
+    // and the insertion follows on the main thread if drawing is still on and no text is
+    // being edited. Returns whether the paste key is taken: refused, false, with nothing
+    // changed and done not called; else true, also when the read then finds nothing to
+    // insert, and done runs later, never before this returns.
+    bool pasteClipboard(const Clipboard& clipboard, PasteDone done = {});
+    // The clipboard's picture, centred on the pointer at the call while it is over the
+    // canvas, else on the canvas centre. Read, answered and refused as pasteClipboard.
+    bool pasteImage(const Clipboard& clipboard, PasteDone done = {});
     // A new image element centred on the image point (the canvas centre without one), at its
     // size in points but at most half the canvas each way, kept inside the canvas; it
     // becomes the selection. An open text edit is dropped.
@@ -305,6 +313,13 @@ protected:
 
 private:
     friend struct LiveCanvasTestAccess;
+
+    // The parts of a paste: the stored elements put in at once, and a picture read from
+    // the clipboard's offer off the main thread. With a change count the stored elements
+    // stay the choice as at a paste made then (a picture wins only when one is read).
+    bool pasteStoredElements();
+    void readPastedPicture(const Clipboard& clipboard, std::optional<qint64> elementsAtChangeCount,
+                           PasteDone done);
 
     // What the running pointer gesture does; `resize` carries the dragged handle.
     struct DragMode {

@@ -2,20 +2,24 @@
 // pasted from the clipboard, and pictures dropped onto the canvas. Pictures come from other
 // programs: they are read through the editor's import, which keeps to local files, skips
 // files and pictures too large to decode safely and scales what it reads down to the
-// canvas's largest picture size. Whatever cannot be read changes nothing.
+// canvas's largest picture size. Whatever cannot be read changes nothing. A paste reads the
+// clipboard off the main thread: the program that owns it may be slow to answer, or never.
 #include "editor/live/LiveAnnotationCanvasView.h"
 
 #include "annotation/AnnotationImage.h"
+#include "annotation/AnnotationImageDecodeCache.h"
 #include "editor/session/AnnotationElementClipboard.h"
 #include "editor/session/AnnotationImageImport.h"
 #include "platform/Clipboard.h"
 #include "platform/MimeDataClipboard.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 
 // MARK: Elements
 
@@ -36,19 +40,35 @@ bool LiveAnnotationCanvasView::cutSelection(const Clipboard& clipboard) {
     return true;
 }
 
-bool LiveAnnotationCanvasView::pasteClipboard(const Clipboard& clipboard) {
+namespace {
+
+// Hands the work to the main thread from any thread.
+void onMainThread(std::function<void()> work) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+} // namespace
+
+bool LiveAnnotationCanvasView::pasteClipboard(const Clipboard& clipboard, PasteDone done) {
     if (!isDrawingEnabled_ || isEditingText())
         return false;
-    AnnotationElementClipboard& stored = AnnotationElementClipboard::shared();
-    switch (stored.choice(clipboard)) {
-    case AnnotationElementClipboard::Choice::nothing:
-        return false;
-    case AnnotationElementClipboard::Choice::systemImage:
-        return pasteImage(clipboard);
-    case AnnotationElementClipboard::Choice::elements:
-        break;
+    const qint64 changeCount = clipboard.changeCount();
+    // Elements copied since the clipboard last changed win without a look at it.
+    const AnnotationElementClipboard& stored = AnnotationElementClipboard::shared();
+    if (!stored.elements.isEmpty() && stored.copiedAtChangeCount == changeCount) {
+        const bool pasted = pasteStoredElements();
+        if (done)
+            onMainThread([done, pasted] { done(pasted); });
+        return true;
     }
-    const QList<AnnotationElement> copies = stored.take(QSizeF(pasteOffset, pasteOffset));
+    readPastedPicture(clipboard, changeCount, std::move(done));
+    return true;
+}
+
+bool LiveAnnotationCanvasView::pasteStoredElements() {
+    const QList<AnnotationElement> copies =
+        AnnotationElementClipboard::shared().take(QSizeF(pasteOffset, pasteOffset));
     if (copies.isEmpty())
         return false;
     recordUndoStep(currentSnapshot());
@@ -70,22 +90,63 @@ bool LiveAnnotationCanvasView::pasteClipboard(const Clipboard& clipboard) {
 
 // MARK: Pictures
 
-bool LiveAnnotationCanvasView::pasteImage(const Clipboard& clipboard) {
+bool LiveAnnotationCanvasView::pasteImage(const Clipboard& clipboard, PasteDone done) {
     if (!isDrawingEnabled_ || isEditingText())
         return false;
-    const auto image =
-        AnnotationImageImport::payload(clipboard, AnnotationImageImport::maxPixelForCanvas(QSizeF(size())));
-    if (!image)
-        return false;
-    // Only a canvas on screen has a pointer over it.
+    readPastedPicture(clipboard, std::nullopt, std::move(done));
+    return true;
+}
+
+void LiveAnnotationCanvasView::readPastedPicture(const Clipboard& clipboard,
+                                                 std::optional<qint64> elementsAtChangeCount,
+                                                 PasteDone done) {
+    const int maxPixel = AnnotationImageImport::maxPixelForCanvas(QSizeF(size()));
+    // Where the pointer is at the key; only a canvas on screen has a pointer over it.
     std::optional<QPointF> anchor;
     if (isVisible()) {
         const QPointF pointer = mapFromGlobal(QCursor::pos());
         if (QRectF(rect()).contains(pointer))
             anchor = pointer;
     }
-    insertImage(*image, anchor);
-    return true;
+    // Another program's offer is asked for its types and the chosen type's data on a
+    // worker, where its owner may take as long as it likes.
+    clipboard.readOffer([self = QPointer(this), maxPixel, anchor, elementsAtChangeCount,
+                         done = std::move(done)](const Clipboard& offer) {
+        const bool importable = AnnotationImageImport::canImport(offer);
+        std::optional<AnnotationImage> image;
+        if (importable)
+            image = AnnotationImageImport::payload(offer, maxPixel);
+        // Decoded here for the canvas's first paint, which would otherwise decode the
+        // picture on the main thread.
+        if (image)
+            AnnotationImageDecodeCache::imageFor(*image);
+        onMainThread([self, importable, image = std::move(image), anchor, elementsAtChangeCount, done] {
+            using Choice = AnnotationElementClipboard::Choice;
+            bool inserted = false;
+            // Drawing may have gone off, or a text field opened, while the offer was read.
+            if (self && self->isDrawingEnabled_ && !self->isEditingText()) {
+                const Choice choice = elementsAtChangeCount
+                                          ? AnnotationElementClipboard::shared().choice(
+                                                *elementsAtChangeCount, [&] { return importable; })
+                                          : (importable ? Choice::systemImage : Choice::nothing);
+                switch (choice) {
+                case Choice::elements:
+                    inserted = self->pasteStoredElements();
+                    break;
+                case Choice::systemImage:
+                    if (image) {
+                        self->insertImage(*image, anchor);
+                        inserted = true;
+                    }
+                    break;
+                case Choice::nothing:
+                    break;
+                }
+            }
+            if (done)
+                done(inserted);
+        });
+    });
 }
 
 double LiveAnnotationCanvasView::pointsPerPixel() const {

@@ -233,10 +233,13 @@ bool LiveInkInput::handleDrawingKey(const KeyboardEvent& event) {
             return true;
         }
         if (chars == u"v") {
-            if (!canvas || !canvas->pasteClipboard(services_.clipboard))
-                return false;
-            host_.inkDidChange();
-            return true;
+            // A picture from another program goes in later, once its owner has answered.
+            return canvas &&
+                   canvas->pasteClipboard(services_.clipboard,
+                                          [this, alive = std::weak_ptr<char>(alive_)](bool inserted) {
+                                              if (inserted && !alive.expired())
+                                                  host_.inkDidChange();
+                                          });
         }
         if (chars == u"]" || chars == u"}") {
             if (canvas)

@@ -131,4 +131,6 @@ private:
     std::optional<double> modifierDownAt_;
     bool tapSpoiled_ = false;
     std::vector<std::unique_ptr<KeyboardMonitorToken>> tapSpoilMonitors_;
+    // A paste finishes later: its notice goes nowhere once the input is gone.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

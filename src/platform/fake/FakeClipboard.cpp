@@ -1,5 +1,9 @@
 #include "platform/fake/FakeClipboard.h"
 
+#include "platform/OfferedClipboard.h"
+
+#include <QThreadPool>
+
 FakeClipboard::FakeClipboard(QString name) : name_(std::move(name)) {}
 
 void FakeClipboard::advance() {
@@ -56,6 +60,19 @@ void FakeClipboard::readItems(ItemsDone done) const {
         return;
     }
     QMetaObject::invokeMethod(const_cast<FakeClipboard*>(this), std::move(answer), Qt::QueuedConnection);
+}
+
+void FakeClipboard::readOffer(OfferWork work) const {
+    if (!holdingReads_) {
+        Clipboard::readOffer(std::move(work));
+        return;
+    }
+    heldReads_.append([items = items(), work = std::move(work)] {
+        QThreadPool::globalInstance()->start([items, work] {
+            const OfferedClipboard offer(items);
+            work(offer);
+        });
+    });
 }
 
 void FakeClipboard::releaseReads() {

@@ -17,6 +17,9 @@ public:
     // Answers with the content at the time of the call, through the event loop, or
     // when released while reads are held.
     void readItems(ItemsDone done) const override;
+    // Hands the content at the time of the call to a worker, at once or when released
+    // while reads are held.
+    void readOffer(OfferWork work) const override;
     void addRepresentations(const QList<ClipboardItem::Representation>& representations) override;
 
     // Another program puts these items on the clipboard.
@@ -25,7 +28,8 @@ public:
     bool failNextWrite = false;
     // The objects as handed to writeObjects since the last change of owner.
     const QList<std::shared_ptr<ClipboardWriting>>& writtenObjects() const { return objects_; }
-    // readItems answers wait, as for an owner that does not answer, until released.
+    // readItems answers and readOffer work wait, as for an owner that does not answer,
+    // until released.
     void holdReads() { holdingReads_ = true; }
     void releaseReads();
     qsizetype heldReads() const { return heldReads_.size(); }
