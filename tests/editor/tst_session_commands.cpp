@@ -80,8 +80,8 @@ public:
               const QSet<QUuid>& co) override {
         for (const auto& e : elements)
             fixture.add(e);
-        LiveCanvasTestAccess::selectedID(*fixture.canvas) = primary;
-        LiveCanvasTestAccess::coSelectedIDs(*fixture.canvas) = co;
+        LiveCanvasTestAccess::setSelectedID(*fixture.canvas, primary);
+        LiveCanvasTestAccess::setCoSelectedIDs(*fixture.canvas, co);
     }
     void run(const QString& command) override {
         auto& c = *fixture.canvas;
