@@ -30,7 +30,12 @@ struct LiveCanvasTestAccess {
     static RGBAColor& currentColor(Canvas& c) { return c.currentColor_; }
     static QSet<QUuid>& erasePending(Canvas& c) { return c.erasePending_; }
     static std::optional<QRectF>& eraseMarquee(Canvas& c) { return c.eraseMarquee_; }
-    static std::optional<QRectF>& marqueeRect(Canvas& c) { return c.marqueeRect_; }
+    static std::optional<QRectF> marqueeRect(Canvas& c) { return c.moves_.marqueeRect(); }
+    // A marquee over the rectangle as a drag from its top left to its bottom right leaves it.
+    static void setMarqueeRect(Canvas& c, const QRectF& rect) {
+        c.moves_.startMarquee(rect.topLeft());
+        c.moves_.updateMarquee(rect.bottomRight());
+    }
     static std::optional<QUuid>& draftID(Canvas& c) { return c.draftID_; }
     static std::optional<QUuid>& editingElementID(Canvas& c) { return c.editingElementID_; }
     static QHash<QUuid, Canvas::Birthday>& birthdays(Canvas& c) { return c.birthdays_; }

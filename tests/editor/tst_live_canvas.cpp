@@ -348,7 +348,10 @@ void TestLiveCanvas::marquees() {
     QFETCH(bool, drawn);
     LiveCanvasFixture f;
     LiveAnnotationCanvasView& c = *f.canvas;
-    (erase ? Access::eraseMarquee(c) : Access::marqueeRect(c)) = rect;
+    if (erase)
+        Access::eraseMarquee(c) = rect;
+    else
+        Access::setMarqueeRect(c, rect);
     const QImage image = f.fullRender();
     QCOMPARE(opaquePixels(image) > 0, drawn);
     if (drawn && rect.width() > 10) {
@@ -530,7 +533,7 @@ void TestLiveCanvas::renderInkLeavesChromeOut() {
     f.add(stroke);
     Access::setSelectedID(c, stroke.id);
     Access::erasePending(c) = {stroke.id};
-    Access::marqueeRect(c) = QRectF(500, 300, 100, 100);
+    Access::setMarqueeRect(c, QRectF(500, 300, 100, 100));
     Access::startLaserStroke(c, QPointF(600, 200));
 
     const QImage ink = c.renderInk(2).convertToFormat(QImage::Format_ARGB32);

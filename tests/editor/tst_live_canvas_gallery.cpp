@@ -93,7 +93,7 @@ void TestLiveCanvasGallery::states_data() {
         // The eraser's band covers the stroke: it shows at half its opacity.
         Access::eraseMarquee(c) = QRectF(50, 100, 200, 120);
         Access::erasePending(c) = {covered.id};
-        Access::marqueeRect(c) = QRectF(280, 230, 200, 110);
+        Access::setMarqueeRect(c, QRectF(280, 230, 200, 110));
     });
 
     QTest::newRow("selection-dots") << Setup([](LiveCanvasFixture& f) {

@@ -17,6 +17,8 @@
 #include "annotation/RGBAColor.h"
 #include "editor/live/LiveAnnotationTool.h"
 #include "editor/session/EditorDocumentSession.h"
+#include "editor/session/EditorHandleGesture.h"
+#include "editor/session/EditorMoveGesture.h"
 #include "editor/session/ElementCommands.h"
 #include "platform/Scheduler.h"
 #include "shared/ui/ClickCounter.h"
@@ -71,13 +73,6 @@ public:
         QPointF at;
         double until = 0;
         friend bool operator==(const SizeHint&, const SizeHint&) = default;
-    };
-
-    // The selection when a marquee started.
-    struct MarqueeBaseline {
-        std::optional<QUuid> primary;
-        QSet<QUuid> co;
-        friend bool operator==(const MarqueeBaseline&, const MarqueeBaseline&) = default;
     };
 
     static constexpr int undoLimit = EditorDocumentSession::undoLimit;
@@ -486,19 +481,18 @@ private:
     // The document, its history and the selection. Undo and redo keep what of the selection
     // still exists.
     EditorDocumentSession session_;
+    // Moves, the marquee and handle resizing, as the editor window runs them, by the live
+    // canvas's rules and without style controls to follow them.
+    EditorMoveGesture moves_{session_, nullptr, EditorMoveRules::live()};
+    EditorHandleGesture handles_{session_, nullptr, EditorHandleRules::live()};
     // Duplicate, delete and layer order by the live canvas's rules.
     ElementCommands commands_{ElementCommandRules::live()};
-    std::optional<QPointF> marqueeStartImage_;
-    std::optional<MarqueeBaseline> marqueeBaseline_;
-    std::optional<QRectF> marqueeRect_;
     QSet<QUuid> erasePending_;
     std::optional<QRectF> eraseMarquee_;
     DragMode dragMode_;
     std::optional<QUuid> draftID_;
     QPointF dragStartImage_;
     QPointF lastDragImage_;
-    QHash<QUuid, Geometry> moveOriginalGeometries_;
-    std::optional<AnnotationElement> resizeBaseline_;
     DraftBendGesture bendGesture_;
     double draftCurveTarget_ = 0;
     double draftCurveDisplayed_ = 0;

@@ -153,9 +153,9 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
     }
 
     if (const std::optional<Handle> handle = handleHit(p)) {
-        if (const std::optional<AnnotationElement> primary = session_.primaryElement()) {
+        if (session_.primaryElement()) {
             dragMode_ = DragMode::resize(*handle);
-            resizeBaseline_ = primary;
+            handles_.beginResize(*handle);
             return;
         }
     }
@@ -221,9 +221,7 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
         return;
     if (command && !hitID) {
         dragMode_ = DragMode{DragMode::Case::marquee, std::nullopt};
-        marqueeStartImage_ = q;
-        marqueeBaseline_ = MarqueeBaseline{selectedID(), coSelectedIDs()};
-        marqueeRect_.reset();
+        moves_.startMarquee(q);
         return;
     }
     clearSelection();
@@ -234,12 +232,7 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
 void LiveAnnotationCanvasView::startMove(const QPointF& imagePoint) {
     dragMode_ = DragMode{DragMode::Case::move, std::nullopt};
     dragStartImage_ = imagePoint;
-    moveOriginalGeometries_.clear();
-    for (const QUuid& id : allSelectedIDs()) {
-        const int index = elementIndex(id);
-        if (index >= 0)
-            moveOriginalGeometries_.insert(id, document().elements.at(index).geometry);
-    }
+    moves_.beginSelectionMove(imagePoint);
     requestFullRepaint();
 }
 
@@ -307,13 +300,7 @@ QList<QUuid> LiveAnnotationCanvasView::elementsMeeting(const QRectF& imageRect) 
 }
 
 void LiveAnnotationCanvasView::dragMarquee(const QPointF& imagePoint) {
-    if (!marqueeStartImage_ || !marqueeBaseline_)
-        return;
-    marqueeRect_ = spanned(*marqueeStartImage_, imagePoint);
-    const ElementSelection selection = ElementCommands::marqueeSelection(
-        {{}, marqueeBaseline_->primary, marqueeBaseline_->co}, elementsMeeting(*marqueeRect_));
-    select(selection.primary, selection.co);
-    requestFullRepaint();
+    moves_.updateMarquee(imagePoint);
 }
 
 void LiveAnnotationCanvasView::dragErase(const QPointF& imagePoint) {
@@ -324,29 +311,17 @@ void LiveAnnotationCanvasView::dragErase(const QPointF& imagePoint) {
 }
 
 void LiveAnnotationCanvasView::dragMove(const QPointF& imagePoint) {
-    if (moveOriginalGeometries_.isEmpty())
+    // Always from where the elements were at the press, so rounding never accumulates; no
+    // axis lock here.
+    if (!moves_.moveStep(imagePoint, false))
         return;
-    // Always from where the elements were at the press, so rounding never accumulates.
-    const QSizeF offset(imagePoint.x() - dragStartImage_.x(), imagePoint.y() - dragStartImage_.y());
-    changeElements([&](QList<AnnotationElement>& elements) {
-        for (auto it = moveOriginalGeometries_.constBegin(); it != moveOriginalGeometries_.constEnd(); ++it) {
-            const int index = elementIndex(it.key());
-            if (index >= 0)
-                elements[index].geometry = ToolDraft::translate(it.value(), offset);
-        }
-    });
     gestureChanged_ = true;
     requestFullRepaint();
 }
 
 void LiveAnnotationCanvasView::dragResize(const QPointF& imagePoint, bool constrained) {
-    if (!resizeBaseline_)
-        return;
-    const AnnotationElement resized =
-        HandleLayout::resizeRotated(*resizeBaseline_, *dragMode_.handle, imagePoint, constrained, false);
-    session_.replaceElement(resized.id, resized);
-    gestureChanged_ = true;
-    requestFullRepaint();
+    if (handles_.updateResize(imagePoint, constrained, false))
+        gestureChanged_ = true;
 }
 
 // MARK: End
@@ -359,9 +334,7 @@ void LiveAnnotationCanvasView::endStroke() {
 void LiveAnnotationCanvasView::finishGesture() {
     switch (dragMode_.kind) {
     case DragMode::Case::marquee:
-        marqueeStartImage_.reset();
-        marqueeBaseline_.reset();
-        marqueeRect_.reset();
+        moves_.endMarquee();
         break;
     case DragMode::Case::draft:
         finishDraft();
@@ -387,8 +360,8 @@ void LiveAnnotationCanvasView::finishGesture() {
     session_.endGesture(gestureChanged_);
     gestureChanged_ = false;
     dragMode_ = DragMode();
-    resizeBaseline_.reset();
-    moveOriginalGeometries_.clear();
+    handles_.endResize();
+    moves_.clearMoveState();
     requestFullRepaint();
     if (onDocumentChange)
         onDocumentChange();

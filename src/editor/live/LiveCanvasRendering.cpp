@@ -170,8 +170,8 @@ void LiveAnnotationCanvasView::drawEraseMarquee(QPainter& painter) const {
 }
 
 void LiveAnnotationCanvasView::drawSelectionMarquee(QPainter& painter) const {
-    if (marqueeRect_)
-        drawMarquee(painter, *marqueeRect_, accent(chromeAlpha), accent(marqueeFillAlpha));
+    if (const std::optional<QRectF> marquee = moves_.marqueeRect())
+        drawMarquee(painter, *marquee, accent(chromeAlpha), accent(marqueeFillAlpha));
 }
 
 void LiveAnnotationCanvasView::drawSelectionChrome(QPainter& painter, const AnnotationElement& element,
