@@ -186,9 +186,6 @@ void EditorDocumentSession::replaceDocument(AnnotationDocument document) {
     changeDocument([&](AnnotationDocument& current) { current = std::move(document); });
     rebaseMosaic(document_.base);
     undo_ = UndoStack(undo_.limit());
-    gestureBaseline_.reset();
-    styleGestureBaseline_.reset();
-    colorGestureBaseline_.reset();
     refreshUndoFlags();
 }
 

@@ -80,7 +80,8 @@ public:
     void restore(bool forward);
     void recordStep(const AnnotationSnapshot& before);
     const UndoStack& history() const { return undo_; }
-    // A new document in place of the old one, with no history and no open baselines.
+    // A new document in place of the old one, with no history. Open baselines stay: a
+    // running gesture still ends in one step.
     void replaceDocument(AnnotationDocument document);
     // Records the change since the baseline, if any, and drops the baseline.
     void commitBaseline(std::optional<AnnotationSnapshot>& baseline);
