@@ -6,9 +6,7 @@
 #include "editor/live/LiveAnnotationCanvasView.h"
 
 #include "annotation/ElementBounds.h"
-#include "annotation/HandleLayout.h"
 #include "annotation/HitTesting.h"
-#include "annotation/ToolDraft.h"
 #include "editor/canvas/CanvasCursorChoice.h"
 #include "platform/KeyTable.h"
 
