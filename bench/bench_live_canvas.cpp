@@ -24,7 +24,10 @@
 
 struct LiveCanvasTestAccess {
     using Canvas = LiveAnnotationCanvasView;
-    static QList<AnnotationElement>& elements(Canvas& c) { return c.document_.elements; }
+    // The session's elements, written in place as drawing would have left them.
+    static QList<AnnotationElement>& elements(Canvas& c) {
+        return const_cast<QList<AnnotationElement>&>(c.session_.document().elements);
+    }
     static void startLaserStroke(Canvas& c, QPointF p) { c.startLaserStroke(p); }
     static void appendLaserSample(Canvas& c, QPointF p) { c.appendLaserSample(p); }
     static void clearLaser(Canvas& c) { c.clearLaser(); }

@@ -16,22 +16,33 @@
 
 struct LiveCanvasTestAccess {
     using Canvas = LiveAnnotationCanvasView;
-    static QList<AnnotationElement>& elements(Canvas& c) { return c.document_.elements; }
-    static const AnnotationDocument& document(Canvas& c) { return c.document_; }
-    static std::optional<QUuid>& selectedID(Canvas& c) { return c.selectedID_; }
-    static QSet<QUuid>& coSelectedIDs(Canvas& c) { return c.coSelectedIDs_; }
+    // The session's elements, written in place as the gestures and commands these tests do
+    // not run would have left them; the session keeps no state about its elements beyond them.
+    static QList<AnnotationElement>& elements(Canvas& c) {
+        return const_cast<QList<AnnotationElement>&>(c.session_.document().elements);
+    }
+    static const AnnotationDocument& document(Canvas& c) { return c.session_.document(); }
+    static std::optional<QUuid> selectedID(Canvas& c) { return c.session_.selectedID(); }
+    static QSet<QUuid> coSelectedIDs(Canvas& c) { return c.session_.coSelectedIDs(); }
+    static void setSelectedID(Canvas& c, std::optional<QUuid> id) { c.session_.setSelectedID(id); }
+    static void setCoSelectedIDs(Canvas& c, const QSet<QUuid>& ids) { c.session_.setCoSelectedIDs(ids); }
     static std::map<LiveAnnotationTool, double>& pendingSizes(Canvas& c) { return c.pendingSizes_; }
     static RGBAColor& currentColor(Canvas& c) { return c.currentColor_; }
     static QSet<QUuid>& erasePending(Canvas& c) { return c.erasePending_; }
     static std::optional<QRectF>& eraseMarquee(Canvas& c) { return c.eraseMarquee_; }
-    static std::optional<QRectF>& marqueeRect(Canvas& c) { return c.marqueeRect_; }
+    static std::optional<QRectF> marqueeRect(Canvas& c) { return c.moves_.marqueeRect(); }
+    // A marquee over the rectangle as a drag from its top left to its bottom right leaves it.
+    static void setMarqueeRect(Canvas& c, const QRectF& rect) {
+        c.moves_.startMarquee(rect.topLeft());
+        c.moves_.updateMarquee(rect.bottomRight());
+    }
     static std::optional<QUuid>& draftID(Canvas& c) { return c.draftID_; }
     static std::optional<QUuid>& editingElementID(Canvas& c) { return c.editingElementID_; }
     static QHash<QUuid, Canvas::Birthday>& birthdays(Canvas& c) { return c.birthdays_; }
     static QList<Canvas::LaserStroke>& laserStrokes(Canvas& c) { return c.laserStrokes_; }
     static bool expiryRunning(Canvas& c) { return c.expiryTimer_.isValid() && !c.expiryTimer_.isCancelled(); }
     static bool laserRunning(Canvas& c) { return c.laserTimer_.isValid() && !c.laserTimer_.isCancelled(); }
-    static UndoStack& undoStack(Canvas& c) { return c.undoStack_; }
+    static const UndoStack& undoStack(Canvas& c) { return c.session_.history(); }
     static double& textFieldHugWidth(Canvas& c) { return c.textFieldHugWidth_; }
     static QPointer<InlineEditorField>& textField(Canvas& c) { return c.textField_; }
     static std::optional<double>& editingBadgeRadius(Canvas& c) { return c.editingBadgeRadius_; }
@@ -61,7 +72,7 @@ struct LiveCanvasTestAccess {
         static const char* const names[] = {"resize", "none", "draft", "move", "erase", "marquee", "laser"};
         return QString::fromLatin1(names[int(c.dragMode_.kind)]);
     }
-    static bool hasGestureBaseline(Canvas& c) { return c.gestureBaseline_.has_value(); }
+    static bool hasGestureBaseline(Canvas& c) { return c.session_.hasGestureBaseline(); }
     static double& draftCurveTarget(Canvas& c) { return c.draftCurveTarget_; }
     static double& draftCurveDisplayed(Canvas& c) { return c.draftCurveDisplayed_; }
     static bool curveEasingRunning(Canvas& c) {
@@ -71,7 +82,6 @@ struct LiveCanvasTestAccess {
 
     static AnnotationSnapshot snapshot(Canvas& c) { return c.currentSnapshot(); }
     static void recordUndoStep(Canvas& c, const AnnotationSnapshot& before) { c.recordUndoStep(before); }
-    static void applyHistorySnapshot(Canvas& c, const AnnotationSnapshot& s) { c.applyHistorySnapshot(s); }
     static void stampBirthday(Canvas& c, const QUuid& id) { c.stampBirthday(id); }
     static void startLaserStroke(Canvas& c, QPointF viewPoint) { c.startLaserStroke(viewPoint); }
     static void appendLaserSample(Canvas& c, QPointF viewPoint) { c.appendLaserSample(viewPoint); }

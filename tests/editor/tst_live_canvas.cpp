@@ -138,25 +138,25 @@ void TestLiveCanvas::selectionViews() {
     LiveAnnotationCanvasView& c = *f.canvas;
     const QUuid primary = QUuid::createUuid(), a = QUuid::createUuid(), b = QUuid::createUuid();
 
-    Access::coSelectedIDs(c) = {a};
+    Access::setCoSelectedIDs(c, {a});
     QVERIFY(c.hasSelection()); // co-selected without a primary
     QCOMPARE(c.allSelectedIDs(), QList<QUuid>{a});
 
-    Access::coSelectedIDs(c) = {a, b};
-    Access::selectedID(c) = primary;
+    Access::setCoSelectedIDs(c, {a, b});
+    Access::setSelectedID(c, primary);
     QList<QUuid> ids = c.allSelectedIDs();
     QCOMPARE(ids.size(), 3);
     QCOMPARE(ids.last(), primary);
     QCOMPARE(QSet<QUuid>(ids.begin(), ids.end() - 1), (QSet<QUuid>{a, b}));
 
     // A primary also in the set is listed once, in the set's place.
-    Access::coSelectedIDs(c) = {a, primary};
+    Access::setCoSelectedIDs(c, {a, primary});
     ids = c.allSelectedIDs();
     QCOMPARE(ids.size(), 2);
     QCOMPARE(ids.count(primary), 1);
 
-    Access::coSelectedIDs(c).clear();
-    Access::selectedID(c).reset();
+    Access::setCoSelectedIDs(c, {});
+    Access::setSelectedID(c, std::nullopt);
     QVERIFY(!c.hasSelection());
     QVERIFY(c.allSelectedIDs().isEmpty());
 
@@ -268,11 +268,11 @@ void TestLiveCanvas::historyRestorePrunesSelectionAndNotifies() {
     Access::recordUndoStep(c, before);
     QVERIFY(c.canUndo());
     f.add(gone);
-    Access::selectedID(c) = gone.id;
-    Access::coSelectedIDs(c) = {kept.id, gone.id};
+    Access::setSelectedID(c, gone.id);
+    Access::setCoSelectedIDs(c, {kept.id, gone.id});
 
     f.repaintCount = 0;
-    Access::applyHistorySnapshot(c, before);
+    c.undo();
     QCOMPARE(Access::elements(c), QList<AnnotationElement>{kept});
     // The primary went: what is left of the co-selection gives the primary.
     QCOMPARE(Access::selectedID(c), std::optional<QUuid>(kept.id));
@@ -348,7 +348,10 @@ void TestLiveCanvas::marquees() {
     QFETCH(bool, drawn);
     LiveCanvasFixture f;
     LiveAnnotationCanvasView& c = *f.canvas;
-    (erase ? Access::eraseMarquee(c) : Access::marqueeRect(c)) = rect;
+    if (erase)
+        Access::eraseMarquee(c) = rect;
+    else
+        Access::setMarqueeRect(c, rect);
     const QImage image = f.fullRender();
     QCOMPARE(opaquePixels(image) > 0, drawn);
     if (drawn && rect.width() > 10) {
@@ -378,7 +381,7 @@ void TestLiveCanvas::dotsPerSelection() {
         f.add(e);
 
     // One arrow alone: every live handle shows a dot.
-    Access::selectedID(c) = arrow.id;
+    Access::setSelectedID(c, arrow.id);
     QImage image = f.fullRender();
     const QList<HandlePlacement> arrowHandles = LiveAnnotationCanvasView::liveHandles(arrow);
     QVERIFY(arrowHandles.size() >= 3);
@@ -386,7 +389,7 @@ void TestLiveCanvas::dotsPerSelection() {
         QVERIFY2(isWhiteDot(image, h.point), qPrintable(QString::number(int(h.handle.kind()))));
 
     // With a second element co-selected: only the dots at its two ends.
-    Access::coSelectedIDs(c) = {box.id};
+    Access::setCoSelectedIDs(c, {box.id});
     image = f.fullRender();
     QVERIFY(isWhiteDot(image, {60, 300}));
     QVERIFY(isWhiteDot(image, {300, 300}));
@@ -398,8 +401,8 @@ void TestLiveCanvas::dotsPerSelection() {
     QVERIFY(!isWhiteDot(image, QPointF(320, 40)));
 
     // A stroke: exactly its first and last points, even when alone.
-    Access::coSelectedIDs(c).clear();
-    Access::selectedID(c) = stroke.id;
+    Access::setCoSelectedIDs(c, {});
+    Access::setSelectedID(c, stroke.id);
     image = f.fullRender();
     QVERIFY(isWhiteDot(image, {60, 60}));
     QVERIFY(isWhiteDot(image, {260, 150}));
@@ -408,7 +411,7 @@ void TestLiveCanvas::dotsPerSelection() {
             QVERIFY(!isWhiteDot(image, h.point));
 
     // A rectangle alone: box handles, but never the corner-radius grip.
-    Access::selectedID(c) = box.id;
+    Access::setSelectedID(c, box.id);
     image = f.fullRender();
     const QList<HandlePlacement> boxHandles = LiveAnnotationCanvasView::liveHandles(box);
     bool sawCornerRadius = false;
@@ -420,10 +423,10 @@ void TestLiveCanvas::dotsPerSelection() {
     QVERIFY(sawCornerRadius);
 
     // A selected id whose element is gone is skipped.
-    Access::selectedID(c).reset();
+    Access::setSelectedID(c, std::nullopt);
     const QImage unselected = f.fullRender();
-    Access::selectedID(c) = QUuid::createUuid();
-    Access::coSelectedIDs(c) = {QUuid::createUuid()};
+    Access::setSelectedID(c, QUuid::createUuid());
+    Access::setCoSelectedIDs(c, {QUuid::createUuid()});
     QCOMPARE(f.fullRender(), unselected);
 }
 
@@ -437,7 +440,7 @@ void TestLiveCanvas::textSelectionFrameAndCorners() {
         liveElement(AnnotationKind::stepBadge(QStringLiteral("1")), Geometry::point({400, 150}), style);
     f.add(text);
     f.add(badge);
-    Access::selectedID(c) = text.id;
+    Access::setSelectedID(c, text.id);
     const QImage image = f.fullRender();
     const QRectF frame = ElementBounds::visualBox(text).adjusted(-8, -8, 8, 8);
     const QList<HandlePlacement> corners = LiveAnnotationCanvasView::textHandles(text);
@@ -528,9 +531,9 @@ void TestLiveCanvas::renderInkLeavesChromeOut() {
     LiveAnnotationCanvasView& c = *f.canvas;
     const AnnotationElement stroke = liveStroke({{100, 100}, {400, 100}}, RGBAColor::Palette::green, 10);
     f.add(stroke);
-    Access::selectedID(c) = stroke.id;
+    Access::setSelectedID(c, stroke.id);
     Access::erasePending(c) = {stroke.id};
-    Access::marqueeRect(c) = QRectF(500, 300, 100, 100);
+    Access::setMarqueeRect(c, QRectF(500, 300, 100, 100));
     Access::startLaserStroke(c, QPointF(600, 200));
 
     const QImage ink = c.renderInk(2).convertToFormat(QImage::Format_ARGB32);

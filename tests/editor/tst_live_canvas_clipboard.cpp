@@ -51,8 +51,8 @@ struct ClipboardFixture : LiveCanvasFixture {
         canvas->onDocumentChange = [this] { ++notices; };
     }
     void select(const QUuid& primary, QSet<QUuid> co = {}) {
-        Access::selectedID(*canvas) = primary;
-        Access::coSelectedIDs(*canvas) = co;
+        Access::setSelectedID(*canvas, primary);
+        Access::setCoSelectedIDs(*canvas, co);
     }
     // The frame of the element, which must be an image.
     QRectF imageFrame(const QUuid& id) {

@@ -148,7 +148,7 @@ void TestLiveCanvasCommands::clearRemovesInkLaserAndEdit() {
         const AnnotationElement stroke = liveStroke({{10, 10}, {60, 60}});
         f.add(stroke);
         Access::stampBirthday(c, stroke.id);
-        Access::selectedID(c) = stroke.id;
+        Access::setSelectedID(c, stroke.id);
         QVERIFY(Access::expiryRunning(c));
         c.clear();
         QVERIFY(f.elements().isEmpty());
@@ -204,8 +204,8 @@ void TestLiveCanvasCommands::undoPromotesTopmostCoSelected() {
     Access::recordUndoStep(c, Access::snapshot(c));
     f.add(d);
     // The primary goes with the undo; of the rest, the topmost becomes primary.
-    Access::selectedID(c) = d.id;
-    Access::coSelectedIDs(c) = {a.id, c0.id, b.id};
+    Access::setSelectedID(c, d.id);
+    Access::setCoSelectedIDs(c, {a.id, c0.id, b.id});
     c.undo();
     QCOMPARE(Access::selectedID(c), std::optional<QUuid>(c0.id));
     QCOMPARE(Access::coSelectedIDs(c), (QSet<QUuid>{a.id, b.id}));
@@ -225,8 +225,8 @@ void TestLiveCanvasCommands::duplicateCopiesOnTop() {
     const AnnotationElement other = liveStroke({{300, 200}, {340, 260}});
     for (const AnnotationElement& e : {stroke, box, numbered, other})
         f.add(e);
-    Access::selectedID(c) = box.id;
-    Access::coSelectedIDs(c) = {stroke.id, numbered.id, QUuid::createUuid()};
+    Access::setSelectedID(c, box.id);
+    Access::setCoSelectedIDs(c, {stroke.id, numbered.id, QUuid::createUuid()});
 
     c.duplicateSelection();
     const QList<AnnotationElement>& after = f.elements();
@@ -287,9 +287,9 @@ void TestLiveCanvasCommands::zOrder() {
     }
     for (int i = 0; i < selected.size(); ++i) {
         if (i + 1 == selected.size())
-            Access::selectedID(c) = e.at(selected.at(i)).id;
+            Access::setSelectedID(c, e.at(selected.at(i)).id);
         else
-            Access::coSelectedIDs(c).insert(e.at(selected.at(i)).id);
+            Access::setCoSelectedIDs(c, Access::coSelectedIDs(c) + QSet<QUuid>{e.at(selected.at(i)).id});
     }
     f.repaintCount = 0;
     c.changeSelectionLayer(forward, toEdge);
@@ -320,8 +320,8 @@ void TestLiveCanvasCommands::deleteSelection() {
     const AnnotationElement d = liveStroke({{200, 10}, {260, 60}});
     for (const AnnotationElement& e : {a, b, d})
         f.add(e);
-    Access::selectedID(c) = d.id;
-    Access::coSelectedIDs(c) = {a.id};
+    Access::setSelectedID(c, d.id);
+    Access::setCoSelectedIDs(c, {a.id});
     c.deleteSelection();
     QCOMPARE(f.elements(), QList<AnnotationElement>{b});
     QVERIFY(!c.hasSelection());
@@ -329,7 +329,7 @@ void TestLiveCanvasCommands::deleteSelection() {
     QCOMPARE(f.undoSteps(), 1);
 
     // A selection of ids without elements still records a step, as the table says.
-    Access::selectedID(c) = QUuid::createUuid();
+    Access::setSelectedID(c, QUuid::createUuid());
     c.deleteSelection();
     QCOMPARE(f.elements(), QList<AnnotationElement>{b});
     QCOMPARE(f.undoSteps(), 2);
@@ -355,8 +355,8 @@ void TestLiveCanvasCommands::setColor() {
     QCOMPARE(f.repaintCount, 0);
     QVERIFY(!Access::gestureChanged(c));
 
-    Access::selectedID(c) = box.id;
-    Access::coSelectedIDs(c) = {a.id};
+    Access::setSelectedID(c, box.id);
+    Access::setCoSelectedIDs(c, {a.id});
     c.setColor(RGBAColor::Palette::yellow);
     QCOMPARE(f.elements().at(0).style.strokeColor, RGBAColor::Palette::yellow);
     QCOMPARE(f.elements().at(1).style.strokeColor, RGBAColor::Palette::yellow);
@@ -380,7 +380,7 @@ void TestLiveCanvasCommands::nudgeRunIsOneUndoStep() {
     AnnotationElement numbered = badge(QStringLiteral("1"), {100, 100});
     numbered.style.leaderTip = QPointF(150, 150);
     f.add(numbered);
-    Access::selectedID(c) = numbered.id;
+    Access::setSelectedID(c, numbered.id);
     const QList<AnnotationElement> start = f.elements();
 
     // Five nudges 0.1 s apart, one of them not a number (ignored): one run.
@@ -414,7 +414,7 @@ void TestLiveCanvasCommands::nudgeRunWaitsForOpenMenu() {
     LiveAnnotationCanvasView& c = *f.canvas;
     const AnnotationElement box = liveRectangle({100, 100, 50, 40});
     f.add(box);
-    Access::selectedID(c) = box.id;
+    Access::setSelectedID(c, box.id);
 
     LiveContextMenuPresenter presenter([](const LiveContextMenuAction&) {});
     const std::unique_ptr<QMenu> menu = presenter.menu({});
@@ -465,7 +465,7 @@ void TestLiveCanvasCommands::presetsOnSelection() {
     style.fontSize = 30;
     const AnnotationElement element = liveElement(kind, Geometry::rect({50, 50, 80, 60}), style);
     f.add(element);
-    Access::selectedID(c) = element.id;
+    Access::setSelectedID(c, element.id);
     Access::applySize(c, preset);
     QCOMPARE(f.elements().first().style.lineWidth, lineWidth);
     QCOMPARE(f.elements().first().style.fontSize, fontSize);
@@ -500,7 +500,7 @@ void TestLiveCanvasCommands::presetsWithoutSelection() {
     c.setTool(tool);
     c.setFontSize(canvasFontSize);
     // A dangling selection counts as none.
-    Access::selectedID(c) = QUuid::createUuid();
+    Access::setSelectedID(c, QUuid::createUuid());
     f.repaintCount = 0;
     Access::applySize(c, preset);
     const auto& sizes = Access::pendingSizes(c);
@@ -564,7 +564,7 @@ void TestLiveCanvasCommands::resizeScalesInkAndDropsHistory() {
         Access::stampBirthday(c, e.id);
     }
     Access::recordUndoStep(c, Access::snapshot(c));
-    Access::selectedID(c) = box.id;
+    Access::setSelectedID(c, box.id);
     Access::startLaserStroke(c, {10, 10});
     Access::openTextField(c);
     // A run of nudges still open: its baseline is at the old size.

@@ -57,8 +57,8 @@ struct MenuFixture : LiveCanvasFixture {
         canvas->onDocumentChange = [this] { ++notices; };
     }
     void select(const QUuid& primary, QSet<QUuid> co = {}) {
-        Access::selectedID(*canvas) = primary;
-        Access::coSelectedIDs(*canvas) = co;
+        Access::setSelectedID(*canvas, primary);
+        Access::setCoSelectedIDs(*canvas, co);
     }
     LiveContextMenuContext contextAt(QPointF imagePoint) {
         return canvas->contextMenuContext(canvas->viewPointFromImage(imagePoint), host->offered);

@@ -93,7 +93,7 @@ void TestLiveCanvasGallery::states_data() {
         // The eraser's band covers the stroke: it shows at half its opacity.
         Access::eraseMarquee(c) = QRectF(50, 100, 200, 120);
         Access::erasePending(c) = {covered.id};
-        Access::marqueeRect(c) = QRectF(280, 230, 200, 110);
+        Access::setMarqueeRect(c, QRectF(280, 230, 200, 110));
     });
 
     QTest::newRow("selection-dots") << Setup([](LiveCanvasFixture& f) {
@@ -107,8 +107,8 @@ void TestLiveCanvasGallery::states_data() {
         for (const AnnotationElement& e : {arrow, stroke, box, label})
             f.add(e);
         // Several selected: rectangle frame, stroke ends, arrow ends, text frame; no handles.
-        Access::selectedID(c) = arrow.id;
-        Access::coSelectedIDs(c) = {stroke.id, box.id, label.id};
+        Access::setSelectedID(c, arrow.id);
+        Access::setCoSelectedIDs(c, {stroke.id, box.id, label.id});
     });
 
     QTest::newRow("single-selection") << Setup([](LiveCanvasFixture& f) {
@@ -117,7 +117,7 @@ void TestLiveCanvasGallery::states_data() {
         f.add(box);
         f.add(text(QStringLiteral("Hi there"), {90, 300}));
         // Alone: box handles, no corner-radius grip.
-        Access::selectedID(c) = box.id;
+        Access::setSelectedID(c, box.id);
     });
 
     QTest::newRow("fading") << Setup([](LiveCanvasFixture& f) {

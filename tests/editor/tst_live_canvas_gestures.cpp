@@ -49,8 +49,8 @@ struct Drawing : LiveCanvasFixture {
         canvas->onDocumentChange = [this] { ++notices; };
     }
     void select(std::optional<QUuid> primary, QSet<QUuid> co = {}) {
-        Access::selectedID(*canvas) = primary;
-        Access::coSelectedIDs(*canvas) = co;
+        Access::setSelectedID(*canvas, primary);
+        Access::setCoSelectedIDs(*canvas, co);
     }
     LivePointer pointer;
     int notices = 0;

@@ -232,8 +232,8 @@ void TestLiveCanvasInkTiming::expiryLeavesTheSelection() {
     const AnnotationElement co = drawStroke(f, {20, 100});
     f.clock.advance(0.5);
     const AnnotationElement young = drawStroke(f, {20, 200});
-    Access::selectedID(c) = primary.id;
-    Access::coSelectedIDs(c) = {co.id, young.id};
+    Access::setSelectedID(c, primary.id);
+    Access::setCoSelectedIDs(c, {co.id, young.id});
     f.clock.advance(0.55);
     QVERIFY(!Access::selectedID(c));
     QCOMPARE(Access::coSelectedIDs(c), QSet<QUuid>{young.id});
@@ -256,7 +256,7 @@ void TestLiveCanvasInkTiming::restoredInkFadesAfterTheTimerStopped() {
     QVERIFY(!Access::expiryRunning(c));
 
     f.clock.advance(5);
-    Access::applyHistorySnapshot(c, withStroke);
+    c.undo();
     QVERIFY(c.element(stroke.id));
     QVERIFY(Access::expiryRunning(c));
     f.clock.advance(0.9);
@@ -266,7 +266,8 @@ void TestLiveCanvasInkTiming::restoredInkFadesAfterTheTimerStopped() {
 
     // Lasting ink starts no timer on a restore.
     c.setElementLifetime(0);
-    Access::applyHistorySnapshot(c, withStroke);
+    Access::recordUndoStep(c, withStroke);
+    c.undo();
     QVERIFY(!Access::expiryRunning(c));
 }
 
@@ -444,7 +445,7 @@ void TestLiveCanvasInkTiming::partialRepaintsEqualFullRepaints() {
     const AnnotationElement box = liveRectangle(QRectF(220, 120, 120, 90));
     f.add(stroke);
     f.add(box);
-    Access::selectedID(c) = box.id;
+    Access::setSelectedID(c, box.id);
     Access::currentColor(c) = RGBAColor::Palette::yellow;
 
     QImage screen = f.fullRender();

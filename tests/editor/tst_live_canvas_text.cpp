@@ -185,8 +185,8 @@ void TestLiveCanvasText::placement() {
     f.add(text);
     f.add(badge);
     // Whatever was selected goes when an element opens for editing.
-    Access::selectedID(*f.canvas) = badge.id;
-    Access::coSelectedIDs(*f.canvas) = {text.id};
+    Access::setSelectedID(*f.canvas, badge.id);
+    Access::setCoSelectedIDs(*f.canvas, {text.id});
 
     QPointF anchor;
     if (opening == QLatin1String("new")) {

@@ -131,8 +131,8 @@ void TestLiveCanvasWheel::selectionSteps() {
     // A second selected element takes the same step.
     const AnnotationElement other = styled(AnnotationKind::ellipse(), 20, 30, 0.5);
     f.add(other);
-    Access::selectedID(c) = element.id;
-    Access::coSelectedIDs(c) = {other.id};
+    Access::setSelectedID(c, element.id);
+    Access::setCoSelectedIDs(c, {other.id});
     QVERIFY(wheel(c, pixelDelta, angleDelta, Qt::KeyboardModifiers(modifiers)));
     const AnnotationStyle& style = f.first().style;
     const double value = opacity ? style.opacity : text ? style.fontSize : style.lineWidth;
@@ -153,7 +153,7 @@ void TestLiveCanvasWheel::wheelRunIsOneUndoStep() {
     LiveAnnotationCanvasView& c = *f.canvas;
     const AnnotationElement arrow = styled(AnnotationKind::arrow(), 6, 18, 1);
     f.add(arrow);
-    Access::selectedID(c) = arrow.id;
+    Access::setSelectedID(c, arrow.id);
     // A wheel event without any delta starts nothing.
     QVERIFY(wheel(c, QPoint(), QPoint()));
     QVERIFY(!Access::wheelBaseline(c));
@@ -189,7 +189,7 @@ void TestLiveCanvasWheel::wheelAndNudgesShareTheRun() {
     LiveAnnotationCanvasView& c = *f.canvas;
     const AnnotationElement arrow = styled(AnnotationKind::arrow(), 6, 18, 1);
     f.add(arrow);
-    Access::selectedID(c) = arrow.id;
+    Access::setSelectedID(c, arrow.id);
     notch(c);
     f.clock.advance(0.3);
     c.nudgeSelection(10, 0);
@@ -270,7 +270,7 @@ void TestLiveCanvasWheel::drawingDisabledPassesTheWheelOn() {
     f.add(arrow);
     QVERIFY(!notch(c));
     QVERIFY(Access::pendingSizes(c).empty());
-    Access::selectedID(c) = arrow.id;
+    Access::setSelectedID(c, arrow.id);
     QVERIFY(!notch(c));
     QCOMPARE(Access::elements(c).first(), arrow);
     QVERIFY(!Access::wheelBaseline(c));

@@ -1,5 +1,6 @@
-// The element commands both editing surfaces offer (duplicate, delete, layer order), run from
-// one table against the editor and the live canvas. Where the surfaces' rules differ, each
+// The element commands both editing surfaces offer (duplicate, delete, layer order) and the
+// pointer gestures they share (move, marquee, handle resize, with their undo and redo), run
+// from tables against the editor and the live canvas. Where the surfaces' rules differ, each
 // row says what each one does.
 #include "EditorTestSupport.h"
 #include "LiveCanvasTestSupport.h"
@@ -44,6 +45,13 @@ public:
     virtual QSet<QUuid> coSelected() const = 0;
     virtual bool canUndo() const = 0;
     virtual void undo() = 0;
+    virtual bool canRedo() const = 0;
+    virtual void redo() = 0;
+    // A press at the first point, drags through the rest and a release at the last; additive
+    // is the selection modifier (Ctrl), constrained is Shift.
+    virtual void drag(const QList<QPointF>& points, bool additive, bool constrained) = 0;
+    // A drag of the primary's handle to the point.
+    virtual void dragHandle(const HandlePlacement& handle, const QPointF& to) = 0;
 };
 
 class EditorSurface final : public Surface {
@@ -69,6 +77,22 @@ public:
     QSet<QUuid> coSelected() const override { return fixture.controller->coSelectedIDs(); }
     bool canUndo() const override { return fixture.controller->canUndo(); }
     void undo() override { fixture.controller->performUndo(); }
+    bool canRedo() const override { return fixture.controller->canRedo(); }
+    void redo() override { fixture.controller->performRedo(); }
+    void drag(const QList<QPointF>& points, bool additive, bool constrained) override {
+        auto& c = *fixture.controller;
+        c.pointerDown(points.first(), constrained, false, additive);
+        for (qsizetype i = 1; i < points.size(); ++i)
+            c.pointerDragged(points.at(i), constrained, false);
+        c.pointerUp();
+    }
+    // As the editor's canvas hands a press on a handle over.
+    void dragHandle(const HandlePlacement& handle, const QPointF& to) override {
+        auto& c = *fixture.controller;
+        c.beginResize(handle.handle);
+        c.updateResize(to, false, false);
+        c.pointerUp();
+    }
 
 private:
     EditorFixture fixture;
@@ -80,8 +104,8 @@ public:
               const QSet<QUuid>& co) override {
         for (const auto& e : elements)
             fixture.add(e);
-        LiveCanvasTestAccess::selectedID(*fixture.canvas) = primary;
-        LiveCanvasTestAccess::coSelectedIDs(*fixture.canvas) = co;
+        LiveCanvasTestAccess::setSelectedID(*fixture.canvas, primary);
+        LiveCanvasTestAccess::setCoSelectedIDs(*fixture.canvas, co);
     }
     void run(const QString& command) override {
         auto& c = *fixture.canvas;
@@ -100,9 +124,22 @@ public:
     QSet<QUuid> coSelected() const override { return LiveCanvasTestAccess::coSelectedIDs(*fixture.canvas); }
     bool canUndo() const override { return fixture.canvas->canUndo(); }
     void undo() override { fixture.canvas->undo(); }
+    bool canRedo() const override { return fixture.canvas->canRedo(); }
+    void redo() override { fixture.canvas->redo(); }
+    void drag(const QList<QPointF>& points, bool additive, bool constrained) override {
+        fixture.canvas->setDrawingEnabled(true);
+        Qt::KeyboardModifiers modifiers;
+        modifiers.setFlag(Qt::ControlModifier, additive);
+        modifiers.setFlag(Qt::ShiftModifier, constrained);
+        pointer.stroke(points, modifiers);
+    }
+    void dragHandle(const HandlePlacement& handle, const QPointF& to) override {
+        drag({handle.point, to}, false, false);
+    }
 
 private:
     mutable LiveCanvasFixture fixture;
+    LivePointer pointer{*fixture.canvas};
 };
 
 std::unique_ptr<Surface> makeSurface(const QString& name) {
@@ -159,6 +196,8 @@ class TestSessionCommands : public QObject {
 private slots:
     void commands_data();
     void commands();
+    void gestures_data();
+    void gestures();
 };
 
 void TestSessionCommands::commands_data() {
@@ -253,6 +292,127 @@ void TestSessionCommands::commands() {
     }
     QCOMPARE(undone, steps);
     QCOMPARE(s->elements(), originals);
+}
+
+// MARK: Pointer gestures
+
+namespace {
+
+// An unfilled rectangle, pressed on its left edge; and a long bar turned upright, whose turned
+// bounds reach below its box.
+const QRectF boxRect(50, 50, 60, 40);
+const QRectF barRect(200, 150, 100, 20);
+
+QList<AnnotationElement> gestureElements() {
+    AnnotationElement bar = editorElement(AnnotationKind::rectangle(), Geometry::rect(barRect));
+    bar.style.rotation = 90;
+    return {editorElement(AnnotationKind::rectangle(), Geometry::rect(boxRect)), bar};
+}
+
+// The selection as sorted places in the list ("0 1"), "" for none.
+QString selectionTokens(const Surface& s, const QList<AnnotationElement>& originals) {
+    QStringList tokens;
+    QList<QUuid> ids(s.coSelected().begin(), s.coSelected().end());
+    if (s.primary())
+        ids.append(*s.primary());
+    for (const auto& id : ids) {
+        for (int i = 0; i < originals.size(); ++i) {
+            if (originals.at(i).id == id && !tokens.contains(QString::number(i)))
+                tokens.append(QString::number(i));
+        }
+    }
+    tokens.sort();
+    return tokens.join(u' ');
+}
+
+struct GestureOutcome {
+    QRectF box;              // the rectangle's frame after the gesture
+    QString selected;        // the selection after it
+    int steps = 0;           // its undo steps
+    QString undoneSelection; // the selection once the steps are undone
+};
+
+void addGestureRow(const char* name, const QString& gesture, const QList<QPointF>& points, bool additive,
+                   bool constrained, const GestureOutcome& editor, const GestureOutcome& live) {
+    for (const auto& [surface, o] : {std::pair{"editor", editor}, std::pair{"live", live}}) {
+        QTest::addRow("%s: %s", surface, name)
+            << QString::fromLatin1(surface) << gesture << points << additive << constrained << o.box
+            << o.selected << o.steps << o.undoneSelection;
+    }
+}
+
+} // namespace
+
+void TestSessionCommands::gestures_data() {
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<bool>("additive");
+    QTest::addColumn<bool>("constrained");
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("undoneSelection");
+
+    const QRectF moved = boxRect.translated(30, 10);
+    // Undo and redo: the editor drops the primary, the live canvas keeps what still exists.
+    addGestureRow("move", "drag", {{50, 70}, {80, 80}}, false, false, {moved, "0", 1, ""},
+                  {moved, "0", 1, "0"});
+    // A drag back to its start: the editor compares the document, the live canvas counts the drag.
+    addGestureRow("move back to the start", "drag", {{50, 70}, {80, 80}, {50, 70}}, false, false,
+                  {boxRect, "0", 0, "0"}, {boxRect, "0", 1, "0"});
+    // Shift locks the editor's move to one axis; the live canvas has no axis lock.
+    addGestureRow("move with Shift", "drag", {{50, 70}, {80, 80}}, false, true,
+                  {boxRect.translated(30, 0), "0", 1, ""}, {moved, "0", 1, "0"});
+    // A marquee over the turned bar's lower end: the editor meets its turned bounds, the live
+    // canvas its box alone. No step either way.
+    addGestureRow("marquee below a turned box", "drag", {{220, 185}, {270, 220}}, true, false,
+                  {boxRect, "1", 0, "1"}, {boxRect, "", 0, ""});
+    addGestureRow("marquee over the rectangle", "drag", {{40, 40}, {70, 60}}, true, false,
+                  {boxRect, "0", 0, "0"}, {boxRect, "0", 0, "0"});
+    addGestureRow("resize by a corner", "handle", {{130, 100}}, false, false,
+                  {QRectF(50, 50, 80, 50), "0", 1, ""}, {QRectF(50, 50, 80, 50), "0", 1, "0"});
+}
+
+void TestSessionCommands::gestures() {
+    QFETCH(QString, surface);
+    QFETCH(QString, gesture);
+    QFETCH(QList<QPointF>, points);
+    QFETCH(bool, additive);
+    QFETCH(bool, constrained);
+    QFETCH(QRectF, box);
+    QFETCH(QString, selected);
+    QFETCH(int, steps);
+    QFETCH(QString, undoneSelection);
+
+    const QList<AnnotationElement> originals = gestureElements();
+    const auto s = makeSurface(surface);
+    if (gesture == u"handle") {
+        s->load(originals, originals.first().id, {});
+        HandlePlacement corner{Handle::rect(RectHandle::bottomRight), boxRect.bottomRight()};
+        s->dragHandle(corner, points.first());
+    } else {
+        s->load(originals, std::nullopt, {});
+        s->drag(points, additive, constrained);
+    }
+    const auto frame = [&] { return s->elements().first().geometry.asRect()->normalized(); };
+    QCOMPARE(frame(), box);
+    QCOMPARE(s->elements().at(1), originals.at(1));
+    QCOMPARE(selectionTokens(*s, originals), selected);
+
+    int undone = 0;
+    while (s->canUndo() && undone <= steps) {
+        s->undo();
+        ++undone;
+    }
+    QCOMPARE(undone, steps);
+    QCOMPARE(s->elements(), originals);
+    QCOMPARE(selectionTokens(*s, originals), undoneSelection);
+    // Redo brings the gesture's result back.
+    for (int i = 0; i < steps; ++i)
+        s->redo();
+    QVERIFY(!s->canRedo());
+    QCOMPARE(frame(), box);
 }
 
 QTEST_MAIN(TestSessionCommands)

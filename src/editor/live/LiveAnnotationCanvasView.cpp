@@ -21,8 +21,11 @@ QRect widgetFrame(const QRectF& frame) {
 } // namespace
 
 LiveAnnotationCanvasView::LiveAnnotationCanvasView(const QRectF& frame, Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), scheduler_(scheduler), document_(transparentBase(frame.size()), 1.0),
-      mosaic_(document_.base) {
+    : QWidget(parent), scheduler_(scheduler),
+      session_(
+          AnnotationDocument(transparentBase(frame.size()), 1.0), scheduler, [this] { requestFullRepaint(); },
+          EditorDocumentSession::SelectionOnRestore::pruneDangling) {
+    session_.onRestored = [this] { didRestoreHistory(); };
     setGeometry(widgetFrame(frame));
     // The canvas paints every pixel of what it repaints, transparent ones included.
     setAttribute(Qt::WA_NoSystemBackground);
@@ -71,65 +74,38 @@ QPointF LiveAnnotationCanvasView::viewPointFromImage(const QPointF& imagePoint) 
 // MARK: Selection
 
 QList<QUuid> LiveAnnotationCanvasView::allSelectedIDs() const {
-    QList<QUuid> ids(coSelectedIDs_.begin(), coSelectedIDs_.end());
-    if (selectedID_ && !coSelectedIDs_.contains(*selectedID_))
-        ids.append(*selectedID_);
-    return ids;
+    return session_.allSelectedIDs();
 }
 
 int LiveAnnotationCanvasView::elementIndex(const QUuid& id) const {
-    const QList<AnnotationElement>& elements = document_.elements;
-    for (int i = 0; i < elements.size(); ++i)
-        if (elements.at(i).id == id)
-            return i;
-    return -1;
+    const std::optional<qsizetype> index = session_.indexOfElement(id);
+    return index ? int(*index) : -1;
 }
 
 std::optional<AnnotationElement> LiveAnnotationCanvasView::element(const QUuid& id) const {
-    const int index = elementIndex(id);
-    if (index < 0)
-        return std::nullopt;
-    return document_.elements.at(index);
+    return session_.element(id);
+}
+
+void LiveAnnotationCanvasView::select(std::optional<QUuid> primary, const QSet<QUuid>& co) {
+    session_.setSelectedID(primary);
+    session_.setCoSelectedIDs(co);
 }
 
 void LiveAnnotationCanvasView::clearSelection() {
-    if (!hasSelection())
-        return;
-    selectedID_.reset();
-    coSelectedIDs_.clear();
-    requestFullRepaint();
+    session_.clearSelection();
 }
 
-void LiveAnnotationCanvasView::pruneDanglingSelection() {
-    if (selectedID_ && elementIndex(*selectedID_) < 0)
-        selectedID_.reset();
-    for (auto it = coSelectedIDs_.begin(); it != coSelectedIDs_.end();)
-        it = elementIndex(*it) < 0 ? coSelectedIDs_.erase(it) : std::next(it);
-    // A selection keeps a primary: the topmost of what is left, so the choice does not
-    // depend on the set's order.
-    if (!selectedID_ && !coSelectedIDs_.isEmpty()) {
-        int topmost = -1;
-        for (const QUuid& id : std::as_const(coSelectedIDs_))
-            topmost = std::max(topmost, elementIndex(id));
-        selectedID_ = document_.elements.at(topmost).id;
-        coSelectedIDs_.remove(*selectedID_);
-    }
+void LiveAnnotationCanvasView::changeElements(const std::function<void(QList<AnnotationElement>&)>& change) {
+    session_.changeDocument([&](AnnotationDocument& document) { change(document.elements); });
 }
 
 // MARK: History
 
-void LiveAnnotationCanvasView::recordUndoStep(const AnnotationSnapshot& before) {
-    undoStack_.record(before);
-}
-
-void LiveAnnotationCanvasView::applyHistorySnapshot(const AnnotationSnapshot& snapshot) {
-    document_.apply(snapshot);
-    pruneDanglingSelection();
+void LiveAnnotationCanvasView::didRestoreHistory() {
     stampMissingBirthdays();
     // Restored ink fades like any other: the timer may have stopped when the last
     // stamped element went away.
     ensureExpiry();
-    requestFullRepaint();
     if (onDocumentChange)
         onDocumentChange();
 }

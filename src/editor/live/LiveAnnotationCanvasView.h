@@ -1,8 +1,9 @@
 #pragma once
 // The transparent ink canvas laid over the live screen: one per drawing surface, with an
-// annotation document of its own (scale 1, transparent base), its undo history, the
-// selection, the current tool, colour and sizes, the state of the running pointer gesture,
-// fading ink and the laser. Hosts put it into a keyable overlay panel.
+// editing session of its own (the document at scale 1 on a transparent base, its undo
+// history and the selection, as the editor window keeps them), the current tool, colour
+// and sizes, the state of the running pointer gesture, fading ink and the laser. Hosts put
+// it into a keyable overlay panel.
 //
 // Two point systems meet here. Widget points are Qt's (origin top left, y down) and equal
 // the document's image points, so elements, marquees and the drag points need no mapping.
@@ -15,9 +16,10 @@
 #include "annotation/DraftBendGesture.h"
 #include "annotation/Handle.h"
 #include "annotation/RGBAColor.h"
-#include "annotation/UndoStack.h"
-#include "annotation/render/MosaicEngine.h"
 #include "editor/live/LiveAnnotationTool.h"
+#include "editor/session/EditorDocumentSession.h"
+#include "editor/session/EditorHandleGesture.h"
+#include "editor/session/EditorMoveGesture.h"
 #include "editor/session/ElementCommands.h"
 #include "platform/Scheduler.h"
 #include "shared/ui/ClickCounter.h"
@@ -74,14 +76,7 @@ public:
         friend bool operator==(const SizeHint&, const SizeHint&) = default;
     };
 
-    // The selection when a marquee started.
-    struct MarqueeBaseline {
-        std::optional<QUuid> primary;
-        QSet<QUuid> co;
-        friend bool operator==(const MarqueeBaseline&, const MarqueeBaseline&) = default;
-    };
-
-    static constexpr int undoLimit = 100;
+    static constexpr int undoLimit = EditorDocumentSession::undoLimit;
     static constexpr double defaultFontSize = 18;
     // Fading ink: the tick interval and the fade at the end of each lifetime, in seconds.
     static constexpr double expiryTickSeconds = 0.05;
@@ -150,10 +145,10 @@ public:
     std::function<void()> onDocumentChange;
 
     // What a host reads to decide what to offer.
-    bool hasSelection() const { return selectedID_.has_value() || !coSelectedIDs_.isEmpty(); }
-    bool hasStrokes() const { return !document_.elements.isEmpty(); }
-    bool canUndo() const { return undoStack_.canUndo(); }
-    bool canRedo() const { return undoStack_.canRedo(); }
+    bool hasSelection() const { return session_.hasSelection(); }
+    bool hasStrokes() const { return !session_.document().elements.isEmpty(); }
+    bool canUndo() const { return session_.canUndo(); }
+    bool canRedo() const { return session_.canRedo(); }
     bool isEditingText() const { return !textField_.isNull(); }
 
     // Inline text and badge label editing (LiveCanvasTextEditing.cpp).
@@ -333,15 +328,19 @@ private:
     };
 
     // History and selection, for the gestures and commands.
-    AnnotationSnapshot currentSnapshot() const { return document_.snapshot(); }
+    const AnnotationDocument& document() const { return session_.document(); }
+    AnnotationSnapshot currentSnapshot() const { return document().snapshot(); }
     // Records the state before a change as one undo step.
-    void recordUndoStep(const AnnotationSnapshot& before);
-    // Undo and redo restore a snapshot through this: elements and crop, selection pruned to
-    // what exists, birthdays for restored elements and, while ink fades, the expiry timer.
-    void applyHistorySnapshot(const AnnotationSnapshot& snapshot);
-    // Drops selected ids whose element is gone; when the primary went, the topmost remaining
-    // co-selected element becomes the primary.
-    void pruneDanglingSelection();
+    void recordUndoStep(const AnnotationSnapshot& before) { session_.recordStep(before); }
+    // Changes the elements in place, through the session.
+    void changeElements(const std::function<void(QList<AnnotationElement>&)>& change);
+    std::optional<QUuid> selectedID() const { return session_.selectedID(); }
+    QSet<QUuid> coSelectedIDs() const { return session_.coSelectedIDs(); }
+    void select(std::optional<QUuid> primary, const QSet<QUuid>& co = {});
+    // What undo and redo add once the session has restored a snapshot and pruned the
+    // selection to what exists: birthdays for restored elements and, while ink fades, the
+    // expiry timer.
+    void didRestoreHistory();
     // The index of the first element with the id, or -1.
     int elementIndex(const QUuid& id) const;
 
@@ -495,29 +494,25 @@ private:
     // The presenter of the context menu while it is open.
     std::unique_ptr<LiveContextMenuPresenter> contextMenuPresenter_;
     // (onTextEditingChange and onDocumentChange are public above.)
-    AnnotationDocument document_;
-    MosaicEngine mosaic_;
-    UndoStack undoStack_{undoLimit};
+    // The document, its history and the selection. Undo and redo keep what of the selection
+    // still exists.
+    EditorDocumentSession session_;
+    // Moves, the marquee and handle resizing, as the editor window runs them, by the live
+    // canvas's rules and without style controls to follow them.
+    EditorMoveGesture moves_{session_, nullptr, EditorMoveRules::live()};
+    EditorHandleGesture handles_{session_, nullptr, EditorHandleRules::live()};
     // Duplicate, delete and layer order by the live canvas's rules.
     ElementCommands commands_{ElementCommandRules::live()};
-    std::optional<QUuid> selectedID_;
-    QSet<QUuid> coSelectedIDs_;
-    std::optional<QPointF> marqueeStartImage_;
-    std::optional<MarqueeBaseline> marqueeBaseline_;
-    std::optional<QRectF> marqueeRect_;
     QSet<QUuid> erasePending_;
     std::optional<QRectF> eraseMarquee_;
     DragMode dragMode_;
     std::optional<QUuid> draftID_;
     QPointF dragStartImage_;
     QPointF lastDragImage_;
-    QHash<QUuid, Geometry> moveOriginalGeometries_;
-    std::optional<AnnotationElement> resizeBaseline_;
     DraftBendGesture bendGesture_;
     double draftCurveTarget_ = 0;
     double draftCurveDisplayed_ = 0;
     ScheduledWork draftCurveAnimation_;
-    std::optional<AnnotationSnapshot> gestureBaseline_;
     bool gestureChanged_ = false;
     std::optional<AnnotationSnapshot> wheelBaseline_;
     ScheduledWork wheelCommitTimer_;

@@ -26,7 +26,7 @@
 bool LiveAnnotationCanvasView::copySelection(const Clipboard& clipboard) {
     QList<AnnotationElement> copied;
     for (const QUuid& id : liveSelection())
-        copied.append(document_.elements.at(elementIndex(id)));
+        copied.append(document().elements.at(elementIndex(id)));
     if (copied.isEmpty())
         return false;
     AnnotationElementClipboard::shared().copy(copied, clipboard);
@@ -73,12 +73,11 @@ bool LiveAnnotationCanvasView::pasteStoredElements() {
         return false;
     recordUndoStep(currentSnapshot());
     QList<QUuid> ids;
-    for (const AnnotationElement& copy : copies) {
-        document_.elements.append(copy);
+    for (const AnnotationElement& copy : copies)
         ids.append(copy.id);
-    }
-    selectedID_ = ids.takeLast();
-    coSelectedIDs_ = QSet<QUuid>(ids.begin(), ids.end());
+    changeElements([&](QList<AnnotationElement>& elements) { elements.append(copies); });
+    const QUuid primary = ids.takeLast();
+    select(primary, QSet<QUuid>(ids.begin(), ids.end()));
     // Pasted ink fades like drawn ink.
     for (const AnnotationElement& copy : copies)
         stampBirthday(copy.id);
@@ -162,9 +161,8 @@ QUuid LiveAnnotationCanvasView::insertImage(const AnnotationImage& image, std::o
         AnnotationImageImport::placement(image.pixelSize(), QSizeF(size()), imagePoint, pointsPerPixel());
     const AnnotationElement element = AnnotationImageImport::element(image, frame);
     recordUndoStep(currentSnapshot());
-    document_.elements.append(element);
-    selectedID_ = element.id;
-    coSelectedIDs_.clear();
+    changeElements([&](QList<AnnotationElement>& elements) { elements.append(element); });
+    select(element.id);
     stampBirthday(element.id);
     requestFullRepaint();
     if (onDocumentChange)

@@ -52,16 +52,14 @@ void LiveAnnotationCanvasView::undo() {
         return;
     }
     commitPendingWheelGesture();
-    if (const auto snapshot = undoStack_.undo(currentSnapshot()))
-        applyHistorySnapshot(*snapshot);
+    session_.restore(false);
 }
 
 void LiveAnnotationCanvasView::redo() {
     if (isEditingText())
         return;
     commitPendingWheelGesture();
-    if (const auto snapshot = undoStack_.redo(currentSnapshot()))
-        applyHistorySnapshot(*snapshot);
+    session_.restore(true);
 }
 
 void LiveAnnotationCanvasView::clear() {
@@ -70,14 +68,13 @@ void LiveAnnotationCanvasView::clear() {
     clearLaser();
     // The trail's timer is gone: what it painted goes now.
     refreshLaserRepaint();
-    if (document_.elements.isEmpty())
+    if (document().elements.isEmpty())
         return;
     recordUndoStep(currentSnapshot());
-    document_.elements.clear();
+    changeElements([](QList<AnnotationElement>& elements) { elements.clear(); });
     birthdays_.clear();
     stopExpiry();
-    selectedID_.reset();
-    coSelectedIDs_.clear();
+    select(std::nullopt);
     requestFullRepaint();
     if (onDocumentChange)
         onDocumentChange();
@@ -86,32 +83,30 @@ void LiveAnnotationCanvasView::clear() {
 // MARK: Selection
 
 void LiveAnnotationCanvasView::selectAllElements() {
-    if (document_.elements.isEmpty())
+    if (document().elements.isEmpty())
         return;
     if (isEditingText())
         tearDownTextField();
-    if (document_.elements.isEmpty()) {
-        selectedID_.reset();
-        coSelectedIDs_.clear();
+    if (document().elements.isEmpty()) {
+        select(std::nullopt);
         requestFullRepaint();
         return;
     }
-    const QList<AnnotationElement>& elements = document_.elements;
-    selectedID_ = elements.last().id;
-    coSelectedIDs_.clear();
+    const QList<AnnotationElement>& elements = document().elements;
+    QSet<QUuid> co;
     for (int i = 0; i + 1 < elements.size(); ++i)
-        coSelectedIDs_.insert(elements.at(i).id);
+        co.insert(elements.at(i).id);
+    select(elements.last().id, co);
     requestFullRepaint();
 }
 
 ElementSelection LiveAnnotationCanvasView::selectionState() const {
-    return {document_.elements, selectedID_, coSelectedIDs_};
+    return {document().elements, selectedID(), coSelectedIDs()};
 }
 
 void LiveAnnotationCanvasView::applySelectionState(const ElementSelection& state) {
-    document_.elements = state.elements;
-    selectedID_ = state.primary;
-    coSelectedIDs_ = state.co;
+    changeElements([&](QList<AnnotationElement>& elements) { elements = state.elements; });
+    select(state.primary, state.co);
 }
 
 void LiveAnnotationCanvasView::duplicateSelection() {
@@ -156,8 +151,10 @@ void LiveAnnotationCanvasView::setColor(const RGBAColor& color) {
     if (ids.isEmpty())
         return;
     recordUndoStep(currentSnapshot());
-    for (const QUuid& id : ids)
-        document_.elements[elementIndex(id)].style.strokeColor = color;
+    changeElements([&](QList<AnnotationElement>& elements) {
+        for (const QUuid& id : ids)
+            elements[elementIndex(id)].style.strokeColor = color;
+    });
     gestureChanged_ = true;
     requestFullRepaint();
 }
@@ -170,11 +167,13 @@ void LiveAnnotationCanvasView::nudgeSelection(double dx, double dy) {
         return;
     if (!wheelBaseline_)
         wheelBaseline_ = currentSnapshot();
-    for (const QUuid& id : ids) {
-        AnnotationElement& element = document_.elements[elementIndex(id)];
-        // Leader tips stay where they point.
-        element.geometry = ToolDraft::translate(element.geometry, QSizeF(dx, dy));
-    }
+    changeElements([&](QList<AnnotationElement>& elements) {
+        for (const QUuid& id : ids) {
+            AnnotationElement& element = elements[elementIndex(id)];
+            // Leader tips stay where they point.
+            element.geometry = ToolDraft::translate(element.geometry, QSizeF(dx, dy));
+        }
+    });
     gestureChanged_ = true;
     requestFullRepaint();
     armWheelCommitTimer(wheelCommitSeconds);
@@ -191,18 +190,20 @@ void LiveAnnotationCanvasView::applySize(LiveSizePreset preset) {
         return;
     }
     recordUndoStep(currentSnapshot());
-    for (const QUuid& id : ids) {
-        AnnotationElement& element = document_.elements[elementIndex(id)];
-        const auto tool = liveTool(element.kind);
-        if (!tool)
-            continue;
-        if (*tool == LiveAnnotationTool::text || *tool == LiveAnnotationTool::step)
-            element.style.fontSize = LiveSizePresets::value(preset, fontSize_);
-        else
-            element.style.lineWidth =
-                LiveSizePresets::value(preset, LiveAnnotationTools::defaultLineWidth(*tool));
-        gestureChanged_ = true;
-    }
+    changeElements([&](QList<AnnotationElement>& elements) {
+        for (const QUuid& id : ids) {
+            AnnotationElement& element = elements[elementIndex(id)];
+            const auto tool = liveTool(element.kind);
+            if (!tool)
+                continue;
+            if (*tool == LiveAnnotationTool::text || *tool == LiveAnnotationTool::step)
+                element.style.fontSize = LiveSizePresets::value(preset, fontSize_);
+            else
+                element.style.lineWidth =
+                    LiveSizePresets::value(preset, LiveAnnotationTools::defaultLineWidth(*tool));
+            gestureChanged_ = true;
+        }
+    });
     requestFullRepaint();
     if (onDocumentChange)
         onDocumentChange();
@@ -214,7 +215,7 @@ void LiveAnnotationCanvasView::resizeTo(const QSizeF& size) {
     if (!std::isfinite(size.width()) || !std::isfinite(size.height()))
         return;
     const QSize newSize(wholePixels(size.width()), wholePixels(size.height()));
-    const QSizeF oldSize = document_.pixelSize();
+    const QSizeF oldSize = document().pixelSize();
     if (QSizeF(newSize) == oldSize)
         return;
     if (isEditingText())
@@ -223,7 +224,7 @@ void LiveAnnotationCanvasView::resizeTo(const QSizeF& size) {
     const double sx = newSize.width() / oldSize.width();
     const double sy = newSize.height() / oldSize.height();
     const double s = std::min(sx, sy);
-    QList<AnnotationElement> elements = document_.elements;
+    QList<AnnotationElement> elements = document().elements;
     if (oldSize.width() > 0 && oldSize.height() > 0) {
         for (AnnotationElement& element : elements) {
             element.geometry = scaledGeometry(element.geometry, sx, sy);
@@ -236,9 +237,8 @@ void LiveAnnotationCanvasView::resizeTo(const QSizeF& size) {
                 style.curvature *= s;
         }
     }
-    document_ = AnnotationDocument(transparentBase(QSizeF(newSize)), 1.0, std::nullopt, elements);
-    mosaic_ = MosaicEngine(document_.base);
-    undoStack_ = UndoStack(undoLimit);
+    session_.replaceDocument(
+        AnnotationDocument(transparentBase(QSizeF(newSize)), 1.0, std::nullopt, elements));
     // A run of nudges or wheel steps still open holds the ink at the old size: recorded into
     // the new history, an undo would bring that back.
     wheelCommitTimer_.cancel();

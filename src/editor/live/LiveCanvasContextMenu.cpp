@@ -99,7 +99,7 @@ LiveAnnotationCanvasView::contextMenuContext(const QPointF& viewPoint,
                                              const LiveContextMenuEnvironment& environment) {
     using Target = LiveContextMenuContext::Target;
     const std::optional<QUuid> hitID =
-        HitTesting::topmost(document_.elements, imagePointFromView(viewPoint), elementHitTolerance);
+        HitTesting::topmost(document().elements, imagePointFromView(viewPoint), elementHitTolerance);
     std::optional<LiveSizePreset> preset;
     std::optional<Target> target;
     if (!hitID) {
@@ -111,28 +111,27 @@ LiveAnnotationCanvasView::contextMenuContext(const QPointF& viewPoint,
         target = Target::canvas();
     } else {
         if (!allSelectedIDs().contains(*hitID)) {
-            selectedID_ = *hitID;
-            coSelectedIDs_.clear();
+            select(*hitID);
             requestFullRepaint();
         }
         LiveContextMenuContext::Selection selection;
         const QList<QUuid> ids = liveSelection();
         for (const QUuid& id : ids) {
-            const AnnotationElement& element = document_.elements.at(elementIndex(id));
+            const AnnotationElement& element = document().elements.at(elementIndex(id));
             ++selection.count;
             selection.hasLeader = selection.hasLeader || hasLeader(element);
             selection.hasSizeableStroke = selection.hasSizeableStroke || liveTool(element.kind).has_value();
         }
         // The primary: the element of selectedID, else the topmost of the selection, so
         // that the choice does not depend on the set's order.
-        int primaryIndex = selectedID_ ? elementIndex(*selectedID_) : -1;
+        int primaryIndex = selectedID() ? elementIndex(*selectedID()) : -1;
         if (primaryIndex < 0)
             for (const QUuid& id : ids)
                 primaryIndex = std::max(primaryIndex, elementIndex(id));
         selection.hasEditableLabel =
-            ids.size() == 1 && isTypeKind(document_.elements.at(elementIndex(ids.first())).kind);
+            ids.size() == 1 && isTypeKind(document().elements.at(elementIndex(ids.first())).kind);
         if (primaryIndex >= 0) {
-            const AnnotationElement& primary = document_.elements.at(primaryIndex);
+            const AnnotationElement& primary = document().elements.at(primaryIndex);
             if (isTypeKind(primary.kind)) {
                 preset = LiveSizePresets::matching(primary.style.fontSize, fontSize_);
             } else if (const auto tool = liveTool(primary.kind)) {
@@ -173,7 +172,7 @@ void LiveAnnotationCanvasView::perform(const LiveContextMenuAction& action) {
         clear();
         break;
     case Case::editLabel: {
-        const std::optional<AnnotationElement> primary = selectedID_ ? element(*selectedID_) : std::nullopt;
+        const std::optional<AnnotationElement> primary = session_.primaryElement();
         if (primary && primary->kind.is(AnnotationKind::Case::stepBadge))
             beginBadgeEditing(*primary);
         else if (primary && primary->kind.is(AnnotationKind::Case::text))
@@ -210,18 +209,20 @@ void LiveAnnotationCanvasView::removeSelectedLeaders() {
     QList<int> badges;
     for (const QUuid& id : allSelectedIDs()) {
         const int index = elementIndex(id);
-        if (index >= 0 && hasLeader(document_.elements.at(index)))
+        if (index >= 0 && hasLeader(document().elements.at(index)))
             badges.append(index);
     }
     if (badges.isEmpty())
         return;
     recordUndoStep(currentSnapshot());
-    for (const int index : badges) {
-        AnnotationStyle& style = document_.elements[index].style;
-        style.leaderTip.reset();
-        style.curvature = 0;
-        style.leaderWidth.reset();
-    }
+    changeElements([&](QList<AnnotationElement>& elements) {
+        for (const int index : badges) {
+            AnnotationStyle& style = elements[index].style;
+            style.leaderTip.reset();
+            style.curvature = 0;
+            style.leaderWidth.reset();
+        }
+    });
     gestureChanged_ = true;
     requestFullRepaint();
     if (onDocumentChange)

@@ -22,7 +22,7 @@ bool isArrowDraft(const AnnotationElement& element) {
 
 QString LiveAnnotationCanvasView::nextStepLabel() const {
     QStringList labels;
-    for (const AnnotationElement& element : document_.elements)
+    for (const AnnotationElement& element : document().elements)
         if (element.kind.is(AnnotationKind::Case::stepBadge))
             labels.append(*element.kind.textPayload());
     return StepBadgeLabel::nextInSequence(labels);
@@ -32,7 +32,7 @@ void LiveAnnotationCanvasView::startDraft(const QPointF& viewPoint, const QPoint
                                           bool constrained, bool fromCenter) {
     if (tool_ == LiveAnnotationTool::text) {
         // Placing the field records nothing; committing the text does.
-        gestureBaseline_.reset();
+        session_.endGesture(false);
         beginTextEditingAtView(viewPoint);
         return;
     }
@@ -44,7 +44,7 @@ void LiveAnnotationCanvasView::startDraft(const QPointF& viewPoint, const QPoint
                            fromCenter, QUuid::createUuid());
     if (!draft)
         return;
-    document_.elements.append(*draft);
+    changeElements([&](QList<AnnotationElement>& elements) { elements.append(*draft); });
     gestureChanged_ = true;
     draftID_ = draft->id;
     dragStartImage_ = imagePoint;
@@ -68,7 +68,7 @@ void LiveAnnotationCanvasView::updateDraft(const QPointF& current, bool constrai
     const int index = draftID_ ? elementIndex(*draftID_) : -1;
     if (index < 0)
         return;
-    const AnnotationElement draft = document_.elements.at(index);
+    const AnnotationElement draft = document().elements.at(index);
 
     if (const QList<QPointF>* path = draft.geometry.asPath()) {
         QList<QPointF> points = *path;
@@ -79,7 +79,8 @@ void LiveAnnotationCanvasView::updateDraft(const QPointF& current, bool constrai
                                                 draftAngleToleranceDegrees)};
         else
             points.append(current);
-        document_.elements[index].geometry = Geometry::path(points);
+        changeElements(
+            [&](QList<AnnotationElement>& elements) { elements[index].geometry = Geometry::path(points); });
         gestureChanged_ = true;
         return;
     }
@@ -90,8 +91,10 @@ void LiveAnnotationCanvasView::updateDraft(const QPointF& current, bool constrai
         const QPointF tip = constrained ? ToolDraft::snappedToAngle(center, current, draftAngleStepDegrees,
                                                                     draftAngleToleranceDegrees)
                                         : current;
-        document_.elements[index].style.leaderTip =
-            distance < draftLeaderMinimum ? std::nullopt : std::optional<QPointF>(tip);
+        changeElements([&](QList<AnnotationElement>& elements) {
+            elements[index].style.leaderTip =
+                distance < draftLeaderMinimum ? std::nullopt : std::optional<QPointF>(tip);
+        });
         gestureChanged_ = true;
         return;
     }
@@ -114,11 +117,11 @@ void LiveAnnotationCanvasView::updateDraft(const QPointF& current, bool constrai
             draftCurveTarget_ = bendGesture_.update(segment.from, segment.to, current);
         }
         rebuilt->style.curvature = draftCurveDisplayed_;
-        document_.elements[index] = *rebuilt;
+        changeElements([&](QList<AnnotationElement>& elements) { elements[index] = *rebuilt; });
         ensureDraftCurveAnimation();
         return;
     }
-    document_.elements[index] = *rebuilt;
+    changeElements([&](QList<AnnotationElement>& elements) { elements[index] = *rebuilt; });
 }
 
 void LiveAnnotationCanvasView::finishDraft() {
@@ -126,7 +129,7 @@ void LiveAnnotationCanvasView::finishDraft() {
     const int index = draftID_ ? elementIndex(*draftID_) : -1;
     if (index < 0)
         return;
-    const AnnotationElement& draft = document_.elements.at(index);
+    const AnnotationElement draft = document().elements.at(index);
     bool takenAway = false;
     if (const Geometry::Segment* segment = draft.geometry.asSegment()) {
         takenAway = std::hypot(segment->to.x() - segment->from.x(), segment->to.y() - segment->from.y()) <
@@ -139,7 +142,9 @@ void LiveAnnotationCanvasView::finishDraft() {
             takenAway = true;
         } else {
             const QList<QPointF> simplified = PathSimplify::simplify(*path, strokeSimplifyTolerance);
-            document_.elements[index].geometry = Geometry::path(simplified);
+            changeElements([&](QList<AnnotationElement>& elements) {
+                elements[index].geometry = Geometry::path(simplified);
+            });
             gestureChanged_ = true;
         }
     }
@@ -148,12 +153,8 @@ void LiveAnnotationCanvasView::finishDraft() {
         return;
     }
     // Back to the press: the gesture leaves nothing, not even an undo step.
-    if (gestureBaseline_) {
-        document_.apply(*gestureBaseline_);
-        gestureBaseline_.reset();
-    } else {
-        document_.elements.removeAt(index);
-    }
+    if (!session_.revertToGestureBaseline())
+        changeElements([&](QList<AnnotationElement>& elements) { elements.removeAt(index); });
 }
 
 // MARK: Curve easing
@@ -177,7 +178,7 @@ void LiveAnnotationCanvasView::stopDraftCurveAnimation() {
 
 void LiveAnnotationCanvasView::stepDraftCurveAnimation() {
     const int index = draftID_ && dragMode_.is(DragMode::Case::draft) ? elementIndex(*draftID_) : -1;
-    if (index < 0 || !isArrowDraft(document_.elements.at(index))) {
+    if (index < 0 || !isArrowDraft(document().elements.at(index))) {
         stopDraftCurveAnimation();
         return;
     }
@@ -189,7 +190,8 @@ void LiveAnnotationCanvasView::stepDraftCurveAnimation() {
     } else {
         draftCurveDisplayed_ += curveEasingFactor * remaining;
     }
-    document_.elements[index].style.curvature = draftCurveDisplayed_;
+    changeElements(
+        [&](QList<AnnotationElement>& elements) { elements[index].style.curvature = draftCurveDisplayed_; });
     gestureChanged_ = true;
     refreshDraftRepaint(before);
 }
@@ -197,10 +199,12 @@ void LiveAnnotationCanvasView::stepDraftCurveAnimation() {
 void LiveAnnotationCanvasView::finishDraftCurveAnimation() {
     stopDraftCurveAnimation();
     const int index = draftID_ ? elementIndex(*draftID_) : -1;
-    if (index < 0 || !isArrowDraft(document_.elements.at(index)) || draftCurveDisplayed_ == draftCurveTarget_)
+    if (index < 0 || !isArrowDraft(document().elements.at(index)) ||
+        draftCurveDisplayed_ == draftCurveTarget_)
         return;
     draftCurveDisplayed_ = draftCurveTarget_;
-    document_.elements[index].style.curvature = draftCurveTarget_;
+    changeElements(
+        [&](QList<AnnotationElement>& elements) { elements[index].style.curvature = draftCurveTarget_; });
     gestureChanged_ = true;
 }
 
@@ -208,7 +212,7 @@ std::optional<QRectF> LiveAnnotationCanvasView::draftExtent() const {
     const int index = draftID_ ? elementIndex(*draftID_) : -1;
     if (index < 0)
         return std::nullopt;
-    return inkExtent(document_.elements.at(index));
+    return inkExtent(document().elements.at(index));
 }
 
 void LiveAnnotationCanvasView::refreshDraftRepaint(const std::optional<QRectF>& before) {

@@ -38,14 +38,14 @@ void LiveAnnotationCanvasView::stampBirthday(const QUuid& id) {
     if (index < 0)
         return;
     // Stamped while ink lasts too, so that switching fading on counts from here.
-    birthdays_.insert(id, {scheduler_.now(), document_.elements.at(index).style.opacity});
+    birthdays_.insert(id, {scheduler_.now(), document().elements.at(index).style.opacity});
     if (elementLifetime_ > 0)
         ensureExpiry();
 }
 
 void LiveAnnotationCanvasView::stampMissingBirthdays() {
     const double now = scheduler_.now();
-    const QList<AnnotationElement>& elements = document_.elements;
+    const QList<AnnotationElement>& elements = document().elements;
     QSet<QUuid> present;
     present.reserve(elements.size());
     for (const AnnotationElement& element : elements) {
@@ -63,13 +63,13 @@ bool LiveAnnotationCanvasView::adjustOpacityQuietly(const QUuid& id, double opac
     const int index = elementIndex(id);
     if (index < 0)
         return false;
-    document_.elements[index].style.opacity = opacity;
+    changeElements([&](QList<AnnotationElement>& elements) { elements[index].style.opacity = opacity; });
     return true;
 }
 
 void LiveAnnotationCanvasView::restoreExpiringOpacities() {
     bool changed = false;
-    const QList<AnnotationElement>& elements = document_.elements;
+    const QList<AnnotationElement>& elements = document().elements;
     for (int i = 0; i < elements.size(); ++i) {
         const auto birthday = birthdays_.constFind(elements.at(i).id);
         if (birthday != birthdays_.constEnd() && elements.at(i).style.opacity != birthday->opacity)
@@ -88,7 +88,7 @@ void LiveAnnotationCanvasView::tickExpiry() {
     const double now = scheduler_.now();
     // Read through a const reference: the list is written (and copied, while the ink cache
     // shares it) only when an opacity really moves.
-    const QList<AnnotationElement>& elements = document_.elements;
+    const QList<AnnotationElement>& elements = document().elements;
     QSet<QUuid> expired;
     bool changed = false;
     for (int i = 0; i < elements.size(); ++i) {
@@ -106,19 +106,23 @@ void LiveAnnotationCanvasView::tickExpiry() {
         const double target =
             remaining < fadeSeconds ? birthday->opacity * remaining / fadeSeconds : birthday->opacity;
         if (std::abs(element.style.opacity - target) > opacityEpsilon && std::isfinite(target)) {
-            document_.elements[i].style.opacity = target;
+            changeElements([&](QList<AnnotationElement>& list) { list[i].style.opacity = target; });
             changed = true;
         }
     }
     if (!expired.isEmpty()) {
-        document_.elements.removeIf(
-            [&](const AnnotationElement& element) { return expired.contains(element.id); });
+        changeElements([&](QList<AnnotationElement>& list) {
+            list.removeIf([&](const AnnotationElement& element) { return expired.contains(element.id); });
+        });
+        QSet<QUuid> co = coSelectedIDs();
         for (const QUuid& id : expired) {
             birthdays_.remove(id);
-            coSelectedIDs_.remove(id);
+            co.remove(id);
         }
-        if (selectedID_ && expired.contains(*selectedID_))
-            selectedID_.reset();
+        std::optional<QUuid> primary = selectedID();
+        if (primary && expired.contains(*primary))
+            primary.reset();
+        select(primary, co);
         if (onDocumentChange)
             onDocumentChange();
         requestFullRepaint();

@@ -6,9 +6,7 @@
 #include "editor/live/LiveAnnotationCanvasView.h"
 
 #include "annotation/ElementBounds.h"
-#include "annotation/HandleLayout.h"
 #include "annotation/HitTesting.h"
-#include "annotation/ToolDraft.h"
 #include "editor/canvas/CanvasCursorChoice.h"
 #include "platform/KeyTable.h"
 
@@ -108,7 +106,7 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
         return;
     }
 
-    const std::optional<QUuid> hitID = HitTesting::topmost(document_.elements, q, elementHitTolerance);
+    const std::optional<QUuid> hitID = HitTesting::topmost(document().elements, q, elementHitTolerance);
     const std::optional<AnnotationElement> hit = hitID ? element(*hitID) : std::nullopt;
     if (clickCount >= 2 && hit) {
         if (hit->kind.is(AnnotationKind::Case::text)) {
@@ -136,7 +134,7 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
     }
 
     commitPendingWheelGesture();
-    gestureBaseline_ = currentSnapshot();
+    session_.beginGesture();
     gestureChanged_ = false;
 
     if (tool_ == LiveAnnotationTool::eraser) {
@@ -153,10 +151,9 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
     }
 
     if (const std::optional<Handle> handle = handleHit(p)) {
-        if (const std::optional<AnnotationElement> primary =
-                selectedID_ ? element(*selectedID_) : std::nullopt) {
+        if (session_.primaryElement()) {
             dragMode_ = DragMode::resize(*handle);
-            resizeBaseline_ = primary;
+            handles_.beginResize(*handle);
             return;
         }
     }
@@ -174,25 +171,26 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
             drawHere = true;
         } else {
             if (!selected) {
-                selectedID_ = e;
-                coSelectedIDs_.clear();
+                select(e);
             } else {
-                if (selectedID_ && *selectedID_ != e)
-                    coSelectedIDs_.insert(*selectedID_);
-                coSelectedIDs_.remove(e);
-                selectedID_ = e;
+                QSet<QUuid> co = coSelectedIDs();
+                if (selectedID() && *selectedID() != e)
+                    co.insert(*selectedID());
+                co.remove(e);
+                select(e, co);
             }
             startMove(q);
             return;
         }
     } else if (hitID && command) {
         const QUuid e = *hitID;
-        if (selectedID_ == e || coSelectedIDs_.contains(e)) {
-            if (selectedID_ == e) {
+        QSet<QUuid> co = coSelectedIDs();
+        if (selectedID() == e || co.contains(e)) {
+            if (selectedID() == e) {
                 // The topmost of the rest becomes the primary.
                 std::optional<QUuid> next;
                 int nextIndex = -2;
-                for (const QUuid& id : std::as_const(coSelectedIDs_)) {
+                for (const QUuid& id : std::as_const(co)) {
                     const int index = elementIndex(id);
                     if (index > nextIndex) {
                         next = id;
@@ -200,18 +198,19 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
                     }
                 }
                 if (next)
-                    coSelectedIDs_.remove(*next);
-                selectedID_ = next;
+                    co.remove(*next);
+                select(next, co);
             } else {
-                coSelectedIDs_.remove(e);
+                co.remove(e);
+                select(selectedID(), co);
             }
             dragMode_ = DragMode();
             requestFullRepaint();
             return;
         }
-        if (selectedID_)
-            coSelectedIDs_.insert(*selectedID_);
-        selectedID_ = e;
+        if (selectedID())
+            co.insert(*selectedID());
+        select(e, co);
         startMove(q);
         return;
     }
@@ -220,9 +219,7 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
         return;
     if (command && !hitID) {
         dragMode_ = DragMode{DragMode::Case::marquee, std::nullopt};
-        marqueeStartImage_ = q;
-        marqueeBaseline_ = MarqueeBaseline{selectedID_, coSelectedIDs_};
-        marqueeRect_.reset();
+        moves_.startMarquee(q);
         return;
     }
     clearSelection();
@@ -233,12 +230,7 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
 void LiveAnnotationCanvasView::startMove(const QPointF& imagePoint) {
     dragMode_ = DragMode{DragMode::Case::move, std::nullopt};
     dragStartImage_ = imagePoint;
-    moveOriginalGeometries_.clear();
-    for (const QUuid& id : allSelectedIDs()) {
-        const int index = elementIndex(id);
-        if (index >= 0)
-            moveOriginalGeometries_.insert(id, document_.elements.at(index).geometry);
-    }
+    moves_.beginSelectionMove(imagePoint);
     requestFullRepaint();
 }
 
@@ -299,21 +291,14 @@ void LiveAnnotationCanvasView::primaryDrag(const QPointF& widgetPoint, Qt::Keybo
 
 QList<QUuid> LiveAnnotationCanvasView::elementsMeeting(const QRectF& imageRect) const {
     QList<QUuid> ids;
-    for (const AnnotationElement& element : document_.elements)
+    for (const AnnotationElement& element : document().elements)
         if (meets(ElementBounds::visualBox(element), imageRect))
             ids.append(element.id);
     return ids;
 }
 
 void LiveAnnotationCanvasView::dragMarquee(const QPointF& imagePoint) {
-    if (!marqueeStartImage_ || !marqueeBaseline_)
-        return;
-    marqueeRect_ = spanned(*marqueeStartImage_, imagePoint);
-    const ElementSelection selection = ElementCommands::marqueeSelection(
-        {{}, marqueeBaseline_->primary, marqueeBaseline_->co}, elementsMeeting(*marqueeRect_));
-    selectedID_ = selection.primary;
-    coSelectedIDs_ = selection.co;
-    requestFullRepaint();
+    moves_.updateMarquee(imagePoint);
 }
 
 void LiveAnnotationCanvasView::dragErase(const QPointF& imagePoint) {
@@ -324,29 +309,17 @@ void LiveAnnotationCanvasView::dragErase(const QPointF& imagePoint) {
 }
 
 void LiveAnnotationCanvasView::dragMove(const QPointF& imagePoint) {
-    if (moveOriginalGeometries_.isEmpty())
+    // Always from where the elements were at the press, so rounding never accumulates; no
+    // axis lock here.
+    if (!moves_.moveStep(imagePoint, false))
         return;
-    // Always from where the elements were at the press, so rounding never accumulates.
-    const QSizeF offset(imagePoint.x() - dragStartImage_.x(), imagePoint.y() - dragStartImage_.y());
-    for (auto it = moveOriginalGeometries_.constBegin(); it != moveOriginalGeometries_.constEnd(); ++it) {
-        const int index = elementIndex(it.key());
-        if (index >= 0)
-            document_.elements[index].geometry = ToolDraft::translate(it.value(), offset);
-    }
     gestureChanged_ = true;
     requestFullRepaint();
 }
 
 void LiveAnnotationCanvasView::dragResize(const QPointF& imagePoint, bool constrained) {
-    if (!resizeBaseline_)
-        return;
-    const AnnotationElement resized =
-        HandleLayout::resizeRotated(*resizeBaseline_, *dragMode_.handle, imagePoint, constrained, false);
-    const int index = elementIndex(resized.id);
-    if (index >= 0)
-        document_.elements[index] = resized;
-    gestureChanged_ = true;
-    requestFullRepaint();
+    if (handles_.updateResize(imagePoint, constrained, false))
+        gestureChanged_ = true;
 }
 
 // MARK: End
@@ -359,9 +332,7 @@ void LiveAnnotationCanvasView::endStroke() {
 void LiveAnnotationCanvasView::finishGesture() {
     switch (dragMode_.kind) {
     case DragMode::Case::marquee:
-        marqueeStartImage_.reset();
-        marqueeBaseline_.reset();
-        marqueeRect_.reset();
+        moves_.endMarquee();
         break;
     case DragMode::Case::draft:
         finishDraft();
@@ -369,8 +340,10 @@ void LiveAnnotationCanvasView::finishGesture() {
         break;
     case DragMode::Case::erase:
         if (!erasePending_.isEmpty()) {
-            document_.elements.removeIf(
-                [this](const AnnotationElement& element) { return erasePending_.contains(element.id); });
+            changeElements([this](QList<AnnotationElement>& elements) {
+                elements.removeIf(
+                    [this](const AnnotationElement& element) { return erasePending_.contains(element.id); });
+            });
             gestureChanged_ = true;
         }
         erasePending_.clear();
@@ -382,13 +355,11 @@ void LiveAnnotationCanvasView::finishGesture() {
     case DragMode::Case::laser:
         break;
     }
-    if (gestureBaseline_ && gestureChanged_)
-        recordUndoStep(*gestureBaseline_);
-    gestureBaseline_.reset();
+    session_.endGesture(gestureChanged_);
     gestureChanged_ = false;
     dragMode_ = DragMode();
-    resizeBaseline_.reset();
-    moveOriginalGeometries_.clear();
+    handles_.endResize();
+    moves_.clearMoveState();
     requestFullRepaint();
     if (onDocumentChange)
         onDocumentChange();
@@ -397,9 +368,9 @@ void LiveAnnotationCanvasView::finishGesture() {
 // MARK: Handles and the pointer
 
 std::optional<Handle> LiveAnnotationCanvasView::handleHit(const QPointF& viewPoint) const {
-    if (!coSelectedIDs_.isEmpty() || !selectedID_)
+    if (!coSelectedIDs().isEmpty() || !selectedID())
         return std::nullopt;
-    const std::optional<AnnotationElement> primary = element(*selectedID_);
+    const std::optional<AnnotationElement> primary = session_.primaryElement();
     if (!primary || primary->geometry.asPath())
         return std::nullopt;
     for (const HandlePlacement& placement : liveHandles(*primary)) {
@@ -417,8 +388,8 @@ CanvasCursor LiveAnnotationCanvasView::cursorAtView(const QPointF& viewPoint) co
     if (handleHit(viewPoint))
         return CanvasCursor::of(Shape::arrow);
     const std::optional<QUuid> hitID =
-        HitTesting::topmost(document_.elements, imagePointFromView(viewPoint), elementHitTolerance);
-    if (hitID && (selectedID_ == hitID || coSelectedIDs_.contains(*hitID)))
+        HitTesting::topmost(document().elements, imagePointFromView(viewPoint), elementHitTolerance);
+    if (hitID && (selectedID() == hitID || coSelectedIDs().contains(*hitID)))
         return CanvasCursor::of(Shape::openHand);
     switch (tool_) {
     case LiveAnnotationTool::pen:

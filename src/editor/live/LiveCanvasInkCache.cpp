@@ -14,15 +14,15 @@
 
 LiveAnnotationCanvasView::InkCacheKey LiveAnnotationCanvasView::inkCacheKey() const {
     const qreal ratio = devicePixelRatioF();
-    return {QSize(wholePixels(width() * ratio), wholePixels(height() * ratio)), ratio, document_.base.size(),
+    return {QSize(wholePixels(width() * ratio), wholePixels(height() * ratio)), ratio, document().base.size(),
             editingElementID_};
 }
 
 QList<AnnotationElement> LiveAnnotationCanvasView::displayedElements() const {
     if (erasePending_.isEmpty())
-        return document_.elements;
+        return document().elements;
     // A copy: what the eraser would take shows at half its opacity, the stored one stays.
-    QList<AnnotationElement> elements = document_.elements;
+    QList<AnnotationElement> elements = document().elements;
     for (AnnotationElement& element : elements)
         if (erasePending_.contains(element.id))
             element.style.opacity *= 0.5;
@@ -30,7 +30,7 @@ QList<AnnotationElement> LiveAnnotationCanvasView::displayedElements() const {
 }
 
 QRectF LiveAnnotationCanvasView::inkExtent(const AnnotationElement& element) const {
-    QRectF extent = ElementDrawing::paintBounds(element, document_.pixelSize());
+    QRectF extent = ElementDrawing::paintBounds(element, document().pixelSize());
     if (element.style.shadow) {
         const ElementDrawing::ShadowMetrics shadow = ElementDrawing::shadowMetrics(element.style, 4);
         const double reach =
@@ -41,8 +41,8 @@ QRectF LiveAnnotationCanvasView::inkExtent(const AnnotationElement& element) con
 }
 
 void LiveAnnotationCanvasView::drawInk(QPainter& painter, const QList<AnnotationElement>& elements) {
-    const AnnotationDocument shown(document_.base, document_.scale, std::nullopt, elements);
-    AnnotationRenderer::drawElements(shown, painter, mosaic_, false, editingElementID_);
+    const AnnotationDocument shown(document().base, document().scale, std::nullopt, elements);
+    AnnotationRenderer::drawElements(shown, painter, session_.mosaic(), false, editingElementID_);
 }
 
 void LiveAnnotationCanvasView::ensureInkCache() {
@@ -50,8 +50,8 @@ void LiveAnnotationCanvasView::ensureInkCache() {
     const bool current = !inkCache_.isNull() && inkCacheKey_ == key;
     // The common case: nothing touched the list since it was drawn.
     if (current && erasePending_.isEmpty() &&
-        inkCacheElements_.constData() == document_.elements.constData() &&
-        inkCacheElements_.size() == document_.elements.size())
+        inkCacheElements_.constData() == document().elements.constData() &&
+        inkCacheElements_.size() == document().elements.size())
         return;
     const QList<AnnotationElement> shown = displayedElements();
     if (current &&

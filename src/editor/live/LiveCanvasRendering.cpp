@@ -62,7 +62,7 @@ QImage LiveAnnotationCanvasView::renderInk(double scale) {
     QPainter painter(&image);
     if (usable)
         painter.scale(scale, scale);
-    AnnotationRenderer::drawElements(document_, painter, mosaic_, false, std::nullopt);
+    AnnotationRenderer::drawElements(document(), painter, session_.mosaic(), false, std::nullopt);
     return image;
 }
 
@@ -116,11 +116,11 @@ void LiveAnnotationCanvasView::paintEvent(QPaintEvent* event) {
     // 2. The eraser's rubber band.
     drawEraseMarquee(painter);
     // 3. Selection chrome: handles only while one element is selected.
-    const bool withHandles = coSelectedIDs_.isEmpty();
+    const bool withHandles = coSelectedIDs().isEmpty();
     for (const QUuid& id : allSelectedIDs()) {
         const int index = elementIndex(id);
         if (index >= 0)
-            drawSelectionChrome(painter, document_.elements.at(index), withHandles);
+            drawSelectionChrome(painter, document().elements.at(index), withHandles);
     }
     // 4. The selection marquee.
     drawSelectionMarquee(painter);
@@ -170,8 +170,8 @@ void LiveAnnotationCanvasView::drawEraseMarquee(QPainter& painter) const {
 }
 
 void LiveAnnotationCanvasView::drawSelectionMarquee(QPainter& painter) const {
-    if (marqueeRect_)
-        drawMarquee(painter, *marqueeRect_, accent(chromeAlpha), accent(marqueeFillAlpha));
+    if (const std::optional<QRectF> marquee = moves_.marqueeRect())
+        drawMarquee(painter, *marquee, accent(chromeAlpha), accent(marqueeFillAlpha));
 }
 
 void LiveAnnotationCanvasView::drawSelectionChrome(QPainter& painter, const AnnotationElement& element,

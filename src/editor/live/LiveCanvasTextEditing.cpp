@@ -96,8 +96,7 @@ void LiveAnnotationCanvasView::beginTextEditing(const AnnotationElement& existin
     const QPointF* point = existing.geometry.asPoint();
     if (!existing.kind.is(AnnotationKind::Case::text) || !string || !point)
         return;
-    selectedID_.reset();
-    coSelectedIDs_.clear();
+    select(std::nullopt);
     textAnchorImage_ = *point;
     editingElementID_ = existing.id;
     editingBadgeRadius_.reset();
@@ -110,8 +109,7 @@ void LiveAnnotationCanvasView::beginBadgeEditing(const AnnotationElement& existi
     const QString* label = existing.kind.textPayload();
     if (!existing.kind.is(AnnotationKind::Case::stepBadge) || !label)
         return;
-    selectedID_.reset();
-    coSelectedIDs_.clear();
+    select(std::nullopt);
     const double radius = LeaderSupport::bodyRect(existing).width() / 2;
     textAnchorImage_ = LeaderSupport::center(existing);
     editingElementID_ = existing.id;
@@ -289,17 +287,19 @@ void LiveAnnotationCanvasView::commitTextEditing() {
         const int index = elementIndex(id);
         // An empty label leaves the badge as it was.
         if (!s.isEmpty() && index >= 0) {
-            const AnnotationElement& badge = document_.elements.at(index);
+            const AnnotationElement& badge = document().elements.at(index);
             if (badge.kind.is(AnnotationKind::Case::stepBadge) && *badge.kind.textPayload() != s) {
                 recordUndoStep(currentSnapshot());
-                document_.elements[index].kind = AnnotationKind::stepBadge(s);
+                changeElements([&](QList<AnnotationElement>& elements) {
+                    elements[index].kind = AnnotationKind::stepBadge(s);
+                });
                 gestureChanged_ = true;
             }
         }
         tearDownTextField();
         // The badge ends selected.
         if (elementIndex(id) >= 0)
-            selectedID_ = id;
+            session_.setSelectedID(id);
         requestFullRepaint();
         if (onDocumentChange)
             onDocumentChange();
@@ -309,13 +309,15 @@ void LiveAnnotationCanvasView::commitTextEditing() {
     if (editingElementID_) {
         const int index = elementIndex(*editingElementID_);
         if (index >= 0) {
-            const AnnotationElement& text = document_.elements.at(index);
+            const AnnotationElement& text = document().elements.at(index);
             if (text.kind.is(AnnotationKind::Case::text) && *text.kind.textPayload() != s) {
                 recordUndoStep(currentSnapshot());
                 if (s.isEmpty()) {
-                    document_.elements.removeAt(index);
+                    changeElements([&](QList<AnnotationElement>& elements) { elements.removeAt(index); });
                 } else {
-                    document_.elements[index].kind = AnnotationKind::text(s);
+                    changeElements([&](QList<AnnotationElement>& elements) {
+                        elements[index].kind = AnnotationKind::text(s);
+                    });
                     gestureChanged_ = true;
                 }
             }
@@ -332,8 +334,8 @@ void LiveAnnotationCanvasView::commitTextEditing() {
                                      Geometry::point(textAnchorImage_),
                                      currentStyle(LiveAnnotationTool::text)};
         // Appended: drawn on top.
-        document_.elements.append(text);
-        selectedID_ = text.id;
+        changeElements([&](QList<AnnotationElement>& elements) { elements.append(text); });
+        session_.setSelectedID(text.id);
         stampBirthday(text.id);
     }
     tearDownTextField();

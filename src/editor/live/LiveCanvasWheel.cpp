@@ -128,19 +128,22 @@ void LiveAnnotationCanvasView::wheelEvent(QWheelEvent* event) {
     if (!wheelBaseline_)
         wheelBaseline_ = currentSnapshot();
     const bool opacity = event->modifiers().testFlag(Qt::ControlModifier);
-    for (const QUuid& id : targets) {
-        AnnotationStyle& style = document_.elements[elementIndex(id)].style;
-        // A value that is not a finite number stays as it is.
-        double* field = opacity ? &style.opacity : &style.lineWidth;
-        Bounds bounds = opacity ? opacityBounds : lineWidthBounds;
-        if (!opacity && document_.elements.at(elementIndex(id)).kind.is(AnnotationKind::Case::text)) {
-            field = &style.fontSize;
-            bounds = textSizeBounds;
+    changeElements([&](QList<AnnotationElement>& elements) {
+        for (const QUuid& id : targets) {
+            AnnotationElement& element = elements[elementIndex(id)];
+            AnnotationStyle& style = element.style;
+            // A value that is not a finite number stays as it is.
+            double* field = opacity ? &style.opacity : &style.lineWidth;
+            Bounds bounds = opacity ? opacityBounds : lineWidthBounds;
+            if (!opacity && element.kind.is(AnnotationKind::Case::text)) {
+                field = &style.fontSize;
+                bounds = textSizeBounds;
+            }
+            const double value = bounded(*field + (opacity ? step * opacityPerStep : step), bounds);
+            if (std::isfinite(value))
+                *field = value;
         }
-        const double value = bounded(*field + (opacity ? step * opacityPerStep : step), bounds);
-        if (std::isfinite(value))
-            *field = value;
-    }
+    });
     gestureChanged_ = true;
     requestFullRepaint();
     armWheelCommitTimer(wheelCommitSeconds);

@@ -25,8 +25,8 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
     wheel_ = std::make_unique<EditorWheelSteps>(*session_, *style_);
     commands_ = std::make_unique<EditorElementCommands>(*session_);
     drafts_ = std::make_unique<EditorDraftGesture>(*session_, *style_);
-    moves_ = std::make_unique<EditorMoveGesture>(*session_, *style_);
-    handles_ = std::make_unique<EditorHandleGesture>(*session_, *style_);
+    moves_ = std::make_unique<EditorMoveGesture>(*session_, style_.get());
+    handles_ = std::make_unique<EditorHandleGesture>(*session_, style_.get());
     textEdit_ = std::make_unique<EditorTextEditSession>(*session_, *style_);
     translate_ = std::make_unique<EditorTranslateSession>(*session_, *visibility_, services_.translation,
                                                           services_.language, [this] {

@@ -11,8 +11,10 @@
 using Kind = AnnotationKind::Case;
 
 EditorDocumentSession::EditorDocumentSession(AnnotationDocument document, Scheduler& scheduler,
-                                             std::function<void()> changed)
-    : document_(std::move(document)), scheduler_(scheduler), changed_(std::move(changed)) {}
+                                             std::function<void()> changed,
+                                             SelectionOnRestore selectionOnRestore)
+    : document_(std::move(document)), scheduler_(scheduler), changed_(std::move(changed)),
+      selectionOnRestore_(selectionOnRestore) {}
 
 // Pending work belongs to the session: it must not run against a dead one.
 EditorDocumentSession::~EditorDocumentSession() {
@@ -130,6 +132,23 @@ void EditorDocumentSession::clearSelection() {
     changed();
 }
 
+void EditorDocumentSession::pruneSelection() {
+    auto primary = selectedID_;
+    auto co = coSelectedIDs_;
+    if (primary && !indexOfElement(*primary))
+        primary.reset();
+    co.removeIf([&](const QUuid& id) { return !indexOfElement(id); });
+    if (!primary && !co.isEmpty()) {
+        qsizetype topmost = -1;
+        for (const auto& id : std::as_const(co))
+            topmost = std::max(topmost, *indexOfElement(id));
+        primary = document_.elements.at(topmost).id;
+        co.remove(*primary);
+    }
+    setSelectedID(primary);
+    setCoSelectedIDs(co);
+}
+
 void EditorDocumentSession::applyStyleToSelection(const ElementChange& change) {
     commitColorGesture();
     const auto targets = selectionTargets();
@@ -161,6 +180,19 @@ void EditorDocumentSession::refreshUndoFlags() {
 void EditorDocumentSession::recordStep(const AnnotationSnapshot& before) {
     undo_.record(before);
     refreshUndoFlags();
+}
+
+void EditorDocumentSession::replaceDocument(AnnotationDocument document) {
+    changeDocument([&](AnnotationDocument& current) { current = std::move(document); });
+    rebaseMosaic(document_.base);
+    undo_ = UndoStack(undo_.limit());
+    refreshUndoFlags();
+}
+
+void EditorDocumentSession::endGesture(bool changed) {
+    if (gestureBaseline_ && changed)
+        recordStep(*gestureBaseline_);
+    gestureBaseline_.reset();
 }
 
 void EditorDocumentSession::commitBaseline(std::optional<AnnotationSnapshot>& baseline) {
@@ -200,8 +232,12 @@ void EditorDocumentSession::restore(bool forward) {
     if (!target)
         return;
     changeDocument([&](AnnotationDocument& document) { document.apply(*target); });
-    setSelectedID(std::nullopt);
+    if (selectionOnRestore_ == SelectionOnRestore::pruneDangling)
+        pruneSelection();
+    else
+        setSelectedID(std::nullopt);
     refreshUndoFlags();
+    onRestored();
     changed();
 }
 

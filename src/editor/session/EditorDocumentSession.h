@@ -14,18 +14,23 @@ class MosaicEngine;
 
 // One editor's document with its undo history and selection. Every in-place change of
 // the document goes through here, announced by `aboutToChange` and reported by
-// `documentChanged`; `changed` tells the host to redraw.
+// `documentChanged`; `changed` tells the host to redraw. The editor window and the live
+// canvas both drive one; where their rules differ, the rule is a parameter.
 class EditorDocumentSession : public QObject {
     Q_OBJECT
 
 public:
     using ElementChange = std::function<void(AnnotationElement&)>;
+    // What undo and redo leave selected: the editor drops the primary; the live canvas keeps
+    // what still exists (see `pruneSelection`).
+    enum class SelectionOnRestore { dropPrimary, pruneDangling };
 
     static constexpr int undoLimit = 100;
     static constexpr double burstSeconds = 0.6;
     static constexpr double colorCommitSeconds = 0.4;
 
-    EditorDocumentSession(AnnotationDocument document, Scheduler& scheduler, std::function<void()> changed);
+    EditorDocumentSession(AnnotationDocument document, Scheduler& scheduler, std::function<void()> changed,
+                          SelectionOnRestore selectionOnRestore = SelectionOnRestore::dropPrimary);
     ~EditorDocumentSession() override;
 
     const AnnotationDocument& document() const { return document_; }
@@ -34,6 +39,8 @@ public:
     void changed() const { changed_(); }
     // Runs when a live colour change is committed, before its undo step.
     std::function<void()> onColorGestureCommit = [] {};
+    // Runs after undo or redo has restored a snapshot and the selection, before the redraw.
+    std::function<void()> onRestored = [] {};
 
     void changeDocument(const std::function<void(AnnotationDocument&)>& change);
     std::optional<AnnotationElement> element(const QUuid& id) const;
@@ -60,6 +67,9 @@ public:
     // The selected ids that name an element.
     QList<QUuid> selectionTargets() const;
     void clearSelection();
+    // Drops selected ids whose element is gone; when the primary went, the topmost remaining
+    // co-selected element becomes the primary, so the choice does not depend on the set's order.
+    void pruneSelection();
     // One undo step for a change of every selected element.
     void applyStyleToSelection(const ElementChange& change);
     void mutateSelection(const ElementChange& change);
@@ -69,6 +79,10 @@ public:
     bool canRedo() const { return canRedo_; }
     void restore(bool forward);
     void recordStep(const AnnotationSnapshot& before);
+    const UndoStack& history() const { return undo_; }
+    // A new document in place of the old one, with no history. Open baselines stay: a
+    // running gesture still ends in one step.
+    void replaceDocument(AnnotationDocument document);
     // Records the change since the baseline, if any, and drops the baseline.
     void commitBaseline(std::optional<AnnotationSnapshot>& baseline);
     // One undo step around a change made in one go.
@@ -79,6 +93,10 @@ public:
     const std::optional<AnnotationSnapshot>& gestureBaseline() const { return gestureBaseline_; }
     bool hasGestureBaseline() const { return gestureBaseline_.has_value(); }
     void commitGesture() { commitBaseline(gestureBaseline_); }
+    // Records the gesture's baseline as one step when `changed` (whether or not the document
+    // now differs from it: the live canvas counts a drag back to its start as a change) and
+    // drops it.
+    void endGesture(bool changed);
     // Restores the document of the gesture's start; no undo step.
     bool revertToGestureBaseline();
     void beginStyleGesture();
@@ -106,6 +124,7 @@ private:
     AnnotationDocument document_;
     Scheduler& scheduler_;
     std::function<void()> changed_;
+    SelectionOnRestore selectionOnRestore_;
     std::optional<QUuid> selectedID_;
     QSet<QUuid> coSelectedIDs_;
     bool canUndo_ = false;

@@ -21,8 +21,9 @@ bool isCorner(RectHandle handle) {
 }
 } // namespace
 
-EditorHandleGesture::EditorHandleGesture(EditorDocumentSession& session, EditorStyleMemory& style)
-    : session_(session), style_(style) {}
+EditorHandleGesture::EditorHandleGesture(EditorDocumentSession& session, EditorStyleMemory* style,
+                                         EditorHandleRules rules)
+    : session_(session), style_(style), rules_(rules) {}
 
 void EditorHandleGesture::endResize() {
     activeHandle_.reset();
@@ -66,7 +67,7 @@ std::optional<Handle> EditorHandleGesture::updateResize(const QPointF& point, bo
         return std::nullopt;
     const auto handle = *activeHandle_;
     const auto original = *resizeOriginalElement_;
-    const bool magnifier = original.kind.is(Kind::magnifier);
+    const bool magnifier = rules_.magnifierResizesFromCenter && original.kind.is(Kind::magnifier);
     const bool centred = fromCenter || magnifier;
     bool constraint = constrained;
     if (magnifier && handle.is(Handle::Case::rect) && isCorner(handle.rectHandle()))
@@ -75,11 +76,11 @@ std::optional<Handle> EditorHandleGesture::updateResize(const QPointF& point, bo
     session_.replaceElement(*session_.selectedID(), resized);
 
     const auto kind = resized.kind.kind();
-    if (kind == Kind::text || kind == Kind::stepBadge || kind == Kind::watermark)
-        style_.assignTextFontSize(resized.style.fontSize);
-    if (kind == Kind::watermark) {
-        style_.assignWatermarkAngle(resized.style.watermarkAngle);
-        style_.assignWatermarkSpacing(resized.style.watermarkSpacing);
+    if (style_ && (kind == Kind::text || kind == Kind::stepBadge || kind == Kind::watermark))
+        style_->assignTextFontSize(resized.style.fontSize);
+    if (style_ && kind == Kind::watermark) {
+        style_->assignWatermarkAngle(resized.style.watermarkAngle);
+        style_->assignWatermarkSpacing(resized.style.watermarkSpacing);
     }
     session_.changed();
 
@@ -138,16 +139,18 @@ void EditorHandleGesture::panLens(const QUuid& id, const QPointF& from, const QP
 }
 
 void EditorHandleGesture::setLensZoom(double zoom) {
-    const double value = !(zoom >= 1) ? 1.0 : std::round(std::min(zoom, maximumLensZoom) * 10) / 10;
-    if (value == style_.magnifierZoom())
+    if (!style_)
         return;
-    style_.assignMagnifierZoom(value);
+    const double value = !(zoom >= 1) ? 1.0 : std::round(std::min(zoom, maximumLensZoom) * 10) / 10;
+    if (value == style_->magnifierZoom())
+        return;
+    style_->assignMagnifierZoom(value);
     session_.mutateSelection([&](AnnotationElement& e) {
         if (e.kind.is(Kind::magnifier))
             e.style.magnifierZoom = value;
     });
     session_.changed();
-    style_.persist();
+    style_->persist();
 }
 
 // MARK: Curve points

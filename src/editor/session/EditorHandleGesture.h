@@ -9,11 +9,24 @@
 class EditorDocumentSession;
 class EditorStyleMemory;
 
+// Where the editor window and the live canvas resize differently.
+struct EditorHandleRules {
+    // A magnifier resizes from its centre, and its corners keep its proportions. On the live
+    // canvas every element resizes from the opposite handle, constrained only by Shift.
+    bool magnifierResizesFromCenter = true;
+
+    static EditorHandleRules editor() { return {}; }
+    static EditorHandleRules live() { return {false}; }
+};
+
 // Handle gestures on the primary element: resize, rotation, panning and zooming the
 // magnifier's lens, and inserting, removing and straightening curve points.
 class EditorHandleGesture {
 public:
-    EditorHandleGesture(EditorDocumentSession& session, EditorStyleMemory& style);
+    // The style controls follow the type size, the watermark tiling and the lens zoom; a
+    // surface without them (the live canvas, which only resizes) passes none.
+    EditorHandleGesture(EditorDocumentSession& session, EditorStyleMemory* style,
+                        EditorHandleRules rules = EditorHandleRules::editor());
 
     void beginResize(const Handle& handle);
     std::optional<Handle> updateResize(const QPointF& point, bool constrained, bool fromCenter);
@@ -36,7 +49,8 @@ private:
     void panLens(const QUuid& id, const QPointF& from, const QPointF& to);
 
     EditorDocumentSession& session_;
-    EditorStyleMemory& style_;
+    EditorStyleMemory* style_;
+    EditorHandleRules rules_;
     std::optional<Handle> activeHandle_;
     std::optional<AnnotationElement> resizeOriginalElement_;
     std::optional<QUuid> lensPanID_;

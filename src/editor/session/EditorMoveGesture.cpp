@@ -25,8 +25,14 @@ QRectF unionOf(const QRectF& a, const QRectF& b) {
 }
 } // namespace
 
-EditorMoveGesture::EditorMoveGesture(EditorDocumentSession& session, EditorStyleMemory& style)
-    : session_(session), style_(style) {}
+EditorMoveGesture::EditorMoveGesture(EditorDocumentSession& session, EditorStyleMemory* style,
+                                     EditorMoveRules rules)
+    : session_(session), style_(style), rules_(rules) {}
+
+void EditorMoveGesture::syncStyle(const AnnotationElement& primary) {
+    if (style_)
+        style_->syncStyleControls(primary);
+}
 
 void EditorMoveGesture::selectAll() {
     if (session_.document().elements.isEmpty())
@@ -39,7 +45,7 @@ void EditorMoveGesture::selectAll() {
     session_.setSelectedID(primary);
     session_.setCoSelectedIDs(ids);
     if (auto selected = session_.element(primary))
-        style_.syncStyleControls(*selected);
+        syncStyle(*selected);
     session_.changed();
 }
 
@@ -56,13 +62,17 @@ bool EditorMoveGesture::beginSelectionMove(const QPointF& point) {
         const auto e = session_.element(id);
         if (!e)
             continue;
+        if (!rules_.movesCurvePointsAndTiling) {
+            moveOriginalGeometries_.insert(id, e->geometry);
+            continue;
+        }
         if (!e->kind.is(Kind::watermark))
             moveOriginalGeometries_.insert(id, e->geometry);
         if (e->style.midPoints && !e->style.midPoints->isEmpty() &&
             e->geometry.kind() != Geometry::Case::point)
             moveOriginalMidPoints_.insert(id, *e->style.midPoints);
     }
-    if (session_.selectedID() && session_.coSelectedIDs().isEmpty()) {
+    if (rules_.movesCurvePointsAndTiling && session_.selectedID() && session_.coSelectedIDs().isEmpty()) {
         if (auto e = session_.element(*session_.selectedID()); e && e->kind.is(Kind::watermark))
             watermarkMove_ = WatermarkMove{e->id, point, e->style.watermarkOffset};
     }
@@ -83,9 +93,9 @@ QSizeF EditorMoveGesture::lockedMoveOffset(const QSizeF& offset, bool constraine
 }
 
 // Always from the starting geometries, so repeated steps never accumulate error.
-void EditorMoveGesture::moveStep(const QPointF& point, bool constrained) {
+bool EditorMoveGesture::moveStep(const QPointF& point, bool constrained) {
     if (!moveStart_ || moveOriginalGeometries_.isEmpty())
-        return;
+        return false;
     const auto d =
         lockedMoveOffset(QSizeF(point.x() - moveStart_->x(), point.y() - moveStart_->y()), constrained);
     for (auto [id, geometry] : moveOriginalGeometries_.asKeyValueRange()) {
@@ -103,6 +113,7 @@ void EditorMoveGesture::moveStep(const QPointF& point, bool constrained) {
             }
         });
     }
+    return true;
 }
 
 void EditorMoveGesture::watermarkMoveStep(const QPointF& point, bool constrained) {
@@ -142,9 +153,14 @@ void EditorMoveGesture::applyMarqueeSelection(const QRectF& rect) {
         return;
     QList<QUuid> met;
     for (const auto& e : session_.document().elements) {
+        const auto box = ElementBounds::visualBox(e);
+        if (!rules_.marqueeMeetsRotatedBounds) {
+            if (touches(rect, box))
+                met.append(e.id);
+            continue;
+        }
         if (e.kind.is(Kind::watermark))
             continue;
-        const auto box = ElementBounds::visualBox(e);
         const auto bounds = unionOf(ElementRotation::worldBounds(box, e), box);
         if (touches(rect, bounds))
             met.append(e.id);
@@ -154,7 +170,7 @@ void EditorMoveGesture::applyMarqueeSelection(const QRectF& rect) {
     const auto& primary = selection.primary;
     if (primary && primary != session_.selectedID()) {
         if (auto e = session_.element(*primary))
-            style_.syncStyleControls(*e);
+            syncStyle(*e);
     }
     session_.setSelectedID(primary);
     session_.setCoSelectedIDs(selection.co);

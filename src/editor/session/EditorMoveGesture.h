@@ -10,14 +10,31 @@
 #include <QUuid>
 #include <optional>
 
+struct AnnotationElement;
 class EditorDocumentSession;
 class EditorStyleMemory;
+
+// Where the editor window and the live canvas move and marquee-select differently.
+struct EditorMoveRules {
+    // Curve points move with their element, and a watermark selected alone moves its tiling
+    // rather than its geometry. On the live canvas a move translates the geometry alone.
+    bool movesCurvePointsAndTiling = true;
+    // A marquee meets an element's rotated bounds as well as its box, and never a watermark.
+    // On the live canvas it meets the visual box of every element.
+    bool marqueeMeetsRotatedBounds = true;
+
+    static EditorMoveRules editor() { return {}; }
+    static EditorMoveRules live() { return {false, false}; }
+};
 
 // Selecting everything, moving the selection (a watermark by its tiling offset) with an
 // optional axis lock, and the marquee that adds to the selection.
 class EditorMoveGesture {
 public:
-    EditorMoveGesture(EditorDocumentSession& session, EditorStyleMemory& style);
+    // The style controls follow a newly chosen primary; a surface without them (the live
+    // canvas) passes none.
+    EditorMoveGesture(EditorDocumentSession& session, EditorStyleMemory* style,
+                      EditorMoveRules rules = EditorMoveRules::editor());
 
     void selectAll();
     // Anchors a move of the selection at the point; false when nothing is selected.
@@ -25,7 +42,8 @@ public:
     // The total drag offset, locked to one axis while constrained.
     QSizeF lockedMoveOffset(const QSizeF& offset, bool constrained);
     void resetAxis() { moveAxisHorizontal_.reset(); }
-    void moveStep(const QPointF& point, bool constrained);
+    // False when nothing is being moved.
+    bool moveStep(const QPointF& point, bool constrained);
     bool isMovingWatermark() const { return watermarkMove_.has_value(); }
     void watermarkMoveStep(const QPointF& point, bool constrained);
     void clearMoveState();
@@ -38,6 +56,7 @@ public:
 
 private:
     void applyMarqueeSelection(const QRectF& rect);
+    void syncStyle(const AnnotationElement& primary);
 
     struct WatermarkMove {
         QUuid id;
@@ -50,7 +69,8 @@ private:
     };
 
     EditorDocumentSession& session_;
-    EditorStyleMemory& style_;
+    EditorStyleMemory* style_;
+    EditorMoveRules rules_;
     std::optional<QPointF> moveStart_;
     QHash<QUuid, Geometry> moveOriginalGeometries_;
     QHash<QUuid, QList<QPointF>> moveOriginalMidPoints_;
