@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -103,6 +104,17 @@ void BM_RecordIntoFull(benchmark::State& state) {
     }
 }
 
+// Reads as the history page does: asks, then turns the main loop until the answer comes.
+qsizetype pageLoad(TranslationHistoryStore& store, int days) {
+    QObject receiver;
+    std::optional<qsizetype> count;
+    store.entries(days, &receiver,
+                  [&count](QList<TranslationHistoryEntry> entries) { count = entries.size(); });
+    while (!count)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return *count;
+}
+
 // 2,000 recorded over the first 2,000 seconds of the first day; the clock stands 30 days
 // and 1,000 seconds later, so that pruning to 30 days drops the older half.
 void BM_GuiStall(benchmark::State& state) {
@@ -131,7 +143,7 @@ void BM_GuiStall(benchmark::State& state) {
             changes.push_back(watch.stop());
             changesBusiest.push_back(watch.busiest());
             watch.start();
-            left = store.entries(30).size();
+            left = pageLoad(store, 30);
             load.push_back(watch.stop());
             loadBusiest.push_back(watch.busiest());
 
@@ -143,7 +155,7 @@ void BM_GuiStall(benchmark::State& state) {
             watch.start();
             shown.prune(30);
             QCoreApplication::processEvents();
-            shown.entries(30);
+            pageLoad(shown, 30);
             reload.push_back(watch.stop());
             reloadBusiest.push_back(watch.busiest());
         }

@@ -5,10 +5,12 @@
 #include "shared/build/BuildTarget.h"
 #include "translation/TranslationDiagnostics.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -69,6 +71,23 @@ QList<TranslationHistoryEntry> TranslationHistoryStore::entries(int days) {
     QList<TranslationHistoryEntry> result;
     queue_->sync([&] { result = TranslationHistoryPruning::prune(list(), now_(), days, cap); });
     return result;
+}
+
+void TranslationHistoryStore::entries(int days, QObject* receiver,
+                                      std::function<void(QList<TranslationHistoryEntry>)> done) {
+    Q_ASSERT(receiver && receiver->thread() == QCoreApplication::instance()->thread());
+    queue_->async([this, days, guard = QPointer<QObject>(receiver), done = std::move(done)] {
+        QList<TranslationHistoryEntry> result = TranslationHistoryPruning::prune(list(), now_(), days, cap);
+        // Posted to the application object, which outlives the receiver: whether the
+        // receiver is still there is asked on its own thread only.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done, result = std::move(result)] {
+                if (guard)
+                    done(result);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TranslationHistoryStore::record(const TranslationHistoryEntry& entry) {

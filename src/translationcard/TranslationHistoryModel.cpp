@@ -86,9 +86,18 @@ QString TranslationHistoryModel::subtitle() const {
 }
 
 void TranslationHistoryModel::load() {
-    all_ = services_.store.entries(services_.preferences.historyDays());
-    search_.reset();
-    emit allChanged();
+    const quint64 ask = ++asked_;
+    loading_ = true;
+    services_.store.entries(services_.preferences.historyDays(), this,
+                            [this, ask](QList<TranslationHistoryEntry> entries) {
+                                if (ask != asked_)
+                                    return;
+                                loading_ = false;
+                                loaded_ = true;
+                                all_ = std::move(entries);
+                                search_.reset();
+                                emit allChanged();
+                            });
 }
 
 void TranslationHistoryModel::remove(const QString& id) {
@@ -96,6 +105,8 @@ void TranslationHistoryModel::remove(const QString& id) {
     search_.reset();
     emit allChanged();
     services_.store.remove(id);
+    if (loading_)
+        load();
 }
 
 void TranslationHistoryModel::removeAll() {
@@ -103,6 +114,8 @@ void TranslationHistoryModel::removeAll() {
     search_.reset();
     emit allChanged();
     services_.store.removeAll();
+    if (loading_)
+        load();
 }
 
 QString TranslationHistoryModel::timestamp(const QDateTime& date) {

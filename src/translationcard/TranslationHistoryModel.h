@@ -2,7 +2,9 @@
 // What the translation history page shows: the stored entries of the retention window,
 // newest first, the search text and whether the clear-all confirmation is up. Loading
 // happens only when asked (the page asks when it comes on screen and when a translation
-// preference changes); deleting and clearing change the list first, then the store.
+// preference changes) and never waits on the GUI thread: the store's answer comes after
+// its queued writes, as late as they take. Deleting and clearing change the list first,
+// then the store.
 #include "core/translation/TranslationHistoryEntry.h"
 
 #include <QList>
@@ -38,11 +40,17 @@ public:
     QString subtitle() const;
     bool historyEnabled() const;
 
-    // `all` becomes the store's entries within the preferred retention.
+    // Asks the store for its entries within the preferred retention and returns at once;
+    // `all` becomes them when they come (allChanged). Only the answer to the latest ask counts.
     void load();
-    // Drops the entries with this id from `all`, then from the store.
+    // Whether `all` has been read from the store at least once.
+    bool loaded() const { return loaded_; }
+    // Whether an answer is still to come.
+    bool loading() const { return loading_; }
+    // Drops the entries with this id from `all`, then from the store. An answer still to
+    // come was read before the store dropped them: it is asked for again.
     void remove(const QString& id);
-    // Empties `all`, then the store.
+    // Empties `all`, then the store; likewise asks again while an answer is to come.
     void removeAll();
 
     // Short date and short time in the interface locale.
@@ -62,4 +70,8 @@ private:
     mutable std::optional<TranslationHistorySearch> search_;
     QString query_;
     bool confirmClear_ = false;
+    bool loaded_ = false;
+    bool loading_ = false;
+    // Counts the asks, so that an answer overtaken by a later ask is dropped.
+    quint64 asked_ = 0;
 };

@@ -191,7 +191,8 @@ void TranslationHistorySubPage::showContent() {
         content_ = Content::list;
     }
     list_->setEntries(content_ == Content::list ? visible : QList<TranslationHistoryEntry>{});
-    placeholder_->setVisible(content_ != Content::list);
+    // Before the store's first answer nothing is known: no "empty" placeholder yet.
+    placeholder_->setVisible(content_ != Content::list && model_.loaded());
     list_->setVisible(content_ == Content::list);
 }
 

@@ -2,8 +2,9 @@
 // The history sub-tab of the translation settings: a header with the title, a summary of
 // what is kept, the search field and the clear button, then the matching entries, or a
 // placeholder when the history is empty or nothing matches. It reads the store when it
-// comes on screen and after every translation preference change while on screen; a
-// translation recorded meanwhile shows only then.
+// comes on screen and after every translation preference change while on screen, without
+// waiting for it: the rows come with its answer. A translation recorded meanwhile shows
+// only then.
 #include "translationcard/TranslationHistoryModel.h"
 #include "translationcard/TranslationHistoryRow.h"
 

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <future>
 
@@ -215,6 +216,46 @@ private slots:
         QCOMPARE(ids(history.entries(0)), QStringList{"id-5"});
         QVERIFY(!gaveUp);
         QCOMPARE(idsOnDisk(), QStringList{"id-5"});
+    }
+
+    // The read the GUI thread makes returns at once too: the answer comes on the main
+    // thread after the changes queued before it, and not at all once its receiver is gone.
+    void callbackReadReturnsWhileTheQueueIsBusy() {
+        writeFile(line(entry(1)) + line(entry(2)));
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> holding = false;
+        std::atomic<bool> gaveUp = false;
+        TranslationHistoryStore history(path(), [&] {
+            if (holding.exchange(false) &&
+                released.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
+                gaveUp = true;
+            return now;
+        });
+        holding = true;
+        history.prune(7);
+        history.remove(QStringLiteral("id-1"));
+        history.record(entry(3));
+        QObject receiver;
+        std::optional<QStringList> answer;
+        QThread* answeredOn = nullptr;
+        history.entries(0, &receiver, [&](QList<TranslationHistoryEntry> entries) {
+            answer = ids(entries);
+            answeredOn = QThread::currentThread();
+        });
+        auto gone = std::make_unique<QObject>();
+        bool answeredTheGone = false;
+        history.entries(0, gone.get(), [&](QList<TranslationHistoryEntry>) { answeredTheGone = true; });
+        gone.reset();
+        QVERIFY(!answer);
+        release.set_value();
+        QTRY_VERIFY(answer);
+        QVERIFY(!gaveUp);
+        QCOMPARE(*answer, (QStringList{"id-3", "id-2"}));
+        QCOMPARE(answeredOn, QCoreApplication::instance()->thread());
+        settle(history);
+        QCoreApplication::processEvents();
+        QVERIFY(!answeredTheGone);
     }
 
     void pruneKeepingEverythingWritesNothing() {

@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <atomic>
+#include <future>
 
 using Content = TranslationHistorySubPage::Content;
 Q_DECLARE_METATYPE(Content)
@@ -65,6 +67,21 @@ public:
     QList<Reopened> reopened;
 };
 
+// Holds the store's queue at its next reading of the clock until opened (or 5 s passed),
+// as a long file write would.
+struct QueueGate {
+    std::promise<void> opening;
+    std::shared_future<void> opened = opening.get_future().share();
+    std::atomic<bool> armed = false;
+    std::atomic<bool> gaveUp = false;
+
+    void pass() {
+        if (armed.exchange(false) && opened.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
+            gaveUp = true;
+    }
+    void open() { opening.set_value(); }
+};
+
 // The page in a window over a store in memory. Entries are recorded newest first in the
 // order given (each a minute older than the one before).
 struct Fixture {
@@ -79,15 +96,21 @@ struct Fixture {
         }
     }
 
-    TranslationHistorySubPage& show() {
+    TranslationHistorySubPage& show(bool waitForTheStore = true) {
         page =
             new TranslationHistorySubPage({{store, preferences}, center, {clipboard, clock, cards}}, &window);
         window.resize(640, 600);
         page->resize(640, 600);
         window.show();
-        // The list shows once the store is read; it takes its size with the next layout pass.
-        QApplication::processEvents();
+        if (waitForTheStore)
+            settle();
         return *page;
+    }
+    // The page's reads return at once: waits for the store's answer. The list takes its
+    // size with the next layout pass.
+    void settle() {
+        QVERIFY(QTest::qWaitFor([this] { return !page->model().loading(); }));
+        QApplication::processEvents();
     }
 
     QStringList listedIDs() const {
@@ -117,7 +140,11 @@ struct Fixture {
     InMemoryPreferencesStore defaults;
     FixedSystemLocale locale{{"en-US"}};
     NotificationCenter center;
-    TranslationHistoryStore store{std::nullopt, [] { return now; }};
+    QueueGate gate;
+    TranslationHistoryStore store{std::nullopt, [this] {
+                                      gate.pass();
+                                      return now;
+                                  }};
     TranslationPreferences preferences{
         {defaults, locale, center, &store, [] { return QStringLiteral("en"); }}};
     FakeClipboard clipboard;
@@ -406,6 +433,7 @@ private slots:
         f.store.record(recorded);
         QCOMPARE(f.listedIDs().size(), 3);
         f.preferences.setTargetLanguage(QStringLiteral("fr"));
+        f.settle();
         QCOMPARE(f.listedIDs().first(), QStringLiteral("new"));
 
         // Off screen, a change reads nothing; coming back does.
@@ -416,7 +444,61 @@ private slots:
         f.preferences.setTargetLanguage(QStringLiteral("de"));
         QCOMPARE(page.model().all().size(), 4);
         page.show();
+        f.settle();
         QCOMPARE(f.listedIDs().first(), QStringLiteral("newer"));
+    }
+
+    // Coming on screen while the store is busy writing does not wait for it: the page
+    // shows neither rows nor an "empty" placeholder until the store answers, after the
+    // changes queued before the read.
+    void showingDoesNotWaitForQueuedWrites() {
+        Fixture f(three());
+        f.gate.armed = true;
+        f.store.prune(30); // holds the queue
+        f.store.remove(QStringLiteral("b"));
+        TranslationHistoryEntry recorded = entry("new", "Thanks", "Gracias");
+        recorded.createdAt = now;
+        f.store.record(recorded);
+        auto& page = f.show(false);
+        QApplication::processEvents();
+        QVERIFY(page.model().loading());
+        QVERIFY(page.model().all().isEmpty());
+        QVERIFY(!page.list()->isVisible());
+        for (QLabel* label : page.findChildren<QLabel*>())
+            QVERIFY(!label->isVisible() || label->text() != L("translate.history.empty"));
+        f.gate.open();
+        f.settle();
+        QVERIFY(!f.gate.gaveUp);
+        QCOMPARE(page.content(), Content::list);
+        QCOMPARE(f.listedIDs(), (QStringList{"new", "a", "c"}));
+    }
+
+    // Deleting or clearing while an answer is still to come: that answer was read before
+    // the change, so the rows that come are read again after it, with nothing stale.
+    void changesWhileAReadIsPendingLeaveNoStaleRows_data() {
+        QTest::addColumn<bool>("clearAll");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("delete one") << false << QStringList{"a", "b"};
+        QTest::newRow("clear all") << true << QStringList{};
+    }
+    void changesWhileAReadIsPendingLeaveNoStaleRows() {
+        QFETCH(bool, clearAll);
+        QFETCH(QStringList, listed);
+        Fixture f(three());
+        auto& page = f.show();
+        f.gate.armed = true;
+        f.store.prune(30); // holds the queue
+        page.model().load();
+        if (clearAll)
+            page.model().removeAll();
+        else
+            f.row(2)->deleteButton()->click();
+        QCOMPARE(f.listedIDs(), listed);
+        f.gate.open();
+        f.settle();
+        QVERIFY(!f.gate.gaveUp);
+        QCOMPARE(f.listedIDs(), listed);
+        QCOMPARE(page.content(), clearAll ? Content::emptyState : Content::list);
     }
 
     void rowsAreMadeAsTheyScrollIntoView() {
