@@ -292,7 +292,8 @@ private slots:
         same("Escape, latched", {latched, escapeKey, none, "\x1b", true, off, Tool::pen, false});
         same("Ctrl+X, nothing selected", {latched, 7, ctrl, "x", false, latched, Tool::pen, false});
         same("Ctrl+C, nothing selected", {latched, 8, ctrl, "c", false, latched, Tool::pen, false});
-        same("Ctrl+V, nothing copied", {latched, 9, ctrl, "v", false, latched, Tool::pen, false});
+        // The clipboard is read off the main thread: the key is taken before its answer.
+        same("Ctrl+V, nothing copied", {latched, 9, ctrl, "v", true, latched, Tool::pen, false});
         same("Ctrl+A, nothing to select", {latched, 0, ctrl, "a", true, latched, Tool::pen, false});
         same("a: arrow", {latched, 0, none, "a", true, latched, Tool::arrow, false});
         same("q: laser, held", {held, 12, none, "q", true, held, Tool::laser, false});
@@ -389,7 +390,8 @@ private slots:
         QVERIFY(f.ink().isEmpty());
         QVERIFY(f.key(9, ctrl, "v"));
         QCOMPARE(f.ink().size(), 2);
-        QCOMPARE(f.host.inkChanges, 6);
+        // The paste's notice follows its answer.
+        QTRY_COMPARE(f.host.inkChanges, 6);
 
         // Escape clears the selection on every canvas, then ends drawing.
         QVERIFY(f.key(0, ctrl, "a"));
