@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPromise>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,9 +43,22 @@ public:
     HeldCapturer(CaptureDisplays& displays, WindowServer& windows)
         : DisplayCapturing(displays), system_(displays, windows) {}
     bool hold = false;
+    bool holdScreen = false;
 
     QFuture<std::optional<CapturedDisplay>> capture(const CaptureScreen& screen) override {
-        return system_.capture(screen);
+        if (!holdScreen)
+            return system_.capture(screen);
+        heldScreen_ = std::make_shared<QPromise<std::optional<CapturedDisplay>>>();
+        heldScreen_->start();
+        heldScreenOf_ = screen;
+        return heldScreen_->future();
+    }
+    // Lands the held grab of one display, from the calling thread.
+    void landScreen() {
+        heldScreen_->addResult(
+            CapturedDisplay{solidFrame(heldScreenOf_), heldScreenOf_, heldScreenOf_.backingScale});
+        heldScreen_->finish();
+        heldScreen_.reset();
     }
     QFuture<std::optional<QImage>> captureWindow(quint32 windowID) override {
         return system_.captureWindow(windowID);
@@ -81,6 +95,8 @@ private:
     }
     SystemDisplayCapturer system_;
     QList<std::shared_ptr<QPromise<QList<CapturedDisplay>>>> held_;
+    std::shared_ptr<QPromise<std::optional<CapturedDisplay>>> heldScreen_;
+    CaptureScreen heldScreenOf_;
 };
 
 struct Outcome {
@@ -798,6 +814,33 @@ private slots:
         QCOMPARE(png.size(), rightFrame.size().toSize());
         // The running session is untouched.
         QVERIFY(s.controller->isRunning());
+    }
+
+    // The whole display is flattened off the main loop: with the pool's only thread taken,
+    // the flatten's copy waits for it while the main loop turns and reports nothing (on the
+    // main loop the copy would hold it until the pool frees). A pool of one thread still
+    // delivers.
+    void fullScreenFlattenRunsOffTheMainLoop() {
+        Session s;
+        s.capturer->holdScreen = true;
+        s.controller->captureFullScreen(s.recorder());
+        QThreadPool& pool = *QThreadPool::globalInstance();
+        const int threads = pool.maxThreadCount();
+        pool.waitForDone();
+        pool.setMaxThreadCount(1);
+        QSemaphore release;
+        pool.start([&release] { release.tryAcquire(1, 10000); });
+        s.capturer->landScreen();
+        QTest::qWait(200);
+        const bool reportedMeanwhile = !s.outcomes.isEmpty();
+        release.release();
+        QTRY_COMPARE_WITH_TIMEOUT(s.outcomes.size(), 1, 15000);
+        pool.waitForDone();
+        pool.setMaxThreadCount(threads);
+        QVERIFY(!reportedMeanwhile);
+        QVERIFY(s.outcomes.first().result.isFinished());
+        QCOMPARE(s.outcomes.first().rect, std::optional<QRectF>(leftFrame));
+        QCOMPARE(s.outcomes.first().result.image.size(), leftFrame.size().toSize());
     }
 };
 

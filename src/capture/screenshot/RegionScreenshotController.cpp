@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QThread>
 
 namespace {
 
@@ -118,19 +120,37 @@ void RegionScreenshotController::captureFullScreen(ResultHandler onResult) {
     }
     // The reply may come after this controller ended; the sound is kept for it.
     const auto sound = context_.services.backend<SystemSound>();
+    // The flatten copies the whole display (at 4K a wait on all cores): it runs on a thread of
+    // its own, not the pool, whose threads its copy waits for, and only the report comes
+    // back to the main loop.
+    const QPointer<QCoreApplication> app(QCoreApplication::instance());
     capturer_->captureScreenUnderCursor().then(
-        QCoreApplication::instance(), [onResult, sound](std::optional<CapturedDisplay> captured) {
-            if (captured) {
-                const QImage image =
-                    AnnotationRenderer::render(AnnotationDocument(captured->image, captured->scale));
-                if (!image.isNull()) {
-                    onResult(AnnotationResult::finished(image, AnnotationAction::copy),
-                             captured->screen.frame);
-                    return;
-                }
+        QCoreApplication::instance(), [onResult, sound, app](std::optional<CapturedDisplay> captured) {
+            if (!captured) {
+                sound->beep();
+                onResult(AnnotationResult::cancelled(), std::nullopt);
+                return;
             }
-            sound->beep();
-            onResult(AnnotationResult::cancelled(), std::nullopt);
+            QThread* worker = QThread::create([onResult, sound, app, captured = std::move(*captured)] {
+                const QImage image =
+                    AnnotationRenderer::render(AnnotationDocument(captured.image, captured.scale));
+                if (!app)
+                    return;
+                const QRectF frame = captured.screen.frame;
+                QMetaObject::invokeMethod(
+                    app.data(),
+                    [onResult, sound, image, frame] {
+                        if (!image.isNull()) {
+                            onResult(AnnotationResult::finished(image, AnnotationAction::copy), frame);
+                            return;
+                        }
+                        sound->beep();
+                        onResult(AnnotationResult::cancelled(), std::nullopt);
+                    },
+                    Qt::QueuedConnection);
+            });
+            QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+            worker->start();
         });
 }
 
