@@ -816,11 +816,10 @@ private slots:
         QVERIFY(s.controller->isRunning());
     }
 
-    // The whole display is flattened off the main loop: with the pool's only thread taken,
-    // the flatten's copy waits for it while the main loop turns and reports nothing (on the
-    // main loop the copy would hold it until the pool frees). A pool of one thread still
-    // delivers.
-    void fullScreenFlattenRunsOffTheMainLoop() {
+    // The whole display is flattened while the pool's only thread is taken (a one-processor
+    // machine, or other work on the pool): the flatten takes the work itself rather than
+    // waiting for a thread that is busy for seconds.
+    void fullScreenFlattenWithTheOnlyPoolThreadTaken() {
         Session s;
         s.capturer->holdScreen = true;
         s.controller->captureFullScreen(s.recorder());
@@ -829,15 +828,12 @@ private slots:
         pool.waitForDone();
         pool.setMaxThreadCount(1);
         QSemaphore release;
-        pool.start([&release] { release.tryAcquire(1, 10000); });
+        pool.start([&release] { release.tryAcquire(1, 20000); });
         s.capturer->landScreen();
-        QTest::qWait(200);
-        const bool reportedMeanwhile = !s.outcomes.isEmpty();
+        QTRY_COMPARE_WITH_TIMEOUT(s.outcomes.size(), 1, 10000);
         release.release();
-        QTRY_COMPARE_WITH_TIMEOUT(s.outcomes.size(), 1, 15000);
         pool.waitForDone();
         pool.setMaxThreadCount(threads);
-        QVERIFY(!reportedMeanwhile);
         QVERIFY(s.outcomes.first().result.isFinished());
         QCOMPARE(s.outcomes.first().rect, std::optional<QRectF>(leftFrame));
         QCOMPARE(s.outcomes.first().result.image.size(), leftFrame.size().toSize());
