@@ -36,7 +36,7 @@ struct LiveCanvasTestAccess {
         c.moves_.startMarquee(rect.topLeft());
         c.moves_.updateMarquee(rect.bottomRight());
     }
-    static std::optional<QUuid>& draftID(Canvas& c) { return c.draftID_; }
+    static std::optional<QUuid>& draftID(Canvas& c) { return c.drafts_.draftID_; }
     static std::optional<QUuid>& editingElementID(Canvas& c) { return c.editingElementID_; }
     static QHash<QUuid, Canvas::Birthday>& birthdays(Canvas& c) { return c.birthdays_; }
     static QList<Canvas::LaserStroke>& laserStrokes(Canvas& c) { return c.laserStrokes_; }
@@ -73,12 +73,12 @@ struct LiveCanvasTestAccess {
         return QString::fromLatin1(names[int(c.dragMode_.kind)]);
     }
     static bool hasGestureBaseline(Canvas& c) { return c.session_.hasGestureBaseline(); }
-    static double& draftCurveTarget(Canvas& c) { return c.draftCurveTarget_; }
-    static double& draftCurveDisplayed(Canvas& c) { return c.draftCurveDisplayed_; }
+    static double& draftCurveTarget(Canvas& c) { return c.drafts_.curveTarget_; }
+    static double& draftCurveDisplayed(Canvas& c) { return c.drafts_.curveDisplayed_; }
     static bool curveEasingRunning(Canvas& c) {
-        return c.draftCurveAnimation_.isValid() && !c.draftCurveAnimation_.isCancelled();
+        return c.drafts_.curveAnimation_.isValid() && !c.drafts_.curveAnimation_.isCancelled();
     }
-    static void ensureDraftCurveAnimation(Canvas& c) { c.ensureDraftCurveAnimation(); }
+    static void ensureDraftCurveAnimation(Canvas& c) { c.drafts_.ensureCurveAnimation(); }
 
     static AnnotationSnapshot snapshot(Canvas& c) { return c.currentSnapshot(); }
     static void recordUndoStep(Canvas& c, const AnnotationSnapshot& before) { c.recordUndoStep(before); }

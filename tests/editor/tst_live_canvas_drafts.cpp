@@ -19,7 +19,7 @@ using Access = LiveCanvasTestAccess;
 using Tool = LiveAnnotationTool;
 
 // A little past one tick, so sums of ticks never fall short of the next one.
-constexpr double tick = LiveAnnotationCanvasView::curveEasingTickSeconds + 1e-7;
+constexpr double tick = EditorDraftGesture::draftCurveInterval + 1e-7;
 
 struct Drawing : LiveCanvasFixture {
     Drawing() : pointer(*canvas) { canvas->setDrawingEnabled(true); }

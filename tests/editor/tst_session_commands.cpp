@@ -1,5 +1,5 @@
 // The element commands both editing surfaces offer (duplicate, delete, layer order) and the
-// pointer gestures they share (move, marquee, handle resize, with their undo and redo), run
+// pointer gestures they share (move, marquee, handle resize, drafts, with their undo and redo), run
 // from tables against the editor and the live canvas. Where the surfaces' rules differ, each
 // row says what each one does.
 #include "EditorTestSupport.h"
@@ -52,6 +52,8 @@ public:
     virtual void drag(const QList<QPointF>& points, bool additive, bool constrained) = 0;
     // A drag of the primary's handle to the point.
     virtual void dragHandle(const HandlePlacement& handle, const QPointF& to) = 0;
+    // The drawing tool of the surface that draws what the editor's tool draws.
+    virtual void setTool(AnnotationTool tool) = 0;
 };
 
 class EditorSurface final : public Surface {
@@ -93,6 +95,7 @@ public:
         c.updateResize(to, false, false);
         c.pointerUp();
     }
+    void setTool(AnnotationTool tool) override { fixture.controller->setTool(tool); }
 
 private:
     EditorFixture fixture;
@@ -135,6 +138,14 @@ public:
     }
     void dragHandle(const HandlePlacement& handle, const QPointF& to) override {
         drag({handle.point, to}, false, false);
+    }
+    void setTool(AnnotationTool tool) override {
+        const QHash<AnnotationTool, LiveAnnotationTool> tools{
+            {AnnotationTool::freehand, LiveAnnotationTool::pen},
+            {AnnotationTool::highlighter, LiveAnnotationTool::highlighter},
+            {AnnotationTool::rectangle, LiveAnnotationTool::rectangle},
+            {AnnotationTool::stepBadge, LiveAnnotationTool::step}};
+        fixture.canvas->setTool(tools.value(tool));
     }
 
 private:
@@ -198,6 +209,8 @@ private slots:
     void commands();
     void gestures_data();
     void gestures();
+    void drafts_data();
+    void drafts();
 };
 
 void TestSessionCommands::commands_data() {
@@ -413,6 +426,98 @@ void TestSessionCommands::gestures() {
         s->redo();
     QVERIFY(!s->canRedo());
     QCOMPARE(frame(), box);
+}
+
+namespace {
+
+// What a draft left: the elements, the undo steps, whether the new one is selected, whether
+// it has a leader and the points of its path (0 without one).
+struct DraftOutcome {
+    int elements = 0;
+    int steps = 0;
+    bool selected = false;
+    bool leader = false;
+    int points = 0;
+};
+
+void addDraftRow(const char* name, AnnotationTool tool, const QList<QPointF>& points,
+                 const DraftOutcome& editor, const DraftOutcome& live) {
+    for (const auto& [surface, o] : {std::pair{"editor", editor}, std::pair{"live", live}}) {
+        QTest::addRow("%s: %s", surface, name) << QString::fromLatin1(surface) << int(tool) << points
+                                               << o.elements << o.steps << o.selected << o.leader << o.points;
+    }
+}
+
+// A stroke along y = 100 whose middle points stray by the amplitude.
+QList<QPointF> zigzag(double amplitude) {
+    return {{100, 100}, {110, 100 + amplitude}, {120, 100}, {130, 100 + amplitude}, {140, 100}};
+}
+
+} // namespace
+
+void TestSessionCommands::drafts_data() {
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<int>("elements");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("leader");
+    QTest::addColumn<int>("pathPoints");
+
+    // The editor selects what it has drawn; the live canvas selects nothing.
+    // One short side drops an editor rectangle; the live canvas drops only one short both ways.
+    addDraftRow("rectangle 40 by 2", AnnotationTool::rectangle, {{100, 100}, {140, 102}}, {0, 0},
+                {1, 1, false});
+    addDraftRow("rectangle 2 by 2", AnnotationTool::rectangle, {{100, 100}, {102, 102}}, {0, 0}, {0, 0});
+    addDraftRow("rectangle 40 by 30", AnnotationTool::rectangle, {{100, 100}, {140, 130}}, {1, 1, true},
+                {1, 1, false});
+    // A badge grows its leader beyond 3 in the editor, from 12 on the live canvas.
+    addDraftRow("badge dragged 8 out", AnnotationTool::stepBadge, {{100, 100}, {108, 100}},
+                {1, 1, true, true}, {1, 1, false, false});
+    addDraftRow("badge dragged 12 out", AnnotationTool::stepBadge, {{100, 100}, {112, 100}},
+                {1, 1, true, true}, {1, 1, false, true});
+    addDraftRow("badge not dragged", AnnotationTool::stepBadge, {{100, 100}, {100, 100}}, {1, 1, true, false},
+                {1, 1, false, false});
+    // Strokes thin by 3 in the editor, by 0.75 on the live canvas, which thins highlighter
+    // strokes too.
+    addDraftRow("pen straying 2", AnnotationTool::freehand, zigzag(2), {1, 1, true, false, 2},
+                {1, 1, false, false, 5});
+    addDraftRow("highlighter straying 0.5", AnnotationTool::highlighter, zigzag(0.5), {1, 1, true, false, 6},
+                {1, 1, false, false, 2});
+    addDraftRow("pen pressed only", AnnotationTool::freehand, {{100, 100}}, {1, 1, true, false, 2},
+                {1, 1, false, false, 2});
+}
+
+void TestSessionCommands::drafts() {
+    QFETCH(QString, surface);
+    QFETCH(int, tool);
+    QFETCH(QList<QPointF>, points);
+    QFETCH(int, elements);
+    QFETCH(int, steps);
+    QFETCH(bool, selected);
+    QFETCH(bool, leader);
+    QFETCH(int, pathPoints);
+
+    const auto s = makeSurface(surface);
+    s->load({}, std::nullopt, {});
+    s->setTool(AnnotationTool(tool));
+    s->drag(points, false, false);
+    QCOMPARE(s->elements().size(), elements);
+    int undone = 0;
+    if (elements > 0) {
+        const AnnotationElement drawn = s->elements().last();
+        QCOMPARE(s->primary() == drawn.id, selected);
+        QCOMPARE(drawn.style.leaderTip.has_value(), leader);
+        const QList<QPointF>* path = drawn.geometry.asPath();
+        QCOMPARE(path ? int(path->size()) : 0, pathPoints);
+    }
+    while (s->canUndo() && undone <= steps) {
+        s->undo();
+        ++undone;
+    }
+    QCOMPARE(undone, steps);
+    QVERIFY(s->elements().isEmpty());
 }
 
 QTEST_MAIN(TestSessionCommands)

@@ -26,6 +26,7 @@ LiveAnnotationCanvasView::LiveAnnotationCanvasView(const QRectF& frame, Schedule
           AnnotationDocument(transparentBase(frame.size()), 1.0), scheduler, [this] { requestFullRepaint(); },
           EditorDocumentSession::SelectionOnRestore::pruneDangling) {
     session_.onRestored = [this] { didRestoreHistory(); };
+    wireDrafts();
     setGeometry(widgetFrame(frame));
     // The canvas paints every pixel of what it repaints, transparent ones included.
     setAttribute(Qt::WA_NoSystemBackground);
@@ -42,7 +43,6 @@ LiveAnnotationCanvasView::~LiveAnnotationCanvasView() {
     laserTimer_.cancel();
     sizeHintTimer_.cancel();
     expiryTimer_.cancel();
-    draftCurveAnimation_.cancel();
     wheelCommitTimer_.cancel();
 }
 

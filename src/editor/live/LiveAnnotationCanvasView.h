@@ -13,11 +13,11 @@
 // deferred call holds the canvas by QPointer and does nothing once it is gone.
 #include "annotation/AnnotationDocument.h"
 #include "annotation/AnnotationStyle.h"
-#include "annotation/DraftBendGesture.h"
 #include "annotation/Handle.h"
 #include "annotation/RGBAColor.h"
 #include "editor/live/LiveAnnotationTool.h"
 #include "editor/session/EditorDocumentSession.h"
+#include "editor/session/EditorDraftGesture.h"
 #include "editor/session/EditorHandleGesture.h"
 #include "editor/session/EditorMoveGesture.h"
 #include "editor/session/ElementCommands.h"
@@ -95,21 +95,6 @@ public:
     // a handle a press grabs it.
     static constexpr double elementHitTolerance = 6;
     static constexpr double handleHitDistance = 8;
-    // Drafts: constrained strokes and leaders snap to multiples of the step within the
-    // tolerance; a badge grows a leader once the pointer is this far from its centre;
-    // smaller shapes and strokes are taken away at release; strokes are thinned so.
-    static constexpr double draftAngleStepDegrees = 30;
-    static constexpr double draftAngleToleranceDegrees = 2;
-    static constexpr double draftLeaderMinimum = 12;
-    static constexpr double draftMinimumShape = 3;
-    static constexpr int draftMinimumStrokePoints = 2;
-    static constexpr double strokeSimplifyTolerance = 0.75;
-    // An arrow being drawn eases its bend: the share of the way per tick, the gap below which
-    // it lands, the tick.
-    static constexpr double curveEasingFactor = 0.22;
-    static constexpr double curveEasingSnap = 0.5;
-    static constexpr double curveEasingTickSeconds = 1.0 / 60.0;
-
     // `frame` gives the size (its origin is the canvas's place in its parent); the
     // scheduler outlives the canvas.
     LiveAnnotationCanvasView(const QRectF& frame, Scheduler& scheduler, QWidget* parent = nullptr);
@@ -420,10 +405,9 @@ private:
     void startDraft(const QPointF& viewPoint, const QPointF& imagePoint, bool constrained, bool fromCenter);
     void updateDraft(const QPointF& current, bool constrained, bool fromCenter);
     void finishDraft();
-    void ensureDraftCurveAnimation();
-    void stepDraftCurveAnimation();
-    void finishDraftCurveAnimation();
-    void stopDraftCurveAnimation();
+    // Shapes follow the tool the host picks now; each step of an arrow's eased bend repaints
+    // what the draft painted and paints.
+    void wireDrafts();
     // Everything the draft paints, in widget points; none without a draft.
     std::optional<QRectF> draftExtent() const;
     // Repaints what the draft painted (`before`) and what it paints now; all of the canvas
@@ -497,8 +481,9 @@ private:
     // The document, its history and the selection. Undo and redo keep what of the selection
     // still exists.
     EditorDocumentSession session_;
-    // Moves, the marquee and handle resizing, as the editor window runs them, by the live
-    // canvas's rules and without style controls to follow them.
+    // Drafts, moves, the marquee and handle resizing, as the editor window runs them, by the
+    // live canvas's rules and without style controls to follow them.
+    EditorDraftGesture drafts_{session_, nullptr, EditorDraftRules::live()};
     EditorMoveGesture moves_{session_, nullptr, EditorMoveRules::live()};
     EditorHandleGesture handles_{session_, nullptr, EditorHandleRules::live()};
     // Duplicate, delete and layer order by the live canvas's rules.
@@ -506,13 +491,8 @@ private:
     QSet<QUuid> erasePending_;
     std::optional<QRectF> eraseMarquee_;
     DragMode dragMode_;
-    std::optional<QUuid> draftID_;
     QPointF dragStartImage_;
     QPointF lastDragImage_;
-    DraftBendGesture bendGesture_;
-    double draftCurveTarget_ = 0;
-    double draftCurveDisplayed_ = 0;
-    ScheduledWork draftCurveAnimation_;
     bool gestureChanged_ = false;
     std::optional<AnnotationSnapshot> wheelBaseline_;
     ScheduledWork wheelCommitTimer_;

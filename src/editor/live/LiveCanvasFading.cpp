@@ -93,7 +93,7 @@ void LiveAnnotationCanvasView::tickExpiry() {
     bool changed = false;
     for (int i = 0; i < elements.size(); ++i) {
         const AnnotationElement& element = elements.at(i);
-        if (element.id == editingElementID_ || element.id == draftID_)
+        if (element.id == editingElementID_ || element.id == drafts_.activeDraftID())
             continue;
         const auto birthday = birthdays_.constFind(element.id);
         if (birthday == birthdays_.constEnd())

@@ -336,7 +336,6 @@ void LiveAnnotationCanvasView::finishGesture() {
         break;
     case DragMode::Case::draft:
         finishDraft();
-        draftID_.reset();
         break;
     case DragMode::Case::erase:
         if (!erasePending_.isEmpty()) {

@@ -24,7 +24,7 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
     resets_ = std::make_unique<EditorStyleResets>(*session_, *style_);
     wheel_ = std::make_unique<EditorWheelSteps>(*session_, *style_);
     commands_ = std::make_unique<EditorElementCommands>(*session_);
-    drafts_ = std::make_unique<EditorDraftGesture>(*session_, *style_);
+    drafts_ = std::make_unique<EditorDraftGesture>(*session_, style_.get());
     moves_ = std::make_unique<EditorMoveGesture>(*session_, style_.get());
     handles_ = std::make_unique<EditorHandleGesture>(*session_, style_.get());
     textEdit_ = std::make_unique<EditorTextEditSession>(*session_, *style_);

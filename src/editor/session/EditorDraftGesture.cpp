@@ -21,7 +21,6 @@ namespace {
 constexpr double snapStepDegrees = 30;
 constexpr double snapToleranceDegrees = 2;
 constexpr double textLeaderMinimum = 10;
-constexpr double badgeLeaderMinimum = 3;
 
 constexpr double curveSnapDistance = 0.5;
 
@@ -34,20 +33,11 @@ QRectF spanned(const QPointF& a, const QPointF& b) {
                   std::abs(a.y() - b.y()));
 }
 
-bool tooSmall(const Geometry& geometry) {
-    if (const auto* s = geometry.asSegment())
-        return distance(s->from, s->to) < EditorDraftGesture::minimumDraftSize;
-    if (const auto* r = geometry.asRect())
-        return std::abs(r->width()) < EditorDraftGesture::minimumDraftSize ||
-               std::abs(r->height()) < EditorDraftGesture::minimumDraftSize;
-    if (const auto* p = geometry.asPath())
-        return p->size() < 2;
-    return false;
-}
 } // namespace
 
-EditorDraftGesture::EditorDraftGesture(EditorDocumentSession& session, EditorStyleMemory& style)
-    : session_(session), style_(style) {}
+EditorDraftGesture::EditorDraftGesture(EditorDocumentSession& session, EditorStyleMemory* style,
+                                       EditorDraftRules rules)
+    : session_(session), style_(style), rules_(rules) {}
 
 EditorDraftGesture::~EditorDraftGesture() {
     curveAnimation_.cancel();
@@ -59,34 +49,38 @@ void EditorDraftGesture::setModifiers(bool constrained, bool fromCenter) {
 }
 
 void EditorDraftGesture::begin(AnnotationTool tool, const QPointF& point) {
+    if (tool == Tool::crop) {
+        cropStart_ = point;
+        return;
+    }
+    if (style_)
+        begin(tool, point, style_->currentStyle());
+}
+
+void EditorDraftGesture::begin(AnnotationTool tool, const QPointF& point, const AnnotationStyle& style) {
     switch (tool) {
     case Tool::select:
     case Tool::text:
     case Tool::watermark:
-        break;
     case Tool::crop:
-        cropStart_ = point;
-        break;
-    case Tool::stepBadge:
-        if (auto draft = ToolDraft::element(tool, point, point, style_.currentStyle(), nextStepLabel(), false,
-                                            false, QUuid::createUuid())) {
-            session_.changeDocument([&](AnnotationDocument& document) { document.elements.append(*draft); });
-            draftID_ = draft->id;
-            draftStart_ = point;
-            session_.setSelectedID(draft->id);
-            resetCurveGesture(point);
-        }
-        break;
+        return;
     default:
-        if (auto draft = ToolDraft::element(tool, point, point, style_.currentStyle(), QStringLiteral("1"),
-                                            false, false, QUuid::createUuid())) {
-            session_.insertRespectingZOrder(*draft);
-            draftID_ = draft->id;
-            draftStart_ = point;
-            resetCurveGesture(point);
-        }
         break;
     }
+    const bool badge = tool == Tool::stepBadge;
+    const auto draft =
+        ToolDraft::element(tool, point, point, style, badge ? nextStepLabel() : QStringLiteral("1"),
+                           constrained_, fromCenter_, QUuid::createUuid());
+    if (!draft)
+        return;
+    // Effect regions go below the rest, everything else on top.
+    session_.insertRespectingZOrder(*draft);
+    draftID_ = draft->id;
+    draftStart_ = point;
+    draftTool_ = tool;
+    if (badge && rules_.selectsNewBadge)
+        session_.setSelectedID(draft->id);
+    resetCurveGesture(point);
 }
 
 bool EditorDraftGesture::drag(const QPointF& point) {
@@ -113,16 +107,33 @@ void EditorDraftGesture::finishShape() {
         }
         cropStart_.reset();
     } else if (draftID_) {
-        if (const auto draft = session_.element(*draftID_); draft && tooSmall(draft->geometry))
-            session_.removeElement(*draftID_);
+        if (const auto draft = session_.element(*draftID_); draft && tooSmall(draft->geometry)) {
+            if (!rules_.dropRevertsToPress || !session_.revertToGestureBaseline())
+                session_.removeElement(*draftID_);
+        }
     }
+}
+
+bool EditorDraftGesture::tooSmall(const Geometry& geometry) const {
+    if (const auto* s = geometry.asSegment())
+        return distance(s->from, s->to) < minimumDraftSize;
+    if (const auto* r = geometry.asRect()) {
+        const bool narrow = std::abs(r->width()) < minimumDraftSize;
+        const bool low = std::abs(r->height()) < minimumDraftSize;
+        return rules_.dropsRectWithOneShortSide ? narrow || low : narrow && low;
+    }
+    if (const auto* p = geometry.asPath())
+        return p->size() < 2;
+    return false;
 }
 
 void EditorDraftGesture::simplifyFreehand() {
     if (draftID_) {
-        if (const auto draft = session_.element(*draftID_); draft && draft->kind.is(Kind::freehand)) {
+        if (const auto draft = session_.element(*draftID_);
+            draft && (draft->kind.is(Kind::freehand) ||
+                      (rules_.simplifiesHighlighter && draft->kind.is(Kind::highlighter)))) {
             if (const auto* path = draft->geometry.asPath()) {
-                const auto simplified = PathSimplify::simplify(*path, PathSimplify::freehandTolerance);
+                const auto simplified = PathSimplify::simplify(*path, rules_.strokeSimplifyTolerance);
                 if (simplified.size() != path->size())
                     session_.mutate(draft->id,
                                     [&](AnnotationElement& e) { e.geometry = Geometry::path(simplified); });
@@ -150,14 +161,17 @@ void EditorDraftGesture::updateDraft(const QUuid& id, const QPointF& start, cons
         const auto tip =
             constrained_ ? ToolDraft::snappedToAngle(centre, current, snapStepDegrees, snapToleranceDegrees)
                          : current;
+        const double reach = distance(tip, centre);
         const bool leader =
             kind == Kind::text
                 ? distance(current, start) >= textLeaderMinimum &&
                       !HandleLayout::textFrameBox(LeaderSupport::bodyRect(*draft), draft->style.fontSize)
                            .contains(current)
-                : distance(tip, centre) > badgeLeaderMinimum;
+                : reach > rules_.badgeLeaderMinimum ||
+                      (rules_.badgeLeaderAtMinimum && reach == rules_.badgeLeaderMinimum);
+        const bool bends = kind == Kind::text || rules_.badgeLeaderBends;
         double target = 0;
-        if (leader) {
+        if (leader && bends) {
             if (constrained_)
                 bendGesture_.pinStraight(current);
             else
@@ -167,7 +181,8 @@ void EditorDraftGesture::updateDraft(const QUuid& id, const QPointF& start, cons
         const double displayed = curveDisplayed_;
         session_.mutate(id, [&](AnnotationElement& e) {
             e.style.leaderTip = leader ? std::optional<QPointF>(tip) : std::nullopt;
-            e.style.curvature = displayed;
+            if (bends)
+                e.style.curvature = displayed;
         });
     } else if (kind == Kind::freehand || kind == Kind::highlighter) {
         const auto* path = draft->geometry.asPath();
@@ -183,9 +198,17 @@ void EditorDraftGesture::updateDraft(const QUuid& id, const QPointF& start, cons
         }
         session_.mutate(id, [&](AnnotationElement& e) { e.geometry = Geometry::path(points); });
     } else {
-        const auto tool = EditorStyleDefaults::toolFor(draft->kind).value_or(style_.tool());
-        const auto rebuilt = ToolDraft::element(tool, start, current, style_.currentStyle(),
-                                                QStringLiteral("1"), constrained_, fromCenter_, id);
+        std::optional<AnnotationTool> tool;
+        if (rules_.rebuildsWithSurfaceTool)
+            tool = surfaceTool ? surfaceTool() : std::optional<AnnotationTool>(draftTool_);
+        else
+            tool = EditorStyleDefaults::toolFor(draft->kind).value_or(style_ ? style_->tool() : draftTool_);
+        if (!tool)
+            return;
+        // Only the geometry is taken (and, by the surface's tool, the kind): the draft keeps
+        // its own style.
+        const auto rebuilt = ToolDraft::element(*tool, start, current, draft->style, QStringLiteral("1"),
+                                                constrained_, fromCenter_, id);
         if (!rebuilt)
             return;
         const bool bends = kind == Kind::arrow &&
@@ -202,6 +225,8 @@ void EditorDraftGesture::updateDraft(const QUuid& id, const QPointF& start, cons
         }
         const double displayed = curveDisplayed_;
         session_.mutate(id, [&](AnnotationElement& e) {
+            if (rules_.rebuildsWithSurfaceTool)
+                e.kind = rebuilt->kind;
             e.geometry = rebuilt->geometry;
             if (bends)
                 e.style.curvature = displayed;
@@ -215,7 +240,8 @@ void EditorDraftGesture::updateDraft(const QUuid& id, const QPointF& start, cons
 void EditorDraftGesture::beginTextDraft(const QPointF& anchor) {
     session_.beginGesture();
     const AnnotationElement draft{QUuid::createUuid(), AnnotationKind::text(QString()),
-                                  Geometry::point(anchor), style_.currentStyle()};
+                                  Geometry::point(anchor),
+                                  style_ ? style_->currentStyle() : AnnotationStyle()};
     session_.changeDocument([&](AnnotationDocument& document) { document.elements.append(draft); });
     draftID_ = draft.id;
     draftStart_ = anchor;
@@ -248,7 +274,8 @@ QString EditorDraftGesture::nextStepLabel() const {
 
 bool EditorDraftGesture::bendsWhileDrawn(const QUuid& id) const {
     const auto e = session_.element(id);
-    return e && (e->kind.is(Kind::text) || e->kind.is(Kind::stepBadge) || e->kind.is(Kind::arrow));
+    return e && (e->kind.is(Kind::text) || (rules_.badgeLeaderBends && e->kind.is(Kind::stepBadge)) ||
+                 e->kind.is(Kind::arrow));
 }
 
 void EditorDraftGesture::resetCurveGesture(const QPointF& point) {
@@ -283,8 +310,15 @@ void EditorDraftGesture::stepCurveAnimation() {
         curveAnimation_.cancel();
         curveAnimation_ = {};
     }
-    const double displayed = curveDisplayed_;
-    session_.mutate(*draftID_, [&](AnnotationElement& e) { e.style.curvature = displayed; });
+    const auto step = [this] {
+        const double displayed = curveDisplayed_;
+        session_.mutate(*draftID_, [&](AnnotationElement& e) { e.style.curvature = displayed; });
+    };
+    if (curveStepper) {
+        curveStepper(step);
+        return;
+    }
+    step();
     session_.changed();
 }
 
