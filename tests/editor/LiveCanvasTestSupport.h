@@ -47,13 +47,10 @@ struct LiveCanvasTestAccess {
     static QPointer<InlineEditorField>& textField(Canvas& c) { return c.textField_; }
     static std::optional<double>& editingBadgeRadius(Canvas& c) { return c.editingBadgeRadius_; }
     // Commands and wheel resizing.
-    static std::optional<AnnotationSnapshot>& wheelBaseline(Canvas& c) { return c.wheelBaseline_; }
+    // Whether a run of nudges or wheel steps is open (its step not yet recorded).
+    static bool wheelRunOpen(Canvas& c) { return c.session_.inBurst(); }
     static bool& gestureChanged(Canvas& c) { return c.gestureChanged_; }
     static std::optional<Canvas::SizeHint>& sizeHint(Canvas& c) { return c.sizeHint_; }
-    static bool wheelCommitRunning(Canvas& c) {
-        return c.wheelCommitTimer_.isValid() && !c.wheelCommitTimer_.isCancelled() &&
-               !c.wheelCommitTimer_.hasRun();
-    }
     static bool sizeHintTimerRunning(Canvas& c) {
         return c.sizeHintTimer_.isValid() && !c.sizeHintTimer_.isCancelled();
     }

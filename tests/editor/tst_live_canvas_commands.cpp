@@ -374,8 +374,7 @@ void TestLiveCanvasCommands::nudgeRunIsOneUndoStep() {
     LiveAnnotationCanvasView& c = *f.canvas;
     // Nothing selected: nothing starts.
     c.nudgeSelection(1, 0);
-    QVERIFY(!Access::wheelBaseline(c));
-    QVERIFY(!Access::wheelCommitRunning(c));
+    QVERIFY(!Access::wheelRunOpen(c));
 
     AnnotationElement numbered = badge(QStringLiteral("1"), {100, 100});
     numbered.style.leaderTip = QPointF(150, 150);
@@ -394,7 +393,7 @@ void TestLiveCanvasCommands::nudgeRunIsOneUndoStep() {
     QVERIFY(!c.canUndo());
     f.clock.advance(0.45);
     QCOMPARE(f.undoSteps(), 1);
-    QVERIFY(!Access::wheelBaseline(c));
+    QVERIFY(!Access::wheelRunOpen(c));
     QCOMPARE(f.notices, 0);
 
     // A second run, undone within its half second: the run is recorded first, then undone.
@@ -403,7 +402,7 @@ void TestLiveCanvasCommands::nudgeRunIsOneUndoStep() {
     f.clock.advance(0.2);
     c.undo();
     QCOMPARE(f.elements().first().geometry, Geometry::point({113, 110}));
-    QVERIFY(!Access::wheelCommitRunning(c));
+    QVERIFY(!Access::wheelRunOpen(c));
     c.undo();
     QCOMPARE(f.elements(), start);
     QVERIFY(!c.canUndo());
@@ -423,11 +422,11 @@ void TestLiveCanvasCommands::nudgeRunWaitsForOpenMenu() {
     c.nudgeSelection(1, 1);
     f.clock.advance(2);
     // While the menu is open the run stays open.
-    QVERIFY(Access::wheelBaseline(c));
+    QVERIFY(Access::wheelRunOpen(c));
     QVERIFY(!c.canUndo());
     presenter.menuDidClose(menu.get());
     f.clock.advance(0.1);
-    QVERIFY(!Access::wheelBaseline(c));
+    QVERIFY(!Access::wheelRunOpen(c));
     QCOMPARE(f.undoSteps(), 1);
 }
 

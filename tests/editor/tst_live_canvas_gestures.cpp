@@ -376,7 +376,8 @@ void TestLiveCanvasGestures::laser() {
     const AnnotationElement line = liveLine(QPointF(100, 100), QPointF(200, 100));
     f.add(line);
     f.select(line.id);
-    Access::wheelBaseline(*f.canvas) = Access::snapshot(*f.canvas);
+    // A run of nudges that moves nothing is still a run with its step.
+    f.canvas->nudgeSelection(0, 0);
     f.canvas->setTool(Tool::laser);
     f.pointer.press(QPointF(150, 100));
     QCOMPARE(Access::dragMode(*f.canvas), QStringLiteral("laser"));
@@ -393,10 +394,10 @@ void TestLiveCanvasGestures::laser() {
     QCOMPARE(f.canvas->element(line.id)->geometry, line.geometry);
     // The laser leaves a pending wheel run alone; the next gesture of another tool closes it.
     QCOMPARE(f.undoSteps(), 0);
-    QVERIFY(Access::wheelBaseline(*f.canvas));
+    QVERIFY(Access::wheelRunOpen(*f.canvas));
     f.canvas->setTool(Tool::eraser);
     f.pointer.click(QPointF(380, 280));
-    QVERIFY(!Access::wheelBaseline(*f.canvas));
+    QVERIFY(!Access::wheelRunOpen(*f.canvas));
     QCOMPARE(f.undoSteps(), 1);
 }
 

@@ -142,7 +142,7 @@ void TestLiveCanvasWheel::selectionSteps() {
     const AnnotationStyle& second = Access::elements(c).at(1).style;
     QVERIFY(opacity ? second.opacity != 0.5 : second.lineWidth != 20);
     QVERIFY(Access::gestureChanged(c));
-    QVERIFY(Access::wheelBaseline(c));
+    QVERIFY(Access::wheelRunOpen(c));
     // Over a selection no size hint shows and no pending size changes.
     QVERIFY(!Access::sizeHint(c));
     QVERIFY(Access::pendingSizes(c).empty());
@@ -156,7 +156,7 @@ void TestLiveCanvasWheel::wheelRunIsOneUndoStep() {
     Access::setSelectedID(c, arrow.id);
     // A wheel event without any delta starts nothing.
     QVERIFY(wheel(c, QPoint(), QPoint()));
-    QVERIFY(!Access::wheelBaseline(c));
+    QVERIFY(!Access::wheelRunOpen(c));
 
     for (int i = 0; i < 10; ++i) {
         notch(c);
@@ -166,7 +166,7 @@ void TestLiveCanvasWheel::wheelRunIsOneUndoStep() {
     QVERIFY(!c.canUndo());
     f.clock.advance(0.45);
     QVERIFY(c.canUndo());
-    QVERIFY(!Access::wheelBaseline(c));
+    QVERIFY(!Access::wheelRunOpen(c));
     QCOMPARE(f.notices, 0);
     // One undo restores all ten steps.
     c.undo();
@@ -181,7 +181,7 @@ void TestLiveCanvasWheel::wheelRunIsOneUndoStep() {
     QCOMPARE(f.first().style.lineWidth, 16.0);
     c.undo();
     QCOMPARE(f.first().style.lineWidth, 6.0);
-    QVERIFY(!Access::wheelCommitRunning(c));
+    QVERIFY(!Access::wheelRunOpen(c));
 }
 
 void TestLiveCanvasWheel::wheelAndNudgesShareTheRun() {
@@ -259,7 +259,7 @@ void TestLiveCanvasWheel::pendingSize() {
     QCOMPARE(c.cursor().shape(), shown.shape());
     QCOMPARE(c.cursor().pixmap().size(), shown.pixmap().size());
     QVERIFY(!c.canUndo());
-    QVERIFY(!Access::wheelBaseline(c));
+    QVERIFY(!Access::wheelRunOpen(c));
     QCOMPARE(f.notices, 0);
 }
 
@@ -273,7 +273,7 @@ void TestLiveCanvasWheel::drawingDisabledPassesTheWheelOn() {
     Access::setSelectedID(c, arrow.id);
     QVERIFY(!notch(c));
     QCOMPARE(Access::elements(c).first(), arrow);
-    QVERIFY(!Access::wheelBaseline(c));
+    QVERIFY(!Access::wheelRunOpen(c));
     QVERIFY(!Access::sizeHint(c));
 }
 

@@ -1,13 +1,14 @@
-// The element commands both editing surfaces offer (duplicate, delete, layer order) and the
-// pointer gestures they share (move, marquee, handle resize, drafts, with their undo and redo), run
-// from tables against the editor and the live canvas. Where the surfaces' rules differ, each
-// row says what each one does.
+// The element commands both editing surfaces offer (duplicate, delete, layer order), the
+// pointer gestures they share (move, marquee, handle resize, drafts, with their undo and redo)
+// and the runs of nudges and wheel steps, run from tables against the editor and the live
+// canvas. Where the surfaces' rules differ, each row says what each one does.
 #include "EditorTestSupport.h"
 #include "LiveCanvasTestSupport.h"
 #include "annotation/ToolDraft.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -54,6 +55,10 @@ public:
     virtual void dragHandle(const HandlePlacement& handle, const QPointF& to) = 0;
     // The drawing tool of the surface that draws what the editor's tool draws.
     virtual void setTool(AnnotationTool tool) = 0;
+    // An arrow key's nudge of the selection, and one wheel notch up over it.
+    virtual void nudge(double dx, double dy) = 0;
+    virtual void wheelNotch() = 0;
+    virtual void wait(double seconds) = 0;
 };
 
 class EditorSurface final : public Surface {
@@ -96,6 +101,10 @@ public:
         c.pointerUp();
     }
     void setTool(AnnotationTool tool) override { fixture.controller->setTool(tool); }
+    void nudge(double dx, double dy) override { fixture.controller->nudgeSelected(dx, dy); }
+    // What the editor's canvas makes of a notch over a selection.
+    void wheelNotch() override { fixture.controller->adjustPrimaryProperty(1); }
+    void wait(double seconds) override { fixture.clock->advance(seconds); }
 
 private:
     EditorFixture fixture;
@@ -147,6 +156,16 @@ public:
             {AnnotationTool::stepBadge, LiveAnnotationTool::step}};
         fixture.canvas->setTool(tools.value(tool));
     }
+    void nudge(double dx, double dy) override { fixture.canvas->nudgeSelection(dx, dy); }
+    void wheelNotch() override {
+        auto& c = *fixture.canvas;
+        c.setDrawingEnabled(true);
+        const QPointF at(10, 10);
+        QWheelEvent event(at, c.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&c, &event);
+    }
+    void wait(double seconds) override { fixture.clock.advance(seconds); }
 
 private:
     mutable LiveCanvasFixture fixture;
@@ -211,6 +230,8 @@ private slots:
     void gestures();
     void drafts_data();
     void drafts();
+    void runs_data();
+    void runs();
 };
 
 void TestSessionCommands::commands_data() {
@@ -518,7 +539,67 @@ void TestSessionCommands::drafts() {
     }
     QCOMPARE(undone, steps);
     QVERIFY(s->elements().isEmpty());
-}
 
-QTEST_MAIN(TestSessionCommands)
+    // MARK: Runs of nudges and wheel steps
+
+    void TestSessionCommands::runs_data() {
+        QTest::addColumn<QString>("surface");
+        QTest::addColumn<QString>("steps"); // n: a nudge right, 0: a nudge by nothing, w: a notch
+        QTest::addColumn<double>("gap");
+        QTest::addColumn<double>("runSeconds");
+        QTest::addColumn<int>("undoSteps");
+
+        // A run ends this long after its last step: 0.6 s in the editor, 0.5 s on the live canvas.
+        const auto addRunRow = [](const char* name, const char* steps, double gap, int editor, int live) {
+            QTest::addRow("editor: %s", name)
+                << QStringLiteral("editor") << QString::fromLatin1(steps) << gap << 0.6 << editor;
+            QTest::addRow("live: %s", name)
+                << QStringLiteral("live") << QString::fromLatin1(steps) << gap << 0.5 << live;
+        };
+        addRunRow("nudges and notches 0.45 s apart", "nwnw", 0.45, 1, 1);
+        addRunRow("nudges 0.55 s apart", "nnn", 0.55, 1, 3);
+        addRunRow("notches 0.55 s apart", "ww", 0.55, 1, 2);
+        // The editor records a run only when the document differs; the live canvas counts the run.
+        addRunRow("a nudge by nothing", "0", 0, 0, 1);
+    }
+
+    void TestSessionCommands::runs() {
+        QFETCH(QString, surface);
+        QFETCH(QString, steps);
+        QFETCH(double, gap);
+        QFETCH(double, runSeconds);
+        QFETCH(int, undoSteps);
+
+        const QList<AnnotationElement> originals{elementFor(u'r', 0)};
+        const auto s = makeSurface(surface);
+        s->load(originals, originals.first().id, {});
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            if (i > 0)
+                s->wait(gap);
+            if (steps.at(i) == u'w')
+                s->wheelNotch();
+            else
+                s->nudge(steps.at(i) == u'n' ? 1 : 0, 0);
+        }
+        const QList<AnnotationElement> result = s->elements();
+        QCOMPARE(result == originals, steps == u"0");
+        // The last run is still open just before its time is up, and closed at it.
+        s->wait(runSeconds - 0.02);
+        QCOMPARE(s->canUndo(), undoSteps > 1);
+        s->wait(0.02);
+        QCOMPARE(s->canUndo(), undoSteps > 0);
+
+        int undone = 0;
+        while (s->canUndo() && undone <= undoSteps) {
+            s->undo();
+            ++undone;
+        }
+        QCOMPARE(undone, undoSteps);
+        QCOMPARE(s->elements(), originals);
+        for (int i = 0; i < undoSteps; ++i)
+            s->redo();
+        QCOMPARE(s->elements(), result);
+    }
+
+    QTEST_MAIN(TestSessionCommands)
 #include "tst_session_commands.moc"

@@ -24,9 +24,12 @@ LiveAnnotationCanvasView::LiveAnnotationCanvasView(const QRectF& frame, Schedule
     : QWidget(parent), scheduler_(scheduler),
       session_(
           AnnotationDocument(transparentBase(frame.size()), 1.0), scheduler, [this] { requestFullRepaint(); },
-          EditorDocumentSession::SelectionOnRestore::pruneDangling) {
+          EditorDocumentSession::SelectionOnRestore::pruneDangling, EditorBurstRules::live()) {
     session_.onRestored = [this] { didRestoreHistory(); };
     wireDrafts();
+    // A change chosen in an open menu would otherwise land in the history before the run of
+    // nudges or wheel steps it follows: the run ends once the menu has closed.
+    session_.holdsBurstOpen = [] { return LiveContextMenuPresenter::isMenuTracking(); };
     setGeometry(widgetFrame(frame));
     // The canvas paints every pixel of what it repaints, transparent ones included.
     setAttribute(Qt::WA_NoSystemBackground);
@@ -43,7 +46,6 @@ LiveAnnotationCanvasView::~LiveAnnotationCanvasView() {
     laserTimer_.cancel();
     sizeHintTimer_.cancel();
     expiryTimer_.cancel();
-    wheelCommitTimer_.cancel();
 }
 
 LiveContextMenuHost* LiveAnnotationCanvasView::contextMenuHost() const {

@@ -213,10 +213,9 @@ public:
     // the smaller factor. The history is discarded. The host sets the widget's frame.
     void resizeTo(const QSizeF& size);
 
-    // Wheel resizing: the run of wheel steps (or nudges) ends this long after the last one,
-    // the size hint shows this long after the last pending-size step and fades out over the
-    // last part of it.
-    static constexpr double wheelCommitSeconds = 0.5;
+    // Wheel resizing: the size hint shows this long after the last pending-size step and
+    // fades out over the last part of it. (A run of wheel steps or nudges is a burst of the
+    // session, by the live canvas's rules.)
     static constexpr double sizeHintSeconds = 1.1;
     static constexpr double sizeHintFadeSeconds = 0.35;
     static constexpr double sizeHintTickSeconds = 0.05;
@@ -345,10 +344,6 @@ private:
 
     // Wheel resizing (LiveCanvasWheel.cpp).
     void adjustPendingSize(const QWheelEvent& event);
-    // Records the baseline of a running wheel or nudge run as one undo step.
-    void commitPendingWheelGesture();
-    // (Re)starts the commit timer of a run of wheel steps or nudges.
-    void armWheelCommitTimer(double delaySeconds);
     void showSizeHint(const QPointF& viewPoint);
     void tickSizeHint();
     void drawSizeHint(QPainter& painter) const;
@@ -479,7 +474,7 @@ private:
     std::unique_ptr<LiveContextMenuPresenter> contextMenuPresenter_;
     // (onTextEditingChange and onDocumentChange are public above.)
     // The document, its history and the selection. Undo and redo keep what of the selection
-    // still exists.
+    // still exists; a run of nudges and wheel steps is one of its bursts.
     EditorDocumentSession session_;
     // Drafts, moves, the marquee and handle resizing, as the editor window runs them, by the
     // live canvas's rules and without style controls to follow them.
@@ -494,8 +489,6 @@ private:
     QPointF dragStartImage_;
     QPointF lastDragImage_;
     bool gestureChanged_ = false;
-    std::optional<AnnotationSnapshot> wheelBaseline_;
-    ScheduledWork wheelCommitTimer_;
     RGBAColor currentColor_ = RGBAColor::Palette::red;
     QList<LaserStroke> laserStrokes_;
     ScheduledWork laserTimer_;

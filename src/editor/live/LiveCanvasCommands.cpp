@@ -51,14 +51,14 @@ void LiveAnnotationCanvasView::undo() {
         tearDownTextField();
         return;
     }
-    commitPendingWheelGesture();
+    session_.endBurst();
     session_.restore(false);
 }
 
 void LiveAnnotationCanvasView::redo() {
     if (isEditingText())
         return;
-    commitPendingWheelGesture();
+    session_.endBurst();
     session_.restore(true);
 }
 
@@ -165,18 +165,17 @@ void LiveAnnotationCanvasView::nudgeSelection(double dx, double dy) {
     const QList<QUuid> ids = liveSelection();
     if (ids.isEmpty())
         return;
-    if (!wheelBaseline_)
-        wheelBaseline_ = currentSnapshot();
-    changeElements([&](QList<AnnotationElement>& elements) {
-        for (const QUuid& id : ids) {
-            AnnotationElement& element = elements[elementIndex(id)];
-            // Leader tips stay where they point.
-            element.geometry = ToolDraft::translate(element.geometry, QSizeF(dx, dy));
-        }
+    session_.transientChange([&] {
+        changeElements([&](QList<AnnotationElement>& elements) {
+            for (const QUuid& id : ids) {
+                AnnotationElement& element = elements[elementIndex(id)];
+                // Leader tips stay where they point.
+                element.geometry = ToolDraft::translate(element.geometry, QSizeF(dx, dy));
+            }
+        });
     });
     gestureChanged_ = true;
     requestFullRepaint();
-    armWheelCommitTimer(wheelCommitSeconds);
 }
 
 void LiveAnnotationCanvasView::applySize(LiveSizePreset preset) {
@@ -241,8 +240,6 @@ void LiveAnnotationCanvasView::resizeTo(const QSizeF& size) {
         AnnotationDocument(transparentBase(QSizeF(newSize)), 1.0, std::nullopt, elements));
     // A run of nudges or wheel steps still open holds the ink at the old size: recorded into
     // the new history, an undo would bring that back.
-    wheelCommitTimer_.cancel();
-    wheelCommitTimer_ = ScheduledWork();
-    wheelBaseline_.reset();
+    session_.dropBurst();
     requestFullRepaint();
 }

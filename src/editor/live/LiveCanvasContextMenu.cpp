@@ -157,7 +157,7 @@ void LiveAnnotationCanvasView::perform(const LiveContextMenuAction& action) {
     }
     // A run of nudges or wheel steps still open is its own step, before the chosen change:
     // recorded after it, the run's baseline would come back with the first undo.
-    commitPendingWheelGesture();
+    session_.endBurst();
     switch (action.kind()) {
     case Case::size:
         applySize(*action.asSize());

@@ -133,7 +133,7 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
         return;
     }
 
-    commitPendingWheelGesture();
+    session_.endBurst();
     session_.beginGesture();
     gestureChanged_ = false;
 

@@ -1,11 +1,11 @@
 // The wheel on the live canvas sizes things. Over a selection it steps the elements' widths
-// or type sizes (Ctrl: their opacities), and a pause of half a second makes the whole run of
-// steps one undo step; nudges share that run. Without a selection it steps the size the
-// current tool's next element gets, and a bubble beside the pointer shows it for a moment.
+// or type sizes (Ctrl: their opacities) as one burst of the session, so a pause of half a
+// second makes the whole run of steps one undo step; nudges share that run. Without a
+// selection it steps the size the current tool's next element gets, and a bubble beside the
+// pointer shows it for a moment.
 #include "editor/canvas/CanvasCursorChoice.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
 
-#include "editor/live/LiveContextMenuPresenter.h"
 #include "shared/ui/UiStyle.h"
 #include "shared/ui/WheelReading.h"
 
@@ -21,8 +21,6 @@ namespace {
 constexpr double preciseScrollFactor = 0.1;
 constexpr double shiftFactor = 10;
 constexpr double opacityPerStep = 0.02;
-// While a menu of the canvas is open the run stays open; the timer looks again this often.
-constexpr double menuRecheckSeconds = 0.05;
 
 // The size hint's bubble, in points.
 constexpr double hintLargestSwatch = 44;
@@ -125,28 +123,27 @@ void LiveAnnotationCanvasView::wheelEvent(QWheelEvent* event) {
     const double step = wheelStep(*event);
     if (step == 0)
         return;
-    if (!wheelBaseline_)
-        wheelBaseline_ = currentSnapshot();
     const bool opacity = event->modifiers().testFlag(Qt::ControlModifier);
-    changeElements([&](QList<AnnotationElement>& elements) {
-        for (const QUuid& id : targets) {
-            AnnotationElement& element = elements[elementIndex(id)];
-            AnnotationStyle& style = element.style;
-            // A value that is not a finite number stays as it is.
-            double* field = opacity ? &style.opacity : &style.lineWidth;
-            Bounds bounds = opacity ? opacityBounds : lineWidthBounds;
-            if (!opacity && element.kind.is(AnnotationKind::Case::text)) {
-                field = &style.fontSize;
-                bounds = textSizeBounds;
+    session_.transientChange([&] {
+        changeElements([&](QList<AnnotationElement>& elements) {
+            for (const QUuid& id : targets) {
+                AnnotationElement& element = elements[elementIndex(id)];
+                AnnotationStyle& style = element.style;
+                // A value that is not a finite number stays as it is.
+                double* field = opacity ? &style.opacity : &style.lineWidth;
+                Bounds bounds = opacity ? opacityBounds : lineWidthBounds;
+                if (!opacity && element.kind.is(AnnotationKind::Case::text)) {
+                    field = &style.fontSize;
+                    bounds = textSizeBounds;
+                }
+                const double value = bounded(*field + (opacity ? step * opacityPerStep : step), bounds);
+                if (std::isfinite(value))
+                    *field = value;
             }
-            const double value = bounded(*field + (opacity ? step * opacityPerStep : step), bounds);
-            if (std::isfinite(value))
-                *field = value;
-        }
+        });
     });
     gestureChanged_ = true;
     requestFullRepaint();
-    armWheelCommitTimer(wheelCommitSeconds);
 }
 
 void LiveAnnotationCanvasView::adjustPendingSize(const QWheelEvent& event) {
@@ -164,33 +161,6 @@ void LiveAnnotationCanvasView::adjustPendingSize(const QWheelEvent& event) {
     showSizeHint(at);
     // A brush cursor takes the new size at once.
     setCursor(cursorAtView(at).cursor(devicePixelRatioF()));
-}
-
-// MARK: The run's undo step
-
-void LiveAnnotationCanvasView::armWheelCommitTimer(double delaySeconds) {
-    wheelCommitTimer_.cancel();
-    wheelCommitTimer_ =
-        scheduler_.schedule(delaySeconds, [canvas = QPointer<LiveAnnotationCanvasView>(this)] {
-            if (!canvas)
-                return;
-            // A change chosen in an open menu would otherwise land in the history before the run
-            // it follows: the run ends once the menu has closed.
-            if (LiveContextMenuPresenter::isMenuTracking()) {
-                canvas->armWheelCommitTimer(menuRecheckSeconds);
-                return;
-            }
-            canvas->commitPendingWheelGesture();
-        });
-}
-
-void LiveAnnotationCanvasView::commitPendingWheelGesture() {
-    wheelCommitTimer_.cancel();
-    wheelCommitTimer_ = ScheduledWork();
-    if (!wheelBaseline_)
-        return;
-    recordUndoStep(*wheelBaseline_);
-    wheelBaseline_.reset();
 }
 
 // MARK: The size hint

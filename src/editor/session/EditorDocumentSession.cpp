@@ -12,9 +12,10 @@ using Kind = AnnotationKind::Case;
 
 EditorDocumentSession::EditorDocumentSession(AnnotationDocument document, Scheduler& scheduler,
                                              std::function<void()> changed,
-                                             SelectionOnRestore selectionOnRestore)
+                                             SelectionOnRestore selectionOnRestore,
+                                             EditorBurstRules burstRules)
     : document_(std::move(document)), scheduler_(scheduler), changed_(std::move(changed)),
-      selectionOnRestore_(selectionOnRestore) {}
+      selectionOnRestore_(selectionOnRestore), burstRules_(burstRules) {}
 
 // Pending work belongs to the session: it must not run against a dead one.
 EditorDocumentSession::~EditorDocumentSession() {
@@ -259,18 +260,44 @@ void EditorDocumentSession::transientChange(const std::function<void()>& change)
         styleGestureBaseline_ = document_.snapshot();
     }
     change();
-    armBurstEnd();
+    armBurstEnd(burstRules_.seconds);
 }
 
-void EditorDocumentSession::armBurstEnd() {
+void EditorDocumentSession::armBurstEnd(double delaySeconds) {
     transientEnd_.cancel();
     QPointer<EditorDocumentSession> self(this);
-    transientEnd_ = scheduler_.schedule(burstSeconds, [self] {
+    transientEnd_ = scheduler_.schedule(delaySeconds, [self] {
         if (!self)
             return;
-        self->endStyleGesture();
-        self->transientActive_ = false;
+        if (self->holdsBurstOpen()) {
+            self->armBurstEnd(burstRecheckSeconds);
+            return;
+        }
+        self->endBurst();
     });
+}
+
+void EditorDocumentSession::endBurst() {
+    transientEnd_.cancel();
+    transientEnd_ = {};
+    if (!transientActive_)
+        return;
+    transientActive_ = false;
+    if (burstRules_.recordsUnchanged && styleGestureBaseline_) {
+        recordStep(*styleGestureBaseline_);
+        styleGestureBaseline_.reset();
+        return;
+    }
+    endStyleGesture();
+}
+
+void EditorDocumentSession::dropBurst() {
+    transientEnd_.cancel();
+    transientEnd_ = {};
+    if (!transientActive_)
+        return;
+    transientActive_ = false;
+    styleGestureBaseline_.reset();
 }
 
 void EditorDocumentSession::beginColorGesture() {

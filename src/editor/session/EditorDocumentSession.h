@@ -12,6 +12,18 @@
 
 class MosaicEngine;
 
+// How a burst of small changes (wheel steps, nudges, key steps) ends. The editor closes it
+// 0.6 s after its last change and records it only when the document differs; the live
+// canvas closes its runs after 0.5 s and records each one, as it counts the run itself as
+// the change.
+struct EditorBurstRules {
+    double seconds = 0.6;
+    bool recordsUnchanged = false;
+
+    static constexpr EditorBurstRules editor() { return {}; }
+    static constexpr EditorBurstRules live() { return {0.5, true}; }
+};
+
 // One editor's document with its undo history and selection. Every in-place change of
 // the document goes through here, announced by `aboutToChange` and reported by
 // `documentChanged`; `changed` tells the host to redraw. The editor window and the live
@@ -26,11 +38,14 @@ public:
     enum class SelectionOnRestore { dropPrimary, pruneDangling };
 
     static constexpr int undoLimit = 100;
-    static constexpr double burstSeconds = 0.6;
+    static constexpr double burstSeconds = EditorBurstRules::editor().seconds;
+    // While the host holds a burst open, its end looks again this often.
+    static constexpr double burstRecheckSeconds = 0.05;
     static constexpr double colorCommitSeconds = 0.4;
 
     EditorDocumentSession(AnnotationDocument document, Scheduler& scheduler, std::function<void()> changed,
-                          SelectionOnRestore selectionOnRestore = SelectionOnRestore::dropPrimary);
+                          SelectionOnRestore selectionOnRestore = SelectionOnRestore::dropPrimary,
+                          EditorBurstRules burstRules = EditorBurstRules::editor());
     ~EditorDocumentSession() override;
 
     const AnnotationDocument& document() const { return document_; }
@@ -41,6 +56,9 @@ public:
     std::function<void()> onColorGestureCommit = [] {};
     // Runs after undo or redo has restored a snapshot and the selection, before the redraw.
     std::function<void()> onRestored = [] {};
+    // While this says so, a burst whose time is up stays open (the live canvas holds its run
+    // while one of its menus is open, so a change chosen there follows the run's step).
+    std::function<bool()> holdsBurstOpen = [] { return false; };
 
     void changeDocument(const std::function<void(AnnotationDocument&)>& change);
     std::optional<AnnotationElement> element(const QUuid& id) const;
@@ -103,6 +121,11 @@ public:
     void endStyleGesture();
     // Changes that arrive in a burst (wheel, keys) merge into one undo step.
     void transientChange(const std::function<void()>& change);
+    bool inBurst() const { return transientActive_; }
+    // Ends a running burst now, with its step.
+    void endBurst();
+    // Ends a running burst without a step.
+    void dropBurst();
     // A live colour change merges with the ones that follow it closely.
     void beginColorGesture();
     // Commits the colour gesture once no change follows within `colorCommitSeconds`.
@@ -119,12 +142,13 @@ signals:
 
 private:
     void refreshUndoFlags();
-    void armBurstEnd();
+    void armBurstEnd(double delaySeconds);
 
     AnnotationDocument document_;
     Scheduler& scheduler_;
     std::function<void()> changed_;
     SelectionOnRestore selectionOnRestore_;
+    EditorBurstRules burstRules_;
     std::optional<QUuid> selectedID_;
     QSet<QUuid> coSelectedIDs_;
     bool canUndo_ = false;
