@@ -539,67 +539,68 @@ void TestSessionCommands::drafts() {
     }
     QCOMPARE(undone, steps);
     QVERIFY(s->elements().isEmpty());
+}
 
-    // MARK: Runs of nudges and wheel steps
+// MARK: Runs of nudges and wheel steps
 
-    void TestSessionCommands::runs_data() {
-        QTest::addColumn<QString>("surface");
-        QTest::addColumn<QString>("steps"); // n: a nudge right, 0: a nudge by nothing, w: a notch
-        QTest::addColumn<double>("gap");
-        QTest::addColumn<double>("runSeconds");
-        QTest::addColumn<int>("undoSteps");
+void TestSessionCommands::runs_data() {
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QString>("steps"); // n: a nudge right, 0: a nudge by nothing, w: a notch
+    QTest::addColumn<double>("gap");
+    QTest::addColumn<double>("runSeconds");
+    QTest::addColumn<int>("undoSteps");
 
-        // A run ends this long after its last step: 0.6 s in the editor, 0.5 s on the live canvas.
-        const auto addRunRow = [](const char* name, const char* steps, double gap, int editor, int live) {
-            QTest::addRow("editor: %s", name)
-                << QStringLiteral("editor") << QString::fromLatin1(steps) << gap << 0.6 << editor;
-            QTest::addRow("live: %s", name)
-                << QStringLiteral("live") << QString::fromLatin1(steps) << gap << 0.5 << live;
-        };
-        addRunRow("nudges and notches 0.45 s apart", "nwnw", 0.45, 1, 1);
-        addRunRow("nudges 0.55 s apart", "nnn", 0.55, 1, 3);
-        addRunRow("notches 0.55 s apart", "ww", 0.55, 1, 2);
-        // The editor records a run only when the document differs; the live canvas counts the run.
-        addRunRow("a nudge by nothing", "0", 0, 0, 1);
+    // A run ends this long after its last step: 0.6 s in the editor, 0.5 s on the live canvas.
+    const auto addRunRow = [](const char* name, const char* steps, double gap, int editor, int live) {
+        QTest::addRow("editor: %s", name)
+            << QStringLiteral("editor") << QString::fromLatin1(steps) << gap << 0.6 << editor;
+        QTest::addRow("live: %s", name)
+            << QStringLiteral("live") << QString::fromLatin1(steps) << gap << 0.5 << live;
+    };
+    addRunRow("nudges and notches 0.45 s apart", "nwnw", 0.45, 1, 1);
+    addRunRow("nudges 0.55 s apart", "nnn", 0.55, 1, 3);
+    addRunRow("notches 0.55 s apart", "ww", 0.55, 1, 2);
+    // The editor records a run only when the document differs; the live canvas counts the run.
+    addRunRow("a nudge by nothing", "0", 0, 0, 1);
+}
+
+void TestSessionCommands::runs() {
+    QFETCH(QString, surface);
+    QFETCH(QString, steps);
+    QFETCH(double, gap);
+    QFETCH(double, runSeconds);
+    QFETCH(int, undoSteps);
+
+    const QList<AnnotationElement> originals{elementFor(u'r', 0)};
+    const auto s = makeSurface(surface);
+    s->load(originals, originals.first().id, {});
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (i > 0)
+            s->wait(gap);
+        if (steps.at(i) == u'w')
+            s->wheelNotch();
+        else
+            s->nudge(steps.at(i) == u'n' ? 1 : 0, 0);
     }
+    const QList<AnnotationElement> result = s->elements();
+    QCOMPARE(result == originals, steps == u"0");
+    // The last run is still open just before its time is up, and closed at it.
+    s->wait(runSeconds - 0.02);
+    QCOMPARE(s->canUndo(), undoSteps > 1);
+    s->wait(0.02);
+    QCOMPARE(s->canUndo(), undoSteps > 0);
 
-    void TestSessionCommands::runs() {
-        QFETCH(QString, surface);
-        QFETCH(QString, steps);
-        QFETCH(double, gap);
-        QFETCH(double, runSeconds);
-        QFETCH(int, undoSteps);
-
-        const QList<AnnotationElement> originals{elementFor(u'r', 0)};
-        const auto s = makeSurface(surface);
-        s->load(originals, originals.first().id, {});
-        for (qsizetype i = 0; i < steps.size(); ++i) {
-            if (i > 0)
-                s->wait(gap);
-            if (steps.at(i) == u'w')
-                s->wheelNotch();
-            else
-                s->nudge(steps.at(i) == u'n' ? 1 : 0, 0);
-        }
-        const QList<AnnotationElement> result = s->elements();
-        QCOMPARE(result == originals, steps == u"0");
-        // The last run is still open just before its time is up, and closed at it.
-        s->wait(runSeconds - 0.02);
-        QCOMPARE(s->canUndo(), undoSteps > 1);
-        s->wait(0.02);
-        QCOMPARE(s->canUndo(), undoSteps > 0);
-
-        int undone = 0;
-        while (s->canUndo() && undone <= undoSteps) {
-            s->undo();
-            ++undone;
-        }
-        QCOMPARE(undone, undoSteps);
-        QCOMPARE(s->elements(), originals);
-        for (int i = 0; i < undoSteps; ++i)
-            s->redo();
-        QCOMPARE(s->elements(), result);
+    int undone = 0;
+    while (s->canUndo() && undone <= undoSteps) {
+        s->undo();
+        ++undone;
     }
+    QCOMPARE(undone, undoSteps);
+    QCOMPARE(s->elements(), originals);
+    for (int i = 0; i < undoSteps; ++i)
+        s->redo();
+    QCOMPARE(s->elements(), result);
+}
 
-    QTEST_MAIN(TestSessionCommands)
+QTEST_MAIN(TestSessionCommands)
 #include "tst_session_commands.moc"
