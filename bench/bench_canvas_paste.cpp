@@ -187,6 +187,11 @@ void canvasPaste(benchmark::State& state) {
         canvas.setDrawingEnabled(true);
         canvas.setGeometry(0, 0, 1920, 1080);
         canvas.show();
+        // The editor canvas on screen too, over the live canvas and redrawn on every change as
+        // in the editor window: each paste's figures take in the first paint of the picture,
+        // which decodes it unless the paste did already.
+        bench.controller->onChange = [&bench] { bench.canvas->controllerDidChange(); };
+        bench.canvas->show();
         QElapsedTimer settling;
         settling.start();
         while (settling.elapsed() < 200)
