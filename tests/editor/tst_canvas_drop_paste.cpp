@@ -3,6 +3,7 @@
 #include "CanvasTestSupport.h"
 #include "EditorTestSupport.h"
 #include "ImportTestSupport.h"
+#include "annotation/AnnotationImageDecodeCache.h"
 #include "editor/canvas/CanvasDropPaste.h"
 #include "editor/session/AnnotationElementClipboard.h"
 #include "platform/ClipboardTypes.h"
@@ -180,6 +181,7 @@ private slots:
         QVERIFY(element.kind.is(Kind::image));
         QCOMPARE(frameOf(element), std::optional(expected));
         QCOMPARE(c.selectedID(), std::optional(element.id));
+        QVERIFY(AnnotationImageDecodeCache::isCached(element.kind.imagePayload()->id));
         c.performUndo();
         QVERIFY(c.document().elements.isEmpty());
         QVERIFY(!c.canUndo());
@@ -259,6 +261,8 @@ private slots:
         QCOMPARE(c.document().elements.size(), 1);
         QCOMPARE(frameOf(c.document().elements.first()), std::optional(expected));
         QCOMPARE(c.document().elements.first().kind.imagePayload()->data, small);
+        // Decoded with the read, not at the first paint.
+        QVERIFY(AnnotationImageDecodeCache::isCached(c.document().elements.first().kind.imagePayload()->id));
     }
 
     void pastingTwiceMakesTwoSteps() {

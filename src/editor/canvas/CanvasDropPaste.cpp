@@ -1,8 +1,10 @@
 #include "editor/canvas/CanvasDropPaste.h"
 
+#include "annotation/AnnotationImageDecodeCache.h"
 #include "editor/session/AnnotationEditorController.h"
 #include "editor/session/AnnotationElementClipboard.h"
 #include "editor/session/AnnotationImageImport.h"
+#include "editor/session/ClipboardPaste.h"
 #include "platform/Clipboard.h"
 #include "platform/MimeDataClipboard.h"
 
@@ -50,6 +52,10 @@ bool CanvasDropPaste::drop(AnnotationEditorController& controller, const Clipboa
                                           maxPixel = maxPixelFor(controller), imagePoint,
                                           done = std::move(done)] {
         auto image = AnnotationImageImport::payloadFromEncoded(encoded, maxPixel);
+        // Decoded here for the canvas's first paint, which would otherwise decode the
+        // picture on the main thread.
+        if (image)
+            AnnotationImageDecodeCache::imageFor(*image);
         onMainThread([controller, image = std::move(image), imagePoint, done] {
             const bool inserted = controller && image;
             if (inserted)
@@ -64,7 +70,6 @@ bool CanvasDropPaste::drop(AnnotationEditorController& controller, const Clipboa
 bool CanvasDropPaste::paste(AnnotationEditorController& controller, const PasteView& view,
                             const Clipboard& clipboard, Done done) {
     const qint64 changeCount = clipboard.changeCount();
-    using Choice = AnnotationElementClipboard::Choice;
     // Elements copied since the clipboard last changed win without a look at it.
     const AnnotationElementClipboard& elements = AnnotationElementClipboard::shared();
     if (!elements.elements.isEmpty() && elements.copiedAtChangeCount == changeCount) {
@@ -73,36 +78,15 @@ bool CanvasDropPaste::paste(AnnotationEditorController& controller, const PasteV
             onMainThread([done, pasted] { done(pasted); });
         return pasted;
     }
-    const int maxPixel = maxPixelFor(controller);
     const auto anchor = pasteAnchor(view, controller.document().pixelSize());
-    clipboard.readOffer([controller = QPointer(&controller), maxPixel, anchor, changeCount,
-                         done = std::move(done)](const Clipboard& offer) {
-        const bool importable = AnnotationImageImport::canImport(offer);
-        std::optional<AnnotationImage> image;
-        if (importable)
-            image = AnnotationImageImport::payload(offer, maxPixel);
-        onMainThread([controller, importable, image = std::move(image), anchor, changeCount, done] {
-            bool inserted = false;
-            if (controller) {
-                switch (
-                    AnnotationElementClipboard::shared().choice(changeCount, [&] { return importable; })) {
-                case Choice::elements:
-                    inserted = controller->pasteElement();
-                    break;
-                case Choice::systemImage:
-                    if (image) {
-                        controller->insertImage(*image, anchor);
-                        inserted = true;
-                    }
-                    break;
-                case Choice::nothing:
-                    break;
-                }
-            }
-            if (done)
-                done(inserted);
-        });
-    });
+    const QPointer<AnnotationEditorController> editor(&controller);
+    ClipboardPaste::Receiver receiver{
+        .stillWanted = [editor] { return bool(editor); },
+        .insertElements = [editor] { return editor->pasteElement(); },
+        .insertPicture = [editor, anchor](const auto& image) { editor->insertImage(image, anchor); },
+    };
+    ClipboardPaste::readOffer(clipboard, maxPixelFor(controller), changeCount, std::move(receiver),
+                              std::move(done));
     return true;
 }
 

@@ -7,9 +7,9 @@
 #include "editor/live/LiveAnnotationCanvasView.h"
 
 #include "annotation/AnnotationImage.h"
-#include "annotation/AnnotationImageDecodeCache.h"
 #include "editor/session/AnnotationElementClipboard.h"
 #include "editor/session/AnnotationImageImport.h"
+#include "editor/session/ClipboardPaste.h"
 #include "platform/Clipboard.h"
 #include "platform/MimeDataClipboard.h"
 
@@ -107,45 +107,15 @@ void LiveAnnotationCanvasView::readPastedPicture(const Clipboard& clipboard,
         if (QRectF(rect()).contains(pointer))
             anchor = pointer;
     }
-    // Another program's offer is asked for its types and the chosen type's data on a
-    // worker, where its owner may take as long as it likes.
-    clipboard.readOffer([self = QPointer(this), maxPixel, anchor, elementsAtChangeCount,
-                         done = std::move(done)](const Clipboard& offer) {
-        const bool importable = AnnotationImageImport::canImport(offer);
-        std::optional<AnnotationImage> image;
-        if (importable)
-            image = AnnotationImageImport::payload(offer, maxPixel);
-        // Decoded here for the canvas's first paint, which would otherwise decode the
-        // picture on the main thread.
-        if (image)
-            AnnotationImageDecodeCache::imageFor(*image);
-        onMainThread([self, importable, image = std::move(image), anchor, elementsAtChangeCount, done] {
-            using Choice = AnnotationElementClipboard::Choice;
-            bool inserted = false;
-            // Drawing may have gone off, or a text field opened, while the offer was read.
-            if (self && self->isDrawingEnabled_ && !self->isEditingText()) {
-                const Choice choice = elementsAtChangeCount
-                                          ? AnnotationElementClipboard::shared().choice(
-                                                *elementsAtChangeCount, [&] { return importable; })
-                                          : (importable ? Choice::systemImage : Choice::nothing);
-                switch (choice) {
-                case Choice::elements:
-                    inserted = self->pasteStoredElements();
-                    break;
-                case Choice::systemImage:
-                    if (image) {
-                        self->insertImage(*image, anchor);
-                        inserted = true;
-                    }
-                    break;
-                case Choice::nothing:
-                    break;
-                }
-            }
-            if (done)
-                done(inserted);
-        });
-    });
+    const QPointer<LiveAnnotationCanvasView> self(this);
+    ClipboardPaste::Receiver receiver{
+        // Drawing may have gone off, or a text field opened, while the offer was read.
+        .stillWanted = [self] { return self && self->isDrawingEnabled_ && !self->isEditingText(); },
+        .insertElements = [self] { return self->pasteStoredElements(); },
+        .insertPicture = [self, anchor](const AnnotationImage& image) { self->insertImage(image, anchor); },
+    };
+    ClipboardPaste::readOffer(clipboard, maxPixel, elementsAtChangeCount, std::move(receiver),
+                              std::move(done));
 }
 
 double LiveAnnotationCanvasView::pointsPerPixel() const {
