@@ -1,11 +1,12 @@
 // Ctrl+V in the editor canvas and in the live canvas (drawing over the screen) of a
 // 3840x2160 PNG that another program offers beside nine other formats (a bitmap and a JPEG
 // of the same picture, text, HTML, RTF and four small private formats), on a private Xvfb:
-// the longest stall of the main thread from the key to the inserted picture, and the whole
-// span. "before" is the earlier paste of each canvas, which asked the owner and decoded on
-// the main thread (the editor's for every format, the live canvas's for the types and
-// then the picture), kept here as the comparison; "ours" is the paste now, which reads the
-// offer, fetches the PNG alone and decodes it off the main thread. Stalls are the median
+// the longest stall of the main thread from the key to the inserted picture and its first
+// paint (both canvases are on screen), and the whole span. "before" is the earlier paste of
+// each canvas, which asked the owner and decoded on the main thread (the editor's for every
+// format, the live canvas's for the types and then the picture), kept here as the
+// comparison; "ours" is the paste now, which reads the offer, fetches the PNG alone and
+// decodes it off the main thread, ahead of the first paint. Stalls are the median
 // and the worst of the runs' longest gaps between turns of the main loop. The owner is a
 // helper process of this program: xclip offers one target per process.
 #include "BenchSmoke.h"
