@@ -234,6 +234,8 @@ private slots:
     void drafts();
     void runs_data();
     void runs();
+    void nudges_data();
+    void nudges();
 };
 
 void TestSessionCommands::commands_data() {
@@ -664,6 +666,53 @@ void TestSessionCommands::runs() {
     for (int i = 0; i < undoSteps; ++i)
         s->redo();
     QCOMPARE(s->elements(), result);
+}
+
+// What a nudge moves: the editor moves an arrow's curve points with it and a watermark's
+// tiling rather than its frame; the live canvas moves the geometry alone, as its moves do.
+void TestSessionCommands::nudges_data() {
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<bool>("geometryMoves");
+    QTest::addColumn<bool>("curvePointsMove");
+    QTest::addColumn<QSizeF>("offset");
+
+    QTest::newRow("editor: an arrow with a curve point") << "editor"
+                                                         << "a" << true << true << QSizeF(0, 0);
+    QTest::newRow("live: an arrow with a curve point") << "live"
+                                                       << "a" << true << false << QSizeF(0, 0);
+    QTest::newRow("editor: a watermark") << "editor"
+                                         << "w" << false << false << QSizeF(3, -2);
+    QTest::newRow("live: a watermark") << "live"
+                                       << "w" << true << false << QSizeF(0, 0);
+}
+
+void TestSessionCommands::nudges() {
+    QFETCH(QString, surface);
+    QFETCH(QString, letter);
+    QFETCH(bool, geometryMoves);
+    QFETCH(bool, curvePointsMove);
+    QFETCH(QSizeF, offset);
+
+    AnnotationElement element = elementFor(letter.at(0), 0);
+    const QList<QPointF> curve{{25, 15}};
+    if (letter == u"a")
+        element.style.midPoints = curve;
+    const auto s = makeSurface(surface);
+    s->load({element}, element.id, {});
+    s->nudge(3, -2);
+
+    const AnnotationElement nudged = s->elements().first();
+    QCOMPARE(nudged.geometry,
+             geometryMoves ? ToolDraft::translate(element.geometry, QSizeF(3, -2)) : element.geometry);
+    const QList<QPointF> movedCurve{{28, 13}};
+    if (letter == u"a")
+        QCOMPARE(*nudged.style.midPoints, curvePointsMove ? movedCurve : curve);
+    QCOMPARE(nudged.style.watermarkOffset, offset);
+    // One step, once the run has ended.
+    s->wait(1);
+    s->undo();
+    QCOMPARE(s->elements().first(), element);
 }
 
 QTEST_MAIN(TestSessionCommands)

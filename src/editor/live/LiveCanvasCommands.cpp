@@ -4,7 +4,6 @@
 // and the context menu; each records the undo step its change needs, taken before it.
 #include "editor/live/LiveAnnotationCanvasView.h"
 
-#include "annotation/ToolDraft.h"
 #include "editor/live/LiveContextMenu.h"
 
 #include <algorithm>
@@ -122,20 +121,8 @@ void LiveAnnotationCanvasView::setColor(const RGBAColor& color) {
 void LiveAnnotationCanvasView::nudgeSelection(double dx, double dy) {
     if (!std::isfinite(dx) || !std::isfinite(dy))
         return;
-    const QList<QUuid> ids = liveSelection();
-    if (ids.isEmpty())
-        return;
-    session_.transientChange([&] {
-        changeElements([&](QList<AnnotationElement>& elements) {
-            for (const QUuid& id : ids) {
-                AnnotationElement& element = elements[elementIndex(id)];
-                // Leader tips stay where they point.
-                element.geometry = ToolDraft::translate(element.geometry, QSizeF(dx, dy));
-            }
-        });
-    });
-    gestureChanged_ = true;
-    requestFullRepaint();
+    if (moves_.nudgeSelection(dx, dy))
+        gestureChanged_ = true;
 }
 
 void LiveAnnotationCanvasView::applySize(LiveSizePreset preset) {
