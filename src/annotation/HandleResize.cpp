@@ -107,9 +107,7 @@ AnnotationElement withGeometry(AnnotationElement element, Geometry geometry) {
 // Places or removes a leader tip: dropped on its own body, the leader goes.
 AnnotationElement movedLeaderTip(AnnotationElement element, const QPointF& p, bool constrained) {
     if (containsPoint(LeaderSupport::bodyRect(element), ElementRotation::toLocal(p, element))) {
-        element.style.leaderTip.reset();
-        element.style.leaderWidth.reset();
-        element.style.curvature = 0;
+        LeaderSupport::removeLeader(element);
         return element;
     }
     element.style.leaderTip = constrained ? angleSnapped(LeaderSupport::center(element), p) : p;

@@ -87,4 +87,10 @@ std::optional<QPointF> leaderStart(const AnnotationElement& element) {
     return c;
 }
 
+void removeLeader(AnnotationElement& element) {
+    element.style.leaderTip.reset();
+    element.style.leaderWidth.reset();
+    element.style.curvature = 0;
+}
+
 } // namespace LeaderSupport

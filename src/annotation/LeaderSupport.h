@@ -18,5 +18,7 @@ QPointF center(const AnnotationElement& element);
 // The first leader sample outside the body's zone, in document coordinates; nothing
 // without a tip or when the whole leader stays inside.
 std::optional<QPointF> leaderStart(const AnnotationElement& element);
+// Takes the leader off: no tip, no width of its own, no bend.
+void removeLeader(AnnotationElement& element);
 
 } // namespace LeaderSupport

@@ -1,7 +1,7 @@
-// The element commands both editing surfaces offer (duplicate, delete, layer order), the
-// pointer gestures they share (move, marquee, handle resize, drafts, with their undo and redo)
-// and the runs of nudges and wheel steps, run from tables against the editor and the live
-// canvas. Where the surfaces' rules differ, each row says what each one does.
+// The element commands both editing surfaces offer (duplicate, delete, layer order), what a
+// press on an element does to the selection, the pointer gestures they share (move, marquee,
+// handle resize, drafts, with their undo and redo) and the runs of nudges and wheel steps, run from tables
+// against the editor and the live canvas. Where the surfaces' rules differ, each row says what each one does.
 #include "EditorTestSupport.h"
 #include "LiveCanvasTestSupport.h"
 #include "annotation/ToolDraft.h"
@@ -226,12 +226,16 @@ class TestSessionCommands : public QObject {
 private slots:
     void commands_data();
     void commands();
+    void presses_data();
+    void presses();
     void gestures_data();
     void gestures();
     void drafts_data();
     void drafts();
     void runs_data();
     void runs();
+    void nudges_data();
+    void nudges();
 };
 
 void TestSessionCommands::commands_data() {
@@ -326,6 +330,68 @@ void TestSessionCommands::commands() {
     }
     QCOMPARE(undone, steps);
     QCOMPARE(s->elements(), originals);
+}
+
+// MARK: Presses on elements
+
+void TestSessionCommands::presses_data() {
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QList<int>>("selection");
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<bool>("additive");
+    QTest::addColumn<QString>("primary");
+    QTest::addColumn<QString>("co");
+
+    // Both surfaces follow one rule here.
+    const auto addPressRow = [](const char* name, const QList<int>& selection, int pressed, bool additive,
+                                const char* primary, const char* co) {
+        for (const char* surface : {"editor", "live"}) {
+            QTest::addRow("%s: %s", surface, name)
+                << QString::fromLatin1(surface) << selection << pressed << additive
+                << QString::fromLatin1(primary) << QString::fromLatin1(co);
+        }
+    };
+    addPressRow("click one not selected", {0, 2}, 3, false, "3", "");
+    addPressRow("click a co-selected one", {0, 2}, 0, false, "0", "2");
+    addPressRow("Ctrl-click one not selected", {0, 2}, 3, true, "3", "0 2");
+    addPressRow("Ctrl-click a co-selected one", {0, 3, 2}, 3, true, "2", "0");
+    // The topmost of the rest takes the primary's place, whatever order the set keeps.
+    addPressRow("Ctrl-click the primary", {3, 0, 4, 1, 2}, 2, true, "4", "0 1 3");
+    addPressRow("Ctrl-click the only one selected", {1}, 1, true, "", "");
+}
+
+void TestSessionCommands::presses() {
+    QFETCH(QString, surface);
+    QFETCH(QList<int>, selection);
+    QFETCH(int, pressed);
+    QFETCH(bool, additive);
+    QFETCH(QString, primary);
+    QFETCH(QString, co);
+
+    // Rectangles large enough that a press on an edge stays clear of a lone one's handles.
+    QList<AnnotationElement> originals;
+    for (int i = 0; i < 5; ++i)
+        originals.append(
+            editorElement(AnnotationKind::rectangle(), Geometry::rect({10.0 + 60 * i, 10, 50, 40})));
+    QSet<QUuid> coSelected;
+    for (int i = 0; i + 1 < selection.size(); ++i)
+        coSelected.insert(originals.at(selection.at(i)).id);
+    const auto s = makeSurface(surface);
+    s->load(originals, originals.at(selection.last()).id, coSelected);
+
+    // A click on the rectangle's left edge, between its handles.
+    const QRectF box = *originals.at(pressed).geometry.asRect();
+    s->drag({QPointF(box.left(), box.top() + 10)}, additive, false);
+
+    QCOMPARE(s->primary() ? tokenForID(*s->primary(), originals, originals) : QString(), primary);
+    QStringList coTokens;
+    for (const auto& id : s->coSelected())
+        coTokens.append(tokenForID(id, originals, originals));
+    coTokens.sort();
+    QCOMPARE(coTokens.join(u' '), co);
+    // A click moves nothing.
+    QCOMPARE(s->elements(), originals);
+    QVERIFY(!s->canUndo());
 }
 
 // MARK: Pointer gestures
@@ -600,6 +666,53 @@ void TestSessionCommands::runs() {
     for (int i = 0; i < undoSteps; ++i)
         s->redo();
     QCOMPARE(s->elements(), result);
+}
+
+// What a nudge moves: the editor moves an arrow's curve points with it and a watermark's
+// tiling rather than its frame; the live canvas moves the geometry alone, as its moves do.
+void TestSessionCommands::nudges_data() {
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<bool>("geometryMoves");
+    QTest::addColumn<bool>("curvePointsMove");
+    QTest::addColumn<QSizeF>("offset");
+
+    QTest::newRow("editor: an arrow with a curve point") << "editor"
+                                                         << "a" << true << true << QSizeF(0, 0);
+    QTest::newRow("live: an arrow with a curve point") << "live"
+                                                       << "a" << true << false << QSizeF(0, 0);
+    QTest::newRow("editor: a watermark") << "editor"
+                                         << "w" << false << false << QSizeF(3, -2);
+    QTest::newRow("live: a watermark") << "live"
+                                       << "w" << true << false << QSizeF(0, 0);
+}
+
+void TestSessionCommands::nudges() {
+    QFETCH(QString, surface);
+    QFETCH(QString, letter);
+    QFETCH(bool, geometryMoves);
+    QFETCH(bool, curvePointsMove);
+    QFETCH(QSizeF, offset);
+
+    AnnotationElement element = elementFor(letter.at(0), 0);
+    const QList<QPointF> curve{{25, 15}};
+    if (letter == u"a")
+        element.style.midPoints = curve;
+    const auto s = makeSurface(surface);
+    s->load({element}, element.id, {});
+    s->nudge(3, -2);
+
+    const AnnotationElement nudged = s->elements().first();
+    QCOMPARE(nudged.geometry,
+             geometryMoves ? ToolDraft::translate(element.geometry, QSizeF(3, -2)) : element.geometry);
+    const QList<QPointF> movedCurve{{28, 13}};
+    if (letter == u"a")
+        QCOMPARE(*nudged.style.midPoints, curvePointsMove ? movedCurve : curve);
+    QCOMPARE(nudged.style.watermarkOffset, offset);
+    // One step, once the run has ended.
+    s->wait(1);
+    s->undo();
+    QCOMPARE(s->elements().first(), element);
 }
 
 QTEST_MAIN(TestSessionCommands)

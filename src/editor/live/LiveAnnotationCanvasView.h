@@ -18,9 +18,9 @@
 #include "editor/live/LiveAnnotationTool.h"
 #include "editor/session/EditorDocumentSession.h"
 #include "editor/session/EditorDraftGesture.h"
+#include "editor/session/EditorElementCommands.h"
 #include "editor/session/EditorHandleGesture.h"
 #include "editor/session/EditorMoveGesture.h"
-#include "editor/session/ElementCommands.h"
 #include "platform/Scheduler.h"
 #include "shared/ui/ClickCounter.h"
 
@@ -338,9 +338,6 @@ private:
     QList<QUuid> liveSelection() const;
     // Sizes the live selection by the preset, or sets the current tool's pending size.
     void applySize(LiveSizePreset preset);
-    // The elements and selection the shared element commands work on, and their result.
-    ElementSelection selectionState() const;
-    void applySelectionState(const ElementSelection& state);
 
     // Wheel resizing (LiveCanvasWheel.cpp).
     void adjustPendingSize(const QWheelEvent& event);
@@ -482,7 +479,7 @@ private:
     EditorMoveGesture moves_{session_, nullptr, EditorMoveRules::live()};
     EditorHandleGesture handles_{session_, nullptr, EditorHandleRules::live()};
     // Duplicate, delete and layer order by the live canvas's rules.
-    ElementCommands commands_{ElementCommandRules::live()};
+    EditorElementCommands commands_{session_, ElementCommandRules::live()};
     QSet<QUuid> erasePending_;
     std::optional<QRectF> eraseMarquee_;
     DragMode dragMode_;

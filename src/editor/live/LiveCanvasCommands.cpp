@@ -4,7 +4,6 @@
 // and the context menu; each records the undo step its change needs, taken before it.
 #include "editor/live/LiveAnnotationCanvasView.h"
 
-#include "annotation/ToolDraft.h"
 #include "editor/live/LiveContextMenu.h"
 
 #include <algorithm>
@@ -38,9 +37,7 @@ Geometry scaledGeometry(const Geometry& geometry, double sx, double sy) {
 } // namespace
 
 QList<QUuid> LiveAnnotationCanvasView::liveSelection() const {
-    QList<QUuid> ids = allSelectedIDs();
-    ids.removeIf([this](const QUuid& id) { return elementIndex(id) < 0; });
-    return ids;
+    return session_.selectionTargets();
 }
 
 // MARK: History
@@ -70,12 +67,12 @@ void LiveAnnotationCanvasView::clear() {
     refreshLaserRepaint();
     if (document().elements.isEmpty())
         return;
-    recordUndoStep(currentSnapshot());
-    changeElements([](QList<AnnotationElement>& elements) { elements.clear(); });
+    session_.recordedChange([this] {
+        changeElements([](QList<AnnotationElement>& elements) { elements.clear(); });
+        select(std::nullopt);
+    });
     birthdays_.clear();
     stopExpiry();
-    select(std::nullopt);
-    requestFullRepaint();
     if (onDocumentChange)
         onDocumentChange();
 }
@@ -92,54 +89,21 @@ void LiveAnnotationCanvasView::selectAllElements() {
         requestFullRepaint();
         return;
     }
-    const QList<AnnotationElement>& elements = document().elements;
-    QSet<QUuid> co;
-    for (int i = 0; i + 1 < elements.size(); ++i)
-        co.insert(elements.at(i).id);
-    select(elements.last().id, co);
-    requestFullRepaint();
-}
-
-ElementSelection LiveAnnotationCanvasView::selectionState() const {
-    return {document().elements, selectedID(), coSelectedIDs()};
-}
-
-void LiveAnnotationCanvasView::applySelectionState(const ElementSelection& state) {
-    changeElements([&](QList<AnnotationElement>& elements) { elements = state.elements; });
-    select(state.primary, state.co);
+    moves_.selectAll();
 }
 
 void LiveAnnotationCanvasView::duplicateSelection() {
-    const AnnotationSnapshot before = currentSnapshot();
-    ElementSelection state = selectionState();
-    if (!commands_.duplicate(state))
-        return;
-    recordUndoStep(before);
-    applySelectionState(state);
     // The copies get their birth times from the fading tick; it must be running for that.
-    ensureExpiry();
-    requestFullRepaint();
+    if (commands_.duplicateSelected())
+        ensureExpiry();
 }
 
 void LiveAnnotationCanvasView::changeSelectionLayer(bool forward, bool toEdge) {
-    const AnnotationSnapshot before = currentSnapshot();
-    ElementSelection state = selectionState();
-    if (!commands_.changeLayer(state, forward, toEdge))
-        return;
-    recordUndoStep(before);
-    applySelectionState(state);
-    requestFullRepaint();
+    commands_.changeSelectionLayer(forward, toEdge);
 }
 
 void LiveAnnotationCanvasView::deleteSelection() {
-    const AnnotationSnapshot before = currentSnapshot();
-    ElementSelection state = selectionState();
-    if (!commands_.remove(state))
-        return;
-    recordUndoStep(before);
-    applySelectionState(state);
-    requestFullRepaint();
-    if (onDocumentChange)
+    if (commands_.deleteSelected() && onDocumentChange)
         onDocumentChange();
 }
 
@@ -147,35 +111,18 @@ void LiveAnnotationCanvasView::deleteSelection() {
 
 void LiveAnnotationCanvasView::setColor(const RGBAColor& color) {
     currentColor_ = color;
-    const QList<QUuid> ids = liveSelection();
-    if (ids.isEmpty())
+    if (liveSelection().isEmpty())
         return;
-    recordUndoStep(currentSnapshot());
-    changeElements([&](QList<AnnotationElement>& elements) {
-        for (const QUuid& id : ids)
-            elements[elementIndex(id)].style.strokeColor = color;
-    });
+    // The stroke colour alone, whatever the kind: a fill keeps its own.
+    session_.applyStyleToSelection([&](AnnotationElement& element) { element.style.strokeColor = color; });
     gestureChanged_ = true;
-    requestFullRepaint();
 }
 
 void LiveAnnotationCanvasView::nudgeSelection(double dx, double dy) {
     if (!std::isfinite(dx) || !std::isfinite(dy))
         return;
-    const QList<QUuid> ids = liveSelection();
-    if (ids.isEmpty())
-        return;
-    session_.transientChange([&] {
-        changeElements([&](QList<AnnotationElement>& elements) {
-            for (const QUuid& id : ids) {
-                AnnotationElement& element = elements[elementIndex(id)];
-                // Leader tips stay where they point.
-                element.geometry = ToolDraft::translate(element.geometry, QSizeF(dx, dy));
-            }
-        });
-    });
-    gestureChanged_ = true;
-    requestFullRepaint();
+    if (moves_.nudgeSelection(dx, dy))
+        gestureChanged_ = true;
 }
 
 void LiveAnnotationCanvasView::applySize(LiveSizePreset preset) {
@@ -188,22 +135,18 @@ void LiveAnnotationCanvasView::applySize(LiveSizePreset preset) {
         pendingSizes_[tool_] = LiveSizePresets::value(preset, base);
         return;
     }
-    recordUndoStep(currentSnapshot());
-    changeElements([&](QList<AnnotationElement>& elements) {
-        for (const QUuid& id : ids) {
-            AnnotationElement& element = elements[elementIndex(id)];
-            const auto tool = liveTool(element.kind);
-            if (!tool)
-                continue;
-            if (*tool == LiveAnnotationTool::text || *tool == LiveAnnotationTool::step)
-                element.style.fontSize = LiveSizePresets::value(preset, fontSize_);
-            else
-                element.style.lineWidth =
-                    LiveSizePresets::value(preset, LiveAnnotationTools::defaultLineWidth(*tool));
-            gestureChanged_ = true;
-        }
+    // One step even when nothing selected takes a size.
+    session_.applyStyleToSelection([&](AnnotationElement& element) {
+        const auto tool = liveTool(element.kind);
+        if (!tool)
+            return;
+        if (*tool == LiveAnnotationTool::text || *tool == LiveAnnotationTool::step)
+            element.style.fontSize = LiveSizePresets::value(preset, fontSize_);
+        else
+            element.style.lineWidth =
+                LiveSizePresets::value(preset, LiveAnnotationTools::defaultLineWidth(*tool));
+        gestureChanged_ = true;
     });
-    requestFullRepaint();
     if (onDocumentChange)
         onDocumentChange();
 }

@@ -6,6 +6,7 @@
 #include "editor/live/LiveAnnotationCanvasView.h"
 
 #include "annotation/HitTesting.h"
+#include "annotation/LeaderSupport.h"
 #include "editor/live/LiveContextMenu.h"
 #include "editor/live/LiveContextMenuHost.h"
 #include "editor/live/LiveContextMenuPresenter.h"
@@ -206,25 +207,14 @@ void LiveAnnotationCanvasView::perform(const LiveContextMenuAction& action) {
 }
 
 void LiveAnnotationCanvasView::removeSelectedLeaders() {
-    QList<int> badges;
-    for (const QUuid& id : allSelectedIDs()) {
-        const int index = elementIndex(id);
-        if (index >= 0 && hasLeader(document().elements.at(index)))
-            badges.append(index);
-    }
-    if (badges.isEmpty())
+    const QList<QUuid> ids = liveSelection();
+    if (std::none_of(ids.begin(), ids.end(), [this](const QUuid& id) { return hasLeader(*element(id)); }))
         return;
-    recordUndoStep(currentSnapshot());
-    changeElements([&](QList<AnnotationElement>& elements) {
-        for (const int index : badges) {
-            AnnotationStyle& style = elements[index].style;
-            style.leaderTip.reset();
-            style.curvature = 0;
-            style.leaderWidth.reset();
-        }
+    session_.applyStyleToSelection([](AnnotationElement& element) {
+        if (hasLeader(element))
+            LeaderSupport::removeLeader(element);
     });
     gestureChanged_ = true;
-    requestFullRepaint();
     if (onDocumentChange)
         onDocumentChange();
 }

@@ -163,60 +163,19 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
     const bool shift = flags.contains(ModifierFlags::shift());
     const bool option = flags.contains(ModifierFlags::option());
 
-    bool drawHere = !hitID;
-    if (hitID && !command) {
-        const QUuid e = *hitID;
-        const bool selected = allSelectedIDs().contains(e);
-        if (selectionRequiresCommand_ && !selected) {
-            drawHere = true;
-        } else {
-            if (!selected) {
-                select(e);
-            } else {
-                QSet<QUuid> co = coSelectedIDs();
-                if (selectedID() && *selectedID() != e)
-                    co.insert(*selectedID());
-                co.remove(e);
-                select(e, co);
-            }
+    // A plain press on an element not selected draws there when the host asks for Ctrl to select.
+    const bool drawsOverElement =
+        hitID && !command && selectionRequiresCommand_ && !allSelectedIDs().contains(*hitID);
+    if (hitID && !drawsOverElement) {
+        if (session_.pressSelect(*hitID, command)) {
             startMove(q);
-            return;
-        }
-    } else if (hitID && command) {
-        const QUuid e = *hitID;
-        QSet<QUuid> co = coSelectedIDs();
-        if (selectedID() == e || co.contains(e)) {
-            if (selectedID() == e) {
-                // The topmost of the rest becomes the primary.
-                std::optional<QUuid> next;
-                int nextIndex = -2;
-                for (const QUuid& id : std::as_const(co)) {
-                    const int index = elementIndex(id);
-                    if (index > nextIndex) {
-                        next = id;
-                        nextIndex = index;
-                    }
-                }
-                if (next)
-                    co.remove(*next);
-                select(next, co);
-            } else {
-                co.remove(e);
-                select(selectedID(), co);
-            }
+        } else {
             dragMode_ = DragMode();
             requestFullRepaint();
-            return;
         }
-        if (selectedID())
-            co.insert(*selectedID());
-        select(e, co);
-        startMove(q);
         return;
     }
 
-    if (!drawHere)
-        return;
     if (command && !hitID) {
         dragMode_ = DragMode{DragMode::Case::marquee, std::nullopt};
         moves_.startMarquee(q);

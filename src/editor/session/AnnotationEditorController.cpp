@@ -181,7 +181,6 @@ void AnnotationEditorController::pressOnElement(const QUuid& id, const QPointF& 
         return;
     }
     const auto selected = session_->allSelectedIDs();
-    const auto primary = session_->selectedID();
     if (additive && pressed->kind.is(Kind::magnifier)) {
         session_->setCoSelectedIDs({});
         session_->setSelectedID(id);
@@ -190,34 +189,14 @@ void AnnotationEditorController::pressOnElement(const QUuid& id, const QPointF& 
         didChange();
         return;
     }
-    if (additive && selected.contains(id)) {
-        auto co = session_->coSelectedIDs();
-        if (primary == id) {
-            std::optional<QUuid> next;
-            if (!co.isEmpty()) {
-                next = *co.begin();
-                co.remove(*next);
-            }
-            session_->setCoSelectedIDs(co);
-            session_->setSelectedID(next);
-        } else {
-            co.remove(id);
-            session_->setCoSelectedIDs(co);
-        }
-        didChange();
-        return;
-    }
-    if (additive || selected.contains(id)) {
-        auto co = session_->coSelectedIDs();
-        if (primary && *primary != id)
-            co.insert(*primary);
-        if (!additive)
-            co.remove(id);
-        session_->setCoSelectedIDs(co);
-    } else {
+    if (!additive && !selected.contains(id)) {
         session_->setCoSelectedIDs({});
         if (const auto owner = EditorStyleDefaults::toolFor(pressed->kind); owner && *owner != style_->tool())
             setTool(*owner);
+    } else if (!session_->pressSelect(id, additive)) {
+        // Ctrl took it out of the selection; the style controls stay.
+        didChange();
+        return;
     }
     startMove(id, point);
 }

@@ -306,7 +306,7 @@ public:
     void adjustPrimaryProperty(double steps) { wheel_->adjustPrimaryProperty(steps); }
     void adjustToolProperty(double steps) { wheel_->adjustToolProperty(steps); }
     void cycleColor(bool backward);
-    void nudgeSelected(double dx, double dy) { wheel_->nudgeSelected(dx, dy); }
+    void nudgeSelected(double dx, double dy) { moves_->nudgeSelection(dx, dy); }
 
     // Element commands.
     static constexpr QSizeF copyOffset = EditorElementCommands::copyOffset;

@@ -140,14 +140,51 @@ void EditorDocumentSession::pruneSelection() {
         primary.reset();
     co.removeIf([&](const QUuid& id) { return !indexOfElement(id); });
     if (!primary && !co.isEmpty()) {
-        qsizetype topmost = -1;
-        for (const auto& id : std::as_const(co))
-            topmost = std::max(topmost, *indexOfElement(id));
-        primary = document_.elements.at(topmost).id;
+        primary = topmostOf(co);
         co.remove(*primary);
     }
     setSelectedID(primary);
     setCoSelectedIDs(co);
+}
+
+std::optional<QUuid> EditorDocumentSession::topmostOf(const QSet<QUuid>& ids) const {
+    std::optional<QUuid> topmost;
+    qsizetype topmostIndex = -1;
+    for (const auto& id : ids) {
+        const qsizetype index = indexOfElement(id).value_or(-1);
+        if (!topmost || index > topmostIndex) {
+            topmost = id;
+            topmostIndex = index;
+        }
+    }
+    return topmost;
+}
+
+bool EditorDocumentSession::pressSelect(const QUuid& id, bool additive) {
+    auto co = coSelectedIDs_;
+    const bool wasPrimary = selectedID_ == id;
+    const bool selected = wasPrimary || co.contains(id);
+    if (additive && selected) {
+        if (wasPrimary) {
+            const auto next = topmostOf(co);
+            if (next)
+                co.remove(*next);
+            setCoSelectedIDs(co);
+            setSelectedID(next);
+        } else {
+            co.remove(id);
+            setCoSelectedIDs(co);
+        }
+        return false;
+    }
+    if (!additive && !selected)
+        co.clear();
+    else if (selectedID_ && !wasPrimary)
+        co.insert(*selectedID_);
+    co.remove(id);
+    setCoSelectedIDs(co);
+    setSelectedID(id);
+    return true;
 }
 
 void EditorDocumentSession::applyStyleToSelection(const ElementChange& change) {

@@ -88,6 +88,12 @@ public:
     // Drops selected ids whose element is gone; when the primary went, the topmost remaining
     // co-selected element becomes the primary, so the choice does not depend on the set's order.
     void pruneSelection();
+    // What a press on an element does to the selection, on both surfaces. Without the
+    // selection modifier the element becomes the primary: alone when it was not selected,
+    // within the same set when it was. With it, an element not selected joins as the primary;
+    // a selected one leaves, and a primary that leaves hands over to the topmost of the rest.
+    // False when the element left the selection: no move follows then.
+    bool pressSelect(const QUuid& id, bool additive);
     // One undo step for a change of every selected element.
     void applyStyleToSelection(const ElementChange& change);
     void mutateSelection(const ElementChange& change);
@@ -141,6 +147,8 @@ signals:
     void canRedoChanged(bool can);
 
 private:
+    // The member of the set whose element lies highest; any member when none has one.
+    std::optional<QUuid> topmostOf(const QSet<QUuid>& ids) const;
     void refreshUndoFlags();
     void armBurstEnd(double delaySeconds);
 

@@ -19,30 +19,32 @@ double rounded(double value) {
 }
 } // namespace
 
-EditorElementCommands::EditorElementCommands(EditorDocumentSession& session)
-    : session_(session), commands_(ElementCommandRules::editor()) {}
+EditorElementCommands::EditorElementCommands(EditorDocumentSession& session, ElementCommandRules rules)
+    : session_(session), commands_(rules) {}
 
-void EditorElementCommands::deleteSelected() {
-    auto state = selectionState();
-    if (!commands_.remove(state))
-        return;
+void EditorElementCommands::apply(const ElementSelection& state) {
     const auto before = session_.document().snapshot();
     session_.changeDocument([&](AnnotationDocument& document) { document.elements = state.elements; });
-    session_.setSelectedID(std::nullopt);
-    session_.setCoSelectedIDs({});
+    session_.setSelectedID(state.primary);
+    session_.setCoSelectedIDs(state.co);
     session_.recordStep(before);
     session_.changed();
 }
 
-void EditorElementCommands::duplicateSelected() {
+bool EditorElementCommands::deleteSelected() {
+    auto state = selectionState();
+    if (!commands_.remove(state))
+        return false;
+    apply(state);
+    return true;
+}
+
+bool EditorElementCommands::duplicateSelected() {
     auto state = selectionState();
     if (!commands_.duplicate(state))
-        return;
-    const auto before = session_.document().snapshot();
-    session_.changeDocument([&](AnnotationDocument& document) { document.elements = state.elements; });
-    session_.setSelectedID(state.primary);
-    session_.recordStep(before);
-    session_.changed();
+        return false;
+    apply(state);
+    return true;
 }
 
 bool EditorElementCommands::copySelected(const Clipboard& clipboard) {
@@ -97,14 +99,12 @@ bool EditorElementCommands::pasteElement() {
 
 // MARK: Layer order
 
-void EditorElementCommands::changeSelectionLayer(bool forward, bool toEdge) {
+bool EditorElementCommands::changeSelectionLayer(bool forward, bool toEdge) {
     auto state = selectionState();
     if (!commands_.changeLayer(state, forward, toEdge))
-        return;
-    const auto before = session_.document().snapshot();
-    session_.changeDocument([&](AnnotationDocument& document) { document.elements = state.elements; });
-    session_.recordStep(before);
-    session_.changed();
+        return false;
+    apply(state);
+    return true;
 }
 
 void EditorElementCommands::moveSelected(bool forward) {

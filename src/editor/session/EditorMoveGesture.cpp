@@ -127,6 +127,33 @@ void EditorMoveGesture::watermarkMoveStep(const QPointF& point, bool constrained
     session_.changed();
 }
 
+// As in a pointer move, leader tips stay where they point; by the editor's rules curve points
+// move with the geometry they bend.
+bool EditorMoveGesture::nudgeSelection(double dx, double dy) {
+    const auto targets = session_.selectionTargets();
+    if (targets.isEmpty())
+        return false;
+    const QSizeF d(dx, dy);
+    session_.transientChange([&] {
+        for (const auto& id : targets) {
+            session_.mutate(id, [&](AnnotationElement& e) {
+                if (rules_.movesCurvePointsAndTiling && e.kind.is(Kind::watermark)) {
+                    e.style.watermarkOffset = session_.clampWatermarkOffset(e.style.watermarkOffset + d);
+                    return;
+                }
+                e.geometry = ToolDraft::translate(e.geometry, d);
+                if (rules_.movesCurvePointsAndTiling && e.style.midPoints &&
+                    e.geometry.kind() != Geometry::Case::point) {
+                    for (auto& p : *e.style.midPoints)
+                        p += QPointF(dx, dy);
+                }
+            });
+        }
+    });
+    session_.changed();
+    return true;
+}
+
 void EditorMoveGesture::startMarquee(const QPointF& point) {
     marqueeStart_ = point;
     marqueeBaseline_ = SelectionBaseline{session_.selectedID(), session_.coSelectedIDs()};

@@ -17,7 +17,8 @@ class EditorStyleMemory;
 // Where the editor window and the live canvas move and marquee-select differently.
 struct EditorMoveRules {
     // Curve points move with their element, and a watermark selected alone moves its tiling
-    // rather than its geometry. On the live canvas a move translates the geometry alone.
+    // rather than its geometry (a nudge moves every selected watermark's tiling). On the live
+    // canvas a move or nudge translates the geometry alone.
     bool movesCurvePointsAndTiling = true;
     // A marquee meets an element's rotated bounds as well as its box, and never a watermark.
     // On the live canvas it meets the visual box of every element.
@@ -28,7 +29,7 @@ struct EditorMoveRules {
 };
 
 // Selecting everything, moving the selection (a watermark by its tiling offset) with an
-// optional axis lock, and the marquee that adds to the selection.
+// optional axis lock, nudging it, and the marquee that adds to the selection.
 class EditorMoveGesture {
 public:
     // The style controls follow a newly chosen primary; a surface without them (the live
@@ -47,6 +48,9 @@ public:
     bool isMovingWatermark() const { return watermarkMove_.has_value(); }
     void watermarkMoveStep(const QPointF& point, bool constrained);
     void clearMoveState();
+    // Moves the selection by the offset (an arrow key's step); a run of nudges is one burst
+    // of the session. False when nothing selected exists.
+    bool nudgeSelection(double dx, double dy);
 
     bool isMarqueeSelecting() const { return marqueeStart_.has_value(); }
     std::optional<QRectF> marqueeRect() const { return marqueeRect_; }

@@ -1,11 +1,10 @@
-// Wheel and key steps: opacity, leader width, the main size of the selection or the tool,
-// and nudges. Steps that change the document merge into one undo step per burst.
+// Wheel and key steps: opacity, leader width and the main size of the selection or the
+// tool. Steps that change the document merge into one undo step per burst.
 #include "editor/session/EditorWheelSteps.h"
 
 #include "editor/session/EditorDocumentSession.h"
 #include "editor/session/EditorStyleMemory.h"
 
-#include "annotation/ToolDraft.h"
 #include "annotation/TranslatedBlock.h"
 
 #include <cmath>
@@ -140,28 +139,4 @@ void EditorWheelSteps::adjustToolProperty(double steps) {
         break;
     }
     style_.persist();
-}
-
-// Curve points move with the geometry they bend, as in a pointer move; leader tips stay.
-void EditorWheelSteps::nudgeSelected(double dx, double dy) {
-    const auto targets = session_.selectionTargets();
-    if (targets.isEmpty())
-        return;
-    const QSizeF d(dx, dy);
-    session_.transientChange([&] {
-        for (const auto& id : targets) {
-            session_.mutate(id, [&](AnnotationElement& e) {
-                if (e.kind.is(Kind::watermark)) {
-                    e.style.watermarkOffset = session_.clampWatermarkOffset(e.style.watermarkOffset + d);
-                    return;
-                }
-                e.geometry = ToolDraft::translate(e.geometry, d);
-                if (e.style.midPoints && e.geometry.kind() != Geometry::Case::point) {
-                    for (auto& p : *e.style.midPoints)
-                        p += QPointF(dx, dy);
-                }
-            });
-        }
-    });
-    session_.changed();
 }

@@ -5,8 +5,9 @@
 class EditorDocumentSession;
 class EditorStyleMemory;
 
-// Wheel and key steps: opacity, leader width, the main size of the selection or of the
-// tool, and nudges. Steps that change the document merge into one undo step per burst.
+// Wheel and key steps: opacity, leader width and the main size of the selection or of the
+// tool. Steps that change the document merge into one undo step per burst (as nudges do,
+// which are moves of the selection).
 class EditorWheelSteps {
 public:
     EditorWheelSteps(EditorDocumentSession& session, EditorStyleMemory& style);
@@ -16,7 +17,6 @@ public:
     void adjustLeaderWidth(const QUuid& id, double steps);
     void adjustPrimaryProperty(double steps);
     void adjustToolProperty(double steps);
-    void nudgeSelected(double dx, double dy);
 
 private:
     EditorDocumentSession& session_;
