@@ -752,8 +752,9 @@ void TestSessionCommands::textEdits_data() {
                 << o.steps << o.undone << o.anchorMoved;
         }
     };
-    // Element 0 is selected when element 1 opens. The editor selects what it edits, and a text
-    // once edited; the live canvas clears the selection while editing and selects no text.
+    // Element 0 is selected when element 1 opens (nothing where a new text is placed). The
+    // editor selects what it edits, and a text once edited; the live canvas clears the
+    // selection while editing and selects no edited text.
     add("change a text", "rt", false, "Bye", false, true, {"1", "0 1:Bye", "1", 1, "0 1"},
         {"", "0 1:Bye", "", 1, "0 1"});
     add("commit an unchanged text", "rt", false, " t ", false, true, {"1", "0 1", "1", 0, "0 1"},
@@ -761,8 +762,9 @@ void TestSessionCommands::textEdits_data() {
     add("empty a text", "rt", false, " \n ", false, true, {"1", "0", "", 1, "0 1"}, {"", "0", "", 1, "0 1"});
     add("cancel a changed text", "rt", false, "Bye", false, false, {"1", "0 1", "1", 0, "0 1"},
         {"", "0 1", "", 0, "0 1"});
-    // The editor's step runs from the edit's start and a cancel restores it; the live canvas's
-    // from its end, when the text changed, and a cancel leaves the faded ink gone.
+    // During these edits the editor grows the text's type and the live canvas's other ink fades
+    // out. The editor's step runs from the edit's start and a cancel restores it; the live
+    // canvas's from its end, when the text changed, and a cancel leaves the faded ink gone.
     add("cancel after a change during the edit", "rt", false, "Bye", true, false, {"1", "0 1", "1", 0, "0 1"},
         {"", "1", "", 0, "1"});
     add("change a text while the document changes", "rt", false, "Bye", true, true,
