@@ -37,7 +37,9 @@ struct LiveCanvasTestAccess {
         c.moves_.updateMarquee(rect.bottomRight());
     }
     static std::optional<QUuid>& draftID(Canvas& c) { return c.drafts_.draftID_; }
-    static std::optional<QUuid>& editingElementID(Canvas& c) { return c.editingElementID_; }
+    // The text or badge being edited, and the session that edits it.
+    static std::optional<QUuid> editingElementID(Canvas& c) { return c.editingElementID(); }
+    static EditorTextEditSession& textEdit(Canvas& c) { return c.textEdit_; }
     static QHash<QUuid, Canvas::Birthday>& birthdays(Canvas& c) { return c.birthdays_; }
     static QList<Canvas::LaserStroke>& laserStrokes(Canvas& c) { return c.laserStrokes_; }
     static bool expiryRunning(Canvas& c) { return c.expiryTimer_.isValid() && !c.expiryTimer_.isCancelled(); }
@@ -58,11 +60,8 @@ struct LiveCanvasTestAccess {
     static void applySize(Canvas& c, LiveSizePreset preset) { c.applySize(preset); }
     // The presenter of the open context menu; null while none is open.
     static LiveContextMenuPresenter* contextMenuPresenter(Canvas& c) { return c.contextMenuPresenter_.get(); }
-    // Opens an inline field as the text editing would, over the element being edited when given.
-    static void openTextField(Canvas& c, std::optional<QUuid> editing = std::nullopt) {
-        c.textField_ = new InlineEditorField(&c);
-        c.editingElementID_ = editing;
-    }
+    // Opens an inline field as the text editing of a new text would.
+    static void openTextField(Canvas& c) { c.textField_ = new InlineEditorField(&c); }
     // The running gesture by its name: "resize", "none", "draft", "move", "erase", "marquee",
     // "laser".
     static QString dragMode(Canvas& c) {

@@ -167,11 +167,14 @@ void TestLiveCanvasInkTiming::drawnAndEditedElementsNeverFade() {
 
     // A text kept open longer than its remaining life: no fading while open; the edit does
     // not stamp it again, so the first tick after the field closes removes it.
-    const AnnotationElement text = drawStroke(f);
-    Access::editingElementID(c) = text.id;
+    const AnnotationElement text =
+        liveElement(AnnotationKind::text(QStringLiteral("Hi")), Geometry::point({40, 40}));
+    f.add(text);
+    Access::stampBirthday(c, text.id);
+    QVERIFY(Access::textEdit(c).beginTextEdit(text.id));
     f.clock.advance(3);
     QCOMPARE(opacityOf(c, text.id), 1.0);
-    Access::editingElementID(c).reset();
+    Access::textEdit(c).cancelTextEdit();
     f.clock.advance(0.05);
     QVERIFY(!c.element(text.id));
 }

@@ -1,10 +1,13 @@
 // The element commands both editing surfaces offer (duplicate, delete, layer order), what a
 // press on an element does to the selection, the pointer gestures they share (move, marquee,
-// handle resize, drafts, with their undo and redo) and the runs of nudges and wheel steps, run from tables
-// against the editor and the live canvas. Where the surfaces' rules differ, each row says what each one does.
+// handle resize, drafts, with their undo and redo), the runs of nudges and wheel steps and the
+// inline edits of texts and badge labels, run from tables against the editor and the live
+// canvas. Where the surfaces' rules differ, each row says what each one does.
 #include "EditorTestSupport.h"
 #include "LiveCanvasTestSupport.h"
+#include "annotation/LeaderSupport.h"
 #include "annotation/ToolDraft.h"
+#include "editor/canvas/TextEditorInteraction.h"
 
 #include <QApplication>
 #include <QTest>
@@ -12,11 +15,20 @@
 
 namespace {
 
-// One letter per element: r rectangle, m mosaic, b blur, a arrow, t text, w watermark. Each
-// element gets a box of its own, so a copy is known by its place.
+// One letter per element: r rectangle, m mosaic, b blur, a arrow, t text, T text turned by
+// 30 degrees, s step badge, w watermark. Each element gets a box of its own, so a copy is
+// known by its place.
 AnnotationElement elementFor(QChar letter, int index) {
     const QRectF box(10 + 40 * index, 10 + 10 * index, 30, 20);
     switch (letter.toLatin1()) {
+    case 'T': {
+        auto turned =
+            editorElement(AnnotationKind::text(QStringLiteral("t")), Geometry::point(box.topLeft()));
+        turned.style.rotation = 30;
+        return turned;
+    }
+    case 's':
+        return editorElement(AnnotationKind::stepBadge(QStringLiteral("1")), Geometry::point(box.center()));
     case 'm':
         return editorElement(AnnotationKind::mosaic(), Geometry::rect(box));
     case 'b':
@@ -59,6 +71,15 @@ public:
     virtual void nudge(double dx, double dy) = 0;
     virtual void wheelNotch() = 0;
     virtual void wait(double seconds) = 0;
+    // Inline editing: opens the text or badge for editing as a person does, or without one a
+    // new text's field at the point; the field then holds the text, and the edit ends.
+    virtual void openEdit(const std::optional<AnnotationElement>& element, const QPointF& point) = 0;
+    virtual void type(const QString& text) = 0;
+    // What changes the document while the field is open: the editor grows the text's type (a
+    // change that belongs to the edit); on the live canvas the other ink fades out.
+    virtual void changeDuringEdit() = 0;
+    virtual void commitEdit() = 0;
+    virtual void cancelEdit() = 0;
 };
 
 class EditorSurface final : public Surface {
@@ -105,9 +126,38 @@ public:
     // What the editor's canvas makes of a notch over a selection.
     void wheelNotch() override { fixture.controller->adjustPrimaryProperty(1); }
     void wait(double seconds) override { fixture.clock->advance(seconds); }
+    void openEdit(const std::optional<AnnotationElement>& element, const QPointF& point) override {
+        auto& c = *fixture.controller;
+        placeAt = point;
+        if (element && element->kind.is(AnnotationKind::Case::stepBadge))
+            QVERIFY(c.beginBadgeEdit(element->id));
+        else if (element)
+            QVERIFY(c.beginTextEdit(element->id));
+    }
+    void type(const QString& text) override { typed = text; }
+    void changeDuringEdit() override { fixture.controller->adjustEditingFontSize(1); }
+    // As the editor's canvas ends its field.
+    void commitEdit() override {
+        auto& c = *fixture.controller;
+        if (c.isEditingBadge())
+            c.finishBadgeEdit(typed);
+        else if (c.isEditingText())
+            c.finishTextEdit(typed);
+        else
+            c.placeText(typed, placeAt);
+    }
+    void cancelEdit() override {
+        auto& c = *fixture.controller;
+        if (c.isEditingBadge())
+            c.cancelBadgeEdit();
+        else if (c.isEditingText())
+            c.cancelTextEdit();
+    }
 
 private:
     EditorFixture fixture;
+    QPointF placeAt;
+    QString typed;
 };
 
 class LiveSurface final : public Surface {
@@ -166,6 +216,29 @@ public:
         QCoreApplication::sendEvent(&c, &event);
     }
     void wait(double seconds) override { fixture.clock.advance(seconds); }
+    // A double click on the element, or a click of the text tool.
+    void openEdit(const std::optional<AnnotationElement>& element, const QPointF& point) override {
+        auto& c = *fixture.canvas;
+        c.setDrawingEnabled(true);
+        if (element) {
+            const QPointF at = LeaderSupport::bodyRect(*element).center();
+            pointer.doubleClickPress(at);
+            pointer.release(at);
+        } else {
+            c.setTool(LiveAnnotationTool::text);
+            pointer.click(point);
+        }
+        QVERIFY(c.isEditingText());
+    }
+    void type(const QString& text) override {
+        LiveCanvasTestAccess::textField(*fixture.canvas)->editor()->setPlainText(text);
+    }
+    void changeDuringEdit() override {
+        fixture.canvas->setElementLifetime(1);
+        fixture.clock.advance(1.5);
+    }
+    void commitEdit() override { fixture.canvas->commitTextEditing(); }
+    void cancelEdit() override { fixture.canvas->cancelTextEditing(); }
 
 private:
     mutable LiveCanvasFixture fixture;
@@ -236,6 +309,8 @@ private slots:
     void runs();
     void nudges_data();
     void nudges();
+    void textEdits_data();
+    void textEdits();
 };
 
 void TestSessionCommands::commands_data() {
@@ -713,6 +788,169 @@ void TestSessionCommands::nudges() {
     s->wait(1);
     s->undo();
     QCOMPARE(s->elements().first(), element);
+}
+
+// MARK: Inline text and badge label edits
+
+namespace {
+
+struct TextEditOutcome {
+    QString editing;  // the selection while the field is open, by places
+    QString after;    // the elements once the edit has ended
+    QString selected; // the selection then
+    int steps = 0;
+    QString undone; // the elements once every step is undone
+    bool anchorMoved = false;
+};
+
+// The elements by their places in the loaded list; one that changed as "place:its text", a
+// new one as "+its text".
+QString editTokens(const QList<AnnotationElement>& now, const QList<AnnotationElement>& originals) {
+    QStringList tokens;
+    for (const auto& e : now) {
+        const auto source = std::find_if(originals.begin(), originals.end(),
+                                         [&](const AnnotationElement& o) { return o.id == e.id; });
+        const QString* text = e.kind.textPayload();
+        if (source == originals.end())
+            tokens.append(QStringLiteral("+%1").arg(text ? *text : QStringLiteral("?")));
+        else if (*source == e)
+            tokens.append(QString::number(source - originals.begin()));
+        else
+            tokens.append(QStringLiteral("%1:%2")
+                              .arg(source - originals.begin())
+                              .arg(text ? *text : QStringLiteral("?")));
+    }
+    return tokens.join(u' ');
+}
+
+// The selection by places, sorted; a new element as "+".
+QString editSelection(const Surface& s, const QList<AnnotationElement>& originals) {
+    QList<QUuid> ids(s.coSelected().begin(), s.coSelected().end());
+    if (s.primary())
+        ids.append(*s.primary());
+    QStringList tokens;
+    for (const auto& id : ids) {
+        const auto source = std::find_if(originals.begin(), originals.end(),
+                                         [&](const AnnotationElement& o) { return o.id == id; });
+        tokens.append(source == originals.end() ? QStringLiteral("+")
+                                                : QString::number(source - originals.begin()));
+    }
+    tokens.sort();
+    return tokens.join(u' ');
+}
+
+} // namespace
+
+void TestSessionCommands::textEdits_data() {
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<bool>("placesNew"); // a new text at a point rather than element 1
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("changeDuring");
+    QTest::addColumn<bool>("commits");
+    QTest::addColumn<QString>("editing");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("undone");
+    QTest::addColumn<bool>("anchorMoved");
+
+    const auto add = [](const char* name, const char* letters, bool placesNew, const char* typed,
+                        bool changeDuring, bool commits, const TextEditOutcome& editor,
+                        const TextEditOutcome& live) {
+        for (const auto& [surface, o] : {std::pair{"editor", editor}, std::pair{"live", live}}) {
+            QTest::addRow("%s: %s", surface, name)
+                << QString::fromLatin1(surface) << QString::fromLatin1(letters) << placesNew
+                << QString::fromUtf8(typed) << changeDuring << commits << o.editing << o.after << o.selected
+                << o.steps << o.undone << o.anchorMoved;
+        }
+    };
+    // Element 0 is selected when element 1 opens (nothing where a new text is placed). The
+    // editor selects what it edits, and a text once edited; the live canvas clears the
+    // selection while editing and selects no edited text.
+    add("change a text", "rt", false, "Bye", false, true, {"1", "0 1:Bye", "1", 1, "0 1"},
+        {"", "0 1:Bye", "", 1, "0 1"});
+    add("commit an unchanged text", "rt", false, " t ", false, true, {"1", "0 1", "1", 0, "0 1"},
+        {"", "0 1", "", 0, "0 1"});
+    add("empty a text", "rt", false, " \n ", false, true, {"1", "0", "", 1, "0 1"}, {"", "0", "", 1, "0 1"});
+    add("cancel a changed text", "rt", false, "Bye", false, false, {"1", "0 1", "1", 0, "0 1"},
+        {"", "0 1", "", 0, "0 1"});
+    // During these edits the editor grows the text's type and the live canvas's other ink fades
+    // out. The editor's step runs from the edit's start and a cancel restores it; the live
+    // canvas's from its end, when the text changed, and a cancel leaves the faded ink gone.
+    add("cancel after a change during the edit", "rt", false, "Bye", true, false, {"1", "0 1", "1", 0, "0 1"},
+        {"", "1", "", 0, "1"});
+    add("change a text while the document changes", "rt", false, "Bye", true, true,
+        {"1", "0 1:Bye", "1", 1, "0 1"}, {"", "1:Bye", "", 1, "1"});
+    add("commit an unchanged text while the document changes", "rt", false, "t", true, true,
+        {"1", "0 1:t", "1", 1, "0 1"}, {"", "1", "", 0, "1"});
+    // A turned text keeps its anchor corner in the editor; the live canvas keeps its anchor point.
+    add("change a turned text", "rT", false, "Bye bye", false, true,
+        {"1", "0 1:Bye bye", "1", 1, "0 1", true}, {"", "0 1:Bye bye", "", 1, "0 1", false});
+
+    // A badge ends selected on both; an empty label leaves it as it was.
+    add("relabel a badge", "rs", false, "7", false, true, {"1", "0 1:7", "1", 1, "0 1"},
+        {"", "0 1:7", "1", 1, "0 1"});
+    add("empty a badge's label", "rs", false, " ", false, true, {"1", "0 1", "1", 0, "0 1"},
+        {"", "0 1", "1", 0, "0 1"});
+    add("cancel a relabel", "rs", false, "7", false, false, {"1", "0 1", "1", 0, "0 1"},
+        {"", "0 1", "", 0, "0 1"});
+
+    add("place a new text", "rt", true, " Hi ", false, true, {"", "0 1 +Hi", "+", 1, "0 1"},
+        {"", "0 1 +Hi", "+", 1, "0 1"});
+    add("place blanks", "rt", true, "  ", false, true, {"", "0 1", "", 0, "0 1"}, {"", "0 1", "", 0, "0 1"});
+    add("cancel a new text", "rt", true, "Hi", false, false, {"", "0 1", "", 0, "0 1"},
+        {"", "0 1", "", 0, "0 1"});
+}
+
+void TestSessionCommands::textEdits() {
+    QFETCH(QString, surface);
+    QFETCH(QString, letters);
+    QFETCH(bool, placesNew);
+    QFETCH(QString, typed);
+    QFETCH(bool, changeDuring);
+    QFETCH(bool, commits);
+    QFETCH(QString, editing);
+    QFETCH(QString, after);
+    QFETCH(QString, selected);
+    QFETCH(int, steps);
+    QFETCH(QString, undone);
+    QFETCH(bool, anchorMoved);
+
+    QList<AnnotationElement> originals;
+    for (int i = 0; i < letters.size(); ++i)
+        originals.append(elementFor(letters.at(i), i));
+    const auto s = makeSurface(surface);
+    s->load(originals, placesNew ? std::nullopt : std::optional(originals.first().id), {});
+    s->openEdit(placesNew ? std::nullopt : std::optional(originals.at(1)), QPointF(200, 150));
+    QCOMPARE(editSelection(*s, originals), editing);
+    s->type(typed);
+    if (changeDuring)
+        s->changeDuringEdit();
+    if (commits)
+        s->commitEdit();
+    else
+        s->cancelEdit();
+
+    const QList<AnnotationElement> result = s->elements();
+    QCOMPARE(editTokens(result, originals), after);
+    QCOMPARE(editSelection(*s, originals), selected);
+    if (placesNew && steps > 0)
+        QCOMPARE(*result.last().geometry.asPoint(), QPointF(200, 150));
+    const auto edited = std::find_if(result.begin(), result.end(),
+                                     [&](const AnnotationElement& e) { return e.id == originals.at(1).id; });
+    QCOMPARE(edited != result.end() && edited->geometry != originals.at(1).geometry, anchorMoved);
+
+    int undoneSteps = 0;
+    while (s->canUndo() && undoneSteps <= steps) {
+        s->undo();
+        ++undoneSteps;
+    }
+    QCOMPARE(undoneSteps, steps);
+    QCOMPARE(editTokens(s->elements(), originals), undone);
+    for (int i = 0; i < steps; ++i)
+        s->redo();
+    QCOMPARE(s->elements(), result);
 }
 
 QTEST_MAIN(TestSessionCommands)

@@ -21,6 +21,7 @@
 #include "editor/session/EditorElementCommands.h"
 #include "editor/session/EditorHandleGesture.h"
 #include "editor/session/EditorMoveGesture.h"
+#include "editor/session/EditorTextEditSession.h"
 #include "platform/Scheduler.h"
 #include "shared/ui/ClickCounter.h"
 
@@ -429,6 +430,8 @@ private:
     void applyTextFieldLineMetrics();
     // Removes the field widget alone, leaving the editing state to the caller.
     void discardTextFieldWidget();
+    // The text or badge being edited: the field shows it in place of the ink, and it does not fade.
+    std::optional<QUuid> editingElementID() const;
 
     // Fading ink.
     void stampBirthday(const QUuid& id);
@@ -478,6 +481,8 @@ private:
     EditorDraftGesture drafts_{session_, nullptr, EditorDraftRules::live()};
     EditorMoveGesture moves_{session_, nullptr, EditorMoveRules::live()};
     EditorHandleGesture handles_{session_, nullptr, EditorHandleRules::live()};
+    // The document side of inline text and badge label editing, by the live canvas's rules.
+    EditorTextEditSession textEdit_{session_, nullptr, EditorTextEditRules::live()};
     // Duplicate, delete and layer order by the live canvas's rules.
     EditorElementCommands commands_{session_, ElementCommandRules::live()};
     QSet<QUuid> erasePending_;
@@ -499,7 +504,6 @@ private:
     QPointer<InlineEditorField> textField_;
     QPointF textAnchorImage_;
     double textFieldHugWidth_ = 0;
-    std::optional<QUuid> editingElementID_;
     double fontSize_ = defaultFontSize;
 
     // Rendering: the ink as last drawn, the element list it was drawn from (shared, so any

@@ -89,11 +89,12 @@ void LiveAnnotationCanvasView::tickExpiry() {
     // Read through a const reference: the list is written (and copied, while the ink cache
     // shares it) only when an opacity really moves.
     const QList<AnnotationElement>& elements = document().elements;
+    const std::optional<QUuid> editing = editingElementID();
     QSet<QUuid> expired;
     bool changed = false;
     for (int i = 0; i < elements.size(); ++i) {
         const AnnotationElement& element = elements.at(i);
-        if (element.id == editingElementID_ || element.id == drafts_.activeDraftID())
+        if (element.id == editing || element.id == drafts_.activeDraftID())
             continue;
         const auto birthday = birthdays_.constFind(element.id);
         if (birthday == birthdays_.constEnd())

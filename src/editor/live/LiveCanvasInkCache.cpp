@@ -15,7 +15,7 @@
 LiveAnnotationCanvasView::InkCacheKey LiveAnnotationCanvasView::inkCacheKey() const {
     const qreal ratio = devicePixelRatioF();
     return {QSize(wholePixels(width() * ratio), wholePixels(height() * ratio)), ratio, document().base.size(),
-            editingElementID_};
+            editingElementID()};
 }
 
 QList<AnnotationElement> LiveAnnotationCanvasView::displayedElements() const {
@@ -42,7 +42,7 @@ QRectF LiveAnnotationCanvasView::inkExtent(const AnnotationElement& element) con
 
 void LiveAnnotationCanvasView::drawInk(QPainter& painter, const QList<AnnotationElement>& elements) {
     const AnnotationDocument shown(document().base, document().scale, std::nullopt, elements);
-    AnnotationRenderer::drawElements(shown, painter, session_.mosaic(), false, editingElementID_);
+    AnnotationRenderer::drawElements(shown, painter, session_.mosaic(), false, editingElementID());
 }
 
 void LiveAnnotationCanvasView::ensureInkCache() {

@@ -1,6 +1,7 @@
 // Inline text and badge label editing: the field laid on the canvas where the text will
-// stand, its fixed line pitch and growth, the keys that end it, and how the typed text
-// becomes a new text or changes an existing text or badge label, with one undo step.
+// stand, its fixed line pitch and growth, and the keys that end it. What the typed text
+// does to the document (a new text, an existing text's string or a badge's label, with one
+// undo step) is the editor's text edit session's, by the live canvas's rules.
 //
 // The field takes the keyboard only through the canvas's panel, which can take it above
 // other programs, and hands it back when editing ends; the panel stays on screen.
@@ -80,13 +81,26 @@ FocusableOverlayPanel* panelOf(QWidget& canvas) {
     return dynamic_cast<FocusableOverlayPanel*>(canvas.window());
 }
 
+// An edit still open goes without a word, as its field does (on the live canvas an edit
+// left open changes nothing).
+void dropOpenEdit(EditorTextEditSession& edit) {
+    edit.cancelTextEdit();
+    edit.cancelBadgeEdit();
+}
+
 } // namespace
 
 // MARK: Beginning
 
+std::optional<QUuid> LiveAnnotationCanvasView::editingElementID() const {
+    if (const std::optional<QUuid> text = textEdit_.editingText())
+        return text;
+    return textEdit_.editingBadge();
+}
+
 void LiveAnnotationCanvasView::beginTextEditingAtView(const QPointF& viewPoint) {
     textAnchorImage_ = imagePointFromView(viewPoint);
-    editingElementID_.reset();
+    dropOpenEdit(textEdit_);
     editingBadgeRadius_.reset();
     installTextField(fontSize_, currentColor_, QString(), QStringLiteral("Helvetica"), false);
 }
@@ -96,9 +110,11 @@ void LiveAnnotationCanvasView::beginTextEditing(const AnnotationElement& existin
     const QPointF* point = existing.geometry.asPoint();
     if (!existing.kind.is(AnnotationKind::Case::text) || !string || !point)
         return;
-    select(std::nullopt);
+    dropOpenEdit(textEdit_);
+    // The selection goes while the element is edited.
+    if (!textEdit_.beginTextEdit(existing.id))
+        return;
     textAnchorImage_ = *point;
-    editingElementID_ = existing.id;
     editingBadgeRadius_.reset();
     installTextField(existing.style.fontSize, existing.style.strokeColor, *string,
                      QStringLiteral("Helvetica"), false);
@@ -109,10 +125,11 @@ void LiveAnnotationCanvasView::beginBadgeEditing(const AnnotationElement& existi
     const QString* label = existing.kind.textPayload();
     if (!existing.kind.is(AnnotationKind::Case::stepBadge) || !label)
         return;
-    select(std::nullopt);
+    dropOpenEdit(textEdit_);
+    if (!textEdit_.beginBadgeEdit(existing.id))
+        return;
     const double radius = LeaderSupport::bodyRect(existing).width() / 2;
     textAnchorImage_ = LeaderSupport::center(existing);
-    editingElementID_ = existing.id;
     editingBadgeRadius_ = radius;
     installTextField(StepBadgeLabel::fittedFontSize(*label, radius), RGBAColor::Palette::white, *label,
                      QStringLiteral("Helvetica-Bold"), true);
@@ -279,64 +296,15 @@ void LiveAnnotationCanvasView::commitTextEditing() {
     InlineEditorField* field = textField_.data();
     if (!field)
         return;
-    // Inner line breaks stay.
-    const QString s = field->editor()->string().trimmed();
-
-    if (editingElementID_ && editingBadgeRadius_) {
-        const QUuid id = *editingElementID_;
-        const int index = elementIndex(id);
-        // An empty label leaves the badge as it was.
-        if (!s.isEmpty() && index >= 0) {
-            const AnnotationElement& badge = document().elements.at(index);
-            if (badge.kind.is(AnnotationKind::Case::stepBadge) && *badge.kind.textPayload() != s) {
-                recordUndoStep(currentSnapshot());
-                changeElements([&](QList<AnnotationElement>& elements) {
-                    elements[index].kind = AnnotationKind::stepBadge(s);
-                });
-                gestureChanged_ = true;
-            }
-        }
-        tearDownTextField();
-        // The badge ends selected.
-        if (elementIndex(id) >= 0)
-            session_.setSelectedID(id);
-        requestFullRepaint();
-        if (onDocumentChange)
-            onDocumentChange();
-        return;
-    }
-
-    if (editingElementID_) {
-        const int index = elementIndex(*editingElementID_);
-        if (index >= 0) {
-            const AnnotationElement& text = document().elements.at(index);
-            if (text.kind.is(AnnotationKind::Case::text) && *text.kind.textPayload() != s) {
-                recordUndoStep(currentSnapshot());
-                if (s.isEmpty()) {
-                    changeElements([&](QList<AnnotationElement>& elements) { elements.removeAt(index); });
-                } else {
-                    changeElements([&](QList<AnnotationElement>& elements) {
-                        elements[index].kind = AnnotationKind::text(s);
-                    });
-                    gestureChanged_ = true;
-                }
-            }
-        }
-        tearDownTextField();
-        if (onDocumentChange)
-            onDocumentChange();
-        return;
-    }
-
-    if (!s.isEmpty()) {
-        recordUndoStep(currentSnapshot());
-        const AnnotationElement text{QUuid::createUuid(), AnnotationKind::text(s),
-                                     Geometry::point(textAnchorImage_),
-                                     currentStyle(LiveAnnotationTool::text)};
-        // Appended: drawn on top.
-        changeElements([&](QList<AnnotationElement>& elements) { elements.append(text); });
-        session_.setSelectedID(text.id);
-        stampBirthday(text.id);
+    // Trimmed by the session; inner line breaks stay.
+    const QString typed = field->editor()->string();
+    if (textEdit_.editingBadge()) {
+        textEdit_.finishBadgeEdit(typed);
+    } else if (textEdit_.editingText()) {
+        textEdit_.finishTextEdit(typed);
+    } else if (const std::optional<QUuid> placed =
+                   textEdit_.placeText(typed, textAnchorImage_, currentStyle(LiveAnnotationTool::text))) {
+        stampBirthday(*placed);
     }
     tearDownTextField();
     if (onDocumentChange)
@@ -350,7 +318,8 @@ void LiveAnnotationCanvasView::cancelTextEditing() {
 
 void LiveAnnotationCanvasView::tearDownTextField() {
     discardTextFieldWidget();
-    editingElementID_.reset();
+    // The document stays as it is.
+    dropOpenEdit(textEdit_);
     editingBadgeRadius_.reset();
     // The keys go back to the program that had them; the panel stays where it is, so the
     // ink stays in view.

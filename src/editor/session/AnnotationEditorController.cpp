@@ -27,7 +27,7 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
     drafts_ = std::make_unique<EditorDraftGesture>(*session_, style_.get());
     moves_ = std::make_unique<EditorMoveGesture>(*session_, style_.get());
     handles_ = std::make_unique<EditorHandleGesture>(*session_, style_.get());
-    textEdit_ = std::make_unique<EditorTextEditSession>(*session_, *style_);
+    textEdit_ = std::make_unique<EditorTextEditSession>(*session_, style_.get());
     translate_ = std::make_unique<EditorTranslateSession>(*session_, *visibility_, services_.translation,
                                                           services_.language, [this] {
                                                               if (style_->tool() != Tool::select)

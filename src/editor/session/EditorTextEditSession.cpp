@@ -1,5 +1,6 @@
 // Inline edits of texts, step-badge labels and the watermark. Everything an edit does
-// becomes one undo step at its end, or nothing when the document ends as it began.
+// becomes one undo step at its end, or nothing when the document ends as it began (on the
+// live canvas: when the text ends as it began).
 #include "editor/session/EditorTextEditSession.h"
 
 #include "annotation/ElementRotation.h"
@@ -16,8 +17,9 @@ constexpr double smallestBadgeRadius = 12;
 constexpr double editingFontRange[2] = {10, 200};
 } // namespace
 
-EditorTextEditSession::EditorTextEditSession(EditorDocumentSession& session, EditorStyleMemory& style)
-    : session_(session), style_(style) {}
+EditorTextEditSession::EditorTextEditSession(EditorDocumentSession& session, EditorStyleMemory* style,
+                                             EditorTextEditRules rules)
+    : session_(session), style_(style), rules_(rules) {}
 
 QString EditorTextEditSession::sanitizedBadgeLabel(const QString& label) {
     return label.trimmed();
@@ -30,11 +32,22 @@ std::optional<AnnotationElement> EditorTextEditSession::beginInlineEdit(const QU
     const auto e = session_.element(id);
     if (!e || !e->kind.is(kind) || !e->geometry.asPoint())
         return std::nullopt;
-    session_.beginGesture();
+    if (rules_.baselineAtBegin)
+        session_.beginGesture();
     editing = id;
-    session_.setSelectedID(id);
+    if (rules_.selectsEditedText)
+        session_.setSelectedID(id);
+    else
+        session_.clearSelection();
     session_.changed();
     return e;
+}
+
+void EditorTextEditSession::recordEdit(const AnnotationSnapshot& before, bool textChanged) {
+    if (rules_.baselineAtBegin)
+        session_.commitGesture();
+    else if (textChanged)
+        session_.recordStep(before);
 }
 
 // Ends an inline edit whose element goes away when its text ends empty.
@@ -46,21 +59,35 @@ void EditorTextEditSession::finishRemovableEdit(
     const auto id = *editing;
     editing.reset();
     const auto trimmed = text.trimmed();
+    const auto before = session_.document().snapshot();
+    const auto edited = session_.element(id);
+    const QString* was = edited ? edited->kind.textPayload() : nullptr;
+    const bool textChanged = was && *was != trimmed;
     if (trimmed.isEmpty()) {
-        session_.removeElement(id);
+        if (rules_.baselineAtBegin || textChanged)
+            session_.removeElement(id);
         if (session_.selectedID() == id)
             session_.setSelectedID(std::nullopt);
     } else {
-        session_.mutate(id, [&](AnnotationElement& e) { write(e, trimmed); });
-        session_.setSelectedID(id);
+        if (rules_.baselineAtBegin || textChanged)
+            session_.mutate(id, [&](AnnotationElement& e) { write(e, trimmed); });
+        if (rules_.selectsEditedText)
+            session_.setSelectedID(id);
     }
-    session_.commitGesture();
+    recordEdit(before, textChanged);
     session_.changed();
 }
 
-// Ends an inline edit by restoring the document of its start; false when none was running.
+// Ends an inline edit by restoring the document of its start (by the live canvas's rules,
+// leaving the document as it is); false when nothing was restored.
 bool EditorTextEditSession::cancelInlineEdit(std::optional<QUuid>& editing) {
-    if (!editing || !session_.hasGestureBaseline())
+    if (!editing)
+        return false;
+    if (!rules_.baselineAtBegin) {
+        editing.reset();
+        return false;
+    }
+    if (!session_.hasGestureBaseline())
         return false;
     editing.reset();
     session_.revertToGestureBaseline();
@@ -77,8 +104,8 @@ std::optional<EditorTextEditSession::TextEditRequest> EditorTextEditSession::beg
 }
 
 void EditorTextEditSession::finishTextEdit(const QString& text) {
-    finishRemovableEdit(editingText_, text, [](AnnotationElement& e, const QString& trimmed) {
-        const double theta = ElementRotation::degrees(e);
+    finishRemovableEdit(editingText_, text, [this](AnnotationElement& e, const QString& trimmed) {
+        const double theta = rules_.keepsTurnedAnchor ? ElementRotation::degrees(e) : 0;
         const auto* anchor = e.geometry.asPoint();
         if (theta == 0 || !anchor) {
             e.kind = AnnotationKind::text(trimmed);
@@ -103,17 +130,21 @@ void EditorTextEditSession::cancelTextEdit() {
     session_.changed();
 }
 
-void EditorTextEditSession::placeText(const QString& text, const QPointF& point) {
+std::optional<QUuid> EditorTextEditSession::placeText(const QString& text, const QPointF& point,
+                                                      std::optional<AnnotationStyle> style) {
     const auto trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return;
+        return std::nullopt;
+    if (!style)
+        style = style_ ? style_->currentStyle() : AnnotationStyle();
     const auto before = session_.document().snapshot();
     const AnnotationElement placed{QUuid::createUuid(), AnnotationKind::text(trimmed), Geometry::point(point),
-                                   style_.currentStyle()};
+                                   *style};
     session_.changeDocument([&](AnnotationDocument& document) { document.elements.append(placed); });
     session_.setSelectedID(placed.id);
     session_.recordStep(before);
     session_.changed();
+    return placed.id;
 }
 
 // MARK: Step badges
@@ -133,10 +164,17 @@ void EditorTextEditSession::finishBadgeEdit(const QString& text) {
     const auto id = *editingBadge_;
     editingBadge_.reset();
     const auto label = sanitizedBadgeLabel(text);
-    if (!label.isEmpty())
+    const auto before = session_.document().snapshot();
+    const auto badge = session_.element(id);
+    // An empty label leaves the badge as it was.
+    const QString* was = badge ? badge->kind.textPayload() : nullptr;
+    const bool labelChanged = !label.isEmpty() && was && *was != label;
+    if (labelChanged || (rules_.baselineAtBegin && !label.isEmpty()))
         session_.mutate(id, [&](AnnotationElement& e) { e.kind = AnnotationKind::stepBadge(label); });
-    session_.setSelectedID(id);
-    session_.commitGesture();
+    // It ends selected, while it is there.
+    if (badge)
+        session_.setSelectedID(id);
+    recordEdit(before, labelChanged);
     session_.changed();
 }
 
@@ -154,11 +192,12 @@ EditorTextEditSession::beginWatermarkEdit(std::optional<QPointF> point) {
         editingWatermark_ = existing->id;
         session_.setSelectedID(existing->id);
         session_.setCoSelectedIDs({});
-        style_.syncStyleControls(*existing);
+        if (style_)
+            style_->syncStyleControls(*existing);
         session_.changed();
         return WatermarkEditRequest{*existing->kind.textPayload(), existing->style.fontSize};
     }
-    auto style = style_.currentStyle();
+    auto style = style_ ? style_->currentStyle() : AnnotationStyle();
     const auto bounds = session_.document().imageBounds();
     if (point)
         style.watermarkOffset = QSizeF(point->x() - bounds.center().x(), point->y() - bounds.center().y());
@@ -199,10 +238,9 @@ void EditorTextEditSession::cancelWatermarkEdit() {
 double EditorTextEditSession::adjustEditingFontSize(double steps) {
     const auto target = editingText_ ? editingText_ : editingWatermark_ ? editingWatermark_ : editingBadge_;
     const auto e = target ? session_.element(*target) : std::nullopt;
-    const double base = e ? e->style.fontSize : style_.textFontSize();
+    const double base = e ? e->style.fontSize : style_ ? style_->textFontSize() : AnnotationStyle().fontSize;
     const double size = std::min(editingFontRange[1], std::max(editingFontRange[0], base + 2 * steps));
-    style_.assignTextFontSize(size);
-    style_.rememberFontSize(size);
+    rememberFontSize(size);
     if (target) {
         session_.mutate(*target, [size](AnnotationElement& x) { x.style.fontSize = size; });
         session_.changed();
@@ -211,8 +249,15 @@ double EditorTextEditSession::adjustEditingFontSize(double steps) {
 }
 
 void EditorTextEditSession::setTextFontSize(double size) {
-    style_.assignTextFontSize(size);
-    style_.rememberFontSize(size);
+    rememberFontSize(size);
     session_.mutateSelection([size](AnnotationElement& e) { e.style.fontSize = size; });
-    style_.persist();
+    if (style_)
+        style_->persist();
+}
+
+void EditorTextEditSession::rememberFontSize(double size) {
+    if (!style_)
+        return;
+    style_->assignTextFontSize(size);
+    style_->rememberFontSize(size);
 }

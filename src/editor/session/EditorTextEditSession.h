@@ -1,6 +1,7 @@
 #pragma once
 #include "annotation/AnnotationElement.h"
 #include "annotation/AnnotationKind.h"
+#include "annotation/AnnotationSnapshot.h"
 
 #include <QPointF>
 #include <QString>
@@ -10,6 +11,27 @@
 
 class EditorDocumentSession;
 class EditorStyleMemory;
+
+// Where the editor window and the live canvas edit texts and badge labels differently.
+struct EditorTextEditRules {
+    // The editor selects the element being edited, and a text once its edit is finished; the
+    // live canvas clears the selection while an element is edited and leaves a finished text
+    // unselected. A badge ends selected on both.
+    bool selectsEditedText = true;
+    // The editor measures an edit's step from the document as the edit began (type size
+    // changes made meanwhile belong to the edit), records it when the document then differs
+    // and restores that document at a cancel. The live canvas's ink fades and expires while
+    // its field is open, with no step of its own, which such a step would record and its
+    // undo bring back: it measures the step from the document as the edit ends, records it
+    // only when the text changes, and leaves the document as it is at a cancel.
+    bool baselineAtBegin = true;
+    // A turned text keeps the corner at its anchor where it shows as its size changes. The
+    // live canvas turns no texts; one pasted from the editor keeps its anchor point there.
+    bool keepsTurnedAnchor = true;
+
+    static constexpr EditorTextEditRules editor() { return {}; }
+    static constexpr EditorTextEditRules live() { return {false, false, false}; }
+};
 
 // The inline edit of a text, a step badge's label or the watermark: which element is being
 // edited, and the one undo step (or none) the edit becomes at its end.
@@ -33,7 +55,10 @@ public:
         friend bool operator==(const WatermarkEditRequest&, const WatermarkEditRequest&) = default;
     };
 
-    EditorTextEditSession(EditorDocumentSession& session, EditorStyleMemory& style);
+    // A new text takes its style from the style memory unless the caller passes one; the
+    // watermark and the type size controls are the editor's and need the style memory.
+    EditorTextEditSession(EditorDocumentSession& session, EditorStyleMemory* style,
+                          EditorTextEditRules rules = EditorTextEditRules::editor());
 
     std::optional<QUuid> editingText() const { return editingText_; }
     std::optional<QUuid> editingBadge() const { return editingBadge_; }
@@ -44,7 +69,9 @@ public:
     std::optional<TextEditRequest> beginTextEdit(const QUuid& id);
     void finishTextEdit(const QString& text);
     void cancelTextEdit();
-    void placeText(const QString& text, const QPointF& point);
+    // A new text at the point, selected, as one undo step; none for blank text. Returns its id.
+    std::optional<QUuid> placeText(const QString& text, const QPointF& point,
+                                   std::optional<AnnotationStyle> style = std::nullopt);
     std::optional<BadgeEditRequest> beginBadgeEdit(const QUuid& id);
     void finishBadgeEdit(const QString& text);
     void cancelBadgeEdit();
@@ -62,9 +89,15 @@ private:
     void finishRemovableEdit(std::optional<QUuid>& editing, const QString& text,
                              const std::function<void(AnnotationElement&, const QString&)>& write);
     bool cancelInlineEdit(std::optional<QUuid>& editing);
+    // Records the finished edit's step by the rules: `before` is the document as it ended,
+    // before the typed text went in.
+    void recordEdit(const AnnotationSnapshot& before, bool textChanged);
+    // The style controls take a type size chosen for a text.
+    void rememberFontSize(double size);
 
     EditorDocumentSession& session_;
-    EditorStyleMemory& style_;
+    EditorStyleMemory* style_;
+    EditorTextEditRules rules_;
     std::optional<QUuid> editingText_;
     std::optional<QUuid> editingBadge_;
     std::optional<QUuid> editingWatermark_;
