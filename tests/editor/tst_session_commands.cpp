@@ -307,6 +307,10 @@ private slots:
     void drafts();
     void runs_data();
     void runs();
+    void runThenDrag_data();
+    void runThenDrag();
+    void undoDuringARun_data() { runThenDrag_data(); }
+    void undoDuringARun();
     void nudges_data();
     void nudges();
     void textEdits_data();
@@ -741,6 +745,65 @@ void TestSessionCommands::runs() {
     for (int i = 0; i < undoSteps; ++i)
         s->redo();
     QCOMPARE(s->elements(), result);
+}
+
+// A drag that starts while a run of nudges is open comes after the run in the history, on
+// both surfaces: undo takes the drag back first, then the nudges.
+void TestSessionCommands::runThenDrag_data() {
+    QTest::addColumn<QString>("surface");
+    QTest::newRow("editor") << QStringLiteral("editor");
+    QTest::newRow("live") << QStringLiteral("live");
+}
+
+void TestSessionCommands::runThenDrag() {
+    QFETCH(QString, surface);
+
+    // Large enough that a press on its outline is well away from its handles.
+    const QRectF box(50, 50, 100, 80);
+    const QList<AnnotationElement> originals{editorElement(AnnotationKind::rectangle(), Geometry::rect(box))};
+    const auto s = makeSurface(surface);
+    s->load(originals, originals.first().id, {});
+    s->nudge(1, 0);
+    s->nudge(1, 0);
+    const QList<AnnotationElement> nudged = s->elements();
+    s->wait(0.1);
+    // From the nudged rectangle's left edge: its outline is what a press meets.
+    const QPointF edge(box.left() + 2, box.top() + 20);
+    s->drag({edge, edge + QPointF(30, 0)}, false, false);
+    const QList<AnnotationElement> dragged = s->elements();
+    QCOMPARE(*dragged.first().geometry.asRect(), box.translated(32, 0));
+    s->wait(1);
+
+    s->undo();
+    QCOMPARE(s->elements(), nudged);
+    s->undo();
+    QCOMPARE(s->elements(), originals);
+    QVERIFY(!s->canUndo());
+    s->redo();
+    QCOMPARE(s->elements(), nudged);
+    s->redo();
+    QCOMPARE(s->elements(), dragged);
+}
+
+// Undo while a run is still open takes the whole run back, and the run's end records
+// nothing afterwards.
+void TestSessionCommands::undoDuringARun() {
+    QFETCH(QString, surface);
+
+    const QList<AnnotationElement> originals{elementFor(u'r', 0)};
+    const auto s = makeSurface(surface);
+    s->load(originals, originals.first().id, {});
+    s->nudge(1, 0);
+    s->nudge(1, 0);
+    const QList<AnnotationElement> nudged = s->elements();
+    s->undo();
+    QCOMPARE(s->elements(), originals);
+    s->wait(1);
+    QCOMPARE(s->elements(), originals);
+    QVERIFY(!s->canUndo());
+    QVERIFY(s->canRedo());
+    s->redo();
+    QCOMPARE(s->elements(), nudged);
 }
 
 // What a nudge moves: the editor moves an arrow's curve points with it and a watermark's

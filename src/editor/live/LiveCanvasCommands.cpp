@@ -48,14 +48,12 @@ void LiveAnnotationCanvasView::undo() {
         tearDownTextField();
         return;
     }
-    session_.endBurst();
     session_.restore(false);
 }
 
 void LiveAnnotationCanvasView::redo() {
     if (isEditingText())
         return;
-    session_.endBurst();
     session_.restore(true);
 }
 

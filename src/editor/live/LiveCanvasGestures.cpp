@@ -133,7 +133,6 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
         return;
     }
 
-    session_.endBurst();
     session_.beginGesture();
     gestureChanged_ = false;
 

@@ -265,6 +265,8 @@ bool EditorDocumentSession::revertToGestureBaseline() {
 
 void EditorDocumentSession::restore(bool forward) {
     commitColorGesture();
+    // Undo during a run takes the whole run back.
+    endBurst();
     const auto current = document_.snapshot();
     const auto target = forward ? undo_.redo(current) : undo_.undo(current);
     if (!target)

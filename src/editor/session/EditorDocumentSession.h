@@ -113,7 +113,12 @@ public:
     void recordedChange(const std::function<void()>& change);
     void transformHistory(const std::function<void(AnnotationSnapshot&)>& change);
     // The document where the running pointer or edit gesture began.
-    void beginGesture() { gestureBaseline_ = document_.snapshot(); }
+    // A run still open is its own step, before the gesture: recorded after it, undo would
+    // go back past the gesture and redo would bring back the state between the two.
+    void beginGesture() {
+        endBurst();
+        gestureBaseline_ = document_.snapshot();
+    }
     const std::optional<AnnotationSnapshot>& gestureBaseline() const { return gestureBaseline_; }
     bool hasGestureBaseline() const { return gestureBaseline_.has_value(); }
     void commitGesture() { commitBaseline(gestureBaseline_); }
