@@ -85,7 +85,7 @@ bool CanvasDropPaste::paste(AnnotationEditorController& controller, const PasteV
         .insertElements = [editor] { return editor->pasteElement(); },
         .insertPicture = [editor, anchor](const auto& image) { editor->insertImage(image, anchor); },
     };
-    ClipboardPaste::readOffer(clipboard, maxPixelFor(controller), changeCount, std::move(receiver),
+    ClipboardPaste::readOffer(clipboard, maxPixelFor(controller), elements, changeCount, std::move(receiver),
                               std::move(done));
     return true;
 }

@@ -114,8 +114,8 @@ void LiveAnnotationCanvasView::readPastedPicture(const Clipboard& clipboard,
         .insertElements = [self] { return self->pasteStoredElements(); },
         .insertPicture = [self, anchor](const AnnotationImage& image) { self->insertImage(image, anchor); },
     };
-    ClipboardPaste::readOffer(clipboard, maxPixel, elementsAtChangeCount, std::move(receiver),
-                              std::move(done));
+    ClipboardPaste::readOffer(clipboard, maxPixel, AnnotationElementClipboard::shared(),
+                              elementsAtChangeCount, std::move(receiver), std::move(done));
 }
 
 double LiveAnnotationCanvasView::pointsPerPixel() const {

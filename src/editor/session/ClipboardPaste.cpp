@@ -36,8 +36,9 @@ bool carryOut(Choice choice, const ClipboardPaste::Receiver& receiver,
 } // namespace
 
 void ClipboardPaste::readOffer(const Clipboard& clipboard, int maxPixel,
+                               const AnnotationElementClipboard& stored,
                                std::optional<qint64> elementsAtChangeCount, Receiver receiver, Done done) {
-    clipboard.readOffer([maxPixel, elementsAtChangeCount, receiver = std::move(receiver),
+    clipboard.readOffer([maxPixel, &stored, elementsAtChangeCount, receiver = std::move(receiver),
                          done = std::move(done)](const Clipboard& offer) {
         const bool importable = AnnotationImageImport::canImport(offer);
         std::optional<AnnotationImage> image;
@@ -45,12 +46,11 @@ void ClipboardPaste::readOffer(const Clipboard& clipboard, int maxPixel,
             image = AnnotationImageImport::payload(offer, maxPixel);
         if (image)
             AnnotationImageDecodeCache::imageFor(*image);
-        onMainThread([importable, image = std::move(image), elementsAtChangeCount, receiver, done] {
+        onMainThread([importable, image = std::move(image), &stored, elementsAtChangeCount, receiver, done] {
             bool inserted = false;
             if (receiver.stillWanted()) {
                 const Choice choice = elementsAtChangeCount
-                                          ? AnnotationElementClipboard::shared().choice(
-                                                *elementsAtChangeCount, [&] { return importable; })
+                                          ? stored.choice(*elementsAtChangeCount, [&] { return importable; })
                                           : (importable ? Choice::systemImage : Choice::nothing);
                 inserted = carryOut(choice, receiver, image);
             }

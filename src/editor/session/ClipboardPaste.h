@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class AnnotationElementClipboard;
 class Clipboard;
 
 // The part of a paste that waits on another program, shared by the editor canvas and the
@@ -30,10 +31,10 @@ struct Receiver {
 using Done = std::function<void(bool inserted)>;
 
 // Reads the offer and carries out the answer at a later turn of the main loop. With a
-// change count the stored elements and the picture are chosen between as at a paste made
-// then (a picture wins only when one is read); without one only a picture goes in. The
-// picture is scaled down to maxPixel on its longer side.
-void readOffer(const Clipboard& clipboard, int maxPixel, std::optional<qint64> elementsAtChangeCount,
-               Receiver receiver, Done done = {});
+// change count the elements stored in `stored` (ours, copied from a canvas) and the picture are chosen
+// between as at a paste made then (a picture wins only when one is read); without one only a picture goes in.
+// The picture is scaled down to maxPixel on its longer side.
+void readOffer(const Clipboard& clipboard, int maxPixel, const AnnotationElementClipboard& stored,
+               std::optional<qint64> elementsAtChangeCount, Receiver receiver, Done done = {});
 
 } // namespace ClipboardPaste
