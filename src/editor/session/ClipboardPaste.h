@@ -31,9 +31,9 @@ struct Receiver {
 using Done = std::function<void(bool inserted)>;
 
 // Reads the offer and carries out the answer at a later turn of the main loop. With a
-// change count the elements stored in `stored` (ours, copied from a canvas) and the picture are chosen
-// between as at a paste made then (a picture wins only when one is read); without one only a picture goes in.
-// The picture is scaled down to maxPixel on its longer side.
+// change count the elements copied into `stored` and the picture are chosen between as at
+// a paste made then (a picture wins only when one is read); without one only a picture
+// goes in. The picture is scaled down to maxPixel on its longer side.
 void readOffer(const Clipboard& clipboard, int maxPixel, const AnnotationElementClipboard& stored,
                std::optional<qint64> elementsAtChangeCount, Receiver receiver, Done done = {});
 
