@@ -98,7 +98,8 @@ private slots:
         QVERIFY(!c.pasteElement());
     }
 
-    void cutThenPasteRestoresEveryCutElement() {
+    // A cut copies as copy does, the primary alone, and deletes the whole selection.
+    void cutCopiesThePrimaryAndDeletesTheSelection() {
         EditorFixture f;
         auto a = editorRect(AnnotationKind::rectangle(), QRectF(0, 0, 10, 10));
         auto b = editorRect(AnnotationKind::ellipse(), QRectF(20, 0, 10, 10));
@@ -113,8 +114,8 @@ private slots:
         QList<Kind> kinds;
         for (const auto& e : c.document().elements)
             kinds.append(e.kind.kind());
-        QCOMPARE(kinds, (QList<Kind>{Kind::mosaic, Kind::rectangle, Kind::rectangle, Kind::ellipse}));
-        QCOMPARE(*c.document().elements[2].geometry.asRect(), QRectF(16, 16, 10, 10));
+        QCOMPARE(kinds, (QList<Kind>{Kind::rectangle, Kind::rectangle}));
+        QCOMPARE(*c.document().elements[1].geometry.asRect(), QRectF(16, 16, 10, 10));
         c.setSelectedID(std::nullopt);
         c.setCoSelectedIDs({keep.id});
         QVERIFY(!c.cutSelected(Platform::generalClipboard()));
