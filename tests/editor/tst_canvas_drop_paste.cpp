@@ -332,9 +332,9 @@ private slots:
         }
     }
 
-    // Ctrl+X then Ctrl+V: what was cut (the primary; the rest of the selection is deleted)
-    // comes back, even with a picture on the clipboard from before the cut.
-    void cutThenPasteRestoresTheCutElement() {
+    // Ctrl+X then Ctrl+V: everything cut comes back, even with a picture on the clipboard
+    // from before the cut.
+    void cutThenPasteRestoresTheCutElements() {
         EditorFixture f;
         auto a = editorRect(AnnotationKind::rectangle(), QRectF(0, 0, 10, 10));
         auto b = editorRect(AnnotationKind::ellipse(), QRectF(20, 0, 10, 10));
@@ -347,9 +347,11 @@ private slots:
         QCOMPARE(c.document().elements, QList<AnnotationElement>{keep});
         QVERIFY(pasteAndWait(c, {}, **clipboard));
         const auto& elements = c.document().elements;
-        QCOMPARE(elements.size(), 2);
-        QVERIFY(elements[1].kind.is(Kind::ellipse));
-        QCOMPARE(frameOf(elements[1]), std::optional(QRectF(36, 16, 10, 10)));
+        QCOMPARE(elements.size(), 3);
+        QVERIFY(elements[1].kind.is(Kind::rectangle));
+        QVERIFY(elements[2].kind.is(Kind::ellipse));
+        QCOMPARE(frameOf(elements[1]), std::optional(QRectF(16, 16, 10, 10)));
+        QCOMPARE(frameOf(elements[2]), std::optional(QRectF(36, 16, 10, 10)));
     }
 
     void badPasteChangesNothing() {

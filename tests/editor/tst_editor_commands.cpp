@@ -98,8 +98,7 @@ private slots:
         QVERIFY(!c.pasteElement());
     }
 
-    // A cut copies as copy does, the primary alone, and deletes the whole selection.
-    void cutCopiesThePrimaryAndDeletesTheSelection() {
+    void cutThenPasteRestoresEveryCutElement() {
         EditorFixture f;
         auto a = editorRect(AnnotationKind::rectangle(), QRectF(0, 0, 10, 10));
         auto b = editorRect(AnnotationKind::ellipse(), QRectF(20, 0, 10, 10));
@@ -114,8 +113,8 @@ private slots:
         QList<Kind> kinds;
         for (const auto& e : c.document().elements)
             kinds.append(e.kind.kind());
-        QCOMPARE(kinds, (QList<Kind>{Kind::rectangle, Kind::rectangle}));
-        QCOMPARE(*c.document().elements[1].geometry.asRect(), QRectF(16, 16, 10, 10));
+        QCOMPARE(kinds, (QList<Kind>{Kind::mosaic, Kind::rectangle, Kind::rectangle, Kind::ellipse}));
+        QCOMPARE(*c.document().elements[2].geometry.asRect(), QRectF(16, 16, 10, 10));
         c.setSelectedID(std::nullopt);
         c.setCoSelectedIDs({keep.id});
         QVERIFY(!c.cutSelected(Platform::generalClipboard()));

@@ -470,9 +470,9 @@ void TestSessionCommands::clipboard_data() {
            {"0 1 2 3 c0", "c0", "2", 1}, {"0 1 2 3 c2 c0", "c0", "c2", 1});
     addRow("copy, paste twice", "rrrr", {0, 2}, "copy paste paste", {"0 1 2 3 c2 cc2", "cc2", "0", 2},
            {"0 1 2 3 c0 c2 cc0 cc2", "cc2", "cc0", 2});
-    // A cut is a copy, then a delete of the whole selection: the editor's copy holds the
-    // primary alone.
-    addRow("cut a selection, paste", "rrrr", {0, 2}, "cut paste", {"1 3 c2", "c2", "", 2},
+    // A cut copies everything it deletes: the editor in document order, the live canvas as
+    // its copy does.
+    addRow("cut a selection, paste", "rrrr", {0, 2}, "cut paste", {"1 3 c0 c2", "c2", "", 2},
            {"1 3 c0 c2", "c2", "c0", 2});
     // The editor keeps effect regions below everything else; the live canvas pastes on top.
     addRow("paste an effect region", "mmrr", {0}, "copy paste", {"0 1 c0 2 3", "c0", "", 1},

@@ -314,7 +314,7 @@ public:
     void duplicateSelected() { commands_->duplicateSelected(); }
     // Puts the primary element on the element clipboard; false when nothing is selected.
     bool copySelected(const Clipboard& clipboard) { return commands_->copySelected(clipboard); }
-    // Copies the primary element and deletes the whole selection; false when nothing is selected.
+    // Copies every element it deletes, in document order; false when nothing is selected.
     bool cutSelected(const Clipboard& clipboard) { return commands_->cutSelected(clipboard); }
     // Whether anything was pasted.
     bool pasteElement() { return !commands_->pasteElements().isEmpty(); }

@@ -56,9 +56,24 @@ bool EditorElementCommands::copySelected(const Clipboard& clipboard) {
     return true;
 }
 
+// A cut copies everything it deletes, so that a paste restores all of it: in the editor,
+// whose copy holds the primary alone, the whole selection in document order.
 bool EditorElementCommands::cutSelected(const Clipboard& clipboard) {
-    if (!copySelected(clipboard))
-        return false;
+    if (commands_.rules().scope == ElementCommandRules::Scope::selectionAsBlock) {
+        if (!copySelected(clipboard))
+            return false;
+    } else {
+        if (!session_.selectedID() || !session_.element(*session_.selectedID()))
+            return false;
+        const auto selected = session_.allSelectedIDs();
+        const QSet<QUuid> ids(selected.begin(), selected.end());
+        QList<AnnotationElement> cut;
+        for (const auto& e : session_.document().elements) {
+            if (ids.contains(e.id))
+                cut.append(e);
+        }
+        AnnotationElementClipboard::shared().copy(cut, clipboard);
+    }
     deleteSelected();
     return true;
 }
