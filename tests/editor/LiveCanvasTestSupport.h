@@ -76,8 +76,8 @@ struct LiveCanvasTestAccess {
     }
     static void ensureDraftCurveAnimation(Canvas& c) { c.drafts_.ensureCurveAnimation(); }
 
-    static AnnotationSnapshot snapshot(Canvas& c) { return c.currentSnapshot(); }
-    static void recordUndoStep(Canvas& c, const AnnotationSnapshot& before) { c.recordUndoStep(before); }
+    static AnnotationSnapshot snapshot(Canvas& c) { return c.session_.document().snapshot(); }
+    static void recordUndoStep(Canvas& c, const AnnotationSnapshot& before) { c.session_.recordStep(before); }
     static void stampBirthday(Canvas& c, const QUuid& id) { c.stampBirthday(id); }
     static void startLaserStroke(Canvas& c, QPointF viewPoint) { c.startLaserStroke(viewPoint); }
     static void appendLaserSample(Canvas& c, QPointF viewPoint) { c.appendLaserSample(viewPoint); }

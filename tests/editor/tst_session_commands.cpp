@@ -1,23 +1,29 @@
-// The element commands both editing surfaces offer (duplicate, delete, layer order), what a
-// press on an element does to the selection, the pointer gestures they share (move, marquee,
-// handle resize, drafts, with their undo and redo), the runs of nudges and wheel steps and the
-// inline edits of texts and badge labels, run from tables against the editor and the live
-// canvas. Where the surfaces' rules differ, each row says what each one does.
+// The element commands both editing surfaces offer (duplicate, delete, layer order, copy, cut
+// and paste of elements, picture inserts), what a press on an element does to the selection,
+// the pointer gestures they share (move, marquee, handle resize, drafts, with their undo and
+// redo), the runs of nudges and wheel steps and the inline edits of texts and badge labels, run
+// from tables against the editor and the live canvas. Where the surfaces' rules differ, each
+// row says what each one does.
 #include "EditorTestSupport.h"
 #include "LiveCanvasTestSupport.h"
+#include "annotation/AnnotationImage.h"
 #include "annotation/LeaderSupport.h"
 #include "annotation/ToolDraft.h"
 #include "editor/canvas/TextEditorInteraction.h"
+#include "editor/session/AnnotationElementClipboard.h"
+#include "platform/fake/FakeClipboard.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QWheelEvent>
 
+Q_DECLARE_METATYPE(std::optional<QPointF>)
+
 namespace {
 
 // One letter per element: r rectangle, m mosaic, b blur, a arrow, t text, T text turned by
-// 30 degrees, s step badge, w watermark. Each element gets a box of its own, so a copy is
-// known by its place.
+// 30 degrees, s step badge, w watermark (over the whole document). Each element gets a box of
+// its own, so a copy is known by its place.
 AnnotationElement elementFor(QChar letter, int index) {
     const QRectF box(10 + 40 * index, 10 + 10 * index, 30, 20);
     switch (letter.toLatin1()) {
@@ -39,7 +45,7 @@ AnnotationElement elementFor(QChar letter, int index) {
         return editorElement(AnnotationKind::text(QStringLiteral("t")), Geometry::point(box.topLeft()));
     case 'w':
         return editorElement(AnnotationKind::watermark(QStringLiteral("w")),
-                             Geometry::rect({0, 0, 400, 300}));
+                             Geometry::rect({0, 0, 800, 600}));
     default:
         return editorElement(AnnotationKind::rectangle(), Geometry::rect(box));
     }
@@ -52,7 +58,11 @@ public:
     // Selection indexes: the last is the primary; -1 names an id without an element.
     virtual void load(const QList<AnnotationElement>& elements, std::optional<QUuid> primary,
                       const QSet<QUuid>& co) = 0;
+    // duplicate, delete, forward, backward, front, back; copy, cut (both through the surface's
+    // general clipboard) and paste.
     virtual void run(const QString& command) = 0;
+    // Inserts a picture as a drop or a paste does: at the point, or without one in the middle.
+    virtual QUuid insertPicture(const AnnotationImage& image, std::optional<QPointF> point) = 0;
     virtual QList<AnnotationElement> elements() const = 0;
     virtual std::optional<QUuid> primary() const = 0;
     virtual QSet<QUuid> coSelected() const = 0;
@@ -96,9 +106,18 @@ public:
             c.duplicateSelected();
         else if (command == u"delete")
             c.deleteSelected();
+        else if (command == u"copy")
+            c.copySelected(clipboard);
+        else if (command == u"cut")
+            c.cutSelected(clipboard);
+        else if (command == u"paste")
+            c.pasteElement();
         else
             c.changeSelectionLayer(command == u"forward" || command == u"front",
                                    command == u"front" || command == u"back");
+    }
+    QUuid insertPicture(const AnnotationImage& image, std::optional<QPointF> point) override {
+        return fixture.controller->insertImage(image, point);
     }
     QList<AnnotationElement> elements() const override { return fixture.controller->document().elements; }
     std::optional<QUuid> primary() const override { return fixture.controller->selectedID(); }
@@ -156,6 +175,7 @@ public:
 
 private:
     EditorFixture fixture;
+    FakeClipboard clipboard;
     QPointF placeAt;
     QString typed;
 };
@@ -171,13 +191,25 @@ public:
     }
     void run(const QString& command) override {
         auto& c = *fixture.canvas;
-        if (command == u"duplicate")
+        if (command == u"duplicate") {
             c.duplicateSelection();
-        else if (command == u"delete")
+        } else if (command == u"delete") {
             c.deleteSelection();
-        else
+        } else if (command == u"copy") {
+            c.copySelection(clipboard);
+        } else if (command == u"cut") {
+            c.cutSelection(clipboard);
+        } else if (command == u"paste") {
+            // Elements copied since the clipboard last changed go in at once.
+            c.setDrawingEnabled(true);
+            c.pasteClipboard(clipboard);
+        } else {
             c.changeSelectionLayer(command == u"forward" || command == u"front",
                                    command == u"front" || command == u"back");
+        }
+    }
+    QUuid insertPicture(const AnnotationImage& image, std::optional<QPointF> point) override {
+        return fixture.canvas->insertImage(image, point);
     }
     QList<AnnotationElement> elements() const override { return fixture.elements(); }
     std::optional<QUuid> primary() const override {
@@ -241,7 +273,9 @@ public:
     void cancelEdit() override { fixture.canvas->cancelTextEditing(); }
 
 private:
-    mutable LiveCanvasFixture fixture;
+    // As large as the editor's document, so that both place pictures alike.
+    mutable LiveCanvasFixture fixture{QSize(800, 600)};
+    FakeClipboard clipboard;
     LivePointer pointer{*fixture.canvas};
 };
 
@@ -251,16 +285,19 @@ std::unique_ptr<Surface> makeSurface(const QString& name) {
     return std::make_unique<LiveSurface>();
 }
 
-// Names an element by its place in the loaded list ("2"), a copy of one by "c" and the
-// source's place ("c2"); anything else is "?".
+// Names an element by its place in the loaded list ("2"), a copy of one by a "c" for every 16
+// by 16 it lies further on and the source's place ("c2", "cc2"), a copy in the source's place
+// by "=" and the source's place ("=2"); anything else is "?".
 QString tokenFor(const AnnotationElement& element, const QList<AnnotationElement>& originals) {
     for (int i = 0; i < originals.size(); ++i) {
         const auto& source = originals.at(i);
         if (source.id == element.id)
             return element == source ? QString::number(i) : QStringLiteral("?");
-        if (element.kind == source.kind &&
-            element.geometry == ToolDraft::translate(source.geometry, QSizeF(16, 16)))
-            return QStringLiteral("c%1").arg(i);
+        for (int steps = 0; steps <= 3 && element.kind == source.kind; ++steps) {
+            if (element.geometry == ToolDraft::translate(source.geometry, QSizeF(16, 16) * steps))
+                return (steps == 0 ? QStringLiteral("=") : QStringLiteral("c").repeated(steps)) +
+                       QString::number(i);
+        }
     }
     return QStringLiteral("?");
 }
@@ -282,6 +319,7 @@ struct Outcome {
     int steps = 0;
 };
 
+// `command` runs one command after the other, separated by spaces.
 void addRow(const char* name, const QString& letters, const QList<int>& selection, const QString& command,
             const Outcome& editor, const Outcome& live) {
     for (const auto& [surface, outcome] : {std::pair{"editor", editor}, std::pair{"live", live}}) {
@@ -289,6 +327,17 @@ void addRow(const char* name, const QString& letters, const QList<int>& selectio
             << QString::fromLatin1(surface) << letters << selection << command << outcome.order
             << outcome.primary << outcome.co << outcome.steps;
     }
+}
+
+void addCommandColumns() {
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<QList<int>>("selection");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("primary");
+    QTest::addColumn<QString>("co");
+    QTest::addColumn<int>("steps");
 }
 
 } // namespace
@@ -299,6 +348,10 @@ class TestSessionCommands : public QObject {
 private slots:
     void commands_data();
     void commands();
+    void clipboard_data();
+    void clipboard();
+    void pictures_data();
+    void pictures();
     void presses_data();
     void presses();
     void gestures_data();
@@ -318,14 +371,7 @@ private slots:
 };
 
 void TestSessionCommands::commands_data() {
-    QTest::addColumn<QString>("surface");
-    QTest::addColumn<QString>("letters");
-    QTest::addColumn<QList<int>>("selection");
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("order");
-    QTest::addColumn<QString>("primary");
-    QTest::addColumn<QString>("co");
-    QTest::addColumn<int>("steps");
+    addCommandColumns();
 
     // The editor copies the primary alone (its co-selection stays); the live canvas copies
     // the whole selection, on top, and selects the copies.
@@ -387,7 +433,8 @@ void TestSessionCommands::commands() {
 
     const auto s = makeSurface(surface);
     s->load(originals, selected, coSelected);
-    s->run(command);
+    for (const auto& each : command.split(u' '))
+        s->run(each);
 
     const auto now = s->elements();
     QStringList tokens;
@@ -408,6 +455,100 @@ void TestSessionCommands::commands() {
         ++undone;
     }
     QCOMPARE(undone, steps);
+    QCOMPARE(s->elements(), originals);
+}
+
+// MARK: Clipboard
+
+// Copies go to the element clipboard both surfaces share; each paste takes them 16 by 16
+// further on, as one undo step.
+void TestSessionCommands::clipboard_data() {
+    addCommandColumns();
+
+    // The editor copies its primary alone, pastes it as the primary and leaves its
+    // co-selection; the live canvas copies the whole selection, co-selected first and the
+    // primary last, and selects all it pasted with the primary's copy as the primary.
+    addRow("copy a selection, paste", "rrrr", {0, 2}, "copy paste", {"0 1 2 3 c2", "c2", "0", 1},
+           {"0 1 2 3 c0 c2", "c2", "c0", 1});
+    addRow("copy a selection whose primary comes first, paste", "rrrr", {2, 0}, "copy paste",
+           {"0 1 2 3 c0", "c0", "2", 1}, {"0 1 2 3 c2 c0", "c0", "c2", 1});
+    addRow("copy, paste twice", "rrrr", {0, 2}, "copy paste paste", {"0 1 2 3 c2 cc2", "cc2", "0", 2},
+           {"0 1 2 3 c0 c2 cc0 cc2", "cc2", "cc0", 2});
+    // A cut copies everything it deletes: the editor in document order, the live canvas as
+    // its copy does.
+    addRow("cut a selection, paste", "rrrr", {0, 2}, "cut paste", {"1 3 c0 c2", "c2", "", 2},
+           {"1 3 c0 c2", "c2", "c0", 2});
+    // The editor keeps effect regions below everything else; the live canvas pastes on top.
+    addRow("paste an effect region", "mmrr", {0}, "copy paste", {"0 1 c0 2 3", "c0", "", 1},
+           {"0 1 2 3 c0", "c0", "", 1});
+    // A watermark is pasted in its place: in the editor it takes the place of the one there.
+    addRow("paste a watermark", "rw", {1}, "copy paste", {"0 =1", "=1", "", 1}, {"0 1 =1", "=1", "", 1});
+    addRow("copy nothing, paste", "rr", {}, "copy paste", {"0 1", "", "", 0}, {"0 1", "", "", 0});
+    // The editor copies nothing without its primary; the live canvas copies what is there.
+    addRow("copy a dangling primary, paste", "rr", {0, -1}, "copy paste", {"0 1", "-", "0", 0},
+           {"0 1 c0", "c0", "", 1});
+    addRow("cut nothing, paste", "rr", {}, "cut paste", {"0 1", "", "", 0}, {"0 1", "", "", 0});
+}
+
+void TestSessionCommands::clipboard() {
+    AnnotationElementClipboard::shared() = {};
+    commands();
+    AnnotationElementClipboard::shared() = {};
+}
+
+// MARK: Pictures
+
+void TestSessionCommands::pictures_data() {
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<std::optional<QPointF>>("point");
+    QTest::addColumn<QRectF>("frame");
+    QTest::addColumn<QString>("co");
+
+    // Both place a picture at most half the document each way, never enlarged, centred on the
+    // point (the middle without one) and kept inside; the live canvas sizes it by its screen's
+    // scale, 1 here. A picture becomes the editor's primary beside its co-selection, and the
+    // live canvas's whole selection.
+    const auto add = [](const char* name, QSize pixels, std::optional<QPointF> point, QRectF frame) {
+        QTest::addRow("editor: %s", name) << QStringLiteral("editor") << pixels << point << frame << "0";
+        QTest::addRow("live: %s", name) << QStringLiteral("live") << pixels << point << frame << "";
+    };
+    add("a large picture in the middle", QSize(2000, 1000), std::nullopt, QRectF(200, 200, 400, 200));
+    add("a small picture at a point", QSize(64, 32), QPointF(500, 100), QRectF(468, 84, 64, 32));
+    add("a picture at a corner", QSize(100, 100), QPointF(10, 590), QRectF(0, 500, 100, 100));
+    add("a picture of no size", QSize(0, 0), QPointF(10, 10), QRectF());
+}
+
+void TestSessionCommands::pictures() {
+    QFETCH(QString, surface);
+    QFETCH(QSize, pixels);
+    QFETCH(std::optional<QPointF>, point);
+    QFETCH(QRectF, frame);
+    QFETCH(QString, co);
+
+    const QList<AnnotationElement> originals{elementFor(u'r', 0), elementFor(u'r', 1)};
+    const auto s = makeSurface(surface);
+    s->load(originals, originals.at(1).id, {originals.at(0).id});
+    AnnotationImage picture;
+    picture.pixelWidth = pixels.width();
+    picture.pixelHeight = pixels.height();
+    const QUuid id = s->insertPicture(picture, point);
+
+    // On top, in its frame, with the default style.
+    const auto now = s->elements();
+    QCOMPARE(now.size(), 3);
+    QCOMPARE(now.last().id, id);
+    QVERIFY(now.last().kind.is(AnnotationKind::Case::image));
+    QCOMPARE(*now.last().geometry.asRect(), frame);
+    QCOMPARE(now.last().style, AnnotationStyle::defaultStyle());
+    QCOMPARE(s->primary(), std::optional(id));
+    QStringList coTokens;
+    for (const auto& each : s->coSelected())
+        coTokens.append(tokenForID(each, now, originals));
+    QCOMPARE(coTokens.join(u' '), co);
+    // One step.
+    s->undo();
+    QVERIFY(!s->canUndo());
     QCOMPARE(s->elements(), originals);
 }
 

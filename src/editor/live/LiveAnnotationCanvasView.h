@@ -239,8 +239,8 @@ public:
     // Clipboard, image paste and drop. Copied elements go to the element clipboard the
     // editor shares, never to the system clipboard, whose change count only tells a later
     // paste whether something newer was copied since. Hosts pass the general clipboard.
-    // Copy and cut return whether anything was copied; false changes nothing.
-    static constexpr double pasteOffset = 16;
+    // Copy and cut return whether anything was copied; false changes nothing. Copy takes
+    // every selected element, co-selected first and the primary last.
     bool copySelection(const Clipboard& clipboard);
     // A copy, then deleteSelection() when it copied something.
     bool cutSelection(const Clipboard& clipboard);
@@ -314,9 +314,6 @@ private:
 
     // History and selection, for the gestures and commands.
     const AnnotationDocument& document() const { return session_.document(); }
-    AnnotationSnapshot currentSnapshot() const { return document().snapshot(); }
-    // Records the state before a change as one undo step.
-    void recordUndoStep(const AnnotationSnapshot& before) { session_.recordStep(before); }
     // Changes the elements in place, through the session.
     void changeElements(const std::function<void(QList<AnnotationElement>&)>& change);
     std::optional<QUuid> selectedID() const { return session_.selectedID(); }
@@ -483,7 +480,8 @@ private:
     EditorHandleGesture handles_{session_, nullptr, EditorHandleRules::live()};
     // The document side of inline text and badge label editing, by the live canvas's rules.
     EditorTextEditSession textEdit_{session_, nullptr, EditorTextEditRules::live()};
-    // Duplicate, delete and layer order by the live canvas's rules.
+    // Duplicate, delete, layer order, the element clipboard and picture inserts, by the live
+    // canvas's rules.
     EditorElementCommands commands_{session_, ElementCommandRules::live()};
     QSet<QUuid> erasePending_;
     std::optional<QRectF> eraseMarquee_;

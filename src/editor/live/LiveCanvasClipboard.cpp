@@ -24,19 +24,14 @@
 // MARK: Elements
 
 bool LiveAnnotationCanvasView::copySelection(const Clipboard& clipboard) {
-    QList<AnnotationElement> copied;
-    for (const QUuid& id : liveSelection())
-        copied.append(document().elements.at(elementIndex(id)));
-    if (copied.isEmpty())
-        return false;
-    AnnotationElementClipboard::shared().copy(copied, clipboard);
-    return true;
+    return commands_.copySelected(clipboard);
 }
 
 bool LiveAnnotationCanvasView::cutSelection(const Clipboard& clipboard) {
-    if (!copySelection(clipboard))
+    if (!commands_.cutSelected(clipboard))
         return false;
-    deleteSelection();
+    if (onDocumentChange)
+        onDocumentChange();
     return true;
 }
 
@@ -67,21 +62,12 @@ bool LiveAnnotationCanvasView::pasteClipboard(const Clipboard& clipboard, PasteD
 }
 
 bool LiveAnnotationCanvasView::pasteStoredElements() {
-    const QList<AnnotationElement> copies =
-        AnnotationElementClipboard::shared().take(QSizeF(pasteOffset, pasteOffset));
-    if (copies.isEmpty())
+    const QList<QUuid> pasted = commands_.pasteElements();
+    if (pasted.isEmpty())
         return false;
-    recordUndoStep(currentSnapshot());
-    QList<QUuid> ids;
-    for (const AnnotationElement& copy : copies)
-        ids.append(copy.id);
-    changeElements([&](QList<AnnotationElement>& elements) { elements.append(copies); });
-    const QUuid primary = ids.takeLast();
-    select(primary, QSet<QUuid>(ids.begin(), ids.end()));
     // Pasted ink fades like drawn ink.
-    for (const AnnotationElement& copy : copies)
-        stampBirthday(copy.id);
-    requestFullRepaint();
+    for (const QUuid& id : pasted)
+        stampBirthday(id);
     if (onDocumentChange)
         onDocumentChange();
     return true;
@@ -127,17 +113,12 @@ double LiveAnnotationCanvasView::pointsPerPixel() const {
 QUuid LiveAnnotationCanvasView::insertImage(const AnnotationImage& image, std::optional<QPointF> imagePoint) {
     if (isEditingText())
         tearDownTextField();
-    const QRectF frame =
-        AnnotationImageImport::placement(image.pixelSize(), QSizeF(size()), imagePoint, pointsPerPixel());
-    const AnnotationElement element = AnnotationImageImport::element(image, frame);
-    recordUndoStep(currentSnapshot());
-    changeElements([&](QList<AnnotationElement>& elements) { elements.append(element); });
-    select(element.id);
-    stampBirthday(element.id);
-    requestFullRepaint();
+    const QUuid id = commands_.insertImage(
+        image, imagePoint, EditorElementCommands::PictureCanvas{QSizeF(size()), pointsPerPixel()});
+    stampBirthday(id);
     if (onDocumentChange)
         onDocumentChange();
-    return element.id;
+    return id;
 }
 
 // MARK: Drops

@@ -316,7 +316,8 @@ public:
     bool copySelected(const Clipboard& clipboard) { return commands_->copySelected(clipboard); }
     // Copies every element it deletes, in document order; false when nothing is selected.
     bool cutSelected(const Clipboard& clipboard) { return commands_->cutSelected(clipboard); }
-    bool pasteElement() { return commands_->pasteElement(); }
+    // Whether anything was pasted.
+    bool pasteElement() { return !commands_->pasteElements().isEmpty(); }
     void changeSelectionLayer(bool forward, bool toEdge) { commands_->changeSelectionLayer(forward, toEdge); }
     void moveSelected(bool forward) { commands_->moveSelected(forward); }
     void moveSelectedToEdge(bool front) { commands_->moveSelectedToEdge(front); }

@@ -5,19 +5,11 @@
 #include "annotation/ToolDraft.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "editor/session/AnnotationElementClipboard.h"
+#include "editor/session/AnnotationImageImport.h"
 #include "editor/session/EditorDocumentSession.h"
 #include "platform/Clipboard.h"
 
-#include <cmath>
-
 using Kind = AnnotationKind::Case;
-
-namespace {
-// Halves away from zero.
-double rounded(double value) {
-    return std::round(value);
-}
-} // namespace
 
 EditorElementCommands::EditorElementCommands(EditorDocumentSession& session, ElementCommandRules rules)
     : session_(session), commands_(rules) {}
@@ -48,40 +40,53 @@ bool EditorElementCommands::duplicateSelected() {
 }
 
 bool EditorElementCommands::copySelected(const Clipboard& clipboard) {
-    if (!session_.selectedID())
+    QList<QUuid> ids;
+    if (commands_.rules().scope == ElementCommandRules::Scope::selectionAsBlock)
+        ids = session_.allSelectedIDs();
+    else if (session_.selectedID())
+        ids = {*session_.selectedID()};
+    QList<AnnotationElement> copied;
+    for (const auto& id : ids) {
+        if (const auto element = session_.element(id))
+            copied.append(*element);
+    }
+    if (copied.isEmpty())
         return false;
-    const auto primary = session_.element(*session_.selectedID());
-    if (!primary)
-        return false;
-    AnnotationElementClipboard::shared().copy({*primary}, clipboard);
+    AnnotationElementClipboard::shared().copy(copied, clipboard);
     return true;
 }
 
-// Copies everything it deletes, in document order, so that a paste restores all of it.
+// A cut copies everything it deletes, so that a paste restores all of it: in the editor,
+// whose copy holds the primary alone, the whole selection in document order.
 bool EditorElementCommands::cutSelected(const Clipboard& clipboard) {
-    if (!session_.selectedID() || !session_.element(*session_.selectedID()))
-        return false;
-    const auto selected = session_.allSelectedIDs();
-    const QSet<QUuid> ids(selected.begin(), selected.end());
-    QList<AnnotationElement> cut;
-    for (const auto& e : session_.document().elements) {
-        if (ids.contains(e.id))
-            cut.append(e);
+    if (commands_.rules().scope == ElementCommandRules::Scope::selectionAsBlock) {
+        if (!copySelected(clipboard))
+            return false;
+    } else {
+        if (!session_.selectedID() || !session_.element(*session_.selectedID()))
+            return false;
+        const auto selected = session_.allSelectedIDs();
+        const QSet<QUuid> ids(selected.begin(), selected.end());
+        QList<AnnotationElement> cut;
+        for (const auto& e : session_.document().elements) {
+            if (ids.contains(e.id))
+                cut.append(e);
+        }
+        AnnotationElementClipboard::shared().copy(cut, clipboard);
     }
-    AnnotationElementClipboard::shared().copy(cut, clipboard);
     deleteSelected();
     return true;
 }
 
-bool EditorElementCommands::pasteElement() {
+QList<QUuid> EditorElementCommands::pasteElements() {
     const auto items = AnnotationElementClipboard::shared().take(copyOffset);
     if (items.isEmpty())
-        return false;
+        return {};
     const auto before = session_.document().snapshot();
+    QList<QUuid> ids;
     for (auto item : items) {
-        if (item.kind.is(Kind::watermark)) {
-            // A document holds at most one watermark: the pasted one takes the place of any
-            // other, over this document's whole image.
+        if (commands_.rules().singleWatermark && item.kind.is(Kind::watermark)) {
+            // The pasted watermark takes the place of any other, over this document's whole image.
             session_.changeDocument([](AnnotationDocument& document) {
                 document.elements.removeIf(
                     [](const AnnotationElement& e) { return e.kind.is(Kind::watermark); });
@@ -89,12 +94,26 @@ bool EditorElementCommands::pasteElement() {
             item.geometry = Geometry::rect(session_.document().imageBounds());
             item.style.watermarkOffset = session_.clampWatermarkOffset(item.style.watermarkOffset);
         }
-        session_.insertRespectingZOrder(item);
+        insert(item);
+        ids.append(item.id);
     }
-    session_.setSelectedID(items.last().id);
+    selectInserted(ids);
     session_.recordStep(before);
     session_.changed();
-    return true;
+    return ids;
+}
+
+void EditorElementCommands::insert(const AnnotationElement& element) {
+    if (commands_.rules().scope == ElementCommandRules::Scope::primaryInBand)
+        session_.insertRespectingZOrder(element);
+    else
+        session_.changeDocument([&](AnnotationDocument& document) { document.elements.append(element); });
+}
+
+void EditorElementCommands::selectInserted(QList<QUuid> ids) {
+    session_.setSelectedID(ids.takeLast());
+    if (commands_.rules().scope == ElementCommandRules::Scope::selectionAsBlock)
+        session_.setCoSelectedIDs(QSet<QUuid>(ids.begin(), ids.end()));
 }
 
 // MARK: Layer order
@@ -121,27 +140,15 @@ ElementSelection EditorElementCommands::selectionState() const {
 
 // MARK: Images and the base
 
-QUuid EditorElementCommands::insertImage(const AnnotationImage& image, std::optional<QPointF> point) {
+QUuid EditorElementCommands::insertImage(const AnnotationImage& image, std::optional<QPointF> point,
+                                         std::optional<PictureCanvas> canvas) {
     const auto before = session_.document().snapshot();
-    const auto size = session_.document().pixelSize();
-    const double W = size.width(), H = size.height();
-    const double w0 = image.pixelWidth, h0 = image.pixelHeight;
-    QRectF frame;
-    if (w0 > 0 && h0 > 0 && W > 0 && H > 0) {
-        const double s = std::min({1.0, (W / 2) / w0, (H / 2) / h0});
-        const double w = std::max(1.0, rounded(w0 * s));
-        const double h = std::max(1.0, rounded(h0 * s));
-        const auto c = point.value_or(QPointF(W / 2, H / 2));
-        double x = rounded(c.x() - w / 2);
-        double y = rounded(c.y() - h / 2);
-        x = std::min(std::max(x, 0.0), W - w);
-        y = std::min(std::max(y, 0.0), H - h);
-        frame = QRectF(x, y, w, h);
-    }
-    const AnnotationElement inserted{QUuid::createUuid(), AnnotationKind::image(image), Geometry::rect(frame),
-                                     AnnotationStyle::defaultStyle()};
-    session_.insertRespectingZOrder(inserted);
-    session_.setSelectedID(inserted.id);
+    const PictureCanvas on = canvas.value_or(PictureCanvas{session_.document().pixelSize()});
+    const QRectF frame =
+        AnnotationImageImport::placement(image.pixelSize(), on.size, point, on.pointsPerPixel);
+    const AnnotationElement inserted = AnnotationImageImport::element(image, frame);
+    insert(inserted);
+    selectInserted({inserted.id});
     session_.recordStep(before);
     session_.changed();
     return inserted.id;
