@@ -45,13 +45,21 @@ struct ScrollCaptureController::State {
     explicit State(Services s) : services(s) {}
 
     // Cancels the running automatic loop; `wait` also waits for its thread to end.
+    // A run stopped without waiting winds down on its own thread, still reading the
+    // services; it is kept until it has, so that the controller's end waits for it too.
     void stopAutoLoop(bool wait) {
-        if (!autoRun)
+        if (autoRun) {
+            autoRun->cancelled = true;
+            windingDown.push_back(std::move(autoRun));
+            autoRun.reset();
+        }
+        std::erase_if(windingDown,
+                      [](const std::shared_ptr<AutoRun>& run) { return run->future.isFinished(); });
+        if (!wait)
             return;
-        autoRun->cancelled = true;
-        if (wait)
-            autoRun->future.waitForFinished();
-        autoRun.reset();
+        for (const std::shared_ptr<AutoRun>& run : windingDown)
+            run->future.waitForFinished();
+        windingDown.clear();
     }
 
     Services services;
@@ -91,8 +99,9 @@ struct ScrollCaptureController::State {
     QRectF captureRect;
     std::optional<QPointF> pointerToRestore;
     ScrollTargetKnowledge target;
-    // The running automatic loop, on a thread of its own.
+    // The running automatic loop, on a thread of its own, and stopped ones still ending.
     std::shared_ptr<AutoRun> autoRun;
+    std::vector<std::shared_ptr<AutoRun>> windingDown;
 
     // The ingestion queue: frames land one at a time, in the order queued.
     std::deque<Pending> queue;

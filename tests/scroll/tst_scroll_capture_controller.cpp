@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -65,10 +66,10 @@ struct Rig {
     QList<Result> results;
     const QRectF region{100, 200, 320, 240};
 
-    explicit Rig(bool realTime = false) {
+    explicit Rig(bool realTime = false, Clock* ownClock = nullptr) {
         displays.addScreen({1u, QRectF(0, 0, 1000, 800), 1, QStringLiteral("display")});
         screens.setCompositing(false);
-        Clock& time = realTime ? static_cast<Clock&>(realClock) : clock;
+        Clock& time = ownClock ? *ownClock : realTime ? static_cast<Clock&>(realClock) : clock;
         controller = std::make_unique<ScrollCaptureController>(ScrollCaptureController::Services{
             streams, displays, time, log, screens, scheduler, preferences, wheel, windows, keyboard,
             accessibility, privacy, chrome, true, 100});
@@ -364,6 +365,43 @@ private slots:
         QCOMPARE(posts.first(), (RecordingScrollWheelEvents::Post{3, QPointF(260, 480), std::nullopt}));
         QCOMPARE(posts.at(1).lines, 5);
         QVERIFY(rig.wheel.warps().isEmpty());
+    }
+
+    // The automatic loop stopped by a finish winds down on its own thread; the controller's
+    // end waits for it, as the loop reads the services the controller was made with.
+    void controllerEndWaitsForAStoppedLoop() {
+        // Real time, slowed, so that the loop is mostly inside the clock when it is stopped.
+        struct SlowClock final : Clock {
+            SystemClock real;
+            mutable std::atomic<int> calls{0};
+            mutable std::atomic<int> inside{0};
+            QDateTime now() const override { return real.now(); }
+            double uptime() const override {
+                ++calls;
+                ++inside;
+                QThread::msleep(20);
+                const double now = real.uptime();
+                --inside;
+                return now;
+            }
+            void sleep(double seconds) override { real.sleep(seconds); }
+            Cancellable schedule(double afterSeconds, std::function<void()> work) override {
+                return real.schedule(afterSeconds, std::move(work));
+            }
+        } slow;
+        auto rig = std::make_unique<Rig>(true, &slow);
+        rig->preferences.setObject(QStringLiteral("scrollCaptureAutoScroll"), true);
+        rig->screens.setPointer(rig->region.center());
+        rig->start();
+        QVERIFY(rig->controller->hudModel().autoMode());
+        rig->streams.last()->push({scene().frameAt(0, 0), 0.05, true});
+        QTRY_VERIFY_WITH_TIMEOUT(slow.calls > 3, 10000);
+        rig->controller->finish(false);
+        rig->controller.reset();
+        const int calls = slow.calls;
+        QCOMPARE(int(slow.inside), 0);
+        QThread::msleep(200);
+        QCOMPARE(int(slow.calls), calls);
     }
 
     // The region holds x 100..419 and, y downwards on the 800-high display, rows 360..599.
