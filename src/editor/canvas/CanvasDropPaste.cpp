@@ -69,15 +69,6 @@ bool CanvasDropPaste::drop(AnnotationEditorController& controller, const Clipboa
 
 bool CanvasDropPaste::paste(AnnotationEditorController& controller, const PasteView& view,
                             const Clipboard& clipboard, Done done) {
-    const qint64 changeCount = clipboard.changeCount();
-    // Elements copied since the clipboard last changed win without a look at it.
-    const AnnotationElementClipboard& elements = AnnotationElementClipboard::shared();
-    if (!elements.elements.isEmpty() && elements.copiedAtChangeCount == changeCount) {
-        const bool pasted = controller.pasteElement();
-        if (done)
-            onMainThread([done, pasted] { done(pasted); });
-        return pasted;
-    }
     const auto anchor = pasteAnchor(view, controller.document().pixelSize());
     const QPointer<AnnotationEditorController> editor(&controller);
     ClipboardPaste::Receiver receiver{
@@ -85,9 +76,10 @@ bool CanvasDropPaste::paste(AnnotationEditorController& controller, const PasteV
         .insertElements = [editor] { return editor->pasteElement(); },
         .insertPicture = [editor, anchor](const auto& image) { editor->insertImage(image, anchor); },
     };
-    ClipboardPaste::readOffer(clipboard, maxPixelFor(controller), elements, changeCount, std::move(receiver),
-                              std::move(done));
-    return true;
+    // Copied elements that win at once answer whether they went in; a read answers later.
+    return ClipboardPaste::paste(clipboard, maxPixelFor(controller), AnnotationElementClipboard::shared(),
+                                 std::move(receiver), std::move(done))
+        .value_or(true);
 }
 
 std::optional<QPointF> CanvasDropPaste::pasteAnchor(const PasteView& view, const QSizeF& imageSize) {

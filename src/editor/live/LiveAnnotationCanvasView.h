@@ -16,6 +16,7 @@
 #include "annotation/Handle.h"
 #include "annotation/RGBAColor.h"
 #include "editor/live/LiveAnnotationTool.h"
+#include "editor/session/ClipboardPaste.h"
 #include "editor/session/EditorDocumentSession.h"
 #include "editor/session/EditorDraftGesture.h"
 #include "editor/session/EditorElementCommands.h"
@@ -294,12 +295,11 @@ protected:
 private:
     friend struct LiveCanvasTestAccess;
 
-    // The parts of a paste: the stored elements put in at once, and a picture read from
-    // the clipboard's offer off the main thread. With a change count the stored elements
-    // stay the choice as at a paste made then (a picture wins only when one is read).
+    // What a paste puts in, and where: the stored elements, or a picture read from the
+    // clipboard's offer off the main thread, at the pointer when it is over the canvas.
     bool pasteStoredElements();
-    void readPastedPicture(const Clipboard& clipboard, std::optional<qint64> elementsAtChangeCount,
-                           PasteDone done);
+    ClipboardPaste::Receiver pasteReceiver();
+    int maxPastedPixel() const;
 
     // What the running pointer gesture does; `resize` carries the dragged handle.
     struct DragMode {

@@ -13,7 +13,6 @@
 #include "platform/Clipboard.h"
 #include "platform/MimeDataClipboard.h"
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -35,29 +34,11 @@ bool LiveAnnotationCanvasView::cutSelection(const Clipboard& clipboard) {
     return true;
 }
 
-namespace {
-
-// Hands the work to the main thread from any thread.
-void onMainThread(std::function<void()> work) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-}
-
-} // namespace
-
 bool LiveAnnotationCanvasView::pasteClipboard(const Clipboard& clipboard, PasteDone done) {
     if (!isDrawingEnabled_ || isEditingText())
         return false;
-    const qint64 changeCount = clipboard.changeCount();
-    // Elements copied since the clipboard last changed win without a look at it.
-    const AnnotationElementClipboard& stored = AnnotationElementClipboard::shared();
-    if (!stored.elements.isEmpty() && stored.copiedAtChangeCount == changeCount) {
-        const bool pasted = pasteStoredElements();
-        if (done)
-            onMainThread([done, pasted] { done(pasted); });
-        return true;
-    }
-    readPastedPicture(clipboard, changeCount, std::move(done));
+    ClipboardPaste::paste(clipboard, maxPastedPixel(), AnnotationElementClipboard::shared(), pasteReceiver(),
+                          std::move(done));
     return true;
 }
 
@@ -78,14 +59,16 @@ bool LiveAnnotationCanvasView::pasteStoredElements() {
 bool LiveAnnotationCanvasView::pasteImage(const Clipboard& clipboard, PasteDone done) {
     if (!isDrawingEnabled_ || isEditingText())
         return false;
-    readPastedPicture(clipboard, std::nullopt, std::move(done));
+    ClipboardPaste::readOffer(clipboard, maxPastedPixel(), AnnotationElementClipboard::shared(), std::nullopt,
+                              pasteReceiver(), std::move(done));
     return true;
 }
 
-void LiveAnnotationCanvasView::readPastedPicture(const Clipboard& clipboard,
-                                                 std::optional<qint64> elementsAtChangeCount,
-                                                 PasteDone done) {
-    const int maxPixel = AnnotationImageImport::maxPixelForCanvas(QSizeF(size()));
+int LiveAnnotationCanvasView::maxPastedPixel() const {
+    return AnnotationImageImport::maxPixelForCanvas(QSizeF(size()));
+}
+
+ClipboardPaste::Receiver LiveAnnotationCanvasView::pasteReceiver() {
     // Where the pointer is at the key; only a canvas on screen has a pointer over it.
     std::optional<QPointF> anchor;
     if (isVisible()) {
@@ -94,14 +77,12 @@ void LiveAnnotationCanvasView::readPastedPicture(const Clipboard& clipboard,
             anchor = pointer;
     }
     const QPointer<LiveAnnotationCanvasView> self(this);
-    ClipboardPaste::Receiver receiver{
+    return {
         // Drawing may have gone off, or a text field opened, while the offer was read.
         .stillWanted = [self] { return self && self->isDrawingEnabled_ && !self->isEditingText(); },
         .insertElements = [self] { return self->pasteStoredElements(); },
         .insertPicture = [self, anchor](const AnnotationImage& image) { self->insertImage(image, anchor); },
     };
-    ClipboardPaste::readOffer(clipboard, maxPixel, AnnotationElementClipboard::shared(),
-                              elementsAtChangeCount, std::move(receiver), std::move(done));
 }
 
 double LiveAnnotationCanvasView::pointsPerPixel() const {

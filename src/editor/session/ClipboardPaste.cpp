@@ -59,3 +59,17 @@ void ClipboardPaste::readOffer(const Clipboard& clipboard, int maxPixel,
         });
     });
 }
+
+std::optional<bool> ClipboardPaste::paste(const Clipboard& clipboard, int maxPixel,
+                                          const AnnotationElementClipboard& stored, Receiver receiver,
+                                          Done done) {
+    const qint64 changeCount = clipboard.changeCount();
+    if (!stored.elements.isEmpty() && stored.copiedAtChangeCount == changeCount) {
+        const bool pasted = receiver.insertElements();
+        if (done)
+            onMainThread([done, pasted] { done(pasted); });
+        return pasted;
+    }
+    readOffer(clipboard, maxPixel, stored, changeCount, std::move(receiver), std::move(done));
+    return std::nullopt;
+}

@@ -37,4 +37,10 @@ using Done = std::function<void(bool inserted)>;
 void readOffer(const Clipboard& clipboard, int maxPixel, const AnnotationElementClipboard& stored,
                std::optional<qint64> elementsAtChangeCount, Receiver receiver, Done done = {});
 
+// A paste made now: elements copied into `stored` since the clipboard last changed go in at
+// once, without a look at the offer, and the answer is whether any went in; otherwise the
+// offer is read as above and the answer is none. `done` runs at a later turn either way.
+std::optional<bool> paste(const Clipboard& clipboard, int maxPixel, const AnnotationElementClipboard& stored,
+                          Receiver receiver, Done done = {});
+
 } // namespace ClipboardPaste

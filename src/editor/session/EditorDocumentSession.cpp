@@ -316,12 +316,17 @@ void EditorDocumentSession::armBurstEnd(double delaySeconds) {
     });
 }
 
-void EditorDocumentSession::endBurst() {
+bool EditorDocumentSession::closeBurst() {
     transientEnd_.cancel();
     transientEnd_ = {};
-    if (!transientActive_)
-        return;
+    const bool wasActive = transientActive_;
     transientActive_ = false;
+    return wasActive;
+}
+
+void EditorDocumentSession::endBurst() {
+    if (!closeBurst())
+        return;
     if (burstRules_.recordsUnchanged && styleGestureBaseline_) {
         recordStep(*styleGestureBaseline_);
         styleGestureBaseline_.reset();
@@ -331,12 +336,8 @@ void EditorDocumentSession::endBurst() {
 }
 
 void EditorDocumentSession::dropBurst() {
-    transientEnd_.cancel();
-    transientEnd_ = {};
-    if (!transientActive_)
-        return;
-    transientActive_ = false;
-    styleGestureBaseline_.reset();
+    if (closeBurst())
+        styleGestureBaseline_.reset();
 }
 
 void EditorDocumentSession::beginColorGesture() {

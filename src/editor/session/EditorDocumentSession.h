@@ -156,6 +156,8 @@ private:
     std::optional<QUuid> topmostOf(const QSet<QUuid>& ids) const;
     void refreshUndoFlags();
     void armBurstEnd(double delaySeconds);
+    // Stops a running burst and its timer; whether one was running.
+    bool closeBurst();
 
     AnnotationDocument document_;
     Scheduler& scheduler_;
