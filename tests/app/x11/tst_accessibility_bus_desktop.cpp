@@ -82,8 +82,9 @@ bool setRootWindowBus(const QByteArray& address) {
     xcb_generic_error_t* error = xcb_request_check(
         x, xcb_change_property_checked(x, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_STRING, 8,
                                        quint32(address.size()), address.constData()));
+    const bool changed = error == nullptr;
     std::free(error);
-    return error == nullptr;
+    return changed;
 }
 
 } // namespace
