@@ -14,14 +14,25 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QProcessEnvironment>
 #include <QScreen>
-#include <QStorageInfo>
+#include <QSocketNotifier>
 #include <QSysInfo>
-#include <QThreadPool>
+
+#include <array>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 using namespace LaunchDiagnosticsDetail;
 using SessionState = LaunchDiagnostics::SessionState;
@@ -63,6 +74,9 @@ QString otherInstances() {
                           QStringLiteral(" path=") + app.bundlePath.value_or(QStringLiteral("?")));
     return others.isEmpty() ? QStringLiteral("none") : others.join(QStringLiteral("; "));
 }
+
+constexpr const char* databaseFiles[] = {"Tovra.sqlite", "Tovra.sqlite-wal", "Tovra.sqlite-shm"};
+constexpr const char* dataFolders[] = {"thumbs", "attachments"};
 
 QString orUnknown(const QString& text) {
     return text.isEmpty() ? QStringLiteral("?") : text;
@@ -129,47 +143,75 @@ void logInventoryOnMainThread() {
     line(env + QStringLiteral("screens = ") + screensText());
 }
 
-// `localization` is read on the main thread: it reaches the platform services, which the
-// program may already have taken down by the time this job runs.
-void logEnvironmentInventory(const QString& localization) {
+// What the inventory reads of the file system off the main thread. Read with system calls
+// and plain C++ only: the process may end while it runs (Qt's X11 connection calls exit()
+// when the server goes), and exit() takes down Qt's globals under a thread that still uses
+// them. Formatting and logging wait for the main thread.
+struct FileFacts {
+    std::string support;
+    std::string home;
+    // Sizes of the database files; none for a missing one.
+    std::array<std::optional<long long>, std::size(databaseFiles)> databases;
+    // Entries of the folders; none for a missing or unreadable one.
+    std::array<std::optional<long long>, std::size(dataFolders)> folders;
+    std::optional<long long> freeBytes;
+};
+
+// Asked of the volume itself: containers and fresh chroots often have no mount table.
+std::optional<long long> availableBytes(const std::string& path) {
+    struct statvfs volume {};
+    if (::statvfs(path.c_str(), &volume) != 0)
+        return std::nullopt;
+    return static_cast<long long>(volume.f_bavail) * static_cast<long long>(volume.f_frsize);
+}
+
+void readFileFacts(FileFacts& facts) {
+    for (size_t i = 0; i < std::size(databaseFiles); ++i) {
+        struct stat status {};
+        const std::string path = facts.support + '/' + databaseFiles[i];
+        if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            facts.databases[i] = static_cast<long long>(status.st_size);
+    }
+    for (size_t i = 0; i < std::size(dataFolders); ++i) {
+        const std::string path = facts.support + '/' + dataFolders[i];
+        DIR* folder = ::opendir(path.c_str());
+        if (!folder)
+            continue;
+        long long entries = 0;
+        while (const dirent* entry = ::readdir(folder))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                ++entries;
+        ::closedir(folder);
+        facts.folders[i] = entries;
+    }
+    facts.freeBytes = availableBytes(facts.home);
+}
+
+void logFileFacts(const FileFacts& facts, const QString& localization) {
     const QString env = QStringLiteral("[env] ");
     line(env + QStringLiteral("buildTarget = ") + BuildTarget::current().name());
     line(env + QStringLiteral("sandboxed = ") +
-         boolText(QDir::homePath().contains(QLatin1String("/Containers/"))));
-    // The product family's shared data folder, named the same in every product.
-    const QString support = StandardFolders::applicationSupport(QStringLiteral("app.tovra.Tovra"));
-    line(env + QStringLiteral("supportDir = ") + support);
-    for (const char* name : {"Tovra.sqlite", "Tovra.sqlite-wal", "Tovra.sqlite-shm"}) {
-        const QFileInfo file(support + '/' + QLatin1String(name));
-        line(env + QLatin1String(name) + QStringLiteral(" = ") +
-             (file.isFile() ? byteCount(file.size()) : QStringLiteral("missing")));
-    }
-    for (const char* name : {"thumbs", "attachments"}) {
-        const QDir folder(support + '/' + QLatin1String(name));
-        const bool listable = folder.exists() && folder.isReadable();
-        const qsizetype entries =
-            listable ? folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
-                           .size()
-                     : 0;
-        line(env + QLatin1String(name) + QStringLiteral("/ = ") +
-             (listable ? QString::number(entries) + QStringLiteral(" entries") : QStringLiteral("missing")));
-    }
-    line(env + QStringLiteral("freeDisk = ") + freeDiskText(QDir::homePath()));
+         boolText(QString::fromStdString(facts.home).contains(QLatin1String("/Containers/"))));
+    line(env + QStringLiteral("supportDir = ") + QString::fromStdString(facts.support));
+    for (size_t i = 0; i < std::size(databaseFiles); ++i)
+        line(env + QLatin1String(databaseFiles[i]) + QStringLiteral(" = ") +
+             (facts.databases[i] ? byteCount(*facts.databases[i]) : QStringLiteral("missing")));
+    for (size_t i = 0; i < std::size(dataFolders); ++i)
+        line(env + QLatin1String(dataFolders[i]) + QStringLiteral("/ = ") +
+             (facts.folders[i] ? QString::number(*facts.folders[i]) + QStringLiteral(" entries")
+                               : QStringLiteral("missing")));
+    line(env + QStringLiteral("freeDisk = ") +
+         (facts.freeBytes ? byteCount(*facts.freeBytes) : QStringLiteral("unknown")));
     line(env + QStringLiteral("localizationTable = ") + localization);
-
     // Permission states and screens belong to the main thread.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, &logInventoryOnMainThread, Qt::QueuedConnection);
+    logInventoryOnMainThread();
 }
 
 } // namespace
 
 QString LaunchDiagnosticsDetail::freeDiskText(const QString& path) {
-    // Containers and fresh chroots often have no mount table to read: the row stays.
-    const QStorageInfo volume(path);
-    if (!volume.isValid() || volume.bytesAvailable() < 0)
-        return QStringLiteral("unknown");
-    return byteCount(volume.bytesAvailable());
+    const std::optional<long long> bytes = availableBytes(path.toStdString());
+    return bytes ? byteCount(*bytes) : QStringLiteral("unknown");
 }
 
 void LaunchDiagnosticsDetail::writeHeader() {
@@ -212,6 +254,34 @@ void LaunchDiagnosticsDetail::writeHeader() {
 }
 
 void LaunchDiagnosticsDetail::startEnvironmentInventory(const QString& localization) {
-    // Off the main thread: folder listings and the disk query may be slow.
-    QThreadPool::globalInstance()->start([localization] { logEnvironmentInventory(localization); });
+    auto facts = std::make_shared<FileFacts>();
+    // The product family's shared data folder, named the same in every product.
+    facts->support = StandardFolders::applicationSupport(QStringLiteral("app.tovra.Tovra")).toStdString();
+    facts->home = QDir::homePath().toStdString();
+    QCoreApplication* app = QCoreApplication::instance();
+    int ends[2] = {-1, -1};
+    if (!app || ::pipe2(ends, O_CLOEXEC) != 0) {
+        readFileFacts(*facts);
+        logFileFacts(*facts, localization);
+        return;
+    }
+    // Off the main thread, as folder listings and the disk query may be slow. The reader
+    // closes its end of the pipe when done, which wakes the main thread; a program that
+    // quit meanwhile has dropped the notifier, and nothing is logged.
+    auto* finished = new QSocketNotifier(ends[0], QSocketNotifier::Read, app);
+    QObject::connect(finished, &QSocketNotifier::activated, app, [finished, facts, localization] {
+        finished->setEnabled(false);
+        finished->deleteLater();
+        logFileFacts(*facts, localization);
+    });
+    QObject::connect(finished, &QObject::destroyed, [read = ends[0]] { ::close(read); });
+    try {
+        std::thread([facts, write = ends[1]] {
+            readFileFacts(*facts);
+            ::close(write);
+        }).detach();
+    } catch (const std::system_error&) {
+        readFileFacts(*facts);
+        ::close(ends[1]);
+    }
 }

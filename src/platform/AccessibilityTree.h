@@ -35,6 +35,10 @@ public:
 
     // The accessibility bus can be reached.
     virtual bool isReachable() const = 0;
+    // The toolkit's own accessibility connects to the bus without a time limit when the
+    // event loop starts; a bus that does not answer is kept from it. Once, on the main
+    // thread, after the application object exists and before any window is shown.
+    virtual void keepToolkitOffSilentBus() {}
     // Longest wait for a program's answer from now on, for calls of this thread.
     virtual void setCallTimeout(double seconds) = 0;
     // The innermost element of the process at the point (global display coordinates:

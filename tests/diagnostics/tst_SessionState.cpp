@@ -12,7 +12,6 @@
 #include <QProcessEnvironment>
 #include <QStorageInfo>
 #include <QTest>
-#include <QThreadPool>
 
 using SessionState = LaunchDiagnostics::SessionState;
 using Phase = SessionState::Phase;
@@ -177,8 +176,8 @@ void TestSessionState::recordFollowsTheRun() {
     QCOMPARE(state.phase, Phase::exited);
     QCOMPARE(state.stage, QStringLiteral("terminated"));
     QVERIFY(messages(log.read()).contains(QStringLiteral("quitting — clean exit")));
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    // The inventory started above is logged before the next row begins.
+    QTRY_VERIFY(!messages(log.read()).filter(QStringLiteral("[env] localizationTable = ")).isEmpty());
 }
 
 void TestSessionState::failedRecordWriteKeepsThePreviousRecord_data() {
@@ -333,7 +332,6 @@ void TestSessionState::environmentInventory() {
 
     LaunchDiagnostics::begin();
     LaunchDiagnostics::launchDidFinish(QStringLiteral("en (system)"));
-    QThreadPool::globalInstance()->waitForDone();
     QTRY_VERIFY(messages(log.read()).filter(QStringLiteral("[env] screens = ")).size() == 1);
 
     const QStringList env = messages(log.read()).filter(QRegularExpression("^\\[env\\] "));
@@ -355,14 +353,9 @@ void TestSessionState::freeDiskOfAnUnreadableVolume() {
     const QString missing = folder.filePath(QStringLiteral("never/created"));
     QVERIFY(!QStorageInfo(missing).isValid());
     QCOMPARE(LaunchDiagnosticsDetail::freeDiskText(missing), QStringLiteral("unknown"));
+    // A real folder reads a size: the volume itself is asked, which needs no mount table.
     const QString free = LaunchDiagnosticsDetail::freeDiskText(folder.path());
-    // A real folder reads a size wherever the system knows its volume; in a chroot without a
-    // mount table no path has one, and the real folder reads "unknown" as well.
-    const QStorageInfo volume(folder.path());
-    if (volume.isValid() && volume.bytesAvailable() >= 0)
-        QVERIFY2(free != QStringLiteral("unknown") && free.endsWith(QLatin1String("B")), qPrintable(free));
-    else
-        QCOMPARE(free, QStringLiteral("unknown"));
+    QVERIFY2(free != QStringLiteral("unknown") && free.endsWith(QLatin1String("B")), qPrintable(free));
 }
 
 QTEST_MAIN(TestSessionState)

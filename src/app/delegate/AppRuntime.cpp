@@ -5,6 +5,7 @@
 #include "app/delegate/LaunchFeatures.h"
 #include "diagnostics/ApplicationInfo.h"
 #include "diagnostics/LaunchDiagnostics.h"
+#include "platform/AccessibilityTree.h"
 #include "platform/ActivationPolicy.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
@@ -120,6 +121,10 @@ int AppRuntime::run(int argc, char** argv) {
     // ending put on the pool finishes while the backends it may use are still there.
     const WorkerDrain drainBeforeServices;
     beforeApplication.reset();
+    // Before any window shows, which would wake Qt's accessibility: it waits without end on
+    // an accessibility bus that accepts and never answers.
+    LaunchDiagnostics::measure(QStringLiteral("accessibility bus check"),
+                               [&] { services->accessibilityTree().keepToolkitOffSilentBus(); });
     QApplication::setQuitOnLastWindowClosed(false);
     // A tray program: no taskbar entry for any of its windows.
     services->activationPolicy().stayOutOfTaskbar();

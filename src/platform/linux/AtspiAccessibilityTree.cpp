@@ -101,6 +101,10 @@ QString takeText(gchar* text) {
 AtspiAccessibilityTree::AtspiAccessibilityTree(std::shared_ptr<AtspiBus> bus)
     : bus_(std::move(bus)), layout_(std::make_unique<XcbDisplayLayout>()) {}
 
+void AtspiAccessibilityTree::keepToolkitOffSilentBus() {
+    bus_->keepToolkitOffSilentBus();
+}
+
 bool AtspiAccessibilityTree::lastCallTimedOut() const {
     return callTimedOut;
 }

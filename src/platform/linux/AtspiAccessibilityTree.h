@@ -18,6 +18,7 @@ public:
     ~AtspiAccessibilityTree() override;
 
     bool isReachable() const override;
+    void keepToolkitOffSilentBus() override;
     void setCallTimeout(double seconds) override;
     std::optional<AccessibleElementRef> elementAt(qint64 pid, const QPointF& point, int* error) override;
     std::optional<QRectF> frame(const AccessibleElementRef& element) override;

@@ -2,7 +2,9 @@
 
 #include "platform/SystemLog.h"
 
+#include <QAccessible>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QScopeGuard>
 
@@ -94,6 +96,10 @@ QString AtspiBus::address(int timeLimitMilliseconds, QString* why) {
 }
 
 bool AtspiBus::answers(const QString& address, int timeLimitMilliseconds, QString* why) {
+    return ask(address, timeLimitMilliseconds, why) == Answer::answered;
+}
+
+AtspiBus::Answer AtspiBus::ask(const QString& address, int timeLimitMilliseconds, QString* why) {
     // GDBus rather than libdbus: libdbus waits without end for a bus that accepts the
     // connection and never authenticates it. The handshake runs in GDBus's own thread and
     // reports to a context of this call; the time limit cancels it.
@@ -131,15 +137,18 @@ bool AtspiBus::answers(const QString& address, int timeLimitMilliseconds, QStrin
     while (!outcome.done)
         g_main_context_iteration(context.get(), true);
 
-    if (outcome.connection)
+    if (outcome.connection) {
         g_dbus_connection_close_sync(outcome.connection.get(), nullptr, nullptr);
+        return Answer::answered;
+    }
+    const bool silent = outcome.error && g_error_matches(outcome.error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
     if (outcome.error) {
-        *why = g_error_matches(outcome.error, G_IO_ERROR, G_IO_ERROR_CANCELLED)
+        *why = silent
                    ? QStringLiteral("%1 does not answer within %2 ms").arg(address).arg(timeLimitMilliseconds)
                    : QStringLiteral("%1: %2").arg(address, QString::fromUtf8(outcome.error->message));
         g_error_free(outcome.error);
     }
-    return outcome.connection != nullptr;
+    return silent ? Answer::silent : Answer::failed;
 }
 
 bool AtspiBus::isReachable() {
@@ -153,6 +162,69 @@ bool AtspiBus::isReachable() {
                             .arg(why));
     });
     return reachable_;
+}
+
+QString AtspiBus::silentToolkitBus() {
+    const int limit = limits_.answerMilliseconds;
+    QString why;
+    // Set, the variable is the only bus Qt 6.4 uses.
+    const QString named = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
+    if (!named.isEmpty())
+        return ask(named, limit, &why) == Answer::silent ? why : QString();
+    // Otherwise the bus a running launcher on the session bus names (whose status Qt reads
+    // first), and the one on the root window. An absent launcher is not started: Qt does
+    // not start it either.
+    QStringList addresses;
+    QDBusConnection session = QDBusConnection::sessionBus();
+    const QString launcher = QStringLiteral("org.a11y.Bus");
+    if (session.isConnected() && session.interface()->isServiceRegistered(launcher).value()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(launcher, QStringLiteral("/org/a11y/bus"),
+                                                           launcher, QStringLiteral("GetAddress"));
+        call.setAutoStartService(false);
+        const QDBusMessage reply = session.call(call, QDBus::Block, limit);
+        if (reply.type() == QDBusMessage::ErrorMessage &&
+            (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+             reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout")))
+            return QStringLiteral("the session's %1 does not answer within %2 ms").arg(launcher).arg(limit);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            addresses << reply.arguments().constFirst().toString();
+    }
+    addresses << rootWindowAddress();
+    addresses.removeAll(QString());
+    addresses.removeDuplicates();
+    for (const QString& address : std::as_const(addresses))
+        if (ask(address, limit, &why) == Answer::silent)
+            return why;
+    return {};
+}
+
+void AtspiBus::keepToolkitOffSilentBus() {
+    const QString why = silentToolkitBus();
+    if (why.isEmpty())
+        return;
+    bool counted = false;
+    std::call_once(asked_, [&] {
+        reachable_ = false;
+        counted = true;
+    });
+    // One line, also for libatspi's backends, which ask no more.
+    if (counted || reachable_)
+        consoleLine(
+            QStringLiteral("accessibility bus: not reachable (%1); password fields cannot be told from "
+                           "other fields, other programs' elements are not read, and this program's "
+                           "windows are not offered to screen readers")
+                .arg(why));
+    // Qt's bridge reads the variable once, when it is made, and then tries no other way to
+    // the bus; an address of no known kind fails at once. The bridge is made now, so the
+    // variable is restored for the processes this one starts.
+    const bool wasSet = qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS");
+    const QByteArray previous = qgetenv("AT_SPI_BUS_ADDRESS");
+    qputenv("AT_SPI_BUS_ADDRESS", "unanswered:");
+    QAccessible::isActive();
+    if (wasSet)
+        qputenv("AT_SPI_BUS_ADDRESS", previous);
+    else
+        qunsetenv("AT_SPI_BUS_ADDRESS");
 }
 
 bool AtspiBus::start() {

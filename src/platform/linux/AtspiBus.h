@@ -31,7 +31,21 @@ public:
     // Whether a message bus at `address` answers a Hello within the time limit.
     static bool answers(const QString& address, int timeLimitMilliseconds, QString* why);
 
+    // Qt's own AT-SPI bridge connects to the bus on the main thread, without a time limit,
+    // when its event loop starts: a bus that accepts and never answers would hold the
+    // start for good. Asks the buses the bridge would use, within the answer limit; where
+    // one is silent, the bridge is made now with an address that fails at once, and the
+    // bus counts as unreachable (one line in the log). On the main thread, once the
+    // application object exists and before anything shows a window.
+    void keepToolkitOffSilentBus();
+
 private:
+    enum class Answer { answered, failed, silent };
+    static Answer ask(const QString& address, int timeLimitMilliseconds, QString* why);
+    // Where Qt's bridge is silent: `why` says which bus does not answer, empty when every
+    // one it would use answers or fails at once.
+    QString silentToolkitBus();
+
     TimeLimits limits_;
     std::once_flag asked_;
     std::once_flag started_;

@@ -7,20 +7,28 @@
 // says once that the accessibility bus cannot be reached; quit from the tray, it ends
 // cleanly. Where the session bus starts a working accessibility bus, presentation mode goes
 // the same way and the log says nothing.
+// A bus that accepts and never answers (a hung bus daemon), named by the variable, by the
+// root window, or a hung launcher on the session bus, holds neither the start nor the hot
+// keys: the launch completes at once, Ctrl+Shift+2 opens the overlay, and the log says once
+// that the bus cannot be reached.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/TestSteps.h"
 #include "support/XClientWindow.h"
 #include "support/XTestInput.h"
 
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -39,7 +47,45 @@ int bindDeadSocket(const QString& path) {
     return fd;
 }
 
+// A socket file with a listener that never accepts: connections wait in its backlog and
+// nothing reads them.
+int listenSilently(const QString& path) {
+    const int fd = bindDeadSocket(path);
+    if (fd < 0 || ::listen(fd, 64) != 0)
+        return -1;
+    return fd;
+}
+
+// Takes every call and answers none, as a launcher whose loop hangs.
+class SwallowingObject : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+};
+
 enum class Road { presentation, recording };
+enum class SilentBus { variable, rootWindow, launcher };
+
+// The root window's AT_SPI_BUS, as a bus launcher leaves it on X11.
+bool setRootWindowBus(const QByteArray& address) {
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    const auto disconnecting = qScopeGuard([x] { xcb_disconnect(x); });
+    if (xcb_connection_has_error(x))
+        return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const char name[] = "AT_SPI_BUS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, sizeof name - 1, name), nullptr);
+    const auto freeing = qScopeGuard([atom] { std::free(atom); });
+    if (!screen || !atom)
+        return false;
+    xcb_generic_error_t* error = xcb_request_check(
+        x, xcb_change_property_checked(x, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_STRING, 8,
+                                       quint32(address.size()), address.constData()));
+    const bool changed = error == nullptr;
+    std::free(error);
+    return changed;
+}
 
 } // namespace
 
@@ -147,6 +193,56 @@ private slots:
     void cleanup() {
         session.reset();
         target.reset();
+    }
+
+    void startsBesideASilentBus_data() {
+        QTest::addColumn<SilentBus>("silent");
+        QTest::newRow("AT_SPI_BUS_ADDRESS") << SilentBus::variable;
+        QTest::newRow("root window's AT_SPI_BUS") << SilentBus::rootWindow;
+        QTest::newRow("hung launcher on the session bus") << SilentBus::launcher;
+    }
+    void startsBesideASilentBus() {
+        QFETCH(SilentBus, silent);
+        const QString path = folder.filePath(QStringLiteral("silent-%1").arg(int(silent)));
+        const int listener = listenSilently(path);
+        QVERIFY(listener >= 0);
+        const auto closing = qScopeGuard([&] {
+            session.reset();
+            ::close(listener);
+        });
+        const QString address = QStringLiteral("unix:path=") + path;
+        DesktopSession::Options options;
+        if (silent == SilentBus::variable)
+            options.programEnvironment.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"), address);
+        session = std::make_unique<DesktopSession>(options);
+        QVERIFY2(session->isReady(), qPrintable(session->error()));
+        SwallowingObject launcherObject;
+        const QString launcherConnection = QStringLiteral("hung launcher");
+        const auto leaving = qScopeGuard([&] { QDBusConnection::disconnectFromBus(launcherConnection); });
+        if (silent == SilentBus::rootWindow)
+            QVERIFY(setRootWindowBus(address.toUtf8()));
+        if (silent == SilentBus::launcher) {
+            QDBusConnection bus = QDBusConnection::connectToBus(session->busAddress(), launcherConnection);
+            QVERIFY(bus.isConnected());
+            QVERIFY(bus.registerVirtualObject(QStringLiteral("/org/a11y/bus"), &launcherObject));
+            QVERIFY(bus.registerService(QStringLiteral("org.a11y.Bus")));
+        }
+
+        // Bounded: the launch used to wait for the bus without end.
+        QVERIFY2(session->startProgram(BRENZA_EXECUTABLE, {}, 5000), qPrintable(session->error()));
+        session->input().chord({XTestInput::control, XTestInput::shift}, '2');
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 1,
+                                  10000);
+        session->input().tap(XTestInput::escape);
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
+                                  10000);
+        const QString errors = QString::fromUtf8(session->programErrors());
+        QVERIFY2(errors.count(unreachableLine) == 1,
+                 qPrintable(errors.split(u'\n').filter(QStringLiteral("accessibility")).join(u'\n')));
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.quit")), &error), qPrintable(error));
+        const std::optional<int> exit = session->waitForProgramExit(20000);
+        QVERIFY2(exit == std::optional<int>(0), session->programErrors().right(800).constData());
     }
 
     void keyDisplayGoesOnWithoutTheBus_data() {
