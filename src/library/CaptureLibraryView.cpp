@@ -443,16 +443,19 @@ void CaptureLibraryView::layoutGrid() {
     const CaptureLibraryZoom zoom = state_.zoom();
     // Each grid cell carries the gap after its tile, the last one's included.
     // The list view wraps a row that would end exactly at its edge: one point of slack.
-    const auto available = [](int viewWidth) { return double(viewWidth - gridGap - 1); };
+    const auto available = [](int width) { return double(width - gridGap - 1); };
     const int height = int(std::ceil(CaptureLibraryCell::cellHeight(zoom))) + gridGap;
     const int columns = columnCount(available(fullWidth), zoom);
     const int rows = int((visible_.size() + columns - 1) / columns);
     // The last row's trailing gap may go under the bottom edge; its tiles may not.
     const bool bar = rows * height - gridGap > viewHeight;
-    const int viewWidth = fullWidth - (bar ? grid_->verticalScrollBar()->sizeHint().width() : 0);
     const Qt::ScrollBarPolicy policy = bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (grid_->verticalScrollBarPolicy() != policy)
         grid_->setVerticalScrollBarPolicy(policy);
+    // A shown grid has placed its viewport beside the bar by now; a hidden one will.
+    const int viewWidth = grid_->isVisible()
+                              ? grid_->viewport()->width()
+                              : fullWidth - (bar ? grid_->verticalScrollBar()->sizeHint().width() : 0);
     const QSize size(int(columnWidth(available(viewWidth), zoom)) + gridGap, height);
     if (grid_->gridSize() != size)
         grid_->setGridSize(size);

@@ -112,11 +112,15 @@ void TranslationHistoryList::buildRowsInView() {
     // does the bar show and take its width from them (narrower rows only grow taller, so
     // the bar stays). An empty or short list shows no bar.
     const int fullWidth = std::max(contentsRect().width(), 1);
-    if (fullWidth != decidedWidth_ || measuredWidth_ < 0) {
+    if (fullWidth != decidedWidth_ || measuredWidth_ < 0 ||
+        (isVisible() && viewport()->width() != measuredWidth_)) {
         decidedWidth_ = fullWidth;
         const bool bar = !fitsWithoutBar(fullWidth, contentsRect().height());
         setVerticalScrollBarPolicy(bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        measure(std::max(fullWidth - (bar ? verticalScrollBar()->sizeHint().width() : 0), 1));
+        // A shown list has placed its viewport beside the bar by now; a hidden one will.
+        const int width = isVisible() ? viewport()->width()
+                                      : fullWidth - (bar ? verticalScrollBar()->sizeHint().width() : 0);
+        measure(std::max(width, 1));
     }
     const int width = measuredWidth_;
     const int view = std::max(viewport()->height(), 1);
