@@ -172,7 +172,7 @@ struct Setup {
                   platform.preferencesStore(), platform.systemLocale(), platform.onDeviceTranslation(),
                   notifications, platform.dictionaryDatabases(),
                   [&platform]() -> SpeechSynthesis& { return platform.speechSynthesis(); },
-                  platform.translationPackInstaller(), LocalizationManager::shared()},
+                  platform.translationPackInstaller(), LocalizationManager::shared(), platform.screens()},
               BuildTarget::current()),
           controller(TranslationCardController::Services{
               TranslationCardServices::live(system, platform.scheduler(), {}),

@@ -37,6 +37,8 @@ constexpr int gridGap = 14;
 // One turn of the progress rings a second, in this many steps.
 constexpr int progressTicksPerTurn = 12;
 constexpr int gridPadding = 16;
+// The grid's padding; right and bottom less the gap that each cell carries after its tile.
+constexpr QMargins gridMargins(gridPadding, gridPadding, gridPadding - gridGap, gridPadding - gridGap);
 constexpr double dragDistance = 6;
 
 QFrame* divider(QWidget* parent) {
@@ -172,7 +174,7 @@ CaptureLibraryView::CaptureLibraryView(Services services, std::function<void(con
 
     content_ = new QStackedWidget(this);
     auto* grid = new PaddedListView(content_);
-    grid->setViewportMargins(gridPadding, gridPadding, gridPadding - gridGap, gridPadding - gridGap);
+    grid->setViewportMargins(gridMargins);
     grid_ = grid;
     grid_->setViewMode(QListView::IconMode);
     grid_->setMovement(QListView::Static);
@@ -182,9 +184,9 @@ CaptureLibraryView::CaptureLibraryView(Services services, std::function<void(con
     grid_->setFrameShape(QFrame::NoFrame);
     grid_->setSpacing(0);
     grid_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // A scroll bar only while the tiles run past the bottom; the grid's columns follow the
-    // width it leaves.
-    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A scroll bar only while the tiles run past the bottom: layoutGrid decides.
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setMouseTracking(true);
     grid_->setDragEnabled(false);
     grid_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -192,6 +194,7 @@ CaptureLibraryView::CaptureLibraryView(Services services, std::function<void(con
     grid_->setModel(model_);
     grid_->setItemDelegate(new TileDelegate(*this));
     grid_->viewport()->installEventFilter(this);
+    grid_->installEventFilter(this);
     connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         setHovered(-1);
         trimPictures();
@@ -416,20 +419,44 @@ int CaptureLibraryView::contentIndex() const {
     return content_->currentIndex();
 }
 
+int CaptureLibraryView::columnCount(double available, CaptureLibraryZoom zoom) {
+    const auto sizes = CaptureLibraryChoices::sizes(zoom);
+    return std::max(1, int((available + gridGap) / (sizes.columnMinimum + gridGap)));
+}
+
 double CaptureLibraryView::columnWidth(double available, CaptureLibraryZoom zoom) {
     const auto sizes = CaptureLibraryChoices::sizes(zoom);
-    const int columns = std::max(1, int((available + gridGap) / (sizes.columnMinimum + gridGap)));
+    const int columns = columnCount(available, zoom);
     const double width = (available - (columns - 1) * gridGap) / columns;
     return std::clamp(width, sizes.columnMinimum, sizes.columnMaximum);
 }
 
 void CaptureLibraryView::layoutGrid() {
+    // The columns follow the width the grid has without a scroll bar, and the bar shows only
+    // when the rows at that count run past the bottom; the bar's own width then narrows the
+    // columns, never their count's reason for the bar. Left to the list view, the bar and
+    // the columns fed each other and the grid flipped between two layouts without end.
+    const QMargins margins = gridMargins;
+    const QRect inside = grid_->contentsRect();
+    const int fullWidth = inside.width() - margins.left() - margins.right();
+    const int viewHeight = inside.height() - margins.top() - margins.bottom();
+    const CaptureLibraryZoom zoom = state_.zoom();
     // Each grid cell carries the gap after its tile, the last one's included.
     // The list view wraps a row that would end exactly at its edge: one point of slack.
-    const double available = grid_->viewport()->width() - gridGap - 1;
-    const int width = int(columnWidth(available, state_.zoom()));
-    const int height = int(std::ceil(CaptureLibraryCell::cellHeight(state_.zoom())));
-    const QSize size(width + gridGap, height + gridGap);
+    const auto available = [](int width) { return double(width - gridGap - 1); };
+    const int height = int(std::ceil(CaptureLibraryCell::cellHeight(zoom))) + gridGap;
+    const int columns = columnCount(available(fullWidth), zoom);
+    const int rows = int((visible_.size() + columns - 1) / columns);
+    // The last row's trailing gap may go under the bottom edge; its tiles may not.
+    const bool bar = rows * height - gridGap > viewHeight;
+    const Qt::ScrollBarPolicy policy = bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (grid_->verticalScrollBarPolicy() != policy)
+        grid_->setVerticalScrollBarPolicy(policy);
+    // A shown grid has placed its viewport beside the bar by now; a hidden one will.
+    const int viewWidth = grid_->isVisible()
+                              ? grid_->viewport()->width()
+                              : fullWidth - (bar ? grid_->verticalScrollBar()->sizeHint().width() : 0);
+    const QSize size(int(columnWidth(available(viewWidth), zoom)) + gridGap, height);
     if (grid_->gridSize() != size)
         grid_->setGridSize(size);
 }
@@ -491,6 +518,16 @@ void CaptureLibraryView::refreshStatus() {
 
 void CaptureLibraryView::reload() {
     actions_->reload();
+}
+
+void CaptureLibraryView::escape() {
+    if (state_.query().isEmpty() && search_->text().isEmpty()) {
+        window()->close();
+        return;
+    }
+    state_.setQuery(QString());
+    search_->clearFocus();
+    grid_->setFocus();
 }
 
 QRect CaptureLibraryView::tileRect(int row) const {
@@ -611,11 +648,9 @@ void CaptureLibraryView::showMenu(int row, const QPoint& globalPosition) {
 }
 
 bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == search_ && event->type() == QEvent::KeyPress &&
+    if ((watched == search_ || watched == grid_) && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        state_.setQuery(QString());
-        search_->clearFocus();
-        grid_->setFocus();
+        escape();
         return true;
     }
     if (watched != grid_->viewport())

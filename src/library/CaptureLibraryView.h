@@ -51,7 +51,10 @@ public:
     QString statusText() const;
     // Rescans and forgets selected files that are gone.
     void reload();
-    // The grid's column width for a viewport width at the current zoom.
+    // Escape: empties the search when it holds text, else closes the window.
+    void escape();
+    // How many columns, and how wide, the grid has for a viewport width at a zoom.
+    static int columnCount(double available, CaptureLibraryZoom zoom);
     static double columnWidth(double available, CaptureLibraryZoom zoom);
 
     // Drags files out of the grid; tests replace its session.

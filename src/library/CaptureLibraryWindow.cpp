@@ -8,9 +8,11 @@
 #include "shared/settingsui/WindowFrameAutosave.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/UiStyle.h"
+#include "shared/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,21 +52,32 @@ public:
           autosave_(autosaveName,
                     QSizeF(CaptureLibraryWindow::minimumWidth, CaptureLibraryWindow::minimumHeight)) {}
 
+    // The kept frame where it still shows usefully, else centred on the main display; either
+    // fitted to its display.
     void place() {
         const auto saved = autosave_.load();
         // A frame on no screen (a display gone) is not restored.
-        const QRectF frame = saved && WindowFrameAutosave::frameIsOnSomeScreen(*saved, screens_.screens())
-                                 ? *saved
-                                 : QRectF(0, 0, CaptureLibraryWindow::width, CaptureLibraryWindow::height);
-        const QRectF qt = screens_.toQt(frame);
-        setGeometry(QRect(qRound(qt.x()), qRound(qt.y()), qRound(qt.width()), qRound(qt.height())));
+        if (saved && WindowFrameAutosave::frameIsOnSomeScreen(*saved, screens_.screens()))
+            WindowPlacement::place(*this, *saved, screens_);
+        else
+            WindowPlacement::centre(*this, QSizeF(CaptureLibraryWindow::width, CaptureLibraryWindow::height),
+                                    screens_);
         placed_ = true;
     }
+
+    std::function<void()> onEscape;
 
 protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         hide();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && onEscape) {
+            onEscape();
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
     void moveEvent(QMoveEvent* event) override {
         QWidget::moveEvent(event);
@@ -152,6 +165,7 @@ void CaptureLibraryWindow::create(std::function<void(const QUrl&)> onAnnotate,
                                      [this] { services_.previewPanels.panel().setController(this); }},
         std::move(onAnnotate), std::move(onPin), window_.get());
     layout->addWidget(view_);
+    window_->onEscape = [view = view_] { view->escape(); };
     window_->place();
     // The window takes the keyboard, not the search field.
     window_->setFocus(Qt::OtherFocusReason);

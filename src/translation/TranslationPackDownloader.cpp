@@ -4,14 +4,13 @@
 #include "platform/TranslationPackInstaller.h"
 #include "shared/localization/LanguageDisplayName.h"
 #include "shared/localization/Localization.h"
+#include "shared/ui/WindowPlacement.h"
 #include "translation/TranslationDiagnostics.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
@@ -47,8 +46,9 @@ QString milliseconds(const QElapsedTimer& timer) {
 
 } // namespace
 
-TranslationPackDownloader::TranslationPackDownloader(TranslationPackInstaller& installer, QObject* parent)
-    : QObject(parent), installer_(installer) {}
+TranslationPackDownloader::TranslationPackDownloader(TranslationPackInstaller& installer,
+                                                     const Screens& screens, QObject* parent)
+    : QObject(parent), installer_(installer), screens_(screens) {}
 
 QWidget* TranslationPackDownloader::window() const {
     return window_.data();
@@ -110,8 +110,7 @@ void TranslationPackDownloader::download(const std::optional<QString>& source, c
     detail->setAlignment(Qt::AlignCenter);
     detail->setWordWrap(true);
     column->addWidget(detail);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    WindowPlacement::centre(*window, QSizeF(window->size()), screens_);
     window_ = window;
     window->show();
     window->raise();

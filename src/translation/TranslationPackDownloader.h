@@ -8,6 +8,7 @@
 #include <optional>
 
 class QWidget;
+class Screens;
 class TranslationPackInstaller;
 
 // Installs the language pair of a translation while a small floating window says so, then
@@ -16,7 +17,9 @@ class TranslationPackInstaller;
 class TranslationPackDownloader final : public QObject {
     Q_OBJECT
 public:
-    explicit TranslationPackDownloader(TranslationPackInstaller& installer, QObject* parent = nullptr);
+    // The window opens centred on the main one of `screens`.
+    TranslationPackDownloader(TranslationPackInstaller& installer, const Screens& screens,
+                              QObject* parent = nullptr);
     ~TranslationPackDownloader() override;
 
     bool isDownloading() const { return static_cast<bool>(continuation_); }
@@ -31,6 +34,7 @@ private:
     void windowClosed();
 
     TranslationPackInstaller& installer_;
+    const Screens& screens_;
     QPointer<QWidget> window_;
     AsyncCallback<bool> continuation_;
     QElapsedTimer started_;

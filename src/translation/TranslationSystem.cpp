@@ -50,7 +50,7 @@ TranslationSystem::TranslationSystem(Services services, const BuildTarget& targe
     : history_(std::make_unique<TranslationHistoryStore>(TranslationHistoryStore::defaultURL(target))),
       dictionary_(std::make_unique<SystemDictionary>(services.dictionaries)),
       speaker_(std::make_unique<WordSpeaker>(std::move(services.speech))),
-      packDownloader_(std::make_unique<TranslationPackDownloader>(services.packs)) {
+      packDownloader_(std::make_unique<TranslationPackDownloader>(services.packs, services.screens)) {
     preferences_ = std::make_unique<TranslationPreferences>(TranslationPreferences::Services{
         services.defaults, services.locale, services.notifications, history_.get(),
         [&localization = services.localization] { return code(resolved(localization.language())); }});

@@ -10,6 +10,7 @@ class NotificationCenter;
 class OnDeviceTranslation;
 class OnDeviceTranslationHost;
 class PreferencesStore;
+class Screens;
 class SpeechSynthesis;
 class SystemDictionary;
 class SystemLocale;
@@ -40,6 +41,8 @@ public:
         TranslationPackInstaller& packs;
         // The interface's texts and language, for the default target and the messages.
         const LocalizationManager& localization;
+        // The displays the language-pack window opens centred on.
+        const Screens& screens;
     };
     TranslationSystem(Services services, const BuildTarget& target);
     ~TranslationSystem();

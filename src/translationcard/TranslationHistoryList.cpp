@@ -41,7 +41,8 @@ TranslationHistoryList::TranslationHistoryList(RowFactory makeRow, QWidget* pare
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A bar only while the rows run past the bottom: buildRowsInView decides.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     content_ = new ListColumn(this);
     content_->setAutoFillBackground(false);
@@ -90,10 +91,38 @@ void TranslationHistoryList::measure(int width) {
     content_->resize(width, y);
 }
 
+bool TranslationHistoryList::fitsWithoutBar(int width, int height) {
+    if (width != heightsWidth_) {
+        heights_.clear();
+        heightsWidth_ = width;
+    }
+    int y = 0;
+    for (qsizetype i = 0; i < entries_.size() && y <= height; ++i) {
+        const TranslationHistoryEntry& entry = entries_.at(i);
+        auto found = heights_.constFind(entry.id);
+        if (found == heights_.constEnd())
+            found = heights_.insert(entry.id, TranslationHistoryRow::heightFor(entry, width, false));
+        y += *found + (i + 1 < entries_.size() ? 1 : 0);
+    }
+    return y <= height;
+}
+
 void TranslationHistoryList::buildRowsInView() {
-    const int width = std::max(viewport()->width(), 1);
-    if (width != measuredWidth_)
-        measure(width);
+    // The rows are measured at the whole width first; only when they run past the bottom
+    // does the bar show and take its width from them (narrower rows only grow taller, so
+    // the bar stays). An empty or short list shows no bar.
+    const int fullWidth = std::max(contentsRect().width(), 1);
+    if (fullWidth != decidedWidth_ || measuredWidth_ < 0 ||
+        (isVisible() && viewport()->width() != measuredWidth_)) {
+        decidedWidth_ = fullWidth;
+        const bool bar = !fitsWithoutBar(fullWidth, contentsRect().height());
+        setVerticalScrollBarPolicy(bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        // A shown list has placed its viewport beside the bar by now; a hidden one will.
+        const int width = isVisible() ? viewport()->width()
+                                      : fullWidth - (bar ? verticalScrollBar()->sizeHint().width() : 0);
+        measure(std::max(width, 1));
+    }
+    const int width = measuredWidth_;
     const int view = std::max(viewport()->height(), 1);
     const int top = verticalScrollBar()->value() - view / 2;
     const int bottom = verticalScrollBar()->value() + view + view / 2;

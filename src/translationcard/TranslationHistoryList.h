@@ -38,6 +38,8 @@ protected:
 
 private:
     void measure(int width);
+    // Whether the rows at that width end within that height (measures only as far as needed).
+    bool fitsWithoutBar(int width, int height);
 
     RowFactory makeRow_;
     QWidget* content_;
@@ -45,6 +47,8 @@ private:
     // Top of each entry's row, then the list's bottom.
     QList<int> offsets_;
     int measuredWidth_ = -1;
+    // The whole width the bar was last decided at.
+    int decidedWidth_ = -1;
     // Row heights without divider at the measured width, by entry id.
     QHash<QString, int> heights_;
     int heightsWidth_ = -1;

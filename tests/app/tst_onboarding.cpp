@@ -25,7 +25,7 @@ private slots:
 void TestOnboarding::returnCompletesAndCloseDoesNot() {
     FakePlatform fakes;
     fakes.install();
-    BrenzaOnboarding onboarding(*fakes.preferences);
+    BrenzaOnboarding onboarding(*fakes.preferences, *fakes.screens);
     onboarding.show({});
     BrenzaOnboardingWindow* window = onboarding.window();
     QVERIFY(window->isVisible());
@@ -43,7 +43,7 @@ void TestOnboarding::settingsLinkCompletesFirst() {
     FakePlatform fakes;
     fakes.install();
     bool hiddenAndStoredFirst = false;
-    auto onboarding = std::make_unique<BrenzaOnboarding>(*fakes.preferences);
+    auto onboarding = std::make_unique<BrenzaOnboarding>(*fakes.preferences, *fakes.screens);
     onboarding->show([&] {
         hiddenAndStoredFirst = !onboarding->window()->isVisible() &&
                                fakes.preferences->boolForKey(BrenzaOnboarding::completedKey);
@@ -55,7 +55,7 @@ void TestOnboarding::settingsLinkCompletesFirst() {
 void TestOnboarding::secondShowKeepsTheWindow() {
     FakePlatform fakes;
     fakes.install();
-    BrenzaOnboarding onboarding(*fakes.preferences);
+    BrenzaOnboarding onboarding(*fakes.preferences, *fakes.screens);
     onboarding.show({});
     BrenzaOnboardingWindow* first = onboarding.window();
     first->move(40, 50);
@@ -72,7 +72,7 @@ void TestOnboarding::secondShowKeepsTheWindow() {
 void TestOnboarding::permissionRowsAndTheirRefresh() {
     FakePlatform fakes;
     fakes.install();
-    BrenzaOnboarding onboarding(*fakes.preferences);
+    BrenzaOnboarding onboarding(*fakes.preferences, *fakes.screens);
     onboarding.show({});
     BrenzaOnboardingWindow* window = onboarding.window();
     QVERIFY(window->permissionRow(QStringLiteral("accessibility")));
@@ -89,7 +89,7 @@ void TestOnboarding::permissionRowsAndTheirRefresh() {
 void TestOnboarding::unsetShortcutSaysSo() {
     FakePlatform fakes;
     fakes.install();
-    BrenzaOnboarding onboarding(*fakes.preferences);
+    BrenzaOnboarding onboarding(*fakes.preferences, *fakes.screens);
     onboarding.show({});
     const QStringList texts = onboarding.window()->shortcutTexts();
     QCOMPARE(texts.size(), 4);

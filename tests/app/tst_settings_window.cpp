@@ -30,6 +30,7 @@
 #include "shared/settingsui/SettingsTabKeyCycler.h"
 #include "shared/settingsui/SettingsWindow.h"
 #include "shared/ui/CaptureProcessVisibility.h"
+#include "shared/ui/WindowPlacement.h"
 #include "support/ScopedBackend.h"
 
 #include <QApplication>
@@ -82,7 +83,11 @@ void TestSettingsWindow::savedFrames_data() {
     QTest::newRow("nothing saved") << QString() << centred;
     QTest::newRow("kept") << "{{100, 150}, {760, 600}}" << QRectF(100, 150, 760, 600);
     QTest::newRow("100 wide on screen") << "{{1340, 200}, {700, 580}}" << centred;
-    QTest::newRow("120 x 120 kept") << "{{1320, -390}, {700, 580}}" << QRectF(1320, -390, 700, 580);
+    // Shown enough to be kept, but brought whole onto the display.
+    QTest::newRow("120 x 120 kept, moved inside")
+        << "{{1320, -390}, {700, 580}}" << QRectF(740, 70, 700, 580);
+    QTest::newRow("taller than the display, shrunk")
+        << "{{100, 150}, {760, 1000}}" << QRectF(100, 70, 760, 875 - 70 - WindowPlacement::titleBarAllowance);
     QTest::newRow("malformed") << "{{100, 150}, {760}}" << centred;
     QTest::newRow("undersized") << "{{100, 150}, {300, 200}}" << centred;
 }

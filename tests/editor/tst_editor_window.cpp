@@ -4,8 +4,11 @@
 #include "editor/canvas/AnnotationCanvasView.h"
 #include "editor/window/AnnotationEditorView.h"
 #include "editor/window/AnnotationWindowController.h"
+#include "platform/fake/FakeScreens.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/BarButton.h"
+#include "shared/ui/WindowPlacement.h"
+#include "support/ScopedBackend.h"
 
 #include <QImage>
 #include <QTest>
@@ -49,6 +52,8 @@ private slots:
     void finishingReportsThePng();
     void renderFailureCancels();
     void windowOpens();
+    void windowFitsItsDisplay_data();
+    void windowFitsItsDisplay();
     void titleBarCloseCancelsOnce();
     void secondPresentCancelsTheFirst();
     void toolbarCancelClosesTheWindow();
@@ -133,6 +138,36 @@ void TestEditorWindow::windowOpens() {
     // The view redraws the canvas on every change of the controller.
     QVERIFY(f.windows.controller()->onChange);
     QVERIFY(f.results.isEmpty());
+}
+
+void TestEditorWindow::windowFitsItsDisplay_data() {
+    QTest::addColumn<QSizeF>("points");
+    QTest::newRow("960x540 (1920x1080 at 2)") << QSizeF(960, 540);
+    QTest::newRow("1366x768 at 1.5") << QSizeF(1366 / 1.5, 768 / 1.5);
+    QTest::newRow("1920x1080") << QSizeF(1920, 1080);
+}
+
+// The largest editor (a big picture) opens inside the pointer's display, title bar included.
+void TestEditorWindow::windowFitsItsDisplay() {
+    QFETCH(QSizeF, points);
+    ToolbarFixture f;
+    ScopedBackend<Screens, FakeScreens> screens(
+        QList<ScreenDescription>{FakeScreens::display(QRectF(QPointF(), points))});
+    AnnotationWindowController windows(
+        Platform::services(), [&f] { return f.services(); },
+        AnnotationToolbar::Services{&f.translation, &f.clipboard, nullptr});
+    const QSizeF wanted = AnnotationWindowController::initialContentSize(QSizeF(2400, 1600), 1.0);
+    windows.present(image({2400, 1600}), 1.0, {});
+    QWidget* window = windows.window();
+    QVERIFY(window && window->isVisible());
+    const QRectF visible = screens->mainScreen()->visibleFrame;
+    const QRectF frame = screens->fromQt(QRectF(window->geometry()));
+    const double titleBar = WindowPlacement::titleBarAllowance;
+    QVERIFY(frame.left() >= 0 && frame.right() <= visible.right() + 0.5 && frame.top() >= 0 &&
+            frame.bottom() + titleBar <= visible.bottom() + 0.5);
+    QCOMPARE(window->width(), qRound(std::min(wanted.width(), visible.width())));
+    QCOMPARE(window->height(), qRound(std::min(wanted.height(), visible.height() - titleBar)));
+    QVERIFY(std::abs(frame.center().x() - visible.center().x()) <= 1);
 }
 
 void TestEditorWindow::titleBarCloseCancelsOnce() {

@@ -54,10 +54,13 @@ private slots:
     void columnWidths_data();
     void columnWidths();
     void scrollBarOnlyWhenTilesRunPastTheBottom();
+    void gridSettlesInOneLayout_data();
+    void gridSettlesInOneLayout();
     void gallery();
 
 private:
     void makeCaptures(int count);
+    void makeScreenshots(int count);
     CaptureLibraryView& open();
 
     std::unique_ptr<FakePlatform> platform;
@@ -110,6 +113,13 @@ void TestLibraryWindow::makeCaptures(int count) {
     audio.write(QByteArray(300000, 'a'));
     QFile text(captures + "/notes.txt");
     QVERIFY(text.open(QIODevice::WriteOnly));
+}
+
+void TestLibraryWindow::makeScreenshots(int count) {
+    for (int i = 0; i < count; ++i)
+        QVERIFY(screenshot(QSize(320, 200), QColor(0x4A, 0x7B, 0xC8))
+                    .save(captures +
+                          QStringLiteral("/Brenza Screenshot %1.png").arg(i, 2, 10, QLatin1Char('0'))));
 }
 
 CaptureLibraryView& TestLibraryWindow::open() {
@@ -269,6 +279,60 @@ void TestLibraryWindow::scrollBarOnlyWhenTilesRunPastTheBottom() {
     QTRY_COMPARE(grid->model()->rowCount(), 42);
     QTRY_VERIFY(grid->verticalScrollBar()->isVisible());
     QVERIFY(lastTile().top() > grid->viewport()->height());
+}
+
+void TestLibraryWindow::gridSettlesInOneLayout_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QSize>("size");
+    const QList<QSize> sizes{QSize(820, 560), QSize(560, 380), QSize(700, 560), QSize(1000, 560),
+                             QSize(1300, 800)};
+    for (const QSize& size : sizes)
+        for (int count = 1; count <= 12; ++count)
+            QTest::addRow("%d at %dx%d", count, size.width(), size.height()) << count << size;
+}
+
+// Whatever the count and the width, the grid lays out once and stays: no scroll bar and
+// column count feeding each other, a bar only when tiles lie below the fold, and every
+// tile within reach.
+void TestLibraryWindow::gridSettlesInOneLayout() {
+    QFETCH(int, count);
+    QFETCH(QSize, size);
+    makeScreenshots(count);
+    CaptureLibraryView& view = open();
+    library->window()->resize(size);
+    QListView* grid = view.grid();
+    QScrollBar* bar = grid->verticalScrollBar();
+    QTRY_COMPARE(grid->model()->rowCount(), count);
+    QApplication::processEvents();
+
+    // Once the loop has settled, nothing lays the grid out again.
+    struct Relayouts : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                event->type() == QEvent::Hide)
+                ++count;
+            return false;
+        }
+    } relayouts;
+    grid->viewport()->installEventFilter(&relayouts);
+    bar->installEventFilter(&relayouts);
+    QTest::qWait(200);
+    QCOMPARE(relayouts.count, 0);
+
+    const int viewHeight = grid->viewport()->height();
+    int lowest = 0;
+    for (int row = 0; row < count; ++row) {
+        const QRect tile = view.tileRect(row);
+        QVERIFY2(!tile.isEmpty(), qPrintable(QString::number(row)));
+        QVERIFY2(tile.left() >= 0 && tile.right() < grid->viewport()->width(),
+                 qPrintable(QString::number(row)));
+        lowest = std::max(lowest, grid->visualRect(grid->model()->index(row, 0)).bottom() - 14);
+    }
+    // The bar shows exactly when the lowest tile ends below the fold, and reaches it.
+    QCOMPARE(bar->isVisible(), lowest >= viewHeight);
+    if (bar->isVisible())
+        QVERIFY(lowest < viewHeight + bar->maximum());
 }
 
 void TestLibraryWindow::gallery() {

@@ -1,4 +1,5 @@
 #include "core/translation/TranslationError.h"
+#include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeTranslationPackInstaller.h"
 #include "translation/OnDeviceTranslationPacks.h"
 #include "translation/TranslationDiagnostics.h"
@@ -39,6 +40,8 @@ class TestPackDownloader : public QObject {
     Q_OBJECT
 
     QStringList notes;
+    // One display: the window opens centred on it.
+    FakeScreens screens{{FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 0)}};
 
 private slots:
     void init() {
@@ -54,7 +57,7 @@ private slots:
     // caller is answered normally, after the window is gone.
     void secondRequestIsCancelledTheFirstCompletes() {
         FakeTranslationPackInstaller installer;
-        TranslationPackDownloader downloader(installer);
+        TranslationPackDownloader downloader(installer, screens);
         Caller first, second;
         OnDeviceTranslationPacks::requestDownload("en", "es", downloader, first.callback(downloader));
         QVERIFY(downloader.isDownloading());
@@ -82,7 +85,7 @@ private slots:
     // install's late answer changes nothing.
     void closingTheWindowCancelsOnce() {
         FakeTranslationPackInstaller installer;
-        TranslationPackDownloader downloader(installer);
+        TranslationPackDownloader downloader(installer, screens);
         Caller caller;
         downloader.download(QStringLiteral("en"), "es", caller.callback(downloader));
         QVERIFY(downloader.window()->close());
@@ -97,7 +100,7 @@ private slots:
     // for the next request.
     void failureThenANewDownload() {
         FakeTranslationPackInstaller installer;
-        TranslationPackDownloader downloader(installer);
+        TranslationPackDownloader downloader(installer, screens);
         Caller caller;
         downloader.download(QStringLiteral("en"), "es", caller.callback(downloader));
         installer.finish(TranslationPackInstaller::Failure{false, "needs cg3"});
@@ -116,7 +119,7 @@ private slots:
     // an install: Apertium needs the source language.
     void noSourceLanguage() {
         FakeTranslationPackInstaller installer;
-        TranslationPackDownloader downloader(installer);
+        TranslationPackDownloader downloader(installer, screens);
         Caller caller;
         downloader.download(std::nullopt, "es", caller.callback(downloader));
         QVERIFY(downloader.window()->findChild<QLabel*>("hint")->text().contains("? → "));

@@ -501,6 +501,34 @@ private slots:
         QCOMPARE(page.content(), clearAll ? Content::emptyState : Content::list);
     }
 
+    // A bar only while the rows run past the bottom; the rows take the width it leaves.
+    void barOnlyWhenTheRowsRunPastTheBottom_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("bar");
+        QTest::newRow("one entry") << 1 << false;
+        QTest::newRow("a few") << 3 << false;
+        QTest::newRow("more than a view") << 40 << true;
+    }
+    void barOnlyWhenTheRowsRunPastTheBottom() {
+        QFETCH(int, count);
+        QFETCH(bool, bar);
+        QList<TranslationHistoryEntry> entries;
+        for (int i = 0; i < count; ++i)
+            entries.append(entry(QString::number(i), QStringLiteral("Source %1").arg(i),
+                                 QStringLiteral("Fuente %1").arg(i)));
+        Fixture f(entries, true, 0);
+        TranslationHistoryList* list = f.show().list();
+        QApplication::processEvents();
+        QCOMPARE(list->verticalScrollBar()->isVisible(), bar);
+        QCOMPARE(list->listHeight() > list->viewport()->height(), bar);
+        QCOMPARE(list->rows().first()->width(), list->viewport()->width());
+        // A width change decides again without a second thought.
+        f.page->resize(520, 600);
+        QApplication::processEvents();
+        QCOMPARE(list->verticalScrollBar()->isVisible(), bar);
+        QCOMPARE(list->rows().first()->width(), list->viewport()->width());
+    }
+
     void rowsAreMadeAsTheyScrollIntoView() {
         QList<TranslationHistoryEntry> many;
         for (int i = 0; i < 2000; ++i)

@@ -81,7 +81,7 @@ FeatureControllers::FeatureControllers(PlatformServices& services, LocalizationM
               services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(),
               *notifications_, services.dictionaryDatabases(),
               [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
-              services.translationPackInstaller(), localization},
+              services.translationPackInstaller(), localization, services.screens()},
           BuildTarget::current())),
       audioRecorder_(std::make_unique<AudioRecorder>(
           AudioRecorder::Services::over(services, BuildTarget::current().displayName()))),
@@ -212,7 +212,7 @@ LaunchFeatures FeatureControllers::launchFeatures() {
         return std::make_unique<TrayStatusItem>(host, services.statusTray());
     };
     features.makeOnboarding = [&services] {
-        return std::make_unique<BrenzaOnboarding>(services.preferencesStore());
+        return std::make_unique<BrenzaOnboarding>(services.preferencesStore(), services.screens());
     };
     features.makeLibrary = [&services, this, recents]() -> std::unique_ptr<CaptureLibraryPresenting> {
         Q_ASSERT(*recents);

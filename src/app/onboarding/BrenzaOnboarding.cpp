@@ -13,6 +13,7 @@
 #include "shared/settingsui/SettingsStyle.h"
 #include "shared/ui/SymbolIcons.h"
 #include "shared/ui/UiStyle.h"
+#include "shared/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QWindow>
 
@@ -72,8 +72,9 @@ private:
 
 } // namespace
 
-BrenzaOnboarding::BrenzaOnboarding(PreferencesStore& defaults, PickerFactory makeSaveFolderPicker)
-    : defaults_(defaults), makePicker_(std::move(makeSaveFolderPicker)),
+BrenzaOnboarding::BrenzaOnboarding(PreferencesStore& defaults, const Screens& screens,
+                                   PickerFactory makeSaveFolderPicker)
+    : defaults_(defaults), screens_(screens), makePicker_(std::move(makeSaveFolderPicker)),
       alive_(std::make_shared<bool>(true)) {}
 
 BrenzaOnboarding::~BrenzaOnboarding() {
@@ -100,8 +101,7 @@ void BrenzaOnboarding::show(std::function<void()> onOpenSettings) {
                     onOpenSettings();
             },
             [complete] { complete(); }, makePicker_);
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            window_->move(screen->availableGeometry().center() - QPoint(windowWidth / 2, windowHeight / 2));
+        WindowPlacement::centre(*window_, QSizeF(windowWidth, windowHeight), screens_);
     }
     window_->show();
     window_->raise();
@@ -116,7 +116,10 @@ BrenzaOnboardingWindow::BrenzaOnboardingWindow(PreferencesStore& defaults,
     setObjectName(QStringLiteral("brenzaOnboarding"));
     const QString appName = BuildTarget::current().displayName();
     setWindowTitle(L("onboarding.title", appName));
-    setFixedSize(windowWidth, windowHeight);
+    // No taller than its design, lower on a short display: the sections scroll.
+    setFixedWidth(windowWidth);
+    setMaximumHeight(windowHeight);
+    resize(windowWidth, windowHeight);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -295,6 +298,11 @@ void BrenzaOnboardingWindow::refreshPermissions() {
 void BrenzaOnboardingWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         onDone_();
+        return;
+    }
+    // As the window manager's close: hidden, and it greets again at the next launch.
+    if (event->key() == Qt::Key_Escape) {
+        close();
         return;
     }
     QWidget::keyPressEvent(event);

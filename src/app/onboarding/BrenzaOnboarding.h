@@ -2,7 +2,7 @@
 // The first-launch greeting: the permissions the capture features need, the main
 // shortcuts, the save folder, and the way to the shortcut settings. Made on first show
 // and kept; Done (or Return) and the settings link mark onboarding as completed, the
-// window manager's close does not.
+// window manager's close and Escape do not.
 #include "app/onboarding/OnboardingPresenting.h"
 
 #include <QPointer>
@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 class BrenzaOnboardingWindow;
 class PreferencesStore;
+class Screens;
 
 class BrenzaOnboarding final : public OnboardingPresenting {
 public:
@@ -22,8 +23,10 @@ public:
     // shown as text.
     using PickerFactory = std::function<QWidget*(QWidget* parent)>;
 
-    // Reads and marks completion in `defaults`, which must outlive the onboarding.
-    explicit BrenzaOnboarding(PreferencesStore& defaults, PickerFactory makeSaveFolderPicker = {});
+    // Reads and marks completion in `defaults`, which must outlive the onboarding, as must
+    // the displays it opens centred on.
+    BrenzaOnboarding(PreferencesStore& defaults, const Screens& screens,
+                     PickerFactory makeSaveFolderPicker = {});
     ~BrenzaOnboarding() override;
 
     void show(std::function<void()> onOpenSettings) override;
@@ -31,6 +34,7 @@ public:
 
 private:
     PreferencesStore& defaults_;
+    const Screens& screens_;
     PickerFactory makePicker_;
     QPointer<BrenzaOnboardingWindow> window_;
     std::shared_ptr<bool> alive_;

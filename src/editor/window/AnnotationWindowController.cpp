@@ -7,12 +7,12 @@
 #include "editor/session/EditorTranslationPipeline.h"
 #include "editor/window/AnnotationEditorView.h"
 #include "platform/PlatformServices.h"
+#include "platform/Screens.h"
 #include "shared/localization/Localization.h"
+#include "shared/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -100,14 +100,11 @@ void AnnotationWindowController::present(const QImage& image, double scale,
     layout->addWidget(view);
     view->canvas()->onEscape = [this] { controller_->clearSelection(); };
 
+    // Centred on the pointer's display, no larger than it.
     const QSizeF size = initialContentSize(QSizeF(image.size()), scale);
     window->resize(size.toSize());
-    if (auto* screen = QGuiApplication::screenAt(QCursor::pos()) ? QGuiApplication::screenAt(QCursor::pos())
-                                                                 : QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size.toSize());
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    const Screens& screens = platform_.screens();
+    WindowPlacement::centre(*window, size, screens, screens.screenOfPointer());
     window_ = window;
     window->show();
     window->raise();

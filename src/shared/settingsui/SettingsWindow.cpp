@@ -5,6 +5,7 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/TextInputEditingCommands.h"
 #include "shared/localization/Localization.h"
+#include "shared/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,7 +47,7 @@ void SettingsWindow::present(const std::function<QWidget*()>& root, std::optiona
         framed_ = true;
         const auto saved = autosave_.load();
         if (saved && WindowFrameAutosave::frameIsOnSomeScreen(*saved, screens))
-            setGlobalFrame(*saved);
+            WindowPlacement::place(*this, *saved, Platform::screens());
         else
             centre(screen);
     } else if (!WindowFrameAutosave::frameIsOnSomeScreen(globalFrame(), screens)) {
@@ -80,10 +81,7 @@ void SettingsWindow::dismiss() {
 }
 
 void SettingsWindow::centre(const std::optional<ScreenDescription>& screen) {
-    const auto target = screen ? screen : Platform::screens().mainScreen();
-    if (!target)
-        return;
-    setGlobalFrame(WindowFrameAutosave::centred(QSizeF(size()), target->visibleFrame));
+    WindowPlacement::centre(*this, QSizeF(size()), Platform::screens(), screen);
 }
 
 void SettingsWindow::saveFrame() {

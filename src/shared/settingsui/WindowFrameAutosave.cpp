@@ -58,8 +58,3 @@ bool WindowFrameAutosave::frameIsOnSomeScreen(const QRectF& frame, const QList<S
     }
     return false;
 }
-
-QRectF WindowFrameAutosave::centred(const QSizeF& size, const QRectF& visibleFrame) {
-    return {visibleFrame.center().x() - size.width() / 2, visibleFrame.center().y() - size.height() / 2,
-            size.width(), size.height()};
-}

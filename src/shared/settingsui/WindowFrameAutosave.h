@@ -26,8 +26,6 @@ public:
     static std::optional<QRectF> parse(const QString& text);
     // True when the frame shows at least 120 x 120 points of some display's visible frame.
     static bool frameIsOnSomeScreen(const QRectF& frame, const QList<ScreenDescription>& screens);
-    // The frame of that size centred in the visible frame.
-    static QRectF centred(const QSizeF& size, const QRectF& visibleFrame);
 
 private:
     QString name_;

@@ -104,6 +104,62 @@ private slots:
         QCOMPARE(window->id, first);
     }
 
+    // At every scale the window opens centred and whole on the screen, its title bar too
+    // (at scale 2 a 1920x1080 display is 960x540 points, less than the window's 820x560), and
+    // Escape closes it. A picture of each is left beside the test for a person to look at.
+    void libraryFitsTheScreenAndEscapeCloses_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("1920x1080 at 1") << "1920x1080x24"
+                                        << "1";
+        QTest::newRow("1920x1080 at 2") << "1920x1080x24"
+                                        << "2";
+        QTest::newRow("1366x768 at 1.5") << "1366x768x24"
+                                         << "1.5";
+    }
+    void libraryFitsTheScreenAndEscapeCloses() {
+        QFETCH(QString, screen);
+        QFETCH(QString, scale);
+        DesktopSession::Options options;
+        options.screen = screen;
+        options.programEnvironment = {{QStringLiteral("QT_SCALE_FACTOR"), scale}};
+        session = std::make_unique<DesktopSession>(options);
+        QVERIFY2(session->isReady(), qPrintable(session->error()));
+        const QString folder = session->capturesFolder();
+        QVERIFY(QDir().mkpath(folder));
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(QColor(0x4A, 0x7B, 0xC8));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(picture.save(folder +
+                                 QStringLiteral("/Brenza Screenshot 2026-03-01 at 09.00.0%1.png").arg(i)));
+        QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
+
+        const QString title = L(QStringLiteral("library.windowTitle"), QStringLiteral("Brenza"));
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("library.title")), &error), qPrintable(error));
+        std::optional<DesktopSession::ManagedWindow> window;
+        QTRY_VERIFY_WITH_TIMEOUT((window = session->shownWindow(title)).has_value(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), window->id, 5000);
+        QTest::qWait(500);
+        window = session->shownWindow(title);
+        QVERIFY(window);
+        const QRect root = session->screenRect();
+        const QRect client = window->client;
+        QVERIFY(session->grabScreen().save(QCoreApplication::applicationDirPath() + "/library-desktop-" +
+                                           QString(QTest::currentDataTag()).replace(' ', '-') + ".png"));
+        // Whole on the screen with a title bar's room above; centred across.
+        QVERIFY2(root.contains(client) && client.top() >= 16, qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                             .arg(client.x())
+                                                                             .arg(client.y())
+                                                                             .arg(client.width())
+                                                                             .arg(client.height())));
+        QVERIFY(std::abs(client.center().x() - root.center().x()) <= 2);
+
+        session->input().tap(XTestInput::escape);
+        session->input().sync();
+        QTRY_VERIFY_WITH_TIMEOUT(!session->shownWindow(title).has_value(), 5000);
+    }
+
     // With a limit of two, a new capture trashes the oldest of our own captures beyond it
     // and nothing of the user's, and shows in the tray's recent captures.
     void retentionKeepsUserFiles() {

@@ -1,4 +1,5 @@
 #include "core/translation/TranslationError.h"
+#include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeTranslationPackInstaller.h"
 #include "support/WindowManagerSession.h"
 #include "translation/TranslationPackDownloader.h"
@@ -48,6 +49,9 @@ bool closeThroughWindowManager(xcb_window_t window) {
 class TestPackDownloaderX11 : public QObject {
     Q_OBJECT
 
+    // No display described: the window manager places the window.
+    FakeScreens screens;
+
 private slots:
     // The person closes the download window with the window manager: the install stops and
     // the caller hears once that it was cancelled.
@@ -55,7 +59,7 @@ private slots:
         WindowManagerSession windowManager;
         QVERIFY2(windowManager.isRunning(), qPrintable(windowManager.error()));
         FakeTranslationPackInstaller installer;
-        TranslationPackDownloader downloader(installer);
+        TranslationPackDownloader downloader(installer, screens);
         QList<bool> cancelled;
         downloader.download(QStringLiteral("en"), QStringLiteral("es"), [&](AsyncResult<bool> result) {
             try {
