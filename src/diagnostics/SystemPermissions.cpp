@@ -26,11 +26,13 @@ QList<SystemPermissions::Row> SystemPermissions::snapshot() {
     return rows;
 }
 
-void SystemPermissions::openSettings(TovraSystemPermission permission) {
+bool SystemPermissions::openSettings(TovraSystemPermission permission) {
     const QString name = toRawValue(permission);
-    if (!Platform::privacyAccess().openSettingsPane(name))
-        consoleLine(QStringLiteral("no settings pane for the permission ") + name +
-                    QStringLiteral(" on this system"));
+    if (Platform::privacyAccess().openSettingsPane(name))
+        return true;
+    consoleLine(QStringLiteral("no settings pane for the permission ") + name +
+                QStringLiteral(" on this system"));
+    return false;
 }
 
 bool SystemPermissions::hasFullDiskAccess() {

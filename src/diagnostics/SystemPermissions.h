@@ -18,8 +18,9 @@ struct Row {
 // and full disk access only where the build offers them.
 QList<TovraSystemPermission> visible();
 QList<Row> snapshot();
-// Leads the user to where the permission is granted; logged where there is no such place.
-void openSettings(TovraSystemPermission permission);
+// Leads the user to where the permission is granted; false (and logged) where there is
+// no such place.
+bool openSettings(TovraSystemPermission permission);
 bool hasFullDiskAccess();
 
 } // namespace SystemPermissions

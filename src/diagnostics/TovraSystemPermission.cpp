@@ -57,6 +57,9 @@ QString usageDescription(TovraSystemPermission permission) {
 QString settingsPaneName(TovraSystemPermission permission) {
     return L(key(permission, "pane"));
 }
+QString howToGrant(TovraSystemPermission permission) {
+    return L(key(permission, "howTo"));
+}
 
 QStringList featureItems(const QString& text) {
     QStringList items;
@@ -98,7 +101,7 @@ bool isGranted(TovraSystemPermission permission) {
     return false;
 }
 
-void requestAccessAndOpenSettings(TovraSystemPermission permission) {
+bool requestAccessAndOpenSettings(TovraSystemPermission permission) {
     // No permission here has a request call of its own: the settings are the only way.
-    SystemPermissions::openSettings(permission);
+    return SystemPermissions::openSettings(permission);
 }

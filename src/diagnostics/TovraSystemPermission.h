@@ -21,10 +21,12 @@ bool isOptional(TovraSystemPermission permission);
 bool requiresRelaunch(TovraSystemPermission permission);
 QString iconName(TovraSystemPermission permission);
 
-// Localized texts: "perm.<name>.title", ".usage", ".pane" and ".features".
+// Localized texts: "perm.<name>.title", ".usage", ".pane", ".howTo" and ".features".
 QString title(TovraSystemPermission permission);
 QString usageDescription(TovraSystemPermission permission);
 QString settingsPaneName(TovraSystemPermission permission);
+// What the user does to grant it where no settings pane can be opened for them.
+QString howToGrant(TovraSystemPermission permission);
 // The feature lines; for accessibility with text expansion, its item last.
 QStringList featureList(TovraSystemPermission permission);
 // A feature text split at line feeds, each piece trimmed of spaces and tabs, empty ones dropped.
@@ -33,4 +35,5 @@ QStringList featureItems(const QString& text);
 // Asked of the system at each call.
 bool isGranted(TovraSystemPermission permission);
 // Asks for the permission where the system can, then leads the user to its settings.
-void requestAccessAndOpenSettings(TovraSystemPermission permission);
+// False when the system has no such place to open: the caller shows howToGrant().
+bool requestAccessAndOpenSettings(TovraSystemPermission permission);

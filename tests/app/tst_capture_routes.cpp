@@ -121,7 +121,8 @@ private slots:
         QCOMPARE(f.audio.current != AudioState::idle, !confirms);
     }
 
-    // The audio recorder's reports drive the panel, also once the coordinator is gone.
+    // The audio recorder's reports drive the panel and a failure's toast, also once the
+    // coordinator is gone.
     void audioReportsDriveThePanel() {
         RoutesFixture f;
         int changes = 0;
@@ -144,6 +145,12 @@ private slots:
         QVERIFY(!f.hud.shown);
         QVERIFY(f.cards.platform.systemLog->lines().contains(
             QStringLiteral("[Tovra] audio recording failed: The microphone went away")));
+        // The person who asked reads it too, with the cause when there is one.
+        f.audio.onFailure(QString());
+        QCOMPARE(f.toasts,
+                 (QStringList{L("audio.toast.failedBecause", QStringLiteral("The microphone went away")),
+                              L("audio.toast.failed")}));
+        QVERIFY(f.toasts.constFirst().endsWith(QStringLiteral(": The microphone went away")));
 
         f.coordinator->toggleAudioRecording();
         f.coordinator.reset();

@@ -1,12 +1,14 @@
 // The first-launch greeting: what completes it and what does not, its permission rows
 // and their refresh, its shortcut rows, and a second show.
 #include "app/onboarding/BrenzaOnboarding.h"
+#include "diagnostics/TovraSystemPermission.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/SettingsStore.h"
 #include "support/FakePlatform.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -19,6 +21,8 @@ private slots:
     void settingsLinkCompletesFirst();
     void secondShowKeepsTheWindow();
     void permissionRowsAndTheirRefresh();
+    void grantWithoutASettingsPageSaysWhatToDo_data();
+    void grantWithoutASettingsPageSaysWhatToDo();
     void unsetShortcutSaysSo();
 };
 
@@ -84,6 +88,48 @@ void TestOnboarding::permissionRowsAndTheirRefresh() {
     window->refreshPermissions();
     QVERIFY(!window->relaunchNote());
     QVERIFY(window->permissionRow(QStringLiteral("screenRecording"))->findChildren<QPushButton*>().isEmpty());
+}
+
+void TestOnboarding::grantWithoutASettingsPageSaysWhatToDo_data() {
+    QTest::addColumn<bool>("hasSettingsPanes");
+    QTest::addColumn<QString>("permission");
+    QTest::newRow("accessibility, no page") << false << "accessibility";
+    QTest::newRow("screen recording, no page") << false << "screenRecording";
+    QTest::newRow("accessibility, a page opens") << true << "accessibility";
+}
+
+// A Grant button that can open nothing gives way to what the user does instead, and stays
+// so when the rows are made again; one that opens the desktop's page stays a button.
+void TestOnboarding::grantWithoutASettingsPageSaysWhatToDo() {
+    QFETCH(bool, hasSettingsPanes);
+    QFETCH(QString, permission);
+    FakePlatform fakes;
+    fakes.install();
+    fakes.privacyAccess->hasSettingsPanes = hasSettingsPanes;
+    BrenzaOnboarding onboarding(*fakes.preferences);
+    onboarding.show({});
+    BrenzaOnboardingWindow* window = onboarding.window();
+    const auto grant = [&] { return window->permissionRow(permission)->findChild<QPushButton*>(); };
+    const auto howTo = [&] {
+        return window->permissionRow(permission)->findChild<QLabel*>(QStringLiteral("howTo-") + permission);
+    };
+    QVERIFY(grant()->isVisible());
+    QVERIFY(!howTo() || !howTo()->isVisible());
+    grant()->click();
+    const auto id = fromRawValue<TovraSystemPermission>(permission);
+    QVERIFY(id);
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(grant()->isVisible(), hasSettingsPanes);
+        QCOMPARE(howTo() && howTo()->isVisible(), !hasSettingsPanes);
+        if (!hasSettingsPanes)
+            QCOMPARE(howTo()->text(), howToGrant(*id));
+        window->refreshPermissions();
+        // Rows made again show once their layout has had its turn.
+        QTRY_VERIFY(window->permissionRow(permission)->isVisible());
+    }
+    QCOMPARE(fakes.privacyAccess->openedPanes, hasSettingsPanes ? QStringList{permission} : QStringList{});
+    if (permission == QStringLiteral("accessibility"))
+        QVERIFY(howToGrant(*id).contains(QStringLiteral("toolkit-accessibility true")));
 }
 
 void TestOnboarding::unsetShortcutSaysSo() {

@@ -130,6 +130,17 @@ void TestSettingsAbout::sheetRowsStatesAndRefresh() {
     QCOMPARE(sheet->actionButton(QStringLiteral("screenRecording"))->text(), L("permission.manage"));
     sheet->actionButton(QStringLiteral("camera"))->click();
     QCOMPARE(f.fakes.privacyAccess->openedPanes, QStringList{QStringLiteral("camera")});
+    // A button with no settings page to open gives way to what the user does instead, also
+    // through the next refresh.
+    f.fakes.privacyAccess->hasSettingsPanes = false;
+    QWidget* howTo = sheet->findChild<QWidget*>(QStringLiteral("howTo-accessibility"));
+    QVERIFY(howTo && !howTo->isVisible());
+    sheet->actionButton(QStringLiteral("accessibility"))->click();
+    f.fakes.scheduler->advance(1.0);
+    settle(sheet->snapshots());
+    QVERIFY(howTo->isVisible());
+    QVERIFY(!sheet->actionButton(QStringLiteral("accessibility"))->isVisible());
+    QVERIFY(sheet->actionButton(QStringLiteral("camera"))->isVisible());
     QTest::keyClick(sheet, Qt::Key_Return);
     QVERIFY(!sheet->isVisible());
 }

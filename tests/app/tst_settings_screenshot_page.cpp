@@ -248,6 +248,14 @@ void TestSettingsScreenshotPage::bannerFollowsTheCheck() {
     banner->waitForChecks();
     QVERIFY(!banner->isGranted());
     QVERIFY(banner->findChild<QPushButton*>("grantButton")->isVisible());
+    // With no settings page to open, the button gives way to what the user does instead.
+    QVERIFY(!banner->findChild<QLabel*>("howTo")->isVisible());
+    fixture.fakes.privacyAccess->hasSettingsPanes = false;
+    banner->findChild<QPushButton*>("grantButton")->click();
+    banner->waitForChecks();
+    QVERIFY(!banner->findChild<QPushButton*>("grantButton")->isVisible());
+    QVERIFY(banner->findChild<QLabel*>("howTo")->isVisible());
+    QCOMPARE(banner->findChild<QLabel*>("howTo")->text(), howToGrant(TovraSystemPermission::screenRecording));
 
     fixture.screenReadable = true;
     fixture.fakes.scheduler->advance(1.9);

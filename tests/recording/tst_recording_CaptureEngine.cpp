@@ -271,12 +271,19 @@ private slots:
         QTest::addColumn<bool>("microphonePresent");
         QTest::addColumn<int>("audioTracks");
         QTest::addColumn<QStringList>("captured");
-        QTest::newRow("neither") << false << false << true << 0 << QStringList{};
-        QTest::newRow("system audio") << true << false << true << 1 << QStringList{"@DEFAULT_MONITOR@"};
-        QTest::newRow("microphone") << false << true << true << 1 << QStringList{"fake_microphone"};
+        // Why the wanted microphone is left out, as the owner hears and the log says; empty: it is not.
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("neither") << false << false << true << 0 << QStringList{} << QString();
+        QTest::newRow("system audio")
+            << true << false << true << 1 << QStringList{"@DEFAULT_MONITOR@"} << QString();
+        QTest::newRow("microphone") << false << true << true << 1 << QStringList{"fake_microphone"}
+                                    << QString();
         QTest::newRow("both") << true << true << true << 2
-                              << QStringList{"@DEFAULT_MONITOR@", "fake_microphone"};
-        QTest::newRow("microphone wanted, none there") << false << true << false << 0 << QStringList{};
+                              << QStringList{"@DEFAULT_MONITOR@", "fake_microphone"} << QString();
+        QTest::newRow("microphone wanted, none there")
+            << false << true << false << 0 << QStringList{} << QStringLiteral("no sound server reachable");
+        QTest::newRow("microphone wanted, it will not open")
+            << true << true << true << 2 << QStringList{"@DEFAULT_MONITOR@"} << QStringLiteral("device busy");
     }
     void soundTracksFollowWhatIsWantedAndThere() {
         QFETCH(bool, systemAudio);
@@ -284,10 +291,20 @@ private slots:
         QFETCH(bool, microphonePresent);
         QFETCH(int, audioTracks);
         QFETCH(QStringList, captured);
-        if (!microphonePresent)
+        QFETCH(QString, missing);
+        if (!microphonePresent) {
             audio_->setMicrophones({}, std::nullopt);
+            audio_->setMissingMicrophone(missing);
+        } else if (!missing.isEmpty()) {
+            audio_->failNextMicrophone(missing);
+        }
         auto engine = make(systemAudio, microphone);
         engine->start(region(QRectF(0, 0, 100, 100)));
+        QCOMPARE(engine->missingMicrophone(),
+                 missing.isEmpty() ? std::nullopt : std::optional<QString>(missing));
+        QCOMPARE(lines("[Tovra] recording microphone"),
+                 missing.isEmpty() ? QStringList{}
+                                   : QStringList{"[Tovra] recording microphone unavailable: " + missing});
         int tracks = 0;
         for (const auto& input : writer().inputs)
             tracks += input->kind == Kind::audio;

@@ -4,6 +4,7 @@
 #include "recording/session/RecordingSession.h"
 #include "shared/localization/Localization.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <deque>
 #include <stdexcept>
@@ -17,6 +18,7 @@ struct FakeEngine final : RecordingSessionEngine {
     QStringList* calls = nullptr;
     bool startThrows = false;
     bool stopThrows = false;
+    std::optional<QString> missing;
     std::optional<RecordingTarget> started;
     std::function<void(const QString&)> onRuntimeError;
     std::function<void(float)> onAudioLevel;
@@ -45,6 +47,7 @@ struct FakeEngine final : RecordingSessionEngine {
         *calls << "includeOwnWindows";
     }
     void refreshOwnWindows() override { *calls << "refreshOwnWindows"; }
+    std::optional<QString> missingMicrophone() const override { return missing; }
 };
 
 struct FakeCountdown final : RecordingSessionCountdown {
@@ -85,6 +88,7 @@ struct Rig {
     bool deferWork = false;
     bool startThrows = false;
     bool stopThrows = false;
+    std::optional<QString> missingMicrophone;
     RecordingSession::Settings settings;
     std::pair<RecordingFormat, bool> fullScreen{RecordingFormat::mp4, false};
     std::deque<std::pair<std::function<void()>, std::function<void()>>> work;
@@ -129,6 +133,7 @@ struct Rig {
             engine->calls = &engineCalls;
             engine->startThrows = startThrows;
             engine->stopThrows = stopThrows;
+            engine->missing = missingMicrophone;
             return engine;
         };
         services.makeCountdown = [this](int seconds) {
@@ -215,6 +220,8 @@ private slots:
     void fullScreenReadsFormatAndPin();
     void audioLevelDecays();
     void controlsReachTheSession();
+    void aMissingMicrophoneIsToldAtTheStart_data();
+    void aMissingMicrophoneIsToldAtTheStart();
 };
 
 void TestRecordingSession::transitions_data() {
@@ -555,6 +562,32 @@ void TestRecordingSession::controlsReachTheSession() {
     QVERIFY(stopped.delivered);
     stopped.session.reset();
     stop();
+}
+
+void TestRecordingSession::aMissingMicrophoneIsToldAtTheStart_data() {
+    // Empty: nothing missing.
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QStringList>("toasts");
+    QTest::newRow("microphone recorded") << QString() << QStringList{};
+    QTest::newRow("no sound server") << QStringLiteral("no sound server reachable")
+                                     << QStringList{"toast:" +
+                                                    L("record.toast.noMicrophone",
+                                                      QStringLiteral("no sound server reachable"))};
+}
+
+// The recording goes on without the microphone, and the toast at its start says why.
+void TestRecordingSession::aMissingMicrophoneIsToldAtTheStart() {
+    QFETCH(QString, missing);
+    QFETCH(QStringList, toasts);
+    Rig rig;
+    if (!missing.isEmpty())
+        rig.missingMicrophone = missing;
+    rig.pick();
+    QCOMPARE(rig.session->state(), State::recording);
+    QVERIFY(rig.ui->calls.contains("present"));
+    QCOMPARE(rig.events.filter(QRegularExpression("^toast:")), toasts);
+    if (!missing.isEmpty())
+        QVERIFY(toasts.constFirst().endsWith(": " + missing));
 }
 
 QTEST_MAIN(TestRecordingSession)

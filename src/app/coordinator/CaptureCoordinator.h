@@ -78,6 +78,8 @@ public:
     static constexpr double textToastSeconds = 1.6;
     static constexpr double unavailableToastSeconds = 2.4;
     static constexpr double cardToastSeconds = 1.6;
+    // A failure that carries its cause stays long enough to be read.
+    static constexpr double noticeToastSeconds = 4;
     static constexpr int cardMovieFramePixels = 512;
     static constexpr int pinnedMovieFramePixels = 4096;
 

@@ -66,9 +66,13 @@ void CaptureCoordinator::wireRecorders() {
         if (self)
             self->sink_.deliver(file);
     };
-    audio->onFailure = [hud](const QString& error) {
+    // The panel goes; the person who asked for the recording reads why on screen.
+    audio->onFailure = [hud, toast = services_.showToast](const QString& error) {
         consoleLine(QStringLiteral("audio recording failed: ") + error);
         hud->close();
+        toast(error.isEmpty() ? L(QStringLiteral("audio.toast.failed"))
+                              : L(QStringLiteral("audio.toast.failedBecause"), error),
+              noticeToastSeconds);
     };
 
     // A snapshot goes where a copied screenshot goes: a file, the clipboard and a card.

@@ -132,7 +132,10 @@ RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& sch
     };
     SystemSound& sound = platform.systemSound();
     services.beep = [&sound] { sound.beep(); };
-    services.showToast = [](const QString& text, double seconds) { ScreenshotToast::show(text, seconds); };
+    // A toast shown while recording stays out of a display's recording, as our panels do.
+    services.showToast = [&chrome](const QString& text, double seconds) {
+        chrome.add(ScreenshotToast::show(text, seconds));
+    };
     SystemLog& log = platform.systemLog();
     services.log = [&log](const QString& line) { log.write(line); };
     services.diagnostics = [](const QString& line) { ScreenshotDiagnostics::log(line); };

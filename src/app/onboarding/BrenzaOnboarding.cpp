@@ -277,11 +277,28 @@ void BrenzaOnboardingWindow::refreshPermissions() {
                 text(L("onboarding.granted"), SettingsStyle::caption(), SettingsLabel::Ink::secondary, line));
         } else {
             missing = true;
+            // Where the desktop has no settings page to open, the button gives way to what
+            // the user does instead; that stays through later refreshes.
+            const QString id = row.id();
+            auto* howTo =
+                text(howToGrant(row.permission), SettingsStyle::caption(), SettingsLabel::Ink::primary, line);
+            howTo->setObjectName(QStringLiteral("howTo-") + id);
+            howTo->setWordWrap(true);
+            howTo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            texts->addWidget(howTo);
             auto* grant = new QPushButton(L("permission.grant"), line);
             grant->setAutoDefault(false);
+            const bool withoutPane = panesMissing_.contains(id);
+            howTo->setVisible(withoutPane);
+            grant->setVisible(!withoutPane);
             const TovraSystemPermission permission = row.permission;
-            connect(grant, &QPushButton::clicked, line,
-                    [permission] { requestAccessAndOpenSettings(permission); });
+            connect(grant, &QPushButton::clicked, line, [this, permission, id, grant, howTo] {
+                if (requestAccessAndOpenSettings(permission))
+                    return;
+                panesMissing_.append(id);
+                grant->hide();
+                howTo->show();
+            });
             h->addWidget(grant);
         }
         permissions_->addWidget(line);

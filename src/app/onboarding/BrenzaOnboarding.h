@@ -68,4 +68,6 @@ private:
     QPushButton* done_;
     QPushButton* openShortcuts_;
     QStringList shortcutTexts_;
+    // Permissions whose Grant button found no settings page to open, by raw value.
+    QStringList panesMissing_;
 };

@@ -228,11 +228,25 @@ void SettingsPermissionsSheet::build(bool statesKnown) {
         action->setObjectName(QStringLiteral("action-") + id);
         action->setAutoDefault(false);
         action->setVisible(statesKnown);
-        const TovraSystemPermission permission = row.permission;
-        connect(action, &QPushButton::clicked, this,
-                [permission] { requestAccessAndOpenSettings(permission); });
         line->addWidget(action, 0, Qt::AlignTop);
         stack->addLayout(line);
+        // Where the desktop has no settings page to open, what the user does instead.
+        auto* howTo = new SettingsLabel(howToGrant(row.permission), SettingsLabel::Ink::primary, entry);
+        howTo->setObjectName(QStringLiteral("howTo-") + id);
+        howTo->setFont(SettingsStyle::caption());
+        howTo->setWordWrap(true);
+        howTo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        howTo->setContentsMargins(32, 0, 0, 0);
+        howTo->hide();
+        stack->addWidget(howTo);
+        const TovraSystemPermission permission = row.permission;
+        connect(action, &QPushButton::clicked, this, [this, permission, id, action, howTo] {
+            if (requestAccessAndOpenSettings(permission))
+                return;
+            panesMissing_.append(id);
+            action->hide();
+            howTo->show();
+        });
 
         auto* disclosure = new QToolButton(entry);
         disclosure->setText(L("permission.enables"));
@@ -301,7 +315,7 @@ void SettingsPermissionsSheet::apply(const QList<SystemPermissions::Row>& rows) 
         if (auto* tag = static_cast<Badge*>(findChild<QLabel*>(QStringLiteral("optional-") + id)))
             tag->set(L("permission.optional"), SettingsStyle::secondary(this));
         action->setText(row.isGranted ? L("permission.manage") : L("permission.grant"));
-        action->show();
+        action->setVisible(!panesMissing_.contains(id));
         symbol->set(iconName(row.permission), row.isGranted ? green : SettingsStyle::accent(this));
     }
 }

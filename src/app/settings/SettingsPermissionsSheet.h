@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QStringList>
 
 class PermissionSnapshots;
 class QLabel;
@@ -49,4 +50,6 @@ private:
     QList<SystemPermissions::Row> rows_;
     PermissionSnapshots* snapshots_;
     std::unique_ptr<ScheduledWork> poll_;
+    // Permissions whose button found no settings page to open, by raw value.
+    QStringList panesMissing_;
 };

@@ -82,14 +82,25 @@ SettingsPermissionBanner::SettingsPermissionBanner(TovraSystemPermission permiss
     usage->setFont(SettingsStyle::caption());
     usage->setWordWrap(true);
     usage->setForegroundRole(QPalette::PlaceholderText);
+    // Where the desktop has no settings page to open, what the user does instead.
+    auto* howTo = new QLabel(howToGrant(permission), box);
+    howTo->setObjectName(QStringLiteral("howTo"));
+    howTo->setFont(SettingsStyle::caption());
+    howTo->setWordWrap(true);
+    howTo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    howTo->hide();
     column->addWidget(title);
     column->addWidget(usage);
+    column->addWidget(howTo);
     line->addLayout(column, 1);
     line->addSpacing(12);
     auto* grant = new QPushButton(L(QStringLiteral("permission.grant")), box);
     grant->setObjectName(QStringLiteral("grantButton"));
-    connect(grant, &QPushButton::clicked, this, [this] {
-        requestAccessAndOpenSettings(permission_);
+    connect(grant, &QPushButton::clicked, this, [this, grant, howTo] {
+        if (!requestAccessAndOpenSettings(permission_)) {
+            grant->hide();
+            howTo->show();
+        }
         checkNow();
     });
     line->addWidget(grant, 0, Qt::AlignVCenter);

@@ -11,6 +11,8 @@ public:
     bool microphone = false;
     bool camera = false;
     bool fullDisk = false;
+    // Whether the system has settings panes to open.
+    bool hasSettingsPanes = true;
     QStringList openedPanes;
 
     bool isAccessibilityEnabled() const override { return accessibility; }
@@ -19,6 +21,8 @@ public:
     bool hasAnsweringCamera() const override { return camera; }
     bool hasFullDiskAccess() const override { return fullDisk; }
     bool openSettingsPane(const QString& permissionName) override {
+        if (!hasSettingsPanes)
+            return false;
         openedPanes.append(permissionName);
         return true;
     }

@@ -161,8 +161,11 @@ void CaptureEngine::start(const RecordingTarget& target) {
         streamConfiguration_ = std::make_unique<ScreenStreamConfiguration>(configuration);
     }
 
-    // The microphone is wanted and there is one; a missing one never fails the recording.
+    // The microphone is wanted and there is one; a missing one never fails the recording,
+    // but the owner hears why it is left out.
     const bool microphone = capturesMic_ && services_.audio.microphone(std::nullopt).has_value();
+    if (capturesMic_ && !microphone)
+        noteMissingMicrophone(services_.audio.missingMicrophone());
     // Opened on the sample queue, ahead of every sample of the sources; the movie starts
     // when start() was called.
     auto opened = std::make_shared<std::promise<void>>();
@@ -213,11 +216,15 @@ void CaptureEngine::startSoundCaptures(bool microphone) {
              }});
         // The track then simply stays empty.
         if (!opening.stream)
-            services_.systemLog.write(QStringLiteral("[Tovra] recording microphone unavailable: ") +
-                                      opening.failure);
+            noteMissingMicrophone(opening.failure);
         std::lock_guard lock(mutex_);
         micSession_ = std::move(opening.stream);
     }
+}
+
+void CaptureEngine::noteMissingMicrophone(const QString& reason) {
+    services_.systemLog.write(QStringLiteral("[Tovra] recording microphone unavailable: ") + reason);
+    missingMicrophone_ = reason;
 }
 
 void CaptureEngine::writeHeldSamples() {

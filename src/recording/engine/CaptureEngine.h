@@ -133,6 +133,10 @@ public:
     // Stops the sources and deletes the movie. Blocks like stop().
     void cancel();
 
+    // Why the microphone asked for is not recorded (no sound server, no microphone, it would
+    // not open), once start() has returned; none when it is, or was not asked for.
+    std::optional<QString> missingMicrophone() const { return missingMicrophone_; }
+
     int fps() const { return fps_; }
     bool showsCursor() const { return showsCursor_; }
     bool capturesSystemAudio() const { return capturesSystemAudio_; }
@@ -153,6 +157,8 @@ private:
     };
 
     void startSoundCaptures(bool microphone);
+    // Logs why the microphone stays out and keeps it for the owner.
+    void noteMissingMicrophone(const QString& reason);
     void stopSources();
     void handleFrame(const ScreenFrame& frame);
     void handleAudio(const TimedAudioBuffer& buffer, bool systemAudio);
@@ -185,6 +191,9 @@ private:
     QList<quint32> admittedWindows_;
     std::unique_ptr<AudioCaptureStream> systemAudio_;
     std::unique_ptr<AudioCaptureStream> micSession_;
+
+    // Written by start() only: read once it has returned.
+    std::optional<QString> missingMicrophone_;
 
     // Main thread.
     std::optional<QRectF> pendingSourceRect_;

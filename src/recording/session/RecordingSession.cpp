@@ -56,6 +56,7 @@ public:
         });
     }
     void refreshOwnWindows() override { engine_->refreshOwnWindows(); }
+    std::optional<QString> missingMicrophone() const override { return engine_->missingMicrophone(); }
 
 private:
     std::shared_ptr<CaptureEngine> engine_;
@@ -277,6 +278,12 @@ void RecordingSession::startEngine(const RecordingTarget& target) {
             }
             recordingStartedAt_ = services_.now();
             setState(State::recording);
+            // The recording goes on without the microphone (the engine has logged why); the
+            // person who switched it on hears so. Shown before the bar, whose showing leaves
+            // our panels out of the recording.
+            if (const std::optional<QString> missing = run->engine->missingMicrophone())
+                services_.showToast(L(QStringLiteral("record.toast.noMicrophone"), *missing),
+                                    noticeToastSeconds);
             if (services_.ui)
                 services_.ui->presentRecording(target.screenRect(), controls(run));
             tickTimer_ = services_.scheduler.repeat(tickSeconds, [this, alive] {

@@ -43,6 +43,8 @@ public:
                                    std::function<void(std::optional<QString> failure)> done) = 0;
     // Main thread: windows of ours shown since stay out of the recording too.
     virtual void refreshOwnWindows() = 0;
+    // Once start() has returned: why the microphone asked for is left out, or none.
+    virtual std::optional<QString> missingMicrophone() const = 0;
 
     static std::shared_ptr<RecordingSessionEngine> over(std::shared_ptr<CaptureEngine> engine);
 };
@@ -148,6 +150,8 @@ public:
 
     static constexpr double tickSeconds = 0.5;
     static constexpr double toastSeconds = 1.6;
+    // A notice that carries its cause stays long enough to be read.
+    static constexpr double noticeToastSeconds = 4;
     // The meter's level keeps this share of the level shown before, unless the new peak is
     // louder. The bar shows the level as given.
     static constexpr float levelDecay = 0.72f;

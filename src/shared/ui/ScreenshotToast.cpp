@@ -68,7 +68,7 @@ QString ScreenshotToast::text() {
     return panel ? panel->message() : QString();
 }
 
-void ScreenshotToast::show(const QString& message, double duration) {
+QWidget* ScreenshotToast::show(const QString& message, double duration) {
     dismissWork_.cancel();
     if (panel_) {
         panel_->hide();
@@ -95,6 +95,7 @@ void ScreenshotToast::show(const QString& message, double duration) {
 
     QPointer<QWidget> shown(panel);
     dismissWork_ = Platform::scheduler().schedule(duration, [shown] { fadeOut(shown); });
+    return panel;
 }
 
 void ScreenshotToast::fadeOut(QPointer<QWidget> panel) {

@@ -22,8 +22,9 @@ public:
 
     ScreenshotToast() = delete;
 
-    // Shows the message for `duration` seconds, counted from now, fade-in included.
-    static void show(const QString& message, double duration);
+    // Shows the message for `duration` seconds, counted from now, fade-in included; returns
+    // the toast's window (for the registry of our panels kept out of captures).
+    static QWidget* show(const QString& message, double duration);
 
     // The toast on screen, or none.
     static QWidget* panel() { return panel_.data(); }

@@ -9,6 +9,7 @@
 #include "support/DesktopSession.h"
 #include "support/PacedMicrophone.h"
 #include "support/PrivatePulseAudio.h"
+#include "support/ProgramToast.h"
 #include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
@@ -116,6 +117,12 @@ class TestAudioRecordingDesktop : public QObject {
     Q_OBJECT
 
     std::unique_ptr<DesktopSession> session;
+
+    static void keep(const QImage& image, const QString& name) {
+        const QString folder = qEnvironmentVariable("BRENZA_SCREENSHOT_DIR");
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
 
     void startProgram(const QVariantMap& defaults) {
         DesktopSession::Options options;
@@ -441,8 +448,8 @@ private slots:
         QVERIFY2(session->clickTrayMenu(L("menu.recordAudioStop"), &error), qPrintable(error));
     }
 
-    // No microphone and no system audio: nothing to record, no file, and the log line says
-    // what is missing, so that a person reading it can act on it.
+    // No microphone and no system audio: nothing to record, no file, and a toast and the log
+    // line say what is missing, so that the person who asked can act on it.
     void withoutMicrophoneNothingIsRecorded_data() {
         QTest::addColumn<QStringList>("change");
         QTest::addColumn<QString>("cause");
@@ -475,6 +482,18 @@ private slots:
         STEP(startProgram({}));
         QString error;
         QVERIFY2(session->clickTrayMenu(L("menu.recordAudio"), &error), qPrintable(error));
+        QImage picture;
+        const QString toast = readProgramToast(*session, 15000, &picture);
+        keep(picture, QStringLiteral("audio-failure-") + QString(QTest::currentDataTag()).replace(' ', '-'));
+        // Read by tesseract: compared on letters and digits alone.
+        const auto letters = [](const QString& text) {
+            QString kept;
+            for (const QChar c : text)
+                if (c.isLetterOrNumber())
+                    kept += c.toLower();
+            return kept;
+        };
+        QVERIFY2(letters(toast).contains(letters(L("audio.toast.failedBecause", cause))), qPrintable(toast));
         QTRY_VERIFY2_WITH_TIMEOUT(
             QString::fromUtf8(session->programErrors()).contains("audio recording failed: " + cause),
             qPrintable(QString::fromUtf8(session->programErrors()).right(1000)), 10000);

@@ -6,6 +6,7 @@
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/PrivatePulseAudio.h"
+#include "support/ProgramToast.h"
 #include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
@@ -822,6 +823,40 @@ private slots:
         // The end of what the program wrote says why (a sanitizer's report comes last).
         QVERIFY2(exit == std::optional<int>(0), session->programErrors().right(800).constData());
         QCOMPARE(movies(cacheRecordings(), {QStringLiteral("*.mov")}).size(), qsizetype(1));
+    }
+
+    // The microphone switched on with no sound server to give it: the recording goes on
+    // without it, and a toast at its start and the log say so, with the cause.
+    void aMissingMicrophoneIsToldAtTheStart() {
+        const QByteArray previousServer = qgetenv("PULSE_SERVER");
+        const auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", previousServer); });
+        qputenv("PULSE_SERVER", "unix:/nonexistent/brenza-no-sound-server");
+        STEP(startDesktop({{QStringLiteral("recordingCaptureSystemAudio"), false}}));
+        STEP(startRegionRecording(QRect(300, 200, 400, 300)));
+        QImage picture;
+        const QString toast = readProgramToast(*session, 15000, &picture);
+        if (const QString folder = qEnvironmentVariable("BRENZA_SCREENSHOT_DIR"); !folder.isEmpty())
+            picture.save(QDir(folder).filePath(QStringLiteral("recording-without-microphone.png")));
+        const QString cause = QStringLiteral("no sound server reachable");
+        // Read by tesseract: compared on letters and digits alone.
+        const auto letters = [](const QString& text) {
+            QString kept;
+            for (const QChar c : text)
+                if (c.isLetterOrNumber())
+                    kept += c.toLower();
+            return kept;
+        };
+        QVERIFY2(letters(toast).contains(letters(L(QStringLiteral("record.toast.noMicrophone"), cause))),
+                 qPrintable(toast));
+        QVERIFY2(QString::fromUtf8(session->programErrors())
+                     .contains(QStringLiteral("[Tovra] recording microphone unavailable: ") + cause),
+                 session->programErrors().right(800).constData());
+        QTest::qWait(1000);
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
+        const QJsonObject probed = probe(movie);
+        QCOMPARE(streamsOf(probed, QStringLiteral("video")).size(), qsizetype(1));
+        QVERIFY2(streamsOf(probed, QStringLiteral("audio")).isEmpty(), qPrintable(describe(probed)));
     }
 };
 
