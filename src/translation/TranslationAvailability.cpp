@@ -78,6 +78,24 @@ bool ConfiguredTranslationAvailability::isReady(const Configuration& configurati
     return configuration.isComplete() && services_.hasAPIKey(configuration.keychainAccount);
 }
 
+TranslationTargetReach ConfiguredTranslationAvailability::reach(const Configuration& configuration,
+                                                                const QString& source,
+                                                                const QString& target) const {
+    if (!isReady(configuration))
+        return TranslationTargetReach::never;
+    if (!configuration.isOnDevice())
+        return TranslationTargetReach::now;
+    switch (services_.onDevice.status(source, target)) {
+    case OnDeviceTranslation::PairStatus::installed:
+        return TranslationTargetReach::now;
+    case OnDeviceTranslation::PairStatus::supported:
+        return TranslationTargetReach::afterInstall;
+    case OnDeviceTranslation::PairStatus::unsupported:
+        break;
+    }
+    return TranslationTargetReach::never;
+}
+
 bool ConfiguredTranslationAvailability::isAvailable() {
     TranslationDiagnostics::global(QStringLiteral("availabilityChecks"), 1);
     for (const auto& configuration : providers())

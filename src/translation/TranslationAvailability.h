@@ -9,8 +9,9 @@
 
 class OnDeviceTranslation;
 class OnDeviceTranslationHost;
-class TranslationPreferences;
 class TranslationProviding;
+class TranslationPreferences;
+enum class TranslationTargetReach;
 
 // Whether any translation engine can run now, and why not: what every entry point that
 // offers translation asks first.
@@ -46,6 +47,10 @@ public:
     QList<TranslationProviderConfiguration> providers();
     bool onDeviceEngineInstalled() const;
     bool isReady(const TranslationProviderConfiguration& configuration) const;
+    // Whether the engine translates from the source into the target: the on-device engine
+    // by its installed (or installable) pairs, a ready cloud engine into any language.
+    TranslationTargetReach reach(const TranslationProviderConfiguration& configuration, const QString& source,
+                                 const QString& target) const;
     // Counts the check in the translation log's totals ("availabilityChecks").
     bool isAvailable() override;
     QString unavailableReasonKey() override;

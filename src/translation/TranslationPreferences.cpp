@@ -184,7 +184,9 @@ void TranslationPreferences::makeDefaultTarget(const QString& code) {
     post();
 }
 
-QStringList TranslationPreferences::suggestedTargets(const QString& excluding, int limit) const {
+QStringList TranslationPreferences::suggestedTargets(
+    const QString& excluding, int limit,
+    const std::function<TranslationTargetReach(const QString& target)>& reach) const {
     QStringList result;
     auto consider = [&](const QString& code) {
         const std::optional<QString> offered =
@@ -198,6 +200,23 @@ QStringList TranslationPreferences::suggestedTargets(const QString& excluding, i
     consider(QStringLiteral("en"));
     for (const QString& code : offeredLanguages)
         consider(code);
+    if (reach) {
+        QStringList now;
+        QStringList afterInstall;
+        for (const QString& code : std::as_const(result)) {
+            switch (reach(code)) {
+            case TranslationTargetReach::now:
+                now.append(code);
+                break;
+            case TranslationTargetReach::afterInstall:
+                afterInstall.append(code);
+                break;
+            case TranslationTargetReach::never:
+                break;
+            }
+        }
+        result = now + afterInstall;
+    }
     return result.mid(0, std::max(0, limit));
 }
 

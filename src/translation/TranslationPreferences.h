@@ -14,6 +14,10 @@ class PreferencesStore;
 class SystemLocale;
 class TranslationHistoryStore;
 
+// How an engine reaches a target language from a source: now, once the language data of
+// the pair is installed, or not at all.
+enum class TranslationTargetReach { now, afterInstall, never };
+
 // Every translation setting more than one view needs, over the user defaults store: the
 // ordered engine list, the target and secondary languages, the history switch and
 // retention, the card's layout, size and font size, and the language hint's counters.
@@ -66,7 +70,12 @@ public:
     void setSecondaryLanguage(const std::optional<QString>& code);
     // The language becomes the target; the old target may become the secondary.
     void makeDefaultTarget(const QString& code);
-    QStringList suggestedTargets(const QString& excluding, int limit) const;
+    // The preferred languages, English, then the offered list, without repeats or the
+    // excluded language. Given the engine's reach, the targets it translates into now come
+    // first, then those that need their language data; it never suggests one it cannot reach.
+    QStringList
+    suggestedTargets(const QString& excluding, int limit,
+                     const std::function<TranslationTargetReach(const QString& target)>& reach = {}) const;
     static QString displayName(const QString& code);
 
     bool historyEnabled() const;

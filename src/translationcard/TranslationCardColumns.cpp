@@ -203,7 +203,7 @@ void TranslationColumnBody::sync() {
         } else if (status->kind == Kind::needsPack) {
             current_ = padded(packMissing(view_, id, *status, nullptr), this);
         } else if (status->kind == Kind::needsTarget) {
-            current_ = padded(targetChooser(view_, status->text, nullptr), this);
+            current_ = padded(targetChooser(view_, id, status->text, nullptr), this);
         } else {
             current_ = padded(failure(status->text, nullptr), this);
         }

@@ -236,7 +236,7 @@ void EngineSection::rebuildBody() {
     } else if (status->kind == Kind::needsPack) {
         pad(packMissing(view_, provider_.id, *status, nullptr));
     } else if (status->kind == Kind::needsTarget) {
-        pad(targetChooser(view_, status->text, nullptr));
+        pad(targetChooser(view_, provider_.id, status->text, nullptr));
     } else {
         pad(failure(status->text, nullptr));
     }

@@ -219,8 +219,10 @@ QWidget* packMissing(TranslationResultView& view, const QString& engineID,
 // An engine's failure, verbatim, in red.
 QWidget* failure(const QString& message, QWidget* parent);
 
-// The detected language's message and up to four other targets to choose.
-QWidget* targetChooser(TranslationResultView& view, const QString& detected, QWidget* parent);
+// The detected language's message and up to four other targets to choose, those the
+// engine can translate into first.
+QWidget* targetChooser(TranslationResultView& view, const QString& engineID, const QString& detected,
+                       QWidget* parent);
 
 // One engine's section of the vertical layout: header (grip, chevron, name, default
 // badge, status badge) and, while open, the body its status calls for.

@@ -41,6 +41,10 @@ TranslationCardServices TranslationCardServices::live(TranslationSystem& system,
         return availability->isReady(configuration);
     };
     services.onDeviceEngineInstalled = [availability] { return availability->onDeviceEngineInstalled(); };
+    services.targetReach = [availability](const TranslationProviderConfiguration& configuration,
+                                          const QString& source, const QString& target) {
+        return availability->reach(configuration, source, target);
+    };
     services.recognize = [](const QImage& image, const TranslationDiagnostics::RunPointer& run,
                             std::function<void(QList<TextBlock>)> done) {
         TranslationPipeline::recognize(image, run).then(QCoreApplication::instance(), std::move(done));

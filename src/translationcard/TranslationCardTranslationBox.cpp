@@ -173,7 +173,8 @@ private:
 
 } // namespace
 
-QWidget* targetChooser(TranslationResultView& view, const QString& detected, QWidget* parent) {
+QWidget* targetChooser(TranslationResultView& view, const QString& engineID, const QString& detected,
+                       QWidget* parent) {
     auto* chooser = new QWidget(parent);
     chooser->setObjectName(QStringLiteral("targetChooser"));
     auto* column = new QVBoxLayout(chooser);
@@ -186,7 +187,7 @@ QWidget* targetChooser(TranslationResultView& view, const QString& detected, QWi
     message->setWordWrap(true);
     setColour(message, view.model().theme().fgSecondary());
     column->addWidget(message);
-    const QStringList codes = view.model().preferences().suggestedTargets(detected, 4);
+    const QStringList codes = view.model().suggestedTargets(engineID, detected, 4);
     if (codes.isEmpty())
         return chooser;
     auto* row = new ChoiceRow(chooser);

@@ -78,6 +78,19 @@ QList<TranslationProviderConfiguration> TranslationResultModel::providers() cons
     return services_.preferences->providers();
 }
 
+QStringList TranslationResultModel::suggestedTargets(const QString& engineID, const QString& detected,
+                                                     int limit) const {
+    std::function<TranslationTargetReach(const QString&)> reach;
+    if (services_.targetReach) {
+        const TranslationProviderConfiguration configuration =
+            services_.preferences->provider(engineID).value_or(TranslationProviderConfiguration::onDevice());
+        reach = [this, configuration, detected](const QString& target) {
+            return services_.targetReach(configuration, detected, target);
+        };
+    }
+    return services_.preferences->suggestedTargets(detected, limit, reach);
+}
+
 void TranslationResultModel::openLeadingSection() {
     if (!expanded_.isEmpty())
         return;

@@ -25,6 +25,7 @@
 
 class TranslationEnvironment;
 class TranslationPreferences;
+enum class TranslationTargetReach;
 class TranslationSystem;
 class WordSpeaker;
 
@@ -43,6 +44,11 @@ struct TranslationCardServices {
     std::function<bool(const TranslationProviderConfiguration&)> isReady;
     // Whether the on-device engine itself is installed, which a pack download needs.
     std::function<bool()> onDeviceEngineInstalled;
+    // Whether an engine translates from a source language into a target; without it every
+    // target counts as reachable.
+    std::function<TranslationTargetReach(const TranslationProviderConfiguration&, const QString& source,
+                                         const QString& target)>
+        targetReach;
     std::function<void(const QImage&, const TranslationDiagnostics::RunPointer&,
                        std::function<void(QList<TextBlock>)>)>
         recognize;
@@ -204,6 +210,9 @@ public:
     bool isTranslatingAnything() const;
     bool hasResult(const QString& engineID) const { return outputs_.contains(engineID); }
     QList<TranslationProviderConfiguration> providers() const;
+    // Up to `limit` target languages for the engine's text in `detected`: those it reaches
+    // now first, then those it reaches once their language data is installed.
+    QStringList suggestedTargets(const QString& engineID, const QString& detected, int limit) const;
     TranslationPreferences& preferences() const { return *services_.preferences; }
 
     // Set by the controller when it installs the card.

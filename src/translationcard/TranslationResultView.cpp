@@ -190,8 +190,15 @@ QString TranslationResultView::headerTitle(const TranslationResultModel& model) 
     }
     if (!model.pairLabel().isEmpty())
         return model.pairLabel();
-    if (model.isTranslatingAnything() && model.elapsedSeconds() >= 2)
-        return L(QStringLiteral("annotation.translate.running.elapsed"), model.elapsedSeconds());
+    if (model.isTranslatingAnything()) {
+        if (model.elapsedSeconds() >= 2)
+            return L(QStringLiteral("annotation.translate.running.elapsed"), model.elapsedSeconds());
+        return L(QStringLiteral("translate.card.translating"));
+    }
+    // Nothing runs and nothing came back: a failure must not read as work under way.
+    for (const auto& status : model.statuses())
+        if (status.kind == TranslationResultModel::EngineStatus::Kind::failed)
+            return L(QStringLiteral("translate.card.failed"));
     return L(QStringLiteral("translate.card.translating"));
 }
 

@@ -183,6 +183,22 @@ private slots:
                                                 << Fit{10, QRectF(0, 0, 100, 20), false};
         QTest::newRow("small start answers 8")
             << "aaaa bbbb cccc dddd" << box << 6.0 << Space::none(box) << Fit{8, box, false};
+
+        // A word is never cut between its letters while a wider box or a smaller size keeps
+        // it whole. At 10 a 40 wide box holds 7 letters a line; "lámparas" has 8.
+        const QRectF word(0, 0, 40, 30);
+        QTest::newRow("one long word takes the wider box")
+            << "lámparas" << word << 10.0 << Space{0, 30, 0, 100} << Fit{10, QRectF(0, 0, 100, 30), false};
+        QTest::newRow("one long word shrinks until whole")
+            << "lámparas" << word << 10.0 << Space::below(word, 100) << Fit{8.5, word, false};
+        // Two lines at 8.5, "de" and "lámparas": 17 + 1.53, rounded up, + 1.36.
+        QTest::newRow("two words wrap between them")
+            << "de lámparas" << QRectF(0, 0, 40, 10) << 10.0 << Space::below(word, 100)
+            << Fit{8.5, QRectF(0, 0, 40, 20.36), false};
+        // No size keeps 20 letters whole in 40: cut, as before, rather than overflow.
+        QTest::newRow("a word too long for every size is cut")
+            << QString(20, u'x') << word << 10.0 << Space::below(word, 100)
+            << Fit{10, QRectF(0, 0, 40, 35.6), false};
     }
     void fit() {
         QFETCH(QString, text);

@@ -104,6 +104,36 @@ private slots:
         QCOMPARE(f.availability.defaultProvider().id, f.availability.providers().first().id);
     }
 
+    // The on-device engine reaches what its pairs translate; a ready cloud engine reaches
+    // every language; an engine that cannot run reaches none.
+    void reach_data() {
+        QTest::addColumn<Configuration>("engine");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<TranslationTargetReach>("expected");
+        const Configuration onDevice = Configuration::onDevice();
+        QTest::newRow("installed pair") << onDevice << true << "es" << TranslationTargetReach::now;
+        QTest::newRow("installable pair") << onDevice << true << "ca" << TranslationTargetReach::afterInstall;
+        QTest::newRow("no pair") << onDevice << true << "ja" << TranslationTargetReach::never;
+        QTest::newRow("engine missing") << onDevice << false << "es" << TranslationTargetReach::never;
+        QTest::newRow("cloud engine with a key") << openAI() << true << "ja" << TranslationTargetReach::now;
+        QTest::newRow("cloud engine without a key")
+            << modelless() << true << "ja" << TranslationTargetReach::never;
+    }
+    void reach() {
+        QFETCH(Configuration, engine);
+        QFETCH(bool, installed);
+        QFETCH(QString, target);
+        QFETCH(TranslationTargetReach, expected);
+        Fixture f(true, {Configuration::onDevice(), openAI(), modelless()});
+        f.keys = {"openAI"};
+        f.onDevice.engineInstalled = installed;
+        f.onDevice.defaultStatus = OnDeviceTranslation::PairStatus::unsupported;
+        f.onDevice.statuses.insert({"en", "es"}, OnDeviceTranslation::PairStatus::installed);
+        f.onDevice.statuses.insert({"en", "ca"}, OnDeviceTranslation::PairStatus::supported);
+        QCOMPARE(f.availability.reach(engine, "en", target), expected);
+    }
+
     void theOnDeviceEngineFollowsWhoStartedTheWork() {
         Fixture f(false, {});
         for (bool userInitiated : {true, false}) {

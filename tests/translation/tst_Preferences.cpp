@@ -324,6 +324,40 @@ private slots:
         Fixture f({}, preferred);
         QCOMPARE(f.preferences.suggestedTargets(excluding, limit), expected);
     }
+
+    // With the engine's reach: what it translates into now, then what needs its language
+    // data, never what it cannot reach, each group in the order of preference.
+    void suggestedTargetsTheEngineReaches_data() {
+        QTest::addColumn<QStringList>("now");
+        QTest::addColumn<QStringList>("afterInstall");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one installed pair") << QStringList{"es"} << QStringList{} << QStringList{"es"};
+        QTest::newRow("installed before installable")
+            << QStringList{"es"} << QStringList{"fr", "de"} << QStringList{"es", "de", "fr"};
+        QTest::newRow("the limit keeps the reachable ones")
+            << QStringList{"uk", "pl", "nl", "tr", "vi"} << QStringList{"de"}
+            << QStringList{"vi", "tr", "nl", "pl"};
+        QTest::newRow("nothing reachable") << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("a cloud engine reaches every language")
+            << TranslationPreferences::offeredLanguages << QStringList{}
+            << QStringList{"de", "zh-Hans", "zh-Hant", "ja"};
+    }
+    void suggestedTargetsTheEngineReaches() {
+        QFETCH(QStringList, now);
+        QFETCH(QStringList, afterInstall);
+        QFETCH(QStringList, expected);
+        Fixture f({}, {"en-US", "de-DE"});
+        QStringList asked;
+        const auto reach = [&](const QString& target) {
+            asked.append(target);
+            if (now.contains(target))
+                return TranslationTargetReach::now;
+            return afterInstall.contains(target) ? TranslationTargetReach::afterInstall
+                                                 : TranslationTargetReach::never;
+        };
+        QCOMPARE(f.preferences.suggestedTargets("en", 4, reach), expected);
+        QVERIFY(!asked.contains("en"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTranslationPreferences)

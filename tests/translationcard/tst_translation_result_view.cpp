@@ -86,6 +86,11 @@ struct Desk {
         };
         cards.downloadPack = [this](const std::optional<QString>&, const QString& target,
                                     AsyncCallback<bool>) { downloads.append(target); };
+        cards.targetReach = [this](const TranslationProviderConfiguration& configuration,
+                                   const QString& source, const QString& target) {
+            reachAsked.append(configuration.id + u':' + source + u'>' + target);
+            return reach.value(target, TranslationTargetReach::never);
+        };
         cards.sessionTargetOverride = [this] { return session; };
         cards.setSessionTargetOverride = [this](const QString& code) { session = code; };
         controller = std::make_unique<TranslationCardController>(
@@ -169,6 +174,9 @@ struct Desk {
     QStringList requested;
     QList<TranslationCardServices::PartialCallback> partials;
     std::optional<QString> session;
+    // What the engine reaches from the detected language; any other target it cannot.
+    QHash<QString, TranslationTargetReach> reach{{QStringLiteral("es"), TranslationTargetReach::now}};
+    QStringList reachAsked;
     QSet<QString> notReady;
     bool available = true;
     FakeSpeechSynthesis synthesis;
@@ -568,25 +576,43 @@ private slots:
         QCOMPARE(box->editor()->placeholder(), L(QStringLiteral("translate.card.emptyHint")));
     }
 
+    // The chooser offers what the section's engine reaches from the detected language:
+    // installed pairs first, then installable ones; a choice translates again.
     void targetChooserChoosesAgain() {
         Desk desk;
+        desk.reach.insert(QStringLiteral("fr"), TranslationTargetReach::afterInstall);
         auto* panel = desk.present();
         desk.recognition(hello());
         desk.fail(TranslationError::targetUndecided(QStringLiteral("en")));
         CardContent* content = Desk::view(panel)->cardContent();
         auto* chooser = content->findChild<QWidget*>(QStringLiteral("targetChooser"));
         QVERIFY(chooser);
-        const auto buttons = chooser->findChildren<QPushButton*>();
-        QVERIFY(!buttons.isEmpty() && buttons.size() <= 4);
-        for (const QPushButton* button : buttons)
-            QVERIFY(button->objectName() != QStringLiteral("target-en"));
-        QPushButton* choice = buttons.first();
-        const QString code = choice->objectName().mid(7);
+        QStringList offered;
+        for (const QPushButton* button : chooser->findChildren<QPushButton*>())
+            offered.append(button->objectName());
+        QCOMPARE(offered, (QStringList{"target-es", "target-fr"}));
+        QVERIFY(desk.reachAsked.contains(TranslationProviderConfiguration::onDeviceID +
+                                         QStringLiteral(":en>ja")));
+        auto* choice = chooser->findChild<QPushButton*>(QStringLiteral("target-es"));
         choice->click();
-        QCOMPARE(desk.session, std::optional<QString>(code));
+        QCOMPARE(desk.session, std::optional<QString>(QStringLiteral("es")));
         QVERIFY(panel->model().outputs().isEmpty());
         QVERIFY(!panel->model().showsLanguageHint());
         QCOMPARE(desk.requested, QStringList{TranslationProviderConfiguration::onDeviceID});
+    }
+
+    // A run that fails ends "Translating…"; a new run shows it again.
+    void failureEndsTheTranslatingTitle() {
+        Desk desk;
+        auto* panel = desk.present();
+        auto* view = Desk::view(panel);
+        desk.recognition(hello());
+        desk.fail(TranslationError::unsupportedPair(QStringLiteral("en"), QStringLiteral("ja")));
+        QCOMPARE(view->titleLabel()->text(), L(QStringLiteral("translate.card.failed")));
+        view->chooseLanguage(QStringLiteral("es"));
+        QCOMPARE(view->titleLabel()->text(), L(QStringLiteral("translate.card.translating")));
+        desk.translations.takeFirst()(AsyncResult<TranslationPipeline::Output>::success(desk.answer("es")));
+        QCOMPARE(view->titleLabel()->text(), panel->model().pairLabel());
     }
 
     // Engine states: the translation column's body and the engine section's badge and body

@@ -7,9 +7,10 @@
 namespace TranslatedTextLayout {
 namespace {
 
-// Breaks one paragraph greedily; spaces at a break hang past the line's end.
+// Breaks one paragraph greedily; spaces at a break hang past the line's end. Sets
+// `brokeWord` when a word had to be cut between characters.
 void wrapParagraph(const QString& paragraph, double width, double fontSize, const TextMeasuring& measuring,
-                   QStringList& out) {
+                   QStringList& out, bool& brokeWord) {
     if (paragraph.isEmpty()) {
         out.append(QString());
         return;
@@ -30,6 +31,7 @@ void wrapParagraph(const QString& paragraph, double width, double fontSize, cons
         }
         // A word wider than the line goes grapheme by grapheme.
         while (!word.isEmpty() && !fits(word)) {
+            brokeWord = true;
             QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
             qsizetype cut = finder.toNextBoundary();
             for (qsizetype next = finder.toNextBoundary(); next > 0 && fits(word.left(next));
@@ -42,6 +44,23 @@ void wrapParagraph(const QString& paragraph, double width, double fontSize, cons
         open = true;
     }
     out.append(line);
+}
+
+QStringList wrapped(const QString& text, double width, double fontSize, bool& brokeWord) {
+    QStringList lines;
+    if (text.isEmpty())
+        return lines;
+    const std::shared_ptr<const TextMeasuring> measuring = TextMeasuring::current();
+    for (const QString& paragraph : text.split(u'\n'))
+        wrapParagraph(paragraph, width, fontSize, *measuring, lines, brokeWord);
+    return lines;
+}
+
+// Whether every word of the text stays whole in a box of that width.
+bool keepsWordsWhole(const QString& text, double boxWidth, double fontSize) {
+    bool brokeWord = false;
+    wrapped(text, textWidth(boxWidth, fontSize), fontSize, brokeWord);
+    return !brokeWord;
 }
 
 double horizontalX(const QRectF& r, double w, double left, double right) {
@@ -70,13 +89,8 @@ double textWidth(double boxWidth, double fontSize) {
 }
 
 QStringList wrappedLines(const QString& text, double width, double fontSize) {
-    QStringList lines;
-    if (text.isEmpty())
-        return lines;
-    const std::shared_ptr<const TextMeasuring> measuring = TextMeasuring::current();
-    for (const QString& paragraph : text.split(u'\n'))
-        wrapParagraph(paragraph, width, fontSize, *measuring, lines);
-    return lines;
+    bool brokeWord = false;
+    return wrapped(text, width, fontSize, brokeWord);
 }
 
 double lineAdvance(double fontSize, double extraLineSpacing) {
@@ -123,24 +137,31 @@ Fit fit(const QString& text, const QRectF& rect, double startingSize, const Spac
     if (widths.last() + 0.5 < full)
         widths.append(full);
 
-    // Half-point steps, counted so that a fractional start cannot drift.
-    if (minFont <= startingSize && std::isfinite(startingSize)) {
-        for (int step = 0;; ++step) {
-            const double fontSize = startingSize - 0.5 * step;
-            if (fontSize < minFont)
-                break;
-            for (double w : widths) {
-                const double h = std::max(r.height(), requiredHeight(text, w, fontSize));
-                if (r.y() + h <= bottom + 0.5)
-                    return {fontSize, QRectF(horizontalX(r, w, left, right), r.y(), w, h), false};
+    // A box that cuts a word between its letters is a last resort: first every width and
+    // size that keeps the words whole, then the same search allowing cuts.
+    for (const bool wholeWords : {true, false}) {
+        const auto acceptable = [&](double w, double fontSize) {
+            return !wholeWords || keepsWordsWhole(text, w, fontSize);
+        };
+        // Half-point steps, counted so that a fractional start cannot drift.
+        if (minFont <= startingSize && std::isfinite(startingSize)) {
+            for (int step = 0;; ++step) {
+                const double fontSize = startingSize - 0.5 * step;
+                if (fontSize < minFont)
+                    break;
+                for (double w : widths) {
+                    const double h = std::max(r.height(), requiredHeight(text, w, fontSize));
+                    if (r.y() + h <= bottom + 0.5 && acceptable(w, fontSize))
+                        return {fontSize, QRectF(horizontalX(r, w, left, right), r.y(), w, h), false};
+                }
             }
         }
-    }
-    for (double w : widths) {
-        const double h = std::max(r.height(), requiredHeight(text, w, minFont));
-        if (top - 0.5 <= bottom - h)
-            return {minFont, QRectF(horizontalX(r, w, left, right), std::min(bottom - h, r.y()), w, h),
-                    false};
+        for (double w : widths) {
+            const double h = std::max(r.height(), requiredHeight(text, w, minFont));
+            if (top - 0.5 <= bottom - h && acceptable(w, minFont))
+                return {minFont, QRectF(horizontalX(r, w, left, right), std::min(bottom - h, r.y()), w, h),
+                        false};
+        }
     }
     const double w = widths.last();
     return {minFont, QRectF(horizontalX(r, w, left, right), r.y(), w, std::max(r.height(), bottom - r.y())),

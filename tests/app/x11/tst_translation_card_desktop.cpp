@@ -46,10 +46,11 @@ class TestTranslationCardDesktop : public QObject {
     std::unique_ptr<DesktopSession> session;
     QRect page;
 
-    void startProgram() {
+    void startProgram(const QString& target = QStringLiteral("es"),
+                      const QString& secondary = QStringLiteral("en")) {
         DesktopSession::Options options;
-        options.defaults.insert(QStringLiteral("translation.targetLanguage"), QStringLiteral("es"));
-        options.defaults.insert(QStringLiteral("translation.secondaryLanguage"), QStringLiteral("en"));
+        options.defaults.insert(QStringLiteral("translation.targetLanguage"), target);
+        options.defaults.insert(QStringLiteral("translation.secondaryLanguage"), secondary);
         options.defaults.insert(QStringLiteral("translateRegionHotkeyEnabled"), true);
         session = std::make_unique<DesktopSession>(options);
         QVERIFY2(session->isReady(), qPrintable(session->error()));
@@ -188,6 +189,46 @@ private slots:
         // One selection, one line, however the translation arrived.
         QTest::qWait(1500);
         QCOMPARE(history().size(), qsizetype(1));
+    }
+
+    // English text while English is the target and no second language is set: the card
+    // asks for a target and offers Spanish, the pair installed here, and no language the
+    // on-device engine cannot reach from English; the choice translates.
+    void undecidedTargetOffersTheInstalledPair() {
+        STEP(startProgram(QStringLiteral("en"), QStringLiteral("ask")));
+        STEP(translateText(Road::hotkey));
+        const DesktopSession::ManagedWindow opened = newCard({});
+        QVERIFY(opened.id);
+        QList<std::pair<QString, QRect>> lines;
+        QString read;
+        auto asks = [&] {
+            const std::optional<DesktopSession::ManagedWindow> shown = card(opened.id);
+            if (!shown)
+                return false;
+            const QImage image = session->grabScreen(shown->client);
+            image.save(QDir::temp().filePath(QStringLiteral("brenza-translation-card-chooser.png")));
+            lines = textLines(image);
+            QStringList texts;
+            for (const auto& [text, box] : std::as_const(lines))
+                texts << text;
+            read = texts.join(QLatin1Char('\n')).toLower();
+            return read.contains(QStringLiteral("choose a language"));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(asks(), qPrintable(read), 60000);
+        QVERIFY2(read.contains(QStringLiteral("spanish")), qPrintable(read));
+        for (const char* unreachable : {"chinese", "japanese", "korean"})
+            QVERIFY2(!read.contains(QLatin1String(unreachable)), qPrintable(read));
+        QRect spanish;
+        for (const auto& [text, box] : std::as_const(lines))
+            if (text.toLower().contains(QStringLiteral("spanish")))
+                spanish = box;
+        session->input().click(opened.client.topLeft() + spanish.center());
+        session->input().sync();
+        QTRY_COMPARE_WITH_TIMEOUT(history().size(), qsizetype(1), 60000);
+        QVERIFY2(history().constFirst().value("translation").toString().contains(QStringLiteral("mesa")),
+                 qPrintable(history().constFirst().value("translation").toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readCard(*card(opened.id), QStringLiteral("chosen")).contains(QStringLiteral("mesa")), 20000);
     }
 
     // The source editor has the caret: a new text and Return translate it; Escape closes.

@@ -1,12 +1,17 @@
 // English to Spanish through the translation service and the on-device engine, with
 // Apertium and the apertium-eng-spa pair installed (scripts/packages/translation.list).
 #include "../TranslationFakes.h"
+#include "platform/NotificationCenter.h"
 #include "platform/OnDeviceTranslation.h"
 #include "platform/Platform.h"
+#include "platform/fake/FixedSystemLocale.h"
+#include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/linux/ApertiumTranslation.h"
 #include "translation/OnDeviceTranslationHost.h"
 #include "translation/OnDeviceTranslationPacks.h"
 #include "translation/OnDeviceTranslator.h"
+#include "translation/TranslationAvailability.h"
+#include "translation/TranslationPreferences.h"
 #include "translation/TranslationService.h"
 
 #include <QTest>
@@ -125,6 +130,45 @@ private slots:
         const auto unsupported = run(service, {{"0", "The weather is nice today."}}, options);
         QVERIFY(unsupported && !unsupported->hasValue());
         QCOMPARE(errorOf(unsupported->error()), TranslationError::unsupportedPair(QString("en"), "ja"));
+    }
+
+    // The card's suggestions over the pairs installed here (English-Spanish in both
+    // directions, scripts/packages/translation.list): only targets the engine reaches,
+    // installed pairs before those Debian packages but this machine lacks.
+    void suggestionsFollowTheInstalledPairs_data() {
+        QTest::addColumn<QStringList>("preferred");
+        QTest::addColumn<QString>("detected");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("English text") << QStringList{"en-US"} << "en" << QStringList{"es"};
+        QTest::newRow("English text, German preferred")
+            << QStringList{"de-DE", "en-US"} << "en" << QStringList{"es"};
+        QTest::newRow("Spanish text") << QStringList{"es-ES"} << "es" << QStringList{"en", "fr", "it", "pt"};
+        QTest::newRow("Japanese text") << QStringList{"ja-JP"} << "ja" << QStringList{};
+    }
+    void suggestionsFollowTheInstalledPairs() {
+        QFETCH(QStringList, preferred);
+        QFETCH(QString, detected);
+        QFETCH(QStringList, expected);
+        ApertiumTranslation apertium;
+        if (detected == QLatin1String("es"))
+            for (const char* other : {"spa-fra", "es-fr", "spa-ita", "es-it", "spa-por", "es-pt"})
+                if (apertium.folderOfMode(QString::fromLatin1(other)))
+                    QSKIP("more Spanish pairs are installed than the project installs");
+        InMemoryPreferencesStore defaults;
+        FixedSystemLocale locale(preferred);
+        NotificationCenter center;
+        TranslationPreferences preferences({defaults, locale, center, nullptr, {}});
+        ConfiguredTranslationAvailability availability(
+            {preferences, apertium, host, [](const QString&) { return false; }, {}, {}});
+        const TranslationProviderConfiguration onDevice = TranslationProviderConfiguration::onDevice();
+        const QStringList suggested = preferences.suggestedTargets(detected, 4, [&](const QString& target) {
+            return availability.reach(onDevice, detected, target);
+        });
+        QCOMPARE(suggested, expected);
+        // Each one the card offers translates, at once or after installing its pair.
+        for (const QString& target : suggested)
+            QVERIFY(OnDeviceTranslationPacks::status(detected, target, &apertium) !=
+                    OnDeviceTranslationPacks::Status::unsupported);
     }
 
     void sourceNeeded() {
