@@ -8,6 +8,7 @@
 #include "platform/ScrollWheelEvents.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowServer.h"
+#include "screen/CaptureChromeRegistry.h"
 #include "scroll/ScrollCaptureControllerState.h"
 #include "scroll/ScrollTargetResolver.h"
 #include "scroll/ScrollWheelInjector.h"
@@ -150,6 +151,7 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
     s.seenConversion = 0;
     s.appendedAny = false;
     s.previewDirty = false;
+    s.hiddenWindows.clear();
     s.idleTicks = 0;
     s.lostScore = 0;
     s.preview.reset();
@@ -204,8 +206,10 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
     s.previewPanel->show(screenRect, s.hudModel);
     installKeyMonitors();
     s.previewTicker = s.services.scheduler.repeat(previewRefreshInterval, [this, life] {
-        if (!life.expired())
-            refreshPreview();
+        if (life.expired())
+            return;
+        handHiddenWindows();
+        refreshPreview();
     });
 
     // The stream starts after start() has returned; the start task checks that its own
@@ -217,12 +221,8 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
         State& st = *state_;
         if (!st.active || st.sessionID != session || !st.grabber)
             return;
-        QList<quint32> hidden;
-        for (QWidget* window : {borderWindow(), barWindow(), previewWindow()})
-            if (window && window->winId())
-                hidden.append(quint32(window->winId()));
         st.grabber->prepare();
-        st.grabber->setHiddenWindows(hidden);
+        handHiddenWindows();
         if (!st.active || st.sessionID != session)
             return;
         if (st.autoMode) {
@@ -271,6 +271,26 @@ void ScrollCaptureController::switchToAuto() {
     if (s.grabber)
         s.grabber->setConvertsOnDemand(true);
     startAutoLoop();
+}
+
+void ScrollCaptureController::handHiddenWindows() {
+    State& s = *state_;
+    if (!s.active || !s.grabber || !s.grabber->isRunning())
+        return;
+    // The session's own frame, bar and preview never enter the frames; our other chrome
+    // (the cards of earlier captures) stays out unless the setting lets it show, and may
+    // come and go while the session runs.
+    QList<quint32> hidden;
+    for (QWidget* window : {borderWindow(), barWindow(), previewWindow()})
+        if (window && window->winId())
+            hidden.append(quint32(window->winId()));
+    for (quint32 id : s.services.chrome.windowIDsHiddenFromCapture())
+        if (!hidden.contains(id))
+            hidden.append(id);
+    if (hidden == s.hiddenWindows)
+        return;
+    s.hiddenWindows = hidden;
+    s.grabber->setHiddenWindows(std::move(hidden));
 }
 
 void ScrollCaptureController::refreshPreview() {

@@ -118,6 +118,8 @@ private:
     void runAutoLoop(std::shared_ptr<AutoRun> run);
     void startTimer();
     void refreshPreview();
+    // Tells the stream which of our windows to leave out of the frames.
+    void handHiddenWindows();
     void installKeyMonitors();
     void removeKeyMonitors();
     void pumpIngestion();

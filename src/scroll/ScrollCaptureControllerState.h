@@ -70,6 +70,8 @@ struct ScrollCaptureController::State {
     ScheduledWork ticker;
     double timerInterval = initialInterval;
     ScheduledWork previewTicker;
+    // The windows the stream was last told to leave out of the frames.
+    QList<quint32> hiddenWindows;
     bool previewDirty = false;
     std::unique_ptr<ScrollBorderWindow> border;
     std::unique_ptr<ScrollCaptureBarPanel> hud;

@@ -7,6 +7,7 @@
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/ScreenRecordingPermission.h"
 #include "editor/CaptureContextTestSupport.h"
+#include "screen/CaptureChromePanel.h"
 #include "screen/SystemDisplayCapturer.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/CaptureProcessVisibility.h"
@@ -53,6 +54,7 @@ public:
         heldScreenOf_ = screen;
         return heldScreen_->future();
     }
+    bool screenHeld() const { return heldScreen_ != nullptr; }
     // Lands the held grab of one display, from the calling thread.
     void landScreen() {
         heldScreen_->addResult(
@@ -814,6 +816,72 @@ private slots:
         QCOMPARE(png.size(), rightFrame.size().toSize());
         // The running session is untouched.
         QVERIFY(s.controller->isRunning());
+    }
+
+    // A card of an earlier capture is out of every grab of the displays, the session's and a
+    // full screen's: hidden before the grab, the grab after the repaint beneath it, and the
+    // card back once the displays are in. A panel the setting lets show stays.
+    void ourChromeIsOutOfTheGrab_data() {
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("region session") << false;
+        QTest::newRow("full screen") << true;
+    }
+    void ourChromeIsOutOfTheGrab() {
+        QFETCH(bool, fullScreen);
+        Session s;
+        CaptureChromePanel card(s.context->chrome);
+        CaptureProcessVisibility::setEnabled(true);
+        CaptureChromePanel shared(s.context->chrome);
+        CaptureProcessVisibility::setEnabled(false);
+        card.show();
+        shared.show();
+        bool cardShownDuringWait = true;
+        s.platform.windowServer->onRepaintWait = [&] { cardShownDuringWait = card.isVisible(); };
+        if (fullScreen) {
+            s.capturer->holdScreen = true;
+            s.controller->captureFullScreen(s.recorder());
+            QTRY_VERIFY(s.capturer->screenHeld());
+        } else {
+            s.capturer->hold = true;
+            s.capture();
+            QTRY_COMPARE(s.capturer->heldCount(), 1);
+        }
+        QVERIFY(!cardShownDuringWait);
+        QCOMPARE(s.platform.windowServer->repaintWaits(),
+                 QList<double>{CaptureChromeRegistry::repaintTimeoutSeconds});
+        QVERIFY(!card.isVisible());
+        QVERIFY(shared.isVisible());
+        if (fullScreen) {
+            s.capturer->landScreen();
+            QTRY_COMPARE(s.outcomes.size(), 1);
+            QVERIFY(s.outcomes.first().result.isFinished());
+        } else {
+            s.capturer->land({1, 2});
+        }
+        QTRY_VERIFY(card.isVisible());
+        s.controller->dismiss();
+        QVERIFY(card.isVisible());
+    }
+
+    // Two grabs at once (a session begun while a full screen waits for its display): the
+    // card stays away until the last of them has its displays.
+    void overlappingGrabsKeepTheChromeAwayUntilBothAreIn() {
+        Session s;
+        CaptureChromePanel card(s.context->chrome);
+        card.show();
+        s.capturer->holdScreen = true;
+        s.controller->captureFullScreen(s.recorder());
+        QTRY_VERIFY(s.capturer->screenHeld());
+        s.capturer->hold = true;
+        s.capture();
+        QTRY_COMPARE(s.capturer->heldCount(), 1);
+        s.capturer->landScreen();
+        QTRY_COMPARE(s.outcomes.size(), 1);
+        s.settle();
+        QVERIFY(!card.isVisible());
+        s.capturer->land({1, 2});
+        QTRY_VERIFY(card.isVisible());
+        s.controller->dismiss();
     }
 
     // The whole display is flattened while the pool's only thread is taken (a one-processor

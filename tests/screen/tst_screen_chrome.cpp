@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <thread>
 
 class TestScreenChrome : public QObject {
     Q_OBJECT
@@ -20,6 +21,8 @@ private slots:
     void panelKeepsItsSharingType();
     void hiddenAroundOurGrabAndRestored();
     void nothingToHideMeansNoWait();
+    void overlappingHoldsAndAWindowTakenAway();
+    void asynchronousGrabAfterTheRepaint();
 
     void warmerStartsOnce();
     void warmerWithoutAccessWaitsForIt();
@@ -90,6 +93,48 @@ void TestScreenChrome::nothingToHideMeansNoWait() {
     chrome.withChromeHidden(windows, [&] { grabbed = true; });
     QVERIFY(grabbed);
     QVERIFY(windows.repaintWaits().isEmpty());
+}
+
+// What overlapping grabs hid comes back with the last hold; a window its owner took out of
+// the registry meanwhile stays away; a hold ended on another thread ends on the main one.
+void TestScreenChrome::overlappingHoldsAndAWindowTakenAway() {
+    CaptureChromeRegistry chrome;
+    QWidget card, closing;
+    chrome.add(&card, WindowSharingType::none);
+    chrome.add(&closing, WindowSharingType::none);
+    card.show();
+    auto first = chrome.hide();
+    QVERIFY(first->hidAny());
+    closing.show();
+    auto second = chrome.hide();
+    QVERIFY(second->hidAny());
+    QVERIFY(!card.isVisible() && !closing.isVisible());
+    first->release();
+    QVERIFY(!card.isVisible());
+    chrome.remove(&closing);
+    std::thread([&second] { second.reset(); }).join();
+    QVERIFY(!card.isVisible());
+    QTRY_VERIFY(card.isVisible());
+    QVERIFY(!closing.isVisible());
+}
+
+// The grab runs on a later turn of the main loop, after the repaint, the chrome hidden
+// until the hold handed to it ends.
+void TestScreenChrome::asynchronousGrabAfterTheRepaint() {
+    CaptureChromeRegistry chrome;
+    QWidget card;
+    chrome.add(&card, WindowSharingType::none);
+    card.show();
+    FakeWindowServer windows;
+    std::shared_ptr<CaptureChromeHold> held;
+    chrome.whenChromeHidden(windows,
+                            [&](std::shared_ptr<CaptureChromeHold> hold) { held = std::move(hold); });
+    QVERIFY(!held);
+    QCOMPARE(windows.repaintWaits(), QList<double>{CaptureChromeRegistry::repaintTimeoutSeconds});
+    QTRY_VERIFY(held);
+    QVERIFY(!card.isVisible());
+    held.reset();
+    QVERIFY(card.isVisible());
 }
 
 void TestScreenChrome::warmerStartsOnce() {

@@ -182,6 +182,31 @@ private slots:
         QCOMPARE(rig.results.size(), 1);
     }
 
+    // The frames leave out the session's own frame, bar and preview, and our other chrome
+    // that stays out of captures (a card of an earlier capture), also one that comes while
+    // the session runs; a panel the setting lets show is left in.
+    void ourChromeStaysOutOfTheFrames() {
+        Rig rig;
+        QWidget card, shared;
+        rig.chrome.add(&card, WindowSharingType::none);
+        rig.chrome.add(&shared, WindowSharingType::readOnly);
+        card.show();
+        shared.show();
+        rig.start();
+        QList<quint32> expected;
+        for (QWidget* window :
+             {rig.controller->borderWindow(), rig.controller->barWindow(), rig.controller->previewWindow()})
+            expected << quint32(window->winId());
+        expected << quint32(card.winId());
+        QCOMPARE(rig.streams.last()->hiddenWindows(), expected);
+        QWidget later;
+        rig.chrome.add(&later, WindowSharingType::none);
+        later.show();
+        rig.scheduler.advance(ScrollCaptureController::previewRefreshInterval);
+        QCOMPARE(rig.streams.last()->hiddenWindows(), expected << quint32(later.winId()));
+        rig.controller->finish(false);
+    }
+
     void manualScrollingDeliversTheSpanScrolled() {
         Rig rig;
         rig.start();

@@ -87,12 +87,7 @@ RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& sch
     };
     services.makeEngine = [&platform, &chrome](const RecordingSession::Settings& settings) {
         // Our panels stay out of a display's recording unless the session admits them.
-        auto ownWindows = [&chrome] {
-            QList<quint32> ids;
-            for (QWidget* window : chrome.visibleHiddenFromCapture())
-                ids << quint32(window->winId());
-            return ids;
-        };
+        auto ownWindows = [&chrome] { return chrome.windowIDsHiddenFromCapture(); };
         auto engine = std::make_shared<CaptureEngine>(
             CaptureEngine::Services::over(platform, BuildTarget::current().displayName(), ownWindows),
             settings.fps, settings.showsCursor, settings.capturesSystemAudio, settings.capturesMic);

@@ -13,6 +13,7 @@
 #include "platform/Screens.h"
 #include "platform/SystemSound.h"
 #include "platform/WindowFocusGrab.h"
+#include "screen/CaptureChromeRegistry.h"
 #include "screen/DisplayCapturing.h"
 #include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
@@ -118,6 +119,20 @@ void RegionScreenshotController::captureFullScreen(ResultHandler onResult) {
         onResult(AnnotationResult::cancelled(), std::nullopt);
         return;
     }
+    // Our chrome (the cards of earlier captures) is out of the picture, as in a session.
+    QPointer<RegionScreenshotController> self(this);
+    context_.chrome.whenChromeHidden(context_.services.windowServer(),
+                                     [self, onResult](std::shared_ptr<CaptureChromeHold> hold) {
+                                         if (!self) {
+                                             onResult(AnnotationResult::cancelled(), std::nullopt);
+                                             return;
+                                         }
+                                         self->grabFullScreen(onResult, std::move(hold));
+                                     });
+}
+
+void RegionScreenshotController::grabFullScreen(const ResultHandler& onResult,
+                                                std::shared_ptr<CaptureChromeHold> chrome) {
     // The reply may come after this controller ended; the sound is kept for it.
     const auto sound = context_.services.backend<SystemSound>();
     // The flatten copies the whole display (at 4K a wait on all cores): it runs on a thread of
@@ -125,7 +140,10 @@ void RegionScreenshotController::captureFullScreen(ResultHandler onResult) {
     // back to the main loop.
     const QPointer<QCoreApplication> app(QCoreApplication::instance());
     capturer_->captureScreenUnderCursor().then(
-        QCoreApplication::instance(), [onResult, sound, app](std::optional<CapturedDisplay> captured) {
+        QCoreApplication::instance(),
+        [onResult, sound, app, chrome](std::optional<CapturedDisplay> captured) {
+            // The display is in: our chrome comes back at once.
+            chrome->release();
             if (!captured) {
                 sound->beep();
                 onResult(AnnotationResult::cancelled(), std::nullopt);

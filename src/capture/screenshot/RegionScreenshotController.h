@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class CaptureChromeHold;
 class DisplayCapturing;
 class OverlayWindow;
 class QScreen;
@@ -158,6 +159,8 @@ private:
                          const QList<WindowListEntry>& list, const Handlers& handlers);
     void wireReports(ScreenshotOverlayView* view, OverlayWindow* window, const Handlers& handlers);
     void presentPermissionGuidance();
+    // The display under the pointer, our chrome hidden by `chrome` until it is in.
+    void grabFullScreen(const ResultHandler& onResult, std::shared_ptr<CaptureChromeHold> chrome);
     // Sets the finished flag; false when the session has reported already.
     bool claimReport();
     bool isCurrent(int generation) const;
@@ -171,8 +174,7 @@ private:
     void grabsFailed();
     void installCursorRouting();
     void removeCursorRouting();
-    // Hides our chrome that stays out of captures; whether there was any.
-    bool hideChromeForCapture();
+    // Our chrome hidden for the session's grabs comes back.
     void restoreChrome();
 
     // Drops the spare windows that no longer fit their screens.
@@ -201,7 +203,7 @@ private:
     ScheduledWork keyFallback_;
     ScheduledWork grabRetry_;
     std::optional<double> grabRetryDeadline_;
-    QList<QPointer<QWidget>> hiddenChrome_;
+    std::shared_ptr<CaptureChromeHold> chromeHold_;
     // Between hiding the chrome and the grab: no other session begins.
     bool waitingForRepaint_ = false;
 };

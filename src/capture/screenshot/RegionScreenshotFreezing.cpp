@@ -114,22 +114,18 @@ void RegionScreenshotController::beginOpenMenuPath(Mode mode, const Handlers& ha
 
 void RegionScreenshotController::beginNormalPath(Mode mode, const Handlers& handlers,
                                                  const QList<WindowListEntry>& list) {
-    // Our chrome that must not show in captures goes before anything is grabbed. X11
-    // cannot leave a window out of a grab, so the grab waits until the windows beneath
-    // have repainted (bounded); the wait is watched off the main thread, which turns on.
-    if (!hideChromeForCapture()) {
-        grabAndPresent(mode, handlers, list);
-        return;
-    }
+    // Our chrome that must not show in captures goes before anything is grabbed, and stays
+    // away until the displays have landed.
     waitingForRepaint_ = true;
     QPointer<RegionScreenshotController> self(this);
-    context_.services.windowServer().whenRepainted(CaptureChromeRegistry::repaintTimeoutSeconds,
-                                                   [self, mode, handlers, list] {
-                                                       if (!self)
-                                                           return;
-                                                       self->waitingForRepaint_ = false;
-                                                       self->grabAndPresent(mode, handlers, list);
-                                                   });
+    context_.chrome.whenChromeHidden(context_.services.windowServer(),
+                                     [self, mode, handlers, list](std::shared_ptr<CaptureChromeHold> hold) {
+                                         if (!self)
+                                             return;
+                                         self->waitingForRepaint_ = false;
+                                         self->chromeHold_ = std::move(hold);
+                                         self->grabAndPresent(mode, handlers, list);
+                                     });
 }
 
 void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handlers,
@@ -395,18 +391,7 @@ PreCapturedWindows RegionScreenshotController::preGrabWindows(WindowServer& serv
 
 // --- Our chrome ---
 
-bool RegionScreenshotController::hideChromeForCapture() {
-    const QList<QWidget*> visible = context_.chrome.visibleHiddenFromCapture();
-    for (QWidget* window : visible) {
-        hiddenChrome_.append(window);
-        window->hide();
-    }
-    return !visible.isEmpty();
-}
-
 void RegionScreenshotController::restoreChrome() {
-    const auto hidden = std::exchange(hiddenChrome_, {});
-    for (const QPointer<QWidget>& window : hidden)
-        if (window)
-            window->show();
+    if (const auto hold = std::exchange(chromeHold_, nullptr))
+        hold->release();
 }

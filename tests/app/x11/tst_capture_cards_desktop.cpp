@@ -1,6 +1,6 @@
 // The real program's capture cards on a desktop of its own (Xvfb 1440x900, openbox, no
-// compositor, a private bus): where the cards stack, how they leave by themselves, and
-// what a click, the reveal and trash buttons and a swipe do.
+// compositor, a private bus): where the cards stack, how they leave by themselves, what a
+// click, the reveal and trash buttons and a swipe do, and that captures leave them out.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/TestSteps.h"
@@ -25,6 +25,16 @@ constexpr xcb_keysym_t returnKey = 0xff0d;
 QPoint actionButton(int index, int count) {
     const int row = count * 24 + (count - 1) * 5;
     return newestCard + QPoint((196 - row) / 2 + index * 29 + 12, 138 - 9 - 12);
+}
+
+// Pixels of `picture` in `rect` that differ from `desktop`, whose top-left is at `origin`.
+int differingPixels(const QImage& picture, const QImage& desktop, QPoint origin, const QRect& rect) {
+    int differing = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (picture.pixel(x, y) != desktop.pixel(x - origin.x(), y - origin.y()))
+                ++differing;
+    return differing;
 }
 
 bool writeFile(const QString& path, const QByteArray& text) {
@@ -124,6 +134,39 @@ private slots:
         QTest::qWait(1100);
         STEP(capture());
         QTest::qWait(1000);
+        QTRY_COMPARE_WITH_TIMEOUT(cards(), column({446, 594, 742}), 5000);
+    }
+
+    // A full-screen capture from the tray while the cards of earlier captures are up: where
+    // the cards stand, the picture shows what is beneath them, and the cards come back.
+    void fullScreenLeavesTheCardsOut() {
+        STEP(startProgram({{QStringLiteral("captureCardDismissSeconds"), 60}}));
+        // A patterned window beneath the card column: the desktop's pixels there are known.
+        QImage desktop(420, 620, QImage::Format_RGB32);
+        for (int y = 0; y < desktop.height(); ++y)
+            for (int x = 0; x < desktop.width(); ++x)
+                desktop.setPixel(x, y, qRgb((x * 7) & 0xff, (y * 5) & 0xff, ((x + y) * 3) & 0xff));
+        const std::optional<QRect> shown = session->showImageWindow(desktop, QPoint(1015, 275));
+        QVERIFY(shown);
+        STEP(capture());
+        QTRY_COMPARE_WITH_TIMEOUT(cards(), column({742}), 5000);
+        // The card is on the screen before the next capture.
+        QVERIFY(differingPixels(session->grabScreen(), desktop, shown->topLeft(), column({742}).first()) > 0);
+        for (const QList<int>& standing : {QList<int>{742}, QList<int>{594, 742}}) {
+            QTest::qWait(1100);
+            STEP(capture());
+            QTRY_COMPARE_WITH_TIMEOUT(cards().size(), standing.size() + 1, 5000);
+            const QImage picture = QImage(newestCapture()).convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(picture.size(), QSize(1440, 900));
+            for (const QRect& card : column(standing)) {
+                QVERIFY(shown->contains(card));
+                const int differing = differingPixels(picture, desktop, shown->topLeft(), card);
+                QVERIFY2(differing == 0,
+                         qPrintable(QStringLiteral("%1 pixels of the card at y %2 in the picture")
+                                        .arg(differing)
+                                        .arg(card.y())));
+            }
+        }
         QTRY_COMPARE_WITH_TIMEOUT(cards(), column({446, 594, 742}), 5000);
     }
 
