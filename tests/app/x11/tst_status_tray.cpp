@@ -371,7 +371,7 @@ private slots:
         QFETCH(bool, escapeAgain);
         STEP(startCaptureDesktop());
         const std::optional<QRect> window =
-            session->showImageWindow(patternImage(QSize(400, 300)), QPoint(300, 200));
+            session->showImageWindow(patternImage(QSize(600, 500)), QPoint(300, 100));
         QVERIFY(window);
         const QRect dragged(window->topLeft() + QPoint(40, 30), QSize(300, 220));
         const QRect drawn(dragged.topLeft() + QPoint(60, 50), QSize(140, 90));
@@ -384,19 +384,24 @@ private slots:
         QTest::qWait(200);
         input.drag(dragged.topLeft(), dragged.bottomRight() + QPoint(1, 1));
         // The editor opens over the region with its toolbar below it, dark where the dimmed
-        // picture is bright in blue; then its rectangle tool, and a rectangle drawn.
-        const QRect underRegion(dragged.center().x() - 100, dragged.bottom() + 40, 200, 10);
-        const auto toolbarShown = [&] {
-            const QImage band = session->grabScreen(underRegion);
-            int dark = 0;
+        // picture is bright in blue; a drawing tool opens the toolbar's style row under it.
+        const auto dark = [&](const QRect& area) {
+            const QImage band = session->grabScreen(area);
+            int count = 0;
             for (int y = 0; y < band.height(); ++y)
-                for (int x = 0; x < band.width(); ++x)
-                    dark += qMax(qMax(qRed(band.pixel(x, y)), qGreen(band.pixel(x, y))),
-                                 qBlue(band.pixel(x, y))) < 60;
-            return dark * 5 >= band.width() * band.height() * 4;
+                for (int x = 0; x < band.width(); ++x) {
+                    const QRgb pixel = band.pixel(x, y);
+                    count += qMax(qMax(qRed(pixel), qGreen(pixel)), qBlue(pixel)) < 60;
+                }
+            return count * 5 >= band.width() * band.height() * 4;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(toolbarShown(), 5000);
+        const QRect toolbarRow(dragged.center().x() - 100, dragged.bottom() + 40, 200, 10);
+        const QRect styleRow(dragged.center().x() - 100, dragged.bottom() + 56, 200, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(dark(toolbarRow), 5000);
+        QVERIFY(!dark(styleRow));
+        // R, the rectangle tool, typed the moment the editor shows: the canvas has the keys.
         input.tap('r');
+        QTRY_VERIFY_WITH_TIMEOUT(dark(styleRow), 5000);
         input.drag(drawn.topLeft(), drawn.bottomRight());
         // Drawn, it is selected: a white handle on its corner.
         const auto handleOnTheCorner = [&] {
