@@ -8,6 +8,7 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/KeyTable.h"
 
+#include <QBuffer>
 #include <QCursor>
 #include <QKeyEvent>
 #include <cmath>
@@ -33,6 +34,17 @@ bool press(QWidget* to, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier
     return event.isAccepted();
 }
 
+// A solid 12 × 12 picture, pasted as an element.
+AnnotationImage bluePicture() {
+    QImage image(12, 12, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return AnnotationImage{QUuid::createUuid(), png, 12, 12};
+}
+
 QString clipboardText(const Clipboard& clipboard) {
     const auto items = clipboard.items();
     return items.isEmpty() ? QString() : items.first().string(ClipboardTypes::plainText).value_or(QString());
@@ -50,6 +62,8 @@ private slots:
     void modeLetters();
     void returnAndEscape_data();
     void returnAndEscape();
+    void escapeDeselectsBeforeItEnds_data();
+    void escapeDeselectsBeforeItEnds();
     void returnOnWindowWaitsForFrozenImage();
     void proposalKeys_data();
     void proposalKeys();
@@ -193,6 +207,66 @@ void TestOverlayKeys::returnAndEscape() {
     QCOMPARE(f.reports.finishes.first().first.isFinished(), finished == 1);
     if (finished == 1)
         QCOMPARE(f.reports.finishes.first().first.action, AnnotationAction::copy);
+}
+
+void TestOverlayKeys::escapeDeselectsBeforeItEnds_data() {
+    QTest::addColumn<QString>("selection"); // one, several, drawn, none
+    QTest::addColumn<bool>("overlayHasTheKeyboard");
+    QTest::newRow("an element") << "one" << false;
+    QTest::newRow("an element, the overlay has the keyboard") << "one" << true;
+    QTest::newRow("several elements") << "several" << false;
+    QTest::newRow("a rectangle just drawn") << "drawn" << false;
+    QTest::newRow("nothing selected") << "none" << false;
+    QTest::newRow("nothing selected, the overlay has the keyboard") << "none" << true;
+}
+
+// The hint panel names Escape "Deselect" while something is selected: the first Escape
+// deselects and keeps every annotation; only an Escape with nothing selected cancels.
+void TestOverlayKeys::escapeDeselectsBeforeItEnds() {
+    QFETCH(QString, selection);
+    QFETCH(bool, overlayHasTheKeyboard);
+    GestureFixture f;
+    const QRectF region(100, 100, 300, 200);
+    f.select(region);
+    AnnotationEditorController& editor = *f.view->completion().editor();
+    QVERIFY(f.view->completion().canvas()->hasFocus());
+    if (selection == QLatin1String("drawn")) {
+        QVERIFY(press(f.view->completion().canvas(), Qt::Key_R));
+        QCOMPARE(editor.tool(), AnnotationTool::rectangle);
+        f.press(QPointF(150, 150));
+        f.drag(QPointF(220, 200));
+        f.release(QPointF(220, 200));
+    } else if (selection != QLatin1String("none")) {
+        const QUuid first = editor.insertImage(bluePicture(), QPointF(40, 40));
+        editor.insertImage(bluePicture(), QPointF(120, 80));
+        if (selection == QLatin1String("one"))
+            editor.setSelectedID(first);
+        else
+            QVERIFY(press(f.view->completion().canvas(), Qt::Key_A, Qt::ControlModifier));
+        QCOMPARE(editor.allSelectedIDs().size(), selection == QLatin1String("one") ? 1 : 2);
+    }
+    const qsizetype elements = editor.document().elements.size();
+    QCOMPARE(elements, selection == QLatin1String("none") ? 0 : selection == QLatin1String("drawn") ? 1 : 2);
+    const bool selected = selection != QLatin1String("none");
+    QCOMPARE(bool(editor.selectedID()) || !editor.coSelectedIDs().isEmpty(), selected);
+    if (selected)
+        QCOMPARE(f.view->hints().desiredHintState()->kind, HintPanelState::Case::selected);
+    QWidget* target =
+        overlayHasTheKeyboard ? static_cast<QWidget*>(f.view.get()) : f.view->completion().canvas();
+
+    if (selected) {
+        QVERIFY(press(target, Qt::Key_Escape));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(f.reports.finishes.isEmpty());
+        QCOMPARE(f.view->selection().phase(), View::Phase::annotating);
+        QVERIFY(!editor.selectedID());
+        QVERIFY(editor.coSelectedIDs().isEmpty());
+        QCOMPARE(editor.document().elements.size(), elements);
+        QVERIFY(f.view->hints().desiredHintState()->kind != HintPanelState::Case::selected);
+    }
+    QVERIFY(press(target, Qt::Key_Escape));
+    QTRY_COMPARE(f.reports.finishes.size(), 1);
+    QCOMPARE(f.reports.finishes.first().first, AnnotationResult::cancelled());
 }
 
 void TestOverlayKeys::returnOnWindowWaitsForFrozenImage() {

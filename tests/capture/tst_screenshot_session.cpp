@@ -7,6 +7,7 @@
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/ScreenRecordingPermission.h"
 #include "editor/CaptureContextTestSupport.h"
+#include "editor/canvas/AnnotationCanvasView.h"
 #include "screen/CaptureChromePanel.h"
 #include "screen/SystemDisplayCapturer.h"
 #include "shared/localization/Localization.h"
@@ -536,6 +537,25 @@ private slots:
         s.view(1)->handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
         QVERIFY(!s.platform.windowFocusGrab->holder());
         QCOMPARE(s.platform.windowFocusGrab->releases, 1);
+    }
+
+    // The keyboard comes late (another program held it): the editor opened meanwhile keeps
+    // the focus, so that its tool letters and Escape reach its canvas.
+    void lateGrantLeavesTheCanvasFocused() {
+        Session s;
+        s.capturer->hold = true;
+        s.platform.windowFocusGrab->script = {WindowFocusGrab::Result::alreadyGrabbed};
+        s.capture();
+        ScreenshotOverlayView* view = s.view(1);
+        QVERIFY(view);
+        QVERIFY(!s.controller->focusedWindow());
+        view->completion().commitSelection(QRectF(100, 100, 200, 150));
+        AnnotationCanvasView* canvas = view->completion().canvas();
+        QVERIFY(canvas);
+        QCOMPARE(view->focusWidget(), canvas);
+        s.platform.scheduler->advance(0.2);
+        QCOMPARE(s.controller->focusedWindow(), s.window(1));
+        QCOMPARE(view->focusWidget(), canvas);
     }
 
     void grabsFailing_data() {

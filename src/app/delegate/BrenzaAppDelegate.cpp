@@ -1,5 +1,7 @@
 #include "app/delegate/BrenzaAppDelegate.h"
 
+#include "app/delegate/QuitKeyFilter.h"
+
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/FileCaptureSink.h"
 #include "diagnostics/ApplicationInfo.h"
@@ -115,6 +117,13 @@ void BrenzaAppDelegate::finishLaunching() {
     };
     statusItem_ = features_.makeStatusItem(*this);
     statusItem_->setupStatusItem();
+    // Quit's key works in our windows too: without a tray it is the only way to Quit.
+    quitKey_ = std::make_unique<QuitKeyFilter>(StatusMenu::quitItem(), [self](const StatusMenuEntry& entry) {
+        if (self)
+            self->performMenuCommand(entry);
+    });
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(quitKey_.get());
     registerHotKeys(settings);
     // The first menu was built before the keys were registered: a key another program holds
     // shows on its item from the start.

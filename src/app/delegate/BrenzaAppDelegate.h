@@ -11,6 +11,7 @@
 class FileCaptureSink;
 class StickerPayload;
 class PlatformServices;
+class QuitKeyFilter;
 class UpdaterController;
 
 // Builds the program's object graph once launching has finished, keeps it for the
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<OnboardingPresenting> onboarding_;
     std::unique_ptr<CaptureLibraryPresenting> library_;
     std::unique_ptr<PresentationControlling> presentation_;
+    std::unique_ptr<QuitKeyFilter> quitKey_;
     HotkeyRegistration hotkeys_;
     bool siblingIsRunning_ = false;
     bool statusMenuRebuildPending_ = false;

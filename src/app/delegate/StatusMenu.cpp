@@ -122,6 +122,11 @@ QList<StatusMenuEntry> StatusMenu::build(const StatusMenuState& state) {
     menu << item(L(QStringLiteral("onboarding.menu")), C::showOnboarding);
     menu << item(L(QStringLiteral("menu.settings")), C::openSettings,
                  StatusMenuKey{keyComma, ModifierFlags::command()});
-    menu << item(L(QStringLiteral("menu.quit")), C::quit, StatusMenuKey{keyQ, ModifierFlags::command()});
+    menu << quitItem();
     return menu;
+}
+
+StatusMenuEntry StatusMenu::quitItem() {
+    return item(L(QStringLiteral("menu.quit")), StatusMenuCommand::quit,
+                StatusMenuKey{keyQ, ModifierFlags::command()});
 }

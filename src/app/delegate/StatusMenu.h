@@ -85,6 +85,8 @@ namespace StatusMenu {
 // At most this many recent captures are listed.
 inline constexpr int recentLimit = 10;
 QList<StatusMenuEntry> build(const StatusMenuState& state);
+// The last item, Quit with its key Ctrl+Q; its key also works in the program's windows.
+StatusMenuEntry quitItem();
 // The submenu of recent captures; none without any.
 std::optional<StatusMenuEntry> recentCaptures(const QList<QUrl>& files);
 // A file's name, the title of its item.

@@ -479,6 +479,15 @@ void OverlayCompletion::abandonCommittedRegion() {
     view_.redrawGrown(previous);
 }
 
+bool OverlayCompletion::deselect() {
+    if (!editor_ || (!editor_->selectedID() && editor_->coSelectedIDs().isEmpty()))
+        return false;
+    editor_->clearSelection();
+    if (canvas_)
+        canvas_->update();
+    return true;
+}
+
 void OverlayCompletion::releaseEditor() {
     editor_.reset();
 }

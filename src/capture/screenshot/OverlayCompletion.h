@@ -91,6 +91,9 @@ public:
     void tearDownSessionUI();
     void abandonCommittedRegion();
 
+    // Clears the editor's selection; false when nothing was selected. Escape deselects
+    // before it ends the session.
+    bool deselect();
     AnnotationEditorController* editor() const { return editor_.get(); }
     AnnotationCanvasView* canvas() const { return canvas_; }
     bool hasPendingCommit() const { return bool(pendingCommit_); }

@@ -148,6 +148,10 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
     const bool drawingWithoutDrag = selection().phase() == Phase::drawing && !selection().start();
     switch (*code) {
     case Key::escape:
+        // The hint panel offers Escape to deselect while something is selected, wherever the
+        // keyboard's focus is.
+        if (completion_.deselect())
+            return true;
         view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         return true;
     case Key::returnKey:

@@ -222,7 +222,9 @@ void RegionScreenshotController::makeKey(OverlayWindow* window) {
     case WindowFocusGrab::Result::granted:
         focusedWindow_ = window;
         grabRetryDeadline_.reset();
-        if (slot->view)
+        // A grant that comes late (a busy machine, a retry) finds the editor open: its canvas
+        // keeps the focus it was given, so that its keys reach it.
+        if (slot->view && !slot->view->isAncestorOf(slot->view->focusWidget()))
             slot->view->setFocus(Qt::ActiveWindowFocusReason);
         // Only the overlay on the key display shows its hints while a region is chosen.
         for (const Slot& each : std::as_const(windows_))

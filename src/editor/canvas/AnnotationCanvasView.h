@@ -69,6 +69,7 @@ public:
     // editor sets crop-region mode while it crops and then draws the crop chrome itself.
     bool isCropRegionMode() const { return cropRegionMode_; }
     void setCropRegionMode(bool on);
+    // Escape with no field open and nothing selected, and a right click.
     std::function<void()> onEscape;
     std::function<void()> onConfirm;
     std::function<void(double)> onRegionZoom;

@@ -165,17 +165,19 @@ bool AnnotationCanvasView::plainKey(QKeyEvent& event, bool perform) {
             return true;
         }
         case Key::escape:
+            // What Escape undoes goes first: the open field, then the selection; only with
+            // neither does the host hear it (the overlay ends its session on it).
             if (isEditingText()) {
                 if (perform)
                     cancelTextEditing();
-            } else if (onEscape) {
-                if (perform)
-                    onEscape();
             } else if (controller_.selectedID() || !controller_.coSelectedIDs().isEmpty()) {
                 if (perform) {
                     controller_.clearSelection();
                     update();
                 }
+            } else if (onEscape) {
+                if (perform)
+                    onEscape();
             } else {
                 return false;
             }

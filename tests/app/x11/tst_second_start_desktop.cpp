@@ -1,10 +1,11 @@
 // The real program started again while it runs, and started where the desktop has no tray
 // (DesktopSession: Xvfb 1280x800, openbox, a private bus): the later start hands over to the
 // running copy and ends, and the running copy shows a window; without a tray the Welcome
-// Guide shows at the first start only.
+// Guide shows at the first start only, and Ctrl+Q in the program's window quits it.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/TestSteps.h"
+#include "support/XTestInput.h"
 
 #include <QProcess>
 #include <QTest>
@@ -153,6 +154,32 @@ private slots:
         QVERIFY(!QTest::qWaitFor([&] { return session->shownWindow(guideTitle()).has_value(); }, 1500));
         STEP(startAgain());
         STEP(waitForWindow(L("settings.title")));
+    }
+
+    void quitKeyWithoutATray_data() {
+        QTest::addColumn<bool>("greeted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the Welcome Guide") << false << guideTitle();
+        QTest::newRow("Settings") << true << L("settings.title");
+    }
+    // Without a tray, Quit's key Ctrl+Q in the program's window is the way to Quit: the
+    // program ends as the tray's Quit ends it.
+    void quitKeyWithoutATray() {
+        QFETCH(bool, greeted);
+        QFETCH(QString, shown);
+        STEP(startDesktop(DesktopSession::Tray::none, true));
+        if (greeted)
+            QVERIFY(session->writeDefaults({{QStringLiteral("brenza.welcomeShownWithoutTray"), true}}));
+        STEP(startProgram());
+        if (greeted)
+            STEP(startAgain());
+        STEP(waitForWindow(shown));
+        QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), session->shownWindow(shown)->id, 10000);
+        session->input().chord({XTestInput::control}, 'q');
+        const std::optional<int> exit = session->waitForProgramExit();
+        QVERIFY2(exit == 0, session->programErrors().right(3000).constData());
+        QVERIFY2(session->launchLog().contains(QStringLiteral("quitting — clean exit")),
+                 qPrintable(session->launchLog().right(2000)));
     }
 };
 

@@ -359,6 +359,86 @@ private slots:
         STEP(expectOnClipboard(file));
     }
 
+    void escapeDeselectsBeforeItCancels_data() {
+        QTest::addColumn<bool>("escapeAgain");
+        QTest::newRow("Escape, then Return keeps the drawing") << false;
+        QTest::newRow("Escape again cancels") << true;
+    }
+    // A rectangle drawn over the region stays selected and the hints offer Escape to
+    // deselect it: Escape deselects and the capture goes on with the drawing; only an Escape
+    // with nothing selected cancels.
+    void escapeDeselectsBeforeItCancels() {
+        QFETCH(bool, escapeAgain);
+        STEP(startCaptureDesktop());
+        const std::optional<QRect> window =
+            session->showImageWindow(patternImage(QSize(600, 500)), QPoint(300, 100));
+        QVERIFY(window);
+        const QRect dragged(window->topLeft() + QPoint(40, 30), QSize(300, 220));
+        const QRect drawn(dragged.topLeft() + QPoint(60, 50), QSize(140, 90));
+        const QImage pattern = session->grabScreen(drawn);
+        const QStringList before = captureFiles(*session);
+        XTestInput& input = session->input();
+        input.chord({XTestInput::control, XTestInput::shift}, '2');
+        QTRY_VERIFY_WITH_TIMEOUT(session->programOverrideRedirectWindows().contains(session->screenRect()),
+                                 5000);
+        QTest::qWait(200);
+        input.drag(dragged.topLeft(), dragged.bottomRight() + QPoint(1, 1));
+        // The editor opens over the region with its toolbar below it, dark where the dimmed
+        // picture is bright in blue; a drawing tool opens the toolbar's style row under it.
+        const auto dark = [&](const QRect& area) {
+            const QImage band = session->grabScreen(area);
+            int count = 0;
+            for (int y = 0; y < band.height(); ++y)
+                for (int x = 0; x < band.width(); ++x) {
+                    const QRgb pixel = band.pixel(x, y);
+                    count += qMax(qMax(qRed(pixel), qGreen(pixel)), qBlue(pixel)) < 60;
+                }
+            return count * 5 >= band.width() * band.height() * 4;
+        };
+        const QRect toolbarRow(dragged.center().x() - 100, dragged.bottom() + 40, 200, 10);
+        const QRect styleRow(dragged.center().x() - 100, dragged.bottom() + 56, 200, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(dark(toolbarRow), 5000);
+        QVERIFY(!dark(styleRow));
+        // R, the rectangle tool, typed the moment the editor shows: the canvas has the keys.
+        input.tap('r');
+        QTRY_VERIFY_WITH_TIMEOUT(dark(styleRow), 5000);
+        input.drag(drawn.topLeft(), drawn.bottomRight());
+        // Drawn, it is selected: a white handle on its corner.
+        const auto handleOnTheCorner = [&] {
+            return (session->grabScreen(QRect(drawn.topLeft(), QSize(1, 1))).pixel(0, 0) | 0xff000000) ==
+                   0xffffffff;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(handleOnTheCorner(), 5000);
+        QVERIFY(session->keyboardGrabbed());
+
+        input.tap(XTestInput::escape);
+        // Its handles go; the overlay stays, with the keyboard.
+        QTRY_VERIFY_WITH_TIMEOUT(!handleOnTheCorner(), 5000);
+        QTest::qWait(300);
+        QVERIFY(session->programOverrideRedirectWindows().contains(session->screenRect()));
+        QVERIFY(session->keyboardGrabbed());
+        QCOMPARE(captureFiles(*session), before);
+
+        if (escapeAgain) {
+            input.tap(XTestInput::escape);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !session->programOverrideRedirectWindows().contains(session->screenRect()), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!session->keyboardGrabbed(), 5000);
+            QCOMPARE(captureFiles(*session), before);
+            return;
+        }
+        input.tap(XTestInput::returnKey);
+        const QString file = waitForNewCapture(before);
+        QVERIFY2(!file.isEmpty(), "no capture file");
+        const QImage png =
+            QImage(QDir(session->capturesFolder()).filePath(file)).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(png.size(), dragged.size());
+        // The drawing is in it.
+        const QPoint edge(drawn.center().x(), drawn.top());
+        const QPoint inCapture = edge - dragged.topLeft();
+        QVERIFY(png.pixel(inCapture) != (pattern.pixel(edge - drawn.topLeft()) | 0xff000000));
+    }
+
     // With the drop shadow on, the file is the region inside its shadow, and the clipboard
     // holds the very bytes of the file.
     void hotKeyRegionCaptureWithShadow() {
