@@ -1,6 +1,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/fake/FakeDictionaryDatabases.h"
 #include "platform/fake/FakeOnDeviceTranslation.h"
+#include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeSpeechSynthesis.h"
 #include "platform/fake/FakeTranslationPackInstaller.h"
 #include "platform/fake/FixedSystemLocale.h"
@@ -30,13 +31,14 @@ private slots:
                          QStringLiteral("lamp\n    n 1: an artificial source of visible illumination\n"));
         FakeSpeechSynthesis speech;
         FakeTranslationPackInstaller packs;
+        FakeScreens screens;
         int speechAsked = 0;
         TranslationSystem system({defaults, locale, onDevice, notifications, dictionaries,
                                   [&]() -> SpeechSynthesis& {
                                       ++speechAsked;
                                       return speech;
                                   },
-                                  packs, LocalizationManager::shared()},
+                                  packs, LocalizationManager::shared(), screens},
                                  BuildTarget::brenzaDirect);
 
         const auto entry = system.dictionary().entry(QStringLiteral("Lamp"));
