@@ -192,7 +192,7 @@ void CaptureLibraryCell::paint(QPainter& painter, const QRectF& cell, const Face
             return font;
         }();
         const std::optional<QString> time =
-            face.audioDuration ? std::optional(RecordingDestination::timeText(*face.audioDuration))
+            face.audioDuration ? std::optional(RecordingDestination::durationString(*face.audioDuration))
                                : std::nullopt;
         const double timeHeight = time ? QFontMetricsF(timeFont).height() : 0;
         const double stack = glyph + (time ? 6 + timeHeight : 0);

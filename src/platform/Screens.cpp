@@ -20,9 +20,11 @@ QRectF ScreenCoordinates::toQt(const QRectF& rect, const QRectF& primary) {
 
 std::optional<ScreenDescription> Screens::screenContaining(const QPointF& point) const {
     for (const auto& screen : screens()) {
-        // Half-open, as a point on the shared edge of two displays belongs to one of them.
+        // Half-open, so a point on the shared edge of two displays belongs to one of them. With
+        // y up the pixel rows of a display lie above its bottom edge and up to its top edge: the
+        // pointer on the top row reads the frame's maximum y, on the bottom row its minimum + 1.
         const QRectF& f = screen.frame;
-        if (point.x() >= f.left() && point.x() < f.right() && point.y() >= f.top() && point.y() < f.bottom())
+        if (point.x() >= f.left() && point.x() < f.right() && point.y() > f.top() && point.y() <= f.bottom())
             return screen;
     }
     return std::nullopt;

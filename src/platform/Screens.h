@@ -54,7 +54,8 @@ public:
     // until the context object is destroyed. One change may call it more than once.
     virtual void observeChanges(QObject* context, std::function<void()> handler) = 0;
 
-    // The first display whose frame contains the point.
+    // The first display whose frame contains the point: x in [left, right), y in (bottom, top],
+    // as the pointer reads the display's pixel columns and rows.
     std::optional<ScreenDescription> screenContaining(const QPointF& point) const;
     // The first display whose frame intersects the rectangle.
     std::optional<ScreenDescription> screenIntersecting(const QRectF& rect) const;

@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <cmath>
 
@@ -90,13 +92,43 @@ void StickerTextView::sync() {
     updateHighlight();
 }
 
+QFont StickerTextView::textFont(double size, bool isCode) {
+    QFont font = isCode ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : UiStyle::systemFont(size);
+    // One point is one device-independent pixel.
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    return font;
+}
+
+double StickerTextView::fittingHeight(const QString& text, double fontSize, bool isCode, double width) {
+    const QFont font = textFont(fontSize, isCode);
+    const double lineWidth =
+        std::max(1.0, width - 2 * std::lround(StickerTextLayoutMetrics::textHorizontalInset));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Paragraphs split as the text view's document splits them; each is laid out as the
+    // view lays out a block.
+    QTextDocument document;
+    document.setPlainText(text);
+    double lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextLayout layout(block.text(), font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(lineWidth);
+            lines += line.height();
+        }
+        layout.endLayout();
+    }
+    return std::ceil(lines) + 1 + 2 * std::lround(StickerTextLayoutMetrics::textVerticalInset);
+}
+
 void StickerTextView::applyFont() {
     const double zoom = session().scale();
     const double size = session().textFontSize() * zoom;
-    QFont font = session().isCodeText() ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                                        : UiStyle::systemFont(size);
-    // One point is one device-independent pixel; zoom magnifies the type and its insets.
-    font.setPixelSize(std::max(1, int(std::lround(size))));
+    // Zoom magnifies the type and its insets.
+    const QFont font = textFont(size, session().isCodeText());
     if (editor_->font() != font)
         editor_->setFont(font);
     const int horizontal = int(std::lround(StickerTextLayoutMetrics::textHorizontalInset * zoom));

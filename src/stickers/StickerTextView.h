@@ -8,6 +8,7 @@
 #include "stickers/StickerContentView.h"
 
 #include <QColor>
+#include <QFont>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QList>
@@ -46,6 +47,13 @@ public:
     ~StickerTextView() override;
 
     StickerTextContentTextView* textEdit() const { return editor_; }
+
+    // The type of a text sticker's text at a size in points (one point one pixel at zoom 1).
+    static QFont textFont(double size, bool isCode);
+    // The height of a text sticker `width` wide at zoom 1 that shows the whole text, wrapped
+    // as the view wraps it, with no scroll bar: the lines, the insets above and below, and
+    // the one pixel the text view keeps free under its last line.
+    static double fittingHeight(const QString& text, double fontSize, bool isCode, double width);
     // How many highlights were asked of the provider.
     int highlightRequests() const { return highlightRequests_; }
     // Whether highlight colours are on the text now.

@@ -2,12 +2,12 @@
 #include "platform/Screens.h"
 #include "stickers/StickerCardMetrics.h"
 #include "stickers/StickerColor.h"
+#include "stickers/StickerRanges.h"
 #include "stickers/StickerResizeGeometry.h"
+#include "stickers/StickerTextView.h"
 #include "stickers/StickerWindowController.h"
 
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QPdfDocument>
 #include <QWindow>
 #include <algorithm>
@@ -51,12 +51,12 @@ QRectF StickerWindowController::initialFrameForText(const QString& text, bool is
     const QRectF room = visibleFrame(screens, sourceWindow);
     const double width = isCode ? std::min(std::max(room.width() * 0.45, 480.0), 760.0)
                                 : std::min(std::max(room.width() * 0.4, 360.0), 640.0);
-    QFont font = isCode ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
-    font.setPointSizeF(isCode ? 13 : 15);
-    const QRectF measured = QFontMetricsF(font).boundingRect(
-        QRectF(0, 0, width - 56, 1e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
-    const double height =
-        std::min(std::min(room.height() * 0.7, 800.0), std::max(std::ceil(measured.height()) + 56, 120.0));
+    // As tall as the text shows in the sticker's own view, so one line gets a box one line
+    // tall: a fixed floor or a padding wider than the view's insets left short texts in a
+    // box of several empty lines.
+    const double fitting =
+        StickerTextView::fittingHeight(text, isCode ? StickerCodeTextMetrics::fontSize : 15, isCode, width);
+    const double height = std::min(std::min(room.height() * 0.7, 800.0), fitting);
     return QRectF(room.center().x() - width / 2, room.center().y() - height / 2, width, height);
 }
 

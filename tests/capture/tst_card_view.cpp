@@ -45,6 +45,8 @@ private slots:
     void buttonsPerKind();
     void buttonsShowOnlyWhileHovered();
     void audioFaceReadsItsLength();
+    void audioLengthRoundsAsTheLibraryDoes_data();
+    void audioLengthRoundsAsTheLibraryDoes();
     void clickOpensButCloseOnlyCloses();
     void glyphTooltipOncePerVisit();
     void glyphTooltipCancelledByEarlyLeave();
@@ -132,6 +134,39 @@ void TestCardView::audioFaceReadsItsLength() {
     wave.fill(Qt::transparent);
     withWave.render(&wave);
     QVERIFY(silent != wave);
+}
+
+void TestCardView::audioLengthRoundsAsTheLibraryDoes_data() {
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<int>("whole");
+    QTest::newRow("4.4 s") << 4.4 << 4;
+    QTest::newRow("4.6 s") << 4.6 << 5;
+    QTest::newRow("5.5 s") << 5.5 << 6;
+    QTest::newRow("59.6 s") << 59.6 << 60;
+    QTest::newRow("3599.5 s") << 3599.5 << 3600;
+}
+
+// An audio card's length reads as the same file's length in the library: the nearest
+// whole second, so a card of 4.6 s shows what one of 5 s shows.
+void TestCardView::audioLengthRoundsAsTheLibraryDoes() {
+    QFETCH(double, seconds);
+    QFETCH(int, whole);
+    FakePlatform platform;
+    platform.install();
+    const auto face = [](double length) {
+        CaptureCardItem item;
+        item.kind = CaptureCardItem::Kind::audio;
+        item.duration = length;
+        item.waveform = {0.5f, 0.9f, 0.5f};
+        item.title = QStringLiteral("Audio.m4a");
+        CaptureCardView view(item, CaptureCardCorner::bottomRight, {});
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        return image;
+    };
+    QCOMPARE(face(seconds), face(whole));
+    QVERIFY(face(seconds) != face(whole - 1));
 }
 
 void TestCardView::clickOpensButCloseOnlyCloses() {

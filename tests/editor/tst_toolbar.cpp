@@ -10,6 +10,7 @@
 #include "shared/ui/AdjustableGlyphButton.h"
 #include "shared/ui/BarButton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -105,6 +106,7 @@ private slots:
     void readoutDoubleClickResets();
     void sliderFollowsSelection();
     void swatches();
+    void swatchesReadAsColourButtons();
     void swatchClicksAndPanel();
     void ocrRow();
     void translateRow();
@@ -593,6 +595,30 @@ void TestToolbar::swatches() {
     for (auto* swatch : t.swatches(Line::style))
         rings += swatch->isSelected();
     QCOMPARE(rings, 0);
+}
+
+// Screen readers see each swatch as a button named by its colour, checked while it is the
+// stroke colour.
+void TestToolbar::swatchesReadAsColourButtons() {
+    ToolbarFixture f;
+    auto& t = f.makeToolbar();
+    auto& c = *f.controller;
+    c.setTool(Tool::arrow);
+    c.setStrokeColor(RGBAColor::Palette::red);
+    const QList<ColorSwatch*> swatches = t.swatches(Line::style);
+    QVERIFY(swatches.size() >= 6);
+    const auto shown = [](QWidget* swatch) { return QAccessible::queryAccessibleInterface(swatch); };
+    QCOMPARE(shown(swatches[0])->role(), QAccessible::Button);
+    QCOMPARE(shown(swatches[0])->text(QAccessible::Name), L(QStringLiteral("present.color.red")));
+    QVERIFY(shown(swatches[0])->state().checkable);
+    QVERIFY(shown(swatches[0])->state().checked);
+    QCOMPARE(shown(swatches[3])->text(QAccessible::Name), L(QStringLiteral("present.color.blue")));
+    QVERIFY(!shown(swatches[3])->state().checked);
+    c.setStrokeColor(RGBAColor::Palette::blue);
+    QVERIFY(!shown(swatches[0])->state().checked);
+    QVERIFY(shown(swatches[3])->state().checked);
+    // A colour outside the palette reads as its code.
+    QCOMPARE(ColorSwatch::accessibleName({0.0, 0.4, 0.8, 1}), QStringLiteral("#0066CC"));
 }
 
 void TestToolbar::swatchClicksAndPanel() {

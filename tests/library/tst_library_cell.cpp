@@ -62,6 +62,8 @@ private slots:
     void kinds();
     void deleteButtonSizes();
     void detailLine();
+    void audioTileLengthReadsAsItsDetail_data();
+    void audioTileLengthReadsAsItsDetail();
     void menuKeysReadAsLinux();
     void pictureAt512();
     void noPicture_data();
@@ -126,6 +128,50 @@ void TestLibraryCell::detailLine() {
     QCOMPARE(CaptureLibraryCell::detailLine(clip, cache), QStringLiteral("2.5 MB"));
     cache.load(clip);
     QTRY_COMPARE(CaptureLibraryCell::detailLine(clip, cache), QStringLiteral("2.5 MB \u00b7 1:15"));
+}
+
+void TestLibraryCell::audioTileLengthReadsAsItsDetail_data() {
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("whole");
+    QTest::newRow("4.4 s") << 4.4 << QStringLiteral("0:04") << 4;
+    QTest::newRow("4.6 s") << 4.6 << QStringLiteral("0:05") << 5;
+    QTest::newRow("5.5 s") << 5.5 << QStringLiteral("0:06") << 6;
+    QTest::newRow("59.6 s") << 59.6 << QStringLiteral("1:00") << 60;
+    QTest::newRow("3599.5 s") << 3599.5 << QStringLiteral("60:00") << 3600;
+    QTest::newRow("an hour") << 3600.0 << QStringLiteral("60:00") << 3600;
+}
+
+// The length under an audio tile's glyph is the one its detail line reads: both round.
+void TestLibraryCell::audioTileLengthReadsAsItsDetail() {
+    QFETCH(double, seconds);
+    QFETCH(QString, shown);
+    QFETCH(int, whole);
+    FakeMediaDecoders decoders;
+    decoders.makeTimeline = [seconds](const QString&) { return MediaTimeline{seconds, std::nullopt}; };
+    CaptureMetadataCache cache(decoders);
+    const RecentCaptureEntry voice = entry("/c/voice.m4a", 2500000);
+    cache.load(voice);
+    QTRY_COMPARE(CaptureLibraryCell::detailLine(voice, cache), QStringLiteral("2.5 MB \u00b7 ") + shown);
+
+    QWidget widget;
+    widget.setPalette(themePalette(false));
+    const double width = CaptureLibraryChoices::sizes(CaptureLibraryZoom::large).columnMinimum;
+    const QRectF cell(0, 0, width, CaptureLibraryCell::cellHeight(CaptureLibraryZoom::large));
+    const auto tile = [&](double length) {
+        QImage image(cell.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CaptureLibraryCell::Face face;
+        face.entry = voice;
+        face.audioDuration = length;
+        CaptureLibraryCell::paint(painter, cell, face, &widget);
+        return image;
+    };
+    // The tile of the exact length shows the text of its whole seconds, and a second less
+    // shows something else.
+    QCOMPARE(tile(seconds), tile(whole));
+    QVERIFY(tile(seconds) != tile(whole - 1));
 }
 
 void TestLibraryCell::menuKeysReadAsLinux() {

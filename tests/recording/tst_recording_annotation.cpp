@@ -5,6 +5,7 @@
 #include "editor/LiveCanvasTestSupport.h"
 #include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
+#include "editor/live/LiveContextMenu.h"
 #include "platform/WindowServer.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
@@ -16,9 +17,11 @@
 #include "recording/onscreen/RecordingAnnotationToolbar.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/localization/Localization.h"
 #include "shared/ui/BarButton.h"
 #include "support/DeferredDeletes.h"
 
+#include <QAccessible>
 #include <QTest>
 
 using Mode = RecordingAnnotationController::Mode;
@@ -298,6 +301,21 @@ private slots:
         QVERIFY(
             f.toolbarButton("tool." + LiveAnnotationTools::titleKey(Tool::rectangle))->options().isActive);
         QVERIFY(!f.toolbarButton("tool." + LiveAnnotationTools::titleKey(Tool::pen))->options().isActive);
+        // Screen readers see the palette as buttons named by colour, the one in use checked.
+        QStringList colours;
+        int checked = 0;
+        for (QWidget* control : toolbar->panel()->findChildren<QWidget*>()) {
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(control);
+            for (const RGBAColor& colour : LiveAnnotationToolbarModel::palette())
+                if (shown->text(QAccessible::Name) == L(LiveContextMenu::colorTitleKey(colour))) {
+                    QCOMPARE(shown->role(), QAccessible::Button);
+                    QVERIFY(shown->state().checkable);
+                    colours << shown->text(QAccessible::Name);
+                    checked += shown->state().checked;
+                }
+        }
+        QCOMPARE(colours.size(), LiveAnnotationToolbarModel::palette().size());
+        QCOMPARE(checked, 1);
         // Following the region with the bar's new frame moves the toolbar along.
         f.controller.hudFrameProvider = [] { return std::optional<QRectF>(QRectF(200, 400, 300, 40)); };
         f.controller.follow(QRectF(180, 100, 400, 300));

@@ -379,6 +379,33 @@ void TestRecordingArmedBar::screenReadersSeeButtons() {
     QCOMPARE(shown(fps)->role(), QAccessible::Button);
     QCOMPARE(shown(fps)->text(QAccessible::Name), fps->options().caption);
     QVERIFY(shown(f.bar->pinButton())->state().checkable);
+
+    // The format is a panel of two radio buttons, the chosen one checked; pressing one chooses it.
+    QAccessibleInterface* format = shown(f.bar->formatPicker());
+    QCOMPARE(format->role(), QAccessible::Grouping);
+    QCOMPARE(format->text(QAccessible::Name), L(QStringLiteral("capture.rec.format")));
+    QCOMPARE(format->childCount(), 2);
+    QAccessibleInterface* mp4 = format->child(0);
+    QAccessibleInterface* gif = format->child(1);
+    QCOMPARE(mp4->role(), QAccessible::RadioButton);
+    QCOMPARE(mp4->text(QAccessible::Name), QStringLiteral("MP4"));
+    QCOMPARE(gif->text(QAccessible::Name), QStringLiteral("GIF"));
+    QCOMPARE(format->indexOfChild(gif), 1);
+    QCOMPARE(gif->parent(), format);
+    QVERIFY(mp4->state().checked);
+    QVERIFY(!gif->state().checked);
+    QCOMPARE(format->childAt(gif->rect().center().x(), gif->rect().center().y()), gif);
+    QVERIFY(gif->actionInterface());
+    gif->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(f.model->format(), RecordingFormat::gif);
+    QVERIFY(gif->state().checked);
+    QVERIFY(!mp4->state().checked);
+
+    // The camera's split button: a panel under its caption around its two halves.
+    BarSplitButton* camera = f.bar->cameraButton();
+    QCOMPARE(shown(camera)->role(), QAccessible::Grouping);
+    QCOMPARE(shown(camera)->text(QAccessible::Name), L(QStringLiteral("record.bar.camera")));
+    QCOMPARE(shown(camera->chevronHalf())->text(QAccessible::Name), L(QStringLiteral("record.camera.menu")));
 }
 
 QTEST_MAIN(TestRecordingArmedBar)

@@ -319,10 +319,15 @@ private slots:
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << 0.0 << "0:00";
+        QTest::newRow("4.4 rounds down") << 4.4 << "0:04";
+        QTest::newRow("4.6 rounds up") << 4.6 << "0:05";
+        QTest::newRow("a half rounds away from zero") << 5.5 << "0:06";
         QTest::newRow("59.49 rounds down") << 59.49 << "0:59";
+        QTest::newRow("59.6 is a minute") << 59.6 << "1:00";
         QTest::newRow("59.5 is a minute") << 59.5 << "1:00";
         QTest::newRow("minutes and seconds") << 754.0 << "12:34";
         QTest::newRow("last second of the hour") << 3599.4 << "59:59";
+        QTest::newRow("half a second before the hour") << 3599.5 << "60:00";
         QTest::newRow("an hour stays minutes") << 3600.0 << "60:00";
         QTest::newRow("negative") << -3.0 << "0:00";
         QTest::newRow("not a number") << notANumber << "0:00";

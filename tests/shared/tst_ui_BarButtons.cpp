@@ -100,6 +100,8 @@ private slots:
     void noDragWithoutHandler();
     void screenReadersSeeButtons_data();
     void screenReadersSeeButtons();
+    void screenReadersSeeSplitAndMenuButtons_data();
+    void screenReadersSeeSplitAndMenuButtons();
 
 private:
     // The toolbars' tooltip of each test; the bars attach it.
@@ -544,6 +546,55 @@ void TestBarButtons::screenReadersSeeButtons() {
     QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Draw"));
     QCOMPARE(bool(shown->state().checkable), row.checked.has_value());
     QCOMPARE(bool(shown->state().checked), row.checked.value_or(false));
+}
+
+void TestBarButtons::screenReadersSeeSplitAndMenuButtons_data() {
+    QTest::addColumn<bool>("active");
+    QTest::newRow("camera off") << false;
+    QTest::newRow("camera on") << true;
+}
+
+// A split button is a panel under its caption holding its two halves as buttons, the main
+// one switched on while active; a menu button is a panel under its caption around its button.
+// Neither container reads as a filler.
+void TestBarButtons::screenReadersSeeSplitAndMenuButtons() {
+    QFETCH(bool, active);
+    QWidget window;
+    BarSplitButtonOptions split;
+    split.symbol = QStringLiteral("person.crop.circle");
+    split.caption = QStringLiteral("Camera");
+    split.menuCaption = QStringLiteral("Camera options");
+    split.isActive = active;
+    auto* splitButton = new BarSplitButton(split, &window);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(splitButton);
+    QCOMPARE(shown->role(), QAccessible::Grouping);
+    QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Camera"));
+    QAccessibleInterface* primary = QAccessible::queryAccessibleInterface(splitButton->primaryHalf());
+    QCOMPARE(primary->role(), QAccessible::Button);
+    QCOMPARE(primary->text(QAccessible::Name), QStringLiteral("Camera"));
+    QVERIFY(primary->state().checkable);
+    QCOMPARE(bool(primary->state().checked), active);
+    QAccessibleInterface* chevron = QAccessible::queryAccessibleInterface(splitButton->chevronHalf());
+    QCOMPARE(chevron->role(), QAccessible::Button);
+    QCOMPARE(chevron->text(QAccessible::Name), QStringLiteral("Camera options"));
+    QVERIFY(!chevron->state().checkable);
+    // New options rename and switch the halves.
+    split.caption = QStringLiteral("Webcam");
+    split.isActive = !active;
+    splitButton->setOptions(split);
+    QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Webcam"));
+    QCOMPARE(primary->text(QAccessible::Name), QStringLiteral("Webcam"));
+    QCOMPARE(bool(primary->state().checked), !active);
+
+    BarMenuButtonOptions menu;
+    menu.symbol = QStringLiteral("globe");
+    auto* menuButton = new BarMenuButton(menu, &window);
+    menu.caption = QStringLiteral("Translate Into");
+    menuButton->setOptions(menu);
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(menuButton);
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Translate Into"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(menuButton->button())->role(), QAccessible::Button);
 }
 
 QTEST_MAIN(TestBarButtons)

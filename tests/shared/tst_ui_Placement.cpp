@@ -19,6 +19,8 @@ private slots:
     void coordinateConversion_data();
     void coordinateConversion();
     void screenLookup();
+    void screenContainingEdges_data();
+    void screenContainingEdges();
     void tooltipOrigin_data();
     void tooltipOrigin();
     void tooltipSize();
@@ -66,6 +68,47 @@ void TestPlacement::screenLookup() {
     QVERIFY(!screens->screenContaining({-5, 100}));
     QCOMPARE(screens->screenIntersecting({1430, 10, 30, 30})->frame, QRectF(0, 0, 1440, 900));
     QCOMPARE(screens->mainScreen()->visibleFrame, QRectF(0, 70, 1440, 805));
+}
+
+void TestPlacement::screenContainingEdges_data() {
+    QTest::addColumn<bool>("alone");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<int>("screen");
+    // Pixel rows of a display in y-up points: its top row reads the frame's maximum y, its
+    // bottom row the minimum + 1. Index 0 is the primary 1920 x 1080 display, 1 a display
+    // stacked above it, 2 a 1366 x 768 display below it; -1 is no display.
+    QTest::newRow("primary alone, top row") << true << QPointF(100, 1080) << 0;
+    QTest::newRow("primary alone, bottom row") << true << QPointF(100, 1) << 0;
+    QTest::newRow("primary alone, below the bottom row") << true << QPointF(100, 0) << -1;
+    QTest::newRow("primary alone, above the top row") << true << QPointF(100, 1081) << -1;
+    QTest::newRow("primary, left column") << false << QPointF(0, 500) << 0;
+    QTest::newRow("primary, right column") << false << QPointF(1919, 500) << 0;
+    QTest::newRow("right of the primary") << false << QPointF(1920, 500) << -1;
+    QTest::newRow("left of the primary") << false << QPointF(-1, 500) << -1;
+    QTest::newRow("primary's top row, under the display above") << false << QPointF(100, 1080) << 0;
+    QTest::newRow("bottom row of the display above") << false << QPointF(100, 1081) << 1;
+    QTest::newRow("top row of the display above") << false << QPointF(100, 2160) << 1;
+    QTest::newRow("primary's bottom row, over the display below") << false << QPointF(100, 1) << 0;
+    QTest::newRow("top row of the display below") << false << QPointF(100, 0) << 2;
+    QTest::newRow("bottom row of the display below") << false << QPointF(100, -767) << 2;
+    QTest::newRow("under the display below") << false << QPointF(100, -768) << -1;
+}
+
+void TestPlacement::screenContainingEdges() {
+    QFETCH(bool, alone);
+    QFETCH(QPointF, point);
+    QFETCH(int, screen);
+    QList<ScreenDescription> displays{FakeScreens::display({0, 0, 1920, 1080})};
+    if (!alone)
+        displays << FakeScreens::display({0, 1080, 1920, 1080}) << FakeScreens::display({0, -768, 1366, 768});
+    const FakeScreens screens(displays);
+    const std::optional<ScreenDescription> found = screens.screenContaining(point);
+    QCOMPARE(found ? int(displays.indexOf(*found)) : -1, screen);
+    if (alone) {
+        // The pointer on the primary display's top and bottom pixel rows, as Qt reports them.
+        QVERIFY(screens.screenContaining(screens.fromQt(QPointF(100, 0))));
+        QVERIFY(screens.screenContaining(screens.fromQt(QPointF(100, 1079))));
+    }
 }
 
 void TestPlacement::tooltipOrigin_data() {

@@ -9,12 +9,15 @@
 #include "shared/ui/PanelTheme.h"
 #include "stickers/StickerContentContext.h"
 #include "stickers/StickerContentViews.h"
+#include "stickers/StickerRanges.h"
 #include "stickers/StickerSessionController.h"
 #include "stickers/StickerTextContentTextView.h"
 #include "stickers/StickerTextView.h"
+#include "stickers/StickerWindowController.h"
 #include "stickers/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPromise>
 #include <QScrollBar>
 #include <QTest>
@@ -94,6 +97,8 @@ private slots:
     void cleanup() { platform_.reset(); }
     void band_data();
     void band();
+    void opensAsTallAsItsText_data();
+    void opensAsTallAsItsText();
     void bandPressesResize();
     void readOnlyDragMovesTheSticker();
     void doubleClickAndEscape();
@@ -106,6 +111,50 @@ private slots:
 private:
     std::optional<FakePlatform> platform_;
 };
+
+void TestStickerText::opensAsTallAsItsText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isCode");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one line") << QStringLiteral("A line from the clipboard") << false << 1;
+    QTest::newRow("one line of code") << QStringLiteral("git status --short") << true << 1;
+    QTest::newRow("three lines") << QStringLiteral("First\nSecond\nThird") << false << 3;
+    QTest::newRow("an empty line among them") << QStringLiteral("First\n\nThird") << false << 3;
+    // Wider than the sticker: wrapped on word boundaries over several lines.
+    QTest::newRow("a long wrapping line")
+        << QStringLiteral("Pinned words that run on well past the width of one sticker line. ")
+               .repeated(6)
+               .trimmed()
+        << false << -1;
+}
+
+// A pinned text opens in a box as tall as its lines plus the view's insets: every line in
+// view, no scroll bar, and no empty lines under the text.
+void TestStickerText::opensAsTallAsItsText() {
+    QFETCH(QString, text);
+    QFETCH(bool, isCode);
+    QFETCH(int, lines);
+    platform_->screens->setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900))});
+    platform_->screens->setPointer(QPointF(700, 450));
+    const StickerPayload payload(StickerTextPayload{text, text, isCode});
+    const QSizeF size =
+        StickerWindowController::initialLayout(payload, *platform_->screens, nullptr).frame.size();
+    TextSticker sticker(*platform_, text, isCode, size);
+    sticker.show();
+    StickerTextContentTextView* editor = sticker.editor();
+    QCOMPARE(editor->verticalScrollBar()->maximum(), 0);
+    QTextDocument* document = editor->document();
+    if (lines > 0)
+        QCOMPARE(document->documentLayout()->documentSize().height(), double(lines));
+    else
+        QVERIFY(document->documentLayout()->documentSize().height() > 2);
+    double textHeight = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        textHeight += document->documentLayout()->blockBoundingRect(block).height();
+    const double insets = 2 * StickerTextLayoutMetrics::textVerticalInset;
+    QVERIFY2(size.height() >= textHeight + insets && size.height() <= textHeight + insets + 2,
+             qPrintable(QStringLiteral("box %1 for text %2").arg(size.height()).arg(textHeight)));
+}
 
 void TestStickerText::band_data() {
     QTest::addColumn<QPointF>("point");

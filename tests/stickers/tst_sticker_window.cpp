@@ -98,15 +98,16 @@ void TestStickerWindow::textStickerWidthAndHeightBounds_data() {
     QTest::addColumn<bool>("isCode");
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("width");
-    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("capped");
     const QString line = QStringLiteral("A short note");
     const QString longText = QStringLiteral("Many words in a row. ").repeated(400);
-    QTest::newRow("plain, 1440 wide") << 1440.0 << false << line << 576.0 << 120.0;
-    QTest::newRow("code, 1440 wide") << 1440.0 << true << line << 648.0 << 120.0;
-    QTest::newRow("plain, 800 wide") << 800.0 << false << line << 360.0 << 120.0;
-    QTest::newRow("code, 800 wide") << 800.0 << true << line << 480.0 << 120.0;
+    // A short text is as tall as it shows (tst_sticker_text checks how tall).
+    QTest::newRow("plain, 1440 wide") << 1440.0 << false << line << 576.0 << false;
+    QTest::newRow("code, 1440 wide") << 1440.0 << true << line << 648.0 << false;
+    QTest::newRow("plain, 800 wide") << 800.0 << false << line << 360.0 << false;
+    QTest::newRow("code, 800 wide") << 800.0 << true << line << 480.0 << false;
     // 70 % of the visible height at most.
-    QTest::newRow("long text") << 1440.0 << false << longText << 576.0 << 630.0;
+    QTest::newRow("long text") << 1440.0 << false << longText << 576.0 << true;
 }
 
 void TestStickerWindow::textStickerWidthAndHeightBounds() {
@@ -114,12 +115,16 @@ void TestStickerWindow::textStickerWidthAndHeightBounds() {
     QFETCH(bool, isCode);
     QFETCH(QString, text);
     QFETCH(double, width);
-    QFETCH(double, height);
+    QFETCH(bool, capped);
     FakeScreens screens({FakeScreens::display(QRectF(0, 0, screenWidth, 900))});
     screens.setPointer(QPointF(10, 10));
     const StickerWindowController::InitialLayout layout =
         StickerWindowController::initialLayout(words(text, isCode), screens, nullptr);
-    QCOMPARE(layout.frame.size(), QSizeF(width, height));
+    QCOMPARE(layout.frame.width(), width);
+    if (capped)
+        QCOMPARE(layout.frame.height(), 630.0);
+    else
+        QVERIFY(layout.frame.height() < 100);
     QCOMPARE(layout.frame.center(), QPointF(screenWidth / 2, 450));
     QCOMPARE(layout.baseSize, layout.frame.size());
     QCOMPARE(layout.scale, 1.0);
@@ -466,7 +471,9 @@ void TestStickerWindow::revealBringsALostStickerBack() {
     QVERIFY(controller.isVisible());
     QCOMPARE(controller.session().opacity(), 1.0);
     QVERIFY(frame);
-    QCOMPARE(frame->center(), QPointF(720, 450));
+    // Centred on whole points: half a point off for a side of odd length.
+    QVERIFY2(std::abs(frame->center().x() - 720) <= 0.5 && std::abs(frame->center().y() - 450) <= 0.5,
+             qPrintable(QStringLiteral("%1 %2").arg(frame->center().x()).arg(frame->center().y())));
     QCOMPARE(controller.panel().frame(), *frame);
 
     const QUuid edge = manager.pin(words(), nullptr, false, std::nullopt, 0, 0.15, QPointF(100, 800));

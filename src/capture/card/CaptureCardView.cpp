@@ -370,7 +370,7 @@ void CaptureCardView::paintAudioFace(QPainter& painter) {
     painter.setFont(font);
     painter.setPen(secondary);
     painter.drawText(QRectF(0, top + glyphHeight + spacing, card.width(), metrics.height()), Qt::AlignCenter,
-                     RecordingDestination::timeText(item_.duration));
+                     RecordingDestination::durationString(item_.duration));
 }
 
 void CaptureCardView::paintEvent(QPaintEvent*) {

@@ -1,7 +1,9 @@
 #include "editor/toolbar/ColorSwatch.h"
 
+#include "editor/live/LiveContextMenu.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "shared/localization/Localization.h"
 #include "shared/ui/UiStyle.h"
 
 #include <QMouseEvent>
@@ -27,7 +29,15 @@ void ColorSwatch::setColor(const RGBAColor& color, bool selected) {
         return;
     color_ = color;
     selected_ = selected;
+    setAccessibleName(accessibleName(color));
     update();
+}
+
+QString ColorSwatch::accessibleName(const RGBAColor& color) {
+    const QString key = LiveContextMenu::colorTitleKey(color);
+    if (key != QStringLiteral("present.color.custom"))
+        return L(key);
+    return displayColor(color.withAlpha(1)).name().toUpper();
 }
 
 bool ColorSwatch::matches(const RGBAColor& color, const RGBAColor& stroke) {

@@ -2,6 +2,7 @@
 
 #include "editor/live/LiveAnnotationBackdrop.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
+#include "editor/live/LiveContextMenu.h"
 #include "platform/KeyTable.h"
 #include "platform/PanelWindows.h"
 #include "platform/Screens.h"
@@ -9,6 +10,7 @@
 #include "screen/CaptureChromeRegistry.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
+#include "shared/ui/AccessibleButton.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/BarButton.h"
 #include "shared/ui/ClickCounter.h"
@@ -45,14 +47,17 @@ protected:
 };
 
 // A colour of the palette: a 14 pt disc, ringed in the accent colour while it is the one in use.
-class ColorSwatch final : public QWidget {
+// Screen readers see a button under the colour's name, checked while it is in use.
+class ColorSwatch final : public QWidget, public AccessibleButton {
 public:
     ColorSwatch(const RGBAColor& color, std::function<void()> action)
         : color_(color), action_(std::move(action)) {
         const int side = int(RecordingAnnotationToolbar::swatchDiameter) + 8;
         setFixedSize(side, side);
         setCursor(Qt::PointingHandCursor);
+        setAccessibleName(L(LiveContextMenu::colorTitleKey(color)));
     }
+    std::optional<bool> accessibleChecked() const override { return selected_; }
     void setSelected(bool selected) {
         if (selected_ == selected)
             return;

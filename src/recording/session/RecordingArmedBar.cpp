@@ -95,6 +95,7 @@ RecordingArmedBar::RecordingArmedBar(RecordingArmedModel& model, Actions actions
         {QStringLiteral("MP4"), QStringLiteral("GIF")}, formatPickerWidth,
         [m] { return m->format() == RecordingFormat::gif ? 1 : 0; },
         [m](int index) { m->setFormat(index == 1 ? RecordingFormat::gif : RecordingFormat::mp4); }, this);
+    format_->setAccessibleName(L(QStringLiteral("capture.rec.format")));
     pin_ = new BarButton(barButton({}, L(QStringLiteral("record.bar.pinAfter")), {}), this);
     if (actions_.onSwitchToScreenshot)
         switch_ = new BarButton(barButton(QStringLiteral("camera"), switchScreenshotCaption(),

@@ -7,10 +7,13 @@
 #include "shared/ui/SymbolIcons.h"
 #include "shared/ui/UiStyle.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <cmath>
 
 namespace {
@@ -206,12 +209,123 @@ void IconValuePicker::mouseReleaseEvent(QMouseEvent* event) {
         presentMenu();
 }
 
+namespace {
+
+// One segment as a screen reader sees it: a radio button under its title that a press chooses.
+class ArmedBarSegmentInterface final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ArmedBarSegmentInterface(ArmedBarSegments* segments, int index) : segments_(segments), index_(index) {}
+
+    bool isValid() const override { return segments_ && index_ < segments_->titles().size(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return segments_ ? segments_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(segments_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name && isValid() ? segments_->titles().at(index_) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        const QRect local = segments_->segmentRect(index_).toAlignedRect();
+        return {segments_->mapToGlobal(local.topLeft()), local.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::RadioButton; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.checkable = true;
+        state.checked = segments_->selectedIndex() == index_;
+        state.invisible = !segments_->isVisible();
+        state.disabled = !segments_->isEnabled();
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && isValid())
+            segments_->choose(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<ArmedBarSegments> segments_;
+    int index_;
+};
+
+// The segments: a panel whose children are the segments, made once each when first asked for
+// and let go with the panel.
+class ArmedBarSegmentsInterface final : public QAccessibleWidget {
+public:
+    explicit ArmedBarSegmentsInterface(ArmedBarSegments* segments)
+        : QAccessibleWidget(segments, QAccessible::Grouping) {}
+    ~ArmedBarSegmentsInterface() override {
+        for (QAccessible::Id id : std::as_const(children_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return int(segments()->titles().size()); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (children_.size() <= index)
+            children_.append(QAccessible::registerAccessibleInterface(
+                new ArmedBarSegmentInterface(segments(), int(children_.size()))));
+        return QAccessible::accessibleInterface(children_.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; i < children_.size(); ++i)
+            if (QAccessible::accessibleInterface(children_.at(i)) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QPointF local = segments()->mapFromGlobal(QPointF(x, y));
+        for (int i = 0; i < childCount(); ++i)
+            if (segments()->segmentRect(i).contains(local))
+                return child(i);
+        return nullptr;
+    }
+
+private:
+    ArmedBarSegments* segments() const { return static_cast<ArmedBarSegments*>(widget()); }
+    mutable QList<QAccessible::Id> children_;
+};
+
+QAccessibleInterface* segmentsInterface(const QString&, QObject* object) {
+    if (auto* segments = dynamic_cast<ArmedBarSegments*>(object))
+        return new ArmedBarSegmentsInterface(segments);
+    return nullptr;
+}
+
+} // namespace
+
 ArmedBarSegments::ArmedBarSegments(QStringList titles, double width, std::function<int()> selected,
                                    std::function<void(int)> choose, QWidget* parent)
     : QWidget(parent), titles_(std::move(titles)), width_(width), selected_(std::move(selected)),
       choose_(std::move(choose)) {
     setFont(UiStyle::systemFont(11, QFont::DemiBold));
     setFixedSize(sizeHint());
+    // Qt keeps the factory once; the interface is made when first asked for.
+    QAccessible::installFactory(segmentsInterface);
+}
+
+void ArmedBarSegments::choose(int index) {
+    if (index < 0 || index >= titles_.size())
+        return;
+    if (choose_)
+        choose_(index);
+    update();
 }
 
 QSize ArmedBarSegments::sizeHint() const {
@@ -259,7 +373,5 @@ void ArmedBarSegments::mouseReleaseEvent(QMouseEvent* event) {
     const int pressed = std::exchange(pressed_, -1);
     if (event->button() != Qt::LeftButton || pressed < 0 || !segmentRect(pressed).contains(event->position()))
         return;
-    if (choose_)
-        choose_(pressed);
-    update();
+    choose(pressed);
 }

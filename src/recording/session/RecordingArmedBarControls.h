@@ -140,7 +140,9 @@ private:
     bool pressed_ = false;
 };
 
-// Text segments side by side, one selected; choosing one reports its index.
+// Text segments side by side, one selected; choosing one reports its index. Screen readers
+// see a panel under the widget's accessible name holding one radio button a segment, the
+// selected one checked.
 class ArmedBarSegments final : public QWidget {
 public:
     static constexpr double height = 24;
@@ -153,6 +155,8 @@ public:
     // -1 when none is selected.
     int selectedIndex() const { return selected_ ? selected_() : -1; }
     QRectF segmentRect(int index) const;
+    // What a click on the segment does.
+    void choose(int index);
     QSize sizeHint() const override;
 
 protected:

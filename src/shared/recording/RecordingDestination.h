@@ -24,12 +24,14 @@ QString fileName(const QDateTime& date, const QString& ext,
 // "<Product> Audio yyyy-MM-dd at HH.mm.ss.<ext>", as fileName.
 QString audioFileName(const QDateTime& date, const QString& ext,
                       const QTimeZone& timeZone = QTimeZone::systemTimeZone());
-// Minutes and two-digit seconds ("1:05"), the seconds rounded to the nearest whole
-// second and negatives taken as 0; minutes are never folded into hours ("60:00").
-// A length that is not finite shows as "0:00".
+// The length of a recording or media file wherever one is shown (library tiles and
+// details, capture cards, stickers, the playback bar, toasts): minutes and two-digit
+// seconds ("1:05"), the seconds rounded to the nearest whole second and negatives taken
+// as 0; minutes are never folded into hours ("60:00"). A length that is not finite shows
+// as "0:00".
 QString durationString(double seconds);
-// Whole seconds, rounded down and never below 0: "m:ss", from one hour on "h:mm:ss" (the
-// running length of an audio recording, and an audio capture's length on its card).
+// A running clock, not a length: whole seconds, rounded down and never below 0, "m:ss",
+// from one hour on "h:mm:ss" (the audio recording bar while it records).
 QString timeText(double seconds);
 
 // The save folder's default, not created.

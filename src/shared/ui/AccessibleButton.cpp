@@ -29,9 +29,19 @@ QAccessibleInterface* buttonInterface(const QString&, QObject* object) {
     return new AccessibleButtonInterface(static_cast<QWidget*>(object));
 }
 
+QAccessibleInterface* groupInterface(const QString&, QObject* object) {
+    if (!object || !object->isWidgetType() || !dynamic_cast<AccessibleGroup*>(object))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+}
+
 } // namespace
 
 AccessibleButton::AccessibleButton() {
     // Qt keeps each factory once; a widget's interface is made when first asked for.
     QAccessible::installFactory(buttonInterface);
+}
+
+AccessibleGroup::AccessibleGroup() {
+    QAccessible::installFactory(groupInterface);
 }

@@ -15,3 +15,11 @@ protected:
     AccessibleButton();
     ~AccessibleButton() = default;
 };
+
+// A widget that only holds controls (a split button's halves, a menu button's button): a
+// class that inherits this one shows as a panel under its accessible name, not as a filler.
+class AccessibleGroup {
+protected:
+    AccessibleGroup();
+    ~AccessibleGroup() = default;
+};

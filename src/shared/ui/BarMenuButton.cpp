@@ -31,12 +31,14 @@ BarMenuButton::BarMenuButton(BarMenuButtonOptions options, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     button_ = new BarButton(buttonOptions(options_, [this] { presentMenu(); }), this);
     layout->addWidget(button_);
+    setAccessibleName(options_.caption);
     presenter_ = [](QMenu& menu, const QPoint& point) { menu.exec(point); };
 }
 
 void BarMenuButton::setOptions(BarMenuButtonOptions options) {
     options_ = std::move(options);
     button_->setOptions(buttonOptions(options_, [this] { presentMenu(); }));
+    setAccessibleName(options_.caption);
 }
 
 void BarMenuButton::buildMenu(QMenu& menu, BarMenuTarget& target, const QList<BarMenuEntry>& entries) {

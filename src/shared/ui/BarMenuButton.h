@@ -1,6 +1,7 @@
 #pragma once
 // A bar button that opens a pop-up menu of checkable entries when clicked. The entries
 // are asked for at each click, so check marks and enabled states are those of the moment.
+#include "shared/ui/AccessibleButton.h"
 #include "shared/ui/ScreenFrameHolder.h"
 
 #include <QHash>
@@ -35,7 +36,8 @@ struct BarMenuButtonOptions {
     std::function<QList<BarMenuEntry>()> entries;
 };
 
-class BarMenuButton : public QWidget {
+// Screen readers see a panel under the caption that holds the button.
+class BarMenuButton : public QWidget, public AccessibleGroup {
     Q_OBJECT
 public:
     static constexpr double menuGap = 4;

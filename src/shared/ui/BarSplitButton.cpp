@@ -14,13 +14,16 @@ namespace {
 constexpr double dividerWidth = 1;
 
 // One half: a click target that the split button paints; it only tracks the pointer.
-class SplitHalf final : public QWidget {
+class SplitHalf final : public QWidget, public AccessibleButton {
 public:
     SplitHalf(QWidget* parent, std::function<void()> onClick)
         : QWidget(parent), onClick_(std::move(onClick)) {
         setFocusPolicy(Qt::NoFocus);
     }
     bool enabled = true;
+    // Whether the half switches something on; none for the chevron.
+    std::optional<bool> checked;
+    std::optional<bool> accessibleChecked() const override { return checked; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -82,6 +85,11 @@ void BarSplitButton::layoutHalves() {
                           static_cast<int>(std::ceil(options_.chevronWidth)), side);
     static_cast<SplitHalf*>(primary_)->enabled = options_.enabled;
     static_cast<SplitHalf*>(chevron_)->enabled = options_.enabled;
+    // The main half switches the thing on and off, as its highlight shows.
+    static_cast<SplitHalf*>(primary_)->checked = options_.isActive;
+    setAccessibleName(options_.caption);
+    primary_->setAccessibleName(options_.caption);
+    chevron_->setAccessibleName(options_.menuCaption);
 }
 
 double BarSplitButton::dividerOpacity(const BarSplitButtonOptions& options, bool hoveringPrimary,

@@ -1,6 +1,9 @@
 #pragma once
 // A toolbar button of two halves: the main half runs an action, the narrow chevron half
 // asks the owner to show its menu next to the chevron (with the chevron's screen frame).
+// Screen readers see a panel under the caption holding two buttons: the main half under
+// the caption (on while active) and the chevron under the menu's caption.
+#include "shared/ui/AccessibleButton.h"
 #include "shared/ui/ScreenFrameHolder.h"
 
 #include <QRectF>
@@ -22,7 +25,7 @@ struct BarSplitButtonOptions {
     std::function<void(std::optional<QRectF> chevronFrame)> menuAction;
 };
 
-class BarSplitButton : public QWidget {
+class BarSplitButton : public QWidget, public AccessibleGroup {
     Q_OBJECT
 public:
     static constexpr double cornerRadius = 6;

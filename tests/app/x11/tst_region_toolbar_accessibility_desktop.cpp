@@ -1,7 +1,8 @@
 // The real program's region toolbar as a screen reader or a test tool reads it over AT-SPI
 // (Xvfb, openbox, a private bus with its accessibility bus): Ctrl+Shift+2 and a drag show
 // the toolbar, whose buttons are push buttons under their captions; a click on a tool checks
-// it and no other.
+// it and no other, and the style row's colour swatches are push buttons named by colour, the
+// stroke colour's checked.
 #include "shared/localization/Localization.h"
 #include "support/AccessibilityProbe.h"
 #include "support/DesktopSession.h"
@@ -89,6 +90,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(probe->has(ellipse, AccessibilityProbe::checked), 5000);
         const Node rectangle = button(L(QStringLiteral("annotation.tool.rectangle")));
         QVERIFY(!probe->has(rectangle, AccessibilityProbe::checked));
+    }
+
+    // The shape tool chosen above shows the style row.
+    void swatchesAreColourButtons() {
+        QStringList names;
+        for (const char* key : {"present.color.red", "present.color.yellow", "present.color.green",
+                                "present.color.blue", "present.color.white", "present.color.black"})
+            names << L(QString::fromLatin1(key));
+        QList<Node> swatches;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                swatches.clear();
+                for (const Node& node : probe->findAll(application, QStringLiteral("push button")))
+                    if (names.contains(probe->name(node)) && !probe->extents(node).isEmpty())
+                        swatches << node;
+                return swatches.size() == names.size();
+            }(),
+            10000);
+        int checked = 0;
+        for (const Node& swatch : swatches)
+            checked += probe->has(swatch, AccessibilityProbe::checked);
+        QCOMPARE(checked, 1);
     }
 };
 

@@ -1,7 +1,7 @@
 // The real program's text sticker on a desktop of its own (Xvfb, openbox, a private bus
 // with a tray host), without and with a compositing manager, driven by XTEST alone: text
 // put on the clipboard by xclip and pinned from the tray's "Pin Clipboard" becomes a text
-// sticker; a double-click on it starts editing, typed keys go into the text (read back
+// sticker one line tall; a double-click on it starts editing, typed keys go into the text (read back
 // through the clipboard), Escape ends editing so that "=" zooms again; a drag at its right
 // edge band resizes it and folds the zoom into the type, so that the text keeps its zoomed
 // size and "1" (actual size) no longer shrinks it.
@@ -142,6 +142,10 @@ private slots:
         save(QStringLiteral("pinned-%1").arg(compositing));
         const int plainInk = inkHeight(session->grabScreen(pinned));
         QVERIFY2(plainInk > 6, qPrintable(QString::number(plainInk)));
+        // One line of text gets a box one line tall: within its insets (8 above and below),
+        // less than two lines of its type.
+        QVERIFY2(pinned.height() - 16 < 2 * plainInk,
+                 qPrintable(QStringLiteral("%1 %2").arg(pinned.height()).arg(plainInk)));
 
         // A double-click edits in place: typed keys go into the text; Ctrl+A, Ctrl+C copy it.
         input.doubleClick(pinned.center());
@@ -164,9 +168,11 @@ private slots:
         QTest::qWait(400);
         const QRect zoomed = *sticker();
         save(QStringLiteral("zoomed-%1").arg(compositing));
-        const int zoomedInk = inkHeight(session->grabScreen(zoomed));
-        QVERIFY2(zoomedInk >= plainInk * 1.2,
-                 qPrintable(QStringLiteral("%1 %2").arg(plainInk).arg(zoomedInk)));
+        // The zoom read-out floats over the top edge of a one-line sticker until it hides, a
+        // second after the last zoom: the text's ink is measured once it has gone.
+        int zoomedInk = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT((zoomedInk = inkHeight(session->grabScreen(zoomed))) >= plainInk * 1.2,
+                                  qPrintable(QStringLiteral("%1 %2").arg(plainInk).arg(zoomedInk)), 5000);
 
         // A drag at the right edge band resizes the sticker; the type keeps its zoomed size.
         const QPoint grip(zoomed.right() - 1, zoomed.center().y());
