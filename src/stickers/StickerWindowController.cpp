@@ -29,6 +29,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
@@ -89,7 +90,11 @@ StickerWindowController::StickerWindowController(StickerPayload payload, QWindow
     session_ = std::make_unique<StickerSessionController>(
         layout.baseSize, layout.scale, services_.scheduler, services_.screens,
         std::make_unique<StickerZoomReadoutWindow>(services_.scheduler, services_.screens));
-    session_->minimumResizeSize = payload_.minimumStickerSize();
+    QSizeF minimumSize = payload_.minimumStickerSize();
+    // A short text opens shorter than the usual floor; an edge drag must not jump it taller.
+    if (payload_.text())
+        minimumSize.setHeight(std::min(minimumSize.height(), rect.height()));
+    session_->minimumResizeSize = minimumSize;
     session_->supportsViewportZoom = payload_.allowsAnnotationEditing();
     if (const StickerTextPayload* text = payload_.text())
         session_->setInitialText(text->text, text->isCode);

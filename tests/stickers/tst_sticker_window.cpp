@@ -204,7 +204,10 @@ void TestStickerWindow::sessionFollowsThePayloadKind_data() {
                                    << QSizeF(160, 90);
     QTest::newRow("animation") << StickerPayload(animation()) << true << false << false << QSizeF(160, 90);
     QTest::newRow("movie") << StickerPayload(movie()) << true << false << true << QSizeF(160, 90);
-    QTest::newRow("text") << words() << false << false << false << QSizeF(160, 90);
+    // A height of -1: the height the sticker opened at, below the usual floor.
+    QTest::newRow("one line of text") << words() << false << false << false << QSizeF(160, -1);
+    QTest::newRow("text of many lines") << words(QStringLiteral("Line\n").repeated(12).trimmed()) << false
+                                        << false << false << QSizeF(160, 90);
     QTest::newRow("colours") << colours(2) << false << false << false << QSizeF(72, 72);
     QTest::newRow("audio") << StickerPayload(StickerAudioPayload{QStringLiteral("/tmp/a.m4a")}) << false
                            << false << false << QSizeF(240, 96);
@@ -222,6 +225,10 @@ void TestStickerWindow::sessionFollowsThePayloadKind() {
     QCOMPARE(controller.session().isImageGeometry, imageGeometry);
     QCOMPARE(controller.session().supportsViewportZoom, viewportZoom);
     QCOMPARE(controller.videoPlayback() != nullptr, player);
+    if (minimumSize.height() < 0) {
+        QVERIFY(controller.panel().frame().height() < 90);
+        minimumSize.setHeight(controller.panel().frame().height());
+    }
     QCOMPARE(controller.session().minimumResizeSize, minimumSize);
     QCOMPARE(controller.session().isTextSticker(), payload.text() != nullptr);
     QCOMPARE(controller.contentView()->kind(), payload.kind());
