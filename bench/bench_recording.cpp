@@ -1,9 +1,10 @@
 // A screen recording of a 1920x1080 display showing ffplay's moving test picture, for 10 s at
-// 60 and at 30 frames per second: our capture engine (plainly, and with one of our windows
-// over the picture, which makes the stream compose frames from window pixmaps), then, in the
-// same run, ffmpeg's x11grab with the same encoder settings. CPU time per recorded second,
-// frames lost from the call that starts the recording on, the movie's first second, and
-// file sizes.
+// 60 and at 30 frames per second, on a quiet machine and beside 8 busy loops: our capture
+// engine (plainly, and with one of our windows over the picture, which makes the stream
+// compose frames from window pixmaps), then, in the same run, ffmpeg's x11grab with the same
+// encoder settings, keeping every frame it grabbed at its grab time (no duplicates made for a
+// constant rate). For each: the frames really grabbed and stored, the longest gap between two
+// (over the whole movie and in its first second), and CPU time per recorded second.
 #include "BenchSmoke.h"
 #include "BenchXServer.h"
 #include "platform/fake/FakeAudioCapture.h"
@@ -19,10 +20,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -30,8 +31,9 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <sys/resource.h>
-#include <tuple>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -67,6 +69,14 @@ double cpuMilliseconds(int who) {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// The machine's load average over the last minute.
+double loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
 // Turns the main loop without spinning: a busy loop would count as the recording's CPU.
 // A precise timer: a coarse one (Qt's default from two seconds on) may end a 10 s wait
 // up to half a second early, which read as lost frames.
@@ -77,41 +87,81 @@ void waitSeconds(double seconds) {
     loop.exec();
 }
 
-struct Outcome {
-    double cpuPerSecond = 0;
+// Processes that each keep one core busy until they are gone. Their CPU time is counted
+// as a child's only once they are reaped, after every measurement.
+class BusyLoops {
+public:
+    explicit BusyLoops(int count) {
+        for (int i = 0; i < count; ++i) {
+            loops_.push_back(std::make_unique<QProcess>());
+            loops_.back()->start(QStringLiteral("sh"), {"-c", "while :; do :; done"});
+            loops_.back()->waitForStarted(5000);
+        }
+    }
+    ~BusyLoops() {
+        for (const auto& loop : loops_) {
+            loop->kill();
+            loop->waitForFinished(5000);
+        }
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+private:
+    std::vector<std::unique_ptr<QProcess>> loops_;
+};
+
+// The stored frames of a movie's video track, by their stamps (seconds from its start).
+struct Timing {
     qint64 frames = 0;
-    // Ticks of the measured span, and of those the frames that did not reach the movie.
-    qint64 expected = 0;
-    qint64 dropped = 0;
-    // Of those, frames the encoder had no room for (the rest the stream never handed on).
-    qint64 refused = 0;
-    qint64 bytes = 0;
-    // The movie's first second: frames stored in it and the longest wait between two.
+    double longestGapMs = 0;
+    // The movie's first second: frames in it and the longest wait between two, the wait
+    // from the start to the first frame included.
     qint64 firstSecondFrames = 0;
     double firstSecondGapMs = 0;
 };
 
-// Frames in the movie's first second and the longest step between their stamps (from the
-// movie's start), read with ffprobe.
-std::pair<qint64, double> firstSecond(const QString& movie) {
+Timing timing(const QString& movie) {
     QProcess probe;
     probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
                                             "packet=pts_time", "-of", "csv=p=0", movie});
     if (!probe.waitForFinished(60000))
-        return {0, 0};
+        return {};
     std::vector<double> times;
     for (const QByteArray& line : probe.readAllStandardOutput().split('\n'))
         if (bool ok = false; !line.trimmed().isEmpty()) {
             const double time = line.trimmed().toDouble(&ok);
-            if (ok && time < 1.0)
+            if (ok)
                 times.push_back(time);
         }
     std::sort(times.begin(), times.end());
-    double gap = times.empty() ? 1.0 : times.front();
-    for (size_t i = 1; i < times.size(); ++i)
+    Timing result;
+    result.frames = qint64(times.size());
+    if (times.empty())
+        return result;
+    double gap = 0;
+    double firstSecondGap = times.front();
+    for (size_t i = 1; i < times.size(); ++i) {
         gap = std::max(gap, times[i] - times[i - 1]);
-    return {qint64(times.size()), gap * 1000};
+        if (times[i] < 1.0)
+            firstSecondGap = std::max(firstSecondGap, times[i] - times[i - 1]);
+    }
+    result.longestGapMs = gap * 1000;
+    result.firstSecondGapMs = firstSecondGap * 1000;
+    result.firstSecondFrames =
+        qint64(std::count_if(times.begin(), times.end(), [](double t) { return t < 1.0; }));
+    return result;
 }
+
+struct Outcome {
+    double cpuPerSecond = 0;
+    // Ticks of the measured span, and of the frames grabbed those the encoder had no room
+    // for (ours: dropped before the movie).
+    qint64 expected = 0;
+    qint64 refused = 0;
+    qint64 bytes = 0;
+    Timing movie;
+};
 
 std::optional<Outcome> ours(const QSize& size, int fps, double seconds, const QString& folder,
                             std::optional<quint32> chrome) {
@@ -144,12 +194,10 @@ std::optional<Outcome> ours(const QSize& size, int fps, double seconds, const QS
         const CaptureEngine::Result result = engine.stop();
         Outcome outcome;
         outcome.cpuPerSecond = (cpuMilliseconds(RUSAGE_SELF) - before) / ran;
-        outcome.frames = result.appendedFrames;
         outcome.expected = qint64(std::floor(ran * fps));
-        outcome.dropped = std::max<qint64>(0, outcome.expected - result.appendedFrames);
         outcome.refused = result.droppedFrames;
         outcome.bytes = QFileInfo(result.url.toLocalFile()).size();
-        std::tie(outcome.firstSecondFrames, outcome.firstSecondGapMs) = firstSecond(result.url.toLocalFile());
+        outcome.movie = timing(result.url.toLocalFile());
         QFile::remove(result.url.toLocalFile());
         return outcome;
     } catch (const std::exception& error) {
@@ -164,56 +212,49 @@ std::optional<Outcome> ffmpeg(const QSize& size, int fps, double seconds, const 
     const qint64 bitrate = RecordingVideo::bitrate(size.width(), size.height(), fps);
     QProcess process;
     const double before = cpuMilliseconds(RUSAGE_CHILDREN);
-    process.start(QStringLiteral("ffmpeg"), {"-y",
-                                             "-hide_banner",
-                                             "-loglevel",
-                                             "error",
-                                             "-stats",
-                                             "-f",
-                                             "x11grab",
-                                             "-framerate",
-                                             QString::number(fps),
-                                             "-video_size",
-                                             QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
-                                             "-i",
-                                             qEnvironmentVariable("DISPLAY") + "+0,0",
-                                             "-t",
-                                             QString::number(seconds),
-                                             "-c:v",
-                                             "libx264",
-                                             "-preset",
-                                             "superfast",
-                                             "-bf",
-                                             "0",
-                                             "-g",
-                                             QString::number(2 * fps),
-                                             "-b:v",
-                                             QString::number(bitrate),
-                                             "-profile:v",
-                                             "high",
-                                             "-pix_fmt",
-                                             "yuv420p",
-                                             output});
+    // Every grabbed frame once, at its grab time: no frame made up to keep the rate.
+    process.start(QStringLiteral("ffmpeg"),
+                  {"-y",          "-hide_banner",
+                   "-loglevel",   "error",
+                   "-f",          "x11grab",
+                   "-framerate",  QString::number(fps),
+                   "-video_size", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                   "-i",          qEnvironmentVariable("DISPLAY") + "+0,0",
+                   "-t",          QString::number(seconds),
+                   "-fps_mode",   "passthrough",
+                   "-c:v",        "libx264",
+                   "-preset",     "superfast",
+                   "-bf",         "0",
+                   "-g",          QString::number(2 * fps),
+                   "-b:v",        QString::number(bitrate),
+                   "-profile:v",  "high",
+                   "-pix_fmt",    "yuv420p",
+                   output});
     if (!process.waitForFinished(int(seconds * 1000) + 60000) || process.exitCode() != 0) {
         std::fprintf(stderr, "bench_recording: ffmpeg failed: %s\n",
                      process.readAllStandardError().constData());
         return std::nullopt;
     }
-    const QString stats = QString::fromUtf8(process.readAllStandardError());
-    const auto last = [&](const QString& key) {
-        qint64 value = 0;
-        auto it = QRegularExpression(key + QStringLiteral("=\\s*(\\d+)")).globalMatch(stats);
-        while (it.hasNext())
-            value = it.next().captured(1).toLongLong();
-        return value;
-    };
     Outcome outcome;
+    // Before ffprobe runs: its time would count as a child's too.
     outcome.cpuPerSecond = (cpuMilliseconds(RUSAGE_CHILDREN) - before) / seconds;
-    outcome.frames = last(QStringLiteral("frame"));
-    outcome.dropped = last(QStringLiteral("drop"));
+    outcome.expected = qint64(std::floor(seconds * fps));
     outcome.bytes = QFileInfo(output).size();
+    outcome.movie = timing(output);
     QFile::remove(output);
     return outcome;
+}
+
+QString described(const Outcome& outcome, int fps) {
+    return QStringLiteral("%1 of %2 frames, longest gap %3 ms, first second %4 of %5 frames with "
+                          "longest gap %6 ms, cpu %7 ms/s")
+        .arg(outcome.movie.frames)
+        .arg(outcome.expected)
+        .arg(outcome.movie.longestGapMs, 0, 'f', 0)
+        .arg(outcome.movie.firstSecondFrames)
+        .arg(fps)
+        .arg(outcome.movie.firstSecondGapMs, 0, 'f', 0)
+        .arg(outcome.cpuPerSecond, 0, 'f', 0);
 }
 
 std::vector<QString> lines;
@@ -235,55 +276,42 @@ void measure(benchmark::State& state) {
         QThread::msleep(1000);
         // About the size of a recording's control bar, over the bottom of the picture.
         PlainWindow chrome(QRect(size.width() / 2 - 200, size.height() - 120, 400, 60), 0xcc3333);
-        for (const int fps : benchSmoke() ? std::vector<int>{30} : std::vector<int>{60, 30}) {
-            const QString name = QStringLiteral("recording-%1x%2@%3%4")
-                                     .arg(size.width())
-                                     .arg(size.height())
-                                     .arg(fps)
-                                     .arg(moving ? "" : "-still");
-            const auto plain = ours(size, fps, seconds, folder.path(), std::nullopt);
-            const auto composed = ours(size, fps, seconds, folder.path(), chrome.id());
-            const auto reference = ffmpeg(size, fps, seconds, folder.path());
-            if (!plain || !composed || !reference) {
-                failed = true;
-                continue;
+        // Busy loops only in a measurement: the smoke run shares the machine with the tests.
+        for (const bool loaded : benchSmoke() ? std::vector<bool>{false} : std::vector<bool>{false, true}) {
+            std::optional<BusyLoops> loops;
+            if (loaded) {
+                loops.emplace(8);
+                QThread::msleep(2000);
             }
-            lines.push_back(
-                QStringLiteral("bench %1-cpu: ours %2 ms, ffmpeg %3 ms, speed-up %4x, size %5 vs %6 bytes")
-                    .arg(name)
-                    .arg(plain->cpuPerSecond, 0, 'f', 0)
-                    .arg(reference->cpuPerSecond, 0, 'f', 0)
-                    .arg(reference->cpuPerSecond / std::max(plain->cpuPerSecond, 1e-9), 0, 'f', 2)
-                    .arg(plain->bytes)
-                    .arg(reference->bytes));
-            lines.push_back(
-                QStringLiteral("bench %1-composed-cpu: ours %2 ms, ffmpeg %3 ms, speed-up %4x")
-                    .arg(name)
-                    .arg(composed->cpuPerSecond, 0, 'f', 0)
-                    .arg(reference->cpuPerSecond, 0, 'f', 0)
-                    .arg(reference->cpuPerSecond / std::max(composed->cpuPerSecond, 1e-9), 0, 'f', 2));
-            lines.push_back(QStringLiteral("bench %1-first-second: ours %2 of %3 frames, longest gap %4 ms, "
-                                           "composed %5 of %3, longest gap %6 ms")
-                                .arg(name)
-                                .arg(plain->firstSecondFrames)
-                                .arg(fps)
-                                .arg(plain->firstSecondGapMs, 0, 'f', 0)
-                                .arg(composed->firstSecondFrames)
-                                .arg(composed->firstSecondGapMs, 0, 'f', 0));
-            lines.push_back(
-                QStringLiteral("bench %1-frames: ours %2 of %3 (%4 lost, %5 refused by the "
-                               "encoder), composed %6 of %7 (%8 lost, %9 refused), ffmpeg %10 (drop %11)")
-                    .arg(name)
-                    .arg(plain->frames)
-                    .arg(plain->expected)
-                    .arg(plain->dropped)
-                    .arg(plain->refused)
-                    .arg(composed->frames)
-                    .arg(composed->expected)
-                    .arg(composed->dropped)
-                    .arg(composed->refused)
-                    .arg(reference->frames)
-                    .arg(reference->dropped));
+            for (const int fps : benchSmoke() ? std::vector<int>{30} : std::vector<int>{60, 30}) {
+                const QString name = QStringLiteral("recording-%1x%2@%3%4-%5")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(fps)
+                                         .arg(moving ? "" : "-still")
+                                         .arg(loaded ? "load" : "quiet");
+                const double load = loadAverage();
+                const auto plain = ours(size, fps, seconds, folder.path(), std::nullopt);
+                const auto composed = ours(size, fps, seconds, folder.path(), chrome.id());
+                const auto reference = ffmpeg(size, fps, seconds, folder.path());
+                if (!plain || !composed || !reference) {
+                    failed = true;
+                    continue;
+                }
+                lines.push_back(QStringLiteral("bench %1: ours %2 (%3 refused by the encoder); ffmpeg %4; "
+                                               "load average %5")
+                                    .arg(name, described(*plain, fps))
+                                    .arg(plain->refused)
+                                    .arg(described(*reference, fps))
+                                    .arg(load, 0, 'f', 1));
+                lines.push_back(QStringLiteral("bench %1-composed: ours %2 (%3 refused by the encoder)")
+                                    .arg(name, described(*composed, fps))
+                                    .arg(composed->refused));
+                lines.push_back(QStringLiteral("bench %1-size: ours %2 bytes, ffmpeg %3 bytes")
+                                    .arg(name)
+                                    .arg(plain->bytes)
+                                    .arg(reference->bytes));
+            }
         }
         player.terminate();
         player.waitForFinished(5000);

@@ -15,7 +15,10 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QWidget>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -23,9 +26,15 @@ namespace {
 using State = AudioRecordingControlling::State;
 using Ending = AudioRecordingControlling::Ending;
 
+// The recorder's workers and its reports on this thread may be slow on a busy machine: a
+// test waits for the event it needs, and this bound only turns one that never comes into a
+// failure.
+constexpr int patienceMs = 120000;
+
 // What one scripted engine was asked and answers; shared with the test.
 struct EngineScript {
     std::mutex mutex;
+    std::condition_variable called;
     QStringList calls;
     QString path;
     bool systemAudio = false;
@@ -40,8 +49,18 @@ struct EngineScript {
     std::function<void(float)> level;
 
     void note(const QString& call) {
-        std::lock_guard lock(mutex);
-        calls.append(call);
+        {
+            std::lock_guard lock(mutex);
+            calls.append(call);
+        }
+        called.notify_all();
+    }
+    // Waits until the engine has been asked this (on the recorder's workers, which need
+    // nothing of the test's thread).
+    bool waitFor(const QString& call) {
+        std::unique_lock lock(mutex);
+        return called.wait_for(lock, std::chrono::milliseconds(patienceMs),
+                               [&] { return calls.contains(call); });
     }
     QStringList seen() {
         std::lock_guard lock(mutex);
@@ -80,8 +99,8 @@ public:
         return script_->path;
     }
     void cancel() override {
-        script_->note("cancel");
         QFile::remove(script_->path);
+        script_->note("cancel");
     }
 
 private:
@@ -187,7 +206,8 @@ private slots:
         recorder->start(chosen);
         QCOMPARE(events.size(), 2);
         QCOMPARE(engines.size(), 1);
-        QTRY_COMPARE(engines[0]->seen(), QStringList{"start"});
+        QVERIFY(engines[0]->waitFor("start"));
+        QCOMPARE(engines[0]->seen(), QStringList{"start"});
         QCOMPARE(engines[0]->quality, AudioWriterQuality::high());
         QVERIFY(engines[0]->systemAudio);
         QCOMPARE(engines[0]->deviceID, std::optional<QString>("usb_mic"));
@@ -200,7 +220,8 @@ private slots:
 
     void resumeTicksBeforeItReports() {
         recorder->start(settings());
-        QTRY_COMPARE(engines[0]->seen(), QStringList{"start"});
+        QVERIFY(engines[0]->waitFor("start"));
+        QCOMPARE(engines[0]->seen(), QStringList{"start"});
         engines[0]->duration = 3;
         events.clear();
         recorder->togglePause();
@@ -224,12 +245,16 @@ private slots:
         recorder->start(settings(minutes));
         QCOMPARE(recorder->maxSeconds(), seconds);
         recorder->stop(Ending::discard);
+        // The discard is done before the row ends and its folder is removed.
+        QVERIFY(engines[0]->waitFor("cancel"));
+        QCOMPARE(engines[0]->seen(), (QStringList{"start", "cancel"}));
     }
 
     // Paused time does not count, and no limit stop happens while paused.
     void limitStopsAtTheFirstTickReachingIt() {
         recorder->start(settings(1));
-        QTRY_COMPARE(engines[0]->seen(), QStringList{"start"});
+        QVERIFY(engines[0]->waitFor("start"));
+        QCOMPARE(engines[0]->seen(), QStringList{"start"});
         engines[0]->duration = 59;
         scheduler.advance(1.0);
         recorder->togglePause();
@@ -240,7 +265,8 @@ private slots:
         QCOMPARE(recorder->state(), State::recording);
         scheduler.advance(1.0);
         QCOMPARE(recorder->state(), State::idle);
-        QTRY_COMPARE(events.last(), "finished " + RecordingDestination::audioFileName(clock, "m4a"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            events.last(), "finished " + RecordingDestination::audioFileName(clock, "m4a"), patienceMs);
         QCOMPARE(recorder->lastFinished()->duration, 60.0);
     }
 
@@ -248,19 +274,20 @@ private slots:
     // bars and length of that file only.
     void keptRecording() {
         recorder->start(settings());
-        QTRY_COMPARE(engines[0]->seen(), QStringList{"start"});
+        QVERIFY(engines[0]->waitFor("start"));
+        QCOMPARE(engines[0]->seen(), QStringList{"start"});
         QCOMPARE(engines[0]->path,
                  QDir(temporary).filePath(RecordingDestination::audioFileName(clock, "mov")));
         for (const float level : {0.5f, 0.25f})
             engines[0]->level(level);
-        QTRY_COMPARE(recorder->liveWaveform(), (QList<float>{0.5f, 0.25f}));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->liveWaveform(), (QList<float>{0.5f, 0.25f}), patienceMs);
         QVERIFY(events.contains("level 0.5"));
         engines[0]->duration = 7.5;
         clock = clock.addSecs(185);
         recorder->stop(Ending::keep);
         QCOMPARE(recorder->state(), State::idle);
         const QString name = RecordingDestination::audioFileName(clock, "m4a");
-        QTRY_COMPARE(events.last(), "finished " + name);
+        QTRY_COMPARE_WITH_TIMEOUT(events.last(), "finished " + name, patienceMs);
         QCOMPARE(finalized, (QList<QStringList>{{engines[0]->path, save, name}}));
         QVERIFY(!QFile::exists(engines[0]->path));
         const QUrl url = QUrl::fromLocalFile(QDir(save).filePath(name));
@@ -271,12 +298,13 @@ private slots:
         QCOMPARE(recorder->waveform(url), std::nullopt);
         QCOMPARE(recorder->duration(url), std::nullopt);
         recorder->stop(Ending::discard);
+        QVERIFY(engines[1]->waitFor("cancel"));
     }
 
     void startFailureReturnsToIdle() {
         nextScript->startError = RecordingError(RecordingError::Case::writerSetupFailed);
         recorder->start(settings());
-        QTRY_COMPARE(events.last(), "failure Could not configure the video writer");
+        QTRY_COMPARE_WITH_TIMEOUT(events.last(), "failure Could not configure the video writer", patienceMs);
         QCOMPARE(events, (QStringList{"recording", "tick 0", "idle",
                                       "failure Could not configure the video writer"}));
         QCOMPARE(scheduler.pendingCount(), 0);
@@ -290,18 +318,20 @@ private slots:
         QVERIFY(QFile(temporary).open(QIODevice::WriteOnly));
         makeRecorder();
         recorder->start(settings());
-        QTRY_COMPARE(events.last(), "failure the temporary folder " + temporary + " cannot be used");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            events.last(), "failure the temporary folder " + temporary + " cannot be used", patienceMs);
         QVERIFY(engines[0]->seen().isEmpty());
     }
 
     void keepBeforeAnyAudioFails() {
         nextScript->stopError = RecordingError(RecordingError::Case::noAudioCaptured);
         recorder->start(settings());
-        QTRY_COMPARE(engines[0]->seen(), QStringList{"start"});
+        QVERIFY(engines[0]->waitFor("start"));
+        QCOMPARE(engines[0]->seen(), QStringList{"start"});
         recorder->stop(Ending::keep);
         // Idle at once, the failure after it (at once too when the engine's stop finished
         // before the recorder waited for it).
-        QTRY_COMPARE(events.last(), "failure No audio was captured");
+        QTRY_COMPARE_WITH_TIMEOUT(events.last(), "failure No audio was captured", patienceMs);
         QCOMPARE(events.mid(events.size() - 2), (QStringList{"idle", "failure No audio was captured"}));
         QVERIFY(!recorder->lastFinished());
         QVERIFY(finalized.isEmpty());
@@ -311,9 +341,10 @@ private slots:
     void failedConversionRevealsTheMovie() {
         finalizeFails = true;
         recorder->start(settings());
-        QTRY_COMPARE(engines[0]->seen(), QStringList{"start"});
+        QVERIFY(engines[0]->waitFor("start"));
+        QCOMPARE(engines[0]->seen(), QStringList{"start"});
         recorder->stop(Ending::keep);
-        QTRY_COMPARE(events.last(), "failure conversion failed");
+        QTRY_COMPARE_WITH_TIMEOUT(events.last(), "failure conversion failed", patienceMs);
         QVERIFY(QFile::exists(engines[0]->path));
         QCOMPARE(revealed, QStringList{engines[0]->path});
         QVERIFY(logged.contains("[Tovra] audio recording kept at " + engines[0]->path));
@@ -335,11 +366,34 @@ private slots:
         QCOMPARE(recorder->state(), State::idle);
         QVERIFY(engines[0]->seen().isEmpty());
         engines[0]->gate.release();
-        QTRY_COMPARE(engines[0]->seen(), calls);
+        QVERIFY(engines[0]->waitFor(calls.last()));
+        QCOMPARE(engines[0]->seen(), calls);
         if (Ending(ending) == Ending::keep)
-            QTRY_VERIFY(events.last().startsWith("finished "));
+            QTRY_VERIFY_WITH_TIMEOUT(events.last().startsWith("finished "), patienceMs);
         else
             QVERIFY(!QFile::exists(engines[0]->path));
+    }
+
+    // The recorder may go while its engine starts or a keep runs: what the workers hand back
+    // then finds nothing to tell.
+    void recorderGoneWhileItsWorkersRun_data() {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("starting") << false;
+        QTest::newRow("keeping") << true;
+    }
+    void recorderGoneWhileItsWorkersRun() {
+        QFETCH(bool, keep);
+        nextScript->gated = true;
+        recorder->start(settings());
+        if (keep)
+            recorder->stop(Ending::keep);
+        const QStringList told = events;
+        recorder.reset();
+        engines[0]->gate.release();
+        QVERIFY(engines[0]->waitFor(keep ? "stop" : "start"));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(events, told);
     }
 
     void confirmDiscard_data() {
@@ -360,7 +414,8 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(bool, thenRan);
         recorder->start(settings());
-        QTRY_COMPARE(engines[0]->seen(), QStringList{"start"});
+        QVERIFY(engines[0]->waitFor("start"));
+        QCOMPARE(engines[0]->seen(), QStringList{"start"});
         if (pausedFirst)
             recorder->togglePause();
         events.clear();
@@ -370,10 +425,10 @@ private slots:
         QCOMPARE(alert.shown.size(), 1);
         QCOMPARE(alert.shown[0].buttons.size(), 2);
         QCOMPARE(events.contains("then"), thenRan);
-        if (thenRan)
-            QTRY_COMPARE(engines[0]->seen().last(), "cancel");
-        else
+        if (!thenRan)
             recorder->stop(Ending::discard);
+        // The discard is done before the row ends and its folder is removed.
+        QVERIFY(engines[0]->waitFor("cancel"));
     }
 
     void discardQuestionPlacement() {
@@ -389,6 +444,7 @@ private slots:
         recorder->confirmDiscard(&window, {});
         QCOMPARE(alert.windows, (QList<QWidget*>{nullptr, &window}));
         recorder->stop(Ending::discard);
+        QVERIFY(engines[0]->waitFor("cancel"));
     }
 
     void menuTitleKeys() {

@@ -265,6 +265,61 @@ private slots:
         QCOMPARE(silent, 480 * 2);
     }
 
+    // The writer opens late, then takes long over the first frame it was left (as on a busy
+    // machine). The stream goes on meanwhile with its small pool of frames, reusing a frame
+    // once nobody holds it: none of its ticks finds the pool empty, and every frame taken
+    // reaches the movie in order.
+    void theStreamKeepsTakingFramesWhileTheBacklogDrains() {
+        QSemaphore encoderOpens, encoderBusy, encoderGoesOn;
+        std::atomic<int> encoded{0};
+        files_->prepareWriter = [&](FakeMovieFileWriter& writer) {
+            encoderOpens.acquire();
+            writer.encodeVideo = [&](const MovieSample&) {
+                if (encoded++ == 0) {
+                    encoderBusy.release();
+                    encoderGoesOn.acquire();
+                }
+            };
+        };
+        auto engine = make();
+        std::thread starter([&] { engine->start(region(QRectF(0, 0, 100, 100))); });
+        const bool streaming = QTest::qWaitFor([&] { return stream() != nullptr; }, 3000);
+        QList<QImage> pool;
+        for (int i = 0; i < ScreenStream::poolSize; ++i)
+            pool.append(frame(0).image);
+        double time = 100.0;
+        const auto tick = [&] {
+            time += 1 / 30.0;
+            for (QImage& slot : pool)
+                if (slot.isDetached()) {
+                    stream()->push({slot, time, true});
+                    return;
+                }
+            stream()->skipTick();
+        };
+        if (streaming)
+            for (int i = 0; i < 9; ++i)
+                tick();
+        encoderOpens.release();
+        encoderBusy.acquire();
+        // The first frame held is being encoded; the stream ticks on.
+        for (int i = 0; i < 3 * ScreenStream::poolSize; ++i)
+            tick();
+        encoderGoesOn.release();
+        starter.join();
+        QVERIFY(streaming);
+        const CaptureEngine::Result result = engine->stop();
+        QCOMPARE(stream()->statistics().skippedWithoutFreeFrame, 0);
+        const int taken = 9 + 3 * ScreenStream::poolSize;
+        QCOMPARE(result.appendedFrames, taken);
+        QCOMPARE(result.droppedFrames, 0);
+        const QList<double> frameTimes = times(files_->written.last().first[0].samples);
+        QCOMPARE(frameTimes.size(), taken);
+        for (int i = 1; i < taken; ++i)
+            QVERIFY2(std::abs(frameTimes[i] - (100.0 + (i + 1) / 30.0)) < 1e-6,
+                     qPrintable(QString::number(i)));
+    }
+
     void soundTracksFollowWhatIsWantedAndThere_data() {
         QTest::addColumn<bool>("systemAudio");
         QTest::addColumn<bool>("microphone");

@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
 
 class TestServicesTemporaryFolder : public QObject {
     Q_OBJECT
@@ -13,6 +17,7 @@ class TestServicesTemporaryFolder : public QObject {
 private slots:
     void cacheFolderIsPrivateAndMadeWithItsParent();
     void reservedFilesAreNewAndOwned();
+    void foldersMadeAtOnceAreAllPrepared();
 };
 
 void TestServicesTemporaryFolder::cacheFolderIsPrivateAndMadeWithItsParent() {
@@ -49,6 +54,29 @@ void TestServicesTemporaryFolder::reservedFilesAreNewAndOwned() {
     folder.removeOwnFiles();
     QVERIFY(!QFileInfo::exists(*movie));
     QVERIFY(!QFileInfo::exists(parent.filePath("private")));
+}
+
+// Recordings that start together each prepare the folder: whichever makes it, each finds it
+// usable.
+void TestServicesTemporaryFolder::foldersMadeAtOnceAreAllPrepared() {
+    QTemporaryDir parent;
+    constexpr int preparers = 8;
+    for (int round = 0; round < 40; ++round) {
+        const QString path = parent.filePath(QStringLiteral("private-%1").arg(round));
+        std::latch together(preparers);
+        std::atomic<int> prepared{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < preparers; ++i)
+            threads.emplace_back([&] {
+                together.arrive_and_wait();
+                if (PrivateTemporaryFolder(path).prepare())
+                    ++prepared;
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(prepared.load(), preparers);
+        QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServicesTemporaryFolder)

@@ -7,6 +7,8 @@ bool FakeMovieSampleInput::append(const MovieSample& sample) {
         return false;
     if (refuseAfter >= 0 && appended.size() >= refuseAfter)
         return false;
+    if (encode)
+        encode(sample);
     appended.append(sample);
     // A real writer lets the stream's frame go once encoded: a copy keeps the stream's pool free.
     if (!sample.image.isNull())
@@ -45,6 +47,7 @@ MovieSampleInput* FakeMovieFileWriter::addVideoInput(const MovieVideoSettings& s
         return nullptr;
     auto input = std::make_unique<FakeMovieSampleInput>(FakeMovieSampleInput::Kind::video);
     input->videoSettings = settings;
+    input->encode = encodeVideo;
     inputs.push_back(std::move(input));
     return inputs.back().get();
 }

@@ -21,6 +21,8 @@ public:
     // Refuses every append after this many (negative: never).
     int refuseAfter = -1;
     std::atomic<bool> finished{false};
+    // Runs on the appending thread before a sample is taken: the encoder's own time.
+    std::function<void(const MovieSample&)> encode;
 
     bool isReadyForMoreMediaData() const override { return ready && !finished; }
     bool append(const MovieSample& sample) override;
@@ -50,6 +52,8 @@ public:
     bool refuseAudioInputs = false;
     bool startFails = false;
     bool finishFails = false;
+    // Given to the video input when it is added (FakeMovieSampleInput::encode).
+    std::function<void(const MovieSample&)> encodeVideo;
     std::optional<QString> failureText;
     std::optional<MediaTime> sessionStart;
     Status currentStatus = Status::unknown;

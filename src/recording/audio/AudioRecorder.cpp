@@ -54,6 +54,19 @@ QString reserveMovie(const QString& folderPath, const QDateTime& start) {
     return {};
 }
 
+// Runs `work` on the main thread if `context` still lives by then. Posted through the
+// application, not bound to the context: a future's continuation bound to a context that
+// is gone when the future ends fails Qt's assertion.
+template <typename Work> void onMainThread(const QPointer<QObject>& context, Work work) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [context, work = std::move(work)]() mutable {
+            if (context)
+                work();
+        },
+        Qt::QueuedConnection);
+}
+
 // What a keep ends with.
 struct KeepOutcome {
     std::optional<QString> file;
@@ -136,11 +149,13 @@ void AudioRecorder::start(const AppSettings& settings) {
             }
         });
     const std::weak_ptr<Recording> weak = recording;
-    recording->started.then(context_.get(), [this, weak](std::optional<QString> error) {
-        const auto started = weak.lock();
-        // A recording already ended hears of its start through its ending.
-        if (error && started && started == current_)
-            startFailed(*error);
+    recording->started.then([this, weak, context](std::optional<QString> error) {
+        onMainThread(context, [this, weak, error] {
+            const auto started = weak.lock();
+            // A recording already ended hears of its start through its ending.
+            if (error && started && started == current_)
+                startFailed(*error);
+        });
     });
 }
 
@@ -241,15 +256,18 @@ void AudioRecorder::stop(Ending ending) {
                   }
                   return outcome;
               })
-        .then(context_.get(), [this, waveform, duration](const KeepOutcome& outcome) {
-            if (outcome.file) {
-                finished(*outcome.file, waveform, duration);
-                return;
-            }
-            if (outcome.keptMovie && services_.reveal)
-                services_.reveal(*outcome.keptMovie);
-            if (onFailure)
-                onFailure(outcome.failure.value_or(QString()));
+        .then([this, context = QPointer<QObject>(context_.get()), waveform,
+               duration](const KeepOutcome& outcome) {
+            onMainThread(context, [this, outcome, waveform, duration] {
+                if (outcome.file) {
+                    finished(*outcome.file, waveform, duration);
+                    return;
+                }
+                if (outcome.keptMovie && services_.reveal)
+                    services_.reveal(*outcome.keptMovie);
+                if (onFailure)
+                    onFailure(outcome.failure.value_or(QString()));
+            });
         });
 }
 

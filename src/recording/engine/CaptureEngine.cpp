@@ -228,14 +228,15 @@ void CaptureEngine::noteMissingMicrophone(const QString& reason) {
 }
 
 void CaptureEngine::writeHeldSamples() {
-    heldFrameBytes_ = 0;
     while (!held_.empty()) {
         HeldSample sample = std::move(held_.front());
         held_.pop_front();
-        if (sample.frame)
+        if (sample.frame) {
             writeFrame(*sample.frame);
-        else
+            releaseFrame(*sample.frame, sample.copiedBytes);
+        } else {
             writeAudio(sample.audio, sample.systemAudio);
+        }
     }
 }
 
@@ -246,17 +247,39 @@ void CaptureEngine::handleFrame(const ScreenFrame& frame) {
     // Frames that are not complete are neither written nor counted as dropped.
     if (!isCompleteFrame(frame))
         return;
-    // A frame that waits for the writer to open is copied, giving its slot back to the
-    // stream's small pool at once; otherwise the pool would run dry and ticks be skipped.
+    // The stream's pool is small: a frame that would wait behind others for the writer
+    // (while it opens, or while it catches up on what came meanwhile) is copied, giving its
+    // slot back at once, so that the stream keeps taking frames. Never waits for the writer.
     ScreenFrame handed = frame;
-    if (opening_)
+    qsizetype copiedBytes = 0;
+    if (opening_ || framesQueued_.load() >= maximumStreamFramesQueued) {
+        const qsizetype bytes = frame.image.sizeInBytes();
+        if (copiedFrameBytes_.fetch_add(bytes) + bytes > maximumHeldFrameBytes) {
+            copiedFrameBytes_ -= bytes;
+            ++droppedBehindWriter_;
+            return;
+        }
         handed.image = frame.image.copy();
-    sampleQueue_->async([this, handed] {
-        if (opening_)
-            hold({handed, {}, false});
-        else
-            writeFrame(handed);
-    });
+        copiedBytes = bytes;
+    }
+    ++framesQueued_;
+    sampleQueue_->async(
+        [this, handed = std::move(handed), copiedBytes]() mutable { takeFrame(handed, copiedBytes); });
+}
+
+void CaptureEngine::takeFrame(ScreenFrame& frame, qsizetype copiedBytes) {
+    if (opening_) {
+        hold({std::move(frame), copiedBytes, {}, false});
+        return;
+    }
+    writeFrame(frame);
+    releaseFrame(frame, copiedBytes);
+}
+
+void CaptureEngine::releaseFrame(ScreenFrame& frame, qsizetype copiedBytes) {
+    frame.image = QImage();
+    copiedFrameBytes_ -= copiedBytes;
+    --framesQueued_;
 }
 
 void CaptureEngine::writeFrame(const ScreenFrame& frame) {
@@ -269,7 +292,7 @@ void CaptureEngine::handleAudio(const TimedAudioBuffer& buffer, bool systemAudio
         return;
     sampleQueue_->async([this, buffer, systemAudio] {
         if (opening_)
-            hold({std::nullopt, buffer, systemAudio});
+            hold({std::nullopt, 0, buffer, systemAudio});
         else
             writeAudio(buffer, systemAudio);
     });
@@ -277,15 +300,10 @@ void CaptureEngine::handleAudio(const TimedAudioBuffer& buffer, bool systemAudio
 
 void CaptureEngine::hold(HeldSample sample) {
     // Paused before the writer opened: not in the movie.
-    if (isPaused_)
+    if (isPaused_) {
+        if (sample.frame)
+            releaseFrame(*sample.frame, sample.copiedBytes);
         return;
-    if (sample.frame) {
-        const qsizetype bytes = sample.frame->image.sizeInBytes();
-        if (heldFrameBytes_ + bytes > maximumHeldFrameBytes) {
-            ++droppedWhileOpening_;
-            return;
-        }
-        heldFrameBytes_ += bytes;
     }
     held_.push_back(std::move(sample));
 }
@@ -448,16 +466,12 @@ CaptureEngine::Result CaptureEngine::stop() {
     stopSources();
     // Every sample already queued reaches the writer before it is taken.
     std::unique_ptr<MovieWriter> writer;
-    qint64 droppedWhileOpening = 0;
-    sampleQueue_->sync([&] {
-        writer = std::move(writer_);
-        droppedWhileOpening = droppedWhileOpening_;
-    });
+    sampleQueue_->sync([&] { writer = std::move(writer_); });
     if (!writer)
         throw RecordingError(RecordingError::Case::noFramesCaptured);
     writer->finish();
     Result result{QUrl::fromLocalFile(writer->outputPath()), writer->capturedDuration(),
-                  writer->appendedFrames(), writer->droppedFrames() + droppedWhileOpening};
+                  writer->appendedFrames(), writer->droppedFrames() + droppedBehindWriter_.load()};
     services_.systemLog.write(QStringLiteral("[Tovra] recording finished: %1 frames, %2 dropped, %3s")
                                   .arg(result.appendedFrames)
                                   .arg(result.droppedFrames)

@@ -83,9 +83,14 @@ public:
 
     // Level reports come at most this often.
     static constexpr double audioLevelIntervalSeconds = 0.05;
-    // Frames that wait for the writer to open take at most this much memory (as copies:
-    // the stream's pool is small); later ones are dropped until it opens.
+    // Frames that wait for the writer (while it opens, or while it catches up on what came
+    // meanwhile) take at most this much memory as copies; later ones are dropped until it
+    // has caught up.
     static constexpr qsizetype maximumHeldFrameBytes = qsizetype(256) << 20;
+    // The stream's own frames that may wait on the sample queue, the one being written
+    // included; a frame that finds more waiting is copied, so that the stream's small pool
+    // never runs dry behind a slow writer.
+    static constexpr int maximumStreamFramesQueued = 2;
     // The wait before the window list is read once more when admitted windows are missing.
     static constexpr double admittedWindowsRetrySeconds = 0.12;
     static inline const QString sampleQueueLabel = QStringLiteral("app.tovra.recording.samples");
@@ -152,6 +157,8 @@ private:
     // A sample that came before the writer was open.
     struct HeldSample {
         std::optional<ScreenFrame> frame;
+        // The bytes of the frame's copy, counted in copiedFrameBytes_ until it is written.
+        qsizetype copiedBytes = 0;
         TimedAudioBuffer audio;
         bool systemAudio = false;
     };
@@ -165,6 +172,9 @@ private:
     // On the sample queue.
     void hold(HeldSample sample);
     void writeHeldSamples();
+    // A frame handed on by handleFrame, written (or held) and let go.
+    void takeFrame(ScreenFrame& frame, qsizetype copiedBytes);
+    void releaseFrame(ScreenFrame& frame, qsizetype copiedBytes);
     void writeFrame(const ScreenFrame& frame);
     void writeAudio(const TimedAudioBuffer& buffer, bool systemAudio);
     void reportAudioLevel(const TimedAudioBuffer& buffer);
@@ -203,12 +213,15 @@ private:
 
     // Until the writer has opened (or failed to); set on the sample queue, read by the sources.
     std::atomic<bool> opening_{true};
+    // Frames handed to the sample queue and not yet written, the bytes of the copies among
+    // them, and the frames dropped as those copies would have taken too much memory.
+    std::atomic<int> framesQueued_{0};
+    std::atomic<qsizetype> copiedFrameBytes_{0};
+    std::atomic<qint64> droppedBehindWriter_{0};
 
     // Sample queue only.
     std::unique_ptr<MovieWriter> writer_;
     std::deque<HeldSample> held_;
-    qsizetype heldFrameBytes_ = 0;
-    qint64 droppedWhileOpening_ = 0;
     bool isPaused_ = false;
     float pendingAudioPeak_ = 0;
     double lastAudioLevelReport_ = 0;

@@ -59,7 +59,8 @@ RecordingCameraController::Services RecordingCameraController::Services::over(Pl
             *std::get<6>(*kept),
             *std::get<7>(*kept),
             {},
-            kept};
+            kept,
+            nullptr};
 }
 
 RecordingCameraController::RecordingCameraController(RecordingCameraPreferences preferences,

@@ -54,7 +54,9 @@ bool PrivateTemporaryFolder::prepare() {
         const QString parent = info.absolutePath();
         if (!QFileInfo::exists(parent) && !QDir().mkpath(parent))
             return false;
-        if (!QDir().mkdir(path_, ownerOnly))
+        // A recording starting at the same moment may make it first: then it is checked
+        // below like any folder found.
+        if (!QDir().mkdir(path_, ownerOnly) && !QFileInfo::exists(path_))
             return false;
         info.refresh();
     }

@@ -198,7 +198,8 @@ class TestPresentationDesktop : public QObject {
     // for a while, since under load the menu paints well after it is mapped.
     std::optional<QRect> menuRow(const QString& title, QStringList* read) const {
         std::optional<QRect> row;
-        QTest::qWaitFor(
+        // The row found says whether the wait ended in time.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 read->clear();
                 const std::optional<QRect> menu = popupMenu();
@@ -220,7 +221,7 @@ class TestPresentationDesktop : public QObject {
                 }
                 return false;
             },
-            8000);
+            8000));
         return row;
     }
 

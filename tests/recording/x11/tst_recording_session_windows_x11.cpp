@@ -133,7 +133,8 @@ class TestRecordingSessionWindowsX11 : public QObject {
                                                         sound,
                                                         systemLog,
                                                         [](const QString&) {},
-                                                        {}});
+                                                        {},
+                                                        nullptr});
             },
             [this](const AppSettings& settings) {
                 return RecordingCameraOptions::fromSettings(settings, RecordingCameraPreferences(defaults));
