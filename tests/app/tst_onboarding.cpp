@@ -106,7 +106,7 @@ void TestOnboarding::grantWithoutASettingsPageSaysWhatToDo() {
     FakePlatform fakes;
     fakes.install();
     fakes.privacyAccess->hasSettingsPanes = hasSettingsPanes;
-    BrenzaOnboarding onboarding(*fakes.preferences);
+    BrenzaOnboarding onboarding(*fakes.preferences, *fakes.screens);
     onboarding.show({});
     BrenzaOnboardingWindow* window = onboarding.window();
     const auto grant = [&] { return window->permissionRow(permission)->findChild<QPushButton*>(); };
