@@ -124,12 +124,12 @@ void TestSettingsPages::translationPageOverTheTranslationServices() {
     PlatformServices& services = fakes.install();
     const auto presentation = FeatureControllers::standardPresentation(services, chrome_, notifications_);
     QVERIFY(!brenzaSettingsPages(*presentation).page(SettingsSection::translation));
-    TranslationSystem translation({services.preferencesStore(), services.systemLocale(),
-                                   services.onDeviceTranslation(), notifications_,
-                                   services.dictionaryDatabases(),
-                                   [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
-                                   services.translationPackInstaller(), LocalizationManager::shared()},
-                                  BuildTarget::current());
+    TranslationSystem translation(
+        {services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(), notifications_,
+         services.dictionaryDatabases(),
+         [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
+         services.translationPackInstaller(), LocalizationManager::shared(), services.screens()},
+        BuildTarget::current());
     const SettingsPageRegistry registry = brenzaSettingsPages(*presentation, {}, [&] {
         return TranslationSettingsServices::over(translation, services.onDeviceTranslation(), notifications_);
     });

@@ -274,12 +274,12 @@ int main(int argc, char** argv) {
     const std::unique_ptr<PresentationControlling> presentation =
         FeatureControllers::standardPresentation(Platform::services(), chrome, notifications);
     PlatformServices& services = Platform::services();
-    TranslationSystem translation({services.preferencesStore(), services.systemLocale(),
-                                   services.onDeviceTranslation(), notifications,
-                                   services.dictionaryDatabases(),
-                                   [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
-                                   services.translationPackInstaller(), LocalizationManager::shared()},
-                                  BuildTarget::current());
+    TranslationSystem translation(
+        {services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(), notifications,
+         services.dictionaryDatabases(),
+         [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
+         services.translationPackInstaller(), LocalizationManager::shared(), services.screens()},
+        BuildTarget::current());
     const auto translationServices = [&] {
         return TranslationSettingsServices::over(translation, services.onDeviceTranslation(), notifications);
     };
@@ -399,7 +399,7 @@ int main(int argc, char** argv) {
             about->sheet()->accept();
         }
         {
-            BrenzaOnboarding onboarding(Platform::preferencesStore());
+            BrenzaOnboarding onboarding(Platform::preferencesStore(), services.screens());
             onboarding.show({});
             onboarding.window()->setPalette(presenter.window()->palette());
             ok &= save(onboarding.window(), QStringLiteral("%1/%2-onboarding.png").arg(folder, theme));
