@@ -643,7 +643,8 @@ private slots:
                 read.clear();
                 for (const auto& line : textLines(session->grabScreen(card)))
                     read << line.first;
-                return read.contains(QString::fromUtf8(text));
+                // A one-line card sits tight around its text: its edge may read as a stray mark.
+                return read.join(QLatin1Char(' ')).contains(QString::fromUtf8(text));
             },
             20000);
         saveScreen(QStringLiteral("text"));
