@@ -3,9 +3,9 @@
 // repaints what they asked for (what the hole's move changed, the old and new halo bounds),
 // against a full repaint of the overlay at every tick.
 #include "BenchSmoke.h"
-#include "editor/live/LiveSpotlightView.h"
+#include "onscreen/RecordingEffectsView.h"
 #include "platform/fake/ManualScheduler.h"
-#include "recording/onscreen/RecordingEffectsView.h"
+#include "shared/ui/LiveSpotlightView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

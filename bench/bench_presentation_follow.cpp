@@ -4,7 +4,6 @@
 // the panels repaint what the views asked for (the old and new halo and hole). Against the
 // same tick with both panels repainted whole.
 #include "BenchSmoke.h"
-#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
@@ -22,6 +21,7 @@
 #include "presentation/PresentationSurface.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "shared/presentation/PresentationPreferences.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

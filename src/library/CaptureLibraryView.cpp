@@ -1,11 +1,11 @@
 #include "library/CaptureLibraryView.h"
 
-#include "capture/card/CaptureFileDrag.h"
-#include "capture/card/CaptureGlyphButton.h"
 #include "library/RecentCaptures.h"
 #include "preview/AudioPreviewPlayer.h"
 #include "shared/localization/Localization.h"
 #include "shared/services/ByteCount.h"
+#include "shared/ui/CaptureFileDrag.h"
+#include "shared/ui/CaptureGlyphButton.h"
 #include "shared/ui/SymbolIcons.h"
 #include "shared/ui/UiStyle.h"
 

@@ -1,7 +1,5 @@
 #include "presentation/PresentationController.h"
 
-#include "editor/live/FocusableOverlayPanel.h"
-#include "editor/live/LiveAnnotationBackdrop.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
 #include "editor/live/LiveContextMenuPresenter.h"
@@ -12,6 +10,8 @@
 #include "presentation/PresentationSurface.h"
 #include "presentation/PresentationToolbar.h"
 #include "shared/presentation/PresentationPreferences.h"
+#include "shared/ui/FocusableOverlayPanel.h"
+#include "shared/ui/LiveAnnotationBackdrop.h"
 
 #include <limits>
 

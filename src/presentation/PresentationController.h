@@ -5,8 +5,8 @@
 // follows the presented scope and the display arrangement, and announces every change of
 // its state (onStateChange, then PresentationControlling::didChangeNotification).
 #include "editor/live/LiveContextMenuHost.h"
-#include "editor/live/LiveInkInput.h"
 #include "editor/live/LiveToolMemory.h"
+#include "onscreen/LiveInkInput.h"
 #include "platform/ModifierFlags.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"

@@ -1,12 +1,12 @@
 // The keyboard while presenting: the live ink input (the draw modifier held and tapped, the
 // ink's keys) over every surface, the keys on the canvas under the pointer, and presentation's
 // own keys (snapshot, magnifier, board, effects) and menus.
-#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "platform/KeyboardEvent.h"
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationSurface.h"
 #include "presentation/PresentationToolbar.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 
 #include <QGuiApplication>
 #include <QWindow>

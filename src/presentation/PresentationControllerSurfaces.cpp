@@ -1,8 +1,6 @@
 // The presented displays and their surfaces: which screens are covered, building, keeping
 // and removing surfaces, whether they take the pointer, and following the display arrangement.
-#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
-#include "editor/live/LiveBackdropView.h"
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationEffectsCoordinator.h"
 #include "presentation/PresentationFrameIndicator.h"
@@ -10,6 +8,8 @@
 #include "presentation/PresentationToolbar.h"
 #include "shared/presentation/PresentationLayout.h"
 #include "shared/presentation/PresentationPreferences.h"
+#include "shared/ui/FocusableOverlayPanel.h"
+#include "shared/ui/LiveBackdropView.h"
 
 #include <QPointer>
 

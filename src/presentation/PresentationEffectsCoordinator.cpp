@@ -1,15 +1,15 @@
 #include "presentation/PresentationEffectsCoordinator.h"
 
-#include "editor/live/FocusableOverlayPanel.h"
-#include "editor/live/LiveSpotlightView.h"
+#include "onscreen/RecordingEffectColor.h"
+#include "onscreen/RecordingEffectsView.h"
+#include "onscreen/RecordingKeyDisplayTap.h"
 #include "platform/GlobalPointerEvents.h"
 #include "platform/Screens.h"
 #include "presentation/PresentationSurface.h"
-#include "recording/onscreen/RecordingEffectColor.h"
-#include "recording/onscreen/RecordingEffectsView.h"
-#include "recording/onscreen/RecordingKeyDisplayTap.h"
 #include "shared/localization/Localization.h"
 #include "shared/presentation/PresentationPreferences.h"
+#include "shared/ui/FocusableOverlayPanel.h"
+#include "shared/ui/LiveSpotlightView.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #include "presentation/PresentationFrameIndicator.h"
 
-#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/PanelWindows.h"
 #include "screen/CaptureChromeRegistry.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>

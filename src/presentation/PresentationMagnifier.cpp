@@ -1,10 +1,10 @@
 #include "presentation/PresentationMagnifier.h"
 
-#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "shared/presentation/PresentationLayout.h"
 #include "shared/presentation/PresentationPreferences.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 
 #include <QFutureWatcher>
 #include <QPaintEvent>

@@ -1,11 +1,11 @@
 #include "presentation/PresentationSurface.h"
 
-#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
-#include "editor/live/LiveBackdropView.h"
-#include "editor/live/LiveSpotlightView.h"
+#include "onscreen/RecordingEffectsView.h"
 #include "platform/WindowServer.h"
-#include "recording/onscreen/RecordingEffectsView.h"
+#include "shared/ui/FocusableOverlayPanel.h"
+#include "shared/ui/LiveBackdropView.h"
+#include "shared/ui/LiveSpotlightView.h"
 
 PresentationSurface::PresentationSurface(const Services& services, const ScreenDescription& screen,
                                          quint32 displayID)

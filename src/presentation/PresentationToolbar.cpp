@@ -1,6 +1,5 @@
 #include "presentation/PresentationToolbar.h"
 
-#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/PanelWindows.h"
 #include "presentation/PresentationToolbarModel.h"
 #include "screen/CaptureChromeRegistry.h"
@@ -8,6 +7,7 @@
 #include "shared/presentation/PresentationLayout.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/FloatingPanel.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 #include "shared/ui/PanelTheme.h"
 #include "shared/ui/UiStyle.h"
 

@@ -5,7 +5,6 @@
 #include "capture/card/CaptureCardItem.h"
 #include "capture/card/CaptureCardPanel.h"
 #include "capture/card/CaptureCardView.h"
-#include "capture/card/CaptureGlyphButton.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "editor/window/AnnotationWindowController.h"
 #include "platform/PlatformServices.h"
@@ -14,6 +13,7 @@
 #include "shared/localization/LocalizationManager.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/ui/AnnotationTooltip.h"
+#include "shared/ui/CaptureGlyphButton.h"
 #include "support/FakePlatform.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 // (card-gallery/ beside this test), for a person to look at. Each picture is also
 // checked to hold more than its backdrop.
 #include "CardTestSupport.h"
-#include "capture/card/CaptureGlyphButton.h"
+#include "shared/ui/CaptureGlyphButton.h"
 #include "shared/ui/PanelTheme.h"
 #include "support/TestFonts.h"
 

@@ -1,8 +1,8 @@
 // The capture-card stack: slots per corner, slide-in, the countdown and its pauses,
 // swipes (spring-back, fly-out, Escape), handles and settings changes, on fakes.
 #include "CardTestSupport.h"
-#include "capture/card/CaptureGlyphButton.h"
 #include "platform/fake/FakePreviewPlayer.h"
+#include "shared/ui/CaptureGlyphButton.h"
 #include "shared/ui/PanelTheme.h"
 
 #include <QKeyEvent>

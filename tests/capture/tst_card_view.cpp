@@ -1,9 +1,9 @@
 // One capture card's view, its glyph buttons and its file drag, on fakes.
 #include "CardTestSupport.h"
-#include "capture/card/CaptureFileDrag.h"
-#include "capture/card/CaptureGlyphButton.h"
 #include "platform/Platform.h"
 #include "shared/ui/AnnotationTooltip.h"
+#include "shared/ui/CaptureFileDrag.h"
+#include "shared/ui/CaptureGlyphButton.h"
 
 #include <QDrag>
 #include <QKeyEvent>

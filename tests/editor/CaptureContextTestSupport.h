@@ -1,9 +1,9 @@
 #pragma once
 // A capture context over the platform services a test installed or built, with live
 // settings of its own, for the region session and the overlays it puts up.
-#include "editor/context/CaptureContext.h"
 #include "platform/PlatformServices.h"
 #include "screen/CaptureChromeRegistry.h"
+#include "screen/CaptureContext.h"
 #include "shared/settings/LiveAppSettings.h"
 
 struct TestCaptureContext {

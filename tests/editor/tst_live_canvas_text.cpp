@@ -10,9 +10,9 @@
 #include "annotation/TextMeasuring.h"
 #include "annotation/render/StepBadgeLabel.h"
 #include "editor/canvas/TextEditorInteraction.h"
-#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 
 #include <QApplication>
 #include <QDir>

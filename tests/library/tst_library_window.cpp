@@ -2,14 +2,14 @@
 // the content states, the status text, clicks, hover buttons and the grid's columns; and
 // a gallery of the window (three zooms, selection, hover, empty, no matches, light and
 // dark) written under the build folder (library-window-gallery/) for a person to look at.
-#include "capture/card/CaptureFileDrag.h"
-#include "capture/card/CaptureGlyphButton.h"
 #include "library/CaptureLibraryWindow.h"
 #include "library/RecentCaptures.h"
 #include "preview/AudioPreviewPlayer.h"
 #include "preview/FilePreviewController.h"
 #include "preview/FilePreviewPanel.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/ui/CaptureFileDrag.h"
+#include "shared/ui/CaptureGlyphButton.h"
 #include "support/FakePlatform.h"
 
 #include <QApplication>

@@ -2,9 +2,7 @@
 // A presentation controller offscreen over fake screens (two displays), windows, desktop
 // keys and clicks, and a manual clock, with what it announces collected.
 #include "editor/LiveCanvasTestSupport.h"
-#include "editor/live/FocusableOverlayPanel.h"
-#include "editor/live/LiveBackdropView.h"
-#include "editor/live/LiveSpotlightView.h"
+#include "onscreen/RecordingEffectsView.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PointerEvent.h"
@@ -21,9 +19,11 @@
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationFrameIndicator.h"
 #include "presentation/PresentationSurface.h"
-#include "recording/onscreen/RecordingEffectsView.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "shared/presentation/PresentationPreferences.h"
+#include "shared/ui/FocusableOverlayPanel.h"
+#include "shared/ui/LiveBackdropView.h"
+#include "shared/ui/LiveSpotlightView.h"
 #include "support/DeferredDeletes.h"
 #include <QTest>
 

@@ -3,10 +3,10 @@
 // pointer only, one ring per click, the key pill, the stored look, the effect digits, and
 // the channel without the key display.
 #include "PresentationTestSupport.h"
+#include "onscreen/RecordingEffectColor.h"
+#include "onscreen/RecordingKeyDisplayTap.h"
 #include "platform/VirtualKeys.h"
 #include "presentation/PresentationEffectsCoordinator.h"
-#include "recording/onscreen/RecordingEffectColor.h"
-#include "recording/onscreen/RecordingKeyDisplayTap.h"
 #include "shared/build/BuildTarget.h"
 
 #include <QTest>

@@ -2,13 +2,13 @@
 // to a PNG under the build folder, presentation-frame-gallery/, for a person to look at), its
 // fades on a manual clock with the last call winning, and show/hide at once without a
 // compositing manager.
-#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/ManualScheduler.h"
 #include "presentation/PresentationFrameIndicator.h"
 #include "screen/CaptureChromeRegistry.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 #include "support/DeferredDeletes.h"
 
 #include <QDir>

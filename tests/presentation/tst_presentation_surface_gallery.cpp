@@ -4,7 +4,7 @@
 // checked: the ink shows on every board, the board covers the desktop as much as it should,
 // and the spotlight veils all but its hole.
 #include "editor/LiveCanvasTestSupport.h"
-#include "editor/live/FocusableOverlayPanel.h"
+#include "onscreen/RecordingEffectsView.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PointerEvent.h"
@@ -19,9 +19,9 @@
 #include "platform/fake/ManualScheduler.h"
 #include "presentation/PresentationController.h"
 #include "presentation/PresentationSurface.h"
-#include "recording/onscreen/RecordingEffectsView.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "shared/presentation/PresentationPreferences.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 #include "support/DeferredDeletes.h"
 
 #include <QDir>

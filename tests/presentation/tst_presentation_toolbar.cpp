@@ -2,7 +2,6 @@
 // points at the top: where it shows docked and free, the grip's drag that previews a column,
 // docks on release or undocks, the reset, its right click and exit caption; the bar's items,
 // their looks for the model and the orientation, and what their clicks call.
-#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationTool.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
@@ -17,6 +16,7 @@
 #include "shared/presentation/PresentationPreferences.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/BarButton.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 #include "support/DeferredDeletes.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // in the editor's tests) reaches them, the tool memory, the toolbar's placement,
 // captions and state, and the controller's life from prepare to close.
 #include "editor/LiveCanvasTestSupport.h"
-#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
 #include "editor/live/LiveContextMenu.h"
+#include "onscreen/RecordingAnnotationToolbar.h"
 #include "platform/WindowServer.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
@@ -14,11 +14,11 @@
 #include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/ManualScheduler.h"
 #include "recording/onscreen/RecordingAnnotationController.h"
-#include "recording/onscreen/RecordingAnnotationToolbar.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/BarButton.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 #include "support/DeferredDeletes.h"
 
 #include <QAccessible>

@@ -1,9 +1,9 @@
 // The effects of a recording, offscreen over fake window services, fake desktop input and a
 // manual clock: the key texts and the pill's runs, rings and halo, the password blindness,
 // and the controller's sources, menu, backdrop and armed preview.
-#include "editor/live/FocusableOverlayPanel.h"
-#include "editor/live/LiveBackdropView.h"
-#include "editor/live/LiveSpotlightView.h"
+#include "onscreen/RecordingEffectColor.h"
+#include "onscreen/RecordingEffectsView.h"
+#include "onscreen/RecordingKeyDisplayTap.h"
 #include "platform/WindowServer.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPointerEvents.h"
@@ -13,13 +13,13 @@
 #include "platform/fake/FakeWindowFocusGrab.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "platform/fake/ManualScheduler.h"
-#include "recording/onscreen/RecordingEffectColor.h"
 #include "recording/onscreen/RecordingEffectsController.h"
-#include "recording/onscreen/RecordingEffectsView.h"
-#include "recording/onscreen/RecordingKeyDisplayTap.h"
 #include "recording/session/RecordingArmedPreviews.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/presentation/PresentationPreferences.h"
+#include "shared/ui/FocusableOverlayPanel.h"
+#include "shared/ui/LiveBackdropView.h"
+#include "shared/ui/LiveSpotlightView.h"
 #include "support/DeferredDeletes.h"
 
 #include <QMenu>

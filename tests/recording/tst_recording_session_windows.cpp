@@ -1,7 +1,6 @@
 // The windows of a running recording over fakes and a manual clock: what the bar shows, the
 // overlays the engine admits, presentation mode, pause, teardown, following a window and
 // moving a region with the grip.
-#include "editor/live/FocusableOverlayPanel.h"
 #include "recording/engine/RecordingSupport.h"
 #include "recording/onscreen/RecordingCameraController.h"
 #include "recording/onscreen/RecordingChromeWindow.h"
@@ -16,6 +15,7 @@
 #include "shared/localization/Localization.h"
 #include "shared/ui/BarButton.h"
 #include "shared/ui/BarSplitButton.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 #include "support/FakePlatform.h"
 #include "support/TestFonts.h"
 

@@ -4,9 +4,9 @@
 #include "app/coordinator/RegionCapturing.h"
 #include "capture/output/CaptureDelivery.h"
 #include "capture/output/CaptureResult.h"
-#include "editor/context/CaptureContext.h"
 #include "recording/audio/AudioRecordingControlling.h"
 #include "recording/session/RecordingControlling.h"
+#include "screen/CaptureContext.h"
 #include "translationcard/RegionTranslating.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // The composition root's feature controllers: made in one place, in order, over the
 // platform's services, and ended in reverse before the services go. Each receives what
 // it uses through its constructor or the capture context; none reaches for a global.
-#include "editor/context/CaptureContext.h"
+#include "screen/CaptureContext.h"
 
 #include <functional>
 #include <memory>

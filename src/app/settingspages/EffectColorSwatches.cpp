@@ -1,8 +1,8 @@
 #include "app/settingspages/EffectColorSwatches.h"
 
+#include "onscreen/RecordingEffectColor.h"
 #include "platform/Platform.h"
 #include "platform/PreferencesStore.h"
-#include "recording/onscreen/RecordingEffectColor.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -6,8 +6,8 @@
 // request. Animations and the countdown run on the platform scheduler. Main thread.
 #include "capture/card/CaptureCardGeometry.h"
 #include "capture/card/CaptureCardItem.h"
-#include "editor/context/CaptureContext.h"
 #include "platform/Screens.h"
+#include "screen/CaptureContext.h"
 #include "shared/settings/AppSettings.h"
 #include "shared/settings/LiveAppSettings.h"
 

@@ -40,9 +40,7 @@ namespace {
 const QString lastRegionKey = QStringLiteral("screenshot.lastRegionGlobal");
 
 EditorServices systemEditorServices(const CaptureContext& context) {
-    return EditorServices{context.scheduler,
-                          AnnotationStyleStorage::preferences(context.services.preferencesStore()),
-                          context.editorLanguage(), context.editorPipeline()};
+    return EditorServices::forCapture(context);
 }
 
 bool imageAnalysisSupported(const PlatformServices& services) {

@@ -1,8 +1,8 @@
 #pragma once
-#include "editor/context/CaptureContext.h"
 #include "editor/session/AnnotationAction.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowServer.h"
+#include "screen/CaptureContext.h"
 #include "screen/CapturedDisplay.h"
 #include "screen/ScreenshotOverlayMode.h"
 #include "screen/WindowImageTrimmer.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "capture/screenshot/OverlayHandOff.h"
 #include "capture/screenshot/SelectionSession.h"
-#include "editor/context/CaptureContext.h"
+#include "screen/CaptureContext.h"
 #include "screen/ScreenshotOverlayMode.h"
 
 #include <QImage>

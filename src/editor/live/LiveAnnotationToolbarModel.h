@@ -3,8 +3,8 @@
 // controller, its toolbar and its context menu. Every write notifies, even of the same value,
 // so that a view bound to it redraws.
 #include "annotation/RGBAColor.h"
-#include "editor/live/LiveAnnotationBackdrop.h"
 #include "editor/live/LiveAnnotationTool.h"
+#include "shared/ui/LiveAnnotationBackdrop.h"
 
 #include <QList>
 #include <QObject>

@@ -12,7 +12,7 @@
 #include "annotation/render/StepBadgeLabel.h"
 #include "editor/canvas/InlineEditorField.h"
 #include "editor/canvas/TextEditorInteraction.h"
-#include "editor/live/FocusableOverlayPanel.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -5,10 +5,10 @@
 // menu's content for any situation can be built and compared; LiveContextMenuPresenter
 // turns a tree into a QMenu.
 #include "annotation/RGBAColor.h"
-#include "editor/live/LiveAnnotationBackdrop.h"
 #include "editor/live/LiveAnnotationTool.h"
 #include "platform/ModifierFlags.h"
 #include "shared/presentation/PresentationScope.h"
+#include "shared/ui/LiveAnnotationBackdrop.h"
 
 #include <QList>
 #include <QString>

@@ -2,6 +2,7 @@
 #include <memory>
 
 class AnnotationStyleStorage;
+struct CaptureContext;
 class EditorLanguageServices;
 class EditorTranslationPipeline;
 class Scheduler;
@@ -15,4 +16,8 @@ struct EditorServices {
     std::shared_ptr<AnnotationStyleStorage> styleStorage;
     std::shared_ptr<EditorLanguageServices> language;
     std::shared_ptr<EditorTranslationPipeline> translation;
+
+    // The program's own: the context's scheduler and preferences, and its translation
+    // services, or stand-ins that answer "unavailable" where it has none.
+    static EditorServices forCapture(const CaptureContext& context);
 };

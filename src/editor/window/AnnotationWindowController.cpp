@@ -46,11 +46,7 @@ protected:
 } // namespace
 
 std::function<EditorServices()> AnnotationWindowController::systemServices(const CaptureContext& context) {
-    return [context] {
-        return EditorServices{context.scheduler,
-                              AnnotationStyleStorage::preferences(context.services.preferencesStore()),
-                              context.editorLanguage(), context.editorPipeline()};
-    };
+    return [context] { return EditorServices::forCapture(context); };
 }
 
 AnnotationWindowController::AnnotationWindowController(PlatformServices& platform,

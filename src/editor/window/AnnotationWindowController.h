@@ -4,10 +4,10 @@
 // closes the window; closing it with the title bar reports cancelled; a second `present`
 // while a window is open cancels the first. Escape in this window only clears the
 // selection.
-#include "editor/context/CaptureContext.h"
 #include "editor/session/AnnotationAction.h"
 #include "editor/session/EditorServices.h"
 #include "editor/toolbar/AnnotationToolbar.h"
+#include "screen/CaptureContext.h"
 
 #include <QImage>
 #include <QObject>

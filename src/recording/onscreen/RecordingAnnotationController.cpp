@@ -1,13 +1,13 @@
 #include "recording/onscreen/RecordingAnnotationController.h"
 
-#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
+#include "onscreen/RecordingAnnotationToolbar.h"
 #include "platform/PanelWindows.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
-#include "recording/onscreen/RecordingAnnotationToolbar.h"
 #include "shared/hotkeys/KeyboardMonitorSet.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 
 #include <limits>
 

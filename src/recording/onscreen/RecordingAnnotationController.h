@@ -6,13 +6,13 @@
 // bar's drawing button (locked). The live ink input hears the draw modifier and gives the
 // drawing its shortcuts; the last tool used is remembered, so that clearing returns to it.
 #include "annotation/RGBAColor.h"
-#include "editor/live/LiveAnnotationBackdrop.h"
 #include "editor/live/LiveAnnotationTool.h"
 #include "editor/live/LiveContextMenuHost.h"
-#include "editor/live/LiveInkInput.h"
 #include "editor/live/LiveToolMemory.h"
+#include "onscreen/LiveInkInput.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Scheduler.h"
+#include "shared/ui/LiveAnnotationBackdrop.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,19 +1,19 @@
 #include "recording/onscreen/RecordingEffectsController.h"
 
-#include "editor/live/FocusableOverlayPanel.h"
-#include "editor/live/LiveBackdropView.h"
-#include "editor/live/LiveSpotlightView.h"
+#include "onscreen/RecordingEffectColor.h"
+#include "onscreen/RecordingEffectsView.h"
+#include "onscreen/RecordingKeyDisplayTap.h"
 #include "platform/GlobalPointerEvents.h"
 #include "platform/PanelWindows.h"
 #include "platform/PreferencesStore.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
-#include "recording/onscreen/RecordingEffectColor.h"
-#include "recording/onscreen/RecordingEffectsView.h"
-#include "recording/onscreen/RecordingKeyDisplayTap.h"
 #include "shared/localization/Localization.h"
 #include "shared/presentation/PresentationPreferences.h"
 #include "shared/ui/BarMenuPlacement.h"
+#include "shared/ui/FocusableOverlayPanel.h"
+#include "shared/ui/LiveBackdropView.h"
+#include "shared/ui/LiveSpotlightView.h"
 
 #include <QAction>
 #include <QMenu>

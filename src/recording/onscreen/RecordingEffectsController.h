@@ -6,11 +6,11 @@
 // end up in the video. While a region is only armed, a preview controller (owned by the
 // recording interface's armed previews) shows the same effects, never the keys, over the
 // region overlay.
-#include "editor/live/LiveAnnotationBackdrop.h"
 #include "platform/PointerEvent.h"
 #include "platform/Scheduler.h"
 #include "recording/onscreen/RecordingCameraStage.h"
 #include "shared/recording/RecordingEffect.h"
+#include "shared/ui/LiveAnnotationBackdrop.h"
 
 #include <QList>
 #include <QObject>

@@ -5,12 +5,12 @@
 // (live-gallery/) for a person to look at.
 #include "../LiveCanvasTestSupport.h"
 #include "editor/canvas/TextEditorInteraction.h"
-#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtX11Connection.h"
 #include "platform/linux/X11PanelWindows.h"
 #include "platform/linux/XcbWindowFocusGrab.h"
 #include "recording/x11/OtherProgram.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 #include "support/PrivateXServer.h"
 #include "support/XProbe.h"
 #include "support/XTestInput.h"

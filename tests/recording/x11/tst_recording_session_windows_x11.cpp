@@ -2,7 +2,6 @@
 // control bar stand around a recorded region; a whole display recorded by the capture engine
 // over the real screen stream leaves the control bar out while the admitted drawing board
 // shows.
-#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/fake/FakeAudioCapture.h"
 #include "platform/fake/FakeCameraSource.h"
 #include "platform/fake/FakeCaptureDevices.h"
@@ -30,6 +29,7 @@
 #include "recording/session/RecordingSessionWindows.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 #include "support/PrivateXServer.h"
 #include "support/XClientWindow.h"
 #include "support/XProbe.h"

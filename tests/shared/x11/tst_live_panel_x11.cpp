@@ -2,11 +2,11 @@
 // without taking the keyboard, a click takes it, a hand-off gives it back while the panel
 // stays mapped, clicks pass through to the program below while asked, and without a
 // compositing manager the window shows only its ink (with one, it shows through).
-#include "editor/live/FocusableOverlayPanel.h"
 #include "platform/linux/QtX11Connection.h"
 #include "platform/linux/X11PanelWindows.h"
 #include "platform/linux/XcbWindowFocusGrab.h"
 #include "recording/x11/OtherProgram.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 #include "support/PrivateXServer.h"
 #include "support/XProbe.h"
 #include "support/XTestInput.h"

@@ -1,10 +1,10 @@
-#include "editor/live/FocusableOverlayPanel.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 
-#include "editor/live/LiveBackdropView.h"
-#include "editor/live/LiveSpotlightView.h"
 #include "platform/PanelWindows.h"
 #include "platform/WindowFocusGrab.h"
 #include "platform/WindowServer.h"
+#include "shared/ui/LiveBackdropView.h"
+#include "shared/ui/LiveSpotlightView.h"
 #include "shared/ui/PaintedShape.h"
 
 #include <QApplication>

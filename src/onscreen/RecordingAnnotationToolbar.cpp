@@ -1,6 +1,5 @@
-#include "recording/onscreen/RecordingAnnotationToolbar.h"
+#include "onscreen/RecordingAnnotationToolbar.h"
 
-#include "editor/live/LiveAnnotationBackdrop.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
 #include "editor/live/LiveContextMenu.h"
 #include "platform/KeyTable.h"
@@ -15,6 +14,7 @@
 #include "shared/ui/BarButton.h"
 #include "shared/ui/ClickCounter.h"
 #include "shared/ui/FloatingPanel.h"
+#include "shared/ui/LiveAnnotationBackdrop.h"
 #include "shared/ui/PanelTheme.h"
 
 #include <QEvent>

@@ -2,11 +2,11 @@
 // desktop, written to recording-effects-gallery/ beside this test for a person to look at;
 // each picture is also checked where it must show something.
 #include "editor/live/LiveAnnotationToolbarModel.h"
+#include "onscreen/RecordingAnnotationToolbar.h"
+#include "onscreen/RecordingEffectsView.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/ManualScheduler.h"
-#include "recording/onscreen/RecordingAnnotationToolbar.h"
-#include "recording/onscreen/RecordingEffectsView.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "support/TestFonts.h"
 

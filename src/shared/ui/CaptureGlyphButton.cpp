@@ -1,4 +1,4 @@
-#include "capture/card/CaptureGlyphButton.h"
+#include "shared/ui/CaptureGlyphButton.h"
 
 #include "platform/Screens.h"
 #include "shared/ui/AnnotationTooltip.h"

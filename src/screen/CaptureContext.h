@@ -42,7 +42,7 @@ struct CaptureContext {
     // Plays audio captures from the cards; none (tests) plays nothing.
     AudioPreviewPlayer* audioPreview = nullptr;
 
-    std::shared_ptr<EditorLanguageServices> editorLanguage() const;
-    std::shared_ptr<EditorTranslationPipeline> editorPipeline() const;
+    // The editor's services, with their stand-ins where there are none, are the editor's
+    // to choose (EditorServices::forCapture); the toolbar's translate row is this.
     TranslateRowServices* translateRow() const;
 };

@@ -1,4 +1,4 @@
-#include "editor/live/LiveSpotlightView.h"
+#include "shared/ui/LiveSpotlightView.h"
 
 #include "platform/SystemLog.h"
 

@@ -2,8 +2,8 @@
 // the bottom) for each board and with the spotlight, to PNG files under the build folder
 // (live-gallery/ beside this test), for a person to look at; each picture is also checked
 // where the board and the veil must show and where the ink must stay undimmed.
-#include "editor/live/LiveBackdropView.h"
-#include "editor/live/LiveSpotlightView.h"
+#include "shared/ui/LiveBackdropView.h"
+#include "shared/ui/LiveSpotlightView.h"
 #include "shared/ui/SymbolIcons.h"
 
 #include <QDir>

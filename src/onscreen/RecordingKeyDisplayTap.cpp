@@ -1,4 +1,4 @@
-#include "recording/onscreen/RecordingKeyDisplayTap.h"
+#include "onscreen/RecordingKeyDisplayTap.h"
 
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/KeyTable.h"

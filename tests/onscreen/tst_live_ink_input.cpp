@@ -3,8 +3,7 @@
 // presentation mode): hold to draw and the tap, echoed modifier events, the key table, the
 // editing keys, shapes following Shift, the monitors, and taking the pointer.
 #include "editor/LiveCanvasTestSupport.h"
-#include "editor/live/FocusableOverlayPanel.h"
-#include "editor/live/LiveInkInput.h"
+#include "onscreen/LiveInkInput.h"
 #include "platform/PointerEvent.h"
 #include "platform/VirtualKeys.h"
 #include "platform/fake/FakeClipboard.h"
@@ -12,6 +11,7 @@
 #include "platform/fake/FakeGlobalPointerEvents.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 #include "support/DeferredDeletes.h"
 
 #include <QTest>

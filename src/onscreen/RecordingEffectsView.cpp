@@ -1,4 +1,4 @@
-#include "recording/onscreen/RecordingEffectsView.h"
+#include "onscreen/RecordingEffectsView.h"
 
 #include "annotation/RGBAColor.h"
 

@@ -1,4 +1,4 @@
-#include "capture/card/CaptureFileDrag.h"
+#include "shared/ui/CaptureFileDrag.h"
 
 #include <QCoreApplication>
 #include <QDrag>

@@ -1,14 +1,14 @@
 // The live overlay's panel and its layers offscreen, with fake window services: taking and
 // handing off the keyboard, passing the pointer through while mapped, stacking by level,
 // the shape without a compositing manager, and the boards and spotlight.
-#include "editor/live/FocusableOverlayPanel.h"
-#include "editor/live/LiveAnnotationBackdrop.h"
-#include "editor/live/LiveBackdropView.h"
-#include "editor/live/LiveSpotlightView.h"
 #include "platform/WindowServer.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeWindowFocusGrab.h"
 #include "shared/localization/Localization.h"
+#include "shared/ui/FocusableOverlayPanel.h"
+#include "shared/ui/LiveAnnotationBackdrop.h"
+#include "shared/ui/LiveBackdropView.h"
+#include "shared/ui/LiveSpotlightView.h"
 #include "shared/ui/SymbolIcons.h"
 
 #include <QMenu>

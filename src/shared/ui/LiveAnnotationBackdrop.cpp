@@ -1,4 +1,4 @@
-#include "editor/live/LiveAnnotationBackdrop.h"
+#include "shared/ui/LiveAnnotationBackdrop.h"
 
 #include <QColor>
 

@@ -1,4 +1,4 @@
-#include "recording/onscreen/RecordingEffectColor.h"
+#include "onscreen/RecordingEffectColor.h"
 
 #include "platform/PreferencesStore.h"
 

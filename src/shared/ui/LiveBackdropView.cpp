@@ -1,4 +1,4 @@
-#include "editor/live/LiveBackdropView.h"
+#include "shared/ui/LiveBackdropView.h"
 
 #include "platform/SystemLog.h"
 

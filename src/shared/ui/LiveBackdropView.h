@@ -1,7 +1,7 @@
 #pragma once
 // The board behind live ink, covering the surface it is placed on. It only paints: the
 // pointer passes through it to what lies below.
-#include "editor/live/LiveAnnotationBackdrop.h"
+#include "shared/ui/LiveAnnotationBackdrop.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,6 +1,5 @@
-#include "editor/live/LiveInkInput.h"
+#include "onscreen/LiveInkInput.h"
 
-#include "editor/live/FocusableOverlayPanel.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/live/LiveContextMenuPresenter.h"
 #include "platform/GlobalKeyboardEvents.h"
@@ -9,6 +8,7 @@
 #include "platform/PointerEvent.h"
 #include "platform/VirtualKeys.h"
 #include "shared/hotkeys/KeyboardMonitorSet.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 
 using namespace VirtualKeys;
 

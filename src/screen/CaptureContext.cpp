@@ -1,0 +1,5 @@
+#include "screen/CaptureContext.h"
+
+TranslateRowServices* CaptureContext::translateRow() const {
+    return translation ? translation().translateRow : nullptr;
+}
