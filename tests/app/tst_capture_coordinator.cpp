@@ -14,7 +14,7 @@
 #include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/AppSettings.h"
-#include "stickers/StickerPinning.h"
+#include "stickers/model/StickerPinning.h"
 #include "support/FakePlatform.h"
 #include "translation/TranslationAvailability.h"
 

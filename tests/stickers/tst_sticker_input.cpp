@@ -3,8 +3,8 @@
 // the design's command is Ctrl, its control is Super, its option is Alt.
 #include "StickerInputTestSupport.h"
 #include "shared/ui/StickerMagnifyEventRouter.h"
-#include "stickers/StickerInputController.h"
-#include "stickers/StickerMenuModel.h"
+#include "stickers/content/StickerMenuModel.h"
+#include "stickers/input/StickerInputController.h"
 
 #include <QApplication>
 #include <QMenu>
