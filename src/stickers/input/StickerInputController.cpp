@@ -5,7 +5,7 @@
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "shared/hotkeys/LocalKeyboardMonitor.h"
-#include "shared/ui/StickerMagnifyEventRouter.h"
+#include "shared/ui/PinchGestureRouter.h"
 #include "stickers/model/StickerImageFrameCount.h"
 #include "stickers/model/StickerPayload.h"
 #include "stickers/model/StickerRanges.h"
@@ -111,12 +111,12 @@ void StickerInputController::removeCommandScrollMonitor() {
 
 void StickerInputController::installMagnifyMonitor() {
     QPointer<StickerInputController> self(this);
-    StickerMagnifyEventRouter::shared().registerOwner(
+    PinchGestureRouter::shared().registerOwner(
         this, [self](QNativeGestureEvent& event) { return self && self->handleMagnify(event); });
 }
 
 void StickerInputController::removeMagnifyMonitor() {
-    StickerMagnifyEventRouter::shared().unregisterOwner(this);
+    PinchGestureRouter::shared().unregisterOwner(this);
 }
 
 void StickerInputController::removeAllMonitors() {

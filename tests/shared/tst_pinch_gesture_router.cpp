@@ -1,6 +1,6 @@
 // The process-wide pinch router: owners held weakly, pinches offered in order until one
 // is taken, and the application listened to only while someone is registered.
-#include "shared/ui/StickerMagnifyEventRouter.h"
+#include "shared/ui/PinchGestureRouter.h"
 
 #include <QApplication>
 #include <QNativeGestureEvent>
@@ -31,7 +31,7 @@ protected:
 
 } // namespace
 
-class TestStickerMagnifyRouter : public QObject {
+class TestPinchGestureRouter : public QObject {
     Q_OBJECT
 private slots:
     void offeredInOrderUntilTaken();
@@ -41,8 +41,8 @@ private slots:
     void applicationPinchesAreRouted();
 };
 
-void TestStickerMagnifyRouter::offeredInOrderUntilTaken() {
-    auto& router = StickerMagnifyEventRouter::shared();
+void TestPinchGestureRouter::offeredInOrderUntilTaken() {
+    auto& router = PinchGestureRouter::shared();
     QObject first, second, third;
     QStringList calls;
     router.registerOwner(&first, [&](QNativeGestureEvent& e) {
@@ -69,8 +69,8 @@ void TestStickerMagnifyRouter::offeredInOrderUntilTaken() {
     router.unregisterOwner(&third);
 }
 
-void TestStickerMagnifyRouter::deadOwnersAreSkipped() {
-    auto& router = StickerMagnifyEventRouter::shared();
+void TestPinchGestureRouter::deadOwnersAreSkipped() {
+    auto& router = PinchGestureRouter::shared();
     int calls = 0;
     auto owner = std::make_unique<QObject>();
     const QObject* key = owner.get();
@@ -83,8 +83,8 @@ void TestStickerMagnifyRouter::deadOwnersAreSkipped() {
     QVERIFY(!router.isListening());
 }
 
-void TestStickerMagnifyRouter::registeringAgainReplaces() {
-    auto& router = StickerMagnifyEventRouter::shared();
+void TestPinchGestureRouter::registeringAgainReplaces() {
+    auto& router = PinchGestureRouter::shared();
     QObject owner;
     QStringList calls;
     router.registerOwner(&owner, [&](QNativeGestureEvent&) { return calls << "old", false; });
@@ -96,8 +96,8 @@ void TestStickerMagnifyRouter::registeringAgainReplaces() {
     QVERIFY(!router.isRegistered(&owner));
 }
 
-void TestStickerMagnifyRouter::listensOnlyWhileSomeoneIsRegistered() {
-    auto& router = StickerMagnifyEventRouter::shared();
+void TestPinchGestureRouter::listensOnlyWhileSomeoneIsRegistered() {
+    auto& router = PinchGestureRouter::shared();
     QVERIFY(!router.isListening());
     QObject a, b;
     router.registerOwner(&a, [](QNativeGestureEvent&) { return false; });
@@ -109,8 +109,8 @@ void TestStickerMagnifyRouter::listensOnlyWhileSomeoneIsRegistered() {
     QVERIFY(!router.isListening());
 }
 
-void TestStickerMagnifyRouter::applicationPinchesAreRouted() {
-    auto& router = StickerMagnifyEventRouter::shared();
+void TestPinchGestureRouter::applicationPinchesAreRouted() {
+    auto& router = PinchGestureRouter::shared();
     GestureTarget target;
     QObject owner;
     bool take = true;
@@ -137,5 +137,5 @@ void TestStickerMagnifyRouter::applicationPinchesAreRouted() {
     QCOMPARE(offered, 2);
 }
 
-QTEST_MAIN(TestStickerMagnifyRouter)
-#include "tst_sticker_magnify_router.moc"
+QTEST_MAIN(TestPinchGestureRouter)
+#include "tst_pinch_gesture_router.moc"

@@ -6,18 +6,18 @@
 
 class QNativeGestureEvent;
 
-// Hands pinch (zoom gesture) events to whoever wants them: sticker windows and editor
-// canvases register a handler, and each pinch is offered to the live owners in order of
-// registration until one takes it. The router listens to the application's events only
-// while someone is registered.
-class StickerMagnifyEventRouter final : public QObject {
+// Hands pinch (zoom gesture) events to whoever wants them: sticker windows, editor
+// canvases, the camera bubble and the translation card register a handler, and each pinch
+// is offered to the live owners in order of registration until one takes it. The router listens to the
+// application's events only while someone is registered.
+class PinchGestureRouter final : public QObject {
     Q_OBJECT
 
 public:
     // Returns true when it consumed the event.
     using Handler = std::function<bool(QNativeGestureEvent&)>;
 
-    static StickerMagnifyEventRouter& shared();
+    static PinchGestureRouter& shared();
 
     // The owner is held weakly; registering it again replaces its handler.
     void registerOwner(QObject* owner, Handler handler);

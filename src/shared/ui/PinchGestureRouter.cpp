@@ -1,15 +1,15 @@
-#include "shared/ui/StickerMagnifyEventRouter.h"
+#include "shared/ui/PinchGestureRouter.h"
 
 #include <QCoreApplication>
 #include <QNativeGestureEvent>
 #include <algorithm>
 
-StickerMagnifyEventRouter& StickerMagnifyEventRouter::shared() {
-    static StickerMagnifyEventRouter router;
+PinchGestureRouter& PinchGestureRouter::shared() {
+    static PinchGestureRouter router;
     return router;
 }
 
-void StickerMagnifyEventRouter::registerOwner(QObject* owner, Handler handler) {
+void PinchGestureRouter::registerOwner(QObject* owner, Handler handler) {
     if (!owner)
         return;
     for (auto& entry : entries_) {
@@ -23,19 +23,19 @@ void StickerMagnifyEventRouter::registerOwner(QObject* owner, Handler handler) {
     updateListening();
 }
 
-void StickerMagnifyEventRouter::unregisterOwner(const QObject* owner) {
+void PinchGestureRouter::unregisterOwner(const QObject* owner) {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                   [owner](const Entry& entry) { return entry.key == owner; }),
                    entries_.end());
     updateListening();
 }
 
-bool StickerMagnifyEventRouter::isRegistered(const QObject* owner) const {
+bool PinchGestureRouter::isRegistered(const QObject* owner) const {
     return std::any_of(entries_.begin(), entries_.end(),
                        [owner](const Entry& entry) { return entry.key == owner && entry.owner; });
 }
 
-bool StickerMagnifyEventRouter::offer(QNativeGestureEvent& event) {
+bool PinchGestureRouter::offer(QNativeGestureEvent& event) {
     // A handler may register or unregister owners: walk a copy.
     const auto entries = entries_;
     for (const auto& entry : entries) {
@@ -54,7 +54,7 @@ bool StickerMagnifyEventRouter::offer(QNativeGestureEvent& event) {
     return false;
 }
 
-bool StickerMagnifyEventRouter::eventFilter(QObject* watched, QEvent* event) {
+bool PinchGestureRouter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture && offer(*gesture)) {
@@ -65,7 +65,7 @@ bool StickerMagnifyEventRouter::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void StickerMagnifyEventRouter::updateListening() {
+void PinchGestureRouter::updateListening() {
     const bool wanted = !entries_.empty();
     auto* app = QCoreApplication::instance();
     if (wanted == listening_ || !app)
