@@ -7,8 +7,8 @@
 #include "platform/PlatformServices.h"
 #include "recognition/TextRecognizer.h"
 #include "shared/ui/SaveFileDialog.h"
-#include "stickers/StickerServices.h"
-#include "stickers/StickerWindowManager.h"
+#include "stickers/window/StickerServices.h"
+#include "stickers/window/StickerWindowManager.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 // pixels; the largest difference between them is printed too.
 #include "BenchSmoke.h"
 #include "GuiBenchmarkMain.h"
-#include "stickers/StickerImageCropView.h"
+#include "stickers/content/StickerImageCropView.h"
 
 #include <QElapsedTimer>
 #include <QImage>

@@ -8,10 +8,10 @@
 #include "BenchXServer.h"
 #include "StickerBenchSupport.h"
 #include "platform/loader/PlatformLoader.h"
-#include "stickers/StickerContentHost.h"
-#include "stickers/StickerPanel.h"
-#include "stickers/StickerPictureCanvas.h"
-#include "stickers/StickerWindowController.h"
+#include "stickers/content/StickerPictureCanvas.h"
+#include "stickers/panel/StickerContentHost.h"
+#include "stickers/panel/StickerPanel.h"
+#include "stickers/window/StickerWindowController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,10 +6,10 @@
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
-#include "stickers/StickerPictureCanvas.h"
-#include "stickers/StickerSessionController.h"
-#include "stickers/StickerWindowFrame.h"
-#include "stickers/StickerZoomReadout.h"
+#include "stickers/content/StickerPictureCanvas.h"
+#include "stickers/session/StickerSessionController.h"
+#include "stickers/session/StickerWindowFrame.h"
+#include "stickers/session/StickerZoomReadout.h"
 
 #include <QApplication>
 #include <QEasingCurve>

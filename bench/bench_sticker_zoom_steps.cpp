@@ -15,12 +15,12 @@
 #include "StickerBenchSupport.h"
 #include "platform/Screens.h"
 #include "platform/loader/PlatformLoader.h"
-#include "stickers/StickerChromeSurface.h"
-#include "stickers/StickerContentHost.h"
-#include "stickers/StickerPanel.h"
-#include "stickers/StickerPictureCanvas.h"
-#include "stickers/StickerSessionController.h"
-#include "stickers/StickerWindowController.h"
+#include "stickers/chrome/StickerChromeSurface.h"
+#include "stickers/content/StickerPictureCanvas.h"
+#include "stickers/panel/StickerContentHost.h"
+#include "stickers/panel/StickerPanel.h"
+#include "stickers/session/StickerSessionController.h"
+#include "stickers/window/StickerWindowController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

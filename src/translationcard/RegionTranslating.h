@@ -3,7 +3,7 @@
 // The coordinator and the history page reach the one controller the app owns; tests
 // give a fake.
 #include "core/translation/TranslationLanguagePair.h"
-#include "stickers/StickerPayload.h"
+#include "stickers/model/StickerPayload.h"
 
 #include <QImage>
 #include <QRectF>

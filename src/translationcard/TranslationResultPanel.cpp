@@ -3,7 +3,7 @@
 #include "platform/ActivationPolicy.h"
 #include "platform/PanelWindows.h"
 #include "platform/Screens.h"
-#include "shared/ui/StickerMagnifyEventRouter.h"
+#include "shared/ui/PinchGestureRouter.h"
 #include "translation/TranslationPreferences.h"
 #include "translationcard/TranslationCardGeometry.h"
 #include "translationcard/TranslationResultModel.h"
@@ -211,13 +211,13 @@ void TranslationResultPanel::applyKeptState(bool kept) {
 
 void TranslationResultPanel::startListeningForPinch() {
     QPointer<TranslationResultPanel> self(this);
-    StickerMagnifyEventRouter::shared().registerOwner(this, [self](QNativeGestureEvent& event) {
+    PinchGestureRouter::shared().registerOwner(this, [self](QNativeGestureEvent& event) {
         return self && self->handleMagnify(event.value(), self->screens_.pointerLocation());
     });
 }
 
 void TranslationResultPanel::stopListeningForPinch() {
-    StickerMagnifyEventRouter::shared().unregisterOwner(this);
+    PinchGestureRouter::shared().unregisterOwner(this);
 }
 
 bool TranslationResultPanel::handleMagnify(double magnification, const QPointF& pointer) {

@@ -15,7 +15,7 @@
 #include "screen/CaptureChromeRegistry.h"
 #include "scroll/ScrollCaptureController.h"
 #include "shared/settings/LiveAppSettings.h"
-#include "stickers/StickerPinning.h"
+#include "stickers/model/StickerPinning.h"
 #include "translation/TranslationAvailability.h"
 
 #include <QBuffer>

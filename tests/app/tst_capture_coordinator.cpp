@@ -14,7 +14,7 @@
 #include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/AppSettings.h"
-#include "stickers/StickerPinning.h"
+#include "stickers/model/StickerPinning.h"
 #include "support/FakePlatform.h"
 #include "translation/TranslationAvailability.h"
 
@@ -129,7 +129,7 @@ private slots:
         auto coordinator = make(nullptr);
         QVERIFY(!coordinator->delayCountdown());
         QVERIFY(coordinator->undecoratedCaptures().isEmpty());
-        QCOMPARE(coordinator->pinnedImages().stickerCount(), 0);
+        QCOMPARE(coordinator->pinnedStickers().stickerCount(), 0);
         QCOMPARE(coordinator->stickerCount(), 0);
         QCOMPARE(coordinator->recordingState(), RecordingControlling::State::idle);
         QCOMPARE(coordinator->audioRecordingState(), AudioRecordingControlling::State::idle);

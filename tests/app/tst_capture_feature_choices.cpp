@@ -5,7 +5,7 @@
 #include "recording/onscreen/RecordingCameraController.h"
 #include "recording/onscreen/RecordingEffectsController.h"
 #include "shared/build/BuildTarget.h"
-#include "stickers/StickerPreferences.h"
+#include "stickers/model/StickerPreferences.h"
 #include "support/ScopedBackend.h"
 #include "support/ScopedOverrides.h"
 

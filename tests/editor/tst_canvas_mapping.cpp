@@ -2,7 +2,7 @@
 // a host and its pinch registration.
 #include "CanvasTestSupport.h"
 #include "editor/canvas/CanvasMapping.h"
-#include "shared/ui/StickerMagnifyEventRouter.h"
+#include "shared/ui/PinchGestureRouter.h"
 
 #include <QTest>
 
@@ -136,7 +136,7 @@ void TestCanvasMapping::cropOperationsOnlyInCropRegionMode() {
 }
 
 void TestCanvasMapping::pinchRegistrationFollowsVisibility() {
-    auto& router = StickerMagnifyEventRouter::shared();
+    auto& router = PinchGestureRouter::shared();
     CanvasFixture f;
     QVERIFY(!router.isRegistered(f.canvas.get()));
     f.canvas->show();

@@ -5,7 +5,7 @@
 #include "annotation/ElementBounds.h"
 #include "annotation/render/StepBadgeLabel.h"
 #include "platform/fake/FakeWindowServer.h"
-#include "shared/ui/StickerMagnifyEventRouter.h"
+#include "shared/ui/PinchGestureRouter.h"
 
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -263,7 +263,7 @@ private slots:
         windows->setWindowList(list);
         const double width = f.controller->lineWidth();
         auto event = pinch(global, 0.05);
-        QCOMPARE(StickerMagnifyEventRouter::shared().offer(*event), taken);
+        QCOMPARE(PinchGestureRouter::shared().offer(*event), taken);
         QCOMPARE(f.controller->lineWidth(), taken ? width + 1 : width);
     }
 

@@ -5,7 +5,7 @@
 
 #include "platform/fake/ManualScheduler.h"
 #include "shared/localization/Localization.h"
-#include "shared/ui/StickerMagnifyEventRouter.h"
+#include "shared/ui/PinchGestureRouter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +52,7 @@ bool pinch(double magnification, Qt::KeyboardModifiers modifiers = {}) {
     QNativeGestureEvent event(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(),
                               QPointF(), QPointF(), magnification, QPointF(), 0);
     event.setModifiers(modifiers);
-    return StickerMagnifyEventRouter::shared().offer(event);
+    return PinchGestureRouter::shared().offer(event);
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include "platform/fake/FakePanelWindows.h"
 #include "preview/MediaPlayback.h"
 #include "shared/UiTestSupport.h"
-#include "stickers/StickerChromeOverlay.h"
-#include "stickers/StickerPanel.h"
-#include "stickers/StickerSessionController.h"
-#include "stickers/StickerZoomReadout.h"
+#include "stickers/chrome/StickerChromeOverlay.h"
+#include "stickers/panel/StickerPanel.h"
+#include "stickers/session/StickerSessionController.h"
+#include "stickers/session/StickerZoomReadout.h"
 
 #include <QStringList>
 #include <memory>

@@ -8,11 +8,11 @@
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeWindowServer.h"
 #include "platform/fake/ManualScheduler.h"
-#include "stickers/StickerChromeSurface.h"
-#include "stickers/StickerPanel.h"
-#include "stickers/StickerSessionController.h"
-#include "stickers/StickerWindowFrame.h"
-#include "stickers/StickerZoomReadout.h"
+#include "stickers/chrome/StickerChromeSurface.h"
+#include "stickers/panel/StickerPanel.h"
+#include "stickers/session/StickerSessionController.h"
+#include "stickers/session/StickerWindowFrame.h"
+#include "stickers/session/StickerZoomReadout.h"
 
 #include <QStringList>
 #include <QTest>

@@ -4,8 +4,8 @@
 // translation availability.
 #include "platform/ClipboardTypes.h"
 #include "recognition/TextRecognizing.h"
-#include "stickers/StickerPayload.h"
-#include "stickers/StickerWindowFrame.h"
+#include "stickers/model/StickerPayload.h"
+#include "stickers/session/StickerWindowFrame.h"
 #include "translation/TranslationAvailability.h"
 
 #include <QBuffer>

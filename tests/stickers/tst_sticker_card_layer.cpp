@@ -4,9 +4,9 @@
 // y-up from the card's bottom-left corner.
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
-#include "stickers/StickerCardHitTesting.h"
-#include "stickers/StickerCardInputLayer.h"
-#include "stickers/StickerPanel.h"
+#include "stickers/input/StickerCardHitTesting.h"
+#include "stickers/input/StickerCardInputLayer.h"
+#include "stickers/panel/StickerPanel.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -4,10 +4,10 @@
 // Screen rectangles are y-up: QRectF(x, y, w, h) has its top edge at y + h.
 #include "StickerChromeTestSupport.h"
 #include "shared/ui/SymbolIcons.h"
-#include "stickers/StickerChromeControls.h"
-#include "stickers/StickerChromeHost.h"
-#include "stickers/StickerChromePanel.h"
-#include "stickers/StickerChromeSlider.h"
+#include "stickers/chrome/StickerChromeControls.h"
+#include "stickers/chrome/StickerChromeHost.h"
+#include "stickers/chrome/StickerChromePanel.h"
+#include "stickers/chrome/StickerChromeSlider.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,9 +3,9 @@
 // beside this test), dark and light, for a person to look at. Each picture is also checked
 // to hold the dark capsules and more than the background.
 #include "StickerChromeTestSupport.h"
-#include "stickers/StickerChromeControls.h"
-#include "stickers/StickerChromeHost.h"
-#include "stickers/StickerChromePanel.h"
+#include "stickers/chrome/StickerChromeControls.h"
+#include "stickers/chrome/StickerChromeHost.h"
+#include "stickers/chrome/StickerChromePanel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,11 +5,11 @@
 // keyboard, Alt-scroll zoom and plain scroll reaching the content, right clicks, the
 // reveal hiding the content, and the "[STICKER] " lines on standard error.
 #include "shared/ui/ClickCounter.h"
-#include "stickers/StickerBrowseContainer.h"
-#include "stickers/StickerContentHost.h"
-#include "stickers/StickerLog.h"
-#include "stickers/StickerPanel.h"
-#include "stickers/StickerStateOverlay.h"
+#include "stickers/content/StickerBrowseContainer.h"
+#include "stickers/content/StickerStateOverlay.h"
+#include "stickers/model/StickerLog.h"
+#include "stickers/panel/StickerContentHost.h"
+#include "stickers/panel/StickerPanel.h"
 #include "support/FakePlatform.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 // points (y down) moved by the 16-point margin; screen rectangles are y-up.
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
-#include "stickers/StickerImageCropOverlay.h"
-#include "stickers/StickerPanel.h"
+#include "stickers/panel/StickerPanel.h"
+#include "stickers/window/StickerImageCropOverlay.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -6,9 +6,9 @@
 #include "editor/ToolbarTestSupport.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
-#include "stickers/AnnotationEditToolbarPanel.h"
-#include "stickers/StickerImageCropOverlay.h"
-#include "stickers/StickerPanel.h"
+#include "stickers/panel/StickerPanel.h"
+#include "stickers/window/AnnotationEditToolbarPanel.h"
+#include "stickers/window/StickerImageCropOverlay.h"
 
 #include <QApplication>
 #include <QDir>

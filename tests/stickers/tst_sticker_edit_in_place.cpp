@@ -10,13 +10,13 @@
 #include "shared/localization/Localization.h"
 #include "shared/ui/BarButton.h"
 #include "shared/ui/ScreenshotToast.h"
-#include "stickers/AnnotationEditToolbarPanel.h"
-#include "stickers/StickerContentActions.h"
-#include "stickers/StickerContentHost.h"
-#include "stickers/StickerContentView.h"
-#include "stickers/StickerImageCropOverlay.h"
-#include "stickers/StickerPanel.h"
-#include "stickers/StickerSessionController.h"
+#include "stickers/content/StickerContentActions.h"
+#include "stickers/content/StickerContentView.h"
+#include "stickers/panel/StickerContentHost.h"
+#include "stickers/panel/StickerPanel.h"
+#include "stickers/session/StickerSessionController.h"
+#include "stickers/window/AnnotationEditToolbarPanel.h"
+#include "stickers/window/StickerImageCropOverlay.h"
 
 #include <QApplication>
 #include <QTest>

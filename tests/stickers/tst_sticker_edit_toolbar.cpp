@@ -7,8 +7,8 @@
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "shared/ui/BarButton.h"
-#include "stickers/AnnotationEditToolbarPanel.h"
-#include "stickers/StickerPanel.h"
+#include "stickers/panel/StickerPanel.h"
+#include "stickers/window/AnnotationEditToolbarPanel.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,9 +2,9 @@
 // session, fake pointer monitors, a fake window list and a manual clock. Keys as on Linux:
 // the design's command is Ctrl, its control is Super, its option is Alt.
 #include "StickerInputTestSupport.h"
-#include "shared/ui/StickerMagnifyEventRouter.h"
-#include "stickers/StickerInputController.h"
-#include "stickers/StickerMenuModel.h"
+#include "shared/ui/PinchGestureRouter.h"
+#include "stickers/content/StickerMenuModel.h"
+#include "stickers/input/StickerInputController.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -552,7 +552,7 @@ private slots:
         f.windowServer.setWindowList(list);
 
         f.input->installMagnifyMonitor();
-        auto& router = StickerMagnifyEventRouter::shared();
+        auto& router = PinchGestureRouter::shared();
         QVERIFY(router.isRegistered(f.input.get()));
         QNativeGestureEvent event = pinchAt(qtLocation, magnification);
         QCOMPARE(router.offer(event), taken);
@@ -573,7 +573,7 @@ private slots:
         QNativeGestureEvent during = pinchAt(QPointF(250, 625), 0.5);
         QVERIFY(!f.input->handleMagnify(during));
         f.input->removeMagnifyMonitor();
-        QVERIFY(!StickerMagnifyEventRouter::shared().isRegistered(f.input.get()));
+        QVERIFY(!PinchGestureRouter::shared().isRegistered(f.input.get()));
     }
 };
 

@@ -4,8 +4,8 @@
 // sent with explicit global positions. Qt's (x, y) on the 1440 x 900 display is y-up
 // (x, 900 - y).
 #include "StickerInputTestSupport.h"
-#include "stickers/StickerContentHost.h"
-#include "stickers/StickerInputLayer.h"
+#include "stickers/input/StickerInputLayer.h"
+#include "stickers/panel/StickerContentHost.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 // level with the panels it owns, and the hosting view that fills it.
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
-#include "stickers/StickerContentHost.h"
-#include "stickers/StickerPanel.h"
+#include "stickers/panel/StickerContentHost.h"
+#include "stickers/panel/StickerPanel.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

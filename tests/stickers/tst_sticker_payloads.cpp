@@ -7,8 +7,8 @@
 #include "platform/MediaDecoders.h"
 #include "platform/PngWriter.h"
 #include "platform/fake/FakeClipboard.h"
-#include "stickers/StickerPayload.h"
-#include "stickers/StickerPayloadResolver.h"
+#include "stickers/model/StickerPayload.h"
+#include "stickers/model/StickerPayloadResolver.h"
 #include "support/ScopedBackend.h"
 
 #include <QBuffer>

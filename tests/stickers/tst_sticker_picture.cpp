@@ -7,12 +7,12 @@
 #include "StickerViewsTestSupport.h"
 #include "platform/fake/FakePreviewPlayer.h"
 #include "preview/MediaPlayback.h"
-#include "stickers/StickerContentViews.h"
-#include "stickers/StickerImageCropView.h"
-#include "stickers/StickerPictureCanvas.h"
-#include "stickers/StickerPictureView.h"
-#include "stickers/StickerSessionController.h"
-#include "stickers/StickerZoomReadout.h"
+#include "stickers/content/StickerContentViews.h"
+#include "stickers/content/StickerImageCropView.h"
+#include "stickers/content/StickerPictureCanvas.h"
+#include "stickers/content/StickerPictureView.h"
+#include "stickers/session/StickerSessionController.h"
+#include "stickers/session/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 
 #include <QMouseEvent>

@@ -6,11 +6,11 @@
 #include "StickerViewsTestSupport.h"
 #include "preview/MediaPlayback.h"
 #include "shared/ui/PanelTheme.h"
-#include "stickers/StickerContentViews.h"
-#include "stickers/StickerPictureCanvas.h"
-#include "stickers/StickerPictureView.h"
-#include "stickers/StickerSessionController.h"
-#include "stickers/StickerZoomReadout.h"
+#include "stickers/content/StickerContentViews.h"
+#include "stickers/content/StickerPictureCanvas.h"
+#include "stickers/content/StickerPictureView.h"
+#include "stickers/session/StickerSessionController.h"
+#include "stickers/session/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 
 #include <QApplication>

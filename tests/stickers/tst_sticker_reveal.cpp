@@ -4,7 +4,7 @@
 // fake pointer and key monitors.
 #include "StickerInputTestSupport.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
-#include "stickers/StickerRevealController.h"
+#include "stickers/chrome/StickerRevealController.h"
 
 #include <QTest>
 

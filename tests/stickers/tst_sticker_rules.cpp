@@ -4,13 +4,13 @@
 // Screen rectangles are y-up: QRectF(x, y, w, h) has its top edge at y + h.
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "shared/localization/Localization.h"
-#include "stickers/StickerFocusGate.h"
-#include "stickers/StickerGeometry.h"
-#include "stickers/StickerMenuModel.h"
-#include "stickers/StickerPreferences.h"
-#include "stickers/StickerRanges.h"
-#include "stickers/StickerResizeGeometry.h"
-#include "stickers/StickerVisibilityState.h"
+#include "stickers/content/StickerMenuModel.h"
+#include "stickers/model/StickerPreferences.h"
+#include "stickers/model/StickerRanges.h"
+#include "stickers/model/StickerVisibilityState.h"
+#include "stickers/panel/StickerFocusGate.h"
+#include "stickers/session/StickerGeometry.h"
+#include "stickers/session/StickerResizeGeometry.h"
 
 #include <QTest>
 

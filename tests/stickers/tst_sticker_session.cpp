@@ -4,10 +4,10 @@
 // rectangles are y-up: QRectF(x, y, w, h) has its top edge at y + h.
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/ManualScheduler.h"
-#include "stickers/StickerImageTransformAnimating.h"
-#include "stickers/StickerSessionController.h"
-#include "stickers/StickerWindowFrame.h"
-#include "stickers/StickerZoomReadout.h"
+#include "stickers/session/StickerImageTransformAnimating.h"
+#include "stickers/session/StickerSessionController.h"
+#include "stickers/session/StickerWindowFrame.h"
+#include "stickers/session/StickerZoomReadout.h"
 
 #include <QTest>
 #include <cmath>

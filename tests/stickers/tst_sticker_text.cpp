@@ -7,14 +7,14 @@
 // reset.
 #include "StickerViewsTestSupport.h"
 #include "shared/ui/PanelTheme.h"
-#include "stickers/StickerContentContext.h"
-#include "stickers/StickerContentViews.h"
-#include "stickers/StickerRanges.h"
-#include "stickers/StickerSessionController.h"
-#include "stickers/StickerTextContentTextView.h"
-#include "stickers/StickerTextView.h"
-#include "stickers/StickerWindowController.h"
-#include "stickers/StickerZoomReadout.h"
+#include "stickers/content/StickerContentContext.h"
+#include "stickers/content/StickerContentViews.h"
+#include "stickers/content/StickerTextContentTextView.h"
+#include "stickers/content/StickerTextView.h"
+#include "stickers/model/StickerRanges.h"
+#include "stickers/session/StickerSessionController.h"
+#include "stickers/session/StickerZoomReadout.h"
+#include "stickers/window/StickerWindowController.h"
 #include "support/FakePlatform.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -5,12 +5,12 @@
 // is checked to hold more than its backdrop.
 #include "StickerViewsTestSupport.h"
 #include "shared/ui/PanelTheme.h"
-#include "stickers/StickerColorParser.h"
-#include "stickers/StickerColorView.h"
-#include "stickers/StickerContentContext.h"
-#include "stickers/StickerContentViews.h"
-#include "stickers/StickerSessionController.h"
-#include "stickers/StickerZoomReadout.h"
+#include "stickers/content/StickerColorView.h"
+#include "stickers/content/StickerContentContext.h"
+#include "stickers/content/StickerContentViews.h"
+#include "stickers/model/StickerColorParser.h"
+#include "stickers/session/StickerSessionController.h"
+#include "stickers/session/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 // above its anchor, that it hides one second after the latest call, that repeating the same
 // percent lays nothing out again, hide() cancelling the pending hide, the capsule following
 // its text, clicks passing through it, and a session zoom showing it.
-#include "stickers/StickerSessionController.h"
-#include "stickers/StickerWindowFrame.h"
-#include "stickers/StickerZoomReadoutWindow.h"
+#include "stickers/chrome/StickerZoomReadoutWindow.h"
+#include "stickers/session/StickerSessionController.h"
+#include "stickers/session/StickerWindowFrame.h"
 #include "support/FakePlatform.h"
 
 #include <QMouseEvent>

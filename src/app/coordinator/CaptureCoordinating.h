@@ -1,7 +1,7 @@
 #pragma once
 // The capture coordinator as the hot keys, the tray menu and the capture library
 // drive it.
-#include "stickers/StickerPayload.h"
+#include "stickers/model/StickerPayload.h"
 
 #include <QImage>
 #include <QList>

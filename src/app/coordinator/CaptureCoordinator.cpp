@@ -14,7 +14,7 @@
 #include "scroll/ScrollCaptureController.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/LiveAppSettings.h"
-#include "stickers/StickerPinning.h"
+#include "stickers/model/StickerPinning.h"
 #include "translation/TranslationAvailability.h"
 
 #include <QPointer>

@@ -148,7 +148,7 @@ public:
     int stickerCount() const override;
     int hiddenStickerCount() const override;
 
-    StickerPinning& pinnedImages() const { return *stickers_; }
+    StickerPinning& pinnedStickers() const { return *stickers_; }
     // Oldest first, the newest four.
     const QList<UndecoratedCapture>& undecoratedCaptures() const { return undecoratedCaptures_; }
     // The plain capture of a delivered decorated one, when it is still remembered.

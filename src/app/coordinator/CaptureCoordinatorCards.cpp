@@ -15,7 +15,7 @@
 #include "recognition/TextRecognizing.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/AppSettings.h"
-#include "stickers/StickerPinning.h"
+#include "stickers/model/StickerPinning.h"
 #include "translation/TranslationAvailability.h"
 
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 #include "platform/SystemSound.h"
 #include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
-#include "stickers/StickerPinning.h"
+#include "stickers/model/StickerPinning.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -13,7 +13,7 @@
 #include "shared/localization/Localization.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/AppSettings.h"
-#include "stickers/StickerPinning.h"
+#include "stickers/model/StickerPinning.h"
 
 #include <QCoreApplication>
 #include <QFile>

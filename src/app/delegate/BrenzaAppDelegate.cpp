@@ -21,7 +21,7 @@
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settingsui/SettingsStyle.h"
-#include "stickers/StickerPayloadResolver.h"
+#include "stickers/model/StickerPayloadResolver.h"
 
 #include <QCoreApplication>
 #include <QImageReader>

@@ -50,7 +50,7 @@
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/SaveFileDialog.h"
 #include "shared/ui/ScreenshotToast.h"
-#include "stickers/StickerWindowManager.h"
+#include "stickers/window/StickerWindowManager.h"
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationDiagnostics.h"
 #include "translation/TranslationSystem.h"

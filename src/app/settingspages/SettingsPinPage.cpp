@@ -11,7 +11,7 @@
 #include "shared/settingsui/SettingsPopUp.h"
 #include "shared/settingsui/SettingsRow.h"
 #include "shared/settingsui/SettingsSwitch.h"
-#include "stickers/StickerPreferences.h"
+#include "stickers/model/StickerPreferences.h"
 
 #include <QShowEvent>
 

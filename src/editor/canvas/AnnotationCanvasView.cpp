@@ -3,7 +3,7 @@
 #include "editor/canvas/TextEditorInteraction.h"
 
 #include "editor/session/AnnotationEditorController.h"
-#include "shared/ui/StickerMagnifyEventRouter.h"
+#include "shared/ui/PinchGestureRouter.h"
 #include "shared/ui/UiStyle.h"
 
 #include <QEvent>
@@ -53,7 +53,7 @@ bool AnnotationCanvasView::event(QEvent* event) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() != Qt::ZoomNativeGesture)
             break;
-        auto& router = StickerMagnifyEventRouter::shared();
+        auto& router = PinchGestureRouter::shared();
         if (!router.isListening())
             router.offer(*gesture);
         event->accept();
@@ -84,7 +84,7 @@ bool AnnotationCanvasView::event(QEvent* event) {
 
 void AnnotationCanvasView::registerForPinch() {
     QPointer<AnnotationCanvasView> canvas(this);
-    StickerMagnifyEventRouter::shared().registerOwner(
+    PinchGestureRouter::shared().registerOwner(
         this, [canvas](QNativeGestureEvent& event) { return canvas ? canvas->routeMagnify(event) : false; });
     pinchRegistered_ = true;
 }
@@ -92,7 +92,7 @@ void AnnotationCanvasView::registerForPinch() {
 void AnnotationCanvasView::unregisterFromPinch() {
     if (!pinchRegistered_)
         return;
-    StickerMagnifyEventRouter::shared().unregisterOwner(this);
+    PinchGestureRouter::shared().unregisterOwner(this);
     pinchRegistered_ = false;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/Screens.h"
 #include "shared/ui/PanelTheme.h"
-#include "shared/ui/StickerMagnifyEventRouter.h"
+#include "shared/ui/PinchGestureRouter.h"
 #include "shared/ui/WheelReading.h"
 
 #include <QMouseEvent>
@@ -74,7 +74,7 @@ RecordingCameraBubbleView::RecordingCameraBubbleView(const RecordingCameraOption
 }
 
 RecordingCameraBubbleView::~RecordingCameraBubbleView() {
-    StickerMagnifyEventRouter::shared().unregisterOwner(this);
+    PinchGestureRouter::shared().unregisterOwner(this);
 }
 
 void RecordingCameraBubbleView::apply(const RecordingCameraOptions& options) {
@@ -203,7 +203,7 @@ void RecordingCameraBubbleView::paintEvent(QPaintEvent*) {
 void RecordingCameraBubbleView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     const QPointer<RecordingCameraBubbleView> self(this);
-    StickerMagnifyEventRouter::shared().registerOwner(this, [self](QNativeGestureEvent& event) {
+    PinchGestureRouter::shared().registerOwner(this, [self](QNativeGestureEvent& event) {
         if (!self || !self->onMagnify || event.gestureType() != Qt::ZoomNativeGesture)
             return false;
         return self->onMagnify(event.value(), event.modifiers());
@@ -212,7 +212,7 @@ void RecordingCameraBubbleView::showEvent(QShowEvent* event) {
 
 void RecordingCameraBubbleView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    StickerMagnifyEventRouter::shared().unregisterOwner(this);
+    PinchGestureRouter::shared().unregisterOwner(this);
 }
 
 bool RecordingCameraBubbleView::isInside(const QPointF& viewPoint) const {

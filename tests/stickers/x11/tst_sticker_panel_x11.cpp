@@ -3,8 +3,8 @@
 // takes the pointer at each opacity, read back from the screen.
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/X11PanelWindows.h"
-#include "stickers/StickerContentHost.h"
-#include "stickers/StickerPanel.h"
+#include "stickers/panel/StickerContentHost.h"
+#include "stickers/panel/StickerPanel.h"
 #include "support/PrivateXServer.h"
 #include "support/WindowManagerSession.h"
 #include "support/XProbe.h"

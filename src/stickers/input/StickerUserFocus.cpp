@@ -1,0 +1,14 @@
+#include "stickers/input/StickerUserFocus.h"
+
+#include "stickers/panel/StickerPanel.h"
+
+void StickerUserFocus::activateWindowOf(QWidget* widget) {
+    if (!widget)
+        return;
+    if (auto* panel = qobject_cast<StickerPanel*>(widget->window())) {
+        panel->allowUserInitiatedKey();
+        panel->activateInFront();
+        return;
+    }
+    widget->window()->activateWindow();
+}
