@@ -44,7 +44,7 @@ double timeChanges(Editor& editor, const std::function<void()>& afterChange) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < changes; ++i) {
-        editor.controller.setLineWidth(1 + (i % 49));
+        editor.controller.styleAdjuster().setLineWidth(1 + (i % 49));
         afterChange();
     }
     return double(timer.nsecsElapsed()) / 1e6;

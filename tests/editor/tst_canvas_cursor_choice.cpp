@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(*in.selectedElement, first);
         QCOMPARE(in.documentPixelSize, QSizeF(800, 600));
         QCOMPARE(in.tool, Tool::stepBadge);
-        QCOMPARE(in.nextStepLabel, c.nextStepLabel());
+        QCOMPARE(in.nextStepLabel, c.draftGesture().nextStepLabel());
         QCOMPARE(in.fontSize, c.currentStyle().fontSize);
         QCOMPARE(in.strokeColor, c.strokeColor());
 
@@ -309,7 +309,7 @@ private slots:
         EditorFixture f;
         auto& c = f.make();
         c.setTool(Tool::freehand);
-        c.setLineWidth(30);
+        c.styleAdjuster().setLineWidth(30);
         auto canvas = std::make_unique<QWidget>();
         const qint64 ring =
             CanvasCursors::brushCursor(15, c.strokeColor(), canvas->devicePixelRatioF()).pixmap().cacheKey();

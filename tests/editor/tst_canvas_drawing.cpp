@@ -159,7 +159,7 @@ void TestCanvasDrawing::draftBorderOnlyForRegionEffects() {
             drafting.controller->setTool(tool);
             drafting.controller->pointerDown(QPointF(100, 100), false, false, false);
             drafting.controller->pointerDragged(QPointF(300, 250), false, false);
-            QVERIFY(drafting.controller->activeDraftID());
+            QVERIFY(drafting.controller->draftGesture().activeDraftID());
             during = drafting.render();
             elements = drafting.controller->document().elements;
         }
@@ -184,7 +184,7 @@ void TestCanvasDrawing::marquee() {
 void TestCanvasDrawing::liveTextFrameFollowsTyping() {
     auto text = editorElement(AnnotationKind::text("Hi"), Geometry::point({100, 100}));
     CanvasFixture f({text});
-    QVERIFY(f.controller->beginTextEdit(text.id));
+    QVERIFY(f.controller->textEditing().beginTextEdit(text.id));
     InlineEditorField* field = Access::openTextField(*f.canvas, QPointF(100, 100), QStringLiteral("Hi"));
     QVERIFY(field);
     // Only the canvas's own frame is compared, not the field's text.

@@ -80,7 +80,7 @@ void TestCanvasGallery::states_data() {
         f.select({e[4].id});
     }) << true;
     QTest::newRow("text-being-typed") << Setup([](CanvasFixture& f, QList<AnnotationElement>& e) {
-        QVERIFY(f.controller->beginTextEdit(e[4].id));
+        QVERIFY(f.controller->textEditing().beginTextEdit(e[4].id));
         const auto anchor = e[4].geometry.asPoint();
         Access::caretAtEnd(Access::openField(*f.canvas, Access::InlineKind::text, *anchor,
                                              QStringLiteral("Look here, typed"), e[4].style.fontSize,
@@ -114,11 +114,11 @@ void TestCanvasGallery::states_data() {
     }) << true;
     QTest::newRow("field-watermark-tilted") << Setup([](CanvasFixture& f, QList<AnnotationElement>& e) {
         f.select({e[6].id});
-        const auto request = f.controller->beginWatermarkEdit(std::nullopt);
+        const auto request = f.controller->textEditing().beginWatermarkEdit(std::nullopt);
         Access::caretAtEnd(Access::openWatermarkField(*f.canvas, request.text, request.fontSize));
     }) << true;
     QTest::newRow("field-step-badge") << Setup([](CanvasFixture& f, QList<AnnotationElement>& e) {
-        const auto request = f.controller->beginBadgeEdit(e[7].id);
+        const auto request = f.controller->textEditing().beginBadgeEdit(e[7].id);
         QVERIFY(request);
         Access::caretAtEnd(Access::openField(*f.canvas, Access::InlineKind::stepBadge, request->center,
                                              request->text,

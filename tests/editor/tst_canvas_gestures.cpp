@@ -343,7 +343,7 @@ void TestCanvasGestures::pressPrecedence() {
         outcome << "lensDial";
     if (Access::awaitingTextDraftEdit(canvas))
         outcome << "textDraft";
-    else if (controller.activeDraftID())
+    else if (controller.draftGesture().activeDraftID())
         outcome << "draft";
     if (controller.isMarqueeSelecting())
         outcome << "marquee";
@@ -364,7 +364,7 @@ void TestCanvasGestures::doubleClickIsHandledOnce() {
     // A double-click event whose press went elsewhere is a double click of its own.
     QTest::mouseDClick(&canvas, Qt::LeftButton, {}, ElementBounds::visualBox(scene.text).center().toPoint());
     QCOMPARE(Access::inlineKind(canvas), QStringLiteral("text"));
-    QCOMPARE(f.controller->editingText(), scene.text.id);
+    QCOMPARE(f.controller->textEditing().editingText(), scene.text.id);
 }
 
 void TestCanvasGestures::freehandPathEditing() {
@@ -420,7 +420,7 @@ void TestCanvasGestures::recentTextWindow() {
     Access::setLastTextEntryEndedAt(canvas, f.editor.clock->now());
     f.editor.clock->advance(elapsed);
     if (fieldOpen) {
-        QVERIFY(f.controller->beginTextEdit(text.id));
+        QVERIFY(f.controller->textEditing().beginTextEdit(text.id));
         Access::openTextField(canvas, QPointF(400, 100), QStringLiteral("Hi"));
     }
     const int elements = f.controller->document().elements.size();
@@ -651,7 +651,7 @@ void TestCanvasGestures::dragStepRepaintsOnlyWhatMoved() {
 
     // The same kind of change from the toolbar repaints everything.
     recorder.painted = QRegion();
-    f.controller->setStrokeColor(RGBAColor::Palette::blue);
+    f.controller->styleAdjuster().setStrokeColor(RGBAColor::Palette::blue);
     QTest::qWait(50);
     QVERIFY(recorder.covers(canvas.rect()));
 }
@@ -730,7 +730,7 @@ void TestCanvasGestures::clickToEdit() {
     QVERIFY(!Access::pendingClickEditID(canvas));
     QCOMPARE(Access::inlineKind(canvas), opens);
     if (opens == "text")
-        QCOMPARE(f.controller->editingText(), element.id);
+        QCOMPARE(f.controller->textEditing().editingText(), element.id);
     if (opens == "stepBadge")
         QCOMPARE(f.controller->editingBadgeID(), element.id);
 }
@@ -775,9 +775,9 @@ void TestCanvasGestures::textToolOpensFieldOnRelease() {
     f.pointer.release(QPointF(200, 200));
     QVERIFY(!Access::awaitingTextDraftEdit(canvas));
     QCOMPARE(Access::inlineKind(canvas), QStringLiteral("text"));
-    QVERIFY(f.controller->editingText());
+    QVERIFY(f.controller->textEditing().editingText());
     // The first line is centred on the press.
-    const auto placed = f.controller->element(*f.controller->editingText());
+    const auto placed = f.controller->element(*f.controller->textEditing().editingText());
     const double lineHeight =
         ElementBounds::textSize(QStringLiteral(" "), f.controller->textFontSize()).height();
     QCOMPARE(*placed->geometry.asPoint(), QPointF(200, 200 - lineHeight / 2));
@@ -789,7 +789,7 @@ void TestCanvasGestures::rightButton() {
     auto& canvas = *f.canvas;
 
     // Without a host's escape the press is left to the widget.
-    QVERIFY(f.controller->beginTextEdit(text.id));
+    QVERIFY(f.controller->textEditing().beginTextEdit(text.id));
     Access::openTextField(canvas, QPointF(400, 100), QStringLiteral("Hi there"));
     f.pointer.rightPress(QPointF(10, 10));
     QVERIFY(canvas.isEditingText());
@@ -815,32 +815,32 @@ void TestCanvasGestures::changeHook() {
 
     // A watermark field follows the watermark's angle only beyond 0.01 degree.
     f.select({watermark.id});
-    const auto request = f.controller->beginWatermarkEdit(std::nullopt);
+    const auto request = f.controller->textEditing().beginWatermarkEdit(std::nullopt);
     Access::openWatermarkField(canvas, request.text, request.fontSize);
     Access::inlineRotationDegrees(canvas) = -f.controller->watermarkAngle();
     const double start = Access::inlineRotationDegrees(canvas);
-    f.controller->setWatermarkAngle(f.controller->watermarkAngle() + 0.01);
+    f.controller->styleAdjuster().setWatermarkAngle(f.controller->watermarkAngle() + 0.01);
     canvas.controllerDidChange();
     QCOMPARE(Access::inlineRotationDegrees(canvas), start);
-    f.controller->setWatermarkAngle(f.controller->watermarkAngle() + 0.02);
+    f.controller->styleAdjuster().setWatermarkAngle(f.controller->watermarkAngle() + 0.02);
     canvas.controllerDidChange();
     QVERIFY(std::abs(Access::inlineRotationDegrees(canvas) - (start - 0.03)) < 1e-9);
     Access::closeField(canvas);
 
     // A text field fades with its element at once; a badge's label never does.
-    QVERIFY(f.controller->beginTextEdit(note.id));
+    QVERIFY(f.controller->textEditing().beginTextEdit(note.id));
     auto* field = Access::openField(canvas, Access::InlineKind::text, QPointF(100, 100),
                                     QStringLiteral("Note"), 24, note.style.strokeColor, note.style);
-    QVERIFY(f.controller->adjustOpacity(note.id, -5));
+    QVERIFY(f.controller->wheelSteps().adjustOpacity(note.id, -5));
     const double faded = f.controller->element(note.id)->style.opacity;
     QVERIFY(faded < 1);
     QCOMPARE(field->alphaValue(), faded);
     Access::closeField(canvas);
 
-    QVERIFY(f.controller->beginBadgeEdit(badge.id));
+    QVERIFY(f.controller->textEditing().beginBadgeEdit(badge.id));
     field = Access::openField(canvas, Access::InlineKind::stepBadge, QPointF(300, 300), QStringLiteral("3"),
                               24, RGBAColor::Palette::white, std::nullopt, 24);
-    QVERIFY(f.controller->adjustOpacity(badge.id, -5));
+    QVERIFY(f.controller->wheelSteps().adjustOpacity(badge.id, -5));
     QVERIFY(f.controller->element(badge.id)->style.opacity < 1);
     QCOMPARE(field->alphaValue(), 1.0);
 }
@@ -886,11 +886,11 @@ void TestCanvasGestures::brushRingFollowsTheToolbar() {
 
     QVERIFY(!f.controller->selectedID());
     if (change == "width")
-        f.controller->setLineWidth(f.controller->lineWidth() + 6);
+        f.controller->styleAdjuster().setLineWidth(f.controller->lineWidth() + 6);
     else if (change == "colour")
-        f.controller->setStrokeColor(RGBAColor::Palette::blue);
+        f.controller->styleAdjuster().setStrokeColor(RGBAColor::Palette::blue);
     else
-        f.controller->setStrokeColorLive(RGBAColor::Palette::blue);
+        f.controller->styleAdjuster().setStrokeColorLive(RGBAColor::Palette::blue);
     QCOMPARE(canvas.cursor().shape(), ringSet ? Qt::BitmapCursor : Qt::ArrowCursor);
 }
 

@@ -188,7 +188,7 @@ void TestCanvasInlineText::returnCommitsOnceAndFocusLossCommits() {
 
     // An existing text: the focus leaving for elsewhere commits it into the element.
     const QUuid id = f.controller->document().elements.first().id;
-    const auto request = f.controller->beginTextEdit(id);
+    const auto request = f.controller->textEditing().beginTextEdit(id);
     QVERIFY(request);
     field = Access::openTextField(*f.canvas, request->anchor, request->text);
     QTest::keyClicks(field, QStringLiteral("Bye")); // replaces the selected text
@@ -230,7 +230,7 @@ void TestCanvasInlineText::escapeCancelsTheSession() {
     ShownCanvas f({text, badge});
     QVERIFY(f.active);
 
-    const auto request = f.controller->beginTextEdit(text.id);
+    const auto request = f.controller->textEditing().beginTextEdit(text.id);
     QVERIFY(request);
     InlineEditorField* field = Access::openField(*f.canvas, Kind::text, request->anchor, request->text,
                                                  request->fontSize, text.style.strokeColor, text.style);
@@ -240,7 +240,7 @@ void TestCanvasInlineText::escapeCancelsTheSession() {
     QVERIFY(!f.controller->isEditingText());
     QCOMPARE(*f.controller->document().elements.first().kind.textPayload(), QStringLiteral("Keep me"));
 
-    const auto badgeRequest = f.controller->beginBadgeEdit(badge.id);
+    const auto badgeRequest = f.controller->textEditing().beginBadgeEdit(badge.id);
     QVERIFY(badgeRequest);
     field = Access::openField(*f.canvas, Kind::stepBadge, badgeRequest->center, badgeRequest->text, 14,
                               RGBAColor::Palette::white, std::nullopt, badgeRequest->radius);
@@ -270,7 +270,7 @@ void TestCanvasInlineText::clicksBesideTheTextReachTheCanvas() {
     text.style.shadow = true;
     ShownCanvas f({text});
     QVERIFY(f.active);
-    QVERIFY(f.controller->beginTextEdit(text.id));
+    QVERIFY(f.controller->textEditing().beginTextEdit(text.id));
     InlineEditorField* field =
         Access::openField(*f.canvas, Kind::text, QPointF(100, 100), QStringLiteral("Hi"), text.style.fontSize,
                           text.style.strokeColor, text.style);
@@ -301,7 +301,7 @@ void TestCanvasInlineText::clicksBesideTheTextReachTheCanvas() {
     QVERIFY(f.canvas->isEditingText());
     QCOMPARE(press(bandEnd + 3), 1);
     QVERIFY(!f.canvas->isEditingText());
-    QVERIFY(f.controller->beginTextEdit(text.id));
+    QVERIFY(f.controller->textEditing().beginTextEdit(text.id));
     field = Access::openField(*f.canvas, Kind::text, QPointF(100, 100), QStringLiteral("Hi"),
                               text.style.fontSize, text.style.strokeColor, text.style);
     QCOMPARE(press(farOut), 1);
@@ -314,7 +314,7 @@ void TestCanvasInlineText::rotatedTextTurnsAboutItsTopLeftCorner() {
     auto tilted = textElement(QStringLiteral("Tilt"), {300, 300}, 30);
     CanvasFixture f({upright, tilted});
     auto open = [&](const AnnotationElement& element) {
-        const auto request = f.controller->beginTextEdit(element.id);
+        const auto request = f.controller->textEditing().beginTextEdit(element.id);
         return Access::openField(*f.canvas, Kind::text, request->anchor, request->text, request->fontSize,
                                  element.style.strokeColor, element.style);
     };
@@ -324,7 +324,7 @@ void TestCanvasInlineText::rotatedTextTurnsAboutItsTopLeftCorner() {
     const QPointF corner = field->editor()->mapFromScene(QPointF(300, 300));
     const QPointF end = corner + QPointF(field->editor()->widthOfLine(QStringLiteral("Tilt")), 0);
     Access::closeField(*f.canvas);
-    f.controller->cancelTextEdit();
+    f.controller->textEditing().cancelTextEdit();
 
     field = open(tilted);
     QCOMPARE(field->editor()->rotation(), 30.0);
@@ -343,7 +343,7 @@ void TestCanvasInlineText::watermarkFieldFollowsTheController() {
     watermark.style.opacity = 0.4;
     CanvasFixture f({watermark});
     f.select({watermark.id});
-    f.controller->beginWatermarkEdit(std::nullopt);
+    f.controller->textEditing().beginWatermarkEdit(std::nullopt);
     InlineEditorField* field = Access::openWatermarkField(*f.canvas, QStringLiteral("DRAFT"));
     QCOMPARE(field->frame().center(), QPointF(440, 280));
     QCOMPARE(field->frameRotation(), 45.0);
@@ -354,8 +354,8 @@ void TestCanvasInlineText::watermarkFieldFollowsTheController() {
     field->editor()->setPlainText(QStringLiteral("DRAFT 2"));
     QCOMPARE(*f.controller->existingWatermark()->kind.textPayload(), QStringLiteral("DRAFT 2"));
 
-    f.controller->setWatermarkAngle(-30);
-    f.controller->setWatermarkOpacity(0.7);
+    f.controller->styleAdjuster().setWatermarkAngle(-30);
+    f.controller->styleAdjuster().setWatermarkOpacity(0.7);
     Access::keepInlineFieldInStep(*f.canvas);
     QCOMPARE(field->frameRotation(), 30.0);
     QCOMPARE(field->frame().center(), QPointF(440, 280));

@@ -209,7 +209,7 @@ private slots:
         CanvasFixture f;
         f.controller->setTool(AnnotationTool::rectangle);
         const double width = 20;
-        f.controller->setLineWidth(width);
+        f.controller->styleAdjuster().setLineWidth(width);
         QCOMPARE(claims(*f.canvas, qtKey, Qt::KeyboardModifiers(modifiers)), taken);
         QCOMPARE(key(*f.canvas, qtKey, Qt::KeyboardModifiers(modifiers)), taken);
         QCOMPARE(f.controller->lineWidth(), width + change);

@@ -206,7 +206,7 @@ private slots:
         auto badge = editorElement(AnnotationKind::stepBadge("4"), Geometry::point(QPointF(400, 300)));
         badge.style.fontSize = fontSize;
         CanvasFixture f({badge});
-        const auto request = f.controller->beginBadgeEdit(badge.id);
+        const auto request = f.controller->textEditing().beginBadgeEdit(badge.id);
         QVERIFY(request);
         QCOMPARE(request->radius, std::max(fontSize, 12.0));
         auto* field =

@@ -23,7 +23,7 @@ private slots:
         auto& c = f.make({rect});
         c.setSelectedID(rect.id);
         for (const auto& colour : {blue, green, blue}) {
-            c.setStrokeColorLive(colour);
+            c.styleAdjuster().setStrokeColorLive(colour);
             f.clock->advance(0.1);
         }
         QVERIFY(!c.canUndo());
@@ -39,8 +39,8 @@ private slots:
         auto rect = editorRect();
         auto& c = f.make({rect});
         c.setSelectedID(rect.id);
-        c.setStrokeColorLive(blue);
-        c.setFilled(true);
+        c.styleAdjuster().setStrokeColorLive(blue);
+        c.styleAdjuster().setFilled(true);
         QCOMPARE(c.document().elements[0].style.fillColor, std::optional(blue));
         c.performUndo();
         QCOMPARE(c.document().elements[0].style.fillColor, std::nullopt);
@@ -49,7 +49,7 @@ private slots:
         QCOMPARE(c.document().elements[0].style.strokeColor, rect.style.strokeColor);
 
         c.setSelectedID(rect.id);
-        c.setStrokeColorLive(green);
+        c.styleAdjuster().setStrokeColorLive(green);
         c.performUndo();
         QCOMPARE(c.document().elements[0].style.strokeColor, rect.style.strokeColor);
         QVERIFY(c.canRedo());
@@ -63,7 +63,7 @@ private slots:
         auto& c = f.make({filled, plain});
         c.setSelectedID(filled.id);
         c.setCoSelectedIDs({plain.id});
-        c.setStrokeColor(RGBAColor{1, 0, 0, 1});
+        c.styleAdjuster().setStrokeColor(RGBAColor{1, 0, 0, 1});
         QCOMPARE(c.element(filled.id)->style.fillColor, std::optional(RGBAColor{1, 0, 0, 0.3}));
         QCOMPARE(c.element(plain.id)->style.fillColor, std::nullopt);
     }
@@ -85,21 +85,21 @@ private slots:
         rect.style.fillColor = rect.style.strokeColor.withAlpha(0.4);
         auto& c = f.make({rect});
         c.setSelectedID(rect.id);
-        c.adjustFillOpacity(steps);
+        c.styleAdjuster().adjustFillOpacity(steps);
         QCOMPARE(c.element(rect.id)->style.fillColor->alpha, alpha);
-        QCOMPARE(c.effectiveFillOpacity(), alpha);
-        QCOMPARE(c.selectedFillOpacity().has_value(), alpha < 1);
+        QCOMPARE(c.styleAdjuster().effectiveFillOpacity(), alpha);
+        QCOMPARE(c.styleAdjuster().selectedFillOpacity().has_value(), alpha < 1);
     }
 
     void fillOpacityWithoutSelectionFollowsTool() {
         EditorFixture f;
         auto& c = f.make();
-        c.adjustFillOpacity(1);
+        c.styleAdjuster().adjustFillOpacity(1);
         QVERIFY(!c.fillEnabled());
         c.setTool(Tool::rectangle);
-        c.adjustFillOpacity(-1);
+        c.styleAdjuster().adjustFillOpacity(-1);
         QVERIFY(c.fillEnabled());
-        QCOMPARE(c.selectedFillOpacity(), std::optional(0.95));
+        QCOMPARE(c.styleAdjuster().selectedFillOpacity(), std::optional(0.95));
         QVERIFY(!c.canUndo());
     }
 
@@ -109,21 +109,21 @@ private slots:
         watermark.style.fontSize = 40;
         auto& c = f.make({watermark});
         c.setTool(Tool::stepBadge);
-        c.setTextFontSize(32);
-        QCOMPARE(c.derivedOutlineWidth(Tool::stepBadge), 3.2);
-        c.setTextFontSize(11);
-        QCOMPARE(c.derivedOutlineWidth(Tool::stepBadge), 2.0);
-        c.setTextFontSize(15);
-        QCOMPARE(c.derivedOutlineWidth(Tool::stepBadge), 2.0);
-        QCOMPARE(c.derivedOutlineWidth(Tool::watermark), 40.0 / 12);
-        QCOMPARE(c.derivedOutlineWidth(Tool::arrow), 3.0);
+        c.textEditing().setTextFontSize(32);
+        QCOMPARE(c.styleAdjuster().derivedOutlineWidth(Tool::stepBadge), 3.2);
+        c.textEditing().setTextFontSize(11);
+        QCOMPARE(c.styleAdjuster().derivedOutlineWidth(Tool::stepBadge), 2.0);
+        c.textEditing().setTextFontSize(15);
+        QCOMPARE(c.styleAdjuster().derivedOutlineWidth(Tool::stepBadge), 2.0);
+        QCOMPARE(c.styleAdjuster().derivedOutlineWidth(Tool::watermark), 40.0 / 12);
+        QCOMPARE(c.styleAdjuster().derivedOutlineWidth(Tool::arrow), 3.0);
         c.setTool(Tool::text);
-        c.adjustOutlineWidth(1);
-        QCOMPARE(c.selectedOutlineWidth(), std::optional(7.0));
+        c.styleAdjuster().adjustOutlineWidth(1);
+        QCOMPARE(c.styleAdjuster().selectedOutlineWidth(), std::optional(7.0));
         auto rect = editorRect();
         auto& r = f.make({rect});
         r.setSelectedID(rect.id);
-        r.adjustOutlineWidth(1);
+        r.styleAdjuster().adjustOutlineWidth(1);
         QCOMPARE(r.element(rect.id)->style, rect.style);
     }
 
@@ -143,7 +143,7 @@ private slots:
         auto rect = editorRect();
         auto& c = f.make({rect});
         c.setSelectedID(rect.id);
-        c.adjustShadowVector(vector);
+        c.styleAdjuster().adjustShadowVector(vector);
         const auto style = c.element(rect.id)->style;
         if (radius == 0) {
             QCOMPARE(style, rect.style);
@@ -163,14 +163,14 @@ private slots:
         auto& c = f.make({rect, bare});
         c.setSelectedID(rect.id);
         c.setCoSelectedIDs({bare.id});
-        c.adjustShadowRadius(1);
+        c.styleAdjuster().adjustShadowRadius(1);
         QCOMPARE(c.element(rect.id)->style.shadowOffset, std::optional(QSizeF(4.5, 6.0)));
         QCOMPARE(c.element(bare.id)->style.shadowOffset, std::nullopt);
         c.setCoSelectedIDs({});
         c.setSelectedID(bare.id);
         auto& fresh = f.make({bare});
         fresh.setSelectedID(bare.id);
-        fresh.adjustShadowRadius(1);
+        fresh.styleAdjuster().adjustShadowRadius(1);
         QCOMPARE(fresh.element(bare.id)->style.shadowRadius, std::optional(5.0));
     }
 
@@ -193,7 +193,7 @@ private slots:
         EditorFixture f;
         auto& c = f.make({target});
         c.setSelectedID(target.id);
-        c.adjustDashLength(steps);
+        c.styleAdjuster().adjustDashLength(steps);
         QCOMPARE(c.element(target.id)->style.dashLength, std::optional(length));
         QVERIFY(c.element(target.id)->style.dashed);
     }
@@ -202,12 +202,12 @@ private slots:
         EditorFixture f;
         auto& c = f.make();
         c.setTool(Tool::rectangle);
-        c.adjustDashLength(3);
-        const double length = c.effectiveDashLength();
-        c.resetDashedToDefault();
+        c.styleAdjuster().adjustDashLength(3);
+        const double length = c.styleAdjuster().effectiveDashLength();
+        c.styleResets().resetDashedToDefault();
         QVERIFY(!c.dashed());
-        c.setDashed(true);
-        QCOMPARE(c.effectiveDashLength(), length);
+        c.styleAdjuster().setDashed(true);
+        QCOMPARE(c.styleAdjuster().effectiveDashLength(), length);
     }
 
     // MARK: Wheel and keys
@@ -228,9 +228,9 @@ private slots:
         auto rect = editorRect();
         rect.style.opacity = start;
         auto& c = f.make({rect});
-        QCOMPARE(c.adjustOpacity(rect.id, steps), std::optional(result));
+        QCOMPARE(c.wheelSteps().adjustOpacity(rect.id, steps), std::optional(result));
         QCOMPARE(c.elementOpacity(), result);
-        QCOMPARE(c.adjustOpacity(QUuid::createUuid(), 1), std::nullopt);
+        QCOMPARE(c.wheelSteps().adjustOpacity(QUuid::createUuid(), 1), std::nullopt);
         f.clock->advance(1);
         // One undo step, though nothing was selected (a hovered element's opacity).
         QCOMPARE(c.canUndo(), result != start);
@@ -263,7 +263,7 @@ private slots:
         EditorFixture f;
         auto& c = f.make({target});
         c.setSelectedID(target.id);
-        c.adjustPrimaryProperty(steps);
+        c.wheelSteps().adjustPrimaryProperty(steps);
         const auto e = *c.element(target.id);
         if (e.kind.is(AnnotationKind::Case::magnifier)) {
             QCOMPARE(e.style.magnifierZoom, std::optional(value));
@@ -281,7 +281,7 @@ private slots:
         auto& c = f.make({line});
         c.setSelectedID(line.id);
         for (int i = 0; i < 3; ++i) {
-            c.adjustPrimaryProperty(1);
+            c.wheelSteps().adjustPrimaryProperty(1);
             f.clock->advance(0.2);
         }
         c.nudgeSelected(0, 10);
@@ -298,12 +298,12 @@ private slots:
         EditorFixture f;
         auto& c = f.make();
         c.setTool(Tool::text);
-        c.setTextFontSize(16);
-        c.adjustToolProperty(1);
+        c.textEditing().setTextFontSize(16);
+        c.wheelSteps().adjustToolProperty(1);
         QCOMPARE(c.textFontSize(), 18.0);
         c.setTool(Tool::select);
         const double width = c.lineWidth();
-        c.adjustToolProperty(1);
+        c.wheelSteps().adjustToolProperty(1);
         QCOMPARE(c.lineWidth(), width);
     }
 
@@ -315,13 +315,13 @@ private slots:
         auto near = palette[2];
         near.red = std::min(1.0, near.red + 0.01);
         near.alpha = 0.5;
-        c.setStrokeColor(near);
+        c.styleAdjuster().setStrokeColor(near);
         c.cycleColor(false);
         QCOMPARE(c.strokeColor(), palette[3]);
-        c.setStrokeColor(near);
+        c.styleAdjuster().setStrokeColor(near);
         c.cycleColor(true);
         QCOMPARE(c.strokeColor(), palette[1]);
-        c.setStrokeColor(RGBAColor{0.123, 0.456, 0.789, 1});
+        c.styleAdjuster().setStrokeColor(RGBAColor{0.123, 0.456, 0.789, 1});
         c.cycleColor(true);
         QCOMPARE(c.strokeColor(), palette[0]);
     }
@@ -345,23 +345,23 @@ private slots:
         EditorFixture f;
         auto text = editorElement(AnnotationKind::text(QStringLiteral("old")), Geometry::point({10, 10}));
         auto& c = f.make({text});
-        const auto request = c.beginTextEdit(text.id);
+        const auto request = c.textEditing().beginTextEdit(text.id);
         QCOMPARE(request->text, QStringLiteral("old"));
-        c.finishTextEdit(QStringLiteral("  \n "));
+        c.textEditing().finishTextEdit(QStringLiteral("  \n "));
         QVERIFY(c.document().elements.isEmpty());
         QVERIFY(!c.selectedID());
         QVERIFY(c.canUndo());
 
-        c.beginTextDraft({50, 50});
+        c.draftGesture().beginTextDraft({50, 50});
         QVERIFY(c.promoteTextDraftToEdit());
-        c.finishTextEdit(QStringLiteral("   "));
+        c.textEditing().finishTextEdit(QStringLiteral("   "));
         QVERIFY(c.document().elements.isEmpty());
         c.performUndo();
         QCOMPARE(c.document().elements, QList<AnnotationElement>{text});
         QVERIFY(!c.canUndo());
 
-        c.beginTextEdit(text.id);
-        c.finishTextEdit(QStringLiteral(" new \n"));
+        c.textEditing().beginTextEdit(text.id);
+        c.textEditing().finishTextEdit(QStringLiteral(" new \n"));
         QCOMPARE(*c.document().elements[0].kind.textPayload(), QStringLiteral("new"));
     }
 
@@ -370,34 +370,34 @@ private slots:
         auto badge = editorElement(AnnotationKind::stepBadge(QStringLiteral("3")), Geometry::point({40, 40}));
         badge.style.fontSize = 8;
         auto& c = f.make({badge});
-        const auto request = c.beginBadgeEdit(badge.id);
+        const auto request = c.textEditing().beginBadgeEdit(badge.id);
         QCOMPARE(request->radius, 12.0);
-        c.finishBadgeEdit(QStringLiteral(" \t"));
+        c.textEditing().finishBadgeEdit(QStringLiteral(" \t"));
         QCOMPARE(*c.element(badge.id)->kind.textPayload(), QStringLiteral("3"));
         QCOMPARE(c.selectedID(), std::optional(badge.id));
         QVERIFY(!c.canUndo());
-        QVERIFY(!c.beginBadgeEdit(QUuid::createUuid()));
+        QVERIFY(!c.textEditing().beginBadgeEdit(QUuid::createUuid()));
     }
 
     void watermarkEdits() {
         EditorFixture f;
         auto& c = f.make();
-        const auto request = c.beginWatermarkEdit(QPointF(500, 100));
+        const auto request = c.textEditing().beginWatermarkEdit(QPointF(500, 100));
         QCOMPARE(request.text, QString());
         const auto created = c.existingWatermark();
         QVERIFY(created);
         QCOMPARE(created->style.watermarkOffset, QSizeF(100, -200));
-        c.updateWatermarkText(QStringLiteral("draft"));
-        c.cancelWatermarkEdit();
+        c.textEditing().updateWatermarkText(QStringLiteral("draft"));
+        c.textEditing().cancelWatermarkEdit();
         QVERIFY(!c.existingWatermark());
         QVERIFY(!c.selectedID());
         QVERIFY(!c.canUndo());
 
-        c.beginWatermarkEdit(std::nullopt);
-        c.finishWatermarkEdit(QStringLiteral(" Secret "));
+        c.textEditing().beginWatermarkEdit(std::nullopt);
+        c.textEditing().finishWatermarkEdit(QStringLiteral(" Secret "));
         QCOMPARE(*c.existingWatermark()->kind.textPayload(), QStringLiteral("Secret"));
         QVERIFY(c.canUndo());
-        const auto again = c.beginWatermarkEdit(QPointF(1, 1));
+        const auto again = c.textEditing().beginWatermarkEdit(QPointF(1, 1));
         QCOMPARE(again.text, QStringLiteral("Secret"));
         QCOMPARE(c.existingWatermark()->style.watermarkOffset, QSizeF(0, 0));
     }
@@ -419,13 +419,13 @@ private slots:
         text.style.fontSize = start;
         auto& c = f.make({text});
         const double toolSize = std::min(200.0, std::max(10.0, c.textFontSize() + 2 * steps));
-        QCOMPARE(c.adjustEditingFontSize(steps), toolSize);
+        QCOMPARE(c.textEditing().adjustEditingFontSize(steps), toolSize);
         QCOMPARE(c.element(text.id)->style.fontSize, start);
-        c.beginTextEdit(text.id);
-        QCOMPARE(c.adjustEditingFontSize(steps), size);
+        c.textEditing().beginTextEdit(text.id);
+        QCOMPARE(c.textEditing().adjustEditingFontSize(steps), size);
         QCOMPARE(c.element(text.id)->style.fontSize, size);
         QCOMPARE(c.textFontSize(), size);
-        c.cancelTextEdit();
+        c.textEditing().cancelTextEdit();
         QCOMPARE(c.element(text.id)->style.fontSize, start);
         QVERIFY(!c.canUndo());
     }

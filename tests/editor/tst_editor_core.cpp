@@ -60,8 +60,8 @@ private slots:
         QObject::connect(&c, &AnnotationEditorController::aboutToChange,
                          [&] { seen.append(c.elementOpacity()); });
         QSignalSpy changed(&c, &AnnotationEditorController::elementOpacityChanged);
-        c.setElementOpacity(1.0); // unchanged value still publishes
-        c.setElementOpacity(0.4);
+        c.styleAdjuster().setElementOpacity(1.0); // unchanged value still publishes
+        c.styleAdjuster().setElementOpacity(0.4);
         QCOMPARE(changed.count(), 2);
         QVERIFY(seen.contains(1.0));
         QCOMPARE(changed.last().first().toDouble(), 0.4);
@@ -73,7 +73,7 @@ private slots:
         auto& c = f.make({rect});
         c.setSelectedID(rect.id);
         for (int i = 0; i < 3; ++i) {
-            c.adjustElementOpacity(-1);
+            c.styleAdjuster().adjustElementOpacity(-1);
             f.clock->advance(0.2);
         }
         QVERIFY(!c.canUndo());
@@ -94,9 +94,9 @@ private slots:
         EditorFixture f;
         auto rect = editorRect();
         auto& c = f.make({rect});
-        c.adjustElementOpacity(-2);
+        c.styleAdjuster().adjustElementOpacity(-2);
         c.setSelectedID(rect.id);
-        c.adjustElementOpacity(-2);
+        c.styleAdjuster().adjustElementOpacity(-2);
         f.clock->advance(1);
         QCOMPARE(c.document().elements[0].style.opacity, 0.8);
         QVERIFY(c.canUndo());
@@ -110,8 +110,8 @@ private slots:
         auto rect = editorRect();
         auto& c = f.make({rect});
         c.setSelectedID(rect.id);
-        c.adjustElementOpacity(-1);
-        c.adjustElementOpacity(1);
+        c.styleAdjuster().adjustElementOpacity(-1);
+        c.styleAdjuster().adjustElementOpacity(1);
         f.clock->advance(1);
         QVERIFY(!c.canUndo());
     }
@@ -122,7 +122,7 @@ private slots:
         auto& c = f.make({rect});
         c.setSelectedID(rect.id);
         for (int i = 0; i < 101; ++i)
-            c.toggleElementOpacity();
+            c.styleAdjuster().toggleElementOpacity();
         int undone = 0;
         while (c.canUndo()) {
             c.performUndo();
@@ -141,7 +141,7 @@ private slots:
         auto& c = f.make({a, b});
         c.setSelectedID(a.id);
         c.setCoSelectedIDs({b.id});
-        c.toggleElementOpacity();
+        c.styleAdjuster().toggleElementOpacity();
         QCOMPARE(c.document().elements[1].style.opacity, 0.5);
         c.performUndo();
         QCOMPARE(c.selectedID(), std::nullopt);
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(c.document().elements[1].style.opacity, 1.0);
         QVERIFY(c.canRedo());
         c.setSelectedID(a.id);
-        c.toggleElementOpacity();
+        c.styleAdjuster().toggleElementOpacity();
         QVERIFY(!c.canRedo());
     }
 
@@ -158,7 +158,7 @@ private slots:
         auto rect = editorRect();
         auto& c = f.make({rect});
         c.setSelectedID(rect.id);
-        c.adjustElementOpacity(-1);
+        c.styleAdjuster().adjustElementOpacity(-1);
         QCOMPARE(f.clock->pendingCount(), 1);
         f.controller.reset();
         QCOMPARE(f.clock->pendingCount(), 0);
@@ -196,9 +196,9 @@ private slots:
     void nothingSelectedMakesNoStepNorRedraw() {
         EditorFixture f;
         auto& c = f.make({editorRect()});
-        c.toggleElementOpacity();
+        c.styleAdjuster().toggleElementOpacity();
         c.setCoSelectedIDs({QUuid::createUuid()}); // an id whose element is gone
-        c.resetElementOpacity();
+        c.styleAdjuster().resetElementOpacity();
         QVERIFY(!c.canUndo());
         QCOMPARE(f.changes, 0);
         QCOMPARE(c.elementOpacity(), 1.0);
@@ -212,7 +212,7 @@ private slots:
         c.setSelectedID(a.id);
         c.setCoSelectedIDs({b.id});
         QSignalSpy document(&c, &AnnotationEditorController::documentChanged);
-        c.setWatermarkOpacity(0.6); // the rectangle is a target the change ignores
+        c.styleAdjuster().setWatermarkOpacity(0.6); // the rectangle is a target the change ignores
         QCOMPARE(document.count(), 2);
         QCOMPARE(c.document().elements[1], b);
         QCOMPARE(c.document().elements[0].style.opacity, 0.6);

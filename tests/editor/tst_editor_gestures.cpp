@@ -190,7 +190,7 @@ private slots:
         QList<AnnotationElement> badges;
         for (const auto& label : labels)
             badges.append(badge(label, {10.0 * badges.size(), 10}));
-        QCOMPARE(f.make(badges).nextStepLabel(), next);
+        QCOMPARE(f.make(badges).draftGesture().nextStepLabel(), next);
     }
 
     void badgeLeaderFollowsDistance() {
@@ -213,9 +213,9 @@ private slots:
         EditorFixture f;
         auto& c = f.make();
         c.setTool(Tool::text);
-        c.beginTextDraft({100, 100});
+        c.draftGesture().beginTextDraft({100, 100});
         c.pointerDragged({105, 100}, false, false);
-        const auto id = c.activeDraftID();
+        const auto id = c.draftGesture().activeDraftID();
         QVERIFY(id);
         QCOMPARE(c.element(*id)->style.leaderTip, std::nullopt);
         const auto request = c.promoteTextDraftToEdit();
@@ -223,8 +223,8 @@ private slots:
         QCOMPARE(request->text, QString());
         QCOMPARE(request->anchor, QPointF(100, 100));
         QCOMPARE(request->fontSize, c.textFontSize());
-        QCOMPARE(c.editingText(), id);
-        QVERIFY(!c.activeDraftID());
+        QCOMPARE(c.textEditing().editingText(), id);
+        QVERIFY(!c.draftGesture().activeDraftID());
         QVERIFY(!c.promoteTextDraftToEdit());
     }
 
@@ -270,7 +270,7 @@ private slots:
         auto e = editorRect();
         auto& c = f.make({e});
         c.setSelectedID(e.id);
-        QCOMPARE(c.updateResize({300, 300}, false, false), std::nullopt);
+        QCOMPARE(c.handleGesture().updateResize({300, 300}, false, false), std::nullopt);
         QCOMPARE(c.document().elements[0], e);
         QCOMPARE(f.changes, 0);
     }
@@ -280,9 +280,11 @@ private slots:
         auto e = editorRect(AnnotationKind::rectangle(), QRectF(100, 100, 100, 50));
         auto& c = f.make({e});
         c.setSelectedID(e.id);
-        c.beginResize(Handle::rect(RectHandle::left));
-        QCOMPARE(c.updateResize({150, 120}, false, false), std::optional(Handle::rect(RectHandle::left)));
-        QCOMPARE(c.updateResize({260, 120}, false, false), std::optional(Handle::rect(RectHandle::right)));
+        c.handleGesture().beginResize(Handle::rect(RectHandle::left));
+        QCOMPARE(c.handleGesture().updateResize({150, 120}, false, false),
+                 std::optional(Handle::rect(RectHandle::left)));
+        QCOMPARE(c.handleGesture().updateResize({260, 120}, false, false),
+                 std::optional(Handle::rect(RectHandle::right)));
         c.pointerUp();
         QVERIFY(c.canUndo());
     }
@@ -292,16 +294,16 @@ private slots:
         auto lens = editorRect(AnnotationKind::magnifier(), QRectF(100, 100, 100, 100));
         auto& c = f.make({lens});
         c.setSelectedID(lens.id);
-        c.beginResize(Handle::rect(RectHandle::bottomRight));
-        c.updateResize({260, 210}, false, false);
+        c.handleGesture().beginResize(Handle::rect(RectHandle::bottomRight));
+        c.handleGesture().updateResize({260, 210}, false, false);
         auto r = c.element(lens.id)->geometry.asRect()->normalized();
         QCOMPARE(r.center(), QPointF(150, 150));
         QCOMPARE(r.width(), r.height());
         QVERIFY(r.width() > 100);
         c.pointerUp();
 
-        c.beginResize(Handle::rect(RectHandle::right));
-        c.updateResize({230, 150}, false, false);
+        c.handleGesture().beginResize(Handle::rect(RectHandle::right));
+        c.handleGesture().updateResize({230, 150}, false, false);
         r = c.element(lens.id)->geometry.asRect()->normalized();
         const auto before = *c.document().elements[0].geometry.asRect();
         QCOMPARE(r.center(), QPointF(150, 150));
@@ -315,10 +317,10 @@ private slots:
         auto e = editorRect();
         auto& c = f.make({e});
         c.setSelectedID(e.id);
-        c.beginRotation();
-        c.updateRotation(30);
+        c.handleGesture().beginRotation();
+        c.handleGesture().updateRotation(30);
         QCOMPARE(c.element(e.id)->style.rotation, std::optional(30.0));
-        c.updateRotation(0);
+        c.handleGesture().updateRotation(0);
         QCOMPARE(c.element(e.id)->style, e.style);
         c.pointerUp();
         QVERIFY(!c.canUndo());
@@ -342,13 +344,13 @@ private slots:
         auto& c = f.make({lens, other});
         c.setSelectedID(lens.id);
         c.setCoSelectedIDs({other.id});
-        c.setLensZoom(requested);
+        c.handleGesture().setLensZoom(requested);
         QCOMPARE(c.magnifierZoom(), zoom);
         QCOMPARE(c.element(lens.id)->style.magnifierZoom, std::optional(zoom));
         QCOMPARE(c.element(other.id)->style, other.style);
         const int changes = f.changes;
         f.defaults->removeObject(AnnotationStyleStore::defaultsKey);
-        c.setLensZoom(requested);
+        c.handleGesture().setLensZoom(requested);
         QCOMPARE(f.changes, changes);
         QVERIFY(!f.storedDefaults());
     }
@@ -359,7 +361,7 @@ private slots:
         lens.style.magnifierZoom = 2;
         auto& c = f.make({lens});
         c.setSelectedID(lens.id);
-        c.beginLensPan({150, 150});
+        c.handleGesture().beginLensPan({150, 150});
         c.pointerDragged({160, 150}, false, false);
         QCOMPARE(c.element(lens.id)->style.magnifierOffset, std::optional(QSizeF(-5, 0)));
         c.pointerDragged({160, -5000}, false, false);
@@ -374,15 +376,15 @@ private slots:
         auto rect = editorRect();
         auto& c = f.make({arrow, rect});
         c.setSelectedID(rect.id);
-        c.insertMidPoint({60, 10});
+        c.handleGesture().insertMidPoint({60, 10});
         c.setSelectedID(arrow.id);
-        c.straightenSelectedCurve();
+        c.handleGesture().straightenSelectedCurve();
         QVERIFY(!c.canUndo());
         QCOMPARE(f.changes, 0);
-        c.insertMidPoint({200, 102});
+        c.handleGesture().insertMidPoint({200, 102});
         QVERIFY(c.canUndo());
         QCOMPARE(c.element(arrow.id)->style.midPoints->size(), 1);
-        c.removeMidPoint(0);
+        c.handleGesture().removeMidPoint(0);
         QVERIFY(!c.element(arrow.id)->style.midPoints || c.element(arrow.id)->style.midPoints->isEmpty());
     }
 
@@ -398,7 +400,7 @@ private slots:
             c.pointerDown({100, 100}, false, false, false);
             for (const auto& p : swing)
                 c.pointerDragged(p, false, false);
-            const auto id = *c.activeDraftID();
+            const auto id = *c.draftGesture().activeDraftID();
             QCOMPARE(c.element(id)->style.curvature, 0.0);
             double last = 0;
             for (int i = 0; i < 200; ++i) {

@@ -15,17 +15,17 @@ class TestEditorStyle : public QObject {
     // v veil, k colour, d width.
     static QString visible(const AnnotationEditorController& c) {
         QString s;
-        s += c.showsOpacityControl() ? "o" : "";
-        s += c.isCensorActive() ? "c" : "";
-        s += c.isBlurActive() ? "b" : "";
-        s += c.showsTextControls() ? "t" : "";
-        s += c.showsEffectStyleControls() ? "e" : "";
-        s += c.showsFillControl() ? "f" : "";
-        s += c.showsOutlineControl() ? "l" : "";
-        s += c.showsWatermarkControls() ? "w" : "";
-        s += c.showsSpotlightVeilControl() ? "v" : "";
-        s += c.showsColorControl() ? "k" : "";
-        s += c.showsWidthControl() ? "d" : "";
+        s += c.styleVisibility().showsOpacityControl() ? "o" : "";
+        s += c.styleVisibility().isCensorActive() ? "c" : "";
+        s += c.styleVisibility().isBlurActive() ? "b" : "";
+        s += c.styleVisibility().showsTextControls() ? "t" : "";
+        s += c.styleVisibility().showsEffectStyleControls() ? "e" : "";
+        s += c.styleVisibility().showsFillControl() ? "f" : "";
+        s += c.styleVisibility().showsOutlineControl() ? "l" : "";
+        s += c.styleVisibility().showsWatermarkControls() ? "w" : "";
+        s += c.styleVisibility().showsSpotlightVeilControl() ? "v" : "";
+        s += c.styleVisibility().showsColorControl() ? "k" : "";
+        s += c.styleVisibility().showsWidthControl() ? "d" : "";
         return s;
     }
 
@@ -73,8 +73,8 @@ private slots:
         c.setTool(Tool::select);
         c.setCoSelectedIDs({e.id});
         QCOMPARE(visible(c), QString());
-        QCOMPARE(c.intensityKind(), std::nullopt);
-        QCOMPARE(c.fillGlyph(), QStringLiteral("square.fill"));
+        QCOMPARE(c.styleVisibility().intensityKind(), std::nullopt);
+        QCOMPARE(c.styleVisibility().fillGlyph(), QStringLiteral("square.fill"));
     }
 
     void fillGlyphFollowsTool() {
@@ -83,10 +83,10 @@ private slots:
         auto& c = f.make({e});
         c.setTool(Tool::rectangle);
         c.setSelectedID(e.id);
-        QCOMPARE(c.fillGlyph(), QStringLiteral("square.fill"));
+        QCOMPARE(c.styleVisibility().fillGlyph(), QStringLiteral("square.fill"));
         c.setTool(Tool::select);
         c.setSelectedID(e.id);
-        QCOMPARE(c.fillGlyph(), QStringLiteral("circle.fill"));
+        QCOMPARE(c.styleVisibility().fillGlyph(), QStringLiteral("circle.fill"));
     }
 
     void leaderDashToggleIgnoresTool() {
@@ -95,7 +95,7 @@ private slots:
         text.style.leaderTip = QPointF(50, 50);
         auto& c = f.make({text});
         c.setSelectedID(text.id);
-        QVERIFY(c.showsLeaderDashToggle());
+        QVERIFY(c.styleVisibility().showsLeaderDashToggle());
         QCOMPARE(c.tool(), Tool::arrow);
     }
 
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(style.cornerRadius, 100000.0);
         QCOMPARE(style.magnifierZoom, std::optional(4.0));
         c.setTool(Tool::spotlight);
-        c.setSpotlightVeilOpacity(0.6);
+        c.styleAdjuster().setSpotlightVeilOpacity(0.6);
         style = c.currentStyle();
         QCOMPARE(style.fillColor, std::optional(RGBAColor::Palette::black.withAlpha(0.6)));
         QCOMPARE(style.opacity, 1.0);
@@ -137,8 +137,8 @@ private slots:
         QFETCH(double, result);
         EditorFixture f;
         auto& c = f.make();
-        c.setElementOpacity(start);
-        c.toggleElementOpacity();
+        c.styleAdjuster().setElementOpacity(start);
+        c.styleAdjuster().toggleElementOpacity();
         QCOMPARE(c.elementOpacity(), result);
     }
 
@@ -155,8 +155,8 @@ private slots:
         QFETCH(double, result);
         EditorFixture f;
         auto& c = f.make();
-        c.setElementOpacity(start);
-        c.adjustElementOpacity(steps);
+        c.styleAdjuster().setElementOpacity(start);
+        c.styleAdjuster().adjustElementOpacity(steps);
         QCOMPARE(c.elementOpacity(), result);
     }
 
@@ -178,7 +178,7 @@ private slots:
         auto& c = f.make();
         c.setTool(tool);
         f.changes = 0;
-        c.setEffectIntensity(value);
+        c.styleAdjuster().setEffectIntensity(value);
         QCOMPARE(c.mosaicBlockSize(), mosaic);
         QCOMPARE(c.magnifierZoom(), zoom);
         QCOMPARE(f.changes, tool == Tool::spotlight ? 0 : 1);
@@ -230,11 +230,11 @@ private slots:
         f.changes = 0;
         QSignalSpy changed(&c, &AnnotationEditorController::changed);
         if (setter == "width")
-            c.setLineWidth(17);
+            c.styleAdjuster().setLineWidth(17);
         else if (setter == "colour")
-            c.setStrokeColor(RGBAColor::Palette::blue);
+            c.styleAdjuster().setStrokeColor(RGBAColor::Palette::blue);
         else
-            c.setStrokeColorLive(RGBAColor::Palette::blue);
+            c.styleAdjuster().setStrokeColorLive(RGBAColor::Palette::blue);
         QCOMPARE(f.changes, 1);
         QCOMPARE(changed.size(), 1);
         if (setter == "width")
@@ -252,11 +252,11 @@ private slots:
         EditorFixture f;
         auto s = editorRect(AnnotationKind::spotlight());
         auto& c = f.make({s});
-        c.setSpotlightVeilOpacity(0.8);
+        c.styleAdjuster().setSpotlightVeilOpacity(0.8);
         QCOMPARE(c.document().elements[0].style.fillColor,
                  std::optional(RGBAColor::Palette::black.withAlpha(0.8)));
         QCOMPARE(f.changes, 1);
-        c.setSpotlightVeilOpacity(0.8);
+        c.styleAdjuster().setSpotlightVeilOpacity(0.8);
         QCOMPARE(f.changes, 1);
         QVERIFY(!c.canUndo());
     }

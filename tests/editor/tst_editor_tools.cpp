@@ -106,9 +106,9 @@ private slots:
         c.setTool(Tool::select);
         c.setSelectedID(stroke.id);
         QCOMPARE(c.styleStateTool(), Tool::freehand);
-        c.resetToolToDefault(Tool::highlighter);
+        c.styleResets().resetToolToDefault(Tool::highlighter);
         QCOMPARE(c.document().elements[0].style.lineWidth, 30.0);
-        c.resetToolToDefault(Tool::freehand);
+        c.styleResets().resetToolToDefault(Tool::freehand);
         QCOMPARE(c.document().elements[0].style.lineWidth, 8.0);
     }
 
@@ -120,7 +120,7 @@ private slots:
         auto& c = f.make({text, badge});
         c.setSelectedID(text.id);
         c.setCoSelectedIDs({badge.id});
-        c.resetToolToDefault(Tool::text);
+        c.styleResets().resetToolToDefault(Tool::text);
         QCOMPARE(c.document().elements[0].style.fontSize, 40.0);
         QCOMPARE(c.document().elements[1].style.fontSize, 32.0);
         QVERIFY(c.canUndo());
@@ -132,7 +132,7 @@ private slots:
         blur.style.blurRadius = 40;
         auto& c = f.make({blur});
         c.setSelectedID(blur.id);
-        c.resetToolToDefault(Tool::mosaic);
+        c.styleResets().resetToolToDefault(Tool::mosaic);
         QCOMPARE(c.blurRadius(), 12.0);
         QCOMPARE(c.document().elements[0].style.blurRadius, 12.0);
     }
@@ -145,7 +145,7 @@ private slots:
         a.style.shadow = b.style.shadow = true;
         auto& c = f.make({a, b});
         c.setSelectedID(a.id);
-        c.resetToolToDefault(Tool::spotlight);
+        c.styleResets().resetToolToDefault(Tool::spotlight);
         QCOMPARE(c.document().elements[0].style.fillColor->alpha, 0.5);
         QCOMPARE(c.document().elements[1].style.fillColor->alpha, 0.5);
         QVERIFY(!c.document().elements[0].style.shadow);
@@ -155,8 +155,8 @@ private slots:
         QVERIFY(!c.canUndo());
         const int before = f.changes;
         c.setSelectedID(std::nullopt);
-        c.resetToolToDefault(Tool::spotlight);
-        c.resetToolToDefault(Tool::spotlight); // nothing to change: a redraw, no step
+        c.styleResets().resetToolToDefault(Tool::spotlight);
+        c.styleResets().resetToolToDefault(Tool::spotlight); // nothing to change: a redraw, no step
         QCOMPARE(f.changes, before + 2);
         QCOMPARE(c.canUndo(), true);
         c.performUndo();
@@ -172,7 +172,7 @@ private slots:
         store.textFontSize = 60;
         auto& c = f.make({}, store);
         QCOMPARE(c.lineWidth(), 20.0);
-        c.resetToolToDefault(Tool::select); // saves without changing anything
+        c.styleResets().resetToolToDefault(Tool::select); // saves without changing anything
         const auto saved = *f.storedDefaults();
         QCOMPARE(saved.value("toolWidths").toObject().keys(), QStringList{"arrow"});
         QCOMPARE(saved.value("toolShadowOffset").toObject().keys(), QStringList{"line"});
@@ -210,8 +210,8 @@ private slots:
         {
             auto& c = f.make();
             c.setTool(Tool::stepBadge);
-            c.setElementOpacity(0.3);
-            c.setSpotlightVeilOpacity(0.7);
+            c.styleAdjuster().setElementOpacity(0.3);
+            c.styleAdjuster().setSpotlightVeilOpacity(0.7);
         }
         auto& c = f.make(); // reads what the first one saved
         QCOMPARE(c.spotlightVeilOpacity(), 0.7);
@@ -223,8 +223,8 @@ private slots:
     void notPersistingNeverWrites() {
         EditorFixture f;
         auto& c = f.make({}, std::nullopt, false);
-        c.setElementOpacity(0.3);
-        c.resetToolToDefault(Tool::arrow);
+        c.styleAdjuster().setElementOpacity(0.3);
+        c.styleResets().resetToolToDefault(Tool::arrow);
         QVERIFY(!f.storedDefaults());
     }
 
@@ -236,7 +236,7 @@ private slots:
         auto& c = f.make({}, store);
         c.setTool(Tool::rectangle);
         QVERIFY(c.fillEnabled());
-        c.resetToolToDefault(Tool::rectangle);
+        c.styleResets().resetToolToDefault(Tool::rectangle);
         QVERIFY(!c.fillEnabled());
         const auto saved = *f.storedDefaults();
         QCOMPARE(saved.value("toolFillOpacity").toObject().value("rectangle").toDouble(), 0.4);

@@ -1,9 +1,11 @@
 // The element commands both editing surfaces offer (duplicate, delete, layer order, copy, cut
-// and paste of elements, picture inserts), what a press on an element does to the selection,
+// and paste of elements, picture inserts), what a press on each kind of element, handle and
+// empty place starts and what a press on an element does to the selection,
 // the pointer gestures they share (move, marquee, handle resize, drafts, with their undo and
 // redo), the runs of nudges and wheel steps and the inline edits of texts and badge labels, run
 // from tables against the editor and the live canvas. Where the surfaces' rules differ, each
 // row says what each one does.
+#include "CanvasTestSupport.h"
 #include "EditorTestSupport.h"
 #include "LiveCanvasTestSupport.h"
 #include "annotation/AnnotationImage.h"
@@ -11,6 +13,8 @@
 #include "annotation/ToolDraft.h"
 #include "editor/canvas/TextEditorInteraction.h"
 #include "editor/session/AnnotationElementClipboard.h"
+#include "editor/session/CanvasInputRouter.h"
+#include "platform/PlatformServices.h"
 #include "platform/fake/FakeClipboard.h"
 
 #include <QApplication>
@@ -90,6 +94,8 @@ public:
     virtual void changeDuringEdit() = 0;
     virtual void commitEdit() = 0;
     virtual void cancelEdit() = 0;
+    // What a press at an image point would start on the surface's canvas, as it asks its router.
+    virtual PressAnswer pressAnswer(const QPointF& point, int clickCount, bool additive) = 0;
 };
 
 class EditorSurface final : public Surface {
@@ -136,41 +142,50 @@ public:
     // As the editor's canvas hands a press on a handle over.
     void dragHandle(const HandlePlacement& handle, const QPointF& to) override {
         auto& c = *fixture.controller;
-        c.beginResize(handle.handle);
-        c.updateResize(to, false, false);
+        c.handleGesture().beginResize(handle.handle);
+        c.handleGesture().updateResize(to, false, false);
         c.pointerUp();
     }
     void setTool(AnnotationTool tool) override { fixture.controller->setTool(tool); }
     void nudge(double dx, double dy) override { fixture.controller->nudgeSelected(dx, dy); }
     // What the editor's canvas makes of a notch over a selection.
-    void wheelNotch() override { fixture.controller->adjustPrimaryProperty(1); }
+    void wheelNotch() override { fixture.controller->wheelSteps().adjustPrimaryProperty(1); }
     void wait(double seconds) override { fixture.clock->advance(seconds); }
     void openEdit(const std::optional<AnnotationElement>& element, const QPointF& point) override {
         auto& c = *fixture.controller;
         placeAt = point;
         if (element && element->kind.is(AnnotationKind::Case::stepBadge))
-            QVERIFY(c.beginBadgeEdit(element->id));
+            QVERIFY(c.textEditing().beginBadgeEdit(element->id));
         else if (element)
-            QVERIFY(c.beginTextEdit(element->id));
+            QVERIFY(c.textEditing().beginTextEdit(element->id));
     }
     void type(const QString& text) override { typed = text; }
-    void changeDuringEdit() override { fixture.controller->adjustEditingFontSize(1); }
+    void changeDuringEdit() override { fixture.controller->textEditing().adjustEditingFontSize(1); }
     // As the editor's canvas ends its field.
     void commitEdit() override {
         auto& c = *fixture.controller;
         if (c.isEditingBadge())
-            c.finishBadgeEdit(typed);
+            c.textEditing().finishBadgeEdit(typed);
         else if (c.isEditingText())
-            c.finishTextEdit(typed);
+            c.textEditing().finishTextEdit(typed);
         else
-            c.placeText(typed, placeAt);
+            c.textEditing().placeText(typed, placeAt);
     }
     void cancelEdit() override {
         auto& c = *fixture.controller;
         if (c.isEditingBadge())
-            c.cancelBadgeEdit();
+            c.textEditing().cancelBadgeEdit();
         else if (c.isEditingText())
-            c.cancelTextEdit();
+            c.textEditing().cancelTextEdit();
+    }
+
+    // The canvas shows the document at its size, so its points are image pixels.
+    PressAnswer pressAnswer(const QPointF& point, int clickCount, bool additive) override {
+        if (!canvas) {
+            canvas = std::make_unique<AnnotationCanvasView>(*fixture.controller, Platform::services());
+            canvas->resize(fixture.controller->document().pixelSize().toSize());
+        }
+        return canvas->pressAnswer(point, clickCount, additive);
     }
 
 private:
@@ -178,6 +193,8 @@ private:
     FakeClipboard clipboard;
     QPointF placeAt;
     QString typed;
+    // Made for the press questions only; it goes before the controller it is bound to.
+    std::unique_ptr<AnnotationCanvasView> canvas;
 };
 
 class LiveSurface final : public Surface {
@@ -271,6 +288,10 @@ public:
     }
     void commitEdit() override { fixture.canvas->commitTextEditing(); }
     void cancelEdit() override { fixture.canvas->cancelTextEditing(); }
+    PressAnswer pressAnswer(const QPointF& point, int clickCount, bool additive) override {
+        return fixture.canvas->pressAnswer(point, additive ? Qt::ControlModifier : Qt::NoModifier,
+                                           clickCount);
+    }
 
 private:
     // As large as the editor's document, so that both place pictures alike.
@@ -354,6 +375,8 @@ private slots:
     void pictures();
     void presses_data();
     void presses();
+    void pressStarts_data();
+    void pressStarts();
     void gestures_data();
     void gestures();
     void drafts_data();
@@ -612,6 +635,114 @@ void TestSessionCommands::presses() {
     // A click moves nothing.
     QCOMPARE(s->elements(), originals);
     QVERIFY(!s->canUndo());
+}
+
+// MARK: What a press starts
+
+namespace {
+
+// A rectangle, a text, a step badge with a leader, a magnifier and a stroke, apart.
+QList<AnnotationElement> pressElements() {
+    AnnotationElement badge =
+        editorElement(AnnotationKind::stepBadge(QStringLiteral("1")), Geometry::point({100, 300}));
+    badge.style.leaderTip = QPointF(250, 300);
+    return {editorElement(AnnotationKind::rectangle(), Geometry::rect({100, 100, 80, 60})),
+            editorElement(AnnotationKind::text(QStringLiteral("t")), Geometry::point({300, 100})), badge,
+            editorElement(AnnotationKind::magnifier(), Geometry::rect({400, 300, 80, 60})),
+            editorElement(AnnotationKind::freehand(),
+                          Geometry::path({{500, 100}, {540, 120}, {580, 100}, {620, 140}}))};
+}
+
+QString pressStartName(PressStart start) {
+    switch (start) {
+    case PressStart::textEdit:
+        return QStringLiteral("textEdit");
+    case PressStart::badgeEdit:
+        return QStringLiteral("badgeEdit");
+    case PressStart::handle:
+        return QStringLiteral("handle");
+    case PressStart::lensPan:
+        return QStringLiteral("lensPan");
+    case PressStart::selectAndMove:
+        return QStringLiteral("selectAndMove");
+    case PressStart::deselect:
+        return QStringLiteral("deselect");
+    case PressStart::marquee:
+        return QStringLiteral("marquee");
+    case PressStart::draft:
+        return QStringLiteral("draft");
+    }
+    return {};
+}
+
+} // namespace
+
+void TestSessionCommands::pressStarts_data() {
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QList<int>>("selection");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("additive");
+    QTest::addColumn<QString>("starts");
+    QTest::addColumn<int>("on"); // the element it starts on, -1 for none
+
+    const auto add = [](const char* name, const QList<int>& selection, QPointF point, int clicks,
+                        bool additive, const char* editor, const char* live, int on) {
+        for (const auto& [surface, starts] : {std::pair{"editor", editor}, std::pair{"live", live}}) {
+            QTest::addRow("%s: %s", surface, name) << QString::fromLatin1(surface) << selection << point
+                                                   << clicks << additive << QString::fromLatin1(starts) << on;
+        }
+    };
+    // The rectangle's left edge, between its handles; its bottom right corner handle.
+    const QPointF edge(100, 115);
+    const QPointF corner(180, 160);
+    add("an element not selected", {}, edge, 1, false, "selectAndMove", "selectAndMove", 0);
+    add("Ctrl on an element not selected", {1}, edge, 1, true, "selectAndMove", "selectAndMove", 0);
+    add("Ctrl on the selected element", {0}, edge, 1, true, "deselect", "deselect", 0);
+    add("a double click on a text", {}, QPointF(303, 105), 2, false, "textEdit", "textEdit", 1);
+    add("a double click on a badge", {}, QPointF(100, 300), 2, false, "badgeEdit", "badgeEdit", 2);
+    add("a double click on a badge's leader", {}, QPointF(200, 300), 2, false, "selectAndMove",
+        "selectAndMove", 2);
+    add("a corner handle of the selected element", {0}, corner, 1, false, "handle", "handle", 0);
+    // The live canvas offers handles on a lone element only; the corner lies on the box.
+    add("a corner handle with a co-selection", {1, 0}, corner, 1, false, "handle", "selectAndMove", 0);
+    // Ctrl on a magnifier works its lens in the editor; the live canvas has no lens.
+    add("Ctrl on a magnifier", {}, QPointF(400, 330), 1, true, "lensPan", "selectAndMove", 3);
+    add("Ctrl on empty canvas", {0}, QPointF(700, 500), 1, true, "marquee", "marquee", -1);
+    add("empty canvas", {0}, QPointF(700, 500), 1, false, "draft", "draft", -1);
+    // The editor offers a stroke's handles too; the live canvas none.
+    add("the end of the selected stroke", {4}, QPointF(620, 140), 1, false, "handle", "selectAndMove", 4);
+}
+
+void TestSessionCommands::pressStarts() {
+    QFETCH(QString, surface);
+    QFETCH(QList<int>, selection);
+    QFETCH(QPointF, point);
+    QFETCH(int, clicks);
+    QFETCH(bool, additive);
+    QFETCH(QString, starts);
+    QFETCH(int, on);
+
+    const QList<AnnotationElement> originals = pressElements();
+    std::optional<QUuid> primary;
+    QSet<QUuid> co;
+    for (int i = 0; i < selection.size(); ++i) {
+        if (i + 1 == selection.size())
+            primary = originals.at(selection.at(i)).id;
+        else
+            co.insert(originals.at(selection.at(i)).id);
+    }
+    const auto s = makeSurface(surface);
+    s->load(originals, primary, co);
+
+    const PressAnswer answer = s->pressAnswer(point, clicks, additive);
+    QCOMPARE(pressStartName(answer.start), starts);
+    QCOMPARE(answer.element, on < 0 ? std::nullopt : std::optional(originals.at(on).id));
+    QCOMPARE(answer.handle.has_value(), answer.start == PressStart::handle);
+    // Asking changes nothing.
+    QCOMPARE(s->elements(), originals);
+    QCOMPARE(s->primary(), primary);
+    QCOMPARE(s->coSelected(), co);
 }
 
 // MARK: Pointer gestures

@@ -213,7 +213,7 @@ void TestToolbar::toolTaps() {
     // Two quick taps keep the tool with its style reset; a third quick tap is a plain tap.
     click(t.toolButton(Tool::arrow));
     f.clock->advance(5);
-    c.setLineWidth(30);
+    c.styleAdjuster().setLineWidth(30);
     click(t.toolButton(Tool::arrow));
     QCOMPARE(c.tool(), Tool::select);
     f.clock->advance(5);
@@ -453,7 +453,7 @@ void TestToolbar::opacityDialTexts() {
     ToolbarFixture f;
     auto& t = f.makeToolbar();
     f.controller->setTool(Tool::arrow);
-    f.controller->setElementOpacity(opacity);
+    f.controller->styleAdjuster().setElementOpacity(opacity);
     const auto options = t.opacityDialOptions();
     QCOMPARE(options.isActive, active);
     QCOMPARE(options.value().value_or(QString()), value);
@@ -518,19 +518,19 @@ void TestToolbar::readoutDoubleClickResets() {
     c.setTool(Tool::arrow);
     c.setSelectedID(arrow.id);
     c.beginStyleGesture();
-    c.setLineWidth(20.9);
+    c.styleAdjuster().setLineWidth(20.9);
     c.endStyleGesture();
     QCOMPARE(t.widthSlider()->readout()->text(), QStringLiteral("20")); // cut toward zero
     undoSteps(c);
     c.setSelectedID(arrow.id);
-    c.setLineWidth(20);
+    c.styleAdjuster().setLineWidth(20);
     auto* readout = t.widthSlider()->readout();
     QTest::mouseClick(readout, Qt::LeftButton);
     QCOMPARE(c.lineWidth(), 20.0); // a single click does nothing
     QTest::mouseDClick(readout, Qt::LeftButton);
     QCOMPARE(c.lineWidth(), 12.0); // the arrow's default
     QCOMPARE(undoSteps(c), 1);
-    c.setLineWidth(12);
+    c.styleAdjuster().setLineWidth(12);
     QTest::mouseDClick(readout, Qt::LeftButton);
     QVERIFY(!c.canUndo()); // already at the reset value
 }
@@ -550,7 +550,7 @@ void TestToolbar::sliderFollowsSelection() {
     c.setSelectedID(lens.id);
     QVERIFY(t.intensitySlider()->isHidden());
     QVERIFY(!t.magnifierZoomSlider()->isHidden());
-    c.setEffectIntensity(2.34);
+    c.styleAdjuster().setEffectIntensity(2.34);
     QCOMPARE(t.magnifierZoomSlider()->readout()->text(), QStringLiteral("230%"));
     QCOMPARE(t.magnifierZoomSlider()->readout()->width(), 34);
 }
@@ -584,13 +584,13 @@ void TestToolbar::swatches() {
     Q_UNUSED(recentCount);
 
     // The ring follows the stroke colour, alpha aside; a colour near none has no ring.
-    c.setStrokeColor(RGBAColor::Palette::red.withAlpha(0.5));
+    c.styleAdjuster().setStrokeColor(RGBAColor::Palette::red.withAlpha(0.5));
     QVERIFY(t.swatches(Line::style)[0]->isSelected());
     int rings = 0;
     for (auto* swatch : t.swatches(Line::style))
         rings += swatch->isSelected();
     QCOMPARE(rings, 1);
-    c.setStrokeColor({0.5, 0.1, 0.9, 1});
+    c.styleAdjuster().setStrokeColor({0.5, 0.1, 0.9, 1});
     rings = 0;
     for (auto* swatch : t.swatches(Line::style))
         rings += swatch->isSelected();
@@ -604,7 +604,7 @@ void TestToolbar::swatchesReadAsColourButtons() {
     auto& t = f.makeToolbar();
     auto& c = *f.controller;
     c.setTool(Tool::arrow);
-    c.setStrokeColor(RGBAColor::Palette::red);
+    c.styleAdjuster().setStrokeColor(RGBAColor::Palette::red);
     const QList<ColorSwatch*> swatches = t.swatches(Line::style);
     QVERIFY(swatches.size() >= 6);
     const auto shown = [](QWidget* swatch) { return QAccessible::queryAccessibleInterface(swatch); };
@@ -614,7 +614,7 @@ void TestToolbar::swatchesReadAsColourButtons() {
     QVERIFY(shown(swatches[0])->state().checked);
     QCOMPARE(shown(swatches[3])->text(QAccessible::Name), L(QStringLiteral("present.color.blue")));
     QVERIFY(!shown(swatches[3])->state().checked);
-    c.setStrokeColor(RGBAColor::Palette::blue);
+    c.styleAdjuster().setStrokeColor(RGBAColor::Palette::blue);
     QVERIFY(!shown(swatches[0])->state().checked);
     QVERIFY(shown(swatches[3])->state().checked);
     // A colour outside the palette reads as its code.

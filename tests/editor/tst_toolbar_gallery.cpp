@@ -80,7 +80,7 @@ QList<State> states() {
          [](ToolbarFixture& f) {
              f.controller->setTool(AnnotationTool::text);
              f.controller->setSelectedID(f.controller->document().elements[0].id);
-             f.controller->setElementOpacity(0.6);
+             f.controller->styleAdjuster().setElementOpacity(0.6);
          }},
         {QStringLiteral("watermark"), {}, tool(AnnotationTool::watermark)},
         {QStringLiteral("swatches-recents-ring"),
@@ -91,7 +91,7 @@ QList<State> states() {
                  RecentAnnotationColors::shared().noteUse(c);
                  f.clock->advance(RecentAnnotationColors::commitDelaySeconds + 0.01);
              }
-             f.controller->setStrokeColor({0.1, 0.6, 0.6, 1});
+             f.controller->styleAdjuster().setStrokeColor({0.1, 0.6, 0.6, 1});
          }},
         {QStringLiteral("ocr-running"), {}, [](ToolbarFixture& f) { f.controller->toggleOCRMode(); }},
         {QStringLiteral("ocr-ready"),

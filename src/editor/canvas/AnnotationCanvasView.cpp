@@ -113,7 +113,7 @@ std::optional<AnnotationElement> AnnotationCanvasView::selectedElement() const {
 
 std::optional<AnnotationStyle> AnnotationCanvasView::liveInlineStyle() const {
     if (inlineKind_ == InlineKind::text) {
-        if (const auto id = controller_.editingText()) {
+        if (const auto id = controller_.textEditing().editingText()) {
             if (const auto element = documentElement(*id))
                 return element->style;
         }

@@ -17,6 +17,8 @@
 #include <optional>
 
 class AnnotationEditorController;
+struct HandleTarget;
+struct PressAnswer;
 class InlineEditorField;
 class PlatformServices;
 class QKeyEvent;
@@ -62,6 +64,9 @@ public:
     ~AnnotationCanvasView() override;
 
     AnnotationEditorController& controller() const { return controller_; }
+    // What a press of the primary button at a widget point would start now, as the input
+    // router answers it, before this canvas's own tools take their turn.
+    PressAnswer pressAnswer(const QPointF& viewPoint, int clickCount, bool additive) const;
     // True exactly while an inline text field is open.
     bool isEditingText() const { return !textField_.isNull(); }
 
@@ -169,11 +174,11 @@ private:
     // The press of the primary button, with the click count of its run.
     void primaryPress(const QPointF& viewPoint, ModifierFlags flags, int clickCount);
     // Double-click edits; true when one took the press.
-    bool doubleClickActs(const QPointF& viewPoint, const QPointF& imagePoint,
-                         const std::optional<QUuid>& body);
+    bool doubleClickActs(const QPointF& viewPoint, const QPointF& imagePoint, const PressAnswer& answer);
     // Alt-click point edits; true when one took the press.
     bool optionClickActs(const QPointF& viewPoint, const QPointF& imagePoint);
-    bool beginDragGesture(const QPointF& viewPoint, const QPointF& imagePoint);
+    // A handle of the router's answer, or a turn of the selection; true when one took the press.
+    bool beginDragGesture(const QPointF& viewPoint, const QPointF& imagePoint, const PressAnswer& answer);
     void primaryRelease(const QPointF& viewPoint);
     // Opens the inline field over a text element or a step badge's label; false when the
     // controller declines the edit.
@@ -252,6 +257,9 @@ private:
 
     // Hover and hit zones.
     void updateSelectedRectHover(const QPointF& imagePoint);
+    // The selected element's handles as the router's hit test takes them: those shown now,
+    // each with its reach in widget points.
+    QList<HandleTarget> handleTargets() const;
     std::optional<Handle> handleHit(const QPointF& viewPoint) const;
     std::optional<RectHandle> rotateZoneHit(const QPointF& viewPoint) const;
     // Counter-clockwise on screen from the positive x axis, in radians.

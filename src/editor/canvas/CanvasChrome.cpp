@@ -95,8 +95,8 @@ void AnnotationCanvasView::drawSelection(QPainter& painter) const {
             // A lone segment shows its handles below, at full strength.
             if (ids.size() > 1)
                 drawElementHandles(painter, *element, 0.55);
-        } else if (isEditingText() && inlineKind_ == InlineKind::text && controller_.editingText() == id &&
-                   textAnchor_) {
+        } else if (isEditingText() && inlineKind_ == InlineKind::text &&
+                   controller_.textEditing().editingText() == id && textAnchor_) {
             drawLiveTextFrame(painter);
         } else {
             strokeElementFrame(painter, *element, accent(), true);

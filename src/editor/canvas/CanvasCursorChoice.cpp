@@ -4,6 +4,7 @@
 #include "annotation/HandleLayout.h"
 #include "editor/canvas/CanvasCursors.h"
 #include "editor/session/AnnotationEditorController.h"
+#include "editor/session/CanvasInputRouter.h"
 #include "platform/KeyTable.h"
 
 #include <QGuiApplication>
@@ -152,21 +153,31 @@ CanvasCursorInputs& CanvasCursorInputs::readController(const AnnotationEditorCon
     lineWidth = controller.lineWidth();
     strokeColor = controller.strokeColor();
     fontSize = controller.currentStyle().fontSize;
-    nextStepLabel = controller.nextStepLabel();
+    nextStepLabel = controller.draftGesture().nextStepLabel();
+    rules = controller.inputRouter().rules().presses;
     return *this;
 }
 
 namespace CanvasCursorChoice {
 
 CanvasCursor decide(const CanvasCursorInputs& in) {
-    if (in.handle)
+    PointerInput pointer;
+    pointer.handle = in.handle;
+    pointer.overElement = in.overElement;
+    pointer.command = in.modifiers.contains(ModifierFlags::command());
+    pointer.insertsPoint = [&in] { return insertsPoint(in); };
+    switch (CanvasInputRouter::pointerTarget(in.rules, pointer)) {
+    case PointerTarget::handle:
         return withHandle(in, *in.handle);
-    if (insertsPoint(in))
+    case PointerTarget::insertPoint:
         return CanvasCursor::of(Shape::pointAdd);
-    if (in.overElement)
+    case PointerTarget::element:
         return CanvasCursor::of(Shape::openHand);
-    if (in.modifiers.contains(ModifierFlags::command()))
+    case PointerTarget::marquee:
         return CanvasCursor::of(Shape::marquee);
+    case PointerTarget::tool:
+        break;
+    }
     return byTool(in);
 }
 

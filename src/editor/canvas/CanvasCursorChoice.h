@@ -2,13 +2,15 @@
 // Which pointer the annotation canvas shows: what a press would do at the pointer's
 // spot (grab a handle, turn a corner radius, start a leader, turn the watermark, pan a
 // magnifier, add or remove a bend point, move an element, draw a marquee, or draw with
-// the active tool at its size and colour). The decision is a pure function of the
-// hover state, the modifiers of the moment and the controller's state; the canvas
-// gathers those and applies the result to itself.
+// the active tool at its size and colour). Which of these the spot offers is the input
+// router's answer (CanvasInputRouter::pointerTarget); the pointer for it is chosen here, a
+// pure function of the hover state, the modifiers of the moment and the controller's
+// state; the canvas gathers those and applies the result to itself.
 #include "annotation/AnnotationElement.h"
 #include "annotation/AnnotationTool.h"
 #include "annotation/Handle.h"
 #include "annotation/RGBAColor.h"
+#include "editor/session/SurfaceRules.h"
 #include "platform/ModifierFlags.h"
 #include "platform/Scheduler.h"
 
@@ -88,6 +90,8 @@ struct CanvasCursorInputs {
     RGBAColor strokeColor;
     double fontSize = 0; // of the style a new element would get
     QString nextStepLabel;
+    // The surface's rules of what the pointer offers.
+    PressRules rules;
 
     // The controller's part filled from a controller; the canvas's part left as it is.
     CanvasCursorInputs& readController(const AnnotationEditorController& controller);

@@ -82,7 +82,7 @@ void AnnotationCanvasView::drawDocument(QPainter& painter, const QRectF& content
     if (isEditingText()) {
         hideContentFor = controller_.editingBadgeID();
         if (!hideContentFor)
-            hideContentFor = controller_.editingText();
+            hideContentFor = controller_.textEditing().editingText();
     }
     const bool hideWatermarkTile = isEditingText() && inlineKind_ == InlineKind::watermark;
     painter.save();
@@ -145,7 +145,7 @@ void AnnotationCanvasView::drawHover(QPainter& painter) const {
 }
 
 void AnnotationCanvasView::drawDraftEffectBorder(QPainter& painter) const {
-    const auto id = controller_.activeDraftID();
+    const auto id = controller_.draftGesture().activeDraftID();
     if (!id)
         return;
     const auto element = documentElement(*id);

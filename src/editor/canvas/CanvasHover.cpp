@@ -212,10 +212,11 @@ void AnnotationCanvasView::updateSelectedRectHover(const QPointF& imagePoint) {
     }
 }
 
-std::optional<Handle> AnnotationCanvasView::handleHit(const QPointF& viewPoint) const {
+QList<HandleTarget> AnnotationCanvasView::handleTargets() const {
+    QList<HandleTarget> targets;
     const auto element = selectedElement();
     if (!element)
-        return std::nullopt;
+        return targets;
     const bool magnifier = element->kind.is(AnnotationKind::Case::magnifier);
     const bool magnifierDrag = draggingLensPan_ || draggingLensDial_;
     for (const auto& placement : worldHandles(*element)) {
@@ -229,11 +230,13 @@ std::optional<Handle> AnnotationCanvasView::handleHit(const QPointF& viewPoint) 
             if (magnifierDrag || !(selectedRectHovered_ || hoveredHandle_ == handle))
                 continue;
         }
-        const QPointF at = this->viewPoint(placement.point);
-        if (std::abs(at.x() - viewPoint.x()) <= reach && std::abs(at.y() - viewPoint.y()) <= reach)
-            return handle;
+        targets.append({handle, this->viewPoint(placement.point), reach});
     }
-    return std::nullopt;
+    return targets;
+}
+
+std::optional<Handle> AnnotationCanvasView::handleHit(const QPointF& viewPoint) const {
+    return controller_.inputRouter().handleAt(handleTargets(), viewPoint);
 }
 
 std::optional<RectHandle> AnnotationCanvasView::rotateZoneHit(const QPointF& viewPoint) const {

@@ -258,7 +258,7 @@ void AnnotationCanvasView::inlineTextDidChange() {
     applyInlineFieldLineMetrics();
     resizeFieldToFit();
     if (inlineKind_ == InlineKind::watermark)
-        controller_.updateWatermarkText(editor.string());
+        controller_.textEditing().updateWatermarkText(editor.string());
     else if (inlineKind_ == InlineKind::text)
         update();
 }
@@ -313,16 +313,16 @@ void AnnotationCanvasView::commitTextEditing() {
     removeField();
     switch (kind) {
     case InlineKind::stepBadge:
-        controller_.finishBadgeEdit(text);
+        controller_.textEditing().finishBadgeEdit(text);
         break;
     case InlineKind::watermark:
-        controller_.finishWatermarkEdit(text);
+        controller_.textEditing().finishWatermarkEdit(text);
         break;
     case InlineKind::text:
         if (controller_.isEditingText())
-            controller_.finishTextEdit(text);
+            controller_.textEditing().finishTextEdit(text);
         else
-            controller_.placeText(text, anchor);
+            controller_.textEditing().placeText(text, anchor);
         break;
     }
 }
@@ -335,15 +335,15 @@ void AnnotationCanvasView::cancelTextEditing() {
     switch (kind) {
     case InlineKind::text:
         if (controller_.isEditingText())
-            controller_.cancelTextEdit();
+            controller_.textEditing().cancelTextEdit();
         break;
     case InlineKind::watermark:
         if (controller_.isEditingWatermark())
-            controller_.cancelWatermarkEdit();
+            controller_.textEditing().cancelWatermarkEdit();
         break;
     case InlineKind::stepBadge:
         if (controller_.isEditingBadge())
-            controller_.cancelBadgeEdit();
+            controller_.textEditing().cancelBadgeEdit();
         break;
     }
 }

@@ -78,14 +78,14 @@ void AnnotationCanvasView::performActiveDrag(ModifierFlags flags) {
 void AnnotationCanvasView::rotationStep(const QPointF& p, bool snap) {
     const QPointF c = rotationDragCenter_;
     const double angle = std::atan2(p.y() - c.y(), p.x() - c.x()) * 180 / std::numbers::pi;
-    controller_.updateRotation(
+    controller_.handleGesture().updateRotation(
         rotationFor(rotationDragStartRotation_ + angle - rotationDragStartAngle_, snap));
     if (const auto element = selectedElement())
         setRotationCursor(rotateZoneOutwardAngle(rotationDragCorner_, *element) * 180 / std::numbers::pi);
 }
 
 void AnnotationCanvasView::handleStep(const QPointF& p, bool constrained, bool fromCenter) {
-    const auto acting = controller_.updateResize(p, constrained, fromCenter);
+    const auto acting = controller_.handleGesture().updateResize(p, constrained, fromCenter);
     // A box handle dragged across the opposite edge acts as the opposite handle.
     if (acting && acting != hoveredHandle_) {
         hoveredHandle_ = acting;
@@ -101,13 +101,13 @@ void AnnotationCanvasView::applyLensDial(const QPointF& imagePoint) {
         return;
     // Only horizontal movement counts, in view points, so the feel is the same at every zoom.
     const double dragged = (imagePoint.x() - dialStartImageX_) * imageScale();
-    controller_.setLensZoom(LensDial::zoom(dialStartZoom_, dragged));
+    controller_.handleGesture().setLensZoom(LensDial::zoom(dialStartZoom_, dragged));
 }
 
 std::optional<QRectF> AnnotationCanvasView::interactionDirtyRect() const {
     const QList<QUuid> selected = controller_.allSelectedIDs();
     QSet<QUuid> ids(selected.begin(), selected.end());
-    if (const auto draft = controller_.activeDraftID())
+    if (const auto draft = controller_.draftGesture().activeDraftID())
         ids.insert(*draft);
 
     std::optional<QRectF> region;

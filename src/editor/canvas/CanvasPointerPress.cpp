@@ -1,7 +1,9 @@
-// What a press of the primary button on the canvas means: open an inline text edit, edit
-// the points of a line or stroke, grab a handle, turn the selection, work a magnifier's
-// lens, move the selection with the space bar held, confirm the editor, or else hand the
-// press to the controller. The first test that takes the press ends it.
+// What a press of the primary button on the canvas means. The input router answers what a
+// press on the document starts (an inline text or badge edit, a handle, the selection and
+// its move, a marquee, a draft); this canvas carries that out, with its own tools ordered
+// around it: the space bar's move, the watermark's edit, the points of a line or stroke, the
+// turn of the selection, the lens dial, the confirm of a double click on empty canvas. The
+// first that takes the press ends it.
 #include "editor/canvas/AnnotationCanvasView.h"
 #include "editor/canvas/CanvasCursors.h"
 
@@ -87,19 +89,22 @@ void AnnotationCanvasView::primaryPress(const QPointF& vp, ModifierFlags flags, 
     hoveredID_.reset();
     hoveredHandle_.reset();
 
-    const auto& elements = controller_.document().elements;
+    PressAnswer answer = pressAnswer(vp, clickCount, command);
     if (clickCount >= 2) {
-        if (doubleClickActs(vp, p, HitTesting::topmost(elements, p, bodyTolerance)))
+        if (doubleClickActs(vp, p, answer))
             return;
+        // A double click that opened no edit presses as a single click.
+        if (answer.start == PressStart::textEdit || answer.start == PressStart::badgeEdit)
+            answer = pressAnswer(vp, 1, command);
     } else if (option && !command) {
         if (optionClickActs(vp, p))
             return;
     }
 
-    if (beginDragGesture(vp, p))
+    if (beginDragGesture(vp, p, answer))
         return;
 
-    const auto body = HitTesting::topmost(controller_.document().elements, p, bodyTolerance);
+    const auto body = answer.hit;
     if (recentText && !body) {
         update();
         return;
@@ -109,12 +114,12 @@ void AnnotationCanvasView::primaryPress(const QPointF& vp, ModifierFlags flags, 
             // The first line is centred on the press.
             const double lineHeight =
                 ElementBounds::textSize(QStringLiteral(" "), controller_.textFontSize()).height();
-            controller_.beginTextDraft(QPointF(p.x(), p.y() - lineHeight / 2));
+            controller_.draftGesture().beginTextDraft(QPointF(p.x(), p.y() - lineHeight / 2));
             awaitingTextDraftEdit_ = true;
             return;
         }
         if (controller_.tool() == AnnotationTool::watermark) {
-            const auto request = controller_.beginWatermarkEdit(p);
+            const auto request = controller_.textEditing().beginWatermarkEdit(p);
             beginWatermarkField(request.text, request.fontSize, controller_.strokeColor());
             return;
         }
@@ -132,7 +137,7 @@ void AnnotationCanvasView::primaryPress(const QPointF& vp, ModifierFlags flags, 
     }
 
     lastDragImagePoint_ = p;
-    controller_.pointerDown(p, shift, option, command);
+    controller_.pointerDown(answer, p, shift, option);
 
     if (pathEditID_ && pathEditID_ != controller_.selectedID())
         pathEditID_.reset();
@@ -143,33 +148,43 @@ void AnnotationCanvasView::primaryPress(const QPointF& vp, ModifierFlags flags, 
         setCursor(Qt::ClosedHandCursor);
 }
 
-bool AnnotationCanvasView::doubleClickActs(const QPointF& vp, const QPointF& p,
-                                           const std::optional<QUuid>& body) {
+PressAnswer AnnotationCanvasView::pressAnswer(const QPointF& viewPoint, int clickCount, bool additive) const {
+    PressInput input;
+    input.point = imagePoint(viewPoint);
+    input.viewPoint = viewPoint;
+    input.clickCount = clickCount;
+    input.additive = additive;
+    input.drawsOverElements = controller_.tool() == AnnotationTool::crop;
+    input.handles = handleTargets();
+    return controller_.inputRouter().pressAt(input);
+}
+
+bool AnnotationCanvasView::doubleClickActs(const QPointF& vp, const QPointF& p, const PressAnswer& answer) {
+    const auto& body = answer.hit;
     const auto element = body ? documentElement(*body) : std::nullopt;
-    if (element && element->kind.is(AnnotationKind::Case::text)) {
+    if (answer.start == PressStart::textEdit && element) {
         if (openTextElementField(*element))
             return true;
     }
     if (element && element->kind.is(AnnotationKind::Case::watermark)) {
         // The controller always opens the watermark's edit.
-        const auto request = controller_.beginWatermarkEdit(std::nullopt);
+        const auto request = controller_.textEditing().beginWatermarkEdit(std::nullopt);
         beginWatermarkField(request.text, request.fontSize, element->style.strokeColor);
         return true;
     }
-    if (element && element->kind.is(AnnotationKind::Case::stepBadge) &&
-        !HitTesting::isOverLeader(*element, p, bodyTolerance)) {
-        openBadgeField(element->id);
+    if (answer.start == PressStart::badgeEdit) {
+        openBadgeField(*answer.element);
         return true;
     }
     if (controller_.selectedID()) {
         if (const auto handle = handleHit(vp); handle && handle->is(Handle::Case::midPoint)) {
-            controller_.removeMidPoint(handle->index());
+            controller_.handleGesture().removeMidPoint(handle->index());
             return true;
         }
     }
     if (element && element->geometry.asSegment()) {
         controller_.setSelectedID(element->id);
-        controller_.insertMidPoint(p);
+        controller_.handleGesture().insertMidPoint(p);
         update();
         return true;
     }
@@ -177,7 +192,7 @@ bool AnnotationCanvasView::doubleClickActs(const QPointF& vp, const QPointF& p,
         controller_.setSelectedID(element->id);
         // The first double click shows the stroke's points; later ones add points.
         if (pathEditID_ == element->id)
-            controller_.insertMidPoint(p);
+            controller_.handleGesture().insertMidPoint(p);
         else
             pathEditID_ = element->id;
         update();
@@ -194,9 +209,9 @@ bool AnnotationCanvasView::optionClickActs(const QPointF& vp, const QPointF& p) 
     if (controller_.selectedID()) {
         if (const auto handle = handleHit(vp)) {
             if (handle->is(Handle::Case::midPoint))
-                controller_.removeMidPoint(handle->index());
+                controller_.handleGesture().removeMidPoint(handle->index());
             else if (handle->is(Handle::Case::curveMid))
-                controller_.straightenSelectedCurve();
+                controller_.handleGesture().straightenSelectedCurve();
             else
                 return false; // grabbed as usual
             hoveredHandle_.reset();
@@ -209,26 +224,26 @@ bool AnnotationCanvasView::optionClickActs(const QPointF& vp, const QPointF& p) 
         return false;
     if (selected->kind.is(AnnotationKind::Case::freehand))
         pathEditID_ = selected->id;
-    controller_.insertMidPoint(p);
+    controller_.handleGesture().insertMidPoint(p);
     // The point just inserted follows the pointer until release.
     if (const auto handle = nearestMidPointHandle(p)) {
         draggingHandle_ = true;
         hoveredHandle_ = handle;
         lastDragImagePoint_ = p;
-        controller_.beginResize(*handle);
+        controller_.handleGesture().beginResize(*handle);
     }
     update();
     return true;
 }
 
-bool AnnotationCanvasView::beginDragGesture(const QPointF& vp, const QPointF& p) {
-    if (controller_.selectedID()) {
-        if (const auto handle = handleHit(vp)) {
+bool AnnotationCanvasView::beginDragGesture(const QPointF& vp, const QPointF& p, const PressAnswer& answer) {
+    if (answer.start == PressStart::handle) {
+        if (const auto& handle = answer.handle) {
             hoveredHandle_ = handle;
             lastDragImagePoint_ = p;
             if (handle->is(Handle::Case::lensPan)) {
                 draggingLensPan_ = true;
-                controller_.beginLensPan(p);
+                controller_.handleGesture().beginLensPan(p);
                 setCursor(Qt::ClosedHandCursor);
             } else if (handle->is(Handle::Case::lensZoom)) {
                 draggingLensDial_ = true;
@@ -241,7 +256,7 @@ bool AnnotationCanvasView::beginDragGesture(const QPointF& vp, const QPointF& p)
                 setCursor(Qt::SizeHorCursor);
             } else {
                 draggingHandle_ = true;
-                controller_.beginResize(*handle);
+                controller_.handleGesture().beginResize(*handle);
             }
             return true;
         }
@@ -256,7 +271,7 @@ bool AnnotationCanvasView::beginDragGesture(const QPointF& vp, const QPointF& p)
                 std::atan2(p.y() - rotationDragCenter_.y(), p.x() - rotationDragCenter_.x()) * 180 /
                 std::numbers::pi;
             rotationDragStartRotation_ = ElementRotation::degrees(*selected);
-            controller_.beginRotation();
+            controller_.handleGesture().beginRotation();
             return true;
         }
     }
@@ -264,7 +279,7 @@ bool AnnotationCanvasView::beginDragGesture(const QPointF& vp, const QPointF& p)
 }
 
 bool AnnotationCanvasView::openTextElementField(const AnnotationElement& element) {
-    const auto request = controller_.beginTextEdit(element.id);
+    const auto request = controller_.textEditing().beginTextEdit(element.id);
     if (!request)
         return false;
     inlineKind_ = InlineKind::text;
@@ -274,7 +289,7 @@ bool AnnotationCanvasView::openTextElementField(const AnnotationElement& element
 }
 
 bool AnnotationCanvasView::openBadgeField(const QUuid& id) {
-    const auto request = controller_.beginBadgeEdit(id);
+    const auto request = controller_.textEditing().beginBadgeEdit(id);
     if (!request)
         return false;
     inlineKind_ = InlineKind::stepBadge;

@@ -51,7 +51,7 @@ void AnnotationCanvasView::primaryRelease(const QPointF& vp) {
             return;
         inlineKind_ = InlineKind::text;
         std::optional<AnnotationStyle> style;
-        if (const auto id = controller_.editingText()) {
+        if (const auto id = controller_.textEditing().editingText()) {
             if (const auto element = documentElement(*id))
                 style = element->style;
         }

@@ -132,7 +132,7 @@ void AnnotationCanvasView::adjustOpacityAtCursor(const QPointF& viewPoint, doubl
     const auto target = hoveredID_ ? hoveredID_ : controller_.selectedID();
     if (!target)
         return;
-    if (const auto opacity = controller_.adjustOpacity(*target, by))
+    if (const auto opacity = controller_.wheelSteps().adjustOpacity(*target, by))
         showOpacityReadout(*opacity, viewPoint);
 }
 
@@ -145,13 +145,13 @@ bool AnnotationCanvasView::adjustLeaderIfHovering(const QPointF& viewPoint, doub
     const auto element = documentElement(*target);
     if (!element || !HitTesting::isOverLeader(*element, imagePoint(viewPoint), bodyTolerance))
         return false;
-    controller_.adjustLeaderWidth(*target, by);
+    controller_.wheelSteps().adjustLeaderWidth(*target, by);
     return true;
 }
 
 bool AnnotationCanvasView::adjustSize(double by) {
     if (isEditingText()) {
-        const double value = controller_.adjustEditingFontSize(by);
+        const double value = controller_.textEditing().adjustEditingFontSize(by);
         double fontSize = value;
         // A badge answers with its radius; its label is fitted into it.
         if (inlineKind_ == InlineKind::stepBadge) {
@@ -166,11 +166,11 @@ bool AnnotationCanvasView::adjustSize(double by) {
         return true;
     }
     if (controller_.selectedID()) {
-        controller_.adjustPrimaryProperty(by);
+        controller_.wheelSteps().adjustPrimaryProperty(by);
     } else if (controller_.tool() == AnnotationTool::select) {
         return false;
     } else {
-        controller_.adjustToolProperty(by);
+        controller_.wheelSteps().adjustToolProperty(by);
     }
     brushCursorRefresh_.cancel();
     brushCursorRefresh_ = CanvasCursorChoice::refreshBrushCursorAfterAdjust(this, controller_, imageScale(),

@@ -24,7 +24,7 @@ LiveAnnotationCanvasView::LiveAnnotationCanvasView(const QRectF& frame, Schedule
     : QWidget(parent), scheduler_(scheduler),
       session_(
           AnnotationDocument(transparentBase(frame.size()), 1.0), scheduler, [this] { requestFullRepaint(); },
-          EditorDocumentSession::SelectionOnRestore::pruneDangling, EditorBurstRules::live()) {
+          EditorDocumentSession::SelectionOnRestore::pruneDangling, SurfaceRules::live().bursts) {
     session_.onRestored = [this] { didRestoreHistory(); };
     wireDrafts();
     // A change chosen in an open menu would otherwise land in the history before the run of

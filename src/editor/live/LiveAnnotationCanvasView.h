@@ -16,6 +16,7 @@
 #include "annotation/Handle.h"
 #include "annotation/RGBAColor.h"
 #include "editor/live/LiveAnnotationTool.h"
+#include "editor/session/CanvasInputRouter.h"
 #include "editor/session/ClipboardPaste.h"
 #include "editor/session/EditorDocumentSession.h"
 #include "editor/session/EditorDraftGesture.h"
@@ -107,8 +108,8 @@ public:
     void setDrawingEnabled(bool enabled) { isDrawingEnabled_ = enabled; }
     LiveAnnotationTool tool() const { return tool_; }
     void setTool(LiveAnnotationTool tool) { tool_ = tool; }
-    bool selectionRequiresCommand() const { return selectionRequiresCommand_; }
-    void setSelectionRequiresCommand(bool required) { selectionRequiresCommand_ = required; }
+    bool selectionRequiresCommand() const { return router_.rules().presses.selectionRequiresCommand; }
+    void setSelectionRequiresCommand(bool required) { router_.setSelectionRequiresCommand(required); }
     // Whether views lie beneath the canvas in its window (a board, a spotlight): its ink is
     // then drawn over them rather than replacing their pixels, as the window repaints what
     // lies beneath a repainted area first.
@@ -229,6 +230,10 @@ public:
     // Ends the running gesture as a release would; hosts call it when they switch drawing
     // off during one.
     void endStroke();
+    // What a press of the primary button at a widget point would start now, before the
+    // canvas's own tools (the laser and the eraser) take it.
+    PressAnswer pressAnswer(const QPointF& widgetPoint, Qt::KeyboardModifiers modifiers,
+                            int clickCount) const;
     // The handle of the single selected element within reach of a view point, or none.
     std::optional<Handle> handleHit(const QPointF& viewPoint) const;
     // The pointer over a view point while no button is held.
@@ -386,6 +391,8 @@ private:
     void primaryDrag(const QPointF& widgetPoint, Qt::KeyboardModifiers modifiers);
     void finishGesture();
     void startMove(const QPointF& imagePoint);
+    // The primary element's handles in view points, each with the reach of a press.
+    QList<HandleTarget> handleTargets() const;
     void dragMarquee(const QPointF& imagePoint);
     void dragErase(const QPointF& imagePoint);
     void dragMove(const QPointF& imagePoint);
@@ -462,7 +469,6 @@ private:
     // Stored state, in the order of the canvas's field table.
     bool isDrawingEnabled_ = false;
     LiveAnnotationTool tool_ = LiveAnnotationTool::pen;
-    bool selectionRequiresCommand_ = false;
     bool paintsOverLayers_ = false;
     LiveContextMenuHost* contextMenuHost_ = nullptr;
     QPointer<QObject> contextMenuHostOwner_;
@@ -475,14 +481,16 @@ private:
     EditorDocumentSession session_;
     // Drafts, moves, the marquee and handle resizing, as the editor window runs them, by the
     // live canvas's rules and without style controls to follow them.
-    EditorDraftGesture drafts_{session_, nullptr, EditorDraftRules::live()};
-    EditorMoveGesture moves_{session_, nullptr, EditorMoveRules::live()};
-    EditorHandleGesture handles_{session_, nullptr, EditorHandleRules::live()};
+    // What a press starts, by the live canvas's rules (the host's selection modifier among them).
+    CanvasInputRouter router_{session_, SurfaceRules::live()};
+    EditorDraftGesture drafts_{session_, nullptr, router_.rules().drafts};
+    EditorMoveGesture moves_{session_, nullptr, router_.rules().moves};
+    EditorHandleGesture handles_{session_, nullptr, router_.rules().handles};
     // The document side of inline text and badge label editing, by the live canvas's rules.
-    EditorTextEditSession textEdit_{session_, nullptr, EditorTextEditRules::live()};
+    EditorTextEditSession textEdit_{session_, nullptr, router_.rules().textEdits};
     // Duplicate, delete, layer order, the element clipboard and picture inserts, by the live
     // canvas's rules.
-    EditorElementCommands commands_{session_, ElementCommandRules::live()};
+    EditorElementCommands commands_{session_, router_.rules().commands};
     QSet<QUuid> erasePending_;
     std::optional<QRectF> eraseMarquee_;
     DragMode dragMode_;

@@ -5,7 +5,6 @@
 // nothing of the canvas is touched after the menu returns unless it is still there.
 #include "editor/live/LiveAnnotationCanvasView.h"
 
-#include "annotation/HitTesting.h"
 #include "annotation/LeaderSupport.h"
 #include "editor/live/LiveContextMenu.h"
 #include "editor/live/LiveContextMenuHost.h"
@@ -99,8 +98,7 @@ LiveContextMenuContext
 LiveAnnotationCanvasView::contextMenuContext(const QPointF& viewPoint,
                                              const LiveContextMenuEnvironment& environment) {
     using Target = LiveContextMenuContext::Target;
-    const std::optional<QUuid> hitID =
-        HitTesting::topmost(document().elements, imagePointFromView(viewPoint), elementHitTolerance);
+    const std::optional<QUuid> hitID = router_.elementAt(imagePointFromView(viewPoint));
     std::optional<LiveSizePreset> preset;
     std::optional<Target> target;
     if (!hitID) {

@@ -1,12 +1,12 @@
 // What the left button and the pointer do on the live canvas: a press starts one gesture
 // (edit a text or badge label, point with the laser, erase, drag a handle, select and move,
-// draw a marquee, or draw something new), drags follow it, and the release ends it with at
-// most one undo step, taken from the document as it was at the press. Ctrl plays the part
-// of the selection modifier, Shift constrains and Alt draws from the centre.
+// draw a marquee, or draw something new; what a press on the ink starts is the input
+// router's answer, the laser and the eraser are this canvas's own), drags follow it, and the
+// release ends it with at most one undo step, taken from the document as it was at the press.
+// Ctrl plays the part of the selection modifier, Shift constrains and Alt draws from the centre.
 #include "editor/live/LiveAnnotationCanvasView.h"
 
 #include "annotation/ElementBounds.h"
-#include "annotation/HitTesting.h"
 #include "editor/canvas/CanvasCursorChoice.h"
 #include "platform/KeyTable.h"
 
@@ -106,22 +106,18 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
         return;
     }
 
-    const std::optional<QUuid> hitID = HitTesting::topmost(document().elements, q, elementHitTolerance);
-    const std::optional<AnnotationElement> hit = hitID ? element(*hitID) : std::nullopt;
-    if (clickCount >= 2 && hit) {
-        if (hit->kind.is(AnnotationKind::Case::text)) {
-            dragMode_ = DragMode();
-            beginTextEditing(*hit);
-            return;
-        }
-        if (hit->kind.is(AnnotationKind::Case::stepBadge) &&
-            !HitTesting::isOverLeader(*hit, q, elementHitTolerance)) {
-            dragMode_ = DragMode();
-            beginBadgeEditing(*hit);
-            return;
-        }
+    const PressAnswer answer = pressAnswer(q, modifiers, clickCount);
+    if (answer.start == PressStart::textEdit || answer.start == PressStart::badgeEdit) {
+        dragMode_ = DragMode();
+        const AnnotationElement hit = *element(*answer.element);
+        if (answer.start == PressStart::textEdit)
+            beginTextEditing(hit);
+        else
+            beginBadgeEditing(hit);
+        return;
     }
 
+    // The laser and the eraser are this canvas's own: they take the press whatever it meets.
     if (tool_ == LiveAnnotationTool::laser) {
         const bool hadSelection = hasSelection();
         clearSelection();
@@ -143,46 +139,51 @@ void LiveAnnotationCanvasView::primaryPress(const QPointF& widgetPoint, Qt::Keyb
         lastDragImage_ = q;
         eraseMarquee_.reset();
         erasePending_.clear();
-        if (hitID)
-            erasePending_.insert(*hitID);
+        if (answer.hit)
+            erasePending_.insert(*answer.hit);
         requestFullRepaint();
         return;
     }
 
-    if (const std::optional<Handle> handle = handleHit(p)) {
-        if (session_.primaryElement()) {
-            dragMode_ = DragMode::resize(*handle);
-            handles_.beginResize(*handle);
-            return;
-        }
-    }
-
     const ModifierFlags flags = KeyTable::modifierFlagsFromQt(modifiers);
-    const bool command = flags.contains(ModifierFlags::command());
-    const bool shift = flags.contains(ModifierFlags::shift());
-    const bool option = flags.contains(ModifierFlags::option());
-
-    // A plain press on an element not selected draws there when the host asks for Ctrl to select.
-    const bool drawsOverElement =
-        hitID && !command && selectionRequiresCommand_ && !allSelectedIDs().contains(*hitID);
-    if (hitID && !drawsOverElement) {
-        if (session_.pressSelect(*hitID, command)) {
-            startMove(q);
-        } else {
-            dragMode_ = DragMode();
-            requestFullRepaint();
-        }
+    switch (answer.start) {
+    case PressStart::handle:
+        dragMode_ = DragMode::resize(*answer.handle);
+        handles_.beginResize(*answer.handle);
         return;
-    }
-
-    if (command && !hitID) {
+    case PressStart::lensPan:
+    case PressStart::selectAndMove:
+        session_.pressSelect(*answer.element, answer.additive);
+        startMove(q);
+        return;
+    case PressStart::deselect:
+        session_.pressSelect(*answer.element, answer.additive);
+        dragMode_ = DragMode();
+        requestFullRepaint();
+        return;
+    case PressStart::marquee:
         dragMode_ = DragMode{DragMode::Case::marquee, std::nullopt};
         moves_.startMarquee(q);
         return;
+    case PressStart::textEdit:
+    case PressStart::badgeEdit:
+    case PressStart::draft:
+        break;
     }
     clearSelection();
-    startDraft(p, q, shift, option);
+    startDraft(p, q, flags.contains(ModifierFlags::shift()), flags.contains(ModifierFlags::option()));
     requestFullRepaint();
+}
+
+PressAnswer LiveAnnotationCanvasView::pressAnswer(const QPointF& widgetPoint, Qt::KeyboardModifiers modifiers,
+                                                  int clickCount) const {
+    PressInput input;
+    input.point = widgetPoint;
+    input.viewPoint = viewPointFromImage(widgetPoint);
+    input.clickCount = clickCount;
+    input.additive = KeyTable::modifierFlagsFromQt(modifiers).contains(ModifierFlags::command());
+    input.handles = handleTargets();
+    return router_.pressAt(input);
 }
 
 void LiveAnnotationCanvasView::startMove(const QPointF& imagePoint) {
@@ -324,30 +325,41 @@ void LiveAnnotationCanvasView::finishGesture() {
 
 // MARK: Handles and the pointer
 
-std::optional<Handle> LiveAnnotationCanvasView::handleHit(const QPointF& viewPoint) const {
-    if (!coSelectedIDs().isEmpty() || !selectedID())
-        return std::nullopt;
-    const std::optional<AnnotationElement> primary = session_.primaryElement();
-    if (!primary || primary->geometry.asPath())
-        return std::nullopt;
-    for (const HandlePlacement& placement : liveHandles(*primary)) {
-        const QPointF at = viewPointFromImage(placement.point);
-        if (std::hypot(at.x() - viewPoint.x(), at.y() - viewPoint.y()) <= handleHitDistance)
-            return placement.handle;
+QList<HandleTarget> LiveAnnotationCanvasView::handleTargets() const {
+    QList<HandleTarget> targets;
+    if (const std::optional<AnnotationElement> primary = session_.primaryElement()) {
+        for (const HandlePlacement& placement : liveHandles(*primary))
+            targets.append({placement.handle, viewPointFromImage(placement.point), handleHitDistance});
     }
-    return std::nullopt;
+    return targets;
+}
+
+std::optional<Handle> LiveAnnotationCanvasView::handleHit(const QPointF& viewPoint) const {
+    return router_.handleAt(handleTargets(), viewPoint);
 }
 
 CanvasCursor LiveAnnotationCanvasView::cursorAtView(const QPointF& viewPoint) const {
     using Shape = CanvasCursor::Shape;
+    // The eraser's crosshair shows wherever it is.
     if (tool_ == LiveAnnotationTool::eraser)
         return CanvasCursor::of(Shape::crosshair);
-    if (handleHit(viewPoint))
+    PointerInput pointer;
+    pointer.handle = handleHit(viewPoint);
+    if (const std::optional<QUuid> hitID = router_.elementAt(imagePointFromView(viewPoint))) {
+        pointer.overElement = true;
+        pointer.overSelection = selectedID() == hitID || coSelectedIDs().contains(*hitID);
+    }
+    switch (router_.pointerAt(pointer)) {
+    case PointerTarget::handle:
+        // The handles here draw no pointers of their own.
         return CanvasCursor::of(Shape::arrow);
-    const std::optional<QUuid> hitID =
-        HitTesting::topmost(document().elements, imagePointFromView(viewPoint), elementHitTolerance);
-    if (hitID && (selectedID() == hitID || coSelectedIDs().contains(*hitID)))
+    case PointerTarget::element:
         return CanvasCursor::of(Shape::openHand);
+    case PointerTarget::insertPoint:
+    case PointerTarget::marquee:
+    case PointerTarget::tool:
+        break;
+    }
     switch (tool_) {
     case LiveAnnotationTool::pen:
     case LiveAnnotationTool::highlighter:

@@ -1,8 +1,8 @@
 // The editor controller owns its parts and wires them together; what each does lives in
-// its part. Pointer gestures and tool switches are routed here, as they span several parts.
+// its part. What a press starts is the input router's answer; carrying it out, the drags and
+// releases that follow and tool switches are done here, as they span several parts.
 #include "editor/session/AnnotationEditorController.h"
 
-#include "annotation/HitTesting.h"
 #include "editor/session/RecentAnnotationColors.h"
 
 #include <QGuiApplication>
@@ -15,19 +15,22 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
                                                        std::optional<AnnotationStyleStore> styleStore,
                                                        bool persistsDefaults, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
-    session_ = std::make_unique<EditorDocumentSession>(std::move(document), services_.scheduler,
-                                                       [this] { didChange(); });
+    constexpr SurfaceRules rules = SurfaceRules::editor();
+    session_ = std::make_unique<EditorDocumentSession>(
+        std::move(document), services_.scheduler, [this] { didChange(); },
+        EditorDocumentSession::SelectionOnRestore::dropPrimary, rules.bursts);
+    router_ = std::make_unique<CanvasInputRouter>(*session_, rules);
     style_ = std::make_unique<EditorStyleMemory>(*session_, services_.styleStorage, persistsDefaults);
     session_->onColorGestureCommit = [this] { style_->persist(); };
     visibility_ = std::make_unique<EditorStyleVisibility>(*session_, *style_);
     adjuster_ = std::make_unique<EditorStyleAdjuster>(*session_, *style_, *visibility_);
     resets_ = std::make_unique<EditorStyleResets>(*session_, *style_);
     wheel_ = std::make_unique<EditorWheelSteps>(*session_, *style_);
-    commands_ = std::make_unique<EditorElementCommands>(*session_);
-    drafts_ = std::make_unique<EditorDraftGesture>(*session_, style_.get());
-    moves_ = std::make_unique<EditorMoveGesture>(*session_, style_.get());
-    handles_ = std::make_unique<EditorHandleGesture>(*session_, style_.get());
-    textEdit_ = std::make_unique<EditorTextEditSession>(*session_, style_.get());
+    commands_ = std::make_unique<EditorElementCommands>(*session_, rules.commands);
+    drafts_ = std::make_unique<EditorDraftGesture>(*session_, style_.get(), rules.drafts);
+    moves_ = std::make_unique<EditorMoveGesture>(*session_, style_.get(), rules.moves);
+    handles_ = std::make_unique<EditorHandleGesture>(*session_, style_.get(), rules.handles);
+    textEdit_ = std::make_unique<EditorTextEditSession>(*session_, style_.get(), rules.textEdits);
     translate_ = std::make_unique<EditorTranslateSession>(*session_, *visibility_, services_.translation,
                                                           services_.language, [this] {
                                                               if (style_->tool() != Tool::select)
@@ -110,7 +113,7 @@ void AnnotationEditorController::handleToolTap(AnnotationTool tool) {
     if (lastToolTap_ && lastToolTap_->tool == tool && now - lastToolTap_->time <= interval) {
         lastToolTap_.reset();
         setTool(tool);
-        resetToolToDefault(tool);
+        resets_->resetToolToDefault(tool);
         return;
     }
     lastToolTap_ = ToolTap{tool, now};
@@ -152,36 +155,50 @@ void AnnotationEditorController::cycleColor(bool backward) {
 
 void AnnotationEditorController::pointerDown(const QPointF& point, bool constrained, bool fromCenter,
                                              bool additive) {
+    PressInput input;
+    input.point = point;
+    input.viewPoint = point;
+    input.additive = additive;
+    input.drawsOverElements = style_->tool() == Tool::crop;
+    pointerDown(router_->pressAt(input), point, constrained, fromCenter);
+}
+
+void AnnotationEditorController::pointerDown(const PressAnswer& answer, const QPointF& point,
+                                             bool constrained, bool fromCenter) {
     drafts_->setModifiers(constrained, fromCenter);
     session_->beginGesture();
     moves_->resetAxis();
 
-    const auto tool = style_->tool();
-    if (tool != Tool::crop) {
-        if (const auto hit = HitTesting::topmost(session_->document().elements, point, hitTolerance)) {
-            pressOnElement(*hit, point, additive);
-            return;
-        }
-    }
-    if (additive) {
+    switch (answer.start) {
+    case PressStart::lensPan:
+    case PressStart::selectAndMove:
+    case PressStart::deselect:
+        pressOnElement(answer, point);
+        return;
+    case PressStart::marquee:
         moves_->startMarquee(point);
         didChange();
         return;
+    case PressStart::textEdit:
+    case PressStart::badgeEdit:
+    case PressStart::handle:
+    case PressStart::draft:
+        break;
     }
     session_->setSelectedID(std::nullopt);
     session_->setCoSelectedIDs({});
-    drafts_->begin(tool, point);
+    drafts_->begin(style_->tool(), point);
     didChange();
 }
 
-void AnnotationEditorController::pressOnElement(const QUuid& id, const QPointF& point, bool additive) {
+void AnnotationEditorController::pressOnElement(const PressAnswer& answer, const QPointF& point) {
+    const QUuid id = *answer.element;
     const auto pressed = session_->element(id);
     if (!pressed) {
         didChange();
         return;
     }
-    const auto selected = session_->allSelectedIDs();
-    if (additive && pressed->kind.is(Kind::magnifier)) {
+    if (answer.start == PressStart::lensPan) {
         session_->setCoSelectedIDs({});
         session_->setSelectedID(id);
         handles_->startLensPan(id, point);
@@ -189,11 +206,11 @@ void AnnotationEditorController::pressOnElement(const QUuid& id, const QPointF& 
         didChange();
         return;
     }
-    if (!additive && !selected.contains(id)) {
+    if (answer.takesElementTool) {
         session_->setCoSelectedIDs({});
         if (const auto owner = EditorStyleDefaults::toolFor(pressed->kind); owner && *owner != style_->tool())
             setTool(*owner);
-    } else if (!session_->pressSelect(id, additive)) {
+    } else if (!session_->pressSelect(id, answer.additive)) {
         // Ctrl took it out of the selection; the style controls stay.
         didChange();
         return;

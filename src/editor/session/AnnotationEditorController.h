@@ -3,6 +3,7 @@
 #include "annotation/AnnotationTool.h"
 #include "annotation/Handle.h"
 #include "editor/session/AnnotationStyleStore.h"
+#include "editor/session/CanvasInputRouter.h"
 #include "editor/session/EditorDocumentSession.h"
 #include "editor/session/EditorDraftGesture.h"
 #include "editor/session/EditorElementCommands.h"
@@ -34,7 +35,10 @@ class Clipboard;
 // nothing; the canvas redraws when `onChange` is called; `changed` is emitted beside
 // it for observers such as the toolbar, which also follows the property signals. `aboutToChange` fires before
 // every assignment of a published property (also an unchanged one) and before every in-place change of the
-// document. It owns the parts that do the work and routes the canvas's pointer gestures to them.
+// document. It owns the parts that do the work; the toolbar and the canvas reach the parts they
+// drive (style adjustments, resets and visibility, inline edits, handle gestures, drafts, wheel
+// steps) through it, and it carries out what the input router answers a press starts, as that
+// spans several parts.
 class AnnotationEditorController : public QObject {
     Q_OBJECT
     Q_PROPERTY(AnnotationTool tool READ tool WRITE setTool NOTIFY toolChanged)
@@ -166,101 +170,53 @@ public:
 
     // Pointer gestures and drafts. Points are base-image pixels, y down.
     using TextEditRequest = EditorTextEditSession::TextEditRequest;
-    static constexpr double hitTolerance = 6;
     static constexpr double minimumCropSide = EditorDraftGesture::minimumCropSide;
     static constexpr double minimumDraftSize = EditorDraftGesture::minimumDraftSize;
+    // What a press starts is the router's answer; the canvas asks it with the handles it shows
+    // and hands the answer back here for what it does not carry out itself.
+    const CanvasInputRouter& inputRouter() const { return *router_; }
     void pointerDown(const QPointF& point, bool constrained, bool fromCenter, bool additive);
+    void pointerDown(const PressAnswer& answer, const QPointF& point, bool constrained, bool fromCenter);
     void pointerDragged(const QPointF& point, bool constrained, bool fromCenter);
     void pointerUp();
-    void beginTextDraft(const QPointF& anchor) { drafts_->beginTextDraft(anchor); }
     std::optional<TextEditRequest> promoteTextDraftToEdit();
-    QString nextStepLabel() const { return drafts_->nextStepLabel(); }
-    std::optional<QUuid> activeDraftID() const { return drafts_->activeDraftID(); }
     bool isMovingWatermark() const { return moves_->isMovingWatermark(); }
 
-    // Inline edits of texts, badge labels and the watermark.
+    // Inline edits of texts, badge labels and the watermark: the canvas drives the part.
+    EditorTextEditSession& textEditing() { return *textEdit_; }
+    const EditorTextEditSession& textEditing() const { return *textEdit_; }
     using BadgeEditRequest = EditorTextEditSession::BadgeEditRequest;
     using WatermarkEditRequest = EditorTextEditSession::WatermarkEditRequest;
-    std::optional<QUuid> editingText() const { return textEdit_->editingText(); }
     std::optional<QUuid> editingTextID() const { return textEdit_->editingText(); }
     std::optional<QUuid> editingBadgeID() const { return textEdit_->editingBadge(); }
     bool isEditingText() const { return textEdit_->editingText().has_value(); }
     bool isEditingBadge() const { return textEdit_->editingBadge().has_value(); }
     bool isEditingWatermark() const { return textEdit_->editingWatermark().has_value(); }
     double newTextFontSize() const { return style_->textFontSize(); }
-    std::optional<TextEditRequest> beginTextEdit(const QUuid& id) { return textEdit_->beginTextEdit(id); }
-    void finishTextEdit(const QString& text) { textEdit_->finishTextEdit(text); }
-    void cancelTextEdit() { textEdit_->cancelTextEdit(); }
-    void placeText(const QString& text, const QPointF& point) { textEdit_->placeText(text, point); }
-    std::optional<BadgeEditRequest> beginBadgeEdit(const QUuid& id) { return textEdit_->beginBadgeEdit(id); }
-    void finishBadgeEdit(const QString& text) { textEdit_->finishBadgeEdit(text); }
-    void cancelBadgeEdit() { textEdit_->cancelBadgeEdit(); }
     static QString sanitizedBadgeLabel(const QString& label) {
         return EditorTextEditSession::sanitizedBadgeLabel(label);
     }
-    WatermarkEditRequest beginWatermarkEdit(std::optional<QPointF> point) {
-        return textEdit_->beginWatermarkEdit(point);
-    }
-    void updateWatermarkText(const QString& text) { textEdit_->updateWatermarkText(text); }
-    void finishWatermarkEdit(const QString& text) { textEdit_->finishWatermarkEdit(text); }
-    void cancelWatermarkEdit() { textEdit_->cancelWatermarkEdit(); }
-    // The new size, 10 to 200. A step badge's font size is its radius (drawn at least 12),
-    // so for a badge the answer is the radius before that floor.
-    double adjustEditingFontSize(double steps) { return textEdit_->adjustEditingFontSize(steps); }
-    void setTextFontSize(double size) { textEdit_->setTextFontSize(size); }
 
-    // Handle gestures on the primary element.
+    // Handle gestures on the primary element, drafts and wheel steps: the canvas drives the parts.
+    EditorHandleGesture& handleGesture() { return *handles_; }
+    EditorDraftGesture& draftGesture() { return *drafts_; }
+    const EditorDraftGesture& draftGesture() const { return *drafts_; }
+    EditorWheelSteps& wheelSteps() { return *wheel_; }
     static constexpr double draftCurveInterval = EditorDraftGesture::draftCurveInterval;
     static constexpr double draftCurveEasing = EditorDraftGesture::draftCurveEasing;
-    void beginResize(const Handle& handle) { handles_->beginResize(handle); }
-    std::optional<Handle> updateResize(const QPointF& point, bool constrained, bool fromCenter) {
-        return handles_->updateResize(point, constrained, fromCenter);
-    }
-    void beginRotation() { handles_->beginRotation(); }
-    void updateRotation(double degrees) { handles_->updateRotation(degrees); }
-    void beginLensPan(const QPointF& point) { handles_->beginLensPan(point); }
-    void setLensZoom(double zoom) { handles_->setLensZoom(zoom); }
-    void insertMidPoint(const QPointF& point) { handles_->insertMidPoint(point); }
-    void removeMidPoint(int index) { handles_->removeMidPoint(index); }
-    void straightenSelectedCurve() { handles_->straightenSelectedCurve(); }
 
-    // Colour, fill, width, outline, shadow and dash adjustments.
+    // The style controls' parts, which the toolbar and the canvas drive directly: the
+    // adjustments of colour, fill, width, outline, shadow, dash, opacity, effect intensity and
+    // the watermark; the resets to the defaults; which controls show.
+    EditorStyleAdjuster& styleAdjuster() { return *adjuster_; }
+    const EditorStyleAdjuster& styleAdjuster() const { return *adjuster_; }
+    EditorStyleResets& styleResets() { return *resets_; }
+    const EditorStyleVisibility& styleVisibility() const { return *visibility_; }
     static constexpr double colorCommitSeconds = EditorDocumentSession::colorCommitSeconds;
     static constexpr Range outlineWidthRange = EditorStyleAdjuster::outlineWidthRange;
     static constexpr Range shadowRadiusRange = EditorStyleAdjuster::shadowRadiusRange;
     static constexpr Range dashLengthRange = EditorStyleAdjuster::dashLengthRange;
-    void setStrokeColor(const RGBAColor& color) { adjuster_->setStrokeColor(color); }
-    void setStrokeColorLive(const RGBAColor& color) { adjuster_->setStrokeColorLive(color); }
-    void setFilled(bool on) { adjuster_->setFilled(on); }
-    void setLineWidth(double width) { adjuster_->setLineWidth(width); }
-    void setOutline(bool on) { adjuster_->setOutline(on); }
-    void setTextOutline(bool on) { adjuster_->setTextOutline(on); }
-    void setEffectOutline(bool on) { adjuster_->setEffectOutline(on); }
-    void setDashed(bool on) { adjuster_->setDashed(on); }
-    void setShadow(bool on) { adjuster_->setShadow(on); }
-    void setEffectShadow(bool on) { setShadow(on); }
-    std::optional<double> selectedFillOpacity() const { return adjuster_->selectedFillOpacity(); }
-    double effectiveFillOpacity() const { return adjuster_->effectiveFillOpacity(); }
-    void adjustFillOpacity(double steps) { adjuster_->adjustFillOpacity(steps); }
-    std::optional<double> selectedOutlineWidth() const { return adjuster_->selectedOutlineWidth(); }
-    std::optional<double> selectedShadowRadius() const { return adjuster_->selectedShadowRadius(); }
-    std::optional<double> selectedDashLength() const { return adjuster_->selectedDashLength(); }
-    double effectiveOutlineWidth() const { return adjuster_->effectiveOutlineWidth(); }
-    double effectiveShadowRadius() const { return adjuster_->effectiveShadowRadius(); }
-    double effectiveDashLength() const { return adjuster_->effectiveDashLength(); }
-    double derivedOutlineWidth(AnnotationTool tool) const { return adjuster_->derivedOutlineWidth(tool); }
-    void adjustOutlineWidth(double steps) { adjuster_->adjustOutlineWidth(steps); }
-    void adjustShadowRadius(double steps) { adjuster_->adjustShadowRadius(steps); }
-    void adjustShadowVector(const QSizeF& vector) { adjuster_->adjustShadowVector(vector); }
-    void adjustDashLength(double steps) { adjuster_->adjustDashLength(steps); }
-    void resetDashedToDefault() { resets_->resetDashedToDefault(); }
-    void resetShadowToDefault() { resets_->resetShadowToDefault(); }
-    void resetOutlineToDefault() { resets_->resetOutlineToDefault(); }
-    void resetFillToDefault() { resets_->resetFillToDefault(); }
-    void resetTextOutlineToDefault() { resets_->resetTextOutlineToDefault(); }
-    void resetWatermarkOutlineToDefault() { resets_->resetWatermarkOutlineToDefault(); }
-    void resetEffectOutlineToDefault() { resets_->resetEffectOutlineToDefault(); }
-    void resetEffectShadowToDefault() { resets_->resetEffectShadowToDefault(); }
+    void setEffectShadow(bool on) { adjuster_->setShadow(on); }
     // Writes the crop rectangle in place, for a host that edits the crop with its own
     // chrome: one document change, no undo step.
     void setCropRectInPlace(std::optional<QRectF> rect) {
@@ -291,20 +247,12 @@ public:
     bool translationsShown() const {
         return translate_->hasTranslations() && !translate_->translationsHidden();
     }
-    bool showsStyleControls() const { return visibility_->showsStyleControls(); }
     bool showsTranslateRow() const { return translate_->showsTranslateRow(); }
     QList<TranslationProviderConfiguration> translateProviders() const {
         return translate_->translateProviders();
     }
 
-    // Wheel and key steps.
-    // The new opacity; nothing when no element has the id.
-    std::optional<double> adjustOpacity(const QUuid& id, double steps) {
-        return wheel_->adjustOpacity(id, steps);
-    }
-    void adjustLeaderWidth(const QUuid& id, double steps) { wheel_->adjustLeaderWidth(id, steps); }
-    void adjustPrimaryProperty(double steps) { wheel_->adjustPrimaryProperty(steps); }
-    void adjustToolProperty(double steps) { wheel_->adjustToolProperty(steps); }
+    // Key steps.
     void cycleColor(bool backward);
     void nudgeSelected(double dx, double dy) { moves_->nudgeSelection(dx, dy); }
 
@@ -342,7 +290,6 @@ public:
 
     // Tools and their memory.
     void handleToolTap(AnnotationTool tool);
-    void resetToolToDefault(AnnotationTool tool) { resets_->resetToolToDefault(tool); }
     QList<RGBAColor> availableColors() const;
     double activeToolDefaultFontSize() const {
         return EditorStyleDefaults::fontSize(style_->styleStateTool());
@@ -351,39 +298,12 @@ public:
 
     // Style controls.
     AnnotationStyle currentStyle() const { return style_->currentStyle(); }
-    bool showsOpacityControl() const { return visibility_->showsOpacityControl(); }
-    bool isCensorActive() const { return visibility_->isCensorActive(); }
-    bool isBlurActive() const { return visibility_->isBlurActive(); }
     bool showsCensorKindSwitch() const { return visibility_->isCensorActive(); }
-    bool showsTextControls() const { return visibility_->showsTextControls(); }
-    bool showsEffectStyleControls() const { return visibility_->showsEffectStyleControls(); }
-    bool showsFillControl() const { return visibility_->showsFillControl(); }
-    bool showsOutlineControl() const { return visibility_->showsOutlineControl(); }
-    bool showsLeaderDashToggle() const { return visibility_->showsLeaderDashToggle(); }
-    bool showsWatermarkControls() const { return visibility_->showsWatermarkControls(); }
-    bool showsSpotlightVeilControl() const { return visibility_->showsSpotlightVeilControl(); }
-    bool showsColorControl() const { return visibility_->showsColorControl(); }
-    bool showsWidthControl() const { return visibility_->showsWidthControl(); }
-    AnnotationTool activeCensorTool() const { return visibility_->activeCensorTool(); }
-    QString fillGlyph() const { return visibility_->fillGlyph(); }
-    std::optional<EffectIntensityKind> intensityKind() const { return visibility_->intensityKind(); }
-    double effectIntensity() const { return visibility_->effectIntensity(); }
-    Range effectIntensityRange() const { return visibility_->effectIntensityRange(); }
-    double defaultEffectIntensity() const { return visibility_->defaultEffectIntensity(); }
-    double defaultLineWidth() const { return visibility_->defaultLineWidth(); }
     bool textOutlineEnabled() const { return style_->outlineEnabled(); }
     bool effectOutlineEnabled() const { return style_->outlineEnabled(); }
     bool effectShadowEnabled() const { return style_->shadowEnabled(); }
 
     void setCensorBlur(bool blur);
-    void setWatermarkAngle(double degrees) { adjuster_->setWatermarkAngle(degrees); }
-    void setWatermarkOpacity(double opacity) { adjuster_->setWatermarkOpacity(opacity); }
-    void setSpotlightVeilOpacity(double opacity) { adjuster_->setSpotlightVeilOpacity(opacity); }
-    void setElementOpacity(double opacity) { adjuster_->setElementOpacity(opacity); }
-    void toggleElementOpacity() { adjuster_->toggleElementOpacity(); }
-    void adjustElementOpacity(double steps) { adjuster_->adjustElementOpacity(steps); }
-    void resetElementOpacity() { adjuster_->resetElementOpacity(); }
-    void setEffectIntensity(double value) { adjuster_->setEffectIntensity(value); }
 
 signals:
     // Emitted right after each `onChange` call.
@@ -426,12 +346,13 @@ private:
     // The tool switch with what follows it: the selection goes unless kept, the style
     // memory shows the new tool's values and text recognition ends.
     void toolSwitched(AnnotationTool previous, AnnotationTool next);
-    void pressOnElement(const QUuid& id, const QPointF& point, bool additive);
+    void pressOnElement(const PressAnswer& answer, const QPointF& point);
     void startMove(const QUuid& id, const QPointF& point);
     void forwardSignals();
 
     EditorServices services_;
     std::unique_ptr<EditorDocumentSession> session_;
+    std::unique_ptr<CanvasInputRouter> router_;
     std::unique_ptr<EditorStyleMemory> style_;
     std::unique_ptr<EditorStyleVisibility> visibility_;
     std::unique_ptr<EditorStyleAdjuster> adjuster_;

@@ -1,6 +1,7 @@
 #pragma once
 #include "annotation/AnnotationDocument.h"
 #include "annotation/UndoStack.h"
+#include "editor/session/SurfaceRules.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>
@@ -11,18 +12,6 @@
 #include <optional>
 
 class MosaicEngine;
-
-// How a burst of small changes (wheel steps, nudges, key steps) ends. The editor closes it
-// 0.6 s after its last change and records it only when the document differs; the live
-// canvas closes its runs after 0.5 s and records each one, as it counts the run itself as
-// the change.
-struct EditorBurstRules {
-    double seconds = 0.6;
-    bool recordsUnchanged = false;
-
-    static constexpr EditorBurstRules editor() { return {}; }
-    static constexpr EditorBurstRules live() { return {0.5, true}; }
-};
 
 // One editor's document with its undo history and selection. Every in-place change of
 // the document goes through here, announced by `aboutToChange` and reported by
@@ -38,14 +27,14 @@ public:
     enum class SelectionOnRestore { dropPrimary, pruneDangling };
 
     static constexpr int undoLimit = 100;
-    static constexpr double burstSeconds = EditorBurstRules::editor().seconds;
+    static constexpr double burstSeconds = EditorBurstRules{}.seconds;
     // While the host holds a burst open, its end looks again this often.
     static constexpr double burstRecheckSeconds = 0.05;
     static constexpr double colorCommitSeconds = 0.4;
 
     EditorDocumentSession(AnnotationDocument document, Scheduler& scheduler, std::function<void()> changed,
                           SelectionOnRestore selectionOnRestore = SelectionOnRestore::dropPrimary,
-                          EditorBurstRules burstRules = EditorBurstRules::editor());
+                          EditorBurstRules burstRules = {});
     ~EditorDocumentSession() override;
 
     const AnnotationDocument& document() const { return document_; }

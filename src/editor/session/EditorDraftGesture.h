@@ -2,6 +2,7 @@
 #include "annotation/AnnotationElement.h"
 #include "annotation/AnnotationTool.h"
 #include "annotation/DraftBendGesture.h"
+#include "editor/session/SurfaceRules.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>
@@ -13,35 +14,6 @@
 
 class EditorDocumentSession;
 class EditorStyleMemory;
-
-// Where the editor window and the live canvas draw differently.
-struct EditorDraftRules {
-    // A new step badge is selected at its press; the live canvas selects nothing it draws.
-    bool selectsNewBadge = true;
-    // A badge grows a leader once its tip is more than this from the centre (on the live
-    // canvas at this distance already), and the leader bends while drawn; on the live canvas
-    // it stays straight.
-    double badgeLeaderMinimum = 3;
-    bool badgeLeaderAtMinimum = false;
-    bool badgeLeaderBends = true;
-    // Shapes are rebuilt by the tool that draws their kind; on the live canvas by the
-    // surface's current tool (see surfaceTool), and not at all while that tool draws no shapes.
-    bool rebuildsWithSurfaceTool = false;
-    // A rectangle narrower or lower than the minimum is dropped; on the live canvas only one
-    // that is both.
-    bool dropsRectWithOneShortSide = true;
-    // Finished strokes are thinned by this tolerance; the editor keeps highlighter strokes as
-    // drawn, the live canvas thins them too.
-    double strokeSimplifyTolerance = 3;
-    bool simplifiesHighlighter = false;
-    // A dropped draft takes the document back to the press, so the gesture leaves no trace at
-    // all (the live canvas counts any draft as a change); the editor removes the element and
-    // compares documents at the release.
-    bool dropRevertsToPress = false;
-
-    static EditorDraftRules editor() { return {}; }
-    static EditorDraftRules live() { return {false, 12, true, false, true, false, 0.75, true, true}; }
-};
 
 // The pointer gesture that makes something new: the draft of an element while it is drawn
 // (with the eased bend of an arrow or leader), a text draft, and the crop rectangle.
@@ -56,8 +28,7 @@ public:
 
     // Text drafts and a press without a style take the style controls' style; a surface
     // without them (the live canvas) passes none and gives each press its style.
-    EditorDraftGesture(EditorDocumentSession& session, EditorStyleMemory* style,
-                       EditorDraftRules rules = EditorDraftRules::editor());
+    EditorDraftGesture(EditorDocumentSession& session, EditorStyleMemory* style, EditorDraftRules rules = {});
     ~EditorDraftGesture() override;
 
     // The tool the surface draws with now, for rules that rebuild shapes by it.

@@ -28,8 +28,7 @@ public:
         double pointsPerPixel = 1;
     };
 
-    explicit EditorElementCommands(EditorDocumentSession& session,
-                                   ElementCommandRules rules = ElementCommandRules::editor());
+    explicit EditorElementCommands(EditorDocumentSession& session, ElementCommandRules rules = {});
 
     // Each returns whether it changed the document (and recorded its step).
     bool deleteSelected();

@@ -1,6 +1,7 @@
 #pragma once
 #include "annotation/AnnotationElement.h"
 #include "annotation/Handle.h"
+#include "editor/session/SurfaceRules.h"
 
 #include <QPointF>
 #include <QUuid>
@@ -9,16 +10,6 @@
 class EditorDocumentSession;
 class EditorStyleMemory;
 
-// Where the editor window and the live canvas resize differently.
-struct EditorHandleRules {
-    // A magnifier resizes from its centre, and its corners keep its proportions. On the live
-    // canvas every element resizes from the opposite handle, constrained only by Shift.
-    bool magnifierResizesFromCenter = true;
-
-    static EditorHandleRules editor() { return {}; }
-    static EditorHandleRules live() { return {false}; }
-};
-
 // Handle gestures on the primary element: resize, rotation, panning and zooming the
 // magnifier's lens, and inserting, removing and straightening curve points.
 class EditorHandleGesture {
@@ -26,7 +17,7 @@ public:
     // The style controls follow the type size, the watermark tiling and the lens zoom; a
     // surface without them (the live canvas, which only resizes) passes none.
     EditorHandleGesture(EditorDocumentSession& session, EditorStyleMemory* style,
-                        EditorHandleRules rules = EditorHandleRules::editor());
+                        EditorHandleRules rules = {});
 
     void beginResize(const Handle& handle);
     std::optional<Handle> updateResize(const QPointF& point, bool constrained, bool fromCenter);

@@ -1,5 +1,6 @@
 #pragma once
 #include "annotation/Geometry.h"
+#include "editor/session/SurfaceRules.h"
 
 #include <QHash>
 #include <QList>
@@ -14,28 +15,13 @@ struct AnnotationElement;
 class EditorDocumentSession;
 class EditorStyleMemory;
 
-// Where the editor window and the live canvas move and marquee-select differently.
-struct EditorMoveRules {
-    // Curve points move with their element, and a watermark selected alone moves its tiling
-    // rather than its geometry (a nudge moves every selected watermark's tiling). On the live
-    // canvas a move or nudge translates the geometry alone.
-    bool movesCurvePointsAndTiling = true;
-    // A marquee meets an element's rotated bounds as well as its box, and never a watermark.
-    // On the live canvas it meets the visual box of every element.
-    bool marqueeMeetsRotatedBounds = true;
-
-    static EditorMoveRules editor() { return {}; }
-    static EditorMoveRules live() { return {false, false}; }
-};
-
 // Selecting everything, moving the selection (a watermark by its tiling offset) with an
 // optional axis lock, nudging it, and the marquee that adds to the selection.
 class EditorMoveGesture {
 public:
     // The style controls follow a newly chosen primary; a surface without them (the live
     // canvas) passes none.
-    EditorMoveGesture(EditorDocumentSession& session, EditorStyleMemory* style,
-                      EditorMoveRules rules = EditorMoveRules::editor());
+    EditorMoveGesture(EditorDocumentSession& session, EditorStyleMemory* style, EditorMoveRules rules = {});
 
     void selectAll();
     // Anchors a move of the selection at the point; false when nothing is selected.

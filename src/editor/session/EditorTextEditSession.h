@@ -2,6 +2,7 @@
 #include "annotation/AnnotationElement.h"
 #include "annotation/AnnotationKind.h"
 #include "annotation/AnnotationSnapshot.h"
+#include "editor/session/SurfaceRules.h"
 
 #include <QPointF>
 #include <QString>
@@ -11,27 +12,6 @@
 
 class EditorDocumentSession;
 class EditorStyleMemory;
-
-// Where the editor window and the live canvas edit texts and badge labels differently.
-struct EditorTextEditRules {
-    // The editor selects the element being edited, and a text once its edit is finished; the
-    // live canvas clears the selection while an element is edited and leaves a finished text
-    // unselected. A badge ends selected on both.
-    bool selectsEditedText = true;
-    // The editor measures an edit's step from the document as the edit began (type size
-    // changes made meanwhile belong to the edit), records it when the document then differs
-    // and restores that document at a cancel. The live canvas's ink fades and expires while
-    // its field is open, with no step of its own, which such a step would record and its
-    // undo bring back: it measures the step from the document as the edit ends, records it
-    // only when the text changes, and leaves the document as it is at a cancel.
-    bool baselineAtBegin = true;
-    // A turned text keeps the corner at its anchor where it shows as its size changes. The
-    // live canvas turns no texts; one pasted from the editor keeps its anchor point there.
-    bool keepsTurnedAnchor = true;
-
-    static constexpr EditorTextEditRules editor() { return {}; }
-    static constexpr EditorTextEditRules live() { return {false, false, false}; }
-};
 
 // The inline edit of a text, a step badge's label or the watermark: which element is being
 // edited, and the one undo step (or none) the edit becomes at its end.
@@ -58,7 +38,7 @@ public:
     // A new text takes its style from the style memory unless the caller passes one; the
     // watermark and the type size controls are the editor's and need the style memory.
     EditorTextEditSession(EditorDocumentSession& session, EditorStyleMemory* style,
-                          EditorTextEditRules rules = EditorTextEditRules::editor());
+                          EditorTextEditRules rules = {});
 
     std::optional<QUuid> editingText() const { return editingText_; }
     std::optional<QUuid> editingBadge() const { return editingBadge_; }
@@ -80,6 +60,8 @@ public:
     void updateWatermarkText(const QString& text);
     void finishWatermarkEdit(const QString& text);
     void cancelWatermarkEdit();
+    // The new size, 10 to 200. A step badge's font size is its radius (drawn at least 12),
+    // so for a badge the answer is the radius before that floor.
     double adjustEditingFontSize(double steps);
     void setTextFontSize(double size);
 

@@ -1,32 +1,12 @@
 #pragma once
 #include "annotation/AnnotationElement.h"
+#include "editor/session/SurfaceRules.h"
 
 #include <QList>
 #include <QSet>
 #include <QSizeF>
 #include <QUuid>
 #include <optional>
-
-// How a surface's element commands treat the selection. The editor acts on its primary
-// element, within the element's band (effect regions stay below everything else), and what a
-// command puts in becomes its primary beside the co-selection it had; the live canvas acts on
-// the whole selection, as one block, knows no bands, and what a command puts in becomes the
-// whole selection.
-struct ElementCommandRules {
-    enum class Scope { primaryInBand, selectionAsBlock };
-    Scope scope = Scope::primaryInBand;
-    // A duplicate's leader tip and curve points move with it, or stay where they point.
-    bool copiesMoveAnchors = true;
-    // A document holds at most one watermark: duplicating one does nothing, and a pasted one
-    // takes the place of the one there.
-    bool singleWatermark = true;
-    // A delete of ids that name no element still records an undo step.
-    bool deleteRecordsWithoutElement = false;
-
-    static ElementCommandRules editor() { return {}; }
-    static ElementCommandRules live() { return {Scope::selectionAsBlock, false, false, true}; }
-    friend bool operator==(const ElementCommandRules&, const ElementCommandRules&) = default;
-};
 
 // The elements and the selection a command works on.
 struct ElementSelection {

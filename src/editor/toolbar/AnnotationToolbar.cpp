@@ -335,17 +335,17 @@ void AnnotationToolbar::refreshMainRow() {
             toolButtons_[i]->setVisible(controller_.allowsCropTool);
     }
 
-    const bool blur = controller_.isBlurActive();
+    const bool blur = controller_.styleVisibility().isBlurActive();
     BarButtonOptions censor;
     censor.symbol = blur ? QStringLiteral("drop.fill") : QStringLiteral("square.grid.3x3.fill");
     censor.caption = ToolbarTexts::captioned(
         L(blur ? QStringLiteral("annotation.tool.blur") : QStringLiteral("annotation.tool.mosaic")),
         ToolbarTexts::keyHint(Keys::m));
-    censor.isActive = controller_.isCensorActive();
+    censor.isActive = controller_.styleVisibility().isCensorActive();
     censor.toggles = true;
     // Decided at the click: the blur tool while blur is what the editor shows.
     censor.action = [this] {
-        controller_.handleToolTap(controller_.isBlurActive() ? Tool::blur : Tool::mosaic);
+        controller_.handleToolTap(controller_.styleVisibility().isBlurActive() ? Tool::blur : Tool::mosaic);
     };
     censorButton_->setOptions(std::move(censor));
 
@@ -441,10 +441,11 @@ AnnotationToolbar::SecondLine AnnotationToolbar::chosenSecondLine() const {
         return Line::ocr;
     if (controller_.showsTranslateRow())
         return Line::translate;
-    if (controller_.showsWatermarkControls())
+    if (controller_.styleVisibility().showsWatermarkControls())
         return Line::watermark;
-    if (controller_.showsColorControl() || controller_.showsWidthControl() || controller_.intensityKind() ||
-        controller_.showsEffectStyleControls())
+    if (controller_.styleVisibility().showsColorControl() ||
+        controller_.styleVisibility().showsWidthControl() || controller_.styleVisibility().intensityKind() ||
+        controller_.styleVisibility().showsEffectStyleControls())
         return Line::style;
     return Line::none;
 }

@@ -162,7 +162,7 @@ void AnnotationToolbar::refreshSwatches(SecondLine line) {
 
 void AnnotationToolbar::swatchClicked(const RGBAColor& color, int clickCount) {
     if (clickCount < 2) {
-        controller_.setStrokeColor(color);
+        controller_.styleAdjuster().setStrokeColor(color);
         return;
     }
     // The first click of the run has made the colour the stroke colour already.
@@ -177,7 +177,7 @@ void AnnotationToolbar::openColorPanel(std::optional<RGBAColor> initial) {
     QPointer<RecentAnnotationColors> recents(recentColors_);
     AnnotationColorPanel::shared().present(initial, [controller, recents](const RGBAColor& picked) {
         if (controller)
-            controller->setStrokeColorLive(picked);
+            controller->styleAdjuster().setStrokeColorLive(picked);
         if (recents)
             recents->noteUse(picked);
     });
@@ -198,34 +198,37 @@ AnnotationToolbar::StyleToggle AnnotationToolbar::adjustableToggle(
     result.adjust = std::move(adjust);
     result.reset = std::move(reset);
     if (vector)
-        result.adjustVector = [this](QSizeF step) { controller_.adjustShadowVector(step); };
+        result.adjustVector = [this](QSizeF step) { controller_.styleAdjuster().adjustShadowVector(step); };
     return result;
 }
 
 QList<AnnotationToolbar::StyleToggle> AnnotationToolbar::lineStyleToggles() const {
     auto& c = controller_;
-    const auto shadow = c.selectedShadowRadius();
+    const auto shadow = c.styleAdjuster().selectedShadowRadius();
     QList<StyleToggle> toggles;
     toggles.append(leaderDashToggle());
     toggles.append(adjustableToggle(
         QStringLiteral("shadow"), QStringLiteral("annotation.shadow"), c.shadowEnabled(), shadow,
-        shadow.value_or(defaultShadowHint), [&c] { c.setShadow(!c.shadowEnabled()); },
-        [&c](double s) { c.adjustShadowRadius(s); }, [&c] { c.resetShadowToDefault(); }, true));
-    if (c.showsOutlineControl())
+        shadow.value_or(defaultShadowHint), [&c] { c.styleAdjuster().setShadow(!c.shadowEnabled()); },
+        [&c](double s) { c.styleAdjuster().adjustShadowRadius(s); },
+        [&c] { c.styleResets().resetShadowToDefault(); }, true));
+    if (c.styleVisibility().showsOutlineControl())
         toggles.append(adjustableToggle(
             QStringLiteral("circle.inset.filled"), QStringLiteral("annotation.outline"), c.outlineEnabled(),
-            c.selectedOutlineWidth(), c.effectiveOutlineWidth(), [&c] { c.setOutline(!c.outlineEnabled()); },
-            [&c](double s) { c.adjustOutlineWidth(s); }, [&c] { c.resetOutlineToDefault(); }, false));
-    if (c.showsFillControl()) {
+            c.styleAdjuster().selectedOutlineWidth(), c.styleAdjuster().effectiveOutlineWidth(),
+            [&c] { c.styleAdjuster().setOutline(!c.outlineEnabled()); },
+            [&c](double s) { c.styleAdjuster().adjustOutlineWidth(s); },
+            [&c] { c.styleResets().resetOutlineToDefault(); }, false));
+    if (c.styleVisibility().showsFillControl()) {
         StyleToggle fill;
-        fill.symbol = c.fillGlyph();
+        fill.symbol = c.styleVisibility().fillGlyph();
         fill.caption = L(QStringLiteral("annotation.fill"));
         fill.isActive = c.fillEnabled();
-        fill.value = percentText(c.selectedFillOpacity());
-        fill.hoverValue = percentText(c.effectiveFillOpacity());
-        fill.toggle = [&c] { c.setFilled(!c.fillEnabled()); };
-        fill.adjust = [&c](double s) { c.adjustFillOpacity(s); };
-        fill.reset = [&c] { c.resetFillToDefault(); };
+        fill.value = percentText(c.styleAdjuster().selectedFillOpacity());
+        fill.hoverValue = percentText(c.styleAdjuster().effectiveFillOpacity());
+        fill.toggle = [&c] { c.styleAdjuster().setFilled(!c.fillEnabled()); };
+        fill.adjust = [&c](double s) { c.styleAdjuster().adjustFillOpacity(s); };
+        fill.reset = [&c] { c.styleResets().resetFillToDefault(); };
         toggles.append(fill);
     }
     return toggles;
@@ -233,53 +236,60 @@ QList<AnnotationToolbar::StyleToggle> AnnotationToolbar::lineStyleToggles() cons
 
 QList<AnnotationToolbar::StyleToggle> AnnotationToolbar::textStyleToggles() const {
     auto& c = controller_;
-    const auto shadow = c.selectedShadowRadius();
+    const auto shadow = c.styleAdjuster().selectedShadowRadius();
     return {adjustableToggle(
                 QStringLiteral("a.circle"), QStringLiteral("annotation.textOutline"), c.outlineEnabled(),
-                c.selectedOutlineWidth(), c.effectiveOutlineWidth(),
-                [&c] { c.setTextOutline(!c.outlineEnabled()); }, [&c](double s) { c.adjustOutlineWidth(s); },
-                [&c] { c.resetTextOutlineToDefault(); }, false),
+                c.styleAdjuster().selectedOutlineWidth(), c.styleAdjuster().effectiveOutlineWidth(),
+                [&c] { c.styleAdjuster().setTextOutline(!c.outlineEnabled()); },
+                [&c](double s) { c.styleAdjuster().adjustOutlineWidth(s); },
+                [&c] { c.styleResets().resetTextOutlineToDefault(); }, false),
             adjustableToggle(
                 QStringLiteral("shadow"), QStringLiteral("annotation.shadow"), c.shadowEnabled(), shadow,
-                shadow.value_or(defaultShadowHint), [&c] { c.setShadow(!c.shadowEnabled()); },
-                [&c](double s) { c.adjustShadowRadius(s); }, [&c] { c.resetShadowToDefault(); }, true)};
+                shadow.value_or(defaultShadowHint), [&c] { c.styleAdjuster().setShadow(!c.shadowEnabled()); },
+                [&c](double s) { c.styleAdjuster().adjustShadowRadius(s); },
+                [&c] { c.styleResets().resetShadowToDefault(); }, true)};
 }
 
 QList<AnnotationToolbar::StyleToggle> AnnotationToolbar::effectStyleToggles() const {
     auto& c = controller_;
-    const auto shadow = c.selectedShadowRadius();
+    const auto shadow = c.styleAdjuster().selectedShadowRadius();
     return {adjustableToggle(
                 QStringLiteral("square.dashed"), QStringLiteral("annotation.textOutline"), c.outlineEnabled(),
-                c.selectedOutlineWidth(), c.effectiveOutlineWidth(),
-                [&c] { c.setEffectOutline(!c.outlineEnabled()); },
-                [&c](double s) { c.adjustOutlineWidth(s); }, [&c] { c.resetEffectOutlineToDefault(); },
-                false),
+                c.styleAdjuster().selectedOutlineWidth(), c.styleAdjuster().effectiveOutlineWidth(),
+                [&c] { c.styleAdjuster().setEffectOutline(!c.outlineEnabled()); },
+                [&c](double s) { c.styleAdjuster().adjustOutlineWidth(s); },
+                [&c] { c.styleResets().resetEffectOutlineToDefault(); }, false),
             adjustableToggle(
                 QStringLiteral("shadow"), QStringLiteral("annotation.shadow"), c.shadowEnabled(), shadow,
-                shadow.value_or(defaultShadowHint), [&c] { c.setShadow(!c.shadowEnabled()); },
-                [&c](double s) { c.adjustShadowRadius(s); }, [&c] { c.resetEffectShadowToDefault(); }, true)};
+                shadow.value_or(defaultShadowHint), [&c] { c.styleAdjuster().setShadow(!c.shadowEnabled()); },
+                [&c](double s) { c.styleAdjuster().adjustShadowRadius(s); },
+                [&c] { c.styleResets().resetEffectShadowToDefault(); }, true)};
 }
 
 QList<AnnotationToolbar::StyleToggle> AnnotationToolbar::watermarkStyleToggles() const {
     auto& c = controller_;
-    const auto shadow = c.selectedShadowRadius();
+    const auto shadow = c.styleAdjuster().selectedShadowRadius();
     return {adjustableToggle(
                 QStringLiteral("a.circle"), QStringLiteral("annotation.textOutline"), c.outlineEnabled(),
-                c.selectedOutlineWidth(), std::nullopt, [&c] { c.setTextOutline(!c.outlineEnabled()); },
-                [&c](double s) { c.adjustOutlineWidth(s); }, [&c] { c.resetWatermarkOutlineToDefault(); },
-                false),
+                c.styleAdjuster().selectedOutlineWidth(), std::nullopt,
+                [&c] { c.styleAdjuster().setTextOutline(!c.outlineEnabled()); },
+                [&c](double s) { c.styleAdjuster().adjustOutlineWidth(s); },
+                [&c] { c.styleResets().resetWatermarkOutlineToDefault(); }, false),
             adjustableToggle(
                 QStringLiteral("shadow"), QStringLiteral("annotation.shadow"), c.shadowEnabled(), shadow,
-                shadow.value_or(defaultShadowHint), [&c] { c.setShadow(!c.shadowEnabled()); },
-                [&c](double s) { c.adjustShadowRadius(s); }, [&c] { c.resetShadowToDefault(); }, true)};
+                shadow.value_or(defaultShadowHint), [&c] { c.styleAdjuster().setShadow(!c.shadowEnabled()); },
+                [&c](double s) { c.styleAdjuster().adjustShadowRadius(s); },
+                [&c] { c.styleResets().resetShadowToDefault(); }, true)};
 }
 
 AnnotationToolbar::StyleToggle AnnotationToolbar::leaderDashToggle() const {
     auto& c = controller_;
     return adjustableToggle(
         QStringLiteral("square.dashed"), QStringLiteral("annotation.dashed"), c.dashed(),
-        c.selectedDashLength(), c.effectiveDashLength(), [&c] { c.setDashed(!c.dashed()); },
-        [&c](double s) { c.adjustDashLength(s); }, [&c] { c.resetDashedToDefault(); }, false);
+        c.styleAdjuster().selectedDashLength(), c.styleAdjuster().effectiveDashLength(),
+        [&c] { c.styleAdjuster().setDashed(!c.dashed()); },
+        [&c](double s) { c.styleAdjuster().adjustDashLength(s); },
+        [&c] { c.styleResets().resetDashedToDefault(); }, false);
 }
 
 AdjustableGlyphButtonOptions AnnotationToolbar::glyphOptions(const StyleToggle& toggle) {
@@ -380,30 +390,30 @@ void AnnotationToolbar::refreshSliders() {
     auto& c = controller_;
     if (!widthSlider_->isHidden())
         widthSlider_->setBinding({[&c] { return c.lineWidth(); },
-                                  [&c](double v) { c.setLineWidth(v); },
+                                  [&c](double v) { c.styleAdjuster().setLineWidth(v); },
                                   {1, 50},
-                                  c.defaultLineWidth()});
+                                  c.styleVisibility().defaultLineWidth()});
     if (!fontSizeSlider_->isHidden())
         fontSizeSlider_->setBinding({[&c] { return c.textFontSize(); },
-                                     [&c](double v) { c.setTextFontSize(v); },
+                                     [&c](double v) { c.textEditing().setTextFontSize(v); },
                                      {10, 200},
                                      c.activeToolDefaultFontSize()});
-    const auto kind = c.intensityKind();
+    const auto kind = c.styleVisibility().intensityKind();
     if (kind && *kind != Kind::magnifier) {
         intensitySlider_->setIcon(*kind == Kind::blur ? QStringLiteral("drop")
                                                       : QStringLiteral("square.grid.3x3"));
         intensitySlider_->setBinding(
             {[&c, k = *kind] { return k == Kind::blur ? c.blurRadius() : c.mosaicBlockSize(); },
-             [&c](double v) { c.setEffectIntensity(v); }, c.effectIntensityRange(),
-             c.defaultEffectIntensity()});
+             [&c](double v) { c.styleAdjuster().setEffectIntensity(v); },
+             c.styleVisibility().effectIntensityRange(), c.styleVisibility().defaultEffectIntensity()});
     }
     if (kind && *kind == Kind::magnifier)
-        magnifierZoomSlider_->setBinding({[&c] { return c.magnifierZoom(); },
-                                          [&c](double v) { c.setEffectIntensity(v); },
-                                          c.effectIntensityRange(), c.defaultEffectIntensity()});
+        magnifierZoomSlider_->setBinding(
+            {[&c] { return c.magnifierZoom(); }, [&c](double v) { c.styleAdjuster().setEffectIntensity(v); },
+             c.styleVisibility().effectIntensityRange(), c.styleVisibility().defaultEffectIntensity()});
     if (!veilSlider_->isHidden())
         veilSlider_->setBinding({[&c] { return c.spotlightVeilOpacity(); },
-                                 [&c](double v) { c.setSpotlightVeilOpacity(v); },
+                                 [&c](double v) { c.styleAdjuster().setSpotlightVeilOpacity(v); },
                                  AnnotationEditorController::spotlightVeilRange,
                                  AnnotationEditorController::defaultSpotlightVeilOpacity});
 }
@@ -412,9 +422,9 @@ void AnnotationToolbar::refreshStyleRow() {
     auto& c = controller_;
     auto* row = static_cast<ToolbarRow*>(rowWidget(Line::style));
 
-    censorSwitch_->setVisible(c.isCensorActive());
-    if (c.isCensorActive()) {
-        const bool blur = c.isBlurActive();
+    censorSwitch_->setVisible(c.styleVisibility().isCensorActive());
+    if (c.styleVisibility().isCensorActive()) {
+        const bool blur = c.styleVisibility().isBlurActive();
         BarButtonOptions mosaic;
         mosaic.symbol = QStringLiteral("square.grid.3x3.fill");
         mosaic.caption = L(QStringLiteral("annotation.tool.mosaic"));
@@ -431,7 +441,7 @@ void AnnotationToolbar::refreshStyleRow() {
         censorBlur_->setOptions(std::move(blurOptions));
     }
 
-    const bool color = c.showsColorControl();
+    const bool color = c.styleVisibility().showsColorControl();
     if (color)
         refreshSwatches(Line::style);
     else
@@ -439,44 +449,44 @@ void AnnotationToolbar::refreshStyleRow() {
             swatch->hide();
     styleColors_.customColor->setVisible(color);
 
-    const bool width = c.showsWidthControl();
+    const bool width = c.styleVisibility().showsWidthControl();
     widthSlider_->setVisible(width);
     lineToggles_->setVisible(width);
     if (width)
         refreshToggles(lineToggleButtons_, lineToggles_, lineStyleToggles());
-    const bool text = c.showsTextControls();
+    const bool text = c.styleVisibility().showsTextControls();
     fontSizeSlider_->setVisible(text);
     textToggles_->setVisible(text);
     if (text)
         refreshToggles(textToggleButtons_, textToggles_, textStyleToggles());
-    const auto kind = c.intensityKind();
+    const auto kind = c.styleVisibility().intensityKind();
     intensitySlider_->setVisible(kind && *kind != Kind::magnifier);
     magnifierZoomSlider_->setVisible(kind && *kind == Kind::magnifier);
-    veilSlider_->setVisible(c.showsSpotlightVeilControl());
-    const bool effects = c.showsEffectStyleControls();
+    veilSlider_->setVisible(c.styleVisibility().showsSpotlightVeilControl());
+    const bool effects = c.styleVisibility().showsEffectStyleControls();
     effectToggles_->setVisible(effects);
     if (effects)
         refreshToggles(effectToggleButtons_, effectToggles_, effectStyleToggles());
     refreshSliders();
 
-    const bool opacity = c.showsOpacityControl();
+    const bool opacity = c.styleVisibility().showsOpacityControl();
     opacityDial_->setVisible(opacity);
     if (opacity) {
         auto options = opacityDialOptions();
         if (glyphActionDepth_ == 0) {
             options.onToggle = [this, &c] {
                 ++glyphActionDepth_;
-                c.toggleElementOpacity();
+                c.styleAdjuster().toggleElementOpacity();
                 --glyphActionDepth_;
             };
             options.onAdjust = [this, &c](double steps) {
                 ++glyphActionDepth_;
-                c.adjustElementOpacity(steps);
+                c.styleAdjuster().adjustElementOpacity(steps);
                 --glyphActionDepth_;
             };
             options.onReset = [this, &c] {
                 ++glyphActionDepth_;
-                c.resetElementOpacity();
+                c.styleAdjuster().resetElementOpacity();
                 --glyphActionDepth_;
             };
             opacityDial_->setOptions(std::move(options));
@@ -484,7 +494,7 @@ void AnnotationToolbar::refreshStyleRow() {
             setGlyphOptions(opacityDial_, {});
         }
     }
-    const bool leader = c.showsLeaderDashToggle();
+    const bool leader = c.styleVisibility().showsLeaderDashToggle();
     leaderDash_->setVisible(leader);
     if (leader)
         setGlyphOptions(leaderDash_, leaderDashToggle());
@@ -495,7 +505,7 @@ void AnnotationToolbar::refreshWatermarkRow() {
     auto& c = controller_;
     refreshSwatches(Line::watermark);
     watermarkOpacitySlider_->setBinding({[&c] { return c.watermarkOpacity(); },
-                                         [&c](double v) { c.setWatermarkOpacity(v); },
+                                         [&c](double v) { c.styleAdjuster().setWatermarkOpacity(v); },
                                          AnnotationEditorController::watermarkOpacityRange,
                                          AnnotationEditorController::defaultWatermarkOpacity});
     refreshToggles(watermarkToggleButtons_, watermarkToggles_, watermarkStyleToggles());

@@ -1,0 +1,116 @@
+#pragma once
+// What a press of the primary button starts on an editing surface, decided in one place for
+// the editor's canvas and the live canvas: the inline edit of a text or badge label, the drag
+// of a handle, the lens of a magnifier, selecting and moving, leaving the selection, a
+// marquee, or a draft of something new. The canvases gather what only they know (where the
+// press is in their coordinates, which handles they show and how near) and carry out the
+// answer; their own tools (the editor's crop, rotation and point edits, the live canvas's
+// laser and eraser) come before or after it as each surface orders them.
+#include "annotation/Handle.h"
+#include "editor/session/SurfaceRules.h"
+
+#include <QList>
+#include <QPointF>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+class EditorDocumentSession;
+
+// What a press starts.
+enum class PressStart {
+    // A double click on a text, or on a step badge away from its leader.
+    textEdit,
+    badgeEdit,
+    // A handle of the primary element.
+    handle,
+    // Ctrl on a magnifier: its lens follows the pointer.
+    lensPan,
+    // An element joins or becomes the selection, which then moves with the pointer.
+    selectAndMove,
+    // Ctrl on a selected element takes it out of the selection.
+    deselect,
+    // Ctrl on empty canvas: a marquee that adds what it meets.
+    marquee,
+    // Anywhere else: the selection goes and the tool draws something new.
+    draft
+};
+
+// A handle as a canvas shows it: where, in the canvas's view points, and how near a press
+// must come to grab it.
+struct HandleTarget {
+    Handle handle;
+    QPointF viewPoint;
+    double reach = 0;
+};
+
+// What a canvas knows of a press.
+struct PressInput {
+    QPointF point;     // image pixels, y down
+    QPointF viewPoint; // the handles' system
+    int clickCount = 1;
+    bool additive = false; // the selection modifier, Ctrl
+    // The tool draws over elements rather than pressing them (the editor's crop).
+    bool drawsOverElements = false;
+    // The primary element's handles the canvas shows now.
+    QList<HandleTarget> handles;
+};
+
+struct PressAnswer {
+    PressStart start = PressStart::draft;
+    // The topmost element under the press, whatever the press starts.
+    std::optional<QUuid> hit;
+    // The element the press starts on (the primary for a handle), and the handle.
+    std::optional<QUuid> element;
+    std::optional<Handle> handle;
+    bool additive = false;
+    // selectAndMove of an element not selected, without Ctrl, where the surface switches to
+    // the tool that draws it: the co-selection goes. Otherwise the session's press rule
+    // (EditorDocumentSession::pressSelect) selects.
+    bool takesElementTool = false;
+
+    friend bool operator==(const PressAnswer&, const PressAnswer&) = default;
+};
+
+// What a press at the pointer's place would do, which the pointer's shape shows.
+enum class PointerTarget { handle, insertPoint, element, marquee, tool };
+
+// What a canvas knows of the pointer's place while no button is held.
+struct PointerInput {
+    // The handle within reach (CanvasInputRouter::handleAt).
+    std::optional<Handle> handle;
+    // An element under the pointer, and whether it is selected.
+    bool overElement = false;
+    bool overSelection = false;
+    // Ctrl is held.
+    bool command = false;
+    // Whether a press would insert a point into the selected element here; asked only after
+    // the handle, and only where the surface offers point insertion (Alt over the selection).
+    std::function<bool()> insertsPoint;
+};
+
+class CanvasInputRouter {
+public:
+    CanvasInputRouter(const EditorDocumentSession& session, SurfaceRules rules);
+
+    const SurfaceRules& rules() const { return rules_; }
+    void setSelectionRequiresCommand(bool required) { rules_.presses.selectionRequiresCommand = required; }
+
+    // The topmost element within the surface's slack of an image point.
+    std::optional<QUuid> elementAt(const QPointF& point) const;
+    // Whether the primary element offers its handles now.
+    bool offersHandles() const;
+    // The first target within its reach of a view point, while handles are offered.
+    std::optional<Handle> handleAt(const QList<HandleTarget>& targets, const QPointF& viewPoint) const;
+    // What the press starts; the first rule that takes it wins: double-click edits, handles,
+    // elements, the marquee, the draft.
+    PressAnswer pressAt(const PressInput& input) const;
+    // What the pointer shows; the first rule that takes it wins: handles, point insertion,
+    // elements, the marquee, then the tool.
+    static PointerTarget pointerTarget(const PressRules& rules, const PointerInput& input);
+    PointerTarget pointerAt(const PointerInput& input) const { return pointerTarget(rules_.presses, input); }
+
+private:
+    const EditorDocumentSession& session_;
+    SurfaceRules rules_;
+};
