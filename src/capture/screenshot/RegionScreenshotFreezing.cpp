@@ -4,6 +4,7 @@
 
 #include "capture/screenshot/MainThreadWaker.h"
 #include "capture/screenshot/OverlayWindow.h"
+#include "capture/screenshot/OverlayWindowList.h"
 #include "capture/screenshot/OverlayWindowPicking.h"
 #include "capture/screenshot/RunLoopStallProbe.h"
 #include "capture/screenshot/ScreenRecordingPermission.h"
@@ -212,7 +213,7 @@ void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handl
             for (const auto& view : std::as_const(self->overlaysByDisplay_))
                 if (view)
                     for (auto it = images.cbegin(); it != images.cend(); ++it)
-                        view->windows().addPreCapturedImage(it.key(), it.value());
+                        view->windowList().addPreCapturedImage(it.key(), it.value());
         });
     if (pendingFreeze)
         pendingFreeze->onCompletion([self, gen](std::optional<CapturedDisplay> captured) {
@@ -353,11 +354,11 @@ void RegionScreenshotController::applyPreCaptured(const PreCapturedWindows& wind
         if (!view)
             continue;
         for (auto it = windows.images.cbegin(); it != windows.images.cend(); ++it)
-            if (!view->windows().preCapturedWindowImages().contains(it.key()))
-                view->windows().addPreCapturedImage(it.key(), it.value());
+            if (!view->windowList().preCapturedWindowImages().contains(it.key()))
+                view->windowList().addPreCapturedImage(it.key(), it.value());
         for (auto it = windows.trims.cbegin(); it != windows.trims.cend(); ++it)
-            view->windows().addPreCapturedTrim(it.key(), it.value());
-        view->windows().tightenPickableWindows();
+            view->windowList().addPreCapturedTrim(it.key(), it.value());
+        view->windowList().tightenPickableWindows();
     }
     ScreenshotDiagnostics::log(
         QStringLiteral("pre-grabbed %1 window(s) off-thread: grab %2ms + trim %3ms (trimmed %4)")

@@ -4,6 +4,7 @@
 
 #include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/OverlayWindow.h"
+#include "capture/screenshot/OverlayWindowList.h"
 #include "capture/screenshot/OverlayWindowPicking.h"
 #include "capture/screenshot/ScreenshotOverlayView.h"
 #include "platform/CaptureDisplays.h"
@@ -78,7 +79,7 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
         }
 
         auto* view = new ScreenshotOverlayView(context_, image, scale, mode);
-        view->windows().setPreCaptured(preCapturedWindows, preCapturedTrims);
+        view->windowList().setPreCaptured(preCapturedWindows, preCapturedTrims);
         QPointer<ScreenshotOverlayView> weakView(view);
         OverlayHandOff handOff;
         handOff.captureWindowImage = [weakView, server = context_.services.backend<WindowServer>()](
@@ -108,7 +109,7 @@ void RegionScreenshotController::presentOverlays(Mode mode, const QHash<quint32,
 
     for (const auto& view : std::as_const(overlaysByDisplay_))
         if (view)
-            view->windows().snapshotOnScreenWindows(list);
+            view->windowList().snapshotOnScreenWindows(list);
 
     const QPointF mouse = pointer();
     const Slot* pointerSlot = slotContaining(mouse);
