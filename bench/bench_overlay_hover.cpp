@@ -58,7 +58,7 @@ void overlayHover(benchmark::State& state) {
     view.setGeometry(QRect(QPoint(0, 0), displaySize));
     view.show();
     QCoreApplication::processEvents();
-    view.windows().setCachedWindowsForTesting(windows());
+    view.windowList().setCachedWindowsForTesting(windows());
     // A diagonal sweep in steps of about 8 points, over windows and desktop alike.
     QList<QPointF> path;
     for (int i = 0; i < benchSize(400, 20); ++i)

@@ -79,7 +79,7 @@ public:
 
     void setWindows(const QList<WindowListEntry>& list) {
         platform.windowServer->setWindowList(list);
-        view->windows().setCachedWindowsForTesting({});
+        view->windowList().setCachedWindowsForTesting({});
     }
 
     EditorServices editorServices() {

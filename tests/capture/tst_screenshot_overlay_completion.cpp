@@ -28,6 +28,9 @@ Q_DECLARE_METATYPE(OptRect)
 Q_DECLARE_METATYPE(OptID)
 Q_DECLARE_METATYPE(OptPoint)
 Q_DECLARE_METATYPE(OptAction)
+using Kind = OverlayOutcome::Kind;
+using Kinds = QList<Kind>;
+Q_DECLARE_METATYPE(Kinds)
 
 namespace {
 
@@ -122,6 +125,8 @@ private slots:
     void scrollHandOff();
     void translateHandOffHappensOnce();
     void startingOverDiscardsTheEditor();
+    void outcomesAreToldInOrder_data();
+    void outcomesAreToldInOrder();
 };
 
 void TestOverlayCompletion::windowImages_data() {
@@ -151,10 +156,10 @@ void TestOverlayCompletion::windowImages() {
     GestureFixture f;
     const QImage image = windowImage();
     // The trim is known either way: only the very image it was made from is trimmed.
-    f.view->windows().addPreCapturedTrim(
+    f.view->windowList().addPreCapturedTrim(
         9, TrimmedWindowImage{image.copy(20, 10, 400, 300), QRect(20, 10, 400, 300)});
     if (preCaptured)
-        f.view->windows().addPreCapturedImage(9, image);
+        f.view->windowList().addPreCapturedImage(9, image);
     int grabs = 0;
     f.view->handOffForTesting().captureWindowImage = [&](quint32 id, std::function<void(QImage)> reply) {
         ++grabs;
@@ -488,7 +493,7 @@ void TestOverlayCompletion::translateHandOffHappensOnce() {
     QCOMPARE(f.reports.translations.size(), 1);
     QCOMPARE(f.reports.translations.first().first.size(), QSize(80, 80));
     QCOMPARE(f.reports.translations.first().second, f.view->globalRect(small));
-    QVERIFY(f.view->textCapture().textCaptureInFlight());
+    QVERIFY(f.view->completion().textCaptureInFlight());
     f.view->completion().completeSelection(QRectF(300, 300, 50, 50), std::nullopt);
     QCOMPARE(f.reports.translations.size(), 1);
     QCOMPARE(f.reports.finishes.size(), 1);
@@ -514,6 +519,69 @@ void TestOverlayCompletion::startingOverDiscardsTheEditor() {
     // A new selection opens a new editor.
     f.select(QRectF(300, 300, 100, 100));
     QVERIFY(f.view->completion().editor() && f.view->completion().canvas());
+}
+
+void TestOverlayCompletion::outcomesAreToldInOrder_data() {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<Kinds>("told");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("annotate") << "annotate" << Kinds{Kind::editorShown} << QStringList{"canvas 1, bar 1"};
+    QTest::newRow("start over") << "abandon"
+                                << Kinds{Kind::editorShown, Kind::editorDropped, Kind::regionAbandoned}
+                                << QStringList{"canvas 1, bar 1", "chrome 0, bar 0", "region 0"};
+    QTest::newRow("record mode") << "record" << Kinds{Kind::recordingChosen} << QStringList{"armed 1"};
+    QTest::newRow("annotated region to recording")
+        << "switch" << Kinds{Kind::editorShown, Kind::editorDropped, Kind::recordingChosen}
+        << QStringList{"canvas 1, bar 1", "chrome 0, bar 0", "armed 1"};
+}
+
+// The parts above the completion learn what became of the region from its notice alone. A
+// follower made after them all finds what they did with it: the canvas shown with the bar
+// over it, the chrome and the bar gone with the editor, the region given up, or armed.
+void TestOverlayCompletion::outcomesAreToldInOrder() {
+    QFETCH(QString, route);
+    QFETCH(Kinds, told);
+    QFETCH(QStringList, found);
+    GestureFixture f;
+    ScreenshotOverlayView& v = *f.view;
+    Kinds heard;
+    QStringList seen;
+    v.completion().follow([&](const OverlayOutcome& outcome) {
+        heard << outcome.kind;
+        switch (outcome.kind) {
+        case Kind::editorShown:
+            seen << QStringLiteral("canvas %1, bar %2")
+                        .arg(v.completion().canvas() && v.completion().canvas()->isVisible())
+                        .arg(v.toolbar().toolbarContainer() != nullptr);
+            break;
+        case Kind::editorDropped:
+            seen << QStringLiteral("chrome %1, bar %2")
+                        .arg(v.regionChrome().chrome() != nullptr)
+                        .arg(v.toolbar().toolbarContainer() != nullptr);
+            break;
+        case Kind::regionAbandoned:
+            seen << QStringLiteral("region %1").arg(v.selection().committedSelection().has_value());
+            break;
+        case Kind::recordingChosen:
+            QCOMPARE(outcome.region, small);
+            QCOMPARE(outcome.windowID, OptID());
+            // Armed: record mode, the region annotated with square corners, no editor.
+            seen << QStringLiteral("armed %1")
+                        .arg(v.mode() == Mode::record && v.selection().phase() == Phase::annotating &&
+                             v.selection().committedSelection() == OptRect(small) &&
+                             v.selection().regionCornerRadius() == 0 && !v.completion().editor());
+            break;
+        }
+    });
+    if (route == QLatin1String("record"))
+        v.setMode(Mode::record);
+    v.completion().commitSelection(small);
+    if (route == QLatin1String("abandon"))
+        v.completion().abandonCommittedRegion();
+    if (route == QLatin1String("switch"))
+        v.completion().switchToRecording(small);
+    QCOMPARE(heard, told);
+    QCOMPARE(seen, found);
 }
 
 QTEST_MAIN(TestOverlayCompletion)

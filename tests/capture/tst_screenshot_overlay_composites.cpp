@@ -36,7 +36,7 @@ void offerWindow(GestureFixture& f, const QRectF& viewFrame, quint32 id = window
     e.ownerPID = 300;
     e.bounds = QRectF(viewFrame.x(), overlayH - viewFrame.bottom(), viewFrame.width(), viewFrame.height());
     f.platform.windowServer->setWindowList({e});
-    f.view->windows().setCachedWindowsForTesting({});
+    f.view->windowList().setCachedWindowsForTesting({});
 }
 
 // A Ctrl-click on the hovered window, as the gestures deliver it.
@@ -66,7 +66,7 @@ private slots:
         GestureFixture f;
         f.view->completion().commitSelection(region);
         offerWindow(f, windowFrame);
-        f.view->windows().addPreCapturedImage(windowID, solid(QSize(200, 150), windowColour));
+        f.view->windowList().addPreCapturedImage(windowID, solid(QSize(200, 150), windowColour));
         ctrlClickWindow(f, windowFrame);
 
         const QRectF united(100, 100, 600, 450);
@@ -89,9 +89,9 @@ private slots:
 
         // The badges show only while Ctrl is held.
         const QPointF badge(512, 538);
-        f.view->keyboard().setCommandHeldWhileAnnotatingForTesting(false);
+        f.view->compositeLayers().setCommandHeldForTesting(false);
         QCOMPARE(f.view->composites().removeBadgeHit(badge), OptID());
-        f.view->keyboard().setCommandHeldWhileAnnotatingForTesting(true);
+        f.view->compositeLayers().setCommandHeldForTesting(true);
         QCOMPARE(f.view->composites().removeBadgeHit(badge), OptID(windowID));
         QCOMPARE(f.view->hitTest(badge), ScreenshotOverlayView::HitTarget::overlay);
         f.click(badge, Qt::ControlModifier);
@@ -175,10 +175,10 @@ private slots:
         GestureFixture f;
         f.view->completion().commitSelection(region);
         offerWindow(f, frame);
-        f.view->windows().addPreCapturedImage(windowID, solid(frame.size().toSize(), windowColour));
+        f.view->windowList().addPreCapturedImage(windowID, solid(frame.size().toSize(), windowColour));
         ctrlClickWindow(f, frame.intersected(QRectF(0, 0, overlayW, overlayH)));
         QCOMPARE(f.view->composites().composition().layers().size(), 2);
-        f.view->keyboard().setCommandHeldWhileAnnotatingForTesting(true);
+        f.view->compositeLayers().setCommandHeldForTesting(true);
         QCOMPARE(f.view->composites().removeBadgeHit(centre + offset), hit ? OptID(windowID) : OptID());
         // Only in annotate mode.
         f.view->setMode(Mode::record);
@@ -195,10 +195,10 @@ private slots:
         // Upper-left corner (100, 350) as the region's; the window reaches further right and down.
         const QRectF frame(100, 150, 500, 200);
         offerWindow(f, frame);
-        f.view->windows().addPreCapturedImage(windowID, solid(frame.size().toSize(), windowColour));
+        f.view->windowList().addPreCapturedImage(windowID, solid(frame.size().toSize(), windowColour));
         ctrlClickWindow(f, frame);
         QCOMPARE(f.view->selection().committedSelection(), OptRect(frame));
-        f.view->keyboard().setCommandHeldWhileAnnotatingForTesting(true);
+        f.view->compositeLayers().setCommandHeldForTesting(true);
         const QRectF united = *f.view->selection().committedSelection();
         const QPointF grip =
             ScreenshotSelectionGeometry::radiusGripCenter(united, f.view->selection().regionCornerRadius());
@@ -225,7 +225,7 @@ private slots:
         GestureFixture f(rampDisplay(0.5), 0.5);
         f.view->completion().commitSelection(region);
         offerWindow(f, windowFrame);
-        f.view->windows().addPreCapturedImage(windowID, solid(QSize(100, 75), windowColour));
+        f.view->windowList().addPreCapturedImage(windowID, solid(QSize(100, 75), windowColour));
         ctrlClickWindow(f, windowFrame);
         QCOMPARE(f.view->completion().editor()->document().base.size(), QSize(600, 450));
     }

@@ -112,11 +112,11 @@ private slots:
             // The first desktop window joins a region drawn over the second one (Ctrl held).
             f.view->completion().commitSelection(QRectF(700, 250, 400, 300));
             f.setWindows({listWindow(5, QRectF(100, 100, 400, 300))});
-            f.view->windows().addPreCapturedImage(5, desktop().copy(100, 100, 400, 300));
+            f.view->windowList().addPreCapturedImage(5, desktop().copy(100, 100, 400, 300));
             f.view->selectionForTesting().hoverReselectWindow(QRectF(100, 500, 400, 300), 5);
             f.view->composites().appendHoveredWindow();
             QCOMPARE(f.view->composites().composition().layers().size(), 2);
-            f.view->keyboard().setCommandHeldWhileAnnotatingForTesting(true);
+            f.view->compositeLayers().setCommandHeldForTesting(true);
             f.view->regionChrome().chrome()->update();
         });
         QTest::newRow("qr-badges-idle-hovered-confirmed") << Setup([](OverlayFixture& f) {

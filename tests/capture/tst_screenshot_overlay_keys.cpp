@@ -608,9 +608,9 @@ void TestOverlayKeys::modifierKeys() {
     QVERIFY(canvas && canvas != f.view.get());
     // The canvas passes modifier keys on to the overlay.
     press(canvas, Qt::Key_Control, Qt::ControlModifier);
-    QVERIFY(f.view->keyboard().commandHeldWhileAnnotating());
+    QVERIFY(f.view->compositeLayers().commandHeld());
     QApplication::sendEvent(canvas, &release);
-    QVERIFY(!f.view->keyboard().commandHeldWhileAnnotating());
+    QVERIFY(!f.view->compositeLayers().commandHeld());
 }
 
 // With two displays Ctrl reaches the overlay that has the keyboard wherever the pointer

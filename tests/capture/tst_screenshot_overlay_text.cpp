@@ -96,7 +96,7 @@ private slots:
         f.view->completion().commitSelection(region);
         f.view->completion().commitSelection(region);
         f.settleWork();
-        f.view->textCapture().captureTextAndFinish(f.view->completion().croppedImage(region));
+        f.view->completion().captureTextAndFinish(f.view->completion().croppedImage(region));
         f.settleWork();
         QCOMPARE(f.reported, QStringList{text});
         QCOMPARE(f.platform.clipboard->changeCount() - before, text.isEmpty() ? 0 : 1);

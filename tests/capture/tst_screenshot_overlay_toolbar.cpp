@@ -4,6 +4,7 @@
 #include "OverlayGesturesTestSupport.h"
 #include "editor/session/AnnotationEditorController.h"
 #include "editor/toolbar/AnnotationToolbar.h"
+#include "screen/RegionInfoBadgeView.h"
 #include "shared/ui/BarButton.h"
 
 using View = ScreenshotOverlayView;
@@ -213,6 +214,27 @@ private slots:
         f.view->completion().abandonCommittedRegion();
         QVERIFY(!f.view->toolbar().toolbarContainer() && !f.view->toolbar().toolbarConstraints());
         QVERIFY(!f.view->toolbar().toolbarManualAnchor() && !f.view->toolbar().toolbarDragAnchor());
+    }
+
+    // The bar and the size badge follow the committed region, whoever changes it; a change
+    // that leaves the region alone moves neither.
+    void barAndBadgeFollowTheRegion() {
+        GestureFixture f;
+        f.view->completion().commitSelection(middle);
+        RegionInfoBadgeView* badge = f.view->regionChrome().regionBadge();
+        QVERIFY(badge);
+        const QRectF moved(100, 250, 200, 120);
+        f.view->selectionForTesting().resizeCommitted(moved);
+        QVERIFY(near(barFrame(f).bottom(), moved.top() - 10));
+        QCOMPARE(badge->sizeText, QStringLiteral("200 × 120"));
+        // Kept clear of the bar, the badge stays by the region.
+        QVERIFY(!QRectF(badge->geometry()).intersects(f.view->toolbar().toolbarContainer()->geometry()));
+
+        const QRect bar = f.view->toolbar().toolbarContainer()->geometry();
+        f.view->toolbar().toolbarContainer()->setGeometry(bar.translated(0, -30));
+        f.view->selectionForTesting().hoverHandle(RectHandle::top);
+        f.view->selectionForTesting().setCornerRadius(3);
+        QCOMPARE(f.view->toolbar().toolbarContainer()->geometry(), bar.translated(0, -30));
     }
 };
 

@@ -90,7 +90,7 @@ void TestScreenshotOverlayView::initialState() {
     QCOMPARE(v.loupe().loupeZoom(), 8.0);
     QVERIFY(v.elements().elementModeArmed());
     QVERIFY(!v.hasFrozenBitmap());
-    QVERIFY(!v.windows().cachedWindows());
+    QVERIFY(!v.windowList().cachedWindows());
     QVERIFY(!v.handOffForTesting().captureWindowImage);
     QVERIFY(!v.completion().hasPendingCommit());
     QVERIFY(v.composites().composition().isEmpty());
@@ -312,27 +312,29 @@ void TestScreenshotOverlayView::snapshotOffersAndTightensWindows() {
     // Window 5's image is 4 pixels (2 points) wider than its rectangle: still tightened,
     // to the trimmed box 20 pixels in from its left and 40 from its top.
     const QImage image(804, 600, QImage::Format_ARGB32_Premultiplied);
-    v.windows().setPreCapturedWindowImagesForTesting({{5, image}});
-    v.windows().setPreCapturedTrimsForTesting({{5, TrimmedWindowImage{QImage(), QRect(20, 40, 700, 500)}}});
-    v.windows().snapshotOnScreenWindows(list);
+    v.windowList().setPreCapturedWindowImagesForTesting({{5, image}});
+    v.windowList().setPreCapturedTrimsForTesting(
+        {{5, TrimmedWindowImage{QImage(), QRect(20, 40, 700, 500)}}});
+    v.windowList().snapshotOnScreenWindows(list);
     // The transparent window and the one cut to 11 points by the display edge are left out.
-    QVERIFY(v.windows().cachedWindows());
-    QCOMPARE(v.windows().cachedWindows()->size(), 1);
-    const PickableWindow w = v.windows().cachedWindows()->first();
+    QVERIFY(v.windowList().cachedWindows());
+    QCOMPARE(v.windowList().cachedWindows()->size(), 1);
+    const PickableWindow w = v.windowList().cachedWindows()->first();
     QCOMPARE(w.fullRect, QRectF(200, 500, 400, 300));
     QCOMPARE(w.rect, QRectF(210, 530, 350, 250));
     QCOMPARE(f.platform.windowServer->listReads(), 0);
-    QCOMPARE(v.windows().pick(5), (WindowPick{5, w.rect, w.fullRect, 0}));
-    QVERIFY(!v.windows().pick(std::nullopt));
-    QVERIFY(!v.windows().pick(6));
+    QCOMPARE(v.windowList().pick(5), (WindowPick{5, w.rect, w.fullRect, 0}));
+    QVERIFY(!v.windowList().pick(std::nullopt));
+    QVERIFY(!v.windowList().pick(6));
 
     // A grab that lands later tightens the hovered window's highlight with it.
-    v.windows().setPreCapturedTrimsForTesting({});
-    v.windows().snapshotOnScreenWindows(list);
+    v.windowList().setPreCapturedTrimsForTesting({});
+    v.windowList().snapshotOnScreenWindows(list);
     v.windows().performDrawingHover({300, 600});
     QCOMPARE(v.selection().hoveredWindowRect(), QRectF(200, 500, 400, 300));
-    v.windows().setPreCapturedTrimsForTesting({{5, TrimmedWindowImage{QImage(), QRect(20, 40, 700, 500)}}});
-    v.windows().tightenPickableWindows();
+    v.windowList().setPreCapturedTrimsForTesting(
+        {{5, TrimmedWindowImage{QImage(), QRect(20, 40, 700, 500)}}});
+    v.windowList().tightenPickableWindows();
     QCOMPARE(v.selection().hoveredWindowRect(), QRectF(210, 530, 350, 250));
 }
 
@@ -463,7 +465,7 @@ void TestScreenshotOverlayView::reselectHoverOffersOtherWindowsWithCtrl() {
     v.windows().mouseMoved(point, ctrl ? Qt::ControlModifier : Qt::NoModifier);
     QCOMPARE(v.selection().reselectHoverWindowID(), offered);
     QCOMPARE(v.selection().reselectHoverRect().has_value(), offered.has_value());
-    QCOMPARE(v.keyboard().commandHeldWhileAnnotating(), ctrl && point != QPointF(150, 520));
+    QCOMPARE(v.compositeLayers().commandHeld(), ctrl && point != QPointF(150, 520));
     // Leaving the overlay drops the offer.
     v.windows().mouseExited();
     QVERIFY(!v.selection().reselectHoverRect() && !v.selection().reselectHoverWindowID());

@@ -34,6 +34,7 @@ private slots:
     void dragEndsInAnAwaitedCapture();
     void clearReturnsToDrawingKeepingTheRounding();
     void followerHearsOnlyOfChanges();
+    void everyFollowerHearsInTurn();
 };
 
 void TestSelectionSession::regionGesturesStartFromTheCommittedRegion_data() {
@@ -154,7 +155,7 @@ void TestSelectionSession::clearReturnsToDrawingKeepingTheRounding() {
 void TestSelectionSession::followerHearsOnlyOfChanges() {
     SelectionSession s;
     int changes = 0;
-    s.setOnChange([&changes] { ++changes; });
+    s.follow([&changes] { ++changes; });
     s.hoverWindow(QRectF(0, 0, 50, 50), 3);
     QCOMPARE(changes, 1);
     s.hoverWindow(QRectF(0, 0, 50, 50), 3);
@@ -167,6 +168,21 @@ void TestSelectionSession::followerHearsOnlyOfChanges() {
     QCOMPARE(changes, 2);
     s.endDrag(QRectF(10, 10, 5, 5));
     QCOMPARE(changes, 3);
+}
+
+void TestSelectionSession::everyFollowerHearsInTurn() {
+    SelectionSession s;
+    QStringList heard;
+    // Each follower sees the session as the operation left it.
+    s.follow([&] { heard << QStringLiteral("chrome %1").arg(s.committedSelection().has_value()); });
+    s.follow([&] { heard << QStringLiteral("bar %1").arg(s.committedSelection().has_value()); });
+    s.commit(QRectF(0, 0, 40, 40));
+    QCOMPARE(heard, QStringList({QStringLiteral("chrome 1"), QStringLiteral("bar 1")}));
+    s.commit(QRectF(0, 0, 40, 40));
+    QCOMPARE(heard.size(), 2);
+    s.clear();
+    QCOMPARE(heard, QStringList({QStringLiteral("chrome 1"), QStringLiteral("bar 1"),
+                                 QStringLiteral("chrome 0"), QStringLiteral("bar 0")}));
 }
 
 QTEST_GUILESS_MAIN(TestSelectionSession)

@@ -718,19 +718,19 @@ private slots:
         s.platform.windowServer->setClientWindowImage(61, solid(Qt::black));
         s.capture();
         ScreenshotOverlayView* left = s.view(1);
-        QTRY_VERIFY(left->windows().preCapturedWindowImages().contains(50) &&
-                    left->windows().preCapturedWindowImages().contains(60));
-        QCOMPARE(left->windows().preCapturedWindowImages().value(50).pixelColor(0, 0), QColor(Qt::yellow));
+        QTRY_VERIFY(left->windowList().preCapturedWindowImages().contains(50) &&
+                    left->windowList().preCapturedWindowImages().contains(60));
+        QCOMPARE(left->windowList().preCapturedWindowImages().value(50).pixelColor(0, 0), QColor(Qt::yellow));
 
         // The pre-grab fills only what is missing; its trims replace.
-        const QImage early = left->windows().preCapturedWindowImages().value(50);
+        const QImage early = left->windowList().preCapturedWindowImages().value(50);
         PreCapturedWindows late;
         late.images = {{50, solid(Qt::magenta)}, {70, solid(Qt::gray)}};
         late.trims = {{70, TrimmedWindowImage{solid(Qt::gray, QSize(10, 10)), QRect(1, 1, 10, 10)}}};
         s.controller->applyPreCaptured(late);
-        QCOMPARE(left->windows().preCapturedWindowImages().value(50), early);
-        QVERIFY(left->windows().preCapturedWindowImages().contains(70));
-        QCOMPARE(left->windows().preCapturedTrims().value(70).box, QRect(1, 1, 10, 10));
+        QCOMPARE(left->windowList().preCapturedWindowImages().value(50), early);
+        QVERIFY(left->windowList().preCapturedWindowImages().contains(70));
+        QCOMPARE(left->windowList().preCapturedTrims().value(70).box, QRect(1, 1, 10, 10));
     }
 
     void windowImagesOnDemandComeOnlyFromTheWindowsOwnPixmap() {
@@ -799,8 +799,8 @@ private slots:
         s.capture();
         QCOMPARE(s.controller->windows().size(), 2);
         QVERIFY(s.view(1)->hasFrozenBitmap() && s.view(2)->hasFrozenBitmap());
-        QVERIFY(s.view(2)->windows().preCapturedWindowImages().contains(90));
-        QVERIFY(s.view(2)->windows().preCapturedWindowImages().contains(50));
+        QVERIFY(s.view(2)->windowList().preCapturedWindowImages().contains(90));
+        QVERIFY(s.view(2)->windowList().preCapturedWindowImages().contains(50));
         QCOMPARE(s.controller->focusedWindow(), s.window(1));
         QCOMPARE(s.window(1)->sharingType(), WindowSharingType::none);
     }

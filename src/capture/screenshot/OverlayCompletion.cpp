@@ -6,16 +6,19 @@
 #include "annotation/AnnotationDocument.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "capture/screenshot/ArmedRecordingUI.h"
+#include "capture/screenshot/OverlayCompositeLayers.h"
 #include "capture/screenshot/OverlayElementMode.h"
+#include "capture/screenshot/OverlayWindowList.h"
 #include "capture/screenshot/RegionChromeView.h"
 #include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
-#include "clipboard/OwnClipboard.h"
+#include "capture/screenshot/ScreenshotTextRecognition.h"
 #include "editor/canvas/AnnotationCanvasView.h"
 #include "editor/session/AnnotationEditorController.h"
 #include "editor/session/AnnotationStyleStore.h"
 #include "editor/session/EditorLanguageServices.h"
 #include "editor/session/EditorTranslationPipeline.h"
+#include "platform/Clipboard.h"
 #include "platform/ImageAnalyzerEngine.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
@@ -127,8 +130,10 @@ private:
 
 } // namespace
 
-OverlayCompletion::OverlayCompletion(ScreenshotOverlayView& view, OverlayElementMode& elements, Hooks hooks)
-    : OverlayPart(view), elements_(elements), hooks_(std::move(hooks)), flattenWorker_(flattenOnPool) {}
+OverlayCompletion::OverlayCompletion(ScreenshotOverlayView& view, OverlayElementMode& elements,
+                                     OverlayWindowList& windows, OverlayCompositeLayers& layers)
+    : OverlayPart(view), elements_(elements), windows_(windows), layers_(layers),
+      flattenWorker_(flattenOnPool) {}
 
 OverlayCompletion::~OverlayCompletion() = default;
 
@@ -150,20 +155,18 @@ void OverlayCompletion::commitSelection(const QRectF& rect) {
         const QImage image = croppedImage(rect);
         if (image.isNull())
             return;
-        hooks_.startComposite(CaptureComposition::Layer::backdrop(image, rect));
+        layers_.startWith(CaptureComposition::Layer::backdrop(image, rect));
         beginAnnotation(rect, image);
         return;
     }
     case Mode::captureText: {
         const QImage image = croppedImage(rect);
-        if (image.isNull() || hooks_.textCaptureInFlight())
-            return;
-        hooks_.setTextCaptureInFlight(true);
-        onNextTurn(view_, [this, image](ScreenshotOverlayView&) { hooks_.captureText(image); });
+        if (!image.isNull())
+            captureTextOnNextTurn(image);
         return;
     }
     case Mode::record:
-        hooks_.armRecording(rect, std::nullopt);
+        outcome_.tell(OverlayOutcome::recording(rect, std::nullopt));
         return;
     case Mode::scrollCapture:
         if (view_.windowFrame())
@@ -184,7 +187,7 @@ void OverlayCompletion::commitSelection(const QRectF& rect) {
 void OverlayCompletion::completeSelection(const QRectF& rect, std::optional<quint32> windowID) {
     switch (view_.mode()) {
     case Mode::record:
-        hooks_.armRecording(rect, windowID);
+        outcome_.tell(OverlayOutcome::recording(rect, windowID));
         return;
     case Mode::scrollCapture:
         if (view_.windowFrame())
@@ -198,40 +201,37 @@ void OverlayCompletion::completeSelection(const QRectF& rect, std::optional<quin
         break;
     }
     QPointer<ScreenshotOverlayView> self(&view_);
-    resolveCaptureImage(
-        rect, windowID, [self, this](const QImage& image, const CaptureComposition::Layer& layer) {
-            if (!self)
-                return;
-            switch (view_.mode()) {
-            case Mode::annotate:
-                hooks_.startComposite(layer);
-                beginAnnotation(layer.frame, image);
-                return;
-            case Mode::captureText:
-                if (hooks_.textCaptureInFlight())
-                    return;
-                hooks_.setTextCaptureInFlight(true);
-                onNextTurn(view_, [this, image](ScreenshotOverlayView&) { hooks_.captureText(image); });
-                return;
-            case Mode::translate:
-                finishTranslateRegion(layer.frame, image);
-                return;
-            case Mode::record:
-            case Mode::scrollCapture:
-                return;
-            }
-        });
+    resolveCaptureImage(rect, windowID,
+                        [self, this](const QImage& image, const CaptureComposition::Layer& layer) {
+                            if (!self)
+                                return;
+                            switch (view_.mode()) {
+                            case Mode::annotate:
+                                layers_.startWith(layer);
+                                beginAnnotation(layer.frame, image);
+                                return;
+                            case Mode::captureText:
+                                captureTextOnNextTurn(image);
+                                return;
+                            case Mode::translate:
+                                finishTranslateRegion(layer.frame, image);
+                                return;
+                            case Mode::record:
+                            case Mode::scrollCapture:
+                                return;
+                            }
+                        });
 }
 
 void OverlayCompletion::resolveCaptureImage(
     const QRectF& rect, std::optional<quint32> windowID,
     std::function<void(const QImage&, const CaptureComposition::Layer&)> deliver) {
-    const auto picked = hooks_.pickWindow(windowID);
+    const auto picked = windows_.pick(windowID);
     const int z = picked ? picked->z : 0;
     if (windowID) {
         const quint32 w = *windowID;
-        const auto preCaptured = hooks_.preCapturedWindowImages().constFind(w);
-        if (preCaptured != hooks_.preCapturedWindowImages().constEnd()) {
+        const auto preCaptured = windows_.preCapturedWindowImages().constFind(w);
+        if (preCaptured != windows_.preCapturedWindowImages().constEnd()) {
             const auto [image, frame] = trimmedWindowDelivery(rect, w, *preCaptured);
             deliver(image, CaptureComposition::Layer{w, image, frame, z});
             return;
@@ -276,11 +276,11 @@ void OverlayCompletion::dropPendingCapture() {
 
 std::pair<QImage, QRectF> OverlayCompletion::trimmedWindowDelivery(const QRectF& pickedRect, quint32 windowID,
                                                                    const QImage& image) {
-    const auto trim = hooks_.preCapturedTrims().constFind(windowID);
-    const auto stored = hooks_.preCapturedWindowImages().constFind(windowID);
+    const auto trim = windows_.preCapturedTrims().constFind(windowID);
+    const auto stored = windows_.preCapturedWindowImages().constFind(windowID);
     // Only the image grabbed at session start was trimmed; a later grab is used whole.
-    if (trim != hooks_.preCapturedTrims().constEnd() &&
-        stored != hooks_.preCapturedWindowImages().constEnd() && stored->cacheKey() == image.cacheKey()) {
+    if (trim != windows_.preCapturedTrims().constEnd() &&
+        stored != windows_.preCapturedWindowImages().constEnd() && stored->cacheKey() == image.cacheKey()) {
         const QRect box = trim->box;
         ScreenshotDiagnostics::log(
             QStringLiteral("windowGrab trimmed transparent margin %1x%2 → %3x%4 at %5,%6")
@@ -297,7 +297,7 @@ std::pair<QImage, QRectF> OverlayCompletion::trimmedWindowDelivery(const QRectF&
 }
 
 QImage OverlayCompletion::croppedImage(const QRectF& rect) const {
-    if (const auto& base = hooks_.compositeBase())
+    if (const auto& base = layers_.compositeBase())
         return compositeCrop(*base, rect);
     if (view_.frozen().isNull())
         return {};
@@ -348,36 +348,16 @@ void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image)
             canvas_->controllerDidChange();
         view_.scheduleHintRefresh();
     };
-    hooks_.hintsFollowEditor(*editor_);
     canvas_->onEscape = [self, this] {
         if (self)
             view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
     };
-    canvas_->onRegionZoom = [self, this](double delta) {
-        // The canvas still takes the wheel while a drag of the region runs.
-        if (self && !selection().pendingRegion())
-            hooks_.zoomRegion(delta);
-    };
-    canvas_->hostChromeClaimsPoint = [self, this](const QPointF& windowPoint) {
-        return self && hooks_.chromeClaims(windowPoint);
-    };
     canvas_->show();
-    hooks_.canvasShown();
-
     editor_->supportsOCR = imageAnalysisSupported(services());
     editor_->supportsTranslation = true;
-    hooks_.addToolbar(rect);
-
-    editor_->onCopyAllRecognizedText = [self, this] {
-        if (!self)
-            return false;
-        const auto text = hooks_.recognizedText();
-        if (!text || text->isEmpty())
-            return false;
-        OwnClipboard::writeString(OwnClipboardWrite::derived, *text, services().generalClipboard());
-        return true;
-    };
-    hooks_.textFollowsEditor(*editor_);
+    // The parts above follow the editor from here: the hints and text capture, the canvas's
+    // wheel and corner, and the chrome, the badge and the bar over the region.
+    outcome_.tell(OverlayOutcome::of(OverlayOutcome::Kind::editorShown));
 
     selection().enterAnnotation();
     view_.refreshCursorRects();
@@ -421,11 +401,11 @@ void OverlayCompletion::finish(AnnotationAction action) {
 }
 
 void OverlayCompletion::finishTranslateRegion(const QRectF& rect, const QImage& image) {
-    if (hooks_.textCaptureInFlight() || !view_.windowFrame()) {
+    if (textCaptureInFlight_ || !view_.windowFrame()) {
         view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         return;
     }
-    hooks_.setTextCaptureInFlight(true);
+    textCaptureInFlight_ = true;
     view_.handOff().onRegionTranslate(image, view_.globalRect(rect));
 }
 
@@ -451,7 +431,9 @@ void OverlayCompletion::tearDownSessionUI() {
         armed->endCameraPreview(false);
         armed->endEffectsPreview();
     }
-    hooks_.dropEditorFollowers();
+    // What follows the editor lets go of it before the canvas goes, and the chrome, the badge
+    // and the bar go with it.
+    outcome_.tell(OverlayOutcome::of(OverlayOutcome::Kind::editorDropped));
     dropWidget(canvas_);
     if (editor_) {
         // The canvas goes first (its deletion is queued first); the editor follows it.
@@ -460,21 +442,51 @@ void OverlayCompletion::tearDownSessionUI() {
         released->setParent(&view_);
         released->deleteLater();
     }
-    hooks_.dropChrome();
 }
 
 void OverlayCompletion::abandonCommittedRegion() {
     selection().dropReselectAnchor();
-    hooks_.clearReselectHover();
+    // The reselect offer is withdrawn.
+    view_.redrawGrown(selection().reselectHoverRect());
+    selection().hoverReselectWindow(std::nullopt, std::nullopt);
     tearDownSessionUI();
     const auto previous = selection().committedSelection();
     selection().clear();
-    hooks_.regionAbandoned();
+    outcome_.tell(OverlayOutcome::of(OverlayOutcome::Kind::regionAbandoned));
     elements_.forgetSnapCandidates();
     view_.refreshCursorRects();
     view_.setFocus(Qt::OtherFocusReason);
     view_.setCursor(Qt::CrossCursor);
     view_.redrawGrown(previous);
+}
+
+void OverlayCompletion::switchToRecording(const QRectF& region) {
+    tearDownSessionUI();
+    view_.setMode(Mode::record);
+    outcome_.tell(OverlayOutcome::recording(region, std::nullopt));
+}
+
+void OverlayCompletion::captureTextOnNextTurn(const QImage& image) {
+    if (textCaptureInFlight_)
+        return;
+    textCaptureInFlight_ = true;
+    onNextTurn(view_, [this, image](ScreenshotOverlayView&) { captureTextAndFinish(image); });
+}
+
+void OverlayCompletion::captureTextAndFinish(const QImage& image) {
+    // The text is read and reported once, however often this is reached.
+    if (textCaptureStarted_)
+        return;
+    textCaptureStarted_ = true;
+    textCaptureInFlight_ = true;
+    QPointer<ScreenshotOverlayView> self(&view_);
+    ScreenshotTextRecognition::captureText(
+        image, &view_,
+        [self, this](const QString& text) {
+            if (self)
+                view_.handOff().onTextCaptured(text);
+        },
+        services().imageAnalyzerEngine(), services().backend<Clipboard>());
 }
 
 bool OverlayCompletion::deselect() {

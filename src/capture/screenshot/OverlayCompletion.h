@@ -1,5 +1,7 @@
 #pragma once
 #include "capture/screenshot/CaptureComposition.h"
+#include "capture/screenshot/OverlayNotice.h"
+#include "capture/screenshot/OverlayOutcome.h"
 #include "capture/screenshot/OverlayPart.h"
 #include "capture/screenshot/PickableWindow.h"
 #include "screen/WindowImageTrimmer.h"
@@ -11,6 +13,8 @@
 
 class AnnotationCanvasView;
 class AnnotationEditorController;
+class OverlayCompositeLayers;
+class OverlayWindowList;
 class QObject;
 
 // What a finished selection becomes: the editor in place, text recognition, a translation,
@@ -22,48 +26,11 @@ public:
     using FlattenWorker =
         std::function<void(std::function<QImage()> flatten, std::function<void(QImage)> done)>;
 
-    // What the completion, below every part that reads its editor, asks of or tells the
-    // parts above it; the view wires each to the part it names.
-    struct Hooks {
-        // The window picking: the window a capture names (with its place front to back), and
-        // the windows' images grabbed at session start with their trims.
-        std::function<std::optional<WindowPick>(std::optional<quint32> windowID)> pickWindow;
-        std::function<const QHash<quint32, QImage>&()> preCapturedWindowImages;
-        std::function<const QHash<quint32, TrimmedWindowImage>&()> preCapturedTrims;
-        // The window picking: the reselect offer is withdrawn.
-        std::function<void()> clearReselectHover;
-        // The composites: the flattened composite captures are cropped from, and a capture
-        // that starts as one layer.
-        std::function<const std::optional<CaptureComposition::Layer>&()> compositeBase;
-        std::function<void(const CaptureComposition::Layer& layer)> startComposite;
-        // The keyboard and the composites: the committed region was given up.
-        std::function<void()> regionAbandoned;
-        // Recording arming: a region or window armed for recording.
-        std::function<void(const QRectF& rect, std::optional<quint32> windowID)> armRecording;
-        // Text capture: a hand-off of the chosen image under way, the text read from it
-        // (run on a later turn), and the text OCR mode recognised.
-        std::function<bool()> textCaptureInFlight;
-        std::function<void(bool inFlight)> setTextCaptureInFlight;
-        std::function<void(const QImage& image)> captureText;
-        std::function<std::optional<QString>()> recognizedText;
-        // The editor began: the hint panel follows it, the canvas's wheel zooms the region
-        // (the gestures) and leaves the points the region chrome claims; once the canvas
-        // shows, it is rounded and the chrome and badge go over it; the toolbar is added,
-        // and text capture follows the editor.
-        std::function<void(AnnotationEditorController& editor)> hintsFollowEditor;
-        std::function<void(double delta)> zoomRegion;
-        std::function<bool(const QPointF& windowPoint)> chromeClaims;
-        std::function<void()> canvasShown;
-        std::function<void(const QRectF& rect)> addToolbar;
-        std::function<void(AnnotationEditorController& editor)> textFollowsEditor;
-        // The teardown: what follows the editor (text capture, toolbar, hint panel) lets go
-        // of it before the canvas goes, and the chrome and badge after it.
-        std::function<void()> dropEditorFollowers;
-        std::function<void()> dropChrome;
-    };
-
-    // Element mode, below it, forgets its snap targets when the region is given up.
-    OverlayCompletion(ScreenshotOverlayView& view, OverlayElementMode& elements, Hooks hooks);
+    // Element mode, below it, forgets its snap targets when the region is given up; the
+    // window list names the windows a capture takes and holds their images; the layers hold
+    // the composite a capture is cropped from.
+    OverlayCompletion(ScreenshotOverlayView& view, OverlayElementMode& elements, OverlayWindowList& windows,
+                      OverlayCompositeLayers& layers);
     ~OverlayCompletion();
 
     void commitSelection(const QRectF& rect);
@@ -90,6 +57,18 @@ public:
     std::optional<QRectF> lastRegionLocal() const;
     void tearDownSessionUI();
     void abandonCommittedRegion();
+    // The annotated region becomes a recording's: the editor goes and the region is armed.
+    void switchToRecording(const QRectF& region);
+    // Follows what becomes of the committed region (OverlayOutcome).
+    void follow(std::function<void(const OverlayOutcome&)> follower) { outcome_.follow(std::move(follower)); }
+
+    // Reads the text and QR codes of the chosen image, copies them and reports them
+    // through onTextCaptured; runs once per overlay.
+    void captureTextAndFinish(const QImage& image);
+    // A hand-off of the chosen image (text or translation) is under way: no second one.
+    bool textCaptureInFlight() const { return textCaptureInFlight_; }
+    bool textCaptureStarted() const { return textCaptureStarted_; }
+    void setTextCaptureInFlight(bool value) { textCaptureInFlight_ = value; }
 
     // Clears the editor's selection; false when nothing was selected. Escape deselects
     // before it ends the session.
@@ -110,8 +89,15 @@ public:
     void setFlattenWorkerForTesting(FlattenWorker worker) { flattenWorker_ = std::move(worker); }
 
 private:
+    // Hands the chosen image to text capture on a later turn, once.
+    void captureTextOnNextTurn(const QImage& image);
+
     OverlayElementMode& elements_;
-    const Hooks hooks_;
+    OverlayWindowList& windows_;
+    OverlayCompositeLayers& layers_;
+    OverlayNotice<const OverlayOutcome&> outcome_;
+    bool textCaptureInFlight_ = false;
+    bool textCaptureStarted_ = false;
     std::unique_ptr<AnnotationEditorController> editor_;
     // Child widgets, owned through Qt's parent chain; null while absent.
     AnnotationCanvasView* canvas_ = nullptr;

@@ -9,8 +9,7 @@
 #include "capture/screenshot/OverlayDrawing.h"
 #include "capture/screenshot/OverlayRegionChrome.h"
 #include "capture/screenshot/OverlayTextCapture.h"
-#include "capture/screenshot/OverlayToolbarPlacement.h"
-#include "capture/screenshot/OverlayWindowPicking.h"
+#include "capture/screenshot/OverlayWindowList.h"
 #include "capture/screenshot/RegionChromeView.h"
 #include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/ScreenshotSelectionGeometry.h"
@@ -35,23 +34,28 @@
 
 namespace G = ScreenshotSelectionGeometry;
 
-OverlayComposites::OverlayComposites(ScreenshotOverlayView& view, OverlayCompletion& completion,
-                                     OverlayTextCapture& textCapture, OverlayToolbarPlacement& toolbar,
-                                     OverlayRegionChrome& regionChrome, OverlayDrawing& drawing,
-                                     OverlayWindowPicking& windows, Hooks hooks)
-    : OverlayPart(view), completion_(completion), textCapture_(textCapture), toolbar_(toolbar),
-      regionChrome_(regionChrome), drawing_(drawing), windows_(windows), hooks_(std::move(hooks)) {}
+OverlayComposites::OverlayComposites(ScreenshotOverlayView& view, OverlayCompositeLayers& layers,
+                                     OverlayWindowList& windows, OverlayCompletion& completion,
+                                     OverlayTextCapture& textCapture, OverlayRegionChrome& regionChrome,
+                                     OverlayDrawing& drawing)
+    : OverlayPart(view), layers_(layers), windows_(windows), completion_(completion),
+      textCapture_(textCapture), regionChrome_(regionChrome), drawing_(drawing) {
+    // The capture starts over when the region is given up: no windows, no held Ctrl.
+    completion_.follow([this](const OverlayOutcome& outcome) {
+        if (outcome.kind == OverlayOutcome::Kind::regionAbandoned)
+            layers_.reset();
+    });
+}
 
 void OverlayComposites::applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase) {
     if (!completion_.editor() || !completion_.canvas())
         return;
     const QSizeF offset = G::regionChangeOffset(from, to, view_.height(), view_.scale());
+    // The bar and the size badge follow the region.
     selection().resizeCommitted(to);
     completion_.canvas()->setGeometry(view_.toWidget(to).toRect());
     drawing_.applyCanvasCornerRadius();
     completion_.editor()->adjustRegion(newBase, offset);
-    toolbar_.layoutToolbar();
-    regionChrome_.layoutRegionBadge(false);
     if (textCapture_.ocrOverlay()) {
         textCapture_.ocrOverlay()->setGeometry(view_.toWidget(to).toRect());
         textCapture_.restartOCRAnalysis();
@@ -69,14 +73,14 @@ void OverlayComposites::appendHoveredWindow() {
         return;
     view_.redrawGrown(selection().reselectHoverRect());
     selection().hoverReselectWindow(std::nullopt, std::nullopt);
-    if (composition_.contains(picked->id))
+    if (layers_.composition().contains(picked->id))
         return;
     QPointer<ScreenshotOverlayView> self(&view_);
     grabLayer(*picked, [self, this](std::optional<CaptureComposition::Layer> layer) {
         if (!self || !layer)
             return;
         // Read afresh: the composition may have changed while the grab ran.
-        CaptureComposition next = composition_;
+        CaptureComposition next = layers_.composition();
         if (!next.insert(*layer) || !selection().committedSelection())
             return;
         applyComposition(next, selection().committedSelection()->united(layer->frame));
@@ -132,49 +136,16 @@ void OverlayComposites::applyComposition(const CaptureComposition& next, const Q
     const QImage image = WindowComposite::render(next.renderLayers(), r, view_.scale());
     if (image.isNull())
         return;
-    composition_ = next;
-    if (next.layers().size() >= 2)
-        compositeBase_ = CaptureComposition::Layer::backdrop(image, r);
-    else
-        compositeBase_.reset();
+    layers_.replace(next, next.layers().size() >= 2
+                              ? std::optional(CaptureComposition::Layer::backdrop(image, r))
+                              : std::nullopt);
     applyRegionChange(*selection().committedSelection(), r, image);
 }
 
 void OverlayComposites::removeWindowFromComposite(quint32 windowID) {
-    CaptureComposition next = composition_;
+    CaptureComposition next = layers_.composition();
     if (!next.remove(windowID))
         return;
     if (const auto united = next.unionRect())
         applyComposition(next, *united);
-}
-
-std::optional<quint32> OverlayComposites::removeBadgeHit(const QPointF& viewPoint) const {
-    if (!hooks_.commandHeldWhileAnnotating() || view_.mode() != Mode::annotate)
-        return std::nullopt;
-    return composition_.removeBadgeHit(viewPoint, QSizeF(view_.size()), radiusGripArea());
-}
-
-void OverlayComposites::drawCompositionOutlines(QPainter& painter) {
-    if (!hooks_.commandHeldWhileAnnotating() || view_.mode() != Mode::annotate)
-        return;
-    composition_.drawOutlines(painter, QSizeF(view_.size()), radiusGripArea());
-}
-
-std::optional<QRectF> OverlayComposites::radiusGripArea() const {
-    // The grip shows on a committed region outside recording (the badges only in annotate mode).
-    if (!selection().committedSelection() || view_.mode() == Mode::record)
-        return std::nullopt;
-    const QPointF centre =
-        G::radiusGripCenter(*selection().committedSelection(), selection().regionCornerRadius());
-    const double half = G::radiusGripHalfWidth;
-    return QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half);
-}
-
-void OverlayComposites::startWith(const CaptureComposition::Layer& layer) {
-    composition_ = CaptureComposition(layer);
-}
-
-void OverlayComposites::reset() {
-    compositeBase_.reset();
-    composition_ = CaptureComposition();
 }

@@ -1,26 +1,18 @@
 #pragma once
 #include "capture/screenshot/CaptureComposition.h"
+#include "capture/screenshot/OverlayCompositeLayers.h"
 #include "capture/screenshot/OverlayPart.h"
 #include "capture/screenshot/PickableWindow.h"
 
-class QPainter;
-
-// Several windows in one capture: the composition, its flattened base, adding and removing
-// windows, and re-basing the editor on a changed region. Main thread only.
+// Several windows in one capture: adding and removing windows, and re-basing the editor on a
+// changed region. Main thread only.
 class OverlayComposites : public OverlayPart {
 public:
-    // Asked of the keyboard above it: whether Ctrl is held while annotating, which shows the
-    // remove badges.
-    struct Hooks {
-        std::function<bool()> commandHeldWhileAnnotating;
-    };
-
-    // A changed composite re-bases the editor and lays out what sits over the region again;
-    // the window picking finds the windows and their images.
-    OverlayComposites(ScreenshotOverlayView& view, OverlayCompletion& completion,
-                      OverlayTextCapture& textCapture, OverlayToolbarPlacement& toolbar,
-                      OverlayRegionChrome& regionChrome, OverlayDrawing& drawing,
-                      OverlayWindowPicking& windows, Hooks hooks);
+    // The layers hold the composition it changes; a changed composite re-bases the editor and
+    // what sits over the region; the window list finds the windows and their images.
+    OverlayComposites(ScreenshotOverlayView& view, OverlayCompositeLayers& layers, OverlayWindowList& windows,
+                      OverlayCompletion& completion, OverlayTextCapture& textCapture,
+                      OverlayRegionChrome& regionChrome, OverlayDrawing& drawing);
 
     // Adds the window under the Ctrl-held pointer to the capture.
     void appendHoveredWindow();
@@ -34,31 +26,22 @@ public:
     void applyComposition(const CaptureComposition& composition, const QRectF& region);
     // Takes a window out of the composite (a press on its remove badge).
     void removeWindowFromComposite(quint32 windowID);
-    // The window whose remove badge lies under a point: only while Ctrl is held in
-    // annotate mode.
-    std::optional<quint32> removeBadgeHit(const QPointF& viewPoint) const;
-    // The outlines and remove badges of the composite's windows, while Ctrl is held.
-    void drawCompositionOutlines(QPainter& painter);
+    // Moves the canvas and the editor onto a changed region; the bar and the badge follow
+    // the selection.
     void applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase);
 
-    const CaptureComposition& composition() const { return composition_; }
-    const std::optional<CaptureComposition::Layer>& compositeBase() const { return compositeBase_; }
-    // The capture starts as this one layer (a region or a window).
-    void startWith(const CaptureComposition::Layer& layer);
-    // No capture: the composition and its base are forgotten.
-    void reset();
+    // The layers' composition, its flattened base and the remove badge under a point.
+    const CaptureComposition& composition() const { return layers_.composition(); }
+    const std::optional<CaptureComposition::Layer>& compositeBase() const { return layers_.compositeBase(); }
+    std::optional<quint32> removeBadgeHit(const QPointF& viewPoint) const {
+        return layers_.removeBadgeHit(viewPoint);
+    }
 
 private:
+    OverlayCompositeLayers& layers_;
+    OverlayWindowList& windows_;
     OverlayCompletion& completion_;
     OverlayTextCapture& textCapture_;
-    OverlayToolbarPlacement& toolbar_;
     OverlayRegionChrome& regionChrome_;
     OverlayDrawing& drawing_;
-    OverlayWindowPicking& windows_;
-    const Hooks hooks_;
-    // Where the region's corner-radius grip takes presses; the remove badges keep clear of it.
-    std::optional<QRectF> radiusGripArea() const;
-    CaptureComposition composition_;
-    // The flattened composite the capture is cropped from. Filled by the composites.
-    std::optional<CaptureComposition::Layer> compositeBase_;
 };

@@ -91,9 +91,14 @@ QRectF sourceRect(const QImage& image, const QSize& widgetSize, const QRectF& wi
 
 OverlayDrawing::OverlayDrawing(ScreenshotOverlayView& view, OverlayCompletion& completion,
                                OverlayElementMode& elements, OverlayHintPanel& hints, OverlayLoupe& loupe,
-                               OverlayToolbarPlacement& toolbar, Hooks hooks)
+                               OverlayToolbarPlacement& toolbar)
     : OverlayPart(view), completion_(completion), elements_(elements), hints_(hints), loupe_(loupe),
-      toolbar_(toolbar), hooks_(std::move(hooks)) {}
+      toolbar_(toolbar) {
+    completion_.follow([this](const OverlayOutcome& outcome) {
+        if (outcome.kind == OverlayOutcome::Kind::editorShown)
+            applyCanvasCornerRadius();
+    });
+}
 
 const QImage& OverlayDrawing::dimmedFrozen() {
     if (view_.frozen().isNull()) {
@@ -347,7 +352,7 @@ QRectF OverlayDrawing::dimensionLabelRect(const QRectF& r, const QSizeF& labelSi
     std::optional<QRectF> obstacle;
     if (toolbar_.toolbarContainer() && !toolbar_.toolbarContainer()->isHidden())
         obstacle = view_.fromWidget(QRectF(toolbar_.toolbarContainer()->geometry()));
-    const Corner badgeCorner = hooks_.badgeCorner();
+    const Corner badgeCorner = badgeCorner_;
     const bool right = badgeCorner == Corner::topRight || badgeCorner == Corner::bottomRight;
     const bool bottom = badgeCorner == Corner::bottomLeft || badgeCorner == Corner::bottomRight;
     const auto clampX = [&](double x) {

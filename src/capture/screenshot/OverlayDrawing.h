@@ -15,16 +15,10 @@ class QThreadPool;
 // selection border, the size label, drag guides and the loupe. Main thread only.
 class OverlayDrawing : public OverlayPart {
 public:
-    // Asked of the region chrome above it: the size badge's corner, which the size label
-    // keeps clear of.
-    struct Hooks {
-        std::function<RegionBadgeLayout::Corner()> badgeCorner;
-    };
-
-    // It paints what these parts show and keeps the size label clear of the bar.
+    // It paints what these parts show and keeps the size label clear of the bar; it rounds
+    // the editor's canvas once it shows.
     OverlayDrawing(ScreenshotOverlayView& view, OverlayCompletion& completion, OverlayElementMode& elements,
-                   OverlayHintPanel& hints, OverlayLoupe& loupe, OverlayToolbarPlacement& toolbar,
-                   Hooks hooks);
+                   OverlayHintPanel& hints, OverlayLoupe& loupe, OverlayToolbarPlacement& toolbar);
 
     // The frozen image dimmed, made once per frozen image: by the work prepareDimmed began
     // when there is some, waiting for its end, or here.
@@ -56,6 +50,8 @@ public:
     void drawElementsDuringRegionDrag(QPainter& painter, const QRectF& region);
     void applyCanvasCornerRadius();
     bool needsPaint(const QRectF& widgetRect) const { return paintClip_.intersects(widgetRect); }
+    // The size badge's corner, which the size label keeps clear of; the region chrome tells it.
+    void setBadgeCorner(RegionBadgeLayout::Corner corner) { badgeCorner_ = corner; }
 
     int slowDrawLogsRemaining() const { return slowDrawLogsRemaining_; }
 
@@ -65,7 +61,7 @@ private:
     OverlayHintPanel& hints_;
     OverlayLoupe& loupe_;
     OverlayToolbarPlacement& toolbar_;
-    const Hooks hooks_;
+    RegionBadgeLayout::Corner badgeCorner_ = RegionBadgeLayout::Corner::topLeft;
     int slowDrawLogsRemaining_ = 3;
     QImage dimmedFrozen_;
     qint64 dimmedFrozenKey_ = 0;

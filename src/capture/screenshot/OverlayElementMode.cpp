@@ -3,6 +3,8 @@
 // targets while a selection is dragged.
 #include "capture/screenshot/OverlayElementMode.h"
 
+#include "capture/screenshot/OverlayWindowList.h"
+
 #include "capture/screenshot/ScreenshotOverlayView.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
@@ -28,8 +30,8 @@ bool usable(const QRectF& rect) {
 
 } // namespace
 
-OverlayElementMode::OverlayElementMode(ScreenshotOverlayView& view, WindowLookup windows)
-    : OverlayPart(view), windows_(std::move(windows)) {}
+OverlayElementMode::OverlayElementMode(ScreenshotOverlayView& view, OverlayWindowList& windows)
+    : OverlayPart(view), windows_(windows) {}
 
 bool OverlayElementMode::elementDetectionAvailable() const {
     return ElementDetector::isAvailable(services().accessibilityTree());

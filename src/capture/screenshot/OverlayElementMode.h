@@ -17,14 +17,8 @@ public:
         bool operator==(const ChainElement&) const = default;
     };
 
-    // What element mode asks of the window picking, which sits above it and turns element
-    // mode on and off: the primary display's height and the front window under a point.
-    struct WindowLookup {
-        std::function<double()> primaryDisplayHeight;
-        std::function<std::optional<PickableWindow>(const QPointF&)> frontWindowContaining;
-    };
-
-    OverlayElementMode(ScreenshotOverlayView& view, WindowLookup windows);
+    // The window list gives the primary display's height and the front window under a point.
+    OverlayElementMode(ScreenshotOverlayView& view, OverlayWindowList& windows);
 
     // The rectangle of the chosen element while element mode is on; none otherwise.
     std::optional<QRectF> chosenElementRect() const;
@@ -76,7 +70,7 @@ public:
     void setElementModeArmed(bool value) { elementModeArmed_ = value; }
 
 private:
-    const WindowLookup windows_;
+    OverlayWindowList& windows_;
     bool elementModeActive_ = false;
     bool elementModeArmed_ = true;
     QList<ChainElement> elementChain_;

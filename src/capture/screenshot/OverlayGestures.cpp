@@ -61,7 +61,19 @@ OverlayGestures::OverlayGestures(ScreenshotOverlayView& view, OverlayRecordArmin
                                  OverlayDrawing& drawing, OverlayElementMode& elements, OverlayLoupe& loupe,
                                  OverlayRegionChrome& regionChrome, OverlayToolbarPlacement& toolbar)
     : OverlayPart(view), arming_(arming), completion_(completion), composites_(composites), drawing_(drawing),
-      elements_(elements), loupe_(loupe), regionChrome_(regionChrome), toolbar_(toolbar) {}
+      elements_(elements), loupe_(loupe), regionChrome_(regionChrome), toolbar_(toolbar) {
+    completion_.follow([this](const OverlayOutcome& outcome) {
+        AnnotationCanvasView* canvas = completion_.canvas();
+        if (outcome.kind != OverlayOutcome::Kind::editorShown || !canvas)
+            return;
+        QPointer<ScreenshotOverlayView> self(&view_);
+        canvas->onRegionZoom = [self, this](double delta) {
+            // The canvas still takes the wheel while a drag of the region runs.
+            if (self && !selection().pendingRegion())
+                zoomRegion(delta);
+        };
+    });
+}
 
 void OverlayGestures::mousePress(QMouseEvent* event) {
     if (view_.hasFrozenBitmap()) {
@@ -384,8 +396,8 @@ void OverlayGestures::commitRegionResize(const QRectF& rect) {
     toolbar_.dropManualAnchorOver(r);
     if (view_.mode() == Mode::record) {
         const auto previous = selection().committedSelection();
+        // The armed bar follows the region.
         selection().resizeCommitted(r);
-        toolbar_.layoutToolbar();
         if (ArmedRecordingUI* armed = armedRecording(); armed && view_.windowFrame()) {
             const QRectF global = view_.globalRect(r);
             armed->updateCameraPreview(global);

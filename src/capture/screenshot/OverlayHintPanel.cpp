@@ -3,6 +3,7 @@
 #include "capture/screenshot/OverlayHintPanel.h"
 
 #include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayCompositeLayers.h"
 #include "capture/screenshot/OverlayElementMode.h"
 #include "capture/screenshot/OverlayToolbarPlacement.h"
 #include "capture/screenshot/ScreenshotHintPanelView.h"
@@ -33,9 +34,16 @@ bool isFocusedWindow(const QWidget& view, const WindowFocusGrab& focusGrab) {
 
 OverlayHintPanel::OverlayHintPanel(ScreenshotOverlayView& view, OverlayCompletion& completion,
                                    OverlayToolbarPlacement& toolbar, OverlayElementMode& elements,
-                                   Hooks hooks)
-    : OverlayPart(view), completion_(completion), toolbar_(toolbar), elements_(elements),
-      hooks_(std::move(hooks)) {}
+                                   const OverlayCompositeLayers& layers)
+    : OverlayPart(view), completion_(completion), toolbar_(toolbar), elements_(elements), layers_(layers) {
+    selection().follow([this] { view_.scheduleHintRefresh(); });
+    completion_.follow([this](const OverlayOutcome& outcome) {
+        if (outcome.kind == OverlayOutcome::Kind::editorShown && completion_.editor())
+            followEditor(*completion_.editor());
+        else if (outcome.kind == OverlayOutcome::Kind::editorDropped)
+            stopFollowingEditor();
+    });
+}
 
 std::optional<HintPanelState> OverlayHintPanel::desiredHintState() const {
     HintPanelInputs in;
@@ -44,7 +52,7 @@ std::optional<HintPanelState> OverlayHintPanel::desiredHintState() const {
     in.mode = view_.mode();
     if (completion_.editor())
         in.editor = HintEditorFacts::of(*completion_.editor());
-    in.hasRemovableWindows = hooks_.hasRemovableWindows();
+    in.hasRemovableWindows = layers_.composition().hasRemovableWindows();
     in.windowIsFocused = isFocusedWindow(view_, services().windowFocusGrab());
     in.elementModeActive = elements_.elementModeActive();
     // The drag counts once its rectangle is at least 2 × 2 points.

@@ -6,21 +6,19 @@
 #include <QMetaObject>
 
 class AnnotationEditorController;
+class OverlayCompositeLayers;
 class ScreenshotHintPanelView;
 
 // The hint panel: which keys to show for what the overlay is doing now, kept in a free corner. Main thread
 // only.
 class OverlayHintPanel : public OverlayPart {
 public:
-    // Asked of the composites above it: whether the capture has windows to take out.
-    struct Hooks {
-        std::function<bool()> hasRemovableWindows;
-    };
-
     // The completion holds the editor, the toolbar the bar to keep clear of, element mode
-    // whether it is on.
+    // whether it is on, the layers whether the capture has windows to take out. The hints
+    // follow the selection's changes and the editor's while it stands.
     OverlayHintPanel(ScreenshotOverlayView& view, OverlayCompletion& completion,
-                     OverlayToolbarPlacement& toolbar, OverlayElementMode& elements, Hooks hooks);
+                     OverlayToolbarPlacement& toolbar, OverlayElementMode& elements,
+                     const OverlayCompositeLayers& layers);
 
     // What the panel should show now; none hides it.
     std::optional<HintPanelState> desiredHintState() const;
@@ -46,7 +44,7 @@ private:
     OverlayCompletion& completion_;
     OverlayToolbarPlacement& toolbar_;
     OverlayElementMode& elements_;
-    const Hooks hooks_;
+    const OverlayCompositeLayers& layers_;
     // Created on the first refresh that shows something; it keeps the state shown and
     // the corner in use (hintState(), hintCorner()).
     ScreenshotHintPanelView* hintPanel_ = nullptr;

@@ -12,7 +12,7 @@
 #include "capture/screenshot/HintPanelState.h"
 #include "capture/screenshot/LoupeColor.h"
 #include "capture/screenshot/OverlayCompletion.h"
-#include "capture/screenshot/OverlayComposites.h"
+#include "capture/screenshot/OverlayCompositeLayers.h"
 #include "capture/screenshot/OverlayElementMode.h"
 #include "capture/screenshot/OverlayGestures.h"
 #include "capture/screenshot/OverlayLoupe.h"
@@ -101,12 +101,11 @@ bool exactlyCommand(ModifierFlags flags, bool shiftAllowed) {
 } // namespace
 
 OverlayKeyboard::OverlayKeyboard(ScreenshotOverlayView& view, OverlayRecordArming& arming,
-                                 OverlayCompletion& completion, OverlayComposites& composites,
+                                 OverlayCompletion& completion, OverlayCompositeLayers& layers,
                                  OverlayElementMode& elements, OverlayGestures& gestures, OverlayLoupe& loupe,
                                  OverlayRegionChrome& regionChrome, OverlayWindowPicking& windows)
-    : OverlayPart(view), arming_(arming), completion_(completion), composites_(composites),
-      elements_(elements), gestures_(gestures), loupe_(loupe), regionChrome_(regionChrome),
-      windows_(windows) {}
+    : OverlayPart(view), arming_(arming), completion_(completion), layers_(layers), elements_(elements),
+      gestures_(gestures), loupe_(loupe), regionChrome_(regionChrome), windows_(windows) {}
 
 ModifierFlags OverlayKeyboard::modifierFlagsOf(const QKeyEvent& event) {
     ModifierFlags flags = KeyTable::modifierFlagsFromQt(event.modifiers());
@@ -320,7 +319,7 @@ void OverlayKeyboard::flagsChanged(ModifierFlags flags) {
     if (!command)
         elements_.setElementModeArmed(true);
     if (selection().phase() == Phase::annotating) {
-        setCommandHeldWhileAnnotating(command);
+        layers_.setCommandHeld(command);
         if (const auto p = view_.pointerInView())
             windows_.updateReselectHover(*p, command);
         return;
@@ -337,18 +336,6 @@ bool OverlayKeyboard::pointerOnThisDisplay() const {
     // window yet): this one.
     const auto p = view_.pointerInView();
     return !p || QRectF(0, 0, view_.width(), view_.height()).contains(*p);
-}
-
-void OverlayKeyboard::setCommandHeldWhileAnnotating(bool held) {
-    if (held == commandHeldWhileAnnotating_)
-        return;
-    commandHeldWhileAnnotating_ = held;
-    // The remove badges of composite windows come and go with Ctrl.
-    if (view_.mode() == Mode::annotate && composites_.composition().hasRemovableWindows()) {
-        if (regionChrome_.chrome())
-            regionChrome_.chrome()->update();
-        view_.refreshCursorRects();
-    }
 }
 
 void OverlayKeyboard::apply(const CaptureModeShortcut& shortcut) {

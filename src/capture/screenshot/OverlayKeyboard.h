@@ -12,9 +12,10 @@ struct CaptureModeShortcut;
 // keyboard, nudges, element levels, the modifier keys and the Ctrl key equivalents. Main thread only.
 class OverlayKeyboard : public OverlayPart {
 public:
-    // The keyboard sits on top: its keys act on the parts below it, the gestures among them.
+    // The keyboard sits on top: its keys act on the parts below it, the gestures among them;
+    // Ctrl held while annotating goes to the layers, whose remove badges it shows.
     OverlayKeyboard(ScreenshotOverlayView& view, OverlayRecordArming& arming, OverlayCompletion& completion,
-                    OverlayComposites& composites, OverlayElementMode& elements, OverlayGestures& gestures,
+                    OverlayCompositeLayers& layers, OverlayElementMode& elements, OverlayGestures& gestures,
                     OverlayLoupe& loupe, OverlayRegionChrome& regionChrome, OverlayWindowPicking& windows);
 
     // Takes a key equivalent announced by a ShortcutOverride event.
@@ -29,7 +30,6 @@ public:
     bool performKeyEquivalent(const QKeyEvent& event);
     // A modifier key went down or up: element mode and the Ctrl state while annotating.
     void flagsChanged(ModifierFlags flags);
-    void setCommandHeldWhileAnnotating(bool held);
     void apply(const CaptureModeShortcut& shortcut);
     // Proposes a region from the keyboard (drawing, no drag); none beeps.
     void summonCandidate(const std::optional<QRectF>& rect);
@@ -44,18 +44,13 @@ public:
     // The modifiers of a key event, Caps Lock included (read from the window system's state).
     static ModifierFlags modifierFlagsOf(const QKeyEvent& event);
 
-    bool commandHeldWhileAnnotating() const { return commandHeldWhileAnnotating_; }
-    // The session starts over: Ctrl counts again from its next change.
-    void forgetCommandHeld() { commandHeldWhileAnnotating_ = false; }
-    // Test seam: Ctrl held without the chrome's refresh.
-    void setCommandHeldWhileAnnotatingForTesting(bool held) { commandHeldWhileAnnotating_ = held; }
     // Where the pointer was last warped to, taken by the move the warp makes.
     std::optional<QPoint> takePendingWarp() { return std::exchange(pendingWarp_, std::nullopt); }
 
 private:
     OverlayRecordArming& arming_;
     OverlayCompletion& completion_;
-    OverlayComposites& composites_;
+    OverlayCompositeLayers& layers_;
     OverlayElementMode& elements_;
     OverlayGestures& gestures_;
     OverlayLoupe& loupe_;
@@ -69,7 +64,6 @@ private:
         Qt::KeyboardModifiers modifiers;
         quint64 timestamp = 0;
     };
-    bool commandHeldWhileAnnotating_ = false;
     std::optional<KeyVerdict> takenKeyEquivalent_;
     // Where the pointer was last warped to (global, Qt's coordinates) until the next move.
     std::optional<QPoint> pendingWarp_;

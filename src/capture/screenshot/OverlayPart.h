@@ -14,6 +14,7 @@
 
 class ArmedRecordingUI;
 class OverlayCompletion;
+class OverlayCompositeLayers;
 class OverlayComposites;
 class OverlayDrawing;
 class OverlayElementMode;
@@ -25,7 +26,9 @@ class OverlayRecordArming;
 class OverlayRegionChrome;
 class OverlayTextCapture;
 class OverlayToolbarPlacement;
+class OverlayWindowList;
 class OverlayWindowPicking;
+struct OverlayOutcome;
 class PlatformServices;
 class Scheduler;
 class ScreenshotOverlayView;
@@ -35,8 +38,8 @@ class QWidget;
 // selection and the view (coordinates, redraws, the hand-off) through the overlay it
 // belongs to, and the platform through the overlay's capture context; the overlay makes
 // its parts and outlives them. The parts form a tree: a part is given the parts below it
-// that it uses through its constructor, and reaches one above it only through callbacks
-// the overlay wires (ScreenshotOverlayWiring.cpp).
+// that it uses through its constructor, and never calls one above it; what a part above
+// must learn it follows as a notice (the selection's changes, the completion's outcome).
 class OverlayPart {
 public:
     OverlayPart(const OverlayPart&) = delete;

@@ -2,6 +2,7 @@
 // The selection overlay with all its parts, for the overlay that makes and wires them (and
 // for tests); a part includes only the parts it is given.
 #include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayCompositeLayers.h"
 #include "capture/screenshot/OverlayComposites.h"
 #include "capture/screenshot/OverlayDrawing.h"
 #include "capture/screenshot/OverlayElementMode.h"
@@ -13,5 +14,6 @@
 #include "capture/screenshot/OverlayRegionChrome.h"
 #include "capture/screenshot/OverlayTextCapture.h"
 #include "capture/screenshot/OverlayToolbarPlacement.h"
+#include "capture/screenshot/OverlayWindowList.h"
 #include "capture/screenshot/OverlayWindowPicking.h"
 #include "capture/screenshot/ScreenshotOverlayView.h"

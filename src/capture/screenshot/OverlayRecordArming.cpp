@@ -9,7 +9,7 @@
 #include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/LoupeColor.h"
 #include "capture/screenshot/OverlayCompletion.h"
-#include "capture/screenshot/OverlayComposites.h"
+#include "capture/screenshot/OverlayCompositeLayers.h"
 #include "capture/screenshot/OverlayRegionChrome.h"
 #include "capture/screenshot/OverlayToolbarPlacement.h"
 #include "capture/screenshot/RegionChromeView.h"
@@ -30,11 +30,16 @@
 #include <QPointer>
 #include <algorithm>
 
-OverlayRecordArming::OverlayRecordArming(ScreenshotOverlayView& view, OverlayCompletion& completion,
-                                         OverlayComposites& composites, OverlayRegionChrome& regionChrome,
+OverlayRecordArming::OverlayRecordArming(ScreenshotOverlayView& view, OverlayCompositeLayers& layers,
+                                         OverlayCompletion& completion, OverlayRegionChrome& regionChrome,
                                          OverlayToolbarPlacement& toolbar)
-    : OverlayPart(view), completion_(completion), composites_(composites), regionChrome_(regionChrome),
-      toolbar_(toolbar) {}
+    : OverlayPart(view), layers_(layers), completion_(completion), regionChrome_(regionChrome),
+      toolbar_(toolbar) {
+    completion_.follow([this](const OverlayOutcome& outcome) {
+        if (outcome.kind == OverlayOutcome::Kind::recordingChosen)
+            beginRecordArming(outcome.region, outcome.windowID);
+    });
+}
 
 bool OverlayRecordArming::pointerOverArmedCameraPreview() const {
     return false;
@@ -51,7 +56,7 @@ void OverlayRecordArming::switchToScreenshotMode() {
     view_.setMode(Mode::annotate);
     // Arming made the corners square; a screenshot has the default rounding again.
     selection().becomeScreenshot();
-    composites_.startWith(CaptureComposition::Layer::backdrop(image, rect));
+    layers_.startWith(CaptureComposition::Layer::backdrop(image, rect));
     completion_.beginAnnotation(rect, image);
     view_.update();
 }

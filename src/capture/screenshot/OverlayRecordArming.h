@@ -7,10 +7,11 @@ class RecordingArmedModel;
 // previews, and the start that hands the region on. Main thread only.
 class OverlayRecordArming : public OverlayPart {
 public:
-    // Arming installs the region chrome and the armed bar; switching back to a screenshot
-    // starts the composite and the editor again.
-    OverlayRecordArming(ScreenshotOverlayView& view, OverlayCompletion& completion,
-                        OverlayComposites& composites, OverlayRegionChrome& regionChrome,
+    // Arming follows the region the completion chose for a recording, and installs the
+    // region chrome and the armed bar; switching back to a screenshot starts the layers and
+    // the editor again.
+    OverlayRecordArming(ScreenshotOverlayView& view, OverlayCompositeLayers& layers,
+                        OverlayCompletion& completion, OverlayRegionChrome& regionChrome,
                         OverlayToolbarPlacement& toolbar);
 
     RecordingArmedModel& armedModel();
@@ -33,8 +34,8 @@ public:
     bool pendingCameraMenu() const { return pendingCameraMenu_; }
 
 private:
+    OverlayCompositeLayers& layers_;
     OverlayCompletion& completion_;
-    OverlayComposites& composites_;
     OverlayRegionChrome& regionChrome_;
     OverlayToolbarPlacement& toolbar_;
     // The armed bar's choices, made on first use and kept for the overlay's life; owned

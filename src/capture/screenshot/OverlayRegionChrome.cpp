@@ -8,6 +8,7 @@
 #include "annotation/render/AnnotationRenderer.h"
 #include "capture/screenshot/ArmedRecordingUI.h"
 #include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayCompositeLayers.h"
 #include "capture/screenshot/OverlayDrawing.h"
 #include "capture/screenshot/OverlayTextCapture.h"
 #include "capture/screenshot/OverlayToolbarPlacement.h"
@@ -61,11 +62,64 @@ QRectF keptInside(const QRectF& frame, const QRectF& bounds) {
 
 } // namespace
 
-OverlayRegionChrome::OverlayRegionChrome(ScreenshotOverlayView& view, OverlayCompletion& completion,
-                                         OverlayTextCapture& textCapture, OverlayToolbarPlacement& toolbar,
-                                         OverlayDrawing& drawing, Hooks hooks)
-    : OverlayPart(view), completion_(completion), textCapture_(textCapture), toolbar_(toolbar),
-      drawing_(drawing), hooks_(std::move(hooks)) {}
+OverlayRegionChrome::OverlayRegionChrome(ScreenshotOverlayView& view, OverlayCompositeLayers& layers,
+                                         OverlayCompletion& completion, OverlayTextCapture& textCapture,
+                                         OverlayToolbarPlacement& toolbar, OverlayDrawing& drawing)
+    : OverlayPart(view), layers_(layers), completion_(completion), textCapture_(textCapture),
+      toolbar_(toolbar), drawing_(drawing) {
+    selection().follow([this] { followSelection(); });
+    completion_.follow([this](const OverlayOutcome& outcome) { followOutcome(outcome); });
+    toolbar_.followPlacement([this] { layoutRegionBadge(false); });
+    layers_.follow([this] {
+        // The remove badges of composite windows came or went with Ctrl.
+        if (chrome_)
+            chrome_->update();
+        view_.refreshCursorRects();
+    });
+}
+
+void OverlayRegionChrome::followSelection() {
+    const Drawn now{selection().phase(), selection().committedSelection(), selection().regionCornerRadius(),
+                    selection().hoveredRegionHandle(), selection().radiusGripHovered()};
+    if (now == drawn_)
+        return;
+    const bool regionChanged = now.region != drawn_.region;
+    drawn_ = now;
+    if (chrome_)
+        chrome_->update();
+    if (regionChanged)
+        layoutRegionBadge(false);
+}
+
+void OverlayRegionChrome::followOutcome(const OverlayOutcome& outcome) {
+    switch (outcome.kind) {
+    case OverlayOutcome::Kind::editorShown: {
+        AnnotationCanvasView* canvas = completion_.canvas();
+        if (!canvas || !selection().committedSelection())
+            return;
+        // The canvas leaves the points the chrome takes.
+        QPointer<ScreenshotOverlayView> self(&view_);
+        canvas->hostChromeClaimsPoint = [self, this](const QPointF& windowPoint) {
+            return self && chromeClaims(windowPoint);
+        };
+        installChromeView();
+        installRegionBadge();
+        toolbar_.addToolbar(*selection().committedSelection());
+        return;
+    }
+    case OverlayOutcome::Kind::editorDropped:
+        dropChromeAndBadge();
+        return;
+    case OverlayOutcome::Kind::regionAbandoned:
+    case OverlayOutcome::Kind::recordingChosen:
+        return;
+    }
+}
+
+void OverlayRegionChrome::setBadgeCorner(RegionBadgeLayout::Corner corner) {
+    badgeCorner_ = corner;
+    drawing_.setBadgeCorner(corner);
+}
 
 bool OverlayRegionChrome::chromeClaims(const QPointF& windowPoint) const {
     if (!selection().committedSelection())
@@ -76,7 +130,7 @@ bool OverlayRegionChrome::chromeClaims(const QPointF& windowPoint) const {
         return widget && !widget->isHidden() && QRectF(widget->geometry()).contains(widgetPoint);
     };
     const QRectF& region = *selection().committedSelection();
-    return on(toolbar_.toolbarContainer()) || on(regionBadge_) || hooks_.removeBadgeHit(p) ||
+    return on(toolbar_.toolbarContainer()) || on(regionBadge_) || layers_.removeBadgeHit(p) ||
            radiusGripHit(region, p) ||
            RegionSelectionChrome::handleHit(region, p, OverlayMetrics::handleTolerance,
                                             OverlayMetrics::handleLeg, OverlayMetrics::handleInnerTolerance);
@@ -94,7 +148,7 @@ void OverlayRegionChrome::drawRegionChrome(QPainter& painter) {
                                            ? std::optional<RectHandle>(RegionSelectionChrome::cursorHandle(
                                                  *selection().hoveredRegionHandle()))
                                            : std::nullopt);
-    hooks_.drawCompositionOutlines(painter);
+    layers_.drawCompositionOutlines(painter);
     if (view_.mode() != Mode::record)
         drawing_.drawRadiusGrip(painter, region, selection().radiusGripHovered());
 }
@@ -217,8 +271,8 @@ void OverlayRegionChrome::wireBadgeDragging(RegionInfoBadgeView* badge) {
             return;
         badgeDragging_ = false;
         if (selection().committedSelection())
-            badgeCorner_ =
-                RegionBadgeLayout::nearestCorner(view_.fromWidget(point), *selection().committedSelection());
+            setBadgeCorner(
+                RegionBadgeLayout::nearestCorner(view_.fromWidget(point), *selection().committedSelection()));
         layoutRegionBadge(true);
     };
 }
@@ -284,5 +338,5 @@ void OverlayRegionChrome::dropChromeAndBadge() {
     dropWidget(chrome_);
     dropWidget(regionBadge_);
     badgeDragging_ = false;
-    badgeCorner_ = RegionBadgeLayout::Corner::topLeft;
+    setBadgeCorner(RegionBadgeLayout::Corner::topLeft);
 }

@@ -3,6 +3,8 @@
 #include "platform/Scheduler.h"
 #include "screen/RegionBadgeLayout.h"
 
+class OverlayCompositeLayers;
+struct OverlayOutcome;
 class QPainter;
 class QWidget;
 class RegionInfoBadgeView;
@@ -11,18 +13,15 @@ class RegionInfoBadgeView;
 // its drag, and hiding everything over the region while it is moved or resized. Main thread only.
 class OverlayRegionChrome : public OverlayPart {
 public:
-    // Asked of the composites above it: the window whose remove badge lies under a point,
-    // and the composite's outlines drawn with the chrome.
-    struct Hooks {
-        std::function<std::optional<quint32>(const QPointF& viewPoint)> removeBadgeHit;
-        std::function<void(QPainter& painter)> drawCompositionOutlines;
-    };
-
-    // The chrome hides and shows the layers of these parts over the region with itself, and
-    // draws the radius grip as the drawing does.
-    OverlayRegionChrome(ScreenshotOverlayView& view, OverlayCompletion& completion,
-                        OverlayTextCapture& textCapture, OverlayToolbarPlacement& toolbar,
-                        OverlayDrawing& drawing, Hooks hooks);
+    // The chrome hides and shows the layers of these parts over the region with itself,
+    // draws the radius grip as the drawing does and the composite's outlines and remove
+    // badges of the layers. It follows the selection (redrawn when what it draws changed, the
+    // badge placed again for a changed region), the bar's placement, the remove badges, and
+    // the editor: over the shown canvas go the chrome view, the badge and the bar, in that
+    // order, and they go with the editor.
+    OverlayRegionChrome(ScreenshotOverlayView& view, OverlayCompositeLayers& layers,
+                        OverlayCompletion& completion, OverlayTextCapture& textCapture,
+                        OverlayToolbarPlacement& toolbar, OverlayDrawing& drawing);
 
     // Shows a layer over the region again, or makes it draw nothing while a drag of the
     // region runs (it stays in place: it may carry that drag).
@@ -63,15 +62,30 @@ public:
         regionBadge_ = nullptr;
     }
     // Test seams.
-    void setBadgeCornerForTesting(RegionBadgeLayout::Corner corner) { badgeCorner_ = corner; }
+    void setBadgeCornerForTesting(RegionBadgeLayout::Corner corner) { setBadgeCorner(corner); }
     void setRegionBadgeForTesting(RegionInfoBadgeView* badge) { regionBadge_ = badge; }
 
 private:
+    // What the chrome view draws of the selection; it is redrawn when this changes.
+    struct Drawn {
+        Phase phase = Phase::drawing;
+        std::optional<QRectF> region;
+        double cornerRadius = 0;
+        std::optional<RectHandle> hoveredHandle;
+        bool gripHovered = false;
+        bool operator==(const Drawn&) const = default;
+    };
+    void followSelection();
+    void followOutcome(const OverlayOutcome& outcome);
+    // The badge's corner, which the drawing's size label keeps clear of too.
+    void setBadgeCorner(RegionBadgeLayout::Corner corner);
+
+    OverlayCompositeLayers& layers_;
     OverlayCompletion& completion_;
     OverlayTextCapture& textCapture_;
     OverlayToolbarPlacement& toolbar_;
     OverlayDrawing& drawing_;
-    const Hooks hooks_;
+    Drawn drawn_;
     // Draws the region's border and handles over the canvas.
     QWidget* chrome_ = nullptr;
     RegionInfoBadgeView* regionBadge_ = nullptr;

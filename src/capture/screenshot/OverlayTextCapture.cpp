@@ -1,5 +1,4 @@
-// Reading text in the overlay: a region chosen in text mode is recognised, copied and
-// reported; OCR mode of the in-place editor lays a text-selection view over the canvas,
+// Reading text in the in-place editor: OCR mode lays a text-selection view over the canvas,
 // keeps the merged text for copy-all and puts a badge on every QR code found.
 #include "capture/screenshot/OverlayTextCapture.h"
 
@@ -7,9 +6,9 @@
 #include "capture/screenshot/QRBadgeView.h"
 #include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/ScreenshotTextRecognition.h"
+#include "clipboard/OwnClipboard.h"
 #include "editor/canvas/AnnotationCanvasView.h"
 #include "editor/session/AnnotationEditorController.h"
-#include "platform/Clipboard.h"
 #include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
 #include "recognition/ImageAnalysisOverlayView.h"
@@ -19,23 +18,15 @@
 namespace STR = ScreenshotTextRecognition;
 
 OverlayTextCapture::OverlayTextCapture(ScreenshotOverlayView& view, OverlayCompletion& completion)
-    : OverlayPart(view), completion_(completion) {}
-
-void OverlayTextCapture::captureTextAndFinish(const QImage& image) {
-    // The completion marks the hand-off in flight before it calls here; the text itself
-    // is read and reported once, however often this is reached.
-    if (textCaptureStarted_)
-        return;
-    textCaptureStarted_ = true;
-    textCaptureInFlight_ = true;
-    QPointer<ScreenshotOverlayView> self(&view_);
-    STR::captureText(
-        image, &view_,
-        [self, this](const QString& text) {
-            if (self)
-                view_.handOff().onTextCaptured(text);
-        },
-        services().imageAnalyzerEngine(), services().backend<Clipboard>());
+    : OverlayPart(view), completion_(completion) {
+    completion_.follow([this](const OverlayOutcome& outcome) {
+        if (outcome.kind == OverlayOutcome::Kind::editorShown && completion_.editor()) {
+            followEditor(*completion_.editor());
+        } else if (outcome.kind == OverlayOutcome::Kind::editorDropped) {
+            stopFollowingEditor();
+            exitOCRMode();
+        }
+    });
 }
 
 void OverlayTextCapture::enterOCRMode() {
@@ -127,8 +118,15 @@ void OverlayTextCapture::clearQRBadges() {
 }
 
 void OverlayTextCapture::followEditor(AnnotationEditorController& editor) {
-    // Only changes of the switch count, applied on the next turn of the main loop.
     QPointer<ScreenshotOverlayView> self(&view_);
+    // Copy-all takes the text OCR mode read.
+    editor.onCopyAllRecognizedText = [self, this] {
+        if (!self || !ocrPlainText_ || ocrPlainText_->isEmpty())
+            return false;
+        OwnClipboard::writeString(OwnClipboardWrite::derived, *ocrPlainText_, services().generalClipboard());
+        return true;
+    };
+    // Only changes of the switch count, applied on the next turn of the main loop.
     ocrConnection_ = QObject::connect(&editor, &AnnotationEditorController::ocrModeChanged, &view_,
                                       [self, this, last = editor.ocrMode()](bool on) mutable {
                                           if (on == last)

@@ -23,9 +23,21 @@ void nextTurn(ScreenshotOverlayView* view, std::function<void(ScreenshotOverlayV
 
 } // namespace
 
-OverlayToolbarPlacement::OverlayToolbarPlacement(ScreenshotOverlayView& view, OverlayCompletion& completion,
-                                                 Hooks hooks)
-    : OverlayPart(view), completion_(completion), hooks_(std::move(hooks)) {}
+OverlayToolbarPlacement::OverlayToolbarPlacement(ScreenshotOverlayView& view, OverlayCompletion& completion)
+    : OverlayPart(view), completion_(completion) {
+    selection().follow([this] {
+        const auto region = selection().committedSelection();
+        if (region == placedFor_)
+            return;
+        placedFor_ = region;
+        if (region)
+            layoutToolbar();
+    });
+    completion_.follow([this](const OverlayOutcome& outcome) {
+        if (outcome.kind == OverlayOutcome::Kind::editorDropped)
+            dropToolbar();
+    });
+}
 
 void OverlayToolbarPlacement::addToolbar(const QRectF&) {
     if (!completion_.editor())
@@ -45,10 +57,7 @@ void OverlayToolbarPlacement::addToolbar(const QRectF&) {
         [self, this] {
             if (!self || view_.mode() != Mode::annotate || !selection().committedSelection())
                 return;
-            const QRectF region = *selection().committedSelection();
-            completion_.tearDownSessionUI();
-            view_.setMode(Mode::record);
-            hooks_.armRecording(region);
+            completion_.switchToRecording(*selection().committedSelection());
             view_.refreshCursorRects();
             view_.update();
         },
@@ -144,7 +153,7 @@ void OverlayToolbarPlacement::layoutToolbar() {
     applyToolbarGeometry();
     setToolbarPlacedAbove(placedAbove);
     // The size badge keeps clear of the bar's new place.
-    hooks_.placed();
+    placed_.tell();
 }
 
 void OverlayToolbarPlacement::applyToolbarGeometry() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/screenshot/OverlayNotice.h"
 #include "capture/screenshot/OverlayPart.h"
 
 #include <QMetaObject>
@@ -29,15 +30,10 @@ public:
     static constexpr double annotationToolbarMinWidth = 360;
     static constexpr double armedBarMinWidth = 240;
 
-    // What the bar asks of the parts above it: the annotation bar's record button arms the
-    // region for recording, and the size badge keeps clear of the bar's new place.
-    struct Hooks {
-        std::function<void(const QRectF& region)> armRecording;
-        std::function<void()> placed;
-    };
-
-    // The completion holds the editor the annotation bar works on and finishes with it.
-    OverlayToolbarPlacement(ScreenshotOverlayView& view, OverlayCompletion& completion, Hooks hooks);
+    // The completion holds the editor the annotation bar works on and finishes with it (or
+    // turns the region into a recording's). The bar is placed again whenever the committed
+    // region changes, and goes with the editor.
+    OverlayToolbarPlacement(ScreenshotOverlayView& view, OverlayCompletion& completion);
 
     // Builds the annotation toolbar over the editor and installs it.
     void addToolbar(const QRectF& near);
@@ -45,8 +41,10 @@ public:
     void installFloatingBar(QWidget* host, double minWidth);
     // The size the bar asks for; empty without a bar.
     QSizeF toolbarFittingSize() const;
-    // Places the bar for the committed region, or at the user's anchor.
+    // Places the bar for the committed region, or at the user's anchor, and tells the
+    // followers of placed (the size badge keeps clear of the bar's new place).
     void layoutToolbar();
+    void followPlacement(std::function<void()> follower) { placed_.follow(std::move(follower)); }
     // The bar's geometry from the placement distances, kept inside the view.
     void applyToolbarGeometry();
     // Tells the editor on the next turn whether the bar sits above the region.
@@ -72,7 +70,9 @@ public:
 
 private:
     OverlayCompletion& completion_;
-    const Hooks hooks_;
+    OverlayNotice<> placed_;
+    // The committed region the bar was last placed for.
+    std::optional<QRectF> placedFor_;
     QWidget* toolbarContainer_ = nullptr;
     QList<QMetaObject::Connection> toolbarConnections_;
     std::optional<QPointF> toolbarManualAnchor_;

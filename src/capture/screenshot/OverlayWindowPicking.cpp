@@ -4,9 +4,11 @@
 #include "capture/screenshot/OverlayWindowPicking.h"
 
 #include "capture/screenshot/OverlayCompletion.h"
+#include "capture/screenshot/OverlayCompositeLayers.h"
 #include "capture/screenshot/OverlayElementMode.h"
 #include "capture/screenshot/OverlayRegionChrome.h"
 #include "capture/screenshot/OverlayToolbarPlacement.h"
+#include "capture/screenshot/OverlayWindowList.h"
 #include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/WindowPicking.h"
 #include "editor/canvas/CanvasCursors.h"
@@ -20,17 +22,8 @@
 #include "screen/ScreenshotDiagnostics.h"
 
 #include <QLineF>
-#include <QLocale>
 
 namespace {
-
-// Shortest decimal text with at least one digit after the point, as the log writes numbers.
-QString decimal(double value) {
-    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(u'.'))
-        text += QStringLiteral(".0");
-    return text;
-}
 
 QRectF loupeSquare(const QPointF& at) {
     const double half = OverlayMetrics::loupeRedrawSide / 2;
@@ -39,77 +32,12 @@ QRectF loupeSquare(const QPointF& at) {
 
 } // namespace
 
-OverlayWindowPicking::OverlayWindowPicking(ScreenshotOverlayView& view, OverlayElementMode& elements,
+OverlayWindowPicking::OverlayWindowPicking(ScreenshotOverlayView& view, OverlayWindowList& windows,
+                                           OverlayCompositeLayers& layers, OverlayElementMode& elements,
                                            OverlayCompletion& completion, OverlayRegionChrome& regionChrome,
-                                           OverlayToolbarPlacement& toolbar, Hooks hooks)
-    : OverlayPart(view), elements_(elements), completion_(completion), regionChrome_(regionChrome),
-      toolbar_(toolbar), hooks_(std::move(hooks)) {}
-
-double OverlayWindowPicking::primaryDisplayHeight() const {
-    return WindowPicking::primaryDisplayHeight(services().captureDisplays().screens());
-}
-
-void OverlayWindowPicking::snapshotOnScreenWindows(const QList<WindowListEntry>& list) {
-    const auto frame = view_.windowFrame();
-    if (!frame)
-        return;
-    cachedWindows_ = WindowPicking::onScreenWindowRects(
-        *frame, list, WindowPicking::currentContext(services().captureDisplays(), view_.context().chrome));
-    tightenPickableWindows();
-    const QList<CaptureScreen> screens = services().captureDisplays().screens();
-    ScreenshotDiagnostics::log(
-        QStringLiteral("overlay frame=(%1, %2, %3, %4) windows=%5 mainHeight=%6 "
-                       "primaryHeight=%7")
-            .arg(decimal(frame->x()), decimal(frame->y()), decimal(frame->width()), decimal(frame->height()))
-            .arg(cachedWindows_->size())
-            .arg(decimal(WindowPicking::primaryDisplayHeight(screens)),
-                 decimal(WindowPicking::primaryScreenHeight(screens))));
-}
-
-void OverlayWindowPicking::tightenPickableWindows() {
-    if (!cachedWindows_ || preCapturedTrims_.isEmpty())
-        return;
-    QHash<quint32, QSize> sizes;
-    for (auto it = preCapturedWindowImages_.constBegin(); it != preCapturedWindowImages_.constEnd(); ++it)
-        sizes.insert(it.key(), it.value().size());
-    const QList<quint32> changed =
-        WindowPicking::tightenPickableWindows(*cachedWindows_, sizes, preCapturedTrims_, view_.scale());
-    if (!selection().hoveredWindowRect() || !selection().hoveredWindowID() ||
-        !changed.contains(*selection().hoveredWindowID()))
-        return;
-    for (const PickableWindow& w : std::as_const(*cachedWindows_)) {
-        if (w.id == *selection().hoveredWindowID()) {
-            selection().hoverWindow(w.rect, w.id);
-            view_.update();
-            return;
-        }
-    }
-}
-
-QList<PickableWindow> OverlayWindowPicking::windowList() {
-    if (cachedWindows_)
-        return *cachedWindows_;
-    const auto frame = view_.windowFrame();
-    if (!frame)
-        return {};
-    cachedWindows_ = WindowPicking::onScreenWindowRects(
-        *frame, services().windowServer().windowList(),
-        WindowPicking::currentContext(services().captureDisplays(), view_.context().chrome));
-    return *cachedWindows_;
-}
-
-std::optional<PickableWindow> OverlayWindowPicking::frontWindowContaining(const QPointF& p) {
-    for (const PickableWindow& w : windowList())
-        if (w.rect.contains(p))
-            return w;
-    return std::nullopt;
-}
-
-std::optional<WindowPick> OverlayWindowPicking::pick(std::optional<quint32> windowNumber) {
-    if (!windowNumber)
-        return std::nullopt;
-    return WindowPicking::pick(windowList(), windowNumber);
-}
+                                           OverlayToolbarPlacement& toolbar)
+    : OverlayPart(view), windows_(windows), layers_(layers), elements_(elements), completion_(completion),
+      regionChrome_(regionChrome), toolbar_(toolbar) {}
 
 void OverlayWindowPicking::seedInitialHover() {
     if (selection().phase() != Phase::drawing || selection().start() || elements_.elementModeActive())
@@ -146,7 +74,7 @@ void OverlayWindowPicking::performDrawingHover(const QPointF& p) {
     const auto previousHover = selection().hoveredWindowRect();
     selection().setLoupePoint(p);
     if (!selection().start()) {
-        const auto window = frontWindowContaining(p);
+        const auto window = windows_.frontWindowContaining(p);
         selection().hoverWindow(window ? std::optional<QRectF>(window->rect) : std::nullopt,
                                 window ? std::optional<quint32>(window->id) : std::nullopt);
     } else {
@@ -224,8 +152,6 @@ void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers mo
         if (selection().hoveredRegionHandle() || selection().radiusGripHovered()) {
             selection().hoverHandle(std::nullopt);
             selection().hoverRadiusGrip(false);
-            if (regionChrome_.chrome())
-                regionChrome_.chrome()->update();
         }
         setReselectHover(std::nullopt, std::nullopt);
         toolbar_.toolbarContainer()->setCursor(Qt::ArrowCursor);
@@ -248,10 +174,8 @@ void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers mo
         if (handle != selection().hoveredRegionHandle() || grip != selection().radiusGripHovered()) {
             selection().hoverHandle(handle);
             selection().hoverRadiusGrip(grip);
-            if (regionChrome_.chrome())
-                regionChrome_.chrome()->update();
         }
-        hooks_.commandHeldWhileAnnotating(command);
+        layers_.setCommandHeld(command);
         updateReselectHover(p, command);
         const qreal ratio = view_.devicePixelRatioF();
         if (handle) {
@@ -261,7 +185,7 @@ void OverlayWindowPicking::mouseMoved(const QPointF& p, Qt::KeyboardModifiers mo
             owner->setCursor(cursor.value_or(QCursor(Qt::ArrowCursor)));
         } else if (grip) {
             owner->setCursor(CanvasCursors::cornerRadiusCursor(ratio));
-        } else if (hooks_.removeBadgeHit(p)) {
+        } else if (layers_.removeBadgeHit(p)) {
             owner->setCursor(Qt::ArrowCursor);
         } else if (selection().reselectHoverRect()) {
             owner->setCursor(Qt::CrossCursor);
@@ -313,7 +237,7 @@ void OverlayWindowPicking::updateReselectHover(const QPointF& p, bool commandIsH
         setReselectHover(std::nullopt, std::nullopt);
         return;
     }
-    if (const auto window = frontWindowContaining(p))
+    if (const auto window = windows_.frontWindowContaining(p))
         setReselectHover(window->rect, window->id);
     else
         setReselectHover(std::nullopt, std::nullopt);
@@ -325,18 +249,4 @@ void OverlayWindowPicking::setReselectHover(std::optional<QRectF> rect, std::opt
         view_.redrawGrown(rect);
     }
     selection().hoverReselectWindow(rect, id);
-}
-
-void OverlayWindowPicking::setPreCaptured(QHash<quint32, QImage> images,
-                                          QHash<quint32, TrimmedWindowImage> trims) {
-    preCapturedWindowImages_ = std::move(images);
-    preCapturedTrims_ = std::move(trims);
-}
-
-void OverlayWindowPicking::addPreCapturedImage(quint32 windowID, const QImage& image) {
-    preCapturedWindowImages_.insert(windowID, image);
-}
-
-void OverlayWindowPicking::addPreCapturedTrim(quint32 windowID, const TrimmedWindowImage& trim) {
-    preCapturedTrims_.insert(windowID, trim);
 }

@@ -13,6 +13,7 @@
 #include <optional>
 
 class OverlayCompletion;
+class OverlayCompositeLayers;
 class OverlayComposites;
 class OverlayDrawing;
 class OverlayElementMode;
@@ -24,6 +25,7 @@ class OverlayRecordArming;
 class OverlayRegionChrome;
 class OverlayTextCapture;
 class OverlayToolbarPlacement;
+class OverlayWindowList;
 class OverlayWindowPicking;
 
 // The selection overlay of one display while a capture session runs: over a frozen
@@ -79,6 +81,8 @@ public:
     SelectionSession& selectionForTesting() { return selection_; }
 
     // The parts.
+    OverlayWindowList& windowList() const { return *windowList_; }
+    OverlayCompositeLayers& compositeLayers() const { return *layers_; }
     OverlayWindowPicking& windows() const { return *windows_; }
     OverlayElementMode& elements() const { return *elements_; }
     OverlayGestures& gestures() const { return *gestures_; }
@@ -146,8 +150,7 @@ private:
     friend class OverlayPart;
 
     static std::function<Qt::KeyboardModifiers()>& modifierQuery();
-    // Makes the parts bottom-up and wires each one's callbacks to the parts above it
-    // (ScreenshotOverlayWiring.cpp).
+    // Makes the parts bottom-up, each given the parts below it (ScreenshotOverlayWiring.cpp).
     void makeParts();
 
     const CaptureContext context_;
@@ -159,10 +162,12 @@ private:
     bool hintRefreshScheduled_ = false;
     // The child that got a press the overlay claimed; its drags and release follow.
     QObject* claimedPressSource_ = nullptr;
-    // The parts, each made after the parts it is given (and gone before them): element
-    // mode and the completion at the bottom, then text capture, the chrome and the drawing,
-    // the window picking, composites and recording arming over them, and the input on top.
-    // A part reaches one above it only through the callbacks makeParts() gives it.
+    // The parts, each made after the parts it is given (and gone before them): the window
+    // list, the layers, element mode and the completion at the bottom, then text capture,
+    // the chrome and the drawing, the window picking, composites and recording arming over
+    // them, and the input on top. A part above follows the notices of the parts below it.
+    std::unique_ptr<OverlayWindowList> windowList_;
+    std::unique_ptr<OverlayCompositeLayers> layers_;
     std::unique_ptr<OverlayLoupe> loupe_;
     std::unique_ptr<OverlayElementMode> elements_;
     std::unique_ptr<OverlayCompletion> completion_;

@@ -1,5 +1,6 @@
 #pragma once
 #include "annotation/RectHandle.h"
+#include "capture/screenshot/OverlayNotice.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -38,8 +39,9 @@ public:
     // The rounding a screenshot region starts with.
     static constexpr double defaultCornerRadius = 8;
 
-    // Called after an operation that changed the session; one follower.
-    void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+    // Told after an operation that changed the session, to every follower in turn.
+    void follow(std::function<void()> follower) { changed_.follow(std::move(follower)); }
+    std::size_t followerCount() const { return changed_.followerCount(); }
 
     Phase phase() const { return s_.phase; }
     // The drag while drawing: where it began, where its corner is, and its Shift and Alt.
@@ -182,12 +184,12 @@ private:
     template <typename F> void change(F&& operation) {
         const State before = s_;
         operation(s_);
-        if (onChange_ && !(before == s_))
-            onChange_();
+        if (!(before == s_))
+            changed_.tell();
     }
     // A region gesture starts from the committed region at the pointer.
     static void beginRegionGesture(State& s, const QPointF& pointer);
 
     State s_;
-    std::function<void()> onChange_;
+    OverlayNotice<> changed_;
 };

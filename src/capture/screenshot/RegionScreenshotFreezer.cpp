@@ -1,13 +1,12 @@
 // Freezing the displays and grabbing the windows of a region capture session: the paths that
-// start one, the frozen images as they land, and our chrome kept out of the grabs.
-#include "capture/screenshot/RegionScreenshotController.h"
+// start one, our chrome kept out of the grabs, and the display under the pointer taken whole.
+#include "capture/screenshot/RegionScreenshotFreezer.h"
 
+#include "annotation/AnnotationDocument.h"
+#include "annotation/render/AnnotationRenderer.h"
 #include "capture/screenshot/MainThreadWaker.h"
-#include "capture/screenshot/OverlayWindow.h"
-#include "capture/screenshot/OverlayWindowPicking.h"
 #include "capture/screenshot/RunLoopStallProbe.h"
 #include "capture/screenshot/ScreenRecordingPermission.h"
-#include "capture/screenshot/ScreenshotOverlayView.h"
 #include "capture/screenshot/WindowPicking.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/PlatformServices.h"
@@ -24,7 +23,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSet>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -52,15 +53,24 @@ QHash<quint32, CapturedDisplay> byDisplay(const QList<CapturedDisplay>& captures
 }
 } // namespace
 
+RegionScreenshotFreezer::RegionScreenshotFreezer(const CaptureContext& context,
+                                                 std::unique_ptr<DisplayCapturing> capturer,
+                                                 RegionScreenshotPresenter& presenter, QObject* parent)
+    : QObject(parent), context_(context), capturer_(std::move(capturer)), presenter_(presenter) {}
+
+RegionScreenshotFreezer::~RegionScreenshotFreezer() {
+    restoreChrome();
+}
+
 // --- Starting a session ---
 
-void RegionScreenshotController::begin(Mode mode, Handlers handlers) {
-    if (!windows_.isEmpty() || waitingForRepaint_)
+void RegionScreenshotFreezer::begin(Mode mode, ReportHandler onReport) {
+    if (presenter_.isRunning() || waitingForRepaint_)
         return;
     if (!ScreenRecordingPermission::isGranted(context_.services.privacyAccess())) {
         ScreenRecordingPermission::request(context_.services.privacyAccess());
         presentPermissionGuidance();
-        handlers.onResult(AnnotationResult::cancelled(), std::nullopt);
+        onReport(RegionScreenshotReport::Finished{AnnotationResult::cancelled(), std::nullopt});
         return;
     }
     MainThreadWaker::pump(wakeupSeconds, wakeupIntervalSeconds);
@@ -72,13 +82,13 @@ void RegionScreenshotController::begin(Mode mode, Handlers handlers) {
         ScreenshotDiagnostics::log(QStringLiteral("window list fetch took %1ms").arg(listClock.elapsed()));
 
     if (ScreenshotWindowList::hasOpenMenu(list, ownPID()))
-        beginOpenMenuPath(mode, handlers, list);
+        beginOpenMenuPath(mode, onReport, list);
     else
-        beginNormalPath(mode, handlers, list);
+        beginNormalPath(mode, onReport, list);
 }
 
-void RegionScreenshotController::beginOpenMenuPath(Mode mode, const Handlers& handlers,
-                                                   const QList<WindowListEntry>& list) {
+void RegionScreenshotFreezer::beginOpenMenuPath(Mode mode, const ReportHandler& onReport,
+                                                const QList<WindowListEntry>& list) {
     ScreenshotDiagnostics::log(QStringLiteral("menu open → synchronous freeze path"));
     const qint64 pid = ownPID();
     const QList<QRectF> displayBounds = DisplaySpanningOverlays::activeDisplayBounds(capturer_->displays());
@@ -106,35 +116,35 @@ void RegionScreenshotController::beginOpenMenuPath(Mode mode, const Handlers& ha
 
     if (displays.isEmpty()) {
         context_.services.systemSound().beep();
-        handlers.onResult(AnnotationResult::cancelled(), std::nullopt);
+        onReport(RegionScreenshotReport::Finished{AnnotationResult::cancelled(), std::nullopt});
         return;
     }
-    presentOverlays(mode, byDisplay(displays), true, images, trims, list, handlers);
+    presenter_.present(mode, byDisplay(displays), true, images, trims, list, onReport);
 }
 
-void RegionScreenshotController::beginNormalPath(Mode mode, const Handlers& handlers,
-                                                 const QList<WindowListEntry>& list) {
+void RegionScreenshotFreezer::beginNormalPath(Mode mode, const ReportHandler& onReport,
+                                              const QList<WindowListEntry>& list) {
     // Our chrome that must not show in captures goes before anything is grabbed, and stays
     // away until the displays have landed.
     waitingForRepaint_ = true;
-    QPointer<RegionScreenshotController> self(this);
+    QPointer<RegionScreenshotFreezer> self(this);
     context_.chrome.whenChromeHidden(context_.services.windowServer(),
-                                     [self, mode, handlers, list](std::shared_ptr<CaptureChromeHold> hold) {
+                                     [self, mode, onReport, list](std::shared_ptr<CaptureChromeHold> hold) {
                                          if (!self)
                                              return;
                                          self->waitingForRepaint_ = false;
                                          self->chromeHold_ = std::move(hold);
-                                         self->grabAndPresent(mode, handlers, list);
+                                         self->grabAndPresent(mode, onReport, list);
                                      });
 }
 
-void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handlers,
-                                                const QList<WindowListEntry>& list) {
+void RegionScreenshotFreezer::grabAndPresent(Mode mode, const ReportHandler& onReport,
+                                             const QList<WindowListEntry>& list) {
     Scheduler& scheduler = context_.scheduler;
     const double tStart = scheduler.now();
     RunLoopStallProbe::arm(tStart, wakeupSeconds);
 
-    const QPointF mouse = pointer();
+    const QPointF mouse = capturer_->displays().pointerLocation();
     const QList<CaptureScreen> screens = capturer_->displays().screens();
     std::optional<CaptureScreen> pointerScreen;
     for (const CaptureScreen& screen : screens)
@@ -190,7 +200,7 @@ void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handl
             }
         }
 
-    presentOverlays(mode, preFrozen, false, {}, {}, list, handlers);
+    presenter_.present(mode, preFrozen, false, {}, {}, list, onReport);
     ScreenshotDiagnostics::log(
         QStringLiteral("overlays presented +%1ms").arg(millisecondsSince(scheduler, tStart), 0, 'f', 0));
     QMetaObject::invokeMethod(
@@ -201,23 +211,19 @@ void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handl
         },
         Qt::QueuedConnection);
 
-    const int gen = sessionGeneration_;
+    const int gen = presenter_.sessionGeneration();
     // Continuations run on the application object and check `self`: Qt 6.4 aborts a
     // continuation whose context object died before the work ended.
-    QPointer<RegionScreenshotController> self(this);
+    QPointer<RegionScreenshotFreezer> self(this);
     if (earlyGrabStarted)
         earlyGrab.then(QCoreApplication::instance(), [self, gen](const QHash<quint32, QImage>& images) {
-            if (!self || !self->isCurrent(gen) || images.isEmpty())
-                return;
-            for (const auto& view : std::as_const(self->overlaysByDisplay_))
-                if (view)
-                    for (auto it = images.cbegin(); it != images.cend(); ++it)
-                        view->windows().addPreCapturedImage(it.key(), it.value());
+            if (self && self->presenter_.isCurrent(gen) && !images.isEmpty())
+                self->presenter_.addPreCapturedImages(images);
         });
     if (pendingFreeze)
         pendingFreeze->onCompletion([self, gen](std::optional<CapturedDisplay> captured) {
-            if (self && self->isCurrent(gen) && captured)
-                self->attachEarlyCapture(*captured);
+            if (self && self->presenter_.isCurrent(gen) && captured)
+                self->presenter_.attachEarlyCapture(*captured);
         });
 
     const double tFreeze = scheduler.now();
@@ -228,7 +234,7 @@ void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handl
     QMetaObject::invokeMethod(
         this,
         [self, gen, tStart, tFreeze, preGrab]() mutable {
-            if (!self || !self->isCurrent(gen))
+            if (!self || !self->presenter_.isCurrent(gen))
                 return;
             ScreenshotDiagnostics::log(
                 QStringLiteral("freeze task started +%1ms")
@@ -236,140 +242,116 @@ void RegionScreenshotController::grabAndPresent(Mode mode, const Handlers& handl
             QFuture<QList<CapturedDisplay>> all = self->capturer_->captureAllScreens();
             preGrab.then(QCoreApplication::instance(),
                          [self, gen, tFreeze, all](const PreCapturedWindows& windows) mutable {
-                             if (!self || !self->isCurrent(gen)) {
+                             if (!self || !self->presenter_.isCurrent(gen)) {
                                  all.cancel();
                                  return;
                              }
-                             self->applyPreCaptured(windows);
+                             self->presenter_.applyPreCaptured(windows);
                              all.then(QCoreApplication::instance(),
                                       [self, gen, tFreeze](const QList<CapturedDisplay>& captures) {
-                                          if (self && self->isCurrent(gen))
+                                          if (self && self->presenter_.isCurrent(gen))
                                               self->landCaptures(captures, tFreeze);
                                       });
                          });
         },
         Qt::QueuedConnection);
 
-    keyFallback_ = scheduler.schedule(keyFocusFallbackSeconds, [self, gen] {
-        if (!self || !self->isCurrent(gen) || self->windows_.isEmpty() || self->focusedWindow())
-            return;
-        ScreenshotDiagnostics::log(
-            QStringLiteral("freeze still pending after 2s — granting key focus early"));
-        self->grantKeyFocus();
-    });
+    presenter_.scheduleKeyFocusFallback(gen);
 }
 
-void RegionScreenshotController::landCaptures(const QList<CapturedDisplay>& captures, double freezeStart) {
+void RegionScreenshotFreezer::landCaptures(const QList<CapturedDisplay>& captures, double freezeStart) {
     ScreenshotDiagnostics::log(QStringLiteral("freeze landed in %1ms displays=%2/%3")
                                    .arg(millisecondsSince(context_.scheduler, freezeStart), 0, 'f', 0)
                                    .arg(captures.size())
                                    .arg(QGuiApplication::screens().size()));
-    bool anyFrozen = false;
-    for (const auto& view : std::as_const(overlaysByDisplay_))
-        if (view && view->hasFrozenBitmap())
-            anyFrozen = true;
-    if (anyFrozen || !captures.isEmpty()) {
-        attachCaptures(captures);
+    if (presenter_.anyFrozen() || !captures.isEmpty()) {
+        presenter_.attachCaptures(captures);
         // The chrome comes back beneath the overlays, as it stood before.
         restoreChrome();
-        for (const Slot& slot : std::as_const(windows_))
-            if (slot.window && slot.window->isVisible())
-                slot.window->raise();
-        grantKeyFocus();
+        presenter_.raiseAndFocus();
         return;
     }
     freezeFailed();
 }
 
-void RegionScreenshotController::freezeFailed() {
+void RegionScreenshotFreezer::freezeFailed() {
     context_.services.systemSound().beep();
-    if (finishSession_) {
-        // Ends the session: the overlays close before the caller hears of it.
-        const ResultHandler finish = finishSession_;
-        finish(AnnotationResult::cancelled(), std::nullopt);
-    }
+    // Ends the session: the overlays close before the caller hears of it.
+    presenter_.cancel();
     restoreChrome();
-    showFailureToast(L(QStringLiteral("screenshot.freeze.failed")));
+    RegionScreenshotPresenter::showFailureToast(L(QStringLiteral("screenshot.freeze.failed")));
 }
 
-// --- Images arriving ---
-
-void RegionScreenshotController::attachEarlyCapture(const CapturedDisplay& capture) {
-    const auto id = ScreenshotWindowList::displayID(capture.screen);
-    if (!id)
+void RegionScreenshotFreezer::captureFullScreen(
+    std::function<void(const AnnotationResult&, std::optional<QRectF>)> onResult) {
+    if (!ScreenRecordingPermission::isGranted(context_.services.privacyAccess())) {
+        ScreenRecordingPermission::request(context_.services.privacyAccess());
+        presentPermissionGuidance();
+        onResult(AnnotationResult::cancelled(), std::nullopt);
         return;
-    ScreenshotOverlayView* view = overlaysByDisplay_.value(*id);
-    if (!view)
-        return;
-    view->attachFrozen(capture.image);
-    if (Slot* slot = slotOf(view->window()))
-        showIfFrozen(*slot);
-    if (!focusedWindow())
-        grantKeyFocus();
-}
-
-void RegionScreenshotController::attachCaptures(const QList<CapturedDisplay>& captures) {
-    QSet<quint32> kept;
-    for (const CapturedDisplay& capture : captures) {
-        const auto id = ScreenshotWindowList::displayID(capture.screen);
-        if (!id)
-            continue;
-        kept.insert(*id);
-        ScreenshotOverlayView* view = overlaysByDisplay_.value(*id);
-        if (!view)
-            continue;
-        view->attachFrozen(capture.image);
-        if (Slot* slot = slotOf(view->window())) {
-            slot->window->setSharingType(CaptureProcessVisibility::settledChromeSharingType());
-            showIfFrozen(*slot);
-        }
     }
-    for (auto it = overlaysByDisplay_.cbegin(); it != overlaysByDisplay_.cend(); ++it) {
-        if (kept.contains(it.key()))
-            continue;
-        if (it.value() && it.value()->hasFrozenBitmap()) {
-            kept.insert(it.key());
-            continue;
-        }
-        ScreenshotDiagnostics::log(
-            QStringLiteral("display %1 failed to freeze — dropping its overlay").arg(it.key()));
-        if (it.value())
-            if (Slot* slot = slotOf(it.value()->window())) {
-                OverlayWindow* window = slot->window;
-                windows_.removeIf([window](const Slot& s) { return s.window == window; });
-                window->hide();
-                window->deleteLater();
+    // Our chrome (the cards of earlier captures) is out of the picture, as in a session.
+    QPointer<RegionScreenshotFreezer> self(this);
+    context_.chrome.whenChromeHidden(context_.services.windowServer(),
+                                     [self, onResult](std::shared_ptr<CaptureChromeHold> hold) {
+                                         if (!self) {
+                                             onResult(AnnotationResult::cancelled(), std::nullopt);
+                                             return;
+                                         }
+                                         self->grabFullScreen(onResult, std::move(hold));
+                                     });
+}
+
+void RegionScreenshotFreezer::grabFullScreen(
+    const std::function<void(const AnnotationResult&, std::optional<QRectF>)>& onResult,
+    std::shared_ptr<CaptureChromeHold> chrome) {
+    // The reply may come after this controller ended; the sound is kept for it.
+    const auto sound = context_.services.backend<SystemSound>();
+    // The flatten copies the whole display (at 4K a wait on all cores): it runs on a thread of
+    // its own, not the pool, whose threads its copy waits for, and only the report comes
+    // back to the main loop.
+    const QPointer<QCoreApplication> app(QCoreApplication::instance());
+    capturer_->captureScreenUnderCursor().then(
+        QCoreApplication::instance(),
+        [onResult, sound, app, chrome](std::optional<CapturedDisplay> captured) {
+            // The display is in: our chrome comes back at once.
+            chrome->release();
+            if (!captured) {
+                sound->beep();
+                onResult(AnnotationResult::cancelled(), std::nullopt);
+                return;
             }
-    }
-    overlaysByDisplay_.removeIf([&kept](const auto& entry) { return !kept.contains(entry.key()); });
-    if (windows_.size() < 2)
-        removeCursorRouting();
+            QThread* worker = QThread::create([onResult, sound, app, captured = std::move(*captured)] {
+                const QImage image =
+                    AnnotationRenderer::render(AnnotationDocument(captured.image, captured.scale));
+                if (!app)
+                    return;
+                const QRectF frame = captured.screen.frame;
+                QMetaObject::invokeMethod(
+                    app.data(),
+                    [onResult, sound, image, frame] {
+                        if (!image.isNull()) {
+                            onResult(AnnotationResult::finished(image, AnnotationAction::copy), frame);
+                            return;
+                        }
+                        sound->beep();
+                        onResult(AnnotationResult::cancelled(), std::nullopt);
+                    },
+                    Qt::QueuedConnection);
+            });
+            QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+            worker->start();
+        });
 }
 
-void RegionScreenshotController::applyPreCaptured(const PreCapturedWindows& windows) {
-    if (windows.images.isEmpty())
-        return;
-    for (const auto& view : std::as_const(overlaysByDisplay_)) {
-        if (!view)
-            continue;
-        for (auto it = windows.images.cbegin(); it != windows.images.cend(); ++it)
-            if (!view->windows().preCapturedWindowImages().contains(it.key()))
-                view->windows().addPreCapturedImage(it.key(), it.value());
-        for (auto it = windows.trims.cbegin(); it != windows.trims.cend(); ++it)
-            view->windows().addPreCapturedTrim(it.key(), it.value());
-        view->windows().tightenPickableWindows();
-    }
-    ScreenshotDiagnostics::log(
-        QStringLiteral("pre-grabbed %1 window(s) off-thread: grab %2ms + trim %3ms (trimmed %4)")
-            .arg(windows.images.size())
-            .arg(windows.grabMS, 0, 'f', 0)
-            .arg(windows.trimMS, 0, 'f', 0)
-            .arg(windows.trims.size()));
+void RegionScreenshotFreezer::presentPermissionGuidance() {
+    ScreenRecordingPermission::presentGuidanceAlert(context_.services.modalAlert(),
+                                                    context_.services.privacyAccess());
 }
 
-PreCapturedWindows RegionScreenshotController::preGrabWindows(WindowServer& server,
-                                                              const QList<WindowListEntry>& list,
-                                                              qint64 ownPID, const QList<QRectF>& displays) {
+PreCapturedWindows RegionScreenshotFreezer::preGrabWindows(WindowServer& server,
+                                                           const QList<WindowListEntry>& list, qint64 ownPID,
+                                                           const QList<QRectF>& displays) {
     QElapsedTimer clock;
     clock.start();
     const QList<quint32> panels = ScreenshotWindowList::elevatedPanelWindowIDs(list, ownPID, displays);
@@ -389,9 +371,7 @@ PreCapturedWindows RegionScreenshotController::preGrabWindows(WindowServer& serv
     return result;
 }
 
-// --- Our chrome ---
-
-void RegionScreenshotController::restoreChrome() {
+void RegionScreenshotFreezer::restoreChrome() {
     if (const auto hold = std::exchange(chromeHold_, nullptr))
         hold->release();
 }
