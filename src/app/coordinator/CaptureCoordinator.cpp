@@ -1,8 +1,9 @@
 #include "app/coordinator/CaptureCoordinator.h"
 
 #include "capture/card/CaptureCardController.h"
+#include "capture/card/CaptureCardPresenter.h"
 #include "capture/output/CaptureOutputSink.h"
-#include "capture/screenshot/ScreenshotDropShadow.h"
+#include "capture/screenshot/ScreenshotDecoration.h"
 #include "clipboard/OwnClipboard.h"
 #include "clipboard/ThumbnailMaker.h"
 #include "platform/PlatformServices.h"
@@ -65,6 +66,40 @@ CaptureCoordinator::CaptureCoordinator(const CaptureContext& context, CaptureOut
     };
     stickers_->onStickersChanged = changed;
     stickers_->onVisibilityChanged = changed;
+    decoration_ = std::make_unique<ScreenshotDecoration>(context_.services.preferencesStore(),
+                                                         context_.services.screens(), services_.decorate);
+
+    CaptureCardServices card;
+    card.files = &context_.services.desktopFiles();
+    card.defaults = &context_.services.preferencesStore();
+    card.decoration = decoration_.get();
+    card.showToast = services_.showToast;
+    card.annotate = [self](const QImage& image, double scale, bool translating, bool freshCapture) {
+        if (self)
+            self->annotate(image, scale, translating, freshCapture);
+    };
+    card.pin = [self](const CaptureCardPin& pin) {
+        if (self)
+            self->pinFromCard(pin);
+    };
+    card.audioRecording =
+        [audio = services_.audioRecorder](const QUrl& url) -> std::optional<CaptureCardRecording> {
+        const std::optional<AudioRecordingControlling::Finished> last = audio->lastFinished();
+        if (!last || last->url != url)
+            return std::nullopt;
+        return CaptureCardRecording{last->waveform, last->duration};
+    };
+    card.translationAvailable = [availability = services_.translationAvailability] {
+        return availability->isAvailable();
+    };
+    CaptureCardPresenterServices presenting;
+    presenting.screens = &context_.services.screens();
+    presenting.cards = services_.captureCards;
+    presenting.textRecognizer = services_.textRecognizer;
+    presenting.movieFirstFrame = services_.movieFirstFrame;
+    presenting.settings = [self] { return self ? self->settings_() : AppSettings(); };
+    cardPresenter_ =
+        std::make_unique<CaptureCardPresenter>(std::move(presenting), CaptureCardActions(std::move(card)));
 }
 
 CaptureCoordinator::~CaptureCoordinator() = default;

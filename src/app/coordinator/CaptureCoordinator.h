@@ -18,7 +18,9 @@
 
 class AudioRecordingHUDPresenting;
 class CaptureCardController;
-class CaptureCardHandle;
+class CaptureCardPresenter;
+class ScreenshotDecoration;
+struct CaptureCardPin;
 class CaptureOutputSink;
 class StickerPinning;
 class RecordingCountdown;
@@ -28,8 +30,6 @@ class ScrollCaptureController;
 class TextRecognizing;
 class TranslationAvailability;
 struct AppSettings;
-struct CaptureCardItem;
-struct ScreenDescription;
 
 // What the coordinator works with besides its context, sink and host, all given by the
 // composition root (or a test); none may be left empty.
@@ -65,22 +65,13 @@ class CaptureCoordinator final : public QObject, public CaptureCoordinating {
     Q_OBJECT
 public:
     using SettingsProvider = std::function<AppSettings()>;
-    // A delivered drop-shadowed capture, the same capture before the shadow, and its scale.
-    struct UndecoratedCapture {
-        QImage decorated;
-        QImage image;
-        double scale = 2;
-        bool operator==(const UndecoratedCapture&) const = default;
-    };
 
-    static constexpr int undecoratedLimit = 4;
     static constexpr double cascadeStep = 28;
     static constexpr double textToastSeconds = 1.6;
     static constexpr double unavailableToastSeconds = 2.4;
     static constexpr double cardToastSeconds = 1.6;
     // A failure that carries its cause stays long enough to be read.
     static constexpr double noticeToastSeconds = 4;
-    static constexpr int cardMovieFramePixels = 512;
     static constexpr int pinnedMovieFramePixels = 4096;
 
     // The settings are read at each use; empty reads the context's live settings.
@@ -119,20 +110,10 @@ public:
     bool isAudioRecordingPaused() const override;
     bool isRecordingAnything() const { return isRecording() || isAudioRecordingActive(); }
 
-    // The card of a delivery, when cards are on and a picture can be made; screenshots
-    // small enough then have their text recognised for the card's copy-text action.
-    void presentCaptureCard(const CaptureDelivery& delivery);
-    // The item of a delivery with its picture made already; none without a picture.
-    std::optional<CaptureCardItem> makeCardItem(const CaptureDelivery& delivery,
-                                                const std::optional<QImage>& picture,
-                                                std::function<void()> dismiss);
-    CaptureCardItem makeAudioCardItem(const QUrl& url, std::function<void()> dismiss);
-    // The first screen, in the system's order, that the source rectangle touches.
-    static std::optional<ScreenDescription> screenForCard(const Screens& screens,
-                                                          const CaptureDelivery& delivery);
+    // Each delivery's card, with the card's actions.
+    CaptureCardPresenter& cardPresenter() const { return *cardPresenter_; }
     // A sticker of a card's capture; a picture without PNG data is PNG-encoded for it.
-    void pinFromCard(const QImage& image, const std::optional<QByteArray>& png,
-                     const std::optional<QUrl>& fileURL, bool isVideo, std::optional<QRectF> at);
+    void pinFromCard(const CaptureCardPin& pin);
     // A finished recording pinned over the frame it recorded.
     void pinRecordedCapture(const QUrl& file, const QRectF& frame);
 
@@ -149,17 +130,10 @@ public:
     int hiddenStickerCount() const override;
 
     StickerPinning& pinnedImages() const { return *stickers_; }
-    // Oldest first, the newest four.
-    const QList<UndecoratedCapture>& undecoratedCaptures() const { return undecoratedCaptures_; }
-    // The plain capture of a delivered decorated one, when it is still remembered.
-    std::optional<UndecoratedCapture> undecoratedCapture(const QImage& decorated) const;
+    // The drop shadow's rules and the plain captures behind the newest shadowed ones.
+    const ScreenshotDecoration& decoration() const { return *decoration_; }
     // What every translation card's copy and pin buttons do.
     RegionTranslating::Actions translationCardActions();
-
-    // "dropShadow ok in=1200x800 out=1320x960 scale=2.0 12ms" (pixels).
-    static QString dropShadowLogLine(bool succeeded, QSize in, QSize out, double scale, qint64 milliseconds);
-    // The shortest decimal that reads back as the value, with at least one fraction digit.
-    static QString shortestDecimal(double value);
 
 private:
     CaptureHost* host() const;
@@ -167,17 +141,12 @@ private:
     void announceCapturedText(const QString& text);
     void presentTranslationCard(const QImage& image, const QRectF& rect);
     void deliver(const CaptureResult& capture);
-    void rememberUndecorated(const QImage& image, double scale, const QImage& decorated);
     void pinAnnotatedImage(const QImage& image, const QByteArray& png, std::optional<QRectF> frame);
     // The shadow is drawn on a worker. A scroll capture comes encoded: it is decoded there
     // first, and delivered as it came when the shadow fails.
     void decorateAndDeliver(const CaptureResult& capture, const QByteArray& encoded = {});
     void beginScrollSession(const QRectF& rect, std::optional<quint32> windowID);
     void deliverScrollCapture(const std::optional<QByteArray>& png, double scale, bool canceled);
-    void showCard(const CaptureDelivery& delivery, const std::optional<QImage>& picture,
-                  const AppSettings& settings);
-    void recognizeTextForCard(const QByteArray& png, const QImage& pixels, const CaptureCardItem& item,
-                              const CaptureCardHandle& handle, const AppSettings& settings);
     void wireRecorders();
 
     CaptureContext context_;
@@ -187,5 +156,6 @@ private:
     CaptureCoordinatorServices services_;
     std::unique_ptr<RecordingCountdown> delayCountdown_;
     std::unique_ptr<StickerPinning> stickers_;
-    QList<UndecoratedCapture> undecoratedCaptures_;
+    std::unique_ptr<ScreenshotDecoration> decoration_;
+    std::unique_ptr<CaptureCardPresenter> cardPresenter_;
 };

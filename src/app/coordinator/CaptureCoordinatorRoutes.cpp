@@ -1,8 +1,9 @@
 // The coordinator as switchboard of the long-running captures: the recorders' reports,
 // the recording entries the tray and the hot keys call, and the scroll-capture road.
 #include "app/coordinator/CaptureCoordinator.h"
+#include "capture/card/CaptureCardPresenter.h"
 #include "capture/output/CaptureOutputSink.h"
-#include "capture/screenshot/ScreenshotDropShadow.h"
+#include "capture/screenshot/ScreenshotDecoration.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
@@ -84,7 +85,7 @@ void CaptureCoordinator::wireRecorders() {
 
     sink_.onDelivered = [self](const CaptureDelivery& delivery) {
         if (self)
-            self->presentCaptureCard(delivery);
+            self->cardPresenter_->present(delivery);
     };
 }
 
@@ -199,7 +200,7 @@ void CaptureCoordinator::deliverScrollCapture(const std::optional<QByteArray>& p
         services_.showToast(L(QStringLiteral("scroll.toast.empty")), cardToastSeconds);
         return;
     }
-    if (ScreenshotDropShadow::isEnabled(context_.services.preferencesStore()))
+    if (decoration_->isEnabled())
         decorateAndDeliver(CaptureResult{QImage(), scale, std::nullopt, AnnotationAction::copy}, *png);
     else
         sink_.deliver(*png, true);
