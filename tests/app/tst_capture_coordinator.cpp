@@ -687,12 +687,14 @@ private slots:
         QImage image(6, 5, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::green);
         coordinator->annotate(image, 2, true, true);
-        QCOMPARE(stickers->edited.size(), qsizetype(1));
+        // Its PNG is made on a worker first.
+        QVERIFY(stickers->edited.isEmpty());
+        QTRY_COMPARE(stickers->edited.size(), qsizetype(1));
         QCOMPARE(stickers->editedNear, &window);
         QVERIFY(stickers->translating);
         QVERIFY(stickers->edited.first().image());
         const StickerImagePayload& picture = *stickers->edited.first().image();
-        QCOMPARE(QImage::fromData(picture.data, "PNG").size(), QSize(6, 5));
+        QCOMPARE(picture.image, image);
         QCOMPARE(picture.data, PngWriter::encode(image));
         QCOMPARE(picture.source, StickerImagePayload::Source::imageData());
         QVERIFY(stickers->pins.isEmpty());
@@ -704,6 +706,7 @@ private slots:
 
         // Not fresh: delivered as it came.
         coordinator->annotate(image, 1, false, false);
+        QTRY_COMPARE(stickers->edited.size(), qsizetype(2));
         stickers->onResult(AnnotationResult::finished(edited, AnnotationAction::copy));
         QCOMPARE(sink.deliveries.size(), qsizetype(2));
         QCOMPARE(sink.deliveries.last().image, edited);
@@ -716,13 +719,32 @@ private slots:
         // Text only on the clipboard.
         platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "words"}})});
         coordinator->annotateClipboardImage();
-        QCOMPARE(platform->systemSound->beeps, 2);
+        QTRY_COMPARE(platform->systemSound->beeps, 2);
         QVERIFY(stickers->edited.isEmpty());
 
         platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::png, pngOf(Qt::red)}})});
         coordinator->annotateClipboardImage();
+        QTRY_COMPARE(stickers->edited.size(), qsizetype(1));
+        QCOMPARE(stickers->edited[0].image()->image.size(), QSize(4, 3));
         QCOMPARE(platform->systemSound->beeps, 2);
-        QCOMPARE(stickers->edited.size(), qsizetype(1));
+    }
+
+    // Pin Clipboard reads and resolves the clipboard on a worker: nothing pinnable beeps,
+    // a picture becomes one sticker the host hears of.
+    void pinClipboardReadsOnAWorker() {
+        FakeHost host;
+        auto coordinator = make(&host);
+        platform->clipboard->simulateForeignWrite({});
+        coordinator->pinClipboard();
+        QTRY_COMPARE(platform->systemSound->beeps, 1);
+        QVERIFY(stickers->pins.isEmpty());
+        platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::png, pngOf(Qt::red)}})});
+        coordinator->pinClipboard();
+        QVERIFY(stickers->pins.isEmpty());
+        QTRY_COMPARE(stickers->pins.size(), qsizetype(1));
+        QCOMPARE(stickers->pins[0].payload.image()->image.size(), QSize(4, 3));
+        QCOMPARE(host.pins, QList<bool>{false});
+        QCOMPARE(platform->systemSound->beeps, 1);
     }
 
     // The reports of a running session reach the same roads as the entries.

@@ -2,8 +2,6 @@
 #include "app/coordinator/CaptureCoordinating.h"
 #include "app/coordinator/CaptureHost.h"
 #include "app/coordinator/RegionCapturing.h"
-#include "capture/output/CaptureDelivery.h"
-#include "capture/output/CaptureResult.h"
 #include "editor/context/CaptureContext.h"
 #include "recording/audio/AudioRecordingControlling.h"
 #include "recording/session/RecordingControlling.h"
@@ -19,17 +17,19 @@
 class AudioRecordingHUDPresenting;
 class CaptureCardController;
 class CaptureCardPresenter;
-class ScreenshotDecoration;
-struct CaptureCardPin;
+class CaptureDeliveryPipeline;
 class CaptureOutputSink;
-class StickerPinning;
+class FeatureRoutes;
 class RecordingCountdown;
 class Scheduler;
-class Screens;
+class ScreenshotDecoration;
 class ScrollCaptureController;
+class StickerPinning;
+class StickerRoute;
 class TextRecognizing;
 class TranslationAvailability;
 struct AppSettings;
+struct CaptureCardPin;
 
 // What the coordinator works with besides its context, sink and host, all given by the
 // composition root (or a test); none may be left empty.
@@ -57,22 +57,16 @@ struct CaptureCoordinatorServices {
     std::function<std::optional<QByteArray>(const QString& path, int maxPixel)> movieFirstFrame;
 };
 
-// The one object every capture action passes through: it lets the host prepare,
-// starts the right region session and routes each result to the output sink, a
-// sticker, a translation card or a toast. Main thread; results computed elsewhere
-// come back to it there.
+// Where every capture action starts: it lets the host prepare, starts the right session
+// and hands each result on, to the delivery pipeline (shadow, file, clipboard, card), to
+// the sticker route or to a feature's route. It wires them over the services it is given
+// and owns them. Main thread; results computed elsewhere come back to it there.
 class CaptureCoordinator final : public QObject, public CaptureCoordinating {
     Q_OBJECT
 public:
     using SettingsProvider = std::function<AppSettings()>;
 
-    static constexpr double cascadeStep = 28;
-    static constexpr double textToastSeconds = 1.6;
     static constexpr double unavailableToastSeconds = 2.4;
-    static constexpr double cardToastSeconds = 1.6;
-    // A failure that carries its cause stays long enough to be read.
-    static constexpr double noticeToastSeconds = 4;
-    static constexpr int pinnedMovieFramePixels = 4096;
 
     // The settings are read at each use; empty reads the context's live settings.
     CaptureCoordinator(const CaptureContext& context, CaptureOutputSink& sink, CaptureHost* host,
@@ -93,14 +87,12 @@ public:
     bool cancelDelayedCapture() override;
     const RecordingCountdown* delayCountdown() const { return delayCountdown_.get(); }
 
-    // Screen and audio recording: one kind never starts while the other runs. The states
-    // are the recorders' at the moment of the call.
+    // Screen and audio recording, through their route.
     void toggleRecording() override;
     void recordFullScreen() override;
     void toggleRecordingPause() override;
     void toggleAudioRecording() override;
     void toggleAudioRecordingPause() override;
-    // Asks first; the panel closes only when the user confirms.
     void discardAudioRecording();
     RecordingControlling::State recordingState() const;
     AudioRecordingControlling::State audioRecordingState() const;
@@ -110,52 +102,39 @@ public:
     bool isAudioRecordingPaused() const override;
     bool isRecordingAnything() const { return isRecording() || isAudioRecordingActive(); }
 
-    // Each delivery's card, with the card's actions.
-    CaptureCardPresenter& cardPresenter() const { return *cardPresenter_; }
-    // A sticker of a card's capture; a picture without PNG data is PNG-encoded for it.
-    void pinFromCard(const CaptureCardPin& pin);
-    // A finished recording pinned over the frame it recorded.
-    void pinRecordedCapture(const QUrl& file, const QRectF& frame);
-
-    // A finished edit becomes a delivery: a file always, the clipboard for a copy, the
-    // save panel for a save, a sticker at the frame for a pin. Fresh copies and saves get
-    // the drop shadow when it is switched on, drawn off the main thread.
+    // A finished edit, handed to the delivery pipeline.
     void applyAnnotationResult(const AnnotationResult& result, std::optional<QRectF> pinFrame,
                                bool freshCapture, std::optional<double> captureScale);
     void pin(const QList<StickerPayload>& payloads, bool notifyHost) override;
     void annotate(const QImage& image, double scale, bool translating, bool freshCapture) override;
     void annotateClipboardImage() override;
+    void pinClipboard() override;
     void toggleAllStickers() override;
     int stickerCount() const override;
     int hiddenStickerCount() const override;
+    // A sticker of a card's capture.
+    void pinFromCard(const CaptureCardPin& pin);
 
-    StickerPinning& pinnedImages() const { return *stickers_; }
-    // The drop shadow's rules and the plain captures behind the newest shadowed ones.
+    StickerPinning& pinnedImages() const;
     const ScreenshotDecoration& decoration() const { return *decoration_; }
+    CaptureCardPresenter& cardPresenter() const { return *cardPresenter_; }
+    CaptureDeliveryPipeline& pipeline() const { return *pipeline_; }
+    FeatureRoutes& routes() const { return *routes_; }
     // What every translation card's copy and pin buttons do.
     RegionTranslating::Actions translationCardActions();
 
 private:
     CaptureHost* host() const;
     void prepare(double extraDelay, std::function<void()> body);
-    void announceCapturedText(const QString& text);
-    void presentTranslationCard(const QImage& image, const QRectF& rect);
-    void deliver(const CaptureResult& capture);
-    void pinAnnotatedImage(const QImage& image, const QByteArray& png, std::optional<QRectF> frame);
-    // The shadow is drawn on a worker. A scroll capture comes encoded: it is decoded there
-    // first, and delivered as it came when the shadow fails.
-    void decorateAndDeliver(const CaptureResult& capture, const QByteArray& encoded = {});
-    void beginScrollSession(const QRectF& rect, std::optional<quint32> windowID);
-    void deliverScrollCapture(const std::optional<QByteArray>& png, double scale, bool canceled);
-    void wireRecorders();
 
     CaptureContext context_;
-    CaptureOutputSink& sink_;
     std::weak_ptr<CaptureHost* const> host_;
     SettingsProvider settings_;
     CaptureCoordinatorServices services_;
     std::unique_ptr<RecordingCountdown> delayCountdown_;
-    std::unique_ptr<StickerPinning> stickers_;
     std::unique_ptr<ScreenshotDecoration> decoration_;
+    std::unique_ptr<StickerRoute> stickers_;
     std::unique_ptr<CaptureCardPresenter> cardPresenter_;
+    std::unique_ptr<CaptureDeliveryPipeline> pipeline_;
+    std::unique_ptr<FeatureRoutes> routes_;
 };
