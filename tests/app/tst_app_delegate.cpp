@@ -89,6 +89,7 @@ public:
                      .arg(fresh);
     }
     void annotateClipboardImage() override {}
+    void pinClipboard() override { calls << "pinClipboard"; }
     void toggleAllStickers() override {}
     int stickerCount() const override { return 0; }
     int hiddenStickerCount() const override { return 0; }
@@ -480,12 +481,8 @@ private slots:
         StatusMenuEntry pin;
         pin.command = StatusMenuCommand::pinFromClipboard;
         delegate.performMenuCommand(pin);
-        QCOMPARE(sound->beeps, 1);
-        QVERIFY(calls.isEmpty());
-        clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::png, pngOf(QSize(3, 3))}})});
-        delegate.performMenuCommand(pin);
-        QCOMPARE(calls, QStringList{"pin 1 1"});
-        QCOMPARE(sound->beeps, 1);
+        QCOMPARE(calls, QStringList{"pinClipboard"});
+        QCOMPARE(sound->beeps, 0);
     }
 
     // Reveal shows the product folder under Pictures, whatever save folder is chosen.

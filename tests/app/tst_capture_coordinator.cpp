@@ -3,9 +3,11 @@
 // deliveries, drop shadows, saves and stickers.
 #include "CoordinatorTestSupport.h"
 #include "app/coordinator/CaptureCoordinator.h"
+#include "capture/card/CaptureCardActions.h"
 #include "capture/output/CaptureOutputSink.h"
 #include "capture/output/CaptureRecents.h"
 #include "capture/output/FileCaptureSink.h"
+#include "capture/screenshot/ScreenshotDecoration.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/PngWriter.h"
@@ -22,6 +24,7 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMutex>
 #include <QTemporaryDir>
@@ -128,7 +131,7 @@ private slots:
     void startsEmpty() {
         auto coordinator = make(nullptr);
         QVERIFY(!coordinator->delayCountdown());
-        QVERIFY(coordinator->undecoratedCaptures().isEmpty());
+        QVERIFY(coordinator->decoration().undecoratedCaptures().isEmpty());
         QCOMPARE(coordinator->pinnedStickers().stickerCount(), 0);
         QCOMPARE(coordinator->stickerCount(), 0);
         QCOMPARE(coordinator->recordingState(), RecordingControlling::State::idle);
@@ -421,10 +424,10 @@ private slots:
         }
         // Only a successful decoration is remembered, with the plain image and its scale.
         if (decoratedDelivery)
-            QCOMPARE(coordinator->undecoratedCaptures(),
-                     (QList<CaptureCoordinator::UndecoratedCapture>{{delivered, image, 2.0}}));
+            QCOMPARE(coordinator->decoration().undecoratedCaptures(),
+                     (QList<ScreenshotDecoration::Undecorated>{{delivered, image, 2.0}}));
         else
-            QVERIFY(coordinator->undecoratedCaptures().isEmpty());
+            QVERIFY(coordinator->decoration().undecoratedCaptures().isEmpty());
         if (decorationFails)
             QVERIFY(diagnosticsLog().contains(
                 QStringLiteral("dropShadow failed → undecorated in=4x3 out=0x0 scale=2.0 ")));
@@ -527,18 +530,20 @@ private slots:
             // One at a time: two results finishing together may land in either order.
             QTRY_COMPARE(sink.deliveries.size(), qsizetype(i + 1));
         }
-        const auto kept = coordinator->undecoratedCaptures();
+        const auto kept = coordinator->decoration().undecoratedCaptures();
         QCOMPARE(kept.size(), qsizetype(4));
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(kept.at(i).image, images.at(i + 1));
             QCOMPARE(kept.at(i).scale, 1.5);
         }
         // Found by the delivered pixels themselves, and by equal ones.
-        QCOMPARE(coordinator->undecoratedCapture(sink.deliveries.last().image)->image, images.last());
-        QCOMPARE(coordinator->undecoratedCapture(FakeDecoration::decorated(images.last()))->image,
+        QCOMPARE(coordinator->decoration().undecoratedCapture(sink.deliveries.last().image)->image,
                  images.last());
-        QVERIFY(!coordinator->undecoratedCapture(FakeDecoration::decorated(images.first())));
-        QVERIFY(!coordinator->undecoratedCapture(QImage()));
+        QCOMPARE(
+            coordinator->decoration().undecoratedCapture(FakeDecoration::decorated(images.last()))->image,
+            images.last());
+        QVERIFY(!coordinator->decoration().undecoratedCapture(FakeDecoration::decorated(images.first())));
+        QVERIFY(!coordinator->decoration().undecoratedCapture(QImage()));
         QVERIFY(diagnosticsLog().contains(
             QRegularExpression(QStringLiteral("dropShadow ok in=4x3 out=6x5 scale=1.5 \\d+ms"))));
     }
@@ -573,8 +578,7 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(double, scale);
         QFETCH(QString, line);
-        QCOMPARE(CaptureCoordinator::dropShadowLogLine(ok, QSize(1200, 800), QSize(1320, 960), scale, 12),
-                 line);
+        QCOMPARE(ScreenshotDecoration::logLine(ok, QSize(1200, 800), QSize(1320, 960), scale, 12), line);
     }
 
     // Three stickers cascade 28 points apart; only the last may take the keyboard, and
@@ -613,6 +617,49 @@ private slots:
         QCOMPARE(host.pins.size(), qsizetype(1));
     }
 
+    // A card's pin becomes an image sticker at the card's frame: a plain capture's PNG is
+    // made by the program's one PNG writer; a file keeps its name and path; a movie plays
+    // over its first frame.
+    void cardPinsBecomeStickers_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("plain capture") << "plain";
+        QTest::newRow("screenshot file") << "file";
+        QTest::newRow("movie") << "movie";
+    }
+    void cardPinsBecomeStickers() {
+        QFETCH(QString, kind);
+        auto coordinator = make(nullptr);
+        const QImage image = imageOf(Qt::blue, QSize(64, 36));
+        const QByteArray png = pngOf(Qt::blue, QSize(64, 36));
+        const QString path =
+            kind == "movie" ? QStringLiteral("/tmp/Rec.mp4") : QStringLiteral("/tmp/Shot.png");
+        const QRectF at(100, 100, 320, 180);
+        CaptureCardPin pin{image, std::nullopt, std::nullopt, kind == "movie", at};
+        if (kind != "plain") {
+            pin.png = png;
+            pin.fileURL = QUrl::fromLocalFile(path);
+        }
+        coordinator->pinFromCard(pin);
+        QTRY_COMPARE(stickers->pins.size(), qsizetype(1));
+        const FakeStickers::Pin& sticker = stickers->pins[0];
+        QCOMPARE(sticker.frame, std::optional<QRectF>(at));
+        QVERIFY(sticker.mayTakeKey);
+        const StickerImagePayload& payload = *sticker.payload.image();
+        QCOMPARE(payload.image, image);
+        QCOMPARE(payload.pasteboardType, ClipboardTypes::png);
+        QCOMPARE(payload.displayPointSize, std::optional<QSizeF>(at.size()));
+        if (kind == "plain") {
+            QCOMPARE(payload.data, PngWriter::encode(image));
+            QCOMPARE(payload.title, L(QStringLiteral("menu.screenshot")));
+            QCOMPARE(payload.source, StickerImagePayload::Source::imageData());
+        } else {
+            QCOMPARE(payload.data, png);
+            QCOMPARE(payload.title, QFileInfo(path).fileName());
+            QCOMPARE(payload.source, StickerImagePayload::Source::imageFile(path));
+        }
+        QCOMPARE(payload.videoPath, kind == "movie" ? std::optional<QString>(path) : std::nullopt);
+    }
+
     // The tray hears of every change of the stickers the manager reports: pins and closes,
     // and all shown or hidden at once; without a listener nothing happens.
     void stickerChangesReachTheTray() {
@@ -640,12 +687,14 @@ private slots:
         QImage image(6, 5, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::green);
         coordinator->annotate(image, 2, true, true);
-        QCOMPARE(stickers->edited.size(), qsizetype(1));
+        // Its PNG is made on a worker first.
+        QVERIFY(stickers->edited.isEmpty());
+        QTRY_COMPARE(stickers->edited.size(), qsizetype(1));
         QCOMPARE(stickers->editedNear, &window);
         QVERIFY(stickers->translating);
         QVERIFY(stickers->edited.first().image());
         const StickerImagePayload& picture = *stickers->edited.first().image();
-        QCOMPARE(QImage::fromData(picture.data, "PNG").size(), QSize(6, 5));
+        QCOMPARE(picture.image, image);
         QCOMPARE(picture.data, PngWriter::encode(image));
         QCOMPARE(picture.source, StickerImagePayload::Source::imageData());
         QVERIFY(stickers->pins.isEmpty());
@@ -657,6 +706,7 @@ private slots:
 
         // Not fresh: delivered as it came.
         coordinator->annotate(image, 1, false, false);
+        QTRY_COMPARE(stickers->edited.size(), qsizetype(2));
         stickers->onResult(AnnotationResult::finished(edited, AnnotationAction::copy));
         QCOMPARE(sink.deliveries.size(), qsizetype(2));
         QCOMPARE(sink.deliveries.last().image, edited);
@@ -669,13 +719,32 @@ private slots:
         // Text only on the clipboard.
         platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "words"}})});
         coordinator->annotateClipboardImage();
-        QCOMPARE(platform->systemSound->beeps, 2);
+        QTRY_COMPARE(platform->systemSound->beeps, 2);
         QVERIFY(stickers->edited.isEmpty());
 
         platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::png, pngOf(Qt::red)}})});
         coordinator->annotateClipboardImage();
+        QTRY_COMPARE(stickers->edited.size(), qsizetype(1));
+        QCOMPARE(stickers->edited[0].image()->image.size(), QSize(4, 3));
         QCOMPARE(platform->systemSound->beeps, 2);
-        QCOMPARE(stickers->edited.size(), qsizetype(1));
+    }
+
+    // Pin Clipboard reads and resolves the clipboard on a worker: nothing pinnable beeps,
+    // a picture becomes one sticker the host hears of.
+    void pinClipboardReadsOnAWorker() {
+        FakeHost host;
+        auto coordinator = make(&host);
+        platform->clipboard->simulateForeignWrite({});
+        coordinator->pinClipboard();
+        QTRY_COMPARE(platform->systemSound->beeps, 1);
+        QVERIFY(stickers->pins.isEmpty());
+        platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::png, pngOf(Qt::red)}})});
+        coordinator->pinClipboard();
+        QVERIFY(stickers->pins.isEmpty());
+        QTRY_COMPARE(stickers->pins.size(), qsizetype(1));
+        QCOMPARE(stickers->pins[0].payload.image()->image.size(), QSize(4, 3));
+        QCOMPARE(host.pins, QList<bool>{false});
+        QCOMPARE(platform->systemSound->beeps, 1);
     }
 
     // The reports of a running session reach the same roads as the entries.

@@ -1,5 +1,6 @@
 // The coordinator as switchboard of recordings and scroll captures, over fake recorders,
 // a fake audio panel and a scripted scroll session.
+#include "app/coordinator/StickerRoute.h"
 #include "platform/ClipboardTypes.h"
 #include "recording/RoutesTestSupport.h"
 #include "screen/ScreenshotDiagnostics.h"
@@ -227,6 +228,9 @@ private slots:
         const QUrl file = writeFile(name, data);
         const QRectF frame(10, 20, 300, 200);
         f.recorder.onPinCapture(file, frame);
+        // Read on a worker: nothing is pinned before it is back.
+        QVERIFY(f.stickers->pins.isEmpty());
+        RoutesFixture::settle();
         if (type.isEmpty()) {
             QVERIFY(f.stickers->pins.isEmpty());
             return;
@@ -243,7 +247,7 @@ private slots:
         QCOMPARE(payload.displayPointSize, std::optional<QSizeF>(frame.size()));
         QCOMPARE(f.stickers->pins[0].frame, std::optional<QRectF>(frame));
         if (hasFrame)
-            QCOMPARE(f.movieFrames.value(0).second, CaptureCoordinator::pinnedMovieFramePixels);
+            QCOMPARE(f.movieFrames.value(0).second, StickerRoute::pinnedMovieFramePixels);
     }
 
     // Scroll captures: cancelled is silent, nothing captured says so, and a shadowed one

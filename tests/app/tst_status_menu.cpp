@@ -91,6 +91,7 @@ public:
     }
     void annotate(const QImage&, double, bool, bool) override {}
     void annotateClipboardImage() override {}
+    void pinClipboard() override {}
     bool isRecording() const override { return recording; }
     bool isRecordingPaused() const override { return paused; }
     bool isAudioRecordingActive() const override { return false; }

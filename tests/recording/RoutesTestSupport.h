@@ -3,6 +3,7 @@
 // session and text recogniser, and a real card stack on one 1440 × 900 fake display.
 #include "app/CoordinatorTestSupport.h"
 #include "capture/CardTestSupport.h"
+#include "capture/card/CaptureCardPresenter.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "recognition/TextRecognizing.h"
 #include "recording/audio/AudioRecordingHUDPresenting.h"
@@ -172,7 +173,7 @@ public:
     // picture under the sanitizers on a loaded machine takes seconds).
     const CaptureCardItem* present(const CaptureDelivery& delivery) {
         const int before = cards.controller->visibleCount();
-        coordinator->presentCaptureCard(delivery);
+        coordinator->cardPresenter().present(delivery);
         if (!QTest::qWaitFor([&] { return cards.controller->visibleCount() > before; }, 30000))
             return nullptr;
         QCoreApplication::processEvents();

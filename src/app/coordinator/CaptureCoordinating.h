@@ -54,6 +54,8 @@ public:
     virtual void annotate(const QImage& image, double scale, bool translating, bool freshCapture) = 0;
     // The clipboard's image in the editor; a beep without one.
     virtual void annotateClipboardImage() = 0;
+    // What the clipboard holds as a sticker; a beep when nothing on it can be pinned.
+    virtual void pinClipboard() = 0;
     virtual void toggleAllStickers() = 0;
     virtual int stickerCount() const = 0;
     virtual int hiddenStickerCount() const = 0;

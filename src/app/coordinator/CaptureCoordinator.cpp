@@ -1,17 +1,14 @@
 #include "app/coordinator/CaptureCoordinator.h"
 
-#include "capture/card/CaptureCardController.h"
-#include "capture/output/CaptureOutputSink.h"
-#include "capture/screenshot/ScreenshotDropShadow.h"
-#include "clipboard/OwnClipboard.h"
-#include "clipboard/ThumbnailMaker.h"
+#include "app/coordinator/FeatureRoutes.h"
+#include "app/coordinator/StickerRoute.h"
+#include "capture/card/CaptureCardPresenter.h"
+#include "capture/delivery/CaptureDeliveryPipeline.h"
+#include "capture/screenshot/ScreenshotDecoration.h"
 #include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
-#include "recording/audio/AudioRecordingHUDPresenting.h"
 #include "recording/session/RecordingCountdown.h"
-#include "screen/ScreenshotDiagnostics.h"
-#include "scroll/ScrollCaptureController.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "stickers/model/StickerPinning.h"
@@ -48,23 +45,99 @@ void requireAll(const CaptureCoordinatorServices& services) {
 
 } // namespace
 
+// The roads are made here, each over the services it uses; they call each other through
+// the coordinator only while it lives.
 CaptureCoordinator::CaptureCoordinator(const CaptureContext& context, CaptureOutputSink& sink,
                                        CaptureHost* host, SettingsProvider settings,
                                        CaptureCoordinatorServices services)
-    : context_(context), sink_(sink), settings_(std::move(settings)), services_(std::move(services)) {
+    : context_(context), settings_(std::move(settings)), services_(std::move(services)) {
     if (host)
         host_ = host->weakReference();
     if (!settings_)
         settings_ = [live = &context_.settings] { return live->settings(); };
     requireAll(services_);
-    stickers_ = services_.makeStickers();
+    PlatformServices& platform = context_.services;
     const QPointer<CaptureCoordinator> self(this);
-    const auto changed = [self] {
+
+    decoration_ = std::make_unique<ScreenshotDecoration>(platform.preferencesStore(), platform.screens(),
+                                                         services_.decorate);
+    stickers_ = std::make_unique<StickerRoute>(
+        services_.makeStickers(), [self] { return self ? self->host() : nullptr; },
+        platform.generalClipboard(), platform.systemSound(), services_.movieFirstFrame,
+        [self](const AnnotationResult& result, bool freshCapture, std::optional<double> scale) {
+            if (self)
+                self->applyAnnotationResult(result, std::nullopt, freshCapture, scale);
+        });
+    stickers_->onStickersChanged = [self] {
         if (self && self->onStickersChanged)
             self->onStickersChanged();
     };
-    stickers_->onStickersChanged = changed;
-    stickers_->onVisibilityChanged = changed;
+
+    CaptureCardServices card;
+    card.files = &platform.desktopFiles();
+    card.defaults = &platform.preferencesStore();
+    card.decoration = decoration_.get();
+    card.showToast = services_.showToast;
+    card.annotate = [self](const QImage& image, double scale, bool translating, bool freshCapture) {
+        if (self)
+            self->annotate(image, scale, translating, freshCapture);
+    };
+    card.pin = [self](const CaptureCardPin& pin) {
+        if (self)
+            self->pinFromCard(pin);
+    };
+    card.audioRecording =
+        [audio = services_.audioRecorder](const QUrl& url) -> std::optional<CaptureCardRecording> {
+        const std::optional<AudioRecordingControlling::Finished> last = audio->lastFinished();
+        if (!last || last->url != url)
+            return std::nullopt;
+        return CaptureCardRecording{last->waveform, last->duration};
+    };
+    card.translationAvailable = [availability = services_.translationAvailability] {
+        return availability->isAvailable();
+    };
+    CaptureCardPresenterServices presenting;
+    presenting.screens = &platform.screens();
+    presenting.cards = services_.captureCards;
+    presenting.textRecognizer = services_.textRecognizer;
+    presenting.movieFirstFrame = services_.movieFirstFrame;
+    presenting.settings = [self] { return self ? self->settings_() : AppSettings(); };
+    cardPresenter_ =
+        std::make_unique<CaptureCardPresenter>(std::move(presenting), CaptureCardActions(std::move(card)));
+
+    CaptureDeliveryPipeline::Steps steps;
+    steps.decoration = decoration_.get();
+    steps.output = &sink;
+    steps.save = services_.saveFile;
+    steps.pin = [self](const QImage& image, const QByteArray& png, std::optional<QRectF> frame) {
+        if (self)
+            self->stickers_->pinCapture(image, png, frame);
+    };
+    steps.card = [self](const CaptureDelivery& delivery) {
+        if (self)
+            self->cardPresenter_->present(delivery);
+    };
+    pipeline_ = std::make_unique<CaptureDeliveryPipeline>(std::move(steps));
+
+    FeatureRoutes::Services roads;
+    roads.recorder = services_.recorder;
+    roads.audioRecorder = services_.audioRecorder;
+    roads.audioHUD = services_.audioHUD;
+    roads.scrollCapture = services_.scrollCapture;
+    roads.translationCards = services_.translationCards;
+    roads.pipeline = pipeline_.get();
+    roads.stickers = stickers_.get();
+    roads.showToast = services_.showToast;
+    roads.settings = [self] { return self ? self->settings_() : AppSettings(); };
+    routes_ = std::make_unique<FeatureRoutes>(std::move(roads));
+    routes_->onStateChange = [self] {
+        if (self && self->onRecordingStateChange)
+            self->onRecordingStateChange();
+    };
+    routes_->onTick = [self](double seconds) {
+        if (self && self->onRecordingTick)
+            self->onRecordingTick(seconds);
+    };
 }
 
 CaptureCoordinator::~CaptureCoordinator() = default;
@@ -97,11 +170,11 @@ void CaptureCoordinator::start() {
     };
     reports.onScrollCaptureRequested = [self](const QRectF& rect, std::optional<quint32> windowID) {
         if (self)
-            self->beginScrollSession(rect, windowID);
+            self->routes_->beginScrollSession(rect, windowID);
     };
     reports.onTranslationCardRequested = [self](const QImage& image, const QRectF& rect) {
         if (self)
-            self->presentTranslationCard(image, rect);
+            self->routes_->presentTranslationCard(image, rect);
     };
     reports.onAudioRecordRequested = [self] {
         if (self)
@@ -115,7 +188,7 @@ void CaptureCoordinator::start() {
     };
     reports.onTextCaptureRequested = [self](const QString& text) {
         if (self)
-            self->announceCapturedText(text);
+            self->routes_->announceCapturedText(text);
     };
     services_.regions->setReports(std::move(reports));
     services_.translationCards->hostActions = [self]() -> std::optional<RegionTranslating::Actions> {
@@ -123,7 +196,8 @@ void CaptureCoordinator::start() {
             return std::nullopt;
         return self->translationCardActions();
     };
-    wireRecorders();
+    routes_->wire(presentation);
+    pipeline_->wireOutput();
 }
 
 // The bodies below hold the session starter, not the coordinator: a coordinator gone by
@@ -157,7 +231,7 @@ void CaptureCoordinator::captureText(double extraDelay) {
     prepare(extraDelay, [self, regions] {
         regions->captureText([self](const QString& text) {
             if (self)
-                self->announceCapturedText(text);
+                self->routes_->announceCapturedText(text);
         });
     });
 }
@@ -168,7 +242,7 @@ void CaptureCoordinator::captureScrolling(double extraDelay) {
     prepare(extraDelay, [self, regions] {
         regions->pickScrollRegion([self](const QRectF& rect, std::optional<quint32> windowID) {
             if (self)
-                self->beginScrollSession(rect, windowID);
+                self->routes_->beginScrollSession(rect, windowID);
         });
     });
 }
@@ -186,34 +260,13 @@ void CaptureCoordinator::translateRegion(double extraDelay) {
     prepare(extraDelay, [self, regions] {
         regions->translateRegion([self](const QImage& image, const QRectF& rect) {
             if (self)
-                self->presentTranslationCard(image, rect);
+                self->routes_->presentTranslationCard(image, rect);
         });
     });
 }
 
-void CaptureCoordinator::presentTranslationCard(const QImage& image, const QRectF& rect) {
-    services_.translationCards->present(image, rect, translationCardActions());
-}
-
 RegionTranslating::Actions CaptureCoordinator::translationCardActions() {
-    const QPointer<CaptureCoordinator> self(this);
-    RegionTranslating::Actions actions;
-    actions.copyText = [](const QString& text) {
-        OwnClipboard::writeString(OwnClipboardWrite::derived, text);
-    };
-    actions.pin = [self](const StickerPayload& payload, std::optional<QRectF> frame) {
-        if (self)
-            self->stickers_->pin(payload, nullptr, true, frame, 0);
-    };
-    return actions;
-}
-
-// The overlay has put non-empty text on the clipboard already; this only tells.
-void CaptureCoordinator::announceCapturedText(const QString& text) {
-    const QString key = text.isEmpty() ? QStringLiteral("screenshot.captureText.empty")
-                                       : QStringLiteral("screenshot.captureText.copied");
-    QMetaObject::invokeMethod(
-        this, [this, key] { services_.showToast(L(key), textToastSeconds); }, Qt::QueuedConnection);
+    return routes_->translationCardActions();
 }
 
 void CaptureCoordinator::captureRegionAfterDelay(std::optional<int> seconds) {
@@ -243,4 +296,93 @@ bool CaptureCoordinator::cancelDelayedCapture() {
     delayCountdown_->cancel();
     delayCountdown_.reset();
     return true;
+}
+
+void CaptureCoordinator::applyAnnotationResult(const AnnotationResult& result, std::optional<QRectF> pinFrame,
+                                               bool freshCapture, std::optional<double> captureScale) {
+    pipeline_->deliverEdit(result, pinFrame, freshCapture, captureScale);
+}
+
+void CaptureCoordinator::toggleRecording() {
+    routes_->toggleRecording();
+}
+
+void CaptureCoordinator::recordFullScreen() {
+    routes_->recordFullScreen();
+}
+
+void CaptureCoordinator::toggleRecordingPause() {
+    routes_->toggleRecordingPause();
+}
+
+void CaptureCoordinator::toggleAudioRecording() {
+    routes_->toggleAudioRecording();
+}
+
+void CaptureCoordinator::toggleAudioRecordingPause() {
+    routes_->toggleAudioRecordingPause();
+}
+
+void CaptureCoordinator::discardAudioRecording() {
+    routes_->discardAudioRecording();
+}
+
+RecordingControlling::State CaptureCoordinator::recordingState() const {
+    return routes_->recordingState();
+}
+
+AudioRecordingControlling::State CaptureCoordinator::audioRecordingState() const {
+    return routes_->audioRecordingState();
+}
+
+bool CaptureCoordinator::isRecording() const {
+    return routes_->isRecording();
+}
+
+bool CaptureCoordinator::isRecordingPaused() const {
+    return routes_->isRecordingPaused();
+}
+
+bool CaptureCoordinator::isAudioRecordingActive() const {
+    return routes_->isAudioRecordingActive();
+}
+
+bool CaptureCoordinator::isAudioRecordingPaused() const {
+    return routes_->isAudioRecordingPaused();
+}
+
+void CaptureCoordinator::pin(const QList<StickerPayload>& payloads, bool notifyHost) {
+    stickers_->pin(payloads, notifyHost);
+}
+
+void CaptureCoordinator::annotate(const QImage& image, double scale, bool translating, bool freshCapture) {
+    stickers_->annotate(image, scale, translating, freshCapture);
+}
+
+void CaptureCoordinator::annotateClipboardImage() {
+    stickers_->annotateClipboardImage();
+}
+
+void CaptureCoordinator::pinClipboard() {
+    stickers_->pinClipboard();
+}
+
+void CaptureCoordinator::pinFromCard(const CaptureCardPin& pin) {
+    stickers_->pinCard(pin);
+}
+
+void CaptureCoordinator::toggleAllStickers() {
+    stickers_->toggleAll();
+}
+
+int CaptureCoordinator::stickerCount() const {
+    return stickers_->count();
+}
+
+int CaptureCoordinator::hiddenStickerCount() const {
+    return stickers_->hiddenCount();
+}
+
+StickerPinning& CaptureCoordinator::pinnedStickers() const {
+    return stickers_->stickers();
 }

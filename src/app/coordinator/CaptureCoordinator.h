@@ -2,8 +2,6 @@
 #include "app/coordinator/CaptureCoordinating.h"
 #include "app/coordinator/CaptureHost.h"
 #include "app/coordinator/RegionCapturing.h"
-#include "capture/output/CaptureDelivery.h"
-#include "capture/output/CaptureResult.h"
 #include "recording/audio/AudioRecordingControlling.h"
 #include "recording/session/RecordingControlling.h"
 #include "screen/CaptureContext.h"
@@ -18,18 +16,20 @@
 
 class AudioRecordingHUDPresenting;
 class CaptureCardController;
-class CaptureCardHandle;
+class CaptureCardPresenter;
+class CaptureDeliveryPipeline;
 class CaptureOutputSink;
-class StickerPinning;
+class FeatureRoutes;
 class RecordingCountdown;
 class Scheduler;
-class Screens;
+class ScreenshotDecoration;
 class ScrollCaptureController;
+class StickerPinning;
+class StickerRoute;
 class TextRecognizing;
 class TranslationAvailability;
 struct AppSettings;
-struct CaptureCardItem;
-struct ScreenDescription;
+struct CaptureCardPin;
 
 // What the coordinator works with besides its context, sink and host, all given by the
 // composition root (or a test); none may be left empty.
@@ -57,31 +57,16 @@ struct CaptureCoordinatorServices {
     std::function<std::optional<QByteArray>(const QString& path, int maxPixel)> movieFirstFrame;
 };
 
-// The one object every capture action passes through: it lets the host prepare,
-// starts the right region session and routes each result to the output sink, a
-// sticker, a translation card or a toast. Main thread; results computed elsewhere
-// come back to it there.
+// Where every capture action starts: it lets the host prepare, starts the right session
+// and hands each result on, to the delivery pipeline (shadow, file, clipboard, card), to
+// the sticker route or to a feature's route. It wires them over the services it is given
+// and owns them. Main thread; results computed elsewhere come back to it there.
 class CaptureCoordinator final : public QObject, public CaptureCoordinating {
     Q_OBJECT
 public:
     using SettingsProvider = std::function<AppSettings()>;
-    // A delivered drop-shadowed capture, the same capture before the shadow, and its scale.
-    struct UndecoratedCapture {
-        QImage decorated;
-        QImage image;
-        double scale = 2;
-        bool operator==(const UndecoratedCapture&) const = default;
-    };
 
-    static constexpr int undecoratedLimit = 4;
-    static constexpr double cascadeStep = 28;
-    static constexpr double textToastSeconds = 1.6;
     static constexpr double unavailableToastSeconds = 2.4;
-    static constexpr double cardToastSeconds = 1.6;
-    // A failure that carries its cause stays long enough to be read.
-    static constexpr double noticeToastSeconds = 4;
-    static constexpr int cardMovieFramePixels = 512;
-    static constexpr int pinnedMovieFramePixels = 4096;
 
     // The settings are read at each use; empty reads the context's live settings.
     CaptureCoordinator(const CaptureContext& context, CaptureOutputSink& sink, CaptureHost* host,
@@ -102,14 +87,12 @@ public:
     bool cancelDelayedCapture() override;
     const RecordingCountdown* delayCountdown() const { return delayCountdown_.get(); }
 
-    // Screen and audio recording: one kind never starts while the other runs. The states
-    // are the recorders' at the moment of the call.
+    // Screen and audio recording, through their route.
     void toggleRecording() override;
     void recordFullScreen() override;
     void toggleRecordingPause() override;
     void toggleAudioRecording() override;
     void toggleAudioRecordingPause() override;
-    // Asks first; the panel closes only when the user confirms.
     void discardAudioRecording();
     RecordingControlling::State recordingState() const;
     AudioRecordingControlling::State audioRecordingState() const;
@@ -119,73 +102,39 @@ public:
     bool isAudioRecordingPaused() const override;
     bool isRecordingAnything() const { return isRecording() || isAudioRecordingActive(); }
 
-    // The card of a delivery, when cards are on and a picture can be made; screenshots
-    // small enough then have their text recognised for the card's copy-text action.
-    void presentCaptureCard(const CaptureDelivery& delivery);
-    // The item of a delivery with its picture made already; none without a picture.
-    std::optional<CaptureCardItem> makeCardItem(const CaptureDelivery& delivery,
-                                                const std::optional<QImage>& picture,
-                                                std::function<void()> dismiss);
-    CaptureCardItem makeAudioCardItem(const QUrl& url, std::function<void()> dismiss);
-    // The first screen, in the system's order, that the source rectangle touches.
-    static std::optional<ScreenDescription> screenForCard(const Screens& screens,
-                                                          const CaptureDelivery& delivery);
-    // A sticker of a card's capture; a picture without PNG data is PNG-encoded for it.
-    void pinFromCard(const QImage& image, const std::optional<QByteArray>& png,
-                     const std::optional<QUrl>& fileURL, bool isVideo, std::optional<QRectF> at);
-    // A finished recording pinned over the frame it recorded.
-    void pinRecordedCapture(const QUrl& file, const QRectF& frame);
-
-    // A finished edit becomes a delivery: a file always, the clipboard for a copy, the
-    // save panel for a save, a sticker at the frame for a pin. Fresh copies and saves get
-    // the drop shadow when it is switched on, drawn off the main thread.
+    // A finished edit, handed to the delivery pipeline.
     void applyAnnotationResult(const AnnotationResult& result, std::optional<QRectF> pinFrame,
                                bool freshCapture, std::optional<double> captureScale);
     void pin(const QList<StickerPayload>& payloads, bool notifyHost) override;
     void annotate(const QImage& image, double scale, bool translating, bool freshCapture) override;
     void annotateClipboardImage() override;
+    void pinClipboard() override;
     void toggleAllStickers() override;
     int stickerCount() const override;
     int hiddenStickerCount() const override;
+    // A sticker of a card's capture.
+    void pinFromCard(const CaptureCardPin& pin);
 
-    StickerPinning& pinnedStickers() const { return *stickers_; }
-    // Oldest first, the newest four.
-    const QList<UndecoratedCapture>& undecoratedCaptures() const { return undecoratedCaptures_; }
-    // The plain capture of a delivered decorated one, when it is still remembered.
-    std::optional<UndecoratedCapture> undecoratedCapture(const QImage& decorated) const;
+    StickerPinning& pinnedStickers() const;
+    const ScreenshotDecoration& decoration() const { return *decoration_; }
+    CaptureCardPresenter& cardPresenter() const { return *cardPresenter_; }
+    CaptureDeliveryPipeline& pipeline() const { return *pipeline_; }
+    FeatureRoutes& routes() const { return *routes_; }
     // What every translation card's copy and pin buttons do.
     RegionTranslating::Actions translationCardActions();
-
-    // "dropShadow ok in=1200x800 out=1320x960 scale=2.0 12ms" (pixels).
-    static QString dropShadowLogLine(bool succeeded, QSize in, QSize out, double scale, qint64 milliseconds);
-    // The shortest decimal that reads back as the value, with at least one fraction digit.
-    static QString shortestDecimal(double value);
 
 private:
     CaptureHost* host() const;
     void prepare(double extraDelay, std::function<void()> body);
-    void announceCapturedText(const QString& text);
-    void presentTranslationCard(const QImage& image, const QRectF& rect);
-    void deliver(const CaptureResult& capture);
-    void rememberUndecorated(const QImage& image, double scale, const QImage& decorated);
-    void pinAnnotatedImage(const QImage& image, const QByteArray& png, std::optional<QRectF> frame);
-    // The shadow is drawn on a worker. A scroll capture comes encoded: it is decoded there
-    // first, and delivered as it came when the shadow fails.
-    void decorateAndDeliver(const CaptureResult& capture, const QByteArray& encoded = {});
-    void beginScrollSession(const QRectF& rect, std::optional<quint32> windowID);
-    void deliverScrollCapture(const std::optional<QByteArray>& png, double scale, bool canceled);
-    void showCard(const CaptureDelivery& delivery, const std::optional<QImage>& picture,
-                  const AppSettings& settings);
-    void recognizeTextForCard(const QByteArray& png, const QImage& pixels, const CaptureCardItem& item,
-                              const CaptureCardHandle& handle, const AppSettings& settings);
-    void wireRecorders();
 
     CaptureContext context_;
-    CaptureOutputSink& sink_;
     std::weak_ptr<CaptureHost* const> host_;
     SettingsProvider settings_;
     CaptureCoordinatorServices services_;
     std::unique_ptr<RecordingCountdown> delayCountdown_;
-    std::unique_ptr<StickerPinning> stickers_;
-    QList<UndecoratedCapture> undecoratedCaptures_;
+    std::unique_ptr<ScreenshotDecoration> decoration_;
+    std::unique_ptr<StickerRoute> stickers_;
+    std::unique_ptr<CaptureCardPresenter> cardPresenter_;
+    std::unique_ptr<CaptureDeliveryPipeline> pipeline_;
+    std::unique_ptr<FeatureRoutes> routes_;
 };

@@ -299,8 +299,12 @@ void BrenzaAppDelegate::pinFileAt(const QUrl& fileURL) {
     pinOrBeep(StickerPayloadResolver::payloadForSingleFilePath(fileURL.toLocalFile()));
 }
 
+// The clipboard is read and its picture decoded off the main thread, by the coordinator.
 void BrenzaAppDelegate::pinFromClipboard() {
-    pinOrBeep(StickerPayloadResolver::payload(services_.generalClipboard()));
+    if (coordinator_)
+        coordinator_->pinClipboard();
+    else
+        services_.systemSound().beep();
 }
 
 void BrenzaAppDelegate::pinOrBeep(const std::optional<StickerPayload>& payload) {

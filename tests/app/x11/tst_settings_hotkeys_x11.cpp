@@ -64,6 +64,7 @@ public:
     void pin(const QList<StickerPayload>&, bool) override {}
     void annotate(const QImage&, double, bool, bool) override {}
     void annotateClipboardImage() override {}
+    void pinClipboard() override {}
     void toggleAllStickers() override {}
     int stickerCount() const override { return 0; }
     int hiddenStickerCount() const override { return 0; }

@@ -1,70 +1,70 @@
-// The coordinator as switchboard of the long-running captures: the recorders' reports,
-// the recording entries the tray and the hot keys call, and the scroll-capture road.
-#include "app/coordinator/CaptureCoordinator.h"
-#include "capture/output/CaptureOutputSink.h"
-#include "capture/screenshot/ScreenshotDropShadow.h"
-#include "platform/ClipboardTypes.h"
-#include "platform/PlatformServices.h"
-#include "platform/PreferencesStore.h"
+#include "app/coordinator/FeatureRoutes.h"
+
+#include "app/coordinator/StickerRoute.h"
+#include "capture/delivery/CaptureDeliveryPipeline.h"
+#include "clipboard/OwnClipboard.h"
 #include "platform/SystemLog.h"
 #include "recording/audio/AudioRecordingHUDPresenting.h"
-#include "screen/ScreenshotDiagnostics.h"
 #include "scroll/ScrollCaptureController.h"
 #include "shared/localization/Localization.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/AppSettings.h"
-#include "stickers/model/StickerPinning.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
 #include <QPointer>
 
 using RecordingState = RecordingControlling::State;
 using AudioState = AudioRecordingControlling::State;
 
-// Each assignment replaces what the recorder held, so a second start() only re-assigns.
-// The panel updates happen whether or not the coordinator still lives.
-void CaptureCoordinator::wireRecorders() {
-    const QPointer<CaptureCoordinator> self(this);
+FeatureRoutes::FeatureRoutes(Services services) : services_(std::move(services)) {
+    if (!services_.recorder || !services_.audioRecorder || !services_.audioHUD || !services_.scrollCapture ||
+        !services_.translationCards || !services_.pipeline || !services_.stickers || !services_.showToast ||
+        !services_.settings)
+        qFatal("FeatureRoutes: a service was not given");
+}
+
+FeatureRoutes::~FeatureRoutes() = default;
+
+// The panel updates happen whether or not the routes still live.
+void FeatureRoutes::wire(PresentationControlling* presentation) {
+    const QPointer<FeatureRoutes> self(this);
     RecordingControlling* recorder = services_.recorder;
     AudioRecordingControlling* audio = services_.audioRecorder;
     AudioRecordingHUDPresenting* hud = services_.audioHUD;
 
     recorder->onStateChange = [self] {
-        if (self && self->onRecordingStateChange)
-            self->onRecordingStateChange();
+        if (self && self->onStateChange)
+            self->onStateChange();
     };
     recorder->onTick = [self](double seconds) {
-        if (self && self->onRecordingTick)
-            self->onRecordingTick(seconds);
+        if (self && self->onTick)
+            self->onTick(seconds);
     };
     recorder->onPinCapture = [self](const QUrl& file, const QRectF& frame) {
         if (self)
-            self->pinRecordedCapture(file, frame);
+            self->services_.stickers->pinRecording(file, frame);
     };
     recorder->onDeliverFile = [self](const QUrl& file) {
         if (self)
-            self->sink_.deliver(file);
+            self->services_.pipeline->deliverMedia(file);
     };
 
     audio->onStateChange = [self, hud](AudioState state) {
         hud->model().setPaused(state == AudioState::paused);
         if (state == AudioState::idle)
             hud->close();
-        if (self && self->onRecordingStateChange)
-            self->onRecordingStateChange();
+        if (self && self->onStateChange)
+            self->onStateChange();
     };
     audio->onTick = [self, hud](double seconds) {
         hud->model().setElapsed(seconds);
-        if (self && self->onRecordingTick)
-            self->onRecordingTick(seconds);
+        if (self && self->onTick)
+            self->onTick(seconds);
     };
     audio->onAudioLevel = [hud](float level) { hud->report(level); };
     audio->onFinished = [self](const QUrl& file) {
         if (self)
-            self->sink_.deliver(file);
+            self->services_.pipeline->deliverMedia(file);
     };
     // The panel goes; the person who asked for the recording reads why on screen.
     audio->onFailure = [hud, toast = services_.showToast](const QString& error) {
@@ -79,40 +79,35 @@ void CaptureCoordinator::wireRecorders() {
     if (presentation)
         presentation->onSnapshot = [self](const QByteArray& png) {
             if (self)
-                self->sink_.deliver(png, true);
+                self->services_.pipeline->deliverEncoded(png, 1, false);
         };
-
-    sink_.onDelivered = [self](const CaptureDelivery& delivery) {
-        if (self)
-            self->presentCaptureCard(delivery);
-    };
 }
 
-RecordingState CaptureCoordinator::recordingState() const {
+RecordingState FeatureRoutes::recordingState() const {
     return services_.recorder->state();
 }
 
-AudioRecordingControlling::State CaptureCoordinator::audioRecordingState() const {
+AudioState FeatureRoutes::audioRecordingState() const {
     return services_.audioRecorder->state();
 }
 
-bool CaptureCoordinator::isRecording() const {
+bool FeatureRoutes::isRecording() const {
     return RecordingControlling::isActive(recordingState());
 }
 
-bool CaptureCoordinator::isRecordingPaused() const {
+bool FeatureRoutes::isRecordingPaused() const {
     return recordingState() == RecordingState::paused;
 }
 
-bool CaptureCoordinator::isAudioRecordingActive() const {
+bool FeatureRoutes::isAudioRecordingActive() const {
     return audioRecordingState() != AudioState::idle;
 }
 
-bool CaptureCoordinator::isAudioRecordingPaused() const {
+bool FeatureRoutes::isAudioRecordingPaused() const {
     return audioRecordingState() == AudioState::paused;
 }
 
-void CaptureCoordinator::toggleRecording() {
+void FeatureRoutes::toggleRecording() {
     const RecordingState state = recordingState();
     // This entry never starts a screen recording while audio records.
     const bool wouldStart = state == RecordingState::idle || state == RecordingState::stopping;
@@ -121,24 +116,24 @@ void CaptureCoordinator::toggleRecording() {
     services_.recorder->toggle();
 }
 
-void CaptureCoordinator::recordFullScreen() {
+void FeatureRoutes::recordFullScreen() {
     if (recordingState() == RecordingState::idle)
         services_.recorder->beginFullScreen();
 }
 
-void CaptureCoordinator::toggleRecordingPause() {
+void FeatureRoutes::toggleRecordingPause() {
     if (isRecording())
         services_.recorder->togglePause();
 }
 
-void CaptureCoordinator::toggleAudioRecording() {
+void FeatureRoutes::toggleAudioRecording() {
     AudioRecordingControlling* audio = services_.audioRecorder;
     AudioRecordingHUDPresenting* hud = services_.audioHUD;
     if (audio->state() == AudioState::idle) {
         if (isRecording())
             return;
-        audio->start(settings_());
-        const QPointer<CaptureCoordinator> self(this);
+        audio->start(services_.settings());
+        const QPointer<FeatureRoutes> self(this);
         AudioRecordingHUDPresenting::Actions actions;
         actions.onPause = [audio] { audio->togglePause(); };
         actions.onStop = [self] {
@@ -158,7 +153,7 @@ void CaptureCoordinator::toggleAudioRecording() {
     hud->close();
 }
 
-void CaptureCoordinator::toggleAudioRecordingPause() {
+void FeatureRoutes::toggleAudioRecordingPause() {
     AudioRecordingControlling* audio = services_.audioRecorder;
     if (audio->state() == AudioState::idle)
         return;
@@ -166,7 +161,7 @@ void CaptureCoordinator::toggleAudioRecordingPause() {
     services_.audioHUD->model().setPaused(audio->state() == AudioState::paused);
 }
 
-void CaptureCoordinator::discardAudioRecording() {
+void FeatureRoutes::discardAudioRecording() {
     AudioRecordingControlling* audio = services_.audioRecorder;
     AudioRecordingHUDPresenting* hud = services_.audioHUD;
     if (audio->state() == AudioState::idle)
@@ -176,8 +171,8 @@ void CaptureCoordinator::discardAudioRecording() {
     hud->model().setPaused(audio->state() == AudioState::paused);
 }
 
-void CaptureCoordinator::beginScrollSession(const QRectF& rect, std::optional<quint32> windowID) {
-    const QPointer<CaptureCoordinator> self(this);
+void FeatureRoutes::beginScrollSession(const QRectF& rect, std::optional<quint32> windowID) {
+    const QPointer<FeatureRoutes> self(this);
     services_.scrollCapture->start(rect, windowID,
                                    [self](std::optional<QByteArray> png, double scale, bool canceled) {
                                        // Delivered after the session's callback has returned.
@@ -191,55 +186,38 @@ void CaptureCoordinator::beginScrollSession(const QRectF& rect, std::optional<qu
                                    });
 }
 
-void CaptureCoordinator::deliverScrollCapture(const std::optional<QByteArray>& png, double scale,
-                                              bool canceled) {
+void FeatureRoutes::deliverScrollCapture(const std::optional<QByteArray>& png, double scale, bool canceled) {
     if (canceled)
         return;
     if (!png) {
-        services_.showToast(L(QStringLiteral("scroll.toast.empty")), cardToastSeconds);
+        services_.showToast(L(QStringLiteral("scroll.toast.empty")), scrollToastSeconds);
         return;
     }
-    if (ScreenshotDropShadow::isEnabled(context_.services.preferencesStore()))
-        decorateAndDeliver(CaptureResult{QImage(), scale, std::nullopt, AnnotationAction::copy}, *png);
-    else
-        sink_.deliver(*png, true);
+    services_.pipeline->deliverEncoded(*png, scale, true);
     // The decorated image may still be on its way.
-    services_.showToast(L(QStringLiteral("scroll.toast.saved")), cardToastSeconds);
+    services_.showToast(L(QStringLiteral("scroll.toast.saved")), scrollToastSeconds);
 }
 
-void CaptureCoordinator::pinRecordedCapture(const QUrl& file, const QRectF& frame) {
-    const QString path = file.toLocalFile();
-    const QString name = QFileInfo(path).fileName();
-    ScreenshotDiagnostics::log(QStringLiteral("gifPin pinRecordedCapture: %1 frame=(%2, %3, %4, %5)")
-                                   .arg(name)
-                                   .arg(frame.x())
-                                   .arg(frame.y())
-                                   .arg(frame.width())
-                                   .arg(frame.height()));
-    StickerImagePayload payload;
-    payload.title = name;
-    payload.source = StickerImagePayload::Source::imageFile(path);
-    payload.displayPointSize = frame.size();
-    if (QFileInfo(path).suffix().toLower() == QStringLiteral("gif")) {
-        QFile reading(path);
-        const QByteArray data = reading.open(QIODevice::ReadOnly) ? reading.readAll() : QByteArray();
-        const QImage image = QImage::fromData(data, "GIF");
-        if (image.isNull()) {
-            ScreenshotDiagnostics::log(QStringLiteral("gifPin pinRecordedCapture: gif decode FAILED"));
-            return;
-        }
-        payload.image = image;
-        payload.data = data;
-        payload.pasteboardType = ClipboardTypes::gif;
-    } else {
-        const std::optional<QByteArray> png = services_.movieFirstFrame(path, pinnedMovieFramePixels);
-        const QImage image = png ? QImage::fromData(*png, "PNG") : QImage();
-        if (image.isNull())
-            return;
-        payload.image = image;
-        payload.data = *png;
-        payload.pasteboardType = ClipboardTypes::png;
-        payload.videoPath = path;
-    }
-    stickers_->pin(StickerPayload::ofImage(payload), nullptr, true, frame, 0);
+void FeatureRoutes::presentTranslationCard(const QImage& image, const QRectF& rect) {
+    services_.translationCards->present(image, rect, translationCardActions());
+}
+
+RegionTranslating::Actions FeatureRoutes::translationCardActions() {
+    const QPointer<FeatureRoutes> self(this);
+    RegionTranslating::Actions actions;
+    actions.copyText = [](const QString& text) {
+        OwnClipboard::writeString(OwnClipboardWrite::derived, text);
+    };
+    actions.pin = [self](const StickerPayload& payload, std::optional<QRectF> frame) {
+        if (self)
+            self->services_.stickers->pinAt(payload, frame);
+    };
+    return actions;
+}
+
+void FeatureRoutes::announceCapturedText(const QString& text) {
+    const QString key = text.isEmpty() ? QStringLiteral("screenshot.captureText.empty")
+                                       : QStringLiteral("screenshot.captureText.copied");
+    QMetaObject::invokeMethod(
+        this, [this, key] { services_.showToast(L(key), textToastSeconds); }, Qt::QueuedConnection);
 }

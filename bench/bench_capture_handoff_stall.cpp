@@ -1,0 +1,212 @@
+// The longest turns of the GUI thread on the paths that hand image work to a worker: a
+// capture card's Edit on a capture known only by its PNG, "annotate clipboard image" with
+// a picture another program serves, Pin Clipboard of such a picture, and the pin of a
+// finished recording, at 3840x2160. Each is timed from the action to the sticker (or the
+// editor's sticker) being asked for; the sticker window itself is left out. One private
+// Xvfb; the clipboard's owner is xclip, the movie is made by ffmpeg.
+#include "../tests/app/CoordinatorTestSupport.h"
+#include "../tests/support/PrivateXServer.h"
+#include "BenchSmoke.h"
+#include "GuiStallWatch.h"
+#include "app/coordinator/CaptureCoordinator.h"
+#include "app/delegate/FeatureControllers.h"
+#include "capture/card/CaptureCardController.h"
+#include "capture/card/CaptureCardPanel.h"
+#include "capture/card/CaptureCardPresenter.h"
+#include "capture/card/CaptureCardView.h"
+#include "platform/Platform.h"
+#include "platform/PlatformServices.h"
+#include "platform/loader/PlatformLoader.h"
+#include "shared/localization/LocalizationManager.h"
+#include "shared/settings/AppSettings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A picture that does not compress to nothing: a gradient under lines of text.
+QImage desktopPicture(QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, QColor(30, 60, 120));
+    sky.setColorAt(1, QColor(200, 120, 60));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::white);
+    // The card reads the text on a worker; in smoke mode there is none, so the run is short.
+    for (int y = 20; y < size.height() && !benchSmoke(); y += 24)
+        painter.drawText(10, y, QStringLiteral("The quick brown fox jumps over the lazy dog %1").arg(y));
+    return image;
+}
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+struct Stalls {
+    std::vector<double> longest;
+    std::vector<double> busiest;
+};
+
+// One timed action: the watch runs from the call until `arrived` holds.
+bool timed(GuiStallWatch& watch, Stalls& stalls, const std::function<void()>& action,
+           const std::function<bool()>& arrived) {
+    watch.start();
+    action();
+    watch.mark();
+    if (!waitUntil(arrived, 60000))
+        return false;
+    stalls.longest.push_back(watch.stop());
+    stalls.busiest.push_back(watch.busiest());
+    return true;
+}
+
+int measure(QSize size, int runs) {
+    PrivateXServer server("1920x1080x24");
+    if (!server.isRunning()) {
+        std::fprintf(stderr, "bench_capture_handoff_stall: could not start Xvfb\n");
+        return 1;
+    }
+    QTemporaryDir home;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int argc = 1;
+    char name[] = "bench";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet));
+    FakeSink sink;
+    FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
+    CaptureCoordinatorServices services = controllers.coordinatorServices();
+    // The stickers only count what they are asked for: their windows are another path.
+    FakeStickers* stickers = nullptr;
+    services.makeStickers = [&stickers] {
+        auto made = std::make_unique<FakeStickers>();
+        stickers = made.get();
+        return made;
+    };
+    RecordingControlling* recorder = services.recorder;
+    CaptureCoordinator coordinator(
+        controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); }, services);
+    coordinator.start();
+
+    const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    const QImage picture = desktopPicture(size);
+    const QString pngPath = home.filePath(QStringLiteral("Shot.png"));
+    picture.save(pngPath, "PNG");
+    QFile reading(pngPath);
+    reading.open(QIODevice::ReadOnly);
+    const QByteArray png = reading.readAll();
+    const QString moviePath = home.filePath(QStringLiteral("Rec.mp4"));
+    QProcess::execute(QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                       QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("testsrc=size=%1:rate=30").arg(sizeName), QStringLiteral("-frames:v"),
+                       QStringLiteral("3"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                       moviePath});
+    if (!QFile::exists(moviePath)) {
+        std::fprintf(stderr, "bench_capture_handoff_stall: ffmpeg made no movie\n");
+        return 1;
+    }
+
+    CaptureCardController& cards = controllers.captureCards();
+    GuiStallWatch watch;
+    Stalls edit, annotateClipboard, pinClipboard, pinRecording;
+    for (int i = 0; i < runs; ++i) {
+        // A card of a capture known by its PNG and file (a delivery without pixels).
+        CaptureDelivery delivery;
+        delivery.content = CaptureDelivery::Content::image(png);
+        delivery.fileURL = QUrl::fromLocalFile(pngPath);
+        coordinator.cardPresenter().present(delivery);
+        if (!waitUntil([&] { return !cards.panels().isEmpty() && cards.panels().back()->view(); }, 60000)) {
+            std::fprintf(stderr, "bench_capture_handoff_stall: no card within 60 s\n");
+            return 1;
+        }
+        const CaptureCardItem item = cards.panels().back()->view()->item();
+        qsizetype edited = stickers->edited.size();
+        if (!timed(
+                watch, edit, [&] { item.onEdit(); }, [&] { return stickers->edited.size() > edited; }))
+            return 1;
+        cards.dismiss(false);
+        QCoreApplication::processEvents();
+
+        // Another program owns the clipboard and serves the PNG.
+        QProcess::execute(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("xclip -selection clipboard -t image/png -i '%1' >/dev/null 2>&1").arg(pngPath)});
+        waitUntil([] { return false; }, 100);
+        edited = stickers->edited.size();
+        if (!timed(
+                watch, annotateClipboard, [&] { coordinator.annotateClipboardImage(); },
+                [&] { return stickers->edited.size() > edited; })) {
+            std::fprintf(stderr, "bench_capture_handoff_stall: the clipboard's picture never opened\n");
+            return 1;
+        }
+        qsizetype pinned = stickers->pins.size();
+        if (!timed(
+                watch, pinClipboard, [&] { coordinator.pinClipboard(); },
+                [&] { return stickers->pins.size() > pinned; })) {
+            std::fprintf(stderr, "bench_capture_handoff_stall: the clipboard's picture was never pinned\n");
+            return 1;
+        }
+        pinned = stickers->pins.size();
+        if (!timed(
+                watch, pinRecording,
+                [&] { recorder->onPinCapture(QUrl::fromLocalFile(moviePath), QRectF(0, 0, 960, 540)); },
+                [&] { return stickers->pins.size() > pinned; })) {
+            std::fprintf(stderr, "bench_capture_handoff_stall: the recording was never pinned\n");
+            return 1;
+        }
+    }
+    const std::string suffix = "-" + sizeName.toStdString();
+    printGuiStall("card-edit" + suffix, edit.longest, edit.busiest);
+    printGuiStall("annotate-clipboard-image" + suffix, annotateClipboard.longest, annotateClipboard.busiest);
+    printGuiStall("pin-clipboard" + suffix, pinClipboard.longest, pinClipboard.busiest);
+    printGuiStall("pin-recording" + suffix, pinRecording.longest, pinRecording.busiest);
+    return 0;
+}
+
+bool failed = false;
+
+void handOffStalls(benchmark::State& state) {
+    const QSize size = benchSize(QSize(3840, 2160), QSize(640, 360));
+    const int runs = benchSize(5, 1);
+    for (auto _ : state) {
+        std::fflush(stdout);
+        // A child of its own: the application connects to its own server.
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(measure(size, runs));
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            failed = true;
+    }
+}
+BENCHMARK(handOffStalls)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,241 @@
+#include "app/coordinator/StickerRoute.h"
+
+#include "app/coordinator/CaptureHost.h"
+#include "capture/card/CaptureCardActions.h"
+#include "capture/output/WorkerHandOff.h"
+#include "editor/session/ClipboardImageReader.h"
+#include "platform/Clipboard.h"
+#include "platform/ClipboardTypes.h"
+#include "platform/PngWriter.h"
+#include "platform/SystemSound.h"
+#include "screen/ScreenshotDiagnostics.h"
+#include "shared/localization/Localization.h"
+#include "stickers/model/StickerPayloadResolver.h"
+#include "stickers/model/StickerPinning.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QWindow>
+
+namespace {
+
+StickerPayload screenshotPayload(const QImage& image, const QByteArray& png) {
+    StickerImagePayload picture;
+    picture.image = image;
+    picture.data = png;
+    picture.pasteboardType = ClipboardTypes::png;
+    picture.title = L(QStringLiteral("menu.screenshot"));
+    picture.source = StickerImagePayload::Source::imageData();
+    return StickerPayload::ofImage(picture);
+}
+
+// A picture and its encoded bytes, made on a worker.
+struct Encoded {
+    QImage image;
+    QByteArray data;
+};
+
+} // namespace
+
+StickerRoute::StickerRoute(std::unique_ptr<StickerPinning> stickers, HostProvider host,
+                           const Clipboard& clipboard, SystemSound& sound, MovieFirstFrame movieFirstFrame,
+                           Edited edited)
+    : stickers_(std::move(stickers)), host_(std::move(host)), clipboard_(clipboard), sound_(sound),
+      movieFirstFrame_(std::move(movieFirstFrame)), edited_(std::move(edited)) {
+    const QPointer<StickerRoute> self(this);
+    const auto changed = [self] {
+        if (self && self->onStickersChanged)
+            self->onStickersChanged();
+    };
+    stickers_->onStickersChanged = changed;
+    stickers_->onVisibilityChanged = changed;
+}
+
+StickerRoute::~StickerRoute() = default;
+
+void StickerRoute::pin(const QList<StickerPayload>& payloads, bool notifyHost) {
+    if (payloads.isEmpty())
+        return;
+    CaptureHost* living = host_();
+    QWindow* anchor = living ? living->pinAnchorWindow() : nullptr;
+    const bool anchorVisible = anchor && anchor->isVisible();
+    for (qsizetype i = 0; i < payloads.size(); ++i) {
+        // Only the last sticker may take the keyboard, and only from a hidden anchor.
+        const bool mayTakeKey = i == payloads.size() - 1 && !anchorVisible;
+        stickers_->pin(payloads[i], anchor, mayTakeKey, std::nullopt, cascadeStep * double(i));
+    }
+    if (notifyHost)
+        if (CaptureHost* stillLiving = host_())
+            stillLiving->captureDidPin(anchorVisible);
+}
+
+void StickerRoute::pinCapture(const QImage& image, const QByteArray& png, std::optional<QRectF> frame) {
+    if (image.isNull())
+        return;
+    stickers_->pin(screenshotPayload(image, png), nullptr, true, frame, 0);
+}
+
+void StickerRoute::pinAt(const StickerPayload& payload, std::optional<QRectF> frame) {
+    stickers_->pin(payload, nullptr, true, frame, 0);
+}
+
+void StickerRoute::pinCard(const CaptureCardPin& pin) {
+    if (!pin.png) {
+        // The data must be what its type says: a picture without PNG data is encoded as one.
+        const QPointer<StickerRoute> self(this);
+        WorkerHandOff::run([image = pin.image] { return PngWriter::encode(image); },
+                           [self, pin](const QByteArray& png) {
+                               if (!self || png.isEmpty())
+                                   return;
+                               CaptureCardPin encoded = pin;
+                               encoded.png = png;
+                               self->pinCard(encoded);
+                           });
+        return;
+    }
+    StickerImagePayload payload;
+    payload.image = pin.image;
+    payload.data = *pin.png;
+    payload.pasteboardType = ClipboardTypes::png;
+    payload.title =
+        pin.fileURL ? QFileInfo(pin.fileURL->path()).fileName() : L(QStringLiteral("menu.screenshot"));
+    payload.source = pin.fileURL ? StickerImagePayload::Source::imageFile(pin.fileURL->toLocalFile())
+                                 : StickerImagePayload::Source::imageData();
+    if (pin.isVideo && pin.fileURL)
+        payload.videoPath = pin.fileURL->toLocalFile();
+    if (pin.at)
+        payload.displayPointSize = pin.at->size();
+    stickers_->pin(StickerPayload::ofImage(payload), nullptr, true, pin.at, 0);
+}
+
+void StickerRoute::pinRecording(const QUrl& file, const QRectF& frame) {
+    const QString path = file.toLocalFile();
+    const QString name = QFileInfo(path).fileName();
+    ScreenshotDiagnostics::log(QStringLiteral("gifPin pinRecordedCapture: %1 frame=(%2, %3, %4, %5)")
+                                   .arg(name)
+                                   .arg(frame.x())
+                                   .arg(frame.y())
+                                   .arg(frame.width())
+                                   .arg(frame.height()));
+    const bool gif = QFileInfo(path).suffix().toLower() == QStringLiteral("gif");
+    const QPointer<StickerRoute> self(this);
+    WorkerHandOff::run(
+        [path, gif, firstFrame = movieFirstFrame_] {
+            Encoded read;
+            if (gif) {
+                QFile reading(path);
+                read.data = reading.open(QIODevice::ReadOnly) ? reading.readAll() : QByteArray();
+                read.image = QImage::fromData(read.data, "GIF");
+            } else if (const std::optional<QByteArray> png = firstFrame(path, pinnedMovieFramePixels)) {
+                read.data = *png;
+                read.image = QImage::fromData(*png, "PNG");
+            }
+            return read;
+        },
+        [self, path, name, gif, frame](const Encoded& read) {
+            if (!self)
+                return;
+            if (read.image.isNull()) {
+                if (gif)
+                    ScreenshotDiagnostics::log(
+                        QStringLiteral("gifPin pinRecordedCapture: gif decode FAILED"));
+                return;
+            }
+            StickerImagePayload payload;
+            payload.title = name;
+            payload.source = StickerImagePayload::Source::imageFile(path);
+            payload.displayPointSize = frame.size();
+            payload.image = read.image;
+            payload.data = read.data;
+            payload.pasteboardType = gif ? ClipboardTypes::gif : ClipboardTypes::png;
+            if (!gif)
+                payload.videoPath = path;
+            self->stickers_->pin(StickerPayload::ofImage(payload), nullptr, true, frame, 0);
+        });
+}
+
+void StickerRoute::annotate(const QImage& image, double scale, bool translating, bool freshCapture) {
+    if (image.isNull()) {
+        sound_.beep();
+        return;
+    }
+    const QPointer<StickerRoute> self(this);
+    WorkerHandOff::run([image] { return PngWriter::encode(image); },
+                       [self, image, scale, translating, freshCapture](const QByteArray& png) {
+                           if (self)
+                               self->openEditor(image, png, scale, translating, freshCapture);
+                       });
+}
+
+void StickerRoute::annotateClipboardImage() {
+    const QPointer<StickerRoute> self(this);
+    // The offer's owner may take as long as it likes: the worker waits, not the main loop.
+    clipboard_.readOffer([self](const Clipboard& offer) {
+        std::optional<QImage> image = ClipboardImageReader::currentImage(offer);
+        Encoded read;
+        if (image) {
+            read.image = *image;
+            read.data = PngWriter::encode(*image);
+        }
+        const QPointer<QCoreApplication> app(QCoreApplication::instance());
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app.data(),
+            [self, read] {
+                if (self)
+                    self->openEditor(read.image, read.data, 1, false, false);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void StickerRoute::pinClipboard() {
+    const QPointer<StickerRoute> self(this);
+    clipboard_.readOffer([self](const Clipboard& offer) {
+        std::optional<StickerPayload> payload = StickerPayloadResolver::payload(offer);
+        const QPointer<QCoreApplication> app(QCoreApplication::instance());
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app.data(),
+            [self, payload = std::move(payload)] {
+                if (!self)
+                    return;
+                if (payload)
+                    self->pin({*payload}, true);
+                else
+                    self->sound_.beep();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void StickerRoute::openEditor(const QImage& image, const QByteArray& png, std::optional<double> scale,
+                              bool translating, bool freshCapture) {
+    if (image.isNull() || png.isEmpty()) {
+        sound_.beep();
+        return;
+    }
+    CaptureHost* living = host_();
+    QWindow* anchor = living ? living->pinAnchorWindow() : nullptr;
+    const QPointer<StickerRoute> self(this);
+    stickers_->annotate(screenshotPayload(image, png), anchor, translating,
+                        [self, freshCapture, scale](const AnnotationResult& result) {
+                            if (self)
+                                self->edited_(result, freshCapture, scale);
+                        });
+}
+
+void StickerRoute::toggleAll() {
+    stickers_->toggleAllVisibility();
+}
+
+int StickerRoute::count() const {
+    return stickers_->stickerCount();
+}
+
+int StickerRoute::hiddenCount() const {
+    return stickers_->hiddenStickerCount();
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include "editor/session/AnnotationAction.h"
+#include "stickers/model/StickerPayload.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CaptureHost;
+class Clipboard;
+class StickerPinning;
+class SystemSound;
+struct CaptureCardPin;
+
+// Captures and images on their way to stickers: pinned captures, a card's pin, a finished
+// recording pinned over its frame, and images opened for editing as stickers, whose
+// results go back to the delivery. Encoding, decoding and clipboard reads happen on a
+// worker; the sticker is made back on the main thread. Main thread.
+class StickerRoute final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double cascadeStep = 28;
+    static constexpr int pinnedMovieFramePixels = 4096;
+
+    using HostProvider = std::function<CaptureHost*()>;
+    // A movie's first frame as PNG inside a square of the pixels; any thread.
+    using MovieFirstFrame = std::function<std::optional<QByteArray>(const QString& path, int maxPixel)>;
+    // The result of an edit, with the freshness and scale it was opened with.
+    using Edited =
+        std::function<void(const AnnotationResult& result, bool freshCapture, std::optional<double> scale)>;
+
+    StickerRoute(std::unique_ptr<StickerPinning> stickers, HostProvider host, const Clipboard& clipboard,
+                 SystemSound& sound, MovieFirstFrame movieFirstFrame, Edited edited);
+    ~StickerRoute() override;
+
+    StickerPinning& stickers() const { return *stickers_; }
+    // A sticker was pinned or closed, or all were shown or hidden.
+    std::function<void()> onStickersChanged;
+
+    // Stickers for content the application hands over, cascading from the host's anchor;
+    // the host hears of it when asked.
+    void pin(const QList<StickerPayload>& payloads, bool notifyHost);
+    // A pinned capture with the bytes of its file, at its frame.
+    void pinCapture(const QImage& image, const QByteArray& png, std::optional<QRectF> frame);
+    // A card's capture; a picture without PNG data has its PNG made on a worker first.
+    void pinCard(const CaptureCardPin& pin);
+    // A finished recording over the frame it recorded: a GIF as it is, a movie playing over
+    // its first frame; both read on a worker.
+    void pinRecording(const QUrl& file, const QRectF& frame);
+    // A translation card's sticker.
+    void pinAt(const StickerPayload& payload, std::optional<QRectF> frame);
+    // Opens the image as a sticker being edited; its PNG is made on a worker first. A beep
+    // when there is nothing to edit.
+    void annotate(const QImage& image, double scale, bool translating, bool freshCapture);
+    // The clipboard's image, read on a worker, in the editor; a beep without one.
+    void annotateClipboardImage();
+    // What the clipboard holds (a picture, a web address, text), read and resolved on a
+    // worker, as a sticker; a beep when nothing on it can be pinned.
+    void pinClipboard();
+
+    void toggleAll();
+    int count() const;
+    int hiddenCount() const;
+
+private:
+    void openEditor(const QImage& image, const QByteArray& png, std::optional<double> scale, bool translating,
+                    bool freshCapture);
+
+    std::unique_ptr<StickerPinning> stickers_;
+    HostProvider host_;
+    const Clipboard& clipboard_;
+    SystemSound& sound_;
+    MovieFirstFrame movieFirstFrame_;
+    Edited edited_;
+};
