@@ -2,6 +2,7 @@
 
 #include "platform/AudioCapture.h"
 #include "platform/CaptureDisplays.h"
+#include "platform/ImageMemory.h"
 #include "platform/MovieFiles.h"
 #include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
@@ -247,22 +248,26 @@ void CaptureEngine::handleFrame(const ScreenFrame& frame) {
     // Frames that are not complete are neither written nor counted as dropped.
     if (!isCompleteFrame(frame))
         return;
-    // The stream's pool is small: a frame that would wait behind others for the writer
-    // (while it opens, or while it catches up on what came meanwhile) is copied, giving its
-    // slot back at once, so that the stream keeps taking frames. Never waits for the writer.
-    ScreenFrame handed = frame;
-    qsizetype copiedBytes = 0;
-    if (opening_ || framesQueued_.load() >= maximumStreamFramesQueued) {
-        const qsizetype bytes = frame.image.sizeInBytes();
-        if (copiedFrameBytes_.fetch_add(bytes) + bytes > maximumHeldFrameBytes) {
-            copiedFrameBytes_ -= bytes;
-            ++droppedBehindWriter_;
-            return;
-        }
-        handed.image = frame.image.copy();
-        copiedBytes = bytes;
+    // Every frame is copied, giving the stream its frame back at once, so that it keeps
+    // taking frames however long the writer takes (opening, or catching up), and works from
+    // one frame of its pool: each further frame of the pool is fresh shared memory, whose
+    // first grab costs the X server a page fault a page, tens of milliseconds at 1080p under
+    // a hypervisor, and it stalled the stream in the first second of every recording. A
+    // spare copy is written again for a fraction of that. Never waits for the writer.
+    const qsizetype bytes = frame.image.sizeInBytes();
+    if (copiedFrameBytes_.fetch_add(bytes) + bytes > maximumHeldFrameBytes) {
+        copiedFrameBytes_ -= bytes;
+        ++droppedBehindWriter_;
+        return;
     }
-    ++framesQueued_;
+    ScreenFrame handed = frame;
+    handed.image = copied(frame.image);
+    if (handed.image.isNull()) {
+        copiedFrameBytes_ -= bytes;
+        ++droppedBehindWriter_;
+        return;
+    }
+    const qsizetype copiedBytes = bytes;
     sampleQueue_->async(
         [this, handed = std::move(handed), copiedBytes]() mutable { takeFrame(handed, copiedBytes); });
 }
@@ -276,10 +281,45 @@ void CaptureEngine::takeFrame(ScreenFrame& frame, qsizetype copiedBytes) {
     releaseFrame(frame, copiedBytes);
 }
 
+QImage CaptureEngine::copied(const QImage& image) {
+    QImage copy;
+    {
+        std::lock_guard lock(spareCopiesMutex_);
+        while (!spareCopies_.empty() && copy.isNull()) {
+            QImage spare = std::move(spareCopies_.back());
+            spareCopies_.pop_back();
+            // A spare of another size (the rectangle moved) is let go.
+            if (spare.size() == image.size() && spare.format() == image.format() &&
+                spare.bytesPerLine() == image.bytesPerLine())
+                copy = std::move(spare);
+        }
+    }
+    if (copy.isNull()) {
+        copy = ImageMemory::uninitialized(image.size(), image.format());
+        if (copy.isNull())
+            return copy;
+        // Mapped in one call: page by page, the faults cost more than the copy.
+        ImageMemory::populate(copy.bits(), size_t(copy.sizeInBytes()));
+    }
+    if (copy.bytesPerLine() == image.bytesPerLine()) {
+        std::memcpy(copy.bits(), image.constBits(), size_t(image.sizeInBytes()));
+    } else {
+        const size_t row = size_t(std::min(copy.bytesPerLine(), image.bytesPerLine()));
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(copy.scanLine(y), image.constScanLine(y), row);
+    }
+    return copy;
+}
+
 void CaptureEngine::releaseFrame(ScreenFrame& frame, qsizetype copiedBytes) {
+    // A copy nobody else holds any more is written again by a later frame.
+    if (copiedBytes > 0 && frame.image.isDetached()) {
+        std::lock_guard lock(spareCopiesMutex_);
+        if (int(spareCopies_.size()) < maximumSpareCopies)
+            spareCopies_.push_back(std::move(frame.image));
+    }
     frame.image = QImage();
     copiedFrameBytes_ -= copiedBytes;
-    --framesQueued_;
 }
 
 void CaptureEngine::writeFrame(const ScreenFrame& frame) {
