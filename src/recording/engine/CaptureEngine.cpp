@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <future>
@@ -89,6 +90,8 @@ void CaptureEngine::start(const RecordingTarget& target) {
     configuration.showsCursor = showsCursor_;
     configuration.source.displayID = target.displayID();
     QSizeF points;
+    // What the stream reads, in points of the display (of the window's display for a window).
+    QRectF streamed;
     FilterRecipe recipe;
     if (const auto* display = target.asDisplay()) {
         std::optional<CaptureScreen> screen;
@@ -100,11 +103,13 @@ void CaptureEngine::start(const RecordingTarget& target) {
         if (!screen)
             throw RecordingError(RecordingError::Case::displayNotFound);
         points = display->sourceRect ? display->sourceRect->size() : screen->frame.size();
+        streamed = display->sourceRect.value_or(QRectF(QPointF(0, 0), screen->frame.size()));
         configuration.source.sourceRect = display->sourceRect;
         recipe = FilterRecipe::display;
     } else {
         const auto* window = target.asWindow();
         points = window->sourceRect.size();
+        streamed = window->sourceRect;
         configuration.source.windowID = window->id;
         configuration.source.sourceRect = window->sourceRect;
         recipe = FilterRecipe::windows;
@@ -191,6 +196,10 @@ void CaptureEngine::start(const RecordingTarget& target) {
         writerOpened.wait();
         throw;
     }
+    // This thread would only wait for the encoder now: it readies the copies the first
+    // frames go into, each of which would otherwise cost the stream's thread a page fault a
+    // page.
+    prepareSpareCopies(ScreenStreamGeometry::pixelRect(streamed, QRect(), target.scale()).size());
     writerOpened.get();
     // Our windows are known on the main thread only.
     postToMain([this] { refreshOwnWindows(); });
@@ -281,6 +290,26 @@ void CaptureEngine::takeFrame(ScreenFrame& frame, qsizetype copiedBytes) {
     releaseFrame(frame, copiedBytes);
 }
 
+int CaptureEngine::spareCopiesFor(qsizetype bytes) {
+    return int(std::clamp<qsizetype>(spareCopyBytes / std::max<qsizetype>(bytes, 1), 2, maximumSpareCopies));
+}
+
+void CaptureEngine::prepareSpareCopies(QSize size) {
+    if (size.isEmpty())
+        return;
+    // Frames are 32-bit pixels; a spare of another layout is let go at its first use.
+    for (int made = 0; made < maximumSpareCopies; ++made) {
+        QImage spare = ImageMemory::uninitialized(size, QImage::Format_RGB32);
+        if (spare.isNull())
+            return;
+        ImageMemory::populate(spare.bits(), size_t(spare.sizeInBytes()));
+        std::lock_guard lock(spareCopiesMutex_);
+        if (int(spareCopies_.size()) >= spareCopiesFor(spare.sizeInBytes()))
+            return;
+        spareCopies_.push_back(std::move(spare));
+    }
+}
+
 QImage CaptureEngine::copied(const QImage& image) {
     QImage copy;
     {
@@ -289,7 +318,7 @@ QImage CaptureEngine::copied(const QImage& image) {
             QImage spare = std::move(spareCopies_.back());
             spareCopies_.pop_back();
             // A spare of another size (the rectangle moved) is let go.
-            if (spare.size() == image.size() && spare.format() == image.format() &&
+            if (spare.size() == image.size() && spare.depth() == image.depth() &&
                 spare.bytesPerLine() == image.bytesPerLine())
                 copy = std::move(spare);
         }
@@ -308,6 +337,8 @@ QImage CaptureEngine::copied(const QImage& image) {
         for (int y = 0; y < image.height(); ++y)
             std::memcpy(copy.scanLine(y), image.constScanLine(y), row);
     }
+    if (copy.format() != image.format())
+        copy.reinterpretAsFormat(image.format());
     return copy;
 }
 
@@ -315,7 +346,7 @@ void CaptureEngine::releaseFrame(ScreenFrame& frame, qsizetype copiedBytes) {
     // A copy nobody else holds any more is written again by a later frame.
     if (copiedBytes > 0 && frame.image.isDetached()) {
         std::lock_guard lock(spareCopiesMutex_);
-        if (int(spareCopies_.size()) < maximumSpareCopies)
+        if (int(spareCopies_.size()) < spareCopiesFor(frame.image.sizeInBytes()))
             spareCopies_.push_back(std::move(frame.image));
     }
     frame.image = QImage();

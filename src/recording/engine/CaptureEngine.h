@@ -89,8 +89,10 @@ public:
     // what came meanwhile) take at most this much memory; later frames are dropped until it
     // has caught up.
     static constexpr qsizetype maximumHeldFrameBytes = qsizetype(256) << 20;
-    // Copies the writer has let go of, kept to be written again by later frames.
+    // Copies the writer has let go of, kept to be written again by later frames: at most
+    // this many, and no more than fit in spareCopyBytes unless two.
     static constexpr int maximumSpareCopies = 4;
+    static constexpr qsizetype spareCopyBytes = qsizetype(64) << 20;
     // The wait before the window list is read once more when admitted windows are missing.
     static constexpr double admittedWindowsRetrySeconds = 0.12;
     static inline const QString sampleQueueLabel = QStringLiteral("app.tovra.recording.samples");
@@ -177,6 +179,10 @@ private:
     void releaseFrame(ScreenFrame& frame, qsizetype copiedBytes);
     // A copy of a stream frame in a spare copy or in memory of its own; null without memory.
     QImage copied(const QImage& image);
+    // Spare copies kept for frames of `bytes` bytes.
+    static int spareCopiesFor(qsizetype bytes);
+    // Readies spare copies for frames of `size` pixels, as many as are kept.
+    void prepareSpareCopies(QSize size);
     void writeFrame(const ScreenFrame& frame);
     void writeAudio(const TimedAudioBuffer& buffer, bool systemAudio);
     void reportAudioLevel(const TimedAudioBuffer& buffer);
