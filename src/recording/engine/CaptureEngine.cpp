@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <future>
@@ -198,8 +199,10 @@ void CaptureEngine::start(const RecordingTarget& target) {
     }
     // This thread would only wait for the encoder now: it readies the copies the first
     // frames go into, each of which would otherwise cost the stream's thread a page fault a
-    // page.
-    prepareSpareCopies(ScreenStreamGeometry::pixelRect(streamed, QRect(), target.scale()).size());
+    // page. Never longer than the encoder takes to open.
+    prepareSpareCopies(ScreenStreamGeometry::pixelRect(streamed, QRect(), target.scale()).size(), [&] {
+        return writerOpened.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
     writerOpened.get();
     // Our windows are known on the main thread only.
     postToMain([this] { refreshOwnWindows(); });
@@ -294,11 +297,11 @@ int CaptureEngine::spareCopiesFor(qsizetype bytes) {
     return int(std::clamp<qsizetype>(spareCopyBytes / std::max<qsizetype>(bytes, 1), 2, maximumSpareCopies));
 }
 
-void CaptureEngine::prepareSpareCopies(QSize size) {
+void CaptureEngine::prepareSpareCopies(QSize size, const std::function<bool()>& done) {
     if (size.isEmpty())
         return;
     // Frames are 32-bit pixels; a spare of another layout is let go at its first use.
-    for (int made = 0; made < maximumSpareCopies; ++made) {
+    for (int made = 0; made < maximumSpareCopies && !done(); ++made) {
         QImage spare = ImageMemory::uninitialized(size, QImage::Format_RGB32);
         if (spare.isNull())
             return;

@@ -181,8 +181,8 @@ private:
     QImage copied(const QImage& image);
     // Spare copies kept for frames of `bytes` bytes.
     static int spareCopiesFor(qsizetype bytes);
-    // Readies spare copies for frames of `size` pixels, as many as are kept.
-    void prepareSpareCopies(QSize size);
+    // Readies spare copies for frames of `size` pixels, as many as are kept, until `done`.
+    void prepareSpareCopies(QSize size, const std::function<bool()>& done);
     void writeFrame(const ScreenFrame& frame);
     void writeAudio(const TimedAudioBuffer& buffer, bool systemAudio);
     void reportAudioLevel(const TimedAudioBuffer& buffer);
