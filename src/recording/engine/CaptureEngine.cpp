@@ -2,6 +2,7 @@
 
 #include "platform/AudioCapture.h"
 #include "platform/CaptureDisplays.h"
+#include "platform/ImageMemory.h"
 #include "platform/MovieFiles.h"
 #include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
@@ -20,6 +21,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <future>
@@ -88,6 +91,8 @@ void CaptureEngine::start(const RecordingTarget& target) {
     configuration.showsCursor = showsCursor_;
     configuration.source.displayID = target.displayID();
     QSizeF points;
+    // What the stream reads, in points of the display (of the window's display for a window).
+    QRectF streamed;
     FilterRecipe recipe;
     if (const auto* display = target.asDisplay()) {
         std::optional<CaptureScreen> screen;
@@ -99,11 +104,13 @@ void CaptureEngine::start(const RecordingTarget& target) {
         if (!screen)
             throw RecordingError(RecordingError::Case::displayNotFound);
         points = display->sourceRect ? display->sourceRect->size() : screen->frame.size();
+        streamed = display->sourceRect.value_or(QRectF(QPointF(0, 0), screen->frame.size()));
         configuration.source.sourceRect = display->sourceRect;
         recipe = FilterRecipe::display;
     } else {
         const auto* window = target.asWindow();
         points = window->sourceRect.size();
+        streamed = window->sourceRect;
         configuration.source.windowID = window->id;
         configuration.source.sourceRect = window->sourceRect;
         recipe = FilterRecipe::windows;
@@ -190,6 +197,12 @@ void CaptureEngine::start(const RecordingTarget& target) {
         writerOpened.wait();
         throw;
     }
+    // This thread would only wait for the encoder now: it readies the copies the first
+    // frames go into, each of which would otherwise cost the stream's thread a page fault a
+    // page. Never longer than the encoder takes to open.
+    prepareSpareCopies(ScreenStreamGeometry::pixelRect(streamed, QRect(), target.scale()).size(), [&] {
+        return writerOpened.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
     writerOpened.get();
     // Our windows are known on the main thread only.
     postToMain([this] { refreshOwnWindows(); });
@@ -247,22 +260,26 @@ void CaptureEngine::handleFrame(const ScreenFrame& frame) {
     // Frames that are not complete are neither written nor counted as dropped.
     if (!isCompleteFrame(frame))
         return;
-    // The stream's pool is small: a frame that would wait behind others for the writer
-    // (while it opens, or while it catches up on what came meanwhile) is copied, giving its
-    // slot back at once, so that the stream keeps taking frames. Never waits for the writer.
-    ScreenFrame handed = frame;
-    qsizetype copiedBytes = 0;
-    if (opening_ || framesQueued_.load() >= maximumStreamFramesQueued) {
-        const qsizetype bytes = frame.image.sizeInBytes();
-        if (copiedFrameBytes_.fetch_add(bytes) + bytes > maximumHeldFrameBytes) {
-            copiedFrameBytes_ -= bytes;
-            ++droppedBehindWriter_;
-            return;
-        }
-        handed.image = frame.image.copy();
-        copiedBytes = bytes;
+    // Every frame is copied, giving the stream its frame back at once, so that it keeps
+    // taking frames however long the writer takes (opening, or catching up), and works from
+    // one frame of its pool: each further frame of the pool is fresh shared memory, whose
+    // first grab costs the X server a page fault a page, tens of milliseconds at 1080p under
+    // a hypervisor, and it stalled the stream in the first second of every recording. A
+    // spare copy is written again for a fraction of that. Never waits for the writer.
+    const qsizetype bytes = frame.image.sizeInBytes();
+    if (copiedFrameBytes_.fetch_add(bytes) + bytes > maximumHeldFrameBytes) {
+        copiedFrameBytes_ -= bytes;
+        ++droppedBehindWriter_;
+        return;
     }
-    ++framesQueued_;
+    ScreenFrame handed = frame;
+    handed.image = copied(frame.image);
+    if (handed.image.isNull()) {
+        copiedFrameBytes_ -= bytes;
+        ++droppedBehindWriter_;
+        return;
+    }
+    const qsizetype copiedBytes = bytes;
     sampleQueue_->async(
         [this, handed = std::move(handed), copiedBytes]() mutable { takeFrame(handed, copiedBytes); });
 }
@@ -276,10 +293,67 @@ void CaptureEngine::takeFrame(ScreenFrame& frame, qsizetype copiedBytes) {
     releaseFrame(frame, copiedBytes);
 }
 
+int CaptureEngine::spareCopiesFor(qsizetype bytes) {
+    return int(std::clamp<qsizetype>(spareCopyBytes / std::max<qsizetype>(bytes, 1), 2, maximumSpareCopies));
+}
+
+void CaptureEngine::prepareSpareCopies(QSize size, const std::function<bool()>& done) {
+    if (size.isEmpty())
+        return;
+    // Frames are 32-bit pixels; a spare of another layout is let go at its first use.
+    for (int made = 0; made < maximumSpareCopies && !done(); ++made) {
+        QImage spare = ImageMemory::uninitialized(size, QImage::Format_RGB32);
+        if (spare.isNull())
+            return;
+        ImageMemory::populate(spare.bits(), size_t(spare.sizeInBytes()));
+        std::lock_guard lock(spareCopiesMutex_);
+        if (int(spareCopies_.size()) >= spareCopiesFor(spare.sizeInBytes()))
+            return;
+        spareCopies_.push_back(std::move(spare));
+    }
+}
+
+QImage CaptureEngine::copied(const QImage& image) {
+    QImage copy;
+    {
+        std::lock_guard lock(spareCopiesMutex_);
+        while (!spareCopies_.empty() && copy.isNull()) {
+            QImage spare = std::move(spareCopies_.back());
+            spareCopies_.pop_back();
+            // A spare of another size (the rectangle moved) is let go.
+            if (spare.size() == image.size() && spare.depth() == image.depth() &&
+                spare.bytesPerLine() == image.bytesPerLine())
+                copy = std::move(spare);
+        }
+    }
+    if (copy.isNull()) {
+        copy = ImageMemory::uninitialized(image.size(), image.format());
+        if (copy.isNull())
+            return copy;
+        // Mapped in one call: page by page, the faults cost more than the copy.
+        ImageMemory::populate(copy.bits(), size_t(copy.sizeInBytes()));
+    }
+    if (copy.bytesPerLine() == image.bytesPerLine()) {
+        std::memcpy(copy.bits(), image.constBits(), size_t(image.sizeInBytes()));
+    } else {
+        const size_t row = size_t(std::min(copy.bytesPerLine(), image.bytesPerLine()));
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(copy.scanLine(y), image.constScanLine(y), row);
+    }
+    if (copy.format() != image.format())
+        copy.reinterpretAsFormat(image.format());
+    return copy;
+}
+
 void CaptureEngine::releaseFrame(ScreenFrame& frame, qsizetype copiedBytes) {
+    // A copy nobody else holds any more is written again by a later frame.
+    if (copiedBytes > 0 && frame.image.isDetached()) {
+        std::lock_guard lock(spareCopiesMutex_);
+        if (int(spareCopies_.size()) < spareCopiesFor(frame.image.sizeInBytes()))
+            spareCopies_.push_back(std::move(frame.image));
+    }
     frame.image = QImage();
     copiedFrameBytes_ -= copiedBytes;
-    --framesQueued_;
 }
 
 void CaptureEngine::writeFrame(const ScreenFrame& frame) {

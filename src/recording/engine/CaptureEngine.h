@@ -6,6 +6,7 @@
 #include "platform/MediaSamples.h"
 #include "recording/engine/RecordingTarget.h"
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 class AudioCapture;
 class AudioCaptureStream;
@@ -83,14 +85,14 @@ public:
 
     // Level reports come at most this often.
     static constexpr double audioLevelIntervalSeconds = 0.05;
-    // Frames that wait for the writer (while it opens, or while it catches up on what came
-    // meanwhile) take at most this much memory as copies; later ones are dropped until it
+    // Copies of frames waiting for the writer (while it opens, or while it catches up on
+    // what came meanwhile) take at most this much memory; later frames are dropped until it
     // has caught up.
     static constexpr qsizetype maximumHeldFrameBytes = qsizetype(256) << 20;
-    // The stream's own frames that may wait on the sample queue, the one being written
-    // included; a frame that finds more waiting is copied, so that the stream's small pool
-    // never runs dry behind a slow writer.
-    static constexpr int maximumStreamFramesQueued = 2;
+    // Copies the writer has let go of, kept to be written again by later frames: at most
+    // this many, and no more than fit in spareCopyBytes unless two.
+    static constexpr int maximumSpareCopies = 4;
+    static constexpr qsizetype spareCopyBytes = qsizetype(64) << 20;
     // The wait before the window list is read once more when admitted windows are missing.
     static constexpr double admittedWindowsRetrySeconds = 0.12;
     static inline const QString sampleQueueLabel = QStringLiteral("app.tovra.recording.samples");
@@ -175,6 +177,12 @@ private:
     // A frame handed on by handleFrame, written (or held) and let go.
     void takeFrame(ScreenFrame& frame, qsizetype copiedBytes);
     void releaseFrame(ScreenFrame& frame, qsizetype copiedBytes);
+    // A copy of a stream frame in a spare copy or in memory of its own; null without memory.
+    QImage copied(const QImage& image);
+    // Spare copies kept for frames of `bytes` bytes.
+    static int spareCopiesFor(qsizetype bytes);
+    // Readies spare copies for frames of `size` pixels, as many as are kept, until `done`.
+    void prepareSpareCopies(QSize size, const std::function<bool()>& done);
     void writeFrame(const ScreenFrame& frame);
     void writeAudio(const TimedAudioBuffer& buffer, bool systemAudio);
     void reportAudioLevel(const TimedAudioBuffer& buffer);
@@ -213,11 +221,13 @@ private:
 
     // Until the writer has opened (or failed to); set on the sample queue, read by the sources.
     std::atomic<bool> opening_{true};
-    // Frames handed to the sample queue and not yet written, the bytes of the copies among
-    // them, and the frames dropped as those copies would have taken too much memory.
-    std::atomic<int> framesQueued_{0};
+    // The bytes of the copies handed to the sample queue and not yet written, and the frames
+    // dropped as those copies would have taken too much memory.
     std::atomic<qsizetype> copiedFrameBytes_{0};
     std::atomic<qint64> droppedBehindWriter_{0};
+    // Copies written and let go of, taken by the stream's thread, given back on the sample queue.
+    std::mutex spareCopiesMutex_;
+    std::vector<QImage> spareCopies_;
 
     // Sample queue only.
     std::unique_ptr<MovieWriter> writer_;

@@ -156,8 +156,10 @@ private slots:
         const QRectF sourceRect(20, 30, 321, 241);
         const RecordingTarget target =
             RecordingTarget::Display{*screens.first().displayID, 1, sourceRect, QRectF(20, 329, 321, 241)};
-        offMainThread([&] { engine.start(target); });
+        // The movie starts at the call, not when the call returns (once the encoder has
+        // opened, which takes a while on a busy machine).
         const double began = mediaClockSeconds();
+        offMainThread([&] { engine.start(target); });
         waitSeconds(1.0);
         engine.pause();
         const double paused = mediaClockSeconds();
