@@ -4,10 +4,20 @@
 #include <QtGlobal>
 
 namespace VirtualKeys {
+constexpr quint32 dKey = 2;
+constexpr quint32 fKey = 3;
 constexpr quint32 cKey = 8;
 constexpr quint32 eKey = 14;
 constexpr quint32 rKey = 15;
 constexpr quint32 zKey = 6;
+constexpr quint32 digit1Key = 18;
+constexpr quint32 digit2Key = 19;
+constexpr quint32 digit3Key = 20;
+constexpr quint32 digit4Key = 21;
+constexpr quint32 equalKey = 24;
+constexpr quint32 minusKey = 27;
+constexpr quint32 rightBracketKey = 30;
+constexpr quint32 leftBracketKey = 33;
 constexpr quint32 pKey = 35;
 constexpr quint32 returnKey = 36;
 constexpr quint32 tabKey = 48;

@@ -26,6 +26,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/SystemSound.h"
+#include "platform/VirtualKeys.h"
 #include "screen/CaptureModeShortcuts.h"
 #include "screen/ElementDetector.h"
 
@@ -35,29 +36,6 @@
 #include <algorithm>
 
 namespace {
-
-// Virtual key codes of the keys the overlay reads.
-namespace Key {
-constexpr quint32 d = 2;
-constexpr quint32 f = 3;
-constexpr quint32 c = 8;
-constexpr quint32 digit1 = 18;
-constexpr quint32 digit2 = 19;
-constexpr quint32 digit3 = 20;
-constexpr quint32 digit4 = 21;
-constexpr quint32 equal = 24;
-constexpr quint32 minus = 27;
-constexpr quint32 rightBracket = 30;
-constexpr quint32 leftBracket = 33;
-constexpr quint32 returnKey = 36;
-constexpr quint32 tab = 48;
-constexpr quint32 escape = 53;
-constexpr quint32 keypadEnter = 76;
-constexpr quint32 left = 123;
-constexpr quint32 right = 124;
-constexpr quint32 down = 125;
-constexpr quint32 up = 126;
-} // namespace Key
 
 // The camera bubble's corner for Alt+1 to Alt+4: 1 top left, 2 top right, 3 bottom left,
 // 4 bottom right.
@@ -146,15 +124,15 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
     const bool option = flags.contains(ModifierFlags::option());
     const bool drawingWithoutDrag = selection().phase() == Phase::drawing && !selection().start();
     switch (*code) {
-    case Key::escape:
+    case VirtualKeys::escapeKey:
         // The hint panel offers Escape to deselect while something is selected, wherever the
         // keyboard's focus is.
         if (completion_.deselect())
             return true;
         view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
         return true;
-    case Key::returnKey:
-    case Key::keypadEnter:
+    case VirtualKeys::returnKey:
+    case VirtualKeys::keypadEnterKey:
         if (selection().phase() == Phase::annotating) {
             if (view_.mode() == Mode::record)
                 arming_.startRecordingFromArmed();
@@ -194,32 +172,32 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
         }
         completion_.commitSelection(QRectF(0, 0, view_.width(), view_.height()));
         return true;
-    case Key::digit1:
-    case Key::digit2:
-    case Key::digit3:
-    case Key::digit4:
+    case VirtualKeys::digit1Key:
+    case VirtualKeys::digit2Key:
+    case VirtualKeys::digit3Key:
+    case VirtualKeys::digit4Key:
         if (selection().phase() != Phase::annotating || view_.mode() != Mode::record || !option)
             return false;
         if (ArmedRecordingUI* armed = armedRecording())
             armed->moveCameraToCorner(int(*code - cameraCornerKeyBase));
         return true;
-    case Key::equal:
-    case Key::minus:
+    case VirtualKeys::equalKey:
+    case VirtualKeys::minusKey:
         if (!selection().loupePoint())
             return false;
-        loupe_.adjustLoupeZoom(*code == Key::equal ? 1 : -1);
+        loupe_.adjustLoupeZoom(*code == VirtualKeys::equalKey ? 1 : -1);
         return true;
-    case Key::f:
+    case VirtualKeys::fKey:
         if (!drawingWithoutDrag)
             return false;
         summonCandidate(QRectF(0, 0, view_.width(), view_.height()));
         return true;
-    case Key::d:
+    case VirtualKeys::dKey:
         if (!drawingWithoutDrag)
             return false;
         summonCandidate(completion_.lastRegionLocal());
         return true;
-    case Key::tab: {
+    case VirtualKeys::tabKey: {
         if (selection().phase() != Phase::drawing)
             return false;
         if (selection().keyboardCandidate()) {
@@ -232,7 +210,7 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
             services().systemSound().beep();
         return true;
     }
-    case Key::c:
+    case VirtualKeys::cKey:
         if (elements_.elementModeActive() && elements_.elementIndex() >= 0 &&
             elements_.elementIndex() < elements_.elementChain().size()) {
             const auto text = ElementDetector::text(services().accessibilityTree(),
@@ -253,21 +231,21 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
                                     : shift ? LoupeColor::ColorFormat::rgb
                                             : LoupeColor::ColorFormat::hex);
         return true;
-    case Key::rightBracket:
-    case Key::leftBracket:
+    case VirtualKeys::rightBracketKey:
+    case VirtualKeys::leftBracketKey:
         if (!elements_.elementModeActive())
             return false;
-        elements_.stepElementLevel(*code == Key::rightBracket ? 1 : -1);
+        elements_.stepElementLevel(*code == VirtualKeys::rightBracketKey ? 1 : -1);
         return true;
-    case Key::up:
-    case Key::down:
+    case VirtualKeys::upArrowKey:
+    case VirtualKeys::downArrowKey:
         if (elements_.elementModeActive()) {
-            elements_.stepElementLevel(*code == Key::up ? 1 : -1);
+            elements_.stepElementLevel(*code == VirtualKeys::upArrowKey ? 1 : -1);
             return true;
         }
         return handleArrowKey(*code, shift);
-    case Key::left:
-    case Key::right:
+    case VirtualKeys::leftArrowKey:
+    case VirtualKeys::rightArrowKey:
         return handleArrowKey(*code, shift);
     default:
         return false;
@@ -383,14 +361,18 @@ void OverlayKeyboard::switchToScrollCaptureMode() {
 bool OverlayKeyboard::handleArrowKey(quint32 keyCode, bool shift) {
     // One device pixel a press, ten with Shift.
     const double step = (shift ? 10.0 : 1.0) / std::max(view_.scale(), 1.0);
-    const double dx = keyCode == Key::left ? -step : keyCode == Key::right ? step : 0;
+    const double dx = keyCode == VirtualKeys::leftArrowKey    ? -step
+                      : keyCode == VirtualKeys::rightArrowKey ? step
+                                                              : 0;
     // The view's y grows upwards.
-    const double dy = keyCode == Key::down ? -step : keyCode == Key::up ? step : 0;
-    const bool vertical = keyCode == Key::up || keyCode == Key::down;
+    const double dy = keyCode == VirtualKeys::downArrowKey ? -step
+                      : keyCode == VirtualKeys::upArrowKey ? step
+                                                           : 0;
+    const bool vertical = keyCode == VirtualKeys::upArrowKey || keyCode == VirtualKeys::downArrowKey;
     const auto zoomLoupe = [&] {
         if (!vertical || !selection().loupePoint() || elements_.elementModeActive())
             return false;
-        loupe_.adjustLoupeZoom(keyCode == Key::up ? 1 : -1);
+        loupe_.adjustLoupeZoom(keyCode == VirtualKeys::upArrowKey ? 1 : -1);
         return true;
     };
     if (selection().phase() == Phase::annotating) {

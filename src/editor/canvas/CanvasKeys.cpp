@@ -13,6 +13,7 @@
 #include "editor/session/AnnotationEditorController.h"
 #include "platform/KeyTable.h"
 #include "platform/PlatformServices.h"
+#include "platform/VirtualKeys.h"
 #include "recognition/LiveTextSelectionCopy.h"
 
 #include <QCursor>
@@ -20,21 +21,6 @@
 #include <QKeyEvent>
 
 namespace {
-
-// Virtual key codes of the keys the canvas reads.
-namespace Key {
-constexpr quint32 equal = 24;
-constexpr quint32 minus = 27;
-constexpr quint32 tab = 48;
-constexpr quint32 space = 49;
-constexpr quint32 backspace = 51;
-constexpr quint32 escape = 53;
-constexpr quint32 forwardDelete = 117;
-constexpr quint32 left = 123;
-constexpr quint32 right = 124;
-constexpr quint32 down = 125;
-constexpr quint32 up = 126;
-} // namespace Key
 
 constexpr double nudgeStep = 1;
 constexpr double shiftedNudgeStep = 10;
@@ -118,20 +104,20 @@ bool AnnotationCanvasView::plainKey(QKeyEvent& event, bool perform) {
     const KeyInput input = readKey(event);
     if (input.code) {
         switch (*input.code) {
-        case Key::equal:
-        case Key::minus:
+        case VirtualKeys::equalKey:
+        case VirtualKeys::minusKey:
             if (input.chorded)
                 break; // to the character rules
             if (!perform)
                 return isEditingText() || controller_.selectedID() ||
                        controller_.tool() != AnnotationTool::select;
-            return adjustSize((*input.code == Key::equal ? 1 : -1) *
+            return adjustSize((*input.code == VirtualKeys::equalKey ? 1 : -1) *
                               (input.shift ? shiftedSizeStep : sizeStep));
-        case Key::tab:
+        case VirtualKeys::tabKey:
             if (perform)
                 controller_.cycleColor(input.shift);
             return true;
-        case Key::space:
+        case VirtualKeys::spaceKey:
             if (isEditingText())
                 break;
             // Key repeat leaves the pan as it is.
@@ -140,15 +126,15 @@ bool AnnotationCanvasView::plainKey(QKeyEvent& event, bool perform) {
                 setCursor(Qt::OpenHandCursor);
             }
             return true;
-        case Key::backspace:
-        case Key::forwardDelete:
+        case VirtualKeys::deleteKey:
+        case VirtualKeys::forwardDeleteKey:
             if (perform)
                 controller_.deleteSelected();
             return true;
-        case Key::left:
-        case Key::right:
-        case Key::down:
-        case Key::up: {
+        case VirtualKeys::leftArrowKey:
+        case VirtualKeys::rightArrowKey:
+        case VirtualKeys::downArrowKey:
+        case VirtualKeys::upArrowKey: {
             if (!controller_.selectedID())
                 return false;
             if (!perform)
@@ -156,15 +142,15 @@ bool AnnotationCanvasView::plainKey(QKeyEvent& event, bool perform) {
             const double step = input.shift ? shiftedNudgeStep : nudgeStep;
             const quint32 code = *input.code;
             // Image y grows downward.
-            controller_.nudgeSelected(code == Key::left    ? -step
-                                      : code == Key::right ? step
-                                                           : 0,
-                                      code == Key::up     ? -step
-                                      : code == Key::down ? step
-                                                          : 0);
+            controller_.nudgeSelected(code == VirtualKeys::leftArrowKey    ? -step
+                                      : code == VirtualKeys::rightArrowKey ? step
+                                                                           : 0,
+                                      code == VirtualKeys::upArrowKey     ? -step
+                                      : code == VirtualKeys::downArrowKey ? step
+                                                                          : 0);
             return true;
         }
-        case Key::escape:
+        case VirtualKeys::escapeKey:
             // What Escape undoes goes first: the open field, then the selection; only with
             // neither does the host hear it (the overlay ends its session on it).
             if (isEditingText()) {
@@ -212,7 +198,7 @@ bool AnnotationCanvasView::plainKey(QKeyEvent& event, bool perform) {
 void AnnotationCanvasView::keyUp(QKeyEvent& event) {
     // X11 repeats a held key as release and press pairs: only the real release ends the pan.
     const auto code = KeyTable::keyboardEvent(event);
-    if (code && code->keyCode == Key::space && controller_.spacePanActive) {
+    if (code && code->keyCode == VirtualKeys::spaceKey && controller_.spacePanActive) {
         event.accept();
         if (event.isAutoRepeat())
             return;
@@ -239,8 +225,9 @@ bool AnnotationCanvasView::performShortcut(QKeyEvent& event) {
         return true;
     }
 
-    if (input.code && (*input.code == Key::up || *input.code == Key::down) && controller_.selectedID()) {
-        const bool front = *input.code == Key::up;
+    if (input.code && (*input.code == VirtualKeys::upArrowKey || *input.code == VirtualKeys::downArrowKey) &&
+        controller_.selectedID()) {
+        const bool front = *input.code == VirtualKeys::upArrowKey;
         if (input.shift)
             controller_.moveSelectedToEdge(front);
         else

@@ -7,6 +7,7 @@
 #include "shared/recording/RecordingDestination.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/BarButton.h"
+#include "shared/ui/BarParts.h"
 #include "shared/ui/FloatingPanel.h"
 #include "shared/ui/PanelTheme.h"
 #include "shared/ui/UiStyle.h"
@@ -29,27 +30,6 @@ QColor plateFill() {
     return PanelTheme{true, AccentColor::graphite}.background();
 }
 
-class RecordingDot final : public QWidget {
-public:
-    explicit RecordingDot(QWidget* parent) : QWidget(parent) { setFixedSize(8, 8); }
-    void setPaused(bool paused) {
-        paused_ = paused;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(paused_ ? QColor(255, 149, 0) : QColor(255, 59, 48));
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    bool paused_ = false;
-};
-
 // The plate and its row; follows the model.
 class AudioRecordingHUDView final : public QWidget {
 public:
@@ -68,7 +48,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(10, 0, 10, 0);
         row->setSpacing(10);
-        dot_ = new RecordingDot(this);
+        dot_ = new RecordingStatusDot(this);
         time_ = new QLabel(this);
         QFont font = time_->font();
         // Points of the global coordinates are pixels at scale 1.
@@ -163,7 +143,7 @@ private:
 
     AudioRecordingHUDPresenting& hud_;
     const bool translucent_;
-    RecordingDot* dot_ = nullptr;
+    RecordingStatusDot* dot_ = nullptr;
     QLabel* time_ = nullptr;
     AudioLevelMeter* meter_ = nullptr;
     BarButton* pause_ = nullptr;

@@ -4,6 +4,7 @@
 #include "recording/onscreen/RecordingHUDModel.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/BarButton.h"
+#include "shared/ui/BarParts.h"
 #include "shared/ui/BarSplitButton.h"
 #include "shared/ui/UiStyle.h"
 
@@ -18,75 +19,6 @@ namespace {
 QColor meterGreen() {
     return QColor(0x34, 0xC7, 0x59);
 }
-
-// The status dot: 8 points across.
-class StatusDot final : public QWidget {
-public:
-    explicit StatusDot(QWidget* parent) : QWidget(parent) { setFixedSize(8, 8); }
-    void setPaused(bool paused) {
-        paused_ = paused;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(RecordingHUDBar::statusColor(paused_));
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    bool paused_ = false;
-};
-
-// One line of text at its own size, never squeezed; digits take equal cells, so that the
-// running time does not shift as it counts.
-class FixedText final : public QWidget {
-public:
-    FixedText(const QFont& font, QWidget* parent) : QWidget(parent) { setFont(font); }
-    void setText(const QString& text) {
-        if (text == text_)
-            return;
-        text_ = text;
-        setFixedSize(sizeHint());
-        update();
-    }
-    const QString& text() const { return text_; }
-
-    QSize sizeHint() const override {
-        const QFontMetricsF metrics(font());
-        double width = 0;
-        for (const QChar c : text_)
-            width += c.isDigit() ? digitCell(metrics) : metrics.horizontalAdvance(c);
-        return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height()))};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setPen(UiStyle::labelColor(this));
-        const QFontMetricsF metrics(font());
-        double x = 0;
-        for (const QChar c : text_) {
-            const double cell = c.isDigit() ? digitCell(metrics) : metrics.horizontalAdvance(c);
-            painter.drawText(QRectF(x, 0, cell, height()), Qt::AlignCenter, QString(c));
-            x += cell;
-        }
-    }
-
-private:
-    static double digitCell(const QFontMetricsF& metrics) {
-        double widest = 0;
-        for (char d = '0'; d <= '9'; ++d)
-            widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(d)));
-        return widest;
-    }
-
-    QString text_;
-};
 
 // The format in capitals on a faint rounded plate, padded 5 points across and 2 down.
 class FormatBadge final : public QWidget {
@@ -114,31 +46,8 @@ private:
     QString text_;
 };
 
-// A vertical hairline 16 points high.
-class Divider final : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedSize(1, 16); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), UiStyle::withOpacity(UiStyle::labelColor(this), 0.2));
-    }
-};
-
 BarButtonOptions buttonOptions(const QString& symbol, const QString& caption, std::function<void()> action) {
-    BarButtonOptions options;
-    options.symbol = symbol;
-    options.caption = caption;
-    options.size = RecordingHUDBar::buttonSize;
-    options.action = std::move(action);
-    return options;
-}
-
-template <typename F> std::function<void()> call(const F& f) {
-    return [f] {
-        if (f)
-            f();
-    };
+    return BarParts::buttonOptions(symbol, caption, RecordingHUDBar::buttonSize, std::move(action));
 }
 } // namespace
 
@@ -187,7 +96,7 @@ void AudioLevelMeter::paintEvent(QPaintEvent*) {
 }
 
 QColor RecordingHUDBar::statusColor(bool paused) {
-    return paused ? RecordingChromeWindow::pausedColor() : RecordingChromeWindow::recordingColor();
+    return RecordingStatusDot::color(paused);
 }
 
 RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, Actions actions, QWidget* parent)
@@ -197,8 +106,8 @@ RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, Actions actions, QWid
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(static_cast<int>(itemSpacing));
 
-    dot_ = new StatusDot(this);
-    time_ = new FixedText(UiStyle::systemFont(13, QFont::DemiBold), this);
+    dot_ = new RecordingStatusDot(this);
+    time_ = new BarText(UiStyle::systemFont(13, QFont::DemiBold), false, true, this);
     badge_ = new FormatBadge(
         model.format() == RecordingFormat::gif ? QStringLiteral("GIF") : QStringLiteral("MP4"), this);
     row->addWidget(dot_, 0, Qt::AlignVCenter);
@@ -208,10 +117,10 @@ RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, Actions actions, QWid
         meter_ = new AudioLevelMeter(this);
         row->addWidget(meter_, 0, Qt::AlignVCenter);
     }
-    row->addWidget(new Divider(this), 0, Qt::AlignVCenter);
+    row->addWidget(new BarDivider(16, this), 0, Qt::AlignVCenter);
 
-    draw_ =
-        new BarButton(buttonOptions(QStringLiteral("pencil.tip"), {}, call(actions_.onToggleAnnotate)), this);
+    draw_ = new BarButton(
+        buttonOptions(QStringLiteral("pencil.tip"), {}, BarParts::ifSet(actions_.onToggleAnnotate)), this);
     effects_ =
         new BarButton(buttonOptions(QStringLiteral("sparkles"), L(QStringLiteral("record.bar.effects")),
                                     [this] {
@@ -223,19 +132,19 @@ RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, Actions actions, QWid
     BarSplitButtonOptions cameraOptions;
     cameraOptions.size = buttonSize;
     cameraOptions.chevronWidth = chevronWidth;
-    cameraOptions.action = call(actions_.onToggleCamera);
+    cameraOptions.action = BarParts::ifSet(actions_.onToggleCamera);
     cameraOptions.menuCaption = L(QStringLiteral("record.camera.menu"));
     cameraOptions.menuAction = [this](std::optional<QRectF> chevron) {
         if (actions_.onCameraMenu)
             actions_.onCameraMenu(chevron);
     };
     camera_ = new BarSplitButton(cameraOptions, this);
-    pause_ = new BarButton(buttonOptions({}, {}, call(actions_.onTogglePause)), this);
+    pause_ = new BarButton(buttonOptions({}, {}, BarParts::ifSet(actions_.onTogglePause)), this);
     cancel_ = new BarButton(buttonOptions(QStringLiteral("xmark"), L(QStringLiteral("record.bar.cancel")),
-                                          call(actions_.onCancel)),
+                                          BarParts::ifSet(actions_.onCancel)),
                             this);
     BarButtonOptions stop =
-        buttonOptions(QStringLiteral("stop.fill"), model.stopCaption(), call(actions_.onStop));
+        buttonOptions(QStringLiteral("stop.fill"), model.stopCaption(), BarParts::ifSet(actions_.onStop));
     stop.tint = RecordingChromeWindow::recordingColor();
     stop_ = new BarButton(stop, this);
     for (QWidget* button :
@@ -248,7 +157,7 @@ RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, Actions actions, QWid
 }
 
 QString RecordingHUDBar::elapsedText() const {
-    return static_cast<FixedText*>(time_)->text();
+    return static_cast<BarText*>(time_)->text();
 }
 
 QString RecordingHUDBar::formatText() const {
@@ -256,8 +165,8 @@ QString RecordingHUDBar::formatText() const {
 }
 
 void RecordingHUDBar::refresh() {
-    static_cast<StatusDot*>(dot_)->setPaused(model_.isPaused());
-    static_cast<FixedText*>(time_)->setText(model_.elapsedText());
+    static_cast<RecordingStatusDot*>(dot_)->setPaused(model_.isPaused());
+    static_cast<BarText*>(time_)->set(model_.elapsedText());
     if (meter_)
         meter_->setLevel(model_.audioLevel());
 

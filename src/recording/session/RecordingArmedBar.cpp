@@ -8,6 +8,7 @@
 #include "shared/localization/Localization.h"
 #include "shared/recording/RecordingArmedModel.h"
 #include "shared/ui/BarButton.h"
+#include "shared/ui/BarParts.h"
 #include "shared/ui/BarSplitButton.h"
 #include "shared/ui/UiStyle.h"
 
@@ -19,34 +20,8 @@ using namespace VirtualKeys;
 
 namespace {
 
-// A vertical hairline.
-class ArmedBarDivider final : public QWidget {
-public:
-    explicit ArmedBarDivider(QWidget* parent) : QWidget(parent) {
-        setFixedSize(1, int(RecordingArmedBar::dividerHeight));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), UiStyle::withOpacity(UiStyle::labelColor(this), 0.2));
-    }
-};
-
 BarButtonOptions barButton(const QString& symbol, const QString& caption, std::function<void()> action) {
-    BarButtonOptions options;
-    options.symbol = symbol;
-    options.caption = caption;
-    options.size = RecordingArmedBar::buttonSize;
-    options.glyphScale = 1;
-    options.action = std::move(action);
-    return options;
-}
-
-std::function<void()> call(const std::function<void()>& f) {
-    return [f] {
-        if (f)
-            f();
-    };
+    return BarParts::buttonOptions(symbol, caption, RecordingArmedBar::buttonSize, std::move(action));
 }
 
 double rowWidth(const QList<QWidget*>& items, double spacing, int spacers) {
@@ -99,11 +74,11 @@ RecordingArmedBar::RecordingArmedBar(RecordingArmedModel& model, Actions actions
     pin_ = new BarButton(barButton({}, L(QStringLiteral("record.bar.pinAfter")), {}), this);
     if (actions_.onSwitchToScreenshot)
         switch_ = new BarButton(barButton(QStringLiteral("camera"), switchScreenshotCaption(),
-                                          call(actions_.onSwitchToScreenshot)),
+                                          BarParts::ifSet(actions_.onSwitchToScreenshot)),
                                 this);
-    cancel_ =
-        new BarButton(barButton(QStringLiteral("xmark"), cancelCaption(), call(actions_.onCancel)), this);
-    start_ = new StartRecordingButton(mainRowHeight, call(actions_.onStart), this);
+    cancel_ = new BarButton(
+        barButton(QStringLiteral("xmark"), cancelCaption(), BarParts::ifSet(actions_.onCancel)), this);
+    start_ = new StartRecordingButton(mainRowHeight, BarParts::ifSet(actions_.onStart), this);
 
     const auto picker = [this](const QString& symbol, const QString& caption, std::function<int()> get,
                                std::function<void(int)> set, QList<int> values,
@@ -127,7 +102,7 @@ RecordingArmedBar::RecordingArmedBar(RecordingArmedModel& model, Actions actions
         QStringLiteral("timer"), L(QStringLiteral("recording.settings.countdown")),
         [m] { return m->countdown(); }, [m](int v) { m->setCountdown(v); }, countdownValues(),
         &countdownLabel);
-    dividerEffects_ = new ArmedBarDivider(this);
+    dividerEffects_ = new BarDivider(RecordingArmedBar::dividerHeight, this);
 
     const auto toggle = [this](const QString& symbol, std::optional<QString> active, const QString& caption,
                                std::function<bool()> get, std::function<void(bool)> set) {
@@ -144,7 +119,7 @@ RecordingArmedBar::RecordingArmedBar(RecordingArmedModel& model, Actions actions
                                     [m, effect] { return m->effect(effect); },
                                     [m, effect](bool on) { m->setEffect(effect, on); }));
     camera_ = new BarSplitButton({}, this);
-    dividerAudio_ = new ArmedBarDivider(this);
+    dividerAudio_ = new BarDivider(RecordingArmedBar::dividerHeight, this);
     systemAudio_ = toggle(
         QStringLiteral("speaker.wave.2"), QStringLiteral("speaker.wave.2.fill"),
         L(QStringLiteral("record.bar.systemAudio")), [m] { return m->systemAudio(); },
