@@ -1,14 +1,12 @@
 #include "capture/card/CaptureCardPicture.h"
 
 #include "capture/card/CaptureCardGeometry.h"
+#include "capture/output/WorkerHandOff.h"
 #include "shared/services/ImageDownsampler.h"
 #include "shared/services/PngRowDownsampler.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImageReader>
-#include <QPointer>
-#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
@@ -66,29 +64,13 @@ std::optional<QImage> CaptureCardPicture::scaled(const QImage& image, double dev
     return picture;
 }
 
-namespace {
-
-void makeOnWorker(std::function<std::optional<QImage>()> work,
-                  std::function<void(std::optional<QImage>)> done) {
-    QPointer<QCoreApplication> app(QCoreApplication::instance());
-    QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done), app]() mutable {
-        std::optional<QImage> image = work();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app.data(), [done = std::move(done), image = std::move(image)] { done(image); },
-            Qt::QueuedConnection);
-    });
-}
-
-} // namespace
-
 void CaptureCardPicture::make(const QByteArray& data, double devicePixelRatio,
                               std::function<void(std::optional<QImage>)> done) {
-    makeOnWorker([data, devicePixelRatio] { return decode(data, devicePixelRatio); }, std::move(done));
+    WorkerHandOff::run([data, devicePixelRatio] { return decode(data, devicePixelRatio); }, std::move(done));
 }
 
 void CaptureCardPicture::make(const QImage& image, double devicePixelRatio,
                               std::function<void(std::optional<QImage>)> done) {
-    makeOnWorker([image, devicePixelRatio] { return scaled(image, devicePixelRatio); }, std::move(done));
+    WorkerHandOff::run([image, devicePixelRatio] { return scaled(image, devicePixelRatio); },
+                       std::move(done));
 }
