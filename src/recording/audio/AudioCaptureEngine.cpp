@@ -1,7 +1,6 @@
 #include "recording/audio/AudioCaptureEngine.h"
 
 #include "platform/AudioCapture.h"
-#include "platform/AudioSampleBuffer.h"
 #include "platform/Platform.h"
 #include "platform/SerialQueue.h"
 #include "recording/audio/AudioWriter.h"
@@ -180,17 +179,8 @@ void AudioCaptureEngine::handle(const TimedAudioBuffer& buffer, Source source) {
 void AudioCaptureEngine::reportLevel(const TimedAudioBuffer& buffer) {
     if (!onAudioLevel)
         return;
-    const auto peak =
-        AudioSampleBuffer::ofFloats(buffer.samples.data(), qsizetype(buffer.samples.size())).peakLevel();
-    if (!peak)
-        return;
-    pendingPeak_ = std::max(pendingPeak_, *peak);
-    const double now = services_.mediaClock();
-    // The first readable buffer reports at once.
-    if (lastLevelReport_ && now - *lastLevelReport_ < levelIntervalSeconds)
-        return;
-    lastLevelReport_ = now;
-    onAudioLevel(std::exchange(pendingPeak_, 0.0f));
+    if (const auto level = levelThrottle_.take(buffer, services_.mediaClock))
+        onAudioLevel(*level);
 }
 
 // The clock is read when asked, not when the sample queue gets to it.

@@ -6,6 +6,7 @@
 #include "platform/CaptureDevices.h"
 #include "platform/MediaSamples.h"
 #include "recording/audio/AudioRecordingEngine.h"
+#include "recording/engine/AudioPeakThrottle.h"
 
 #include <QList>
 #include <atomic>
@@ -31,7 +32,6 @@ public:
     };
 
     static inline const QString sampleQueueLabel = QStringLiteral("app.tovra.audio.samples");
-    static constexpr double levelIntervalSeconds = 0.05;
 
     explicit AudioCaptureEngine(Services services);
     // Stops what still runs; a movie neither stopped nor cancelled stays where it is.
@@ -87,8 +87,7 @@ private:
     double pausedSeconds_ = 0;
     Recut micRecut_;
     Recut systemRecut_;
-    float pendingPeak_ = 0;
-    std::optional<double> lastLevelReport_;
+    AudioPeakThrottle levelThrottle_;
     // Last: destroyed first, running what is still queued while the rest lives.
     std::unique_ptr<SerialQueue> sampleQueue_;
 };

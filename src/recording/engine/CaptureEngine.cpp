@@ -397,17 +397,8 @@ void CaptureEngine::writeAudio(const TimedAudioBuffer& buffer, bool systemAudio)
 void CaptureEngine::reportAudioLevel(const TimedAudioBuffer& buffer) {
     if (!onAudioLevel)
         return;
-    const auto peak =
-        AudioSampleBuffer::ofFloats(buffer.samples.data(), qsizetype(buffer.samples.size())).peakLevel();
-    if (!peak)
-        return;
-    pendingAudioPeak_ = std::max(pendingAudioPeak_, *peak);
-    const double now = services_.mediaClock();
-    if (now - lastAudioLevelReport_ >= audioLevelIntervalSeconds) {
-        lastAudioLevelReport_ = now;
-        const float level = std::exchange(pendingAudioPeak_, 0.0f);
-        onAudioLevel(level);
-    }
+    if (const auto level = audioLevelThrottle_.take(buffer, services_.mediaClock))
+        onAudioLevel(*level);
 }
 
 void CaptureEngine::pause() {

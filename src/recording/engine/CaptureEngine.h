@@ -4,6 +4,7 @@
 // writer that writes a temporary movie. Also the level metering of captured and decoded audio.
 #include "platform/AudioSampleBuffer.h"
 #include "platform/MediaSamples.h"
+#include "recording/engine/AudioPeakThrottle.h"
 #include "recording/engine/RecordingTarget.h"
 
 #include <QImage>
@@ -83,8 +84,6 @@ public:
         bool operator==(const Result&) const = default;
     };
 
-    // Level reports come at most this often.
-    static constexpr double audioLevelIntervalSeconds = 0.05;
     // Copies of frames waiting for the writer (while it opens, or while it catches up on
     // what came meanwhile) take at most this much memory; later frames are dropped until it
     // has caught up.
@@ -233,8 +232,7 @@ private:
     std::unique_ptr<MovieWriter> writer_;
     std::deque<HeldSample> held_;
     bool isPaused_ = false;
-    float pendingAudioPeak_ = 0;
-    double lastAudioLevelReport_ = 0;
+    AudioPeakThrottle audioLevelThrottle_;
 
     // Last: it is destroyed first, running what is still queued while the rest lives.
     std::unique_ptr<SerialQueue> sampleQueue_;
