@@ -1,8 +1,9 @@
 #include "screen/CaptureChromeRegistry.h"
 
 #include "platform/WindowServer.h"
+#include "shared/ui/ScreenshotToast.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QThread>
 
 void CaptureChromeRegistry::add(QWidget* window, WindowSharingType sharing) {
@@ -27,6 +28,11 @@ QList<QWidget*> CaptureChromeRegistry::visibleHiddenFromCapture() const {
     for (const Entry& entry : entries_)
         if (entry.window && entry.sharing == WindowSharingType::none && entry.window->isVisible())
             result.append(entry.window);
+    // Toasts come from every feature, one at a time: the one on screen is chrome too.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == ScreenshotToast::panelObjectName && window->isVisible() &&
+            !contains(window) && CaptureProcessVisibility::sharingType(window) == WindowSharingType::none)
+            result.append(window);
     return result;
 }
 

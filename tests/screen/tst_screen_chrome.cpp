@@ -7,6 +7,8 @@
 #include "screen/CaptureChromePanel.h"
 #include "screen/CaptureChromeRegistry.h"
 #include "screen/CaptureWarmer.h"
+#include "shared/UiTestSupport.h"
+#include "shared/ui/ScreenshotToast.h"
 #include "support/ScopedOverrides.h"
 
 #include <QApplication>
@@ -23,6 +25,8 @@ private slots:
     void nothingToHideMeansNoWait();
     void overlappingHoldsAndAWindowTakenAway();
     void asynchronousGrabAfterTheRepaint();
+    void theToastOnScreenStaysOut_data();
+    void theToastOnScreenStaysOut();
 
     void warmerStartsOnce();
     void warmerWithoutAccessWaitsForIt();
@@ -135,6 +139,32 @@ void TestScreenChrome::asynchronousGrabAfterTheRepaint() {
     QVERIFY(!card.isVisible());
     held.reset();
     QVERIFY(card.isVisible());
+}
+
+// A toast of any feature is hidden around our grab and comes back after it, unless the
+// user lets our windows show in captures.
+void TestScreenChrome::theToastOnScreenStaysOut_data() {
+    QTest::addColumn<bool>("visibleToCaptures");
+    QTest::newRow("default: kept out") << false;
+    QTest::newRow("visible to captures: left in") << true;
+}
+
+void TestScreenChrome::theToastOnScreenStaysOut() {
+    QFETCH(bool, visibleToCaptures);
+    ScopedPreferencesStore defaults;
+    ScopedScreens screens;
+    ScopedManualScheduler scheduler;
+    CaptureProcessVisibility::setEnabled(visibleToCaptures);
+    CaptureChromeRegistry chrome;
+    QPointer<QWidget> toast = ScreenshotToast::show(QStringLiteral("Copied"), 1.6);
+    QVERIFY(toast && toast->isVisible());
+    FakeWindowServer windows;
+    bool visibleDuringGrab = false;
+    chrome.withChromeHidden(windows, [&] { visibleDuringGrab = toast->isVisible(); });
+    QCOMPARE(visibleDuringGrab, visibleToCaptures);
+    QVERIFY(toast->isVisible());
+    scheduler->advance(2);
+    QTRY_VERIFY(!toast);
 }
 
 void TestScreenChrome::warmerStartsOnce() {

@@ -14,7 +14,7 @@ namespace {
 class ToastPanel final : public QWidget {
 public:
     ToastPanel(const QString& message, double margin) : message_(message), margin_(margin) {
-        setObjectName(QStringLiteral("ScreenshotToastPanel"));
+        setObjectName(ScreenshotToast::panelObjectName);
         FloatingPanel::configure(this, false);
         setFont(UiStyle::systemFont(ScreenshotToast::fontSize, QFont::Medium));
         translucent_ = FloatingPanel::translucencyAvailable();

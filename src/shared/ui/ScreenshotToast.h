@@ -19,6 +19,9 @@ public:
     static constexpr double fadeOutSeconds = 0.3;
     static constexpr double bottomDistance = 120;
     static constexpr double fontSize = 13;
+    // The toast window's object name: features show toasts with no registry of our panels at
+    // hand, so the registry finds the one on screen by it.
+    static inline const QString panelObjectName = QStringLiteral("ScreenshotToastPanel");
 
     ScreenshotToast() = delete;
 
