@@ -96,7 +96,7 @@ bool earlierPaste(AnnotationEditorController& controller, const Clipboard& clipb
         *items, AnnotationImageImport::maxPixelForCanvas(controller.document().pixelSize()));
     if (!image)
         return false;
-    controller.insertImage(*image, std::nullopt);
+    controller.elementCommands().insertImage(*image, std::nullopt);
     return true;
 }
 

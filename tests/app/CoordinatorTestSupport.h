@@ -79,7 +79,8 @@ public:
     TextHandler onText;
     TranslateHandler onImage;
     RegionHandler onPicked;
-    Reports reports;
+    // Reports of a running session that no entry asked for.
+    ReportOutlet report;
     void capture(ResultHandler handler) override {
         events << "session annotate";
         onResult = std::move(handler);
@@ -100,7 +101,7 @@ public:
         events << "session fullScreen";
         onResult = std::move(handler);
     }
-    void setReports(Reports wired) override { reports = std::move(wired); }
+    void setReportOutlet(ReportOutlet wired) override { report = std::move(wired); }
 };
 
 class FakeHost final : public CaptureHost {

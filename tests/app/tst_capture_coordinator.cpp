@@ -138,9 +138,9 @@ private slots:
         QCOMPARE(coordinator->audioRecordingState(), AudioRecordingControlling::State::idle);
         QVERIFY(!coordinator->isRecordingAnything());
         QVERIFY(events.isEmpty());
-        QVERIFY(!regions.reports.onAnnotationResult);
+        QVERIFY(!regions.report);
         coordinator->start();
-        QVERIFY(regions.reports.onAnnotationResult);
+        QVERIFY(regions.report);
         QVERIFY(events.isEmpty());
     }
 
@@ -279,7 +279,7 @@ private slots:
         auto coordinator = make(nullptr);
         coordinator->start();
         if (fromReport) {
-            regions.reports.onTextCaptureRequested(text);
+            regions.report(RegionScreenshotReport::TextCaptured{text});
         } else {
             coordinator->captureText(0);
             regions.onText(text);
@@ -753,16 +753,17 @@ private slots:
         int presentations = 0;
         coordinator->onPresentationToggleRequested = [&] { ++presentations; };
         coordinator->start();
-        regions.reports.onAnnotationResult(
-            AnnotationResult::finished(imageOf(Qt::red), AnnotationAction::save), QRectF(0, 0, 4, 3));
+        regions.report(RegionScreenshotReport::Finished{
+            AnnotationResult::finished(imageOf(Qt::red), AnnotationAction::save), QRectF(0, 0, 4, 3)});
         QCOMPARE(events, (QStringList{"deliver", "save panel"}));
-        regions.reports.onTranslationCardRequested(QImage(2, 2, QImage::Format_ARGB32), QRectF(5, 5, 2, 2));
+        regions.report(
+            RegionScreenshotReport::TranslateRegion{QImage(2, 2, QImage::Format_ARGB32), QRectF(5, 5, 2, 2)});
         QCOMPARE(cards.presented.size(), qsizetype(1));
-        regions.reports.onPresentationRequested();
+        regions.report(RegionScreenshotReport::SwitchToPresentation{});
         QCOMPARE(presentations, 1);
         // The session may outlive the coordinator; presentation mode is toggled all the same.
         coordinator.reset();
-        regions.reports.onPresentationRequested();
+        regions.report(RegionScreenshotReport::SwitchToPresentation{});
         QCOMPARE(presentations, 2);
     }
 

@@ -50,6 +50,18 @@ private slots:
         QCOMPARE(f.recorder.calls, (QStringList{"fullScreen", "toggle"}));
     }
 
+    // A region armed in a screenshot session that was not picking one reaches the recorder,
+    // and so does a switch to audio recording.
+    void sessionReportsReachTheRecorders() {
+        RoutesFixture f;
+        f.coordinator->start();
+        f.regions.report(
+            RegionScreenshotReport::RecordStart{QRectF(5, 5, 40, 30), 7u, RecordingFormat::gif, true});
+        QCOMPARE(f.recorder.calls, QStringList{"picked 7"});
+        f.regions.report(RegionScreenshotReport::SwitchToAudio{});
+        QCOMPARE(f.audio.calls, QStringList{"start"});
+    }
+
     void recordingStates_data() {
         QTest::addColumn<RecordingControlling::State>("state");
         QTest::addColumn<bool>("active");
@@ -272,7 +284,7 @@ private slots:
         RoutesFixture f;
         f.setShadow(shadow);
         f.coordinator->start();
-        f.regions.reports.onScrollCaptureRequested(QRectF(0, 0, 300, 600), 42u);
+        f.regions.report(RegionScreenshotReport::ScrollRegion{QRectF(0, 0, 300, 600), 42u});
         QCOMPARE(events, QStringList{"scroll session"});
         events.clear();
         const QByteArray png = pngOf(Qt::red, QSize(30, 60));

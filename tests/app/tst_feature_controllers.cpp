@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(AnnotationTooltip::of(panel->view()->closeButton()), &controllers.tooltip());
     }
 
-    // A region armed for recording in a screenshot session reaches the program's recorder:
+    // A region armed for recording in a screenshot session arms the program's recorder:
     // it counts down (three seconds by default) and its toggle ends the countdown. A
     // rectangle on no display beeps and records nothing.
     void aRegionArmedInAScreenshotSessionReachesTheRecorder() {
@@ -99,15 +99,12 @@ private slots:
         PlatformServices& services = fakes.install();
         auto controllers = std::make_unique<FeatureControllers>(services, LocalizationManager::shared());
         RecordingControlling& recorder = controllers->recorder();
-        const auto armed = controllers->regionScreenshots().onRecordStartRequested;
-        QVERIFY(armed);
-
-        armed(QRectF(100, 100, 320, 240), std::nullopt, RecordingFormat::mp4, false);
+        recorder.startFromPicker({QRectF(100, 100, 320, 240), std::nullopt, RecordingFormat::mp4, false});
         QCOMPARE(recorder.state(), RecordingControlling::State::countingDown);
         recorder.toggle();
         QCOMPARE(recorder.state(), RecordingControlling::State::idle);
 
-        armed(QRectF(5000, 5000, 320, 240), std::nullopt, RecordingFormat::mp4, false);
+        recorder.startFromPicker({QRectF(5000, 5000, 320, 240), std::nullopt, RecordingFormat::mp4, false});
         QCOMPARE(recorder.state(), RecordingControlling::State::idle);
         QCOMPARE(fakes.systemSound->beeps, 1);
     }

@@ -259,19 +259,18 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("finish") << Entry::capture << Report::finish << "onResult";
         QTest::newRow("text asked") << Entry::captureText << Report::text << "onText";
-        QTest::newRow("text switched to") << Entry::capture << Report::text << "onTextCaptureRequested";
+        QTest::newRow("text switched to") << Entry::capture << Report::text << "outlet text";
         QTest::newRow("record asked") << Entry::pickRecordingTarget << Report::record << "onStart";
-        QTest::newRow("record switched to") << Entry::capture << Report::record << "onRecordStartRequested";
+        QTest::newRow("record switched to") << Entry::capture << Report::record << "outlet record";
         QTest::newRow("annotated while picking a recording")
-            << Entry::pickRecordingTarget << Report::finish << "onAnnotationResult";
+            << Entry::pickRecordingTarget << Report::finish << "outlet finished";
         QTest::newRow("annotation of a text session dropped") << Entry::captureText << Report::finish << "";
         QTest::newRow("scroll asked") << Entry::pickScrollRegion << Report::scroll << "onPicked";
-        QTest::newRow("scroll switched to") << Entry::capture << Report::scroll << "onScrollCaptureRequested";
+        QTest::newRow("scroll switched to") << Entry::capture << Report::scroll << "outlet scroll";
         QTest::newRow("translate asked") << Entry::translateRegion << Report::translate << "onImage";
-        QTest::newRow("translate switched to")
-            << Entry::capture << Report::translate << "onTranslationCardRequested";
-        QTest::newRow("audio") << Entry::translateRegion << Report::audio << "onAudioRecordRequested";
-        QTest::newRow("presentation") << Entry::capture << Report::presentation << "onPresentationRequested";
+        QTest::newRow("translate switched to") << Entry::capture << Report::translate << "outlet translate";
+        QTest::newRow("audio") << Entry::translateRegion << Report::audio << "outlet audio";
+        QTest::newRow("presentation") << Entry::capture << Report::presentation << "outlet presentation";
     }
     void oneReportPerSession() {
         QFETCH(Entry, entry);
@@ -284,21 +283,14 @@ private slots:
         const auto note = [&calls, &c](const char* name) {
             calls.append(QString::fromLatin1(name) + (c.isRunning() ? "(running)" : ""));
         };
-        c.onAnnotationResult = [&](const AnnotationResult&, std::optional<QRectF>) {
-            note("onAnnotationResult");
-        };
-        c.onScrollCaptureRequested = [&](const QRectF&, std::optional<quint32>) {
-            note("onScrollCaptureRequested");
-        };
-        c.onTranslationCardRequested = [&](const QImage&, const QRectF&) {
-            note("onTranslationCardRequested");
-        };
-        c.onAudioRecordRequested = [&] { note("onAudioRecordRequested"); };
-        c.onPresentationRequested = [&] { note("onPresentationRequested"); };
-        c.onTextCaptureRequested = [&](const QString&) { note("onTextCaptureRequested"); };
-        c.onRecordStartRequested = [&](const QRectF&, std::optional<quint32>, RecordingFormat, bool) {
-            note("onRecordStartRequested");
-        };
+        // What no entry asked for leaves through the one outlet, named by its kind here.
+        c.setReportOutlet([&](const RegionScreenshotReport::Any& report) {
+            static const char* const names[] = {"outlet finished",    "outlet text",      "outlet record",
+                                                "outlet scroll",      "outlet translate", "outlet audio",
+                                                "outlet presentation"};
+            static_assert(std::size(names) == std::variant_size_v<RegionScreenshotReport::Any>);
+            note(names[report.index()]);
+        });
         switch (entry) {
         case Entry::capture:
             c.capture([&](const AnnotationResult&, std::optional<QRectF>) { note("onResult"); });

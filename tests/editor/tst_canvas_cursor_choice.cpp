@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 #include "editor/canvas/CanvasCursorChoice.h"
 #include "editor/canvas/CanvasCursors.h"
+#include "editor/session/CanvasInputRouter.h"
 
 #include <QPixmap>
 #include <QTest>
@@ -237,10 +238,10 @@ private slots:
         QFETCH(QSizeF, offset);
         QFETCH(double, degrees);
         const CanvasCursor cursor =
-            CanvasCursorChoice::watermarkDial(watermark(angle, offset), QSizeF(800, 600));
+            CanvasInputRouter::watermarkDialCursor(watermark(angle, offset), QSizeF(800, 600));
         QCOMPARE(cursor.shape, Shape::rotation);
         QVERIFY2(std::abs(cursor.degrees - degrees) < 1e-9, qPrintable(QString::number(cursor.degrees)));
-        QCOMPARE(CanvasCursorChoice::watermarkDial(std::nullopt, QSizeF(800, 600)).shape, Shape::arrow);
+        QCOMPARE(CanvasInputRouter::watermarkDialCursor(std::nullopt, QSizeF(800, 600)).shape, Shape::arrow);
     }
 
     void readsTheController() {
@@ -259,7 +260,7 @@ private slots:
         QCOMPARE(in.documentPixelSize, QSizeF(800, 600));
         QCOMPARE(in.tool, Tool::stepBadge);
         QCOMPARE(in.nextStepLabel, c.draftGesture().nextStepLabel());
-        QCOMPARE(in.fontSize, c.currentStyle().fontSize);
+        QCOMPARE(in.fontSize, c.styles().currentStyle().fontSize);
         QCOMPARE(in.strokeColor, c.strokeColor());
 
         c.setSelectedID(QUuid::createUuid());

@@ -177,7 +177,7 @@ void TestCanvasDrawing::marquee() {
     const QImage plain = f.render();
     f.controller->pointerDown(QPointF(100, 100), false, false, true);
     f.controller->pointerDragged(QPointF(300, 200), false, false);
-    QVERIFY(f.controller->marqueeRect());
+    QVERIFY(f.controller->moves().marqueeRect());
     QVERIFY(around(differenceBounds(plain, f.render()), QRectF(100, 100, 200, 100), 1));
 }
 

@@ -307,7 +307,7 @@ private slots:
         general.simulateForeignWrite({pngItem(small)});
         if (copyElement) {
             c.setSelectedID(arrow.id);
-            QVERIFY(c.copySelected(general));
+            QVERIFY(c.elementCommands().copySelected(general));
         }
         if (copiedElsewhere == "png")
             general.simulateForeignWrite({pngItem(small)});
@@ -343,7 +343,7 @@ private slots:
         (*clipboard)->simulateForeignWrite({pngItem(small)});
         c.setSelectedID(b.id);
         c.setCoSelectedIDs({a.id});
-        QVERIFY(c.cutSelected(**clipboard));
+        QVERIFY(c.elementCommands().cutSelected(**clipboard));
         QCOMPARE(c.document().elements, QList<AnnotationElement>{keep});
         QVERIFY(pasteAndWait(c, {}, **clipboard));
         const auto& elements = c.document().elements;

@@ -89,7 +89,7 @@ QPointF rotateZonePoint(const AnnotationElement& element) {
 }
 
 int midPointCount(const AnnotationEditorController& controller, const QUuid& id) {
-    const auto element = controller.element(id);
+    const auto element = controller.session().element(id);
     return element && element->style.midPoints ? int(element->style.midPoints->size()) : 0;
 }
 
@@ -345,7 +345,7 @@ void TestCanvasGestures::pressPrecedence() {
         outcome << "textDraft";
     else if (controller.draftGesture().activeDraftID())
         outcome << "draft";
-    if (controller.isMarqueeSelecting())
+    if (controller.moves().isMarqueeSelecting())
         outcome << "marquee";
     if (outcome.isEmpty())
         outcome << (controller.selectedID() ? "select " + scene.name(controller.selectedID()) : "none");
@@ -373,7 +373,7 @@ void TestCanvasGestures::freehandPathEditing() {
     const auto other = editorRect(AnnotationKind::rectangle(), QRectF(100, 300, 200, 100));
     Hosted f({stroke, other});
     auto& canvas = *f.canvas;
-    auto pathLength = [&] { return f.controller->element(stroke.id)->geometry.asPath()->size(); };
+    auto pathLength = [&] { return f.controller->session().element(stroke.id)->geometry.asPath()->size(); };
 
     // The first double click shows the stroke's points and changes nothing.
     f.pointer.doubleClickPress(QPointF(150, 100));
@@ -396,7 +396,7 @@ void TestCanvasGestures::freehandPathEditing() {
     // So does the stroke leaving the document.
     f.controller->setSelectedID(stroke.id);
     Access::pathEditID(canvas) = stroke.id;
-    f.controller->deleteSelected();
+    f.controller->elementCommands().deleteSelected();
     QVERIFY(!Access::pathEditID(canvas));
 }
 
@@ -467,7 +467,7 @@ void TestCanvasGestures::rotation() {
     f.pointer.press(from);
     QVERIFY(Access::draggingRotation(*f.canvas));
     f.pointer.drag(to, modifiers);
-    const auto turned = [&] { return ElementRotation::degrees(*f.controller->element(box.id)); };
+    const auto turned = [&] { return ElementRotation::degrees(*f.controller->session().element(box.id)); };
     QVERIFY2(std::abs(turned() - expected) < 1e-6, qPrintable(QString::number(turned())));
     f.pointer.release(to, modifiers);
 
@@ -482,7 +482,7 @@ void TestCanvasGestures::shiftDuringRotationSnapsAtOnce() {
     Hosted f({box});
     f.select({box.id});
     const QPointF from = rotateZonePoint(box);
-    const auto turned = [&] { return ElementRotation::degrees(*f.controller->element(box.id)); };
+    const auto turned = [&] { return ElementRotation::degrees(*f.controller->session().element(box.id)); };
     f.pointer.press(from);
     f.pointer.drag(ElementRotation::rotate(from, ElementRotation::center(box), 9));
     QVERIFY(std::abs(turned() - 9) < 1e-6);
@@ -548,7 +548,7 @@ void TestCanvasGestures::lensDial() {
     auto& canvas = *f.canvas;
     f.select({lens.id});
     Access::selectedRectHovered(canvas) = true;
-    const auto zoom = [&] { return *f.controller->element(lens.id)->style.magnifierZoom; };
+    const auto zoom = [&] { return *f.controller->session().element(lens.id)->style.magnifierZoom; };
     const QPointF dial = handlePoint(canvas, lens, Handle::lensZoom());
 
     f.pointer.press(dial);
@@ -593,10 +593,10 @@ void TestCanvasGestures::dirtyRegionOfASelectedElement() {
     QCOMPARE(*Access::interactionDirtyRect(canvas), world.adjusted(-100, -100, 100, 100));
 
     // A marquee counts grown by 2 points.
-    f.controller->clearSelection();
+    f.controller->session().clearSelection();
     f.pointer.press(QPointF(500, 400), Qt::ControlModifier);
     f.pointer.drag(QPointF(600, 500), Qt::ControlModifier);
-    const QRectF marquee = canvas.viewRect(*f.controller->marqueeRect());
+    const QRectF marquee = canvas.viewRect(*f.controller->moves().marqueeRect());
     QVERIFY(!marquee.isEmpty());
     QVERIFY(Access::interactionDirtyRect(canvas)->contains(marquee.adjusted(-2, -2, 2, 2)));
 }
@@ -634,13 +634,13 @@ void TestCanvasGestures::dragStepRepaintsOnlyWhatMoved() {
     // Window updates are paced: let the press's repaint go by.
     QTest::qWait(50);
     const QRect before =
-        canvas.viewRect(ElementBounds::visualBox(*f.controller->element(arrow.id))).toAlignedRect();
+        canvas.viewRect(ElementBounds::visualBox(*f.controller->session().element(arrow.id))).toAlignedRect();
     recorder.painted = QRegion();
 
     f.pointer.drag(on + QPointF(30, 20));
     QTest::qWait(50);
     const QRect after =
-        canvas.viewRect(ElementBounds::visualBox(*f.controller->element(arrow.id))).toAlignedRect();
+        canvas.viewRect(ElementBounds::visualBox(*f.controller->session().element(arrow.id))).toAlignedRect();
     QVERIFY(after != before);
     QVERIFY(recorder.covers(before));
     QVERIFY(recorder.covers(after));
@@ -687,7 +687,7 @@ void TestCanvasGestures::marqueeCursorGivesWayToCrosshair() {
     Hosted f({box});
     auto& canvas = *f.canvas;
     f.pointer.press(QPointF(400, 400), Qt::ControlModifier);
-    QVERIFY(f.controller->isMarqueeSelecting());
+    QVERIFY(f.controller->moves().isMarqueeSelecting());
     QCOMPARE(canvas.cursor().shape(), Qt::BitmapCursor);
     f.pointer.drag(QPointF(450, 450), Qt::ControlModifier);
     QCOMPARE(canvas.cursor().shape(), Qt::CrossCursor);
@@ -732,7 +732,7 @@ void TestCanvasGestures::clickToEdit() {
     if (opens == "text")
         QCOMPARE(f.controller->textEditing().editingText(), element.id);
     if (opens == "stepBadge")
-        QCOMPARE(f.controller->editingBadgeID(), element.id);
+        QCOMPARE(f.controller->textEditing().editingBadge(), element.id);
 }
 
 void TestCanvasGestures::releaseEndsTheGesture() {
@@ -743,7 +743,7 @@ void TestCanvasGestures::releaseEndsTheGesture() {
     f.pointer.press(QPointF(300, 200));
     QVERIFY(Access::draggingHandle(canvas));
     f.pointer.drag(QPointF(340, 260));
-    QCOMPARE(f.controller->element(box.id)->geometry.boundingBox(), QRectF(100, 100, 240, 160));
+    QCOMPARE(f.controller->session().element(box.id)->geometry.boundingBox(), QRectF(100, 100, 240, 160));
     f.pointer.release(QPointF(340, 260));
 
     QVERIFY(!Access::draggingHandle(canvas));
@@ -757,10 +757,10 @@ void TestCanvasGestures::releaseEndsTheGesture() {
     QMouseEvent hover(QEvent::MouseMove, QPointF(500, 500), canvas.mapToGlobal(QPointF(500, 500)),
                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&canvas, &hover);
-    QCOMPARE(f.controller->element(box.id)->geometry.boundingBox(), QRectF(100, 100, 240, 160));
+    QCOMPARE(f.controller->session().element(box.id)->geometry.boundingBox(), QRectF(100, 100, 240, 160));
 
     f.controller->performUndo();
-    QCOMPARE(f.controller->element(box.id)->geometry.boundingBox(), QRectF(100, 100, 200, 100));
+    QCOMPARE(f.controller->session().element(box.id)->geometry.boundingBox(), QRectF(100, 100, 200, 100));
     QVERIFY(!f.controller->canUndo());
 }
 
@@ -777,7 +777,7 @@ void TestCanvasGestures::textToolOpensFieldOnRelease() {
     QCOMPARE(Access::inlineKind(canvas), QStringLiteral("text"));
     QVERIFY(f.controller->textEditing().editingText());
     // The first line is centred on the press.
-    const auto placed = f.controller->element(*f.controller->textEditing().editingText());
+    const auto placed = f.controller->session().element(*f.controller->textEditing().editingText());
     const double lineHeight =
         ElementBounds::textSize(QStringLiteral(" "), f.controller->textFontSize()).height();
     QCOMPARE(*placed->geometry.asPoint(), QPointF(200, 200 - lineHeight / 2));
@@ -803,7 +803,7 @@ void TestCanvasGestures::rightButton() {
     f.pointer.rightPress(QPointF(10, 10));
     QCOMPARE(escapes, 1);
     // Closed without committing: the text is as it was.
-    QCOMPARE(*f.controller->element(text.id)->kind.textPayload(), QStringLiteral("Hi"));
+    QCOMPARE(*f.controller->session().element(text.id)->kind.textPayload(), QStringLiteral("Hi"));
 }
 
 void TestCanvasGestures::changeHook() {
@@ -832,7 +832,7 @@ void TestCanvasGestures::changeHook() {
     auto* field = Access::openField(canvas, Access::InlineKind::text, QPointF(100, 100),
                                     QStringLiteral("Note"), 24, note.style.strokeColor, note.style);
     QVERIFY(f.controller->wheelSteps().adjustOpacity(note.id, -5));
-    const double faded = f.controller->element(note.id)->style.opacity;
+    const double faded = f.controller->session().element(note.id)->style.opacity;
     QVERIFY(faded < 1);
     QCOMPARE(field->alphaValue(), faded);
     Access::closeField(canvas);
@@ -841,7 +841,7 @@ void TestCanvasGestures::changeHook() {
     field = Access::openField(canvas, Access::InlineKind::stepBadge, QPointF(300, 300), QStringLiteral("3"),
                               24, RGBAColor::Palette::white, std::nullopt, 24);
     QVERIFY(f.controller->wheelSteps().adjustOpacity(badge.id, -5));
-    QVERIFY(f.controller->element(badge.id)->style.opacity < 1);
+    QVERIFY(f.controller->session().element(badge.id)->style.opacity < 1);
     QCOMPARE(field->alphaValue(), 1.0);
 }
 

@@ -352,14 +352,14 @@ void TestCanvasInlineText::watermarkFieldFollowsTheController() {
 
     // Typing updates the watermark live.
     field->editor()->setPlainText(QStringLiteral("DRAFT 2"));
-    QCOMPARE(*f.controller->existingWatermark()->kind.textPayload(), QStringLiteral("DRAFT 2"));
+    QCOMPARE(*f.controller->session().existingWatermark()->kind.textPayload(), QStringLiteral("DRAFT 2"));
 
     f.controller->styleAdjuster().setWatermarkAngle(-30);
     f.controller->styleAdjuster().setWatermarkOpacity(0.7);
     Access::keepInlineFieldInStep(*f.canvas);
     QCOMPARE(field->frameRotation(), 30.0);
     QCOMPARE(field->frame().center(), QPointF(440, 280));
-    QCOMPARE(field->alphaValue(), f.controller->existingWatermark()->style.opacity);
+    QCOMPARE(field->alphaValue(), f.controller->session().existingWatermark()->style.opacity);
 }
 
 void TestCanvasInlineText::secondFieldDropsTheFirst() {

@@ -280,7 +280,7 @@ private slots:
         Boxes boxes;
         CanvasFixture f(boxes.all());
         f.select({boxes.b.id});
-        f.controller->deleteSelected();
+        f.controller->elementCommands().deleteSelected();
         QCOMPARE(boxes.order(*f.controller), QStringLiteral("AC"));
         QVERIFY(key(*f.canvas, Qt::Key_Z, Qt::ControlModifier));
         QCOMPARE(boxes.order(*f.controller), QStringLiteral("ABC"));
@@ -342,9 +342,9 @@ private slots:
         QVERIFY(f.canvas->hasFocus());
 
         f.select({boxes.b.id});
-        f.controller->deleteSelected();
+        f.controller->elementCommands().deleteSelected();
         f.select({boxes.a.id});
-        f.controller->deleteSelected();
+        f.controller->elementCommands().deleteSelected();
         QCOMPARE(boxes.order(*f.controller), QStringLiteral("C"));
 
         QTest::keyClick(f.canvas.get(), Qt::Key_Z, Qt::ControlModifier);

@@ -214,7 +214,7 @@ private slots:
                               StepBadgeLabel::fittedFontSize(request->text, request->radius),
                               RGBAColor::Palette::white, std::nullopt, request->radius);
         notch(*f.canvas, notches);
-        const auto edited = f.controller->element(badge.id);
+        const auto edited = f.controller->session().element(badge.id);
         QCOMPARE(edited->style.fontSize, size);
         QCOMPARE(Access::inlineBadgeRadius(*f.canvas), radius);
         QCOMPARE(ElementBounds::visualBox(*edited).width() / 2, radius);

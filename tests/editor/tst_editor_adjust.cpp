@@ -64,8 +64,8 @@ private slots:
         c.setSelectedID(filled.id);
         c.setCoSelectedIDs({plain.id});
         c.styleAdjuster().setStrokeColor(RGBAColor{1, 0, 0, 1});
-        QCOMPARE(c.element(filled.id)->style.fillColor, std::optional(RGBAColor{1, 0, 0, 0.3}));
-        QCOMPARE(c.element(plain.id)->style.fillColor, std::nullopt);
+        QCOMPARE(c.session().element(filled.id)->style.fillColor, std::optional(RGBAColor{1, 0, 0, 0.3}));
+        QCOMPARE(c.session().element(plain.id)->style.fillColor, std::nullopt);
     }
 
     // MARK: Value adjusters
@@ -86,7 +86,7 @@ private slots:
         auto& c = f.make({rect});
         c.setSelectedID(rect.id);
         c.styleAdjuster().adjustFillOpacity(steps);
-        QCOMPARE(c.element(rect.id)->style.fillColor->alpha, alpha);
+        QCOMPARE(c.session().element(rect.id)->style.fillColor->alpha, alpha);
         QCOMPARE(c.styleAdjuster().effectiveFillOpacity(), alpha);
         QCOMPARE(c.styleAdjuster().selectedFillOpacity().has_value(), alpha < 1);
     }
@@ -124,7 +124,7 @@ private slots:
         auto& r = f.make({rect});
         r.setSelectedID(rect.id);
         r.styleAdjuster().adjustOutlineWidth(1);
-        QCOMPARE(r.element(rect.id)->style, rect.style);
+        QCOMPARE(r.session().element(rect.id)->style, rect.style);
     }
 
     void shadowVector_data() {
@@ -144,7 +144,7 @@ private slots:
         auto& c = f.make({rect});
         c.setSelectedID(rect.id);
         c.styleAdjuster().adjustShadowVector(vector);
-        const auto style = c.element(rect.id)->style;
+        const auto style = c.session().element(rect.id)->style;
         if (radius == 0) {
             QCOMPARE(style, rect.style);
             return;
@@ -164,14 +164,14 @@ private slots:
         c.setSelectedID(rect.id);
         c.setCoSelectedIDs({bare.id});
         c.styleAdjuster().adjustShadowRadius(1);
-        QCOMPARE(c.element(rect.id)->style.shadowOffset, std::optional(QSizeF(4.5, 6.0)));
-        QCOMPARE(c.element(bare.id)->style.shadowOffset, std::nullopt);
+        QCOMPARE(c.session().element(rect.id)->style.shadowOffset, std::optional(QSizeF(4.5, 6.0)));
+        QCOMPARE(c.session().element(bare.id)->style.shadowOffset, std::nullopt);
         c.setCoSelectedIDs({});
         c.setSelectedID(bare.id);
         auto& fresh = f.make({bare});
         fresh.setSelectedID(bare.id);
         fresh.styleAdjuster().adjustShadowRadius(1);
-        QCOMPARE(fresh.element(bare.id)->style.shadowRadius, std::optional(5.0));
+        QCOMPARE(fresh.session().element(bare.id)->style.shadowRadius, std::optional(5.0));
     }
 
     void dashLength_data() {
@@ -194,8 +194,8 @@ private slots:
         auto& c = f.make({target});
         c.setSelectedID(target.id);
         c.styleAdjuster().adjustDashLength(steps);
-        QCOMPARE(c.element(target.id)->style.dashLength, std::optional(length));
-        QVERIFY(c.element(target.id)->style.dashed);
+        QCOMPARE(c.session().element(target.id)->style.dashLength, std::optional(length));
+        QVERIFY(c.session().element(target.id)->style.dashed);
     }
 
     void resetDashKeepsRememberedLength() {
@@ -264,7 +264,7 @@ private slots:
         auto& c = f.make({target});
         c.setSelectedID(target.id);
         c.wheelSteps().adjustPrimaryProperty(steps);
-        const auto e = *c.element(target.id);
+        const auto e = *c.session().element(target.id);
         if (e.kind.is(AnnotationKind::Case::magnifier)) {
             QCOMPARE(e.style.magnifierZoom, std::optional(value));
             QCOMPARE(c.magnifierZoom(), value);
@@ -284,11 +284,11 @@ private slots:
             c.wheelSteps().adjustPrimaryProperty(1);
             f.clock->advance(0.2);
         }
-        c.nudgeSelected(0, 10);
+        c.moves().nudgeSelection(0, 10);
         QVERIFY(!c.canUndo());
         f.clock->advance(0.6);
         QVERIFY(c.canUndo());
-        QCOMPARE(c.element(line.id)->style.lineWidth, line.style.lineWidth + 3);
+        QCOMPARE(c.session().element(line.id)->style.lineWidth, line.style.lineWidth + 3);
         c.performUndo();
         QCOMPARE(c.document().elements[0], line);
         QVERIFY(!c.canUndo());
@@ -331,12 +331,12 @@ private slots:
         auto watermark = editorRect(AnnotationKind::watermark(QStringLiteral("w")), QRectF(0, 0, 800, 600));
         watermark.style.watermarkOffset = QSizeF(400 - 4, 0);
         auto& c = f.make({watermark});
-        c.nudgeSelected(10, 0);
+        c.moves().nudgeSelection(10, 0);
         QVERIFY(!c.canUndo());
         c.setSelectedID(watermark.id);
-        c.nudgeSelected(10, 0);
-        QCOMPARE(c.element(watermark.id)->style.watermarkOffset, QSizeF(400, 0));
-        QCOMPARE(c.element(watermark.id)->geometry, watermark.geometry);
+        c.moves().nudgeSelection(10, 0);
+        QCOMPARE(c.session().element(watermark.id)->style.watermarkOffset, QSizeF(400, 0));
+        QCOMPARE(c.session().element(watermark.id)->geometry, watermark.geometry);
     }
 
     // MARK: Inline edits
@@ -373,7 +373,7 @@ private slots:
         const auto request = c.textEditing().beginBadgeEdit(badge.id);
         QCOMPARE(request->radius, 12.0);
         c.textEditing().finishBadgeEdit(QStringLiteral(" \t"));
-        QCOMPARE(*c.element(badge.id)->kind.textPayload(), QStringLiteral("3"));
+        QCOMPARE(*c.session().element(badge.id)->kind.textPayload(), QStringLiteral("3"));
         QCOMPARE(c.selectedID(), std::optional(badge.id));
         QVERIFY(!c.canUndo());
         QVERIFY(!c.textEditing().beginBadgeEdit(QUuid::createUuid()));
@@ -384,22 +384,22 @@ private slots:
         auto& c = f.make();
         const auto request = c.textEditing().beginWatermarkEdit(QPointF(500, 100));
         QCOMPARE(request.text, QString());
-        const auto created = c.existingWatermark();
+        const auto created = c.session().existingWatermark();
         QVERIFY(created);
         QCOMPARE(created->style.watermarkOffset, QSizeF(100, -200));
         c.textEditing().updateWatermarkText(QStringLiteral("draft"));
         c.textEditing().cancelWatermarkEdit();
-        QVERIFY(!c.existingWatermark());
+        QVERIFY(!c.session().existingWatermark());
         QVERIFY(!c.selectedID());
         QVERIFY(!c.canUndo());
 
         c.textEditing().beginWatermarkEdit(std::nullopt);
         c.textEditing().finishWatermarkEdit(QStringLiteral(" Secret "));
-        QCOMPARE(*c.existingWatermark()->kind.textPayload(), QStringLiteral("Secret"));
+        QCOMPARE(*c.session().existingWatermark()->kind.textPayload(), QStringLiteral("Secret"));
         QVERIFY(c.canUndo());
         const auto again = c.textEditing().beginWatermarkEdit(QPointF(1, 1));
         QCOMPARE(again.text, QStringLiteral("Secret"));
-        QCOMPARE(c.existingWatermark()->style.watermarkOffset, QSizeF(0, 0));
+        QCOMPARE(c.session().existingWatermark()->style.watermarkOffset, QSizeF(0, 0));
     }
 
     void editingFontSizeSteps_data() {
@@ -420,13 +420,13 @@ private slots:
         auto& c = f.make({text});
         const double toolSize = std::min(200.0, std::max(10.0, c.textFontSize() + 2 * steps));
         QCOMPARE(c.textEditing().adjustEditingFontSize(steps), toolSize);
-        QCOMPARE(c.element(text.id)->style.fontSize, start);
+        QCOMPARE(c.session().element(text.id)->style.fontSize, start);
         c.textEditing().beginTextEdit(text.id);
         QCOMPARE(c.textEditing().adjustEditingFontSize(steps), size);
-        QCOMPARE(c.element(text.id)->style.fontSize, size);
+        QCOMPARE(c.session().element(text.id)->style.fontSize, size);
         QCOMPARE(c.textFontSize(), size);
         c.textEditing().cancelTextEdit();
-        QCOMPARE(c.element(text.id)->style.fontSize, start);
+        QCOMPARE(c.session().element(text.id)->style.fontSize, start);
         QVERIFY(!c.canUndo());
     }
 };

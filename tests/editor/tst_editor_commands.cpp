@@ -44,13 +44,13 @@ private slots:
         auto& c = f.make({a, b, c0, d});
         c.setSelectedID(c0.id);
         c.setCoSelectedIDs({a.id, b.id});
-        c.deleteSelected();
+        c.elementCommands().deleteSelected();
         QCOMPARE(ids(c), QList<QUuid>{d.id});
-        QVERIFY(c.allSelectedIDs().isEmpty());
+        QVERIFY(c.session().allSelectedIDs().isEmpty());
         c.performUndo();
         QCOMPARE(ids(c), (QList<QUuid>{a.id, b.id, c0.id, d.id}));
         QVERIFY(!c.canUndo());
-        c.deleteSelected();
+        c.elementCommands().deleteSelected();
         QVERIFY(!c.canUndo());
     }
 
@@ -61,7 +61,7 @@ private slots:
         auto& c = f.make({a, b, p});
         c.setSelectedID(p.id);
         c.setCoSelectedIDs({a.id, b.id});
-        c.duplicateSelected();
+        c.elementCommands().duplicateSelected();
         QCOMPARE(c.document().elements.size(), 4);
         const auto copy = c.document().elements.last();
         QVERIFY(copy.id != p.id);
@@ -77,13 +77,13 @@ private slots:
         auto arrow = editorElement(AnnotationKind::arrow(), Geometry::segment({10, 10}, {50, 10}));
         arrow.style.midPoints = QList<QPointF>{{30, 20}};
         auto& c = f.make({arrow});
-        QVERIFY(!c.copySelected(Platform::generalClipboard()));
+        QVERIFY(!c.elementCommands().copySelected(Platform::generalClipboard()));
         QVERIFY(AnnotationElementClipboard::shared().elements.isEmpty());
         c.setSelectedID(arrow.id);
-        QVERIFY(c.copySelected(Platform::generalClipboard()));
+        QVERIFY(c.elementCommands().copySelected(Platform::generalClipboard()));
         QCOMPARE(ids(c).size(), 1);
         for (int n = 1; n <= 3; ++n) {
-            QVERIFY(c.pasteElement());
+            QVERIFY(!c.elementCommands().pasteElements().isEmpty());
             const auto pasted = c.document().elements.last();
             const double d = 16.0 * n;
             QCOMPARE(pasted.geometry, Geometry::segment({10 + d, 10 + d}, {50 + d, 10 + d}));
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(ids(c), QList<QUuid>{arrow.id});
         QVERIFY(!c.canUndo());
         AnnotationElementClipboard::shared() = {};
-        QVERIFY(!c.pasteElement());
+        QVERIFY(c.elementCommands().pasteElements().isEmpty());
     }
 
     void cutThenPasteRestoresEveryCutElement() {
@@ -107,9 +107,9 @@ private slots:
         auto& c = f.make({m, a, keep, b});
         c.setSelectedID(a.id);
         c.setCoSelectedIDs({b.id, m.id});
-        QVERIFY(c.cutSelected(Platform::generalClipboard()));
+        QVERIFY(c.elementCommands().cutSelected(Platform::generalClipboard()));
         QCOMPARE(ids(c), QList<QUuid>{keep.id});
-        QVERIFY(c.pasteElement());
+        QVERIFY(!c.elementCommands().pasteElements().isEmpty());
         QList<Kind> kinds;
         for (const auto& e : c.document().elements)
             kinds.append(e.kind.kind());
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(*c.document().elements[2].geometry.asRect(), QRectF(16, 16, 10, 10));
         c.setSelectedID(std::nullopt);
         c.setCoSelectedIDs({keep.id});
-        QVERIFY(!c.cutSelected(Platform::generalClipboard()));
+        QVERIFY(!c.elementCommands().cutSelected(Platform::generalClipboard()));
     }
 
     // A watermark covers the whole image and a document holds at most one: pasted, it
@@ -140,27 +140,27 @@ private slots:
         auto& c = f.make({mark, box});
         c.setSelectedID(mark.id);
         if (cut) {
-            QVERIFY(c.cutSelected(Platform::generalClipboard()));
-            QVERIFY(!c.existingWatermark());
+            QVERIFY(c.elementCommands().cutSelected(Platform::generalClipboard()));
+            QVERIFY(!c.session().existingWatermark());
         } else {
-            QVERIFY(c.copySelected(Platform::generalClipboard()));
+            QVERIFY(c.elementCommands().copySelected(Platform::generalClipboard()));
         }
         for (int n = 0; n < pastes; ++n)
-            QVERIFY(c.pasteElement());
+            QVERIFY(!c.elementCommands().pasteElements().isEmpty());
 
         QCOMPARE(watermarkCount(c), 1);
-        const auto pasted = *c.existingWatermark();
+        const auto pasted = *c.session().existingWatermark();
         QCOMPARE(pasted.geometry, mark.geometry);
         QCOMPARE(pasted.style, mark.style);
         QCOMPARE(*pasted.kind.textPayload(), QStringLiteral("Draft"));
         QCOMPARE(c.selectedID(), std::optional(pasted.id));
-        QCOMPARE(*c.element(box.id), box);
+        QCOMPARE(*c.session().element(box.id), box);
         // Each paste is one undo step; undone, they leave what the cut or copy left.
         for (int n = 0; n < pastes; ++n)
             c.performUndo();
         QCOMPARE(watermarkCount(c), cut ? 0 : 1);
         if (!cut)
-            QCOMPARE(c.existingWatermark()->id, mark.id);
+            QCOMPARE(c.session().existingWatermark()->id, mark.id);
     }
 
     void watermarkPastedIntoAnotherDocumentFillsIt() {
@@ -169,15 +169,15 @@ private slots:
         mark.style.watermarkOffset = QSizeF(10, 10);
         auto& c = f.make({mark});
         c.setSelectedID(mark.id);
-        QVERIFY(c.copySelected(Platform::generalClipboard()));
+        QVERIFY(c.elementCommands().copySelected(Platform::generalClipboard()));
         const auto theirs =
             editorRect(AnnotationKind::watermark(QStringLiteral("Theirs")), QRectF(0, 0, 400, 300));
         AnnotationEditorController other(blankDocument({theirs}, QSize(400, 300)), f.services());
-        QVERIFY(other.pasteElement());
+        QVERIFY(!other.elementCommands().pasteElements().isEmpty());
         QCOMPARE(watermarkCount(other), 1);
-        QCOMPARE(*other.existingWatermark()->kind.textPayload(), QStringLiteral("Draft"));
-        QCOMPARE(*other.existingWatermark()->geometry.asRect(), QRectF(0, 0, 400, 300));
-        QCOMPARE(other.existingWatermark()->style.watermarkOffset, QSizeF(10, 10));
+        QCOMPARE(*other.session().existingWatermark()->kind.textPayload(), QStringLiteral("Draft"));
+        QCOMPARE(*other.session().existingWatermark()->geometry.asRect(), QRectF(0, 0, 400, 300));
+        QCOMPARE(other.session().existingWatermark()->style.watermarkOffset, QSizeF(10, 10));
     }
 
     void duplicateMakesNoSecondWatermark() {
@@ -186,7 +186,7 @@ private slots:
             editorRect(AnnotationKind::watermark(QStringLiteral("Draft")), QRectF(0, 0, 800, 600));
         auto& c = f.make({mark});
         c.setSelectedID(mark.id);
-        c.duplicateSelected();
+        c.elementCommands().duplicateSelected();
         QCOMPARE(c.document().elements, QList<AnnotationElement>{mark});
         QVERIFY(!c.canUndo());
     }
@@ -216,7 +216,7 @@ private slots:
             editorElement(AnnotationKind::text(QStringLiteral("t")), Geometry::point({5, 5}))};
         auto& c = f.make(elements);
         c.setSelectedID(elements[selected].id);
-        c.changeSelectionLayer(forward, toEdge);
+        c.elementCommands().changeSelectionLayer(forward, toEdge);
         QList<QUuid> expected;
         for (int i : order)
             expected.append(elements[i].id);
@@ -241,11 +241,12 @@ private slots:
         QFETCH(QRectF, frame);
         EditorFixture f;
         auto& c = f.make();
-        c.adjustRegion(QImage(1000, 800, QImage::Format_ARGB32_Premultiplied), QSizeF(0, 0));
-        const auto id = c.insertImage(::picture(picture.width(), picture.height()), at);
+        c.elementCommands().adjustRegion(QImage(1000, 800, QImage::Format_ARGB32_Premultiplied),
+                                         QSizeF(0, 0));
+        const auto id = c.elementCommands().insertImage(::picture(picture.width(), picture.height()), at);
         QCOMPARE(c.selectedID(), std::optional(id));
-        QCOMPARE(*c.element(id)->geometry.asRect(), frame);
-        QCOMPARE(c.element(id)->style, AnnotationStyle::defaultStyle());
+        QCOMPARE(*c.session().element(id)->geometry.asRect(), frame);
+        QCOMPARE(c.session().element(id)->style, AnnotationStyle::defaultStyle());
         QVERIFY(c.canUndo());
     }
 
@@ -259,31 +260,31 @@ private slots:
         c.pointerDragged({110, 110}, false, false);
         c.pointerUp();
         c.setSelectedID(rect.id);
-        c.duplicateSelected();
+        c.elementCommands().duplicateSelected();
         const QImage wider(900, 700, QImage::Format_ARGB32_Premultiplied);
-        c.adjustRegion(wider, QSizeF(30, -20));
+        c.elementCommands().adjustRegion(wider, QSizeF(30, -20));
         QCOMPARE(c.document().base.size(), wider.size());
         QCOMPARE(c.document().cropRect, std::optional(QRectF(40, -10, 100, 100)));
-        QCOMPARE(*c.element(rect.id)->geometry.asRect(), QRectF(130, 80, 50, 50));
-        QCOMPARE(*c.element(watermark.id)->geometry.asRect(), QRectF(0, 0, 900, 700));
-        QCOMPARE(c.mosaic().baseImage().size(), wider.size());
+        QCOMPARE(*c.session().element(rect.id)->geometry.asRect(), QRectF(130, 80, 50, 50));
+        QCOMPARE(*c.session().element(watermark.id)->geometry.asRect(), QRectF(0, 0, 900, 700));
+        QCOMPARE(c.session().mosaic().baseImage().size(), wider.size());
         c.performUndo();
         QCOMPARE(c.document().elements.size(), 2);
         QCOMPARE(c.document().cropRect, std::optional(QRectF(40, -10, 100, 100)));
         c.performUndo();
         QCOMPARE(c.document().cropRect, std::nullopt);
-        QCOMPARE(*c.element(rect.id)->geometry.asRect(), QRectF(130, 80, 50, 50));
-        QCOMPARE(*c.element(watermark.id)->geometry.asRect(), QRectF(0, 0, 900, 700));
-        c.adjustRegion(QImage(300, 200, QImage::Format_ARGB32_Premultiplied), QSizeF(0, 0));
-        QCOMPARE(*c.element(rect.id)->geometry.asRect(), QRectF(130, 80, 50, 50));
-        QCOMPARE(*c.element(watermark.id)->geometry.asRect(), QRectF(0, 0, 300, 200));
+        QCOMPARE(*c.session().element(rect.id)->geometry.asRect(), QRectF(130, 80, 50, 50));
+        QCOMPARE(*c.session().element(watermark.id)->geometry.asRect(), QRectF(0, 0, 900, 700));
+        c.elementCommands().adjustRegion(QImage(300, 200, QImage::Format_ARGB32_Premultiplied), QSizeF(0, 0));
+        QCOMPARE(*c.session().element(rect.id)->geometry.asRect(), QRectF(130, 80, 50, 50));
+        QCOMPARE(*c.session().element(watermark.id)->geometry.asRect(), QRectF(0, 0, 300, 200));
     }
 
     void flattenRenders() {
         EditorFixture f;
         auto& c = f.make({editorRect()});
-        QCOMPARE(c.flattenImage().size(), QSize(800, 600));
-        QVERIFY(c.flattenPNG().startsWith("\x89PNG"));
+        QCOMPARE(c.elementCommands().flattenImage().size(), QSize(800, 600));
+        QVERIFY(c.elementCommands().flattenPNG().startsWith("\x89PNG"));
     }
 };
 

@@ -26,12 +26,13 @@ private slots:
         QCOMPARE(c.spotlightVeilOpacity(), 0.5);
         QCOMPARE(c.elementOpacity(), 1.0);
         QVERIFY(c.allowsCropTool);
-        QCOMPARE(c.ocrState().state, AnnotationEditorController::OCRState::Case::idle);
-        QCOMPARE(c.translateState().state, AnnotationEditorController::TranslateState::Case::idle);
+        QCOMPARE(c.translation().ocrState().state, AnnotationEditorController::OCRState::Case::idle);
+        QCOMPARE(c.translation().translateState().state,
+                 AnnotationEditorController::TranslateState::Case::idle);
         QCOMPARE(c.translateProviderID(), QStringLiteral("apple"));
         QVERIFY(!c.canUndo() && !c.canRedo());
-        QCOMPARE(AnnotationEditorController::defaultToolWidths().size(), 6);
-        QCOMPARE(AnnotationEditorController::defaultToolWidths().value(AnnotationTool::arrow), 12.0);
+        QCOMPARE(EditorStyleDefaults::toolWidths().size(), 6);
+        QCOMPARE(EditorStyleDefaults::toolWidths().value(AnnotationTool::arrow), 12.0);
         QVERIFY(!f.storedDefaults()); // loading saves nothing
     }
 
@@ -169,14 +170,14 @@ private slots:
         EditorFixture f;
         auto& c = f.make();
         const auto a = QUuid::createUuid(), b = QUuid::createUuid(), d = QUuid::createUuid();
-        QVERIFY(c.allSelectedIDs().isEmpty());
+        QVERIFY(c.session().allSelectedIDs().isEmpty());
         c.setCoSelectedIDs({b, d});
-        QCOMPARE(c.allSelectedIDs().size(), 2);
+        QCOMPARE(c.session().allSelectedIDs().size(), 2);
         c.setSelectedID(a);
-        QCOMPARE(c.allSelectedIDs().size(), 3);
-        QCOMPARE(c.allSelectedIDs().last(), a);
+        QCOMPARE(c.session().allSelectedIDs().size(), 3);
+        QCOMPARE(c.session().allSelectedIDs().last(), a);
         c.setCoSelectedIDs({a, b});
-        QCOMPARE(c.allSelectedIDs().size(), 2); // an id held by both is listed once
+        QCOMPARE(c.session().allSelectedIDs().size(), 2); // an id held by both is listed once
     }
 
     void committedPathRecordsEvenWithoutFittingKind() {

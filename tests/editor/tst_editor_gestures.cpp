@@ -111,7 +111,7 @@ private slots:
         QVERIFY(c.coSelectedIDs().isEmpty());
         c.pointerDown({300, 325}, false, false, true);
         c.pointerUp();
-        QVERIFY(c.allSelectedIDs().isEmpty());
+        QVERIFY(c.session().allSelectedIDs().isEmpty());
         QVERIFY(!c.canUndo());
 
         c.setSelectedID(a.id);
@@ -120,7 +120,7 @@ private slots:
         QVERIFY(c.coSelectedIDs().isEmpty());
         c.pointerDragged({510, 150}, false, false);
         c.pointerUp();
-        const auto panned = c.element(lens.id);
+        const auto panned = c.session().element(lens.id);
         QCOMPARE(panned->geometry, lens.geometry);
         QCOMPARE(panned->style.magnifierOffset, std::optional(QSizeF(-2.5, 0)));
         QVERIFY(c.canUndo());
@@ -200,11 +200,11 @@ private slots:
         c.pointerDown({200, 200}, false, false, false);
         const auto id = c.selectedID();
         QVERIFY(id);
-        QCOMPARE(*c.element(*id)->kind.textPayload(), QStringLiteral("2"));
+        QCOMPARE(*c.session().element(*id)->kind.textPayload(), QStringLiteral("2"));
         c.pointerDragged({300, 200}, true, false);
-        QCOMPARE(c.element(*id)->style.leaderTip, std::optional(QPointF(300, 200)));
+        QCOMPARE(c.session().element(*id)->style.leaderTip, std::optional(QPointF(300, 200)));
         c.pointerDragged({202, 200}, false, false);
-        QCOMPARE(c.element(*id)->style.leaderTip, std::nullopt);
+        QCOMPARE(c.session().element(*id)->style.leaderTip, std::nullopt);
         c.pointerUp();
         QVERIFY(c.canUndo());
     }
@@ -217,7 +217,7 @@ private slots:
         c.pointerDragged({105, 100}, false, false);
         const auto id = c.draftGesture().activeDraftID();
         QVERIFY(id);
-        QCOMPARE(c.element(*id)->style.leaderTip, std::nullopt);
+        QCOMPARE(c.session().element(*id)->style.leaderTip, std::nullopt);
         const auto request = c.promoteTextDraftToEdit();
         QVERIFY(request);
         QCOMPARE(request->text, QString());
@@ -238,12 +238,12 @@ private slots:
         c.setTool(Tool::select);
         // The marquee reaches only what the turned rectangle covers once rotated.
         c.pointerDown({150, 40}, false, false, true);
-        QVERIFY(c.isMarqueeSelecting());
+        QVERIFY(c.moves().isMarqueeSelecting());
         c.pointerDragged({200, 60}, false, false);
-        QCOMPARE(c.marqueeRect(), std::optional(QRectF(150, 40, 50, 20)));
-        QCOMPARE(c.allSelectedIDs(), QList<QUuid>{turned.id});
+        QCOMPARE(c.moves().marqueeRect(), std::optional(QRectF(150, 40, 50, 20)));
+        QCOMPARE(c.session().allSelectedIDs(), QList<QUuid>{turned.id});
         c.pointerUp();
-        QVERIFY(!c.isMarqueeSelecting());
+        QVERIFY(!c.moves().isMarqueeSelecting());
         QCOMPARE(c.selectedID(), std::optional(turned.id));
         QVERIFY(!c.canUndo());
     }
@@ -253,10 +253,10 @@ private slots:
         auto watermark = editorRect(AnnotationKind::watermark(QStringLiteral("w")), QRectF(0, 0, 800, 600));
         auto& c = f.make({watermark});
         c.setSelectedID(watermark.id);
-        QVERIFY(c.beginSelectionMove({400, 300}));
-        QVERIFY(c.isMovingWatermark());
+        QVERIFY(c.moves().beginSelectionMove({400, 300}));
+        QVERIFY(c.moves().isMovingWatermark());
         c.pointerDragged({450, 1000}, false, false);
-        const auto moved = c.element(watermark.id);
+        const auto moved = c.session().element(watermark.id);
         QCOMPARE(moved->geometry, watermark.geometry);
         QCOMPARE(moved->style.watermarkOffset, QSizeF(50, 300));
         c.pointerUp();
@@ -296,7 +296,7 @@ private slots:
         c.setSelectedID(lens.id);
         c.handleGesture().beginResize(Handle::rect(RectHandle::bottomRight));
         c.handleGesture().updateResize({260, 210}, false, false);
-        auto r = c.element(lens.id)->geometry.asRect()->normalized();
+        auto r = c.session().element(lens.id)->geometry.asRect()->normalized();
         QCOMPARE(r.center(), QPointF(150, 150));
         QCOMPARE(r.width(), r.height());
         QVERIFY(r.width() > 100);
@@ -304,7 +304,7 @@ private slots:
 
         c.handleGesture().beginResize(Handle::rect(RectHandle::right));
         c.handleGesture().updateResize({230, 150}, false, false);
-        r = c.element(lens.id)->geometry.asRect()->normalized();
+        r = c.session().element(lens.id)->geometry.asRect()->normalized();
         const auto before = *c.document().elements[0].geometry.asRect();
         QCOMPARE(r.center(), QPointF(150, 150));
         QCOMPARE(r.width(), 160.0);
@@ -319,9 +319,9 @@ private slots:
         c.setSelectedID(e.id);
         c.handleGesture().beginRotation();
         c.handleGesture().updateRotation(30);
-        QCOMPARE(c.element(e.id)->style.rotation, std::optional(30.0));
+        QCOMPARE(c.session().element(e.id)->style.rotation, std::optional(30.0));
         c.handleGesture().updateRotation(0);
-        QCOMPARE(c.element(e.id)->style, e.style);
+        QCOMPARE(c.session().element(e.id)->style, e.style);
         c.pointerUp();
         QVERIFY(!c.canUndo());
     }
@@ -346,8 +346,8 @@ private slots:
         c.setCoSelectedIDs({other.id});
         c.handleGesture().setLensZoom(requested);
         QCOMPARE(c.magnifierZoom(), zoom);
-        QCOMPARE(c.element(lens.id)->style.magnifierZoom, std::optional(zoom));
-        QCOMPARE(c.element(other.id)->style, other.style);
+        QCOMPARE(c.session().element(lens.id)->style.magnifierZoom, std::optional(zoom));
+        QCOMPARE(c.session().element(other.id)->style, other.style);
         const int changes = f.changes;
         f.defaults->removeObject(AnnotationStyleStore::defaultsKey);
         c.handleGesture().setLensZoom(requested);
@@ -363,9 +363,9 @@ private slots:
         c.setSelectedID(lens.id);
         c.handleGesture().beginLensPan({150, 150});
         c.pointerDragged({160, 150}, false, false);
-        QCOMPARE(c.element(lens.id)->style.magnifierOffset, std::optional(QSizeF(-5, 0)));
+        QCOMPARE(c.session().element(lens.id)->style.magnifierOffset, std::optional(QSizeF(-5, 0)));
         c.pointerDragged({160, -5000}, false, false);
-        QCOMPARE(c.element(lens.id)->style.magnifierOffset, std::optional(QSizeF(-5, 450)));
+        QCOMPARE(c.session().element(lens.id)->style.magnifierOffset, std::optional(QSizeF(-5, 450)));
         c.pointerUp();
         QVERIFY(c.canUndo());
     }
@@ -383,9 +383,10 @@ private slots:
         QCOMPARE(f.changes, 0);
         c.handleGesture().insertMidPoint({200, 102});
         QVERIFY(c.canUndo());
-        QCOMPARE(c.element(arrow.id)->style.midPoints->size(), 1);
+        QCOMPARE(c.session().element(arrow.id)->style.midPoints->size(), 1);
         c.handleGesture().removeMidPoint(0);
-        QVERIFY(!c.element(arrow.id)->style.midPoints || c.element(arrow.id)->style.midPoints->isEmpty());
+        QVERIFY(!c.session().element(arrow.id)->style.midPoints ||
+                c.session().element(arrow.id)->style.midPoints->isEmpty());
     }
 
     // A curved swing while drawing an arrow eases in at 60 Hz and snaps on release.
@@ -401,7 +402,7 @@ private slots:
             for (const auto& p : swing)
                 c.pointerDragged(p, false, false);
             const auto id = *c.draftGesture().activeDraftID();
-            QCOMPARE(c.element(id)->style.curvature, 0.0);
+            QCOMPARE(c.session().element(id)->style.curvature, 0.0);
             double last = 0;
             for (int i = 0; i < 200; ++i) {
                 const int before = f.changes;
@@ -409,7 +410,7 @@ private slots:
                 if (f.changes == before)
                     break;
                 ++ticks;
-                last = c.element(id)->style.curvature;
+                last = c.session().element(id)->style.curvature;
                 if (ticks == 1)
                     target = last / AnnotationEditorController::draftCurveEasing;
             }

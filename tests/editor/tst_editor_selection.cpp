@@ -11,12 +11,12 @@ private slots:
         EditorFixture f;
         auto e = editorRect();
         auto& c = f.make({e});
-        c.clearSelection();
+        c.session().clearSelection();
         QCOMPARE(f.changes, 0);
         c.setCoSelectedIDs({e.id});
-        c.clearSelection();
+        c.session().clearSelection();
         QCOMPARE(f.changes, 1);
-        QVERIFY(c.allSelectedIDs().isEmpty());
+        QVERIFY(c.session().allSelectedIDs().isEmpty());
     }
 
     void selectAllIncludesWatermarkAndSyncsTopmost() {
@@ -25,13 +25,13 @@ private slots:
         auto line = editorElement(AnnotationKind::line(), Geometry::segment({0, 0}, {5, 5}));
         line.style.lineWidth = 17;
         auto& c = f.make({watermark, line});
-        c.selectAll();
+        c.moves().selectAll();
         QCOMPARE(c.selectedID(), std::optional(line.id));
         QCOMPARE(c.coSelectedIDs(), QSet<QUuid>{watermark.id});
         QCOMPARE(c.lineWidth(), 17.0);
         QCOMPARE(f.changes, 1);
         auto& empty = f.make();
-        empty.selectAll();
+        empty.moves().selectAll();
         QCOMPARE(f.changes, 0);
     }
 
@@ -55,16 +55,16 @@ private slots:
         EditorFixture f;
         auto& c = f.make();
         for (int i = 0; i < offsets.size(); ++i)
-            QCOMPARE(c.lockedMoveOffset(offsets[i], constrained[i]), results[i]);
+            QCOMPARE(c.moves().lockedMoveOffset(offsets[i], constrained[i]), results[i]);
     }
 
     void moveNeedsSelection() {
         EditorFixture f;
         auto e = editorRect();
         auto& c = f.make({e});
-        QVERIFY(!c.beginSelectionMove({1, 1}));
+        QVERIFY(!c.moves().beginSelectionMove({1, 1}));
         c.setSelectedID(e.id);
-        QVERIFY(c.beginSelectionMove({1, 1}));
+        QVERIFY(c.moves().beginSelectionMove({1, 1}));
         QCOMPARE(f.changes, 0);
     }
 };

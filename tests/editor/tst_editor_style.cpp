@@ -106,22 +106,22 @@ private slots:
         store.toolFillOpacity = QMap<QString, double>{{QStringLiteral("rectangle"), 0.3}};
         auto& c = f.make({}, store);
         c.setTool(Tool::magnifier);
-        auto style = c.currentStyle();
+        auto style = c.styles().currentStyle();
         QCOMPARE(style.strokeColor, RGBAColor::Palette::white);
         QCOMPARE(style.cornerRadius, 100000.0);
         QCOMPARE(style.magnifierZoom, std::optional(4.0));
         c.setTool(Tool::spotlight);
         c.styleAdjuster().setSpotlightVeilOpacity(0.6);
-        style = c.currentStyle();
+        style = c.styles().currentStyle();
         QCOMPARE(style.fillColor, std::optional(RGBAColor::Palette::black.withAlpha(0.6)));
         QCOMPARE(style.opacity, 1.0);
         c.setTool(Tool::rectangle);
-        style = c.currentStyle();
+        style = c.styles().currentStyle();
         QCOMPARE(style.fillColor, std::optional(c.strokeColor().withAlpha(0.3)));
         QCOMPARE(style.lineWidth, 8.0);
         c.setTool(Tool::mosaic);
-        QCOMPARE(c.currentStyle().cornerRadius, 0.0);
-        QCOMPARE(c.currentStyle().fontSize, 40.0);
+        QCOMPARE(c.styles().currentStyle().cornerRadius, 0.0);
+        QCOMPARE(c.styles().currentStyle().fontSize, 40.0);
     }
 
     void toggleOpacity_data() {
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(c.document().elements[1].style.blurRadius, 33.0);
         QCOMPARE(c.document().elements[2], arrow);
         QCOMPARE(c.tool(), Tool::blur);
-        QCOMPARE(c.allSelectedIDs().size(), 3);
+        QCOMPARE(c.session().allSelectedIDs().size(), 3);
         c.performUndo();
         QVERIFY(c.document().elements[0].kind.is(Kind::mosaic));
         QVERIFY(c.document().elements[1].kind.is(Kind::mosaic));

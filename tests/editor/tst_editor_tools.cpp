@@ -48,8 +48,7 @@ private slots:
         }
         QCOMPARE(c.tool(), finalTool);
         // A reset puts the tool's width back to its default and saves it.
-        QCOMPARE(c.lineWidth(),
-                 reset ? AnnotationEditorController::defaultToolWidths().value(finalTool) : 30.0);
+        QCOMPARE(c.lineWidth(), reset ? EditorStyleDefaults::toolWidths().value(finalTool) : 30.0);
     }
 
     void tapAfterInterruptedDoubleTapResets() {
@@ -72,7 +71,7 @@ private slots:
         QCOMPARE(c.strokeColor(), RGBAColor::Palette::red);
         c.setTool(Tool::stepBadge); // first visit keeps the colour
         QCOMPARE(c.strokeColor(), RGBAColor::Palette::red);
-        c.selectAll(); // the controls take the badge's blue
+        c.moves().selectAll(); // the controls take the badge's blue
         QCOMPARE(c.strokeColor(), RGBAColor::Palette::blue);
         c.setTool(Tool::arrow);
         QCOMPARE(c.strokeColor(), RGBAColor::Palette::red);
@@ -105,7 +104,7 @@ private slots:
         auto& c = f.make({stroke});
         c.setTool(Tool::select);
         c.setSelectedID(stroke.id);
-        QCOMPARE(c.styleStateTool(), Tool::freehand);
+        QCOMPARE(c.styles().styleStateTool(), Tool::freehand);
         c.styleResets().resetToolToDefault(Tool::highlighter);
         QCOMPARE(c.document().elements[0].style.lineWidth, 30.0);
         c.styleResets().resetToolToDefault(Tool::freehand);
@@ -256,7 +255,7 @@ private slots:
         f.clock->advance(RecentAnnotationColors::commitDelaySeconds);
         QCOMPARE(recent.colors().mid(0, 2), (QList<RGBAColor>{violet, nearRed}));
         const auto colors = c.availableColors();
-        QCOMPARE(colors.mid(0, 6), AnnotationEditorController::colorPalette());
+        QCOMPARE(colors.mid(0, 6), EditorStyleDefaults::colorPalette());
         QVERIFY(colors.contains(violet));
         QVERIFY(!colors.contains(nearRed));
     }

@@ -135,51 +135,51 @@ private slots:
         QVERIFY(!c.ocrMode());
         QCOMPARE(c.tool(), AnnotationTool::select);
         QVERIFY(!c.selectedID());
-        QCOMPARE(c.translateState().state, State::running);
+        QCOMPARE(c.translation().translateState().state, State::running);
         QCOMPARE(f.scripted->requests.size(), 1);
         f.clock->advance(3.05);
         QCOMPARE(c.translateElapsedSeconds(), 3);
 
         f.scripted->resolve(0, output({translated("Hallo", "Hello"), rect}));
-        QCOMPARE(c.translateState().state, State::ready);
-        QCOMPARE(c.translateState().count, 2);
-        QCOMPARE(c.translateState().overflow, 1);
-        QCOMPARE(c.translateState().engine, QStringLiteral("Fake"));
-        QCOMPARE(c.translatedElementIDs().size(), 1);
+        QCOMPARE(c.translation().translateState().state, State::ready);
+        QCOMPARE(c.translation().translateState().count, 2);
+        QCOMPARE(c.translation().translateState().overflow, 1);
+        QCOMPARE(c.translation().translateState().engine, QStringLiteral("Fake"));
+        QCOMPARE(c.translation().translatedElementIDs().size(), 1);
         QCOMPARE(c.document().elements.size(), 2); // the rectangle of the output is not inserted
-        QCOMPARE(c.lastTranslationPair(),
+        QCOMPARE(c.translation().lastTranslationPair(),
                  std::optional(TranslationLanguagePair{QStringLiteral("de"), QStringLiteral("en")}));
         f.clock->advance(2);
         QCOMPARE(c.translateElapsedSeconds(), 3);
 
         // Hiding and showing record nothing; undo takes the translation back.
         c.toggleTranslate();
-        QVERIFY(c.translationsHidden());
+        QVERIFY(c.translation().translationsHidden());
         QVERIFY(!c.translateMode());
         c.toggleTranslate();
         QVERIFY(c.translationsShown());
         QVERIFY(c.translateMode());
         QCOMPARE(f.scripted->requests.size(), 1);
         c.performUndo();
-        QVERIFY(!c.hasTranslations());
+        QVERIFY(!c.translation().hasTranslations());
         QVERIFY(!c.canUndo());
     }
 
     void supersededRunTouchesNothing() {
         TranslateFixture f;
         auto& c = f.editor();
-        c.translateNow();
+        c.translation().translateNow();
         f.clock->advance(1.05);
-        c.translateNow();
+        c.translation().translateNow();
         QCOMPARE(c.translateElapsedSeconds(), 0);
         f.clock->advance(1.0);
         f.scripted->resolve(0, output({translated("a", "first")}));
-        QCOMPARE(c.translateState().state, State::running);
-        QVERIFY(!c.hasTranslations());
+        QCOMPARE(c.translation().translateState().state, State::running);
+        QVERIFY(!c.translation().hasTranslations());
         f.clock->advance(1.0);
         QCOMPARE(c.translateElapsedSeconds(), 2); // the newer run's counter keeps going
         f.scripted->resolve(1, output({translated("b", "second")}));
-        QCOMPARE(c.translateState().state, State::ready);
+        QCOMPARE(c.translation().translateState().state, State::ready);
         QCOMPARE(c.document().elements.size(), 1);
         QCOMPARE(c.document().elements[0].kind.blockPayload()->target, QStringLiteral("second"));
     }
@@ -198,19 +198,19 @@ private slots:
                                : TranslationError::network(QStringLiteral("offline"));
         TranslateFixture f;
         auto& c = f.editor({translated("x", "kept")});
-        c.translateNow();
+        c.translation().translateNow();
         f.scripted->fail(0, error);
-        QCOMPARE(c.translateState().state, state);
+        QCOMPARE(c.translation().translateState().state, state);
         if (state == State::needsLanguagePack) {
-            QCOMPARE(c.translateState().source, std::nullopt);
-            QCOMPARE(c.translateState().target, QStringLiteral("en"));
+            QCOMPARE(c.translation().translateState().source, std::nullopt);
+            QCOMPARE(c.translation().translateState().target, QStringLiteral("en"));
             // Without an installer the download fails.
-            c.downloadLanguagePackAndRetry();
-            QCOMPARE(c.translateState().state, State::failed);
+            c.translation().downloadLanguagePackAndRetry();
+            QCOMPARE(c.translation().translateState().state, State::failed);
         } else {
-            QVERIFY(!c.translateState().message.isEmpty());
+            QVERIFY(!c.translation().translateState().message.isEmpty());
         }
-        QCOMPARE(c.translatedElementIDs().size(), 1);
+        QCOMPARE(c.translation().translatedElementIDs().size(), 1);
         f.clock->advance(2);
         QCOMPARE(c.translateElapsedSeconds(), 0);
     }
@@ -219,15 +219,15 @@ private slots:
         TranslateFixture f;
         f.environment->available = false;
         auto& c = f.editor();
-        c.translateNow();
-        QCOMPARE(c.translateState().state, State::failed);
+        c.translation().translateNow();
+        QCOMPARE(c.translation().translateState().state, State::failed);
         QVERIFY(f.scripted->requests.isEmpty());
     }
 
     void closingTheEditorDropsTheRun() {
         TranslateFixture f;
         auto& c = f.editor();
-        c.translateNow();
+        c.translation().translateNow();
         QCOMPARE(f.clock->pendingCount(), 1); // the elapsed-time ticker
         f.controller.reset();
         // Closing cancels the run and stops its ticker; the late result reaches nothing
@@ -242,7 +242,7 @@ private slots:
     void lockedSizesSurviveRetranslation() {
         TranslateFixture f;
         auto& c = f.editor({translated("Hallo", "Hello", true, 33), translated("Welt", "World", false, 20)});
-        c.translateNow();
+        c.translation().translateNow();
         f.scripted->resolve(
             0, output({translated("Hallo", "Hi", false, 18), translated("Welt", "Earth", false, 18)}));
         const auto& e = c.document().elements;
@@ -258,11 +258,11 @@ private slots:
         FakeClipboard clipboard;
         auto& empty = f.editor({translated("a", "  ")});
         const auto before = clipboard.changeCount();
-        QVERIFY(!empty.copyTranslations(clipboard));
+        QVERIFY(!empty.translation().copyTranslations(clipboard));
         QCOMPARE(clipboard.changeCount(), before);
         auto& c = f.editor({translated("a", " one "), translated("b", "two")});
-        c.setTranslationsHidden(true);
-        QVERIFY(c.copyTranslations(clipboard));
+        c.translation().setTranslationsHidden(true);
+        QVERIFY(c.translation().copyTranslations(clipboard));
         QCOMPARE(clipboard.items().size(), 1);
     }
 };

@@ -104,7 +104,7 @@ void TestEditorWindow::finishingReportsThePng() {
     QCOMPARE(results.size(), 1);
     QCOMPARE(results[0].kind, AnnotationResult::Case::finished);
     QCOMPARE(results[0].action, action);
-    QCOMPARE(results[0].image, c.flattenImage());
+    QCOMPARE(results[0].image, c.elementCommands().flattenImage());
     QCOMPARE(results[0].image.size(), QSize(800, 600));
 }
 

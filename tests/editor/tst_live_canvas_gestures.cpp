@@ -282,9 +282,13 @@ void TestLiveCanvasGestures::handles() {
     f.select(rect.id);
     const QPointF corner(200, 160); // bottom right, in widget points
     const QPointF cornerView = f.canvas->viewPointFromImage(corner);
-    QCOMPARE(f.canvas->handleHit(cornerView + QPointF(5, -6)),
+    // The handle a press at a view point would grab, as the canvas asks its router.
+    const auto handleHit = [&f](const QPointF& viewPoint) {
+        return f.canvas->pressAnswer(f.canvas->imagePointFromView(viewPoint), Qt::NoModifier, 1).handle;
+    };
+    QCOMPARE(handleHit(cornerView + QPointF(5, -6)),
              std::optional<Handle>(Handle::rect(RectHandle::bottomRight)));
-    QVERIFY(!f.canvas->handleHit(cornerView + QPointF(6, -6)));
+    QVERIFY(!handleHit(cornerView + QPointF(6, -6)));
 
     f.pointer.press(corner + QPointF(3, 2));
     QCOMPARE(Access::dragMode(*f.canvas), QStringLiteral("resize"));
@@ -297,7 +301,7 @@ void TestLiveCanvasGestures::handles() {
     // With two selected no handle is hit: the same press lands on the element's border and
     // moves both.
     f.select(rect.id, {line.id});
-    QVERIFY(!f.canvas->handleHit(f.canvas->viewPointFromImage(QPointF(240, 190))));
+    QVERIFY(!handleHit(f.canvas->viewPointFromImage(QPointF(240, 190))));
     f.pointer.stroke({{240, 190}, {250, 200}});
     QCOMPARE(f.canvas->element(rect.id)->geometry, Geometry::rect(QRectF(110, 110, 140, 90)));
     QCOMPARE(f.canvas->element(line.id)->geometry, line.geometry.translated(QPointF(10, 10)));
@@ -306,7 +310,7 @@ void TestLiveCanvasGestures::handles() {
     const AnnotationElement stroke = liveStroke({{50, 250}, {80, 260}, {120, 250}});
     f.add(stroke);
     f.select(stroke.id);
-    QVERIFY(!f.canvas->handleHit(f.canvas->viewPointFromImage(QPointF(50, 250))));
+    QVERIFY(!handleHit(f.canvas->viewPointFromImage(QPointF(50, 250))));
 }
 
 void TestLiveCanvasGestures::doubleClicks_data() {

@@ -18,6 +18,7 @@
 #include "platform/fake/FakeClipboard.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -96,6 +97,8 @@ public:
     virtual void cancelEdit() = 0;
     // What a press at an image point would start on the surface's canvas, as it asks its router.
     virtual PressAnswer pressAnswer(const QPointF& point, int clickCount, bool additive) = 0;
+    // The pointer the surface's canvas shows over an image point while no button is held.
+    virtual CanvasCursor pointerAt(const QPointF& point, bool command, bool option) = 0;
 };
 
 class EditorSurface final : public Surface {
@@ -109,21 +112,21 @@ public:
     void run(const QString& command) override {
         auto& c = *fixture.controller;
         if (command == u"duplicate")
-            c.duplicateSelected();
+            c.elementCommands().duplicateSelected();
         else if (command == u"delete")
-            c.deleteSelected();
+            c.elementCommands().deleteSelected();
         else if (command == u"copy")
-            c.copySelected(clipboard);
+            c.elementCommands().copySelected(clipboard);
         else if (command == u"cut")
-            c.cutSelected(clipboard);
+            c.elementCommands().cutSelected(clipboard);
         else if (command == u"paste")
-            c.pasteElement();
+            c.elementCommands().pasteElements();
         else
-            c.changeSelectionLayer(command == u"forward" || command == u"front",
-                                   command == u"front" || command == u"back");
+            c.elementCommands().changeSelectionLayer(command == u"forward" || command == u"front",
+                                                     command == u"front" || command == u"back");
     }
     QUuid insertPicture(const AnnotationImage& image, std::optional<QPointF> point) override {
-        return fixture.controller->insertImage(image, point);
+        return fixture.controller->elementCommands().insertImage(image, point);
     }
     QList<AnnotationElement> elements() const override { return fixture.controller->document().elements; }
     std::optional<QUuid> primary() const override { return fixture.controller->selectedID(); }
@@ -147,7 +150,7 @@ public:
         c.pointerUp();
     }
     void setTool(AnnotationTool tool) override { fixture.controller->setTool(tool); }
-    void nudge(double dx, double dy) override { fixture.controller->nudgeSelected(dx, dy); }
+    void nudge(double dx, double dy) override { fixture.controller->moves().nudgeSelection(dx, dy); }
     // What the editor's canvas makes of a notch over a selection.
     void wheelNotch() override { fixture.controller->wheelSteps().adjustPrimaryProperty(1); }
     void wait(double seconds) override { fixture.clock->advance(seconds); }
@@ -181,14 +184,26 @@ public:
 
     // The canvas shows the document at its size, so its points are image pixels.
     PressAnswer pressAnswer(const QPointF& point, int clickCount, bool additive) override {
+        return questionCanvas().pressAnswer(point, clickCount, additive);
+    }
+    CanvasCursor pointerAt(const QPointF& point, bool command, bool option) override {
+        ModifierFlags modifiers;
+        if (command)
+            modifiers |= ModifierFlags::command();
+        if (option)
+            modifiers |= ModifierFlags::option();
+        return questionCanvas().cursorAt(point, modifiers);
+    }
+
+private:
+    AnnotationCanvasView& questionCanvas() {
         if (!canvas) {
             canvas = std::make_unique<AnnotationCanvasView>(*fixture.controller, Platform::services());
             canvas->resize(fixture.controller->document().pixelSize().toSize());
         }
-        return canvas->pressAnswer(point, clickCount, additive);
+        return *canvas;
     }
 
-private:
     EditorFixture fixture;
     FakeClipboard clipboard;
     QPointF placeAt;
@@ -292,6 +307,10 @@ public:
         return fixture.canvas->pressAnswer(point, additive ? Qt::ControlModifier : Qt::NoModifier,
                                            clickCount);
     }
+    // The live canvas's pointer reads no modifiers.
+    CanvasCursor pointerAt(const QPointF& point, bool, bool) override {
+        return fixture.canvas->cursorAtView(fixture.canvas->viewPointFromImage(point));
+    }
 
 private:
     // As large as the editor's document, so that both place pictures alike.
@@ -377,6 +396,8 @@ private slots:
     void presses();
     void pressStarts_data();
     void pressStarts();
+    void pointerShows_data();
+    void pointerShows();
     void gestures_data();
     void gestures();
     void drafts_data();
@@ -743,6 +764,95 @@ void TestSessionCommands::pressStarts() {
     QCOMPARE(s->elements(), originals);
     QCOMPARE(s->primary(), primary);
     QCOMPARE(s->coSelected(), co);
+}
+
+namespace {
+
+QString shapeName(CanvasCursor::Shape shape) {
+    using Shape = CanvasCursor::Shape;
+    static const QHash<Shape, QString> names{{Shape::arrow, "arrow"},
+                                             {Shape::crosshair, "crosshair"},
+                                             {Shape::iBeam, "iBeam"},
+                                             {Shape::openHand, "openHand"},
+                                             {Shape::resizeLeftRight, "resizeLeftRight"},
+                                             {Shape::resize, "resize"},
+                                             {Shape::cornerRadius, "cornerRadius"},
+                                             {Shape::leaderSpawn, "leaderSpawn"},
+                                             {Shape::marquee, "marquee"},
+                                             {Shape::pointDelete, "pointDelete"},
+                                             {Shape::pointAdd, "pointAdd"},
+                                             {Shape::brush, "brush"},
+                                             {Shape::badge, "badge"},
+                                             {Shape::rotation, "rotation"}};
+    return names.value(shape);
+}
+
+} // namespace
+
+// What the pointer shows over each kind of place while no button is held, on each surface,
+// over the elements of the press table, with the tools the surfaces start with: the editor's
+// arrow tool (a crosshair) and the live canvas's pen (its brush ring).
+void TestSessionCommands::pointerShows_data() {
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QList<int>>("selection");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<bool>("command");
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<QString>("shows");
+
+    const auto add = [](const char* name, const QList<int>& selection, QPointF point, bool command,
+                        bool option, const char* editor, const char* live) {
+        for (const auto& [surface, shows] : {std::pair{"editor", editor}, std::pair{"live", live}}) {
+            QTest::addRow("%s: %s", surface, name) << QString::fromLatin1(surface) << selection << point
+                                                   << command << option << QString::fromLatin1(shows);
+        }
+    };
+    const QPointF edge(100, 115);
+    const QPointF corner(180, 160);
+    const QPointF empty(700, 500);
+    // The live canvas offers a move over the selection alone.
+    add("an element not selected", {}, edge, false, false, "openHand", "@tool");
+    add("the selected element", {0}, edge, false, false, "openHand", "openHand");
+    add("a co-selected element", {0, 1}, edge, false, false, "openHand", "openHand");
+    // The editor's handles show their own pointers; the live canvas's the arrow.
+    add("a corner handle of the selected element", {0}, corner, false, false, "resize", "arrow");
+    // The live canvas offers no handles beside a co-selection; the corner lies on the box.
+    add("a corner handle with a co-selection", {1, 0}, corner, false, false, "resize", "openHand");
+    add("a badge's leader", {}, QPointF(200, 300), false, false, "openHand", "@tool");
+    // Alt over the selected stroke between its points offers a new one in the editor.
+    add("Alt on the selected stroke", {4}, QPointF(520, 110), false, true, "pointAdd", "openHand");
+    add("Alt on an element not selected", {4}, edge, false, true, "openHand", "@tool");
+    // Ctrl over empty canvas offers the editor's marquee; the live canvas has none.
+    add("Ctrl on empty canvas", {0}, empty, true, false, "marquee", "@tool");
+    add("empty canvas", {0}, empty, false, false, "@tool", "@tool");
+}
+
+void TestSessionCommands::pointerShows() {
+    QFETCH(QString, surface);
+    QFETCH(QList<int>, selection);
+    QFETCH(QPointF, point);
+    QFETCH(bool, command);
+    QFETCH(bool, option);
+    QFETCH(QString, shows);
+
+    const QList<AnnotationElement> originals = pressElements();
+    std::optional<QUuid> primary;
+    QSet<QUuid> co;
+    for (int i = 0; i < selection.size(); ++i) {
+        if (i + 1 == selection.size())
+            primary = originals.at(selection.at(i)).id;
+        else
+            co.insert(originals.at(selection.at(i)).id);
+    }
+    const auto s = makeSurface(surface);
+    s->load(originals, primary, co);
+
+    // "@tool": the pointer of the surface's tool, as over a place that offers nothing.
+    const QString toolShape = surface == u"editor" ? QStringLiteral("crosshair") : QStringLiteral("brush");
+    QCOMPARE(shapeName(s->pointerAt(point, command, option).shape), shows == u"@tool" ? toolShape : shows);
+    // Asking changes nothing.
+    QCOMPARE(s->elements(), originals);
+    QCOMPARE(s->primary(), primary);
 }
 
 // MARK: Pointer gestures

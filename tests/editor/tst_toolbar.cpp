@@ -240,7 +240,7 @@ void TestToolbar::translateButton() {
     QVERIFY(t.translateButton()->options().isActive); // translations shown
     QCOMPARE(t.translateButton()->options().caption,
              hinted("annotation.translate.hide", Keys::t, Keys::shift));
-    f.controller->setTranslationsHidden(true);
+    f.controller->translation().setTranslationsHidden(true);
     QVERIFY(!t.translateButton()->options().isActive);
     QCOMPARE(t.translateButton()->options().caption,
              hinted("annotation.translate.show", Keys::t, Keys::shift));
@@ -352,7 +352,7 @@ void TestToolbar::censorSwitch() {
 
     click(blur);
     QCOMPARE(c.tool(), Tool::blur);
-    QVERIFY(c.element(region.id)->kind.is(AnnotationKind::Case::blur)); // converted, still selected
+    QVERIFY(c.session().element(region.id)->kind.is(AnnotationKind::Case::blur)); // converted, still selected
     QCOMPARE(t.censorButton()->options().symbol, QStringLiteral("drop.fill"));
     QCOMPARE(t.censorButton()->options().caption, hinted("annotation.tool.blur", Keys::m));
 
@@ -501,12 +501,12 @@ void TestToolbar::sliderDragIsOneUndoStep() {
     if (onTrack)
         QVERIFY(c.lineWidth() > 45); // near the end of 1...50
     if (changes && selected)
-        QCOMPARE(c.element(arrow.id)->style.lineWidth, c.lineWidth());
+        QCOMPARE(c.session().element(arrow.id)->style.lineWidth, c.lineWidth());
     if (!selected)
         QVERIFY(f.storedDefaults().has_value()); // the tool's style was saved
     QCOMPARE(undoSteps(c), steps);
     if (steps)
-        QCOMPARE(c.element(arrow.id)->style.lineWidth, arrow.style.lineWidth);
+        QCOMPARE(c.session().element(arrow.id)->style.lineWidth, arrow.style.lineWidth);
 }
 
 void TestToolbar::readoutDoubleClickResets() {
@@ -517,9 +517,9 @@ void TestToolbar::readoutDoubleClickResets() {
     auto& c = *f.controller;
     c.setTool(Tool::arrow);
     c.setSelectedID(arrow.id);
-    c.beginStyleGesture();
+    c.session().beginStyleGesture();
     c.styleAdjuster().setLineWidth(20.9);
-    c.endStyleGesture();
+    c.session().endStyleGesture();
     QCOMPARE(t.widthSlider()->readout()->text(), QStringLiteral("20")); // cut toward zero
     undoSteps(c);
     c.setSelectedID(arrow.id);
@@ -561,7 +561,7 @@ void TestToolbar::swatches() {
     auto& t = f.makeToolbar();
     auto& c = *f.controller;
     c.setTool(Tool::arrow);
-    const auto palette = AnnotationEditorController::colorPalette();
+    const auto palette = EditorStyleDefaults::colorPalette();
     auto shown = [&] {
         QList<RGBAColor> colors;
         for (auto* swatch : t.swatches(Line::style))
@@ -649,7 +649,7 @@ void TestToolbar::swatchClicksAndPanel() {
     c.setSelectedID(arrow.id);
     f.panel->pick(QColor(20, 200, 120));
     f.panel->pick(QColor(30, 210, 130));
-    QVERIFY(std::fabs(c.element(arrow.id)->style.strokeColor.green - 210 / 255.0) < 1e-3);
+    QVERIFY(std::fabs(c.session().element(arrow.id)->style.strokeColor.green - 210 / 255.0) < 1e-3);
     f.clock->advance(1);
     QCOMPARE(undoSteps(c), 1);
 
@@ -680,7 +680,7 @@ void TestToolbar::ocrRow() {
     QCOMPARE(copies, 1);
     QCOMPARE(t.ocrCopyButton()->options().symbol, QStringLiteral("doc.on.doc"));
 
-    c.setOCRState({AnnotationEditorController::OCRState::Case::ready, false});
+    c.translation().setOCRState({AnnotationEditorController::OCRState::Case::ready, false});
     QCOMPARE(t.ocrStatusLabel()->text(), L(QStringLiteral("annotation.ocr.none")));
 
     // A check mark for 2 s after the first copy; a second copy does not extend it.
@@ -703,7 +703,8 @@ void TestToolbar::translateRow() {
     auto& c = *f.controller;
     c.toggleTranslate();
     QCOMPARE(t.secondLine(), Line::translate);
-    QCOMPARE(c.translateState().state, AnnotationEditorController::TranslateState::Case::running);
+    QCOMPARE(c.translation().translateState().state,
+             AnnotationEditorController::TranslateState::Case::running);
     QCOMPARE(t.translateStatusLabel()->text(), L(QStringLiteral("annotation.translate.running")));
     QVERIFY(!t.redoButton()->options().enabled);
     QVERIFY(t.copyTranslationsButton()->isHidden()); // no translations yet

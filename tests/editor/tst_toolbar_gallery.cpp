@@ -98,13 +98,15 @@ QList<State> states() {
          {},
          [](ToolbarFixture& f) {
              f.controller->toggleOCRMode();
-             f.controller->setOCRState({AnnotationEditorController::OCRState::Case::ready, true});
+             f.controller->translation().setOCRState(
+                 {AnnotationEditorController::OCRState::Case::ready, true});
          }},
         {QStringLiteral("ocr-none"),
          {},
          [](ToolbarFixture& f) {
              f.controller->toggleOCRMode();
-             f.controller->setOCRState({AnnotationEditorController::OCRState::Case::ready, false});
+             f.controller->translation().setOCRState(
+                 {AnnotationEditorController::OCRState::Case::ready, false});
          }},
         {QStringLiteral("ocr-copied"),
          {},

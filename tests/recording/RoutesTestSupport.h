@@ -22,6 +22,9 @@ public:
     void toggle() override { calls << "toggle"; }
     void beginFullScreen() override { calls << "fullScreen"; }
     void togglePause() override { calls << "pause"; }
+    void startFromPicker(const Pick& pick) override {
+        calls << QStringLiteral("picked %1").arg(pick.windowID.value_or(0));
+    }
 };
 
 class FakeAudioRecorder final : public AudioRecordingControlling {

@@ -15,8 +15,12 @@
 #include "translation/TranslationAvailability.h"
 
 #include <QPointer>
+#include <variant>
 
 namespace {
+
+template <typename... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
+template <typename... Cases> Overloaded(Cases...) -> Overloaded<Cases...>;
 
 // A collaborator the composition root must hand over; its absence is a wiring fault.
 template <typename T> void require(const T& collaborator, const char* name) {
@@ -163,34 +167,46 @@ void CaptureCoordinator::prepare(double extraDelay, std::function<void()> body) 
 
 void CaptureCoordinator::start() {
     const QPointer<CaptureCoordinator> self(this);
-    RegionCapturing::Reports reports;
-    reports.onAnnotationResult = [self](const AnnotationResult& result, std::optional<QRectF> rect) {
-        if (self)
-            self->applyAnnotationResult(result, rect, true, std::nullopt);
-    };
-    reports.onScrollCaptureRequested = [self](const QRectF& rect, std::optional<quint32> windowID) {
-        if (self)
-            self->routes_->beginScrollSession(rect, windowID);
-    };
-    reports.onTranslationCardRequested = [self](const QImage& image, const QRectF& rect) {
-        if (self)
-            self->routes_->presentTranslationCard(image, rect);
-    };
-    reports.onAudioRecordRequested = [self] {
-        if (self)
-            self->toggleAudioRecording();
-    };
-    // Presentation mode does not depend on the coordinator: the toggle still happens once it is gone.
-    reports.onPresentationRequested = [self, toggle = onPresentationToggleRequested] {
-        const auto& current = self ? self->onPresentationToggleRequested : toggle;
-        if (current)
-            current();
-    };
-    reports.onTextCaptureRequested = [self](const QString& text) {
-        if (self)
-            self->routes_->announceCapturedText(text);
-    };
-    services_.regions->setReports(std::move(reports));
+    // Every report of a region session that its entry did not ask for lands here, once.
+    services_.regions->setReportOutlet(
+        [self, toggle = onPresentationToggleRequested,
+         recorder = services_.recorder](const RegionScreenshotReport::Any& report) {
+            namespace R = RegionScreenshotReport;
+            std::visit(Overloaded{
+                           [&](const R::Finished& r) {
+                               if (self)
+                                   self->applyAnnotationResult(r.result, r.rect, true, std::nullopt);
+                           },
+                           [&](const R::TextCaptured& r) {
+                               if (self)
+                                   self->routes_->announceCapturedText(r.text);
+                           },
+                           // A region armed in a screenshot session (R, then Return) starts a recording.
+                           [&](const R::RecordStart& r) {
+                               recorder->startFromPicker({r.rect, r.windowID, r.format, r.pinAfterGIF});
+                           },
+                           [&](const R::ScrollRegion& r) {
+                               if (self)
+                                   self->routes_->beginScrollSession(r.rect, r.windowID);
+                           },
+                           [&](const R::TranslateRegion& r) {
+                               if (self)
+                                   self->routes_->presentTranslationCard(r.image, r.rect);
+                           },
+                           [&](const R::SwitchToAudio&) {
+                               if (self)
+                                   self->toggleAudioRecording();
+                           },
+                           // Presentation mode does not depend on the coordinator: the toggle still
+                           // happens once it is gone.
+                           [&](const R::SwitchToPresentation&) {
+                               const auto& current = self ? self->onPresentationToggleRequested : toggle;
+                               if (current)
+                                   current();
+                           },
+                       },
+                       report);
+        });
     services_.translationCards->hostActions = [self]() -> std::optional<RegionTranslating::Actions> {
         if (!self)
             return std::nullopt;

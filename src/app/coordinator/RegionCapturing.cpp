@@ -18,15 +18,7 @@ public:
     void captureFullScreen(ResultHandler onResult) override {
         controller().captureFullScreen(std::move(onResult));
     }
-    void setReports(Reports reports) override {
-        RegionScreenshotController& c = controller();
-        c.onAnnotationResult = std::move(reports.onAnnotationResult);
-        c.onScrollCaptureRequested = std::move(reports.onScrollCaptureRequested);
-        c.onTranslationCardRequested = std::move(reports.onTranslationCardRequested);
-        c.onAudioRecordRequested = std::move(reports.onAudioRecordRequested);
-        c.onPresentationRequested = std::move(reports.onPresentationRequested);
-        c.onTextCaptureRequested = std::move(reports.onTextCaptureRequested);
-    }
+    void setReportOutlet(ReportOutlet outlet) override { controller().setReportOutlet(std::move(outlet)); }
 
 private:
     RegionScreenshotController& controller() const { return controller_; }

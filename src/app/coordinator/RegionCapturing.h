@@ -1,6 +1,8 @@
 #pragma once
-// The region-screenshot sessions as the coordinator starts them, and the reports of a
-// running session that no entry asked for. over() adapts the program's region controller.
+// The region-screenshot sessions as the coordinator starts them, and the one outlet for the
+// reports of a running session that no entry asked for. over() adapts the program's region
+// controller.
+#include "capture/screenshot/RegionScreenshotReport.h"
 #include "editor/session/AnnotationAction.h"
 
 #include <QImage>
@@ -19,14 +21,7 @@ public:
     using RegionHandler = std::function<void(const QRectF&, std::optional<quint32>)>;
     using TranslateHandler = std::function<void(const QImage&, const QRectF&)>;
 
-    struct Reports {
-        ResultHandler onAnnotationResult;
-        RegionHandler onScrollCaptureRequested;
-        TranslateHandler onTranslationCardRequested;
-        std::function<void()> onAudioRecordRequested;
-        std::function<void()> onPresentationRequested;
-        TextHandler onTextCaptureRequested;
-    };
+    using ReportOutlet = std::function<void(const RegionScreenshotReport::Any&)>;
 
     virtual ~RegionCapturing() = default;
     // Each starts a session unless one runs.
@@ -36,7 +31,7 @@ public:
     virtual void pickScrollRegion(RegionHandler onPicked) = 0;
     // The display under the pointer as a copied capture, without an overlay.
     virtual void captureFullScreen(ResultHandler onResult) = 0;
-    virtual void setReports(Reports reports) = 0;
+    virtual void setReportOutlet(ReportOutlet outlet) = 0;
 
     // The sessions of the program's region controller, which must outlive the result.
     static std::unique_ptr<RegionCapturing> over(RegionScreenshotController& controller);

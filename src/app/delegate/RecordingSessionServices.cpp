@@ -137,11 +137,5 @@ RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& sch
 
     auto made = std::make_unique<RecordingSession>(std::move(services));
     *session = made.get();
-    // A region armed in a screenshot session (R, then Return) starts a recording too.
-    regions.onRecordStartRequested = [session = made.get()](const QRectF& rect,
-                                                            std::optional<quint32> windowID,
-                                                            RecordingFormat format, bool pinAfterGIF) {
-        session->startFromPicker({rect, windowID, format, pinAfterGIF});
-    };
     return made;
 }

@@ -492,7 +492,7 @@ void OverlayCompletion::captureTextAndFinish(const QImage& image) {
 bool OverlayCompletion::deselect() {
     if (!editor_ || (!editor_->selectedID() && editor_->coSelectedIDs().isEmpty()))
         return false;
-    editor_->clearSelection();
+    editor_->session().clearSelection();
     if (canvas_)
         canvas_->update();
     return true;

@@ -55,7 +55,7 @@ void OverlayComposites::applyRegionChange(const QRectF& from, const QRectF& to, 
     selection().resizeCommitted(to);
     completion_.canvas()->setGeometry(view_.toWidget(to).toRect());
     drawing_.applyCanvasCornerRadius();
-    completion_.editor()->adjustRegion(newBase, offset);
+    completion_.editor()->elementCommands().adjustRegion(newBase, offset);
     if (textCapture_.ocrOverlay()) {
         textCapture_.ocrOverlay()->setGeometry(view_.toWidget(to).toRect());
         textCapture_.restartOCRAnalysis();

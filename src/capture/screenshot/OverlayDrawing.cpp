@@ -457,7 +457,7 @@ void OverlayDrawing::drawElementsDuringRegionDrag(QPainter& painter, const QRect
     painter.translate(view_.toWidget(*selection().committedSelection()).topLeft());
     painter.scale(1 / view_.scale(), 1 / view_.scale());
     AnnotationRenderer::drawElements(completion_.editor()->document(), painter,
-                                     completion_.editor()->mosaic(), false, std::nullopt);
+                                     completion_.editor()->session().mosaic(), false, std::nullopt);
     painter.restore();
 }
 

@@ -117,7 +117,7 @@ void OverlayGestures::mousePress(QMouseEvent* event) {
         return;
     }
     if (completion_.editor() && completion_.editor()->spacePanActive &&
-        completion_.editor()->allSelectedIDs().isEmpty()) {
+        completion_.editor()->session().allSelectedIDs().isEmpty()) {
         selection().beginMove(p);
         view_.setCursor(Qt::ClosedHandCursor);
     } else if (radiusGripHit(r, p)) {

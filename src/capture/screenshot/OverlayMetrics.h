@@ -23,6 +23,5 @@ inline constexpr double elementRedetectStepSeconds = 0.2;
 inline constexpr double dimAlpha = 0.45;
 inline constexpr double offeredAlpha = 0.18;
 inline constexpr double slowDrawSeconds = 0.1;
-inline constexpr double hitTestElementTolerance = 6;
 
 } // namespace OverlayMetrics

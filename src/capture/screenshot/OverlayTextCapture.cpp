@@ -47,7 +47,8 @@ void OverlayTextCapture::enterOCRMode() {
 void OverlayTextCapture::runOCRAnalysis() {
     if (!completion_.editor() || !ocrOverlay_)
         return;
-    completion_.editor()->setOCRState({AnnotationEditorController::OCRState::Case::running, false});
+    completion_.editor()->translation().setOCRState(
+        {AnnotationEditorController::OCRState::Case::running, false});
     ocrPlainText_.reset();
     clearQRBadges();
     delete ocrTask_;
@@ -64,7 +65,7 @@ void OverlayTextCapture::runOCRAnalysis() {
             view->setAnalysis(result.analysis);
             ocrPlainText_ = result.plainText();
             if (completion_.editor())
-                completion_.editor()->setOCRState(
+                completion_.editor()->translation().setOCRState(
                     {AnnotationEditorController::OCRState::Case::ready, !result.mergedText.isEmpty()});
             installQRBadges(result.codes);
             view->setSelectableItemsHighlighted(true);
@@ -86,7 +87,8 @@ void OverlayTextCapture::exitOCRMode() {
     ocrPlainText_.reset();
     clearQRBadges();
     if (completion_.editor())
-        completion_.editor()->setOCRState({AnnotationEditorController::OCRState::Case::idle, false});
+        completion_.editor()->translation().setOCRState(
+            {AnnotationEditorController::OCRState::Case::idle, false});
     if (completion_.canvas())
         completion_.canvas()->setFocus(Qt::OtherFocusReason);
 }

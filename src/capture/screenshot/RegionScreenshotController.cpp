@@ -40,15 +40,7 @@ void RegionScreenshotController::captureText(TextHandler onText) {
 }
 
 void RegionScreenshotController::pickRecordingTarget(RecordStartHandler onStart) {
-    QPointer<RegionScreenshotController> self(this);
-    begin(Mode::record, {[self](const AnnotationResult& result, std::optional<QRectF> rect) {
-                             if (self && self->onAnnotationResult)
-                                 self->onAnnotationResult(result, rect);
-                         },
-                         {},
-                         std::move(onStart),
-                         {},
-                         {}});
+    begin(Mode::record, {{}, {}, std::move(onStart), {}, {}});
 }
 
 void RegionScreenshotController::pickScrollRegion(RegionHandler onPicked) {
@@ -78,40 +70,38 @@ void RegionScreenshotController::begin(Mode mode, Handlers handlers) {
 void RegionScreenshotController::deliver(const Handlers& handlers,
                                          const RegionScreenshotReport::Any& report) {
     namespace R = RegionScreenshotReport;
-    std::visit(Overloaded{
-                   [&](const R::Finished& r) { handlers.onResult(r.result, r.rect); },
-                   [&](const R::TextCaptured& r) {
-                       if (handlers.onText)
-                           handlers.onText(r.text);
-                       else if (onTextCaptureRequested)
-                           onTextCaptureRequested(r.text);
+    // Whether the entry asked for this report; what it did not ask for goes to the outlet.
+    const bool asked =
+        std::visit(Overloaded{
+                       [&](const R::Finished& r) {
+                           if (handlers.onResult)
+                               handlers.onResult(r.result, r.rect);
+                           return bool(handlers.onResult);
+                       },
+                       [&](const R::TextCaptured& r) {
+                           if (handlers.onText)
+                               handlers.onText(r.text);
+                           return bool(handlers.onText);
+                       },
+                       [&](const R::RecordStart& r) {
+                           if (handlers.onRecordStart)
+                               handlers.onRecordStart(r.rect, r.windowID, r.format, r.pinAfterGIF);
+                           return bool(handlers.onRecordStart);
+                       },
+                       [&](const R::ScrollRegion& r) {
+                           if (handlers.onScrollRegion)
+                               handlers.onScrollRegion(r.rect, r.windowID);
+                           return bool(handlers.onScrollRegion);
+                       },
+                       [&](const R::TranslateRegion& r) {
+                           if (handlers.onTranslateRegion)
+                               handlers.onTranslateRegion(r.image, r.rect);
+                           return bool(handlers.onTranslateRegion);
+                       },
+                       [](const R::SwitchToAudio&) { return false; },
+                       [](const R::SwitchToPresentation&) { return false; },
                    },
-                   [&](const R::RecordStart& r) {
-                       if (handlers.onRecordStart)
-                           handlers.onRecordStart(r.rect, r.windowID, r.format, r.pinAfterGIF);
-                       else if (onRecordStartRequested)
-                           onRecordStartRequested(r.rect, r.windowID, r.format, r.pinAfterGIF);
-                   },
-                   [&](const R::ScrollRegion& r) {
-                       if (handlers.onScrollRegion)
-                           handlers.onScrollRegion(r.rect, r.windowID);
-                       else if (onScrollCaptureRequested)
-                           onScrollCaptureRequested(r.rect, r.windowID);
-                   },
-                   [&](const R::TranslateRegion& r) {
-                       if (handlers.onTranslateRegion)
-                           handlers.onTranslateRegion(r.image, r.rect);
-                       else if (onTranslationCardRequested)
-                           onTranslationCardRequested(r.image, r.rect);
-                   },
-                   [&](const R::SwitchToAudio&) {
-                       if (onAudioRecordRequested)
-                           onAudioRecordRequested();
-                   },
-                   [&](const R::SwitchToPresentation&) {
-                       if (onPresentationRequested)
-                           onPresentationRequested();
-                   },
-               },
-               report);
+                   report);
+    if (!asked && outlet_)
+        outlet_(report);
 }

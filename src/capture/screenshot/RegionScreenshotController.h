@@ -72,7 +72,7 @@ public:
     void capture(ResultHandler onResult);
     // The session's annotation result is dropped.
     void captureText(TextHandler onText);
-    // An annotation result of this session goes to onAnnotationResult.
+    // An annotation result of this session goes to the report outlet.
     void pickRecordingTarget(RecordStartHandler onStart);
     void pickScrollRegion(RegionHandler onPicked);
     void translateRegion(TranslateHandler onImage);
@@ -80,14 +80,11 @@ public:
     void captureFullScreen(ResultHandler onResult);
 
     // --- Where reports go that the session's caller did not ask for; set once at wiring ---
-    ResultHandler onAnnotationResult;
-    // A region armed for recording in a session that was not started to pick one.
-    RecordStartHandler onRecordStartRequested;
-    RegionHandler onScrollCaptureRequested;
-    TranslateHandler onTranslationCardRequested;
-    std::function<void()> onAudioRecordRequested;
-    std::function<void()> onPresentationRequested;
-    TextHandler onTextCaptureRequested;
+    // A region armed for recording, scrolling or translation in a session not started for
+    // it, a switch to text capture, audio or presentation, and the annotation result of a
+    // session picking a recording target.
+    using ReportOutlet = std::function<void(const RegionScreenshotReport::Any&)>;
+    void setReportOutlet(ReportOutlet outlet) { outlet_ = std::move(outlet); }
 
     // --- State ---
     bool isRunning() const { return presenter_->isRunning(); }
@@ -140,10 +137,11 @@ private:
 
     void begin(Mode mode, Handlers handlers);
     // The one channel a session's report leaves through: the entry's handler for what it
-    // asked, the outlets above for the rest.
+    // asked, the report outlet for the rest.
     void deliver(const Handlers& handlers, const RegionScreenshotReport::Any& report);
 
     const CaptureContext context_;
+    ReportOutlet outlet_;
     // The presenter goes first: its overlays close before the chrome the freezer holds back
     // comes back.
     std::unique_ptr<RegionScreenshotFreezer> freezer_;

@@ -1,7 +1,6 @@
 #include "capture/screenshot/ScreenshotOverlayView.h"
 
 #include "annotation/AnnotationTool.h"
-#include "annotation/HitTesting.h"
 #include "capture/screenshot/LoupeZoom.h"
 #include "capture/screenshot/OverlayParts.h"
 #include "editor/canvas/AnnotationCanvasView.h"
@@ -105,7 +104,8 @@ ScreenshotOverlayView::HitTarget ScreenshotOverlayView::hitTest(const QPointF& p
     if (contains(regionChrome().regionBadge(), widgetPoint))
         return HitTarget::badge;
     if (completion().editor() && completion().editor()->spacePanActive)
-        return completion().editor()->allSelectedIDs().isEmpty() ? HitTarget::overlay : HitTarget::ordinary;
+        return completion().editor()->session().allSelectedIDs().isEmpty() ? HitTarget::overlay
+                                                                           : HitTarget::ordinary;
     const QRectF& selection = *selection_.committedSelection();
     if (gestures().radiusGripHit(selection, p) ||
         RegionSelectionChrome::handleHit(selection, p, OverlayMetrics::handleTolerance,
@@ -120,8 +120,7 @@ ScreenshotOverlayView::HitTarget ScreenshotOverlayView::hitTest(const QPointF& p
     if (!commandHeld(heldModifiers()) && selection.contains(p)) {
         const QPointF documentPoint((p.x() - selection.left()) * scale_,
                                     (selection.bottom() - p.y()) * scale_);
-        const auto hit = HitTesting::topmost(completion().editor()->document().elements, documentPoint,
-                                             OverlayMetrics::hitTestElementTolerance);
+        const auto hit = completion().editor()->inputRouter().elementAt(documentPoint);
         return hit ? HitTarget::ordinary : HitTarget::overlay;
     }
     return HitTarget::ordinary;

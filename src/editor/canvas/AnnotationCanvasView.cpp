@@ -118,7 +118,7 @@ std::optional<AnnotationStyle> AnnotationCanvasView::liveInlineStyle() const {
                 return element->style;
         }
     } else if (inlineKind_ == InlineKind::watermark) {
-        if (const auto watermark = controller_.existingWatermark())
+        if (const auto watermark = controller_.session().existingWatermark())
             return watermark->style;
     }
     return inlineStyle_;

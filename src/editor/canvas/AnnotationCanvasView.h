@@ -18,6 +18,7 @@
 
 class AnnotationEditorController;
 struct HandleTarget;
+struct CanvasCursor;
 struct PressAnswer;
 class InlineEditorField;
 class PlatformServices;
@@ -42,9 +43,8 @@ public:
         QRectF cropRect;
     };
 
-    // Body hits in image pixels; handle and rotate-zone reach in widget points, so that
-    // it stays the same at every zoom.
-    static constexpr double bodyTolerance = 6;
+    // Body hits take the input router's slack in image pixels; handle and rotate-zone reach
+    // is in widget points, so that it stays the same at every zoom.
     static constexpr double selectedBoxMargin = 12;
     static constexpr double handleReach = 7;
     static constexpr double lensZoomReach = 9;
@@ -67,6 +67,10 @@ public:
     // What a press of the primary button at a widget point would start now, as the input
     // router answers it, before this canvas's own tools take their turn.
     PressAnswer pressAnswer(const QPointF& viewPoint, int clickCount, bool additive) const;
+    // The pointer over a view point while no button is held with these modifiers: the input
+    // router's for a handle, an element or the marquee, else the active tool's (the host's
+    // crop grips and the rotate zones aside).
+    CanvasCursor cursorAt(const QPointF& viewPoint, ModifierFlags modifiers) const;
     // True exactly while an inline text field is open.
     bool isEditingText() const { return !textField_.isNull(); }
 

@@ -81,7 +81,7 @@ QList<HandlePlacement> AnnotationCanvasView::worldHandles(const AnnotationElemen
 }
 
 void AnnotationCanvasView::drawSelection(QPainter& painter) const {
-    const QList<QUuid> ids = controller_.allSelectedIDs();
+    const QList<QUuid> ids = controller_.session().allSelectedIDs();
     if (ids.isEmpty())
         return;
     painter.save();

@@ -2,14 +2,16 @@
 // Which pointer the annotation canvas shows: what a press would do at the pointer's
 // spot (grab a handle, turn a corner radius, start a leader, turn the watermark, pan a
 // magnifier, add or remove a bend point, move an element, draw a marquee, or draw with
-// the active tool at its size and colour). Which of these the spot offers is the input
-// router's answer (CanvasInputRouter::pointerTarget); the pointer for it is chosen here, a
-// pure function of the hover state, the modifiers of the moment and the controller's
-// state; the canvas gathers those and applies the result to itself.
+// the active tool at its size and colour). What the spot offers and its pointer are the
+// input router's answer (CanvasInputRouter::pointerTarget and cursorFor); only the pointer
+// of the tool that draws is chosen here. A pure function of the hover state, the modifiers
+// of the moment and the controller's state; the canvas gathers those and applies the
+// result to itself.
 #include "annotation/AnnotationElement.h"
 #include "annotation/AnnotationTool.h"
 #include "annotation/Handle.h"
 #include "annotation/RGBAColor.h"
+#include "editor/session/CanvasCursor.h"
 #include "editor/session/SurfaceRules.h"
 #include "platform/ModifierFlags.h"
 #include "platform/Scheduler.h"
@@ -23,48 +25,6 @@
 
 class AnnotationEditorController;
 class QWidget;
-
-// A chosen pointer, described by what it shows; `cursor` makes (or finds) the image.
-struct CanvasCursor {
-    enum class Shape {
-        // System pointers of the desktop's theme.
-        arrow,
-        crosshair,
-        iBeam,
-        openHand,
-        resizeLeftRight,
-        // Drawn ones (CanvasCursors).
-        resize,
-        cornerRadius,
-        leaderSpawn,
-        marquee,
-        pointDelete,
-        pointAdd,
-        brush,
-        badge,
-        rotation
-    };
-
-    Shape shape = Shape::arrow;
-    // resize: the box handle.
-    RectHandle rectHandle = RectHandle::topLeft;
-    // resize and cornerRadius: the element's angle (clockwise on screen); rotation: the
-    // outward direction (counter-clockwise on screen).
-    double degrees = 0;
-    // brush and badge: the diameter in view points, the colour and (badge) the label.
-    double diameter = 0;
-    RGBAColor color;
-    QString label;
-
-    static CanvasCursor of(Shape shape) {
-        CanvasCursor cursor;
-        cursor.shape = shape;
-        return cursor;
-    }
-    QCursor cursor(qreal devicePixelRatio) const;
-
-    friend bool operator==(const CanvasCursor&, const CanvasCursor&) = default;
-};
 
 // Everything the decision reads.
 struct CanvasCursorInputs {
@@ -103,9 +63,8 @@ namespace CanvasCursorChoice {
 // Alt's point removal and insertion, the open hand over a body, Ctrl's marquee over
 // empty canvas, then the active tool.
 CanvasCursor decide(const CanvasCursorInputs& inputs);
-// The rotation arrow pointing from the watermark pattern's centre through its dial;
-// the arrow when the element is no watermark or has no dial.
-CanvasCursor watermarkDial(const std::optional<AnnotationElement>& selected, const QSizeF& documentPixelSize);
+// The pointer of the active tool: the brush ring, the badge, the I-beam, the crosshair.
+CanvasCursor toolCursor(const CanvasCursorInputs& inputs);
 // The brush ring of a stroke width at a scale, at least 4 points wide.
 CanvasCursor brush(double lineWidth, double imageScale, const RGBAColor& color);
 // The freehand and highlighter tools draw with the brush ring.

@@ -80,7 +80,7 @@ void AnnotationCanvasView::drawDocument(QPainter& painter, const QRectF& content
                                         const QRectF& dirty) {
     std::optional<QUuid> hideContentFor;
     if (isEditingText()) {
-        hideContentFor = controller_.editingBadgeID();
+        hideContentFor = controller_.textEditing().editingBadge();
         if (!hideContentFor)
             hideContentFor = controller_.textEditing().editingText();
     }
@@ -95,8 +95,8 @@ void AnnotationCanvasView::drawDocument(QPainter& painter, const QRectF& content
     painter.translate(content.topLeft());
     painter.scale(scale, scale);
     if (!partial) {
-        AnnotationRenderer::draw(controller_.document(), painter, controller_.mosaic(), hideWatermarkTile,
-                                 hideContentFor);
+        AnnotationRenderer::draw(controller_.document(), painter, controller_.session().mosaic(),
+                                 hideWatermarkTile, hideContentFor);
     } else {
         AnnotationDocument visible = controller_.document();
         visible.elements.clear();
@@ -107,7 +107,8 @@ void AnnotationCanvasView::drawDocument(QPainter& painter, const QRectF& content
             if (wholeImage || paintExtent(element).intersects(dirty))
                 visible.elements.append(element);
         }
-        AnnotationRenderer::draw(visible, painter, controller_.mosaic(), hideWatermarkTile, hideContentFor);
+        AnnotationRenderer::draw(visible, painter, controller_.session().mosaic(), hideWatermarkTile,
+                                 hideContentFor);
     }
     painter.restore();
 }
@@ -130,7 +131,7 @@ void AnnotationCanvasView::drawCropAffordance(QPainter& painter) const {
 }
 
 void AnnotationCanvasView::drawHover(QPainter& painter) const {
-    if (!hoveredID_ || controller_.allSelectedIDs().contains(*hoveredID_))
+    if (!hoveredID_ || controller_.session().allSelectedIDs().contains(*hoveredID_))
         return;
     const auto element = documentElement(*hoveredID_);
     if (!element)
@@ -159,7 +160,7 @@ void AnnotationCanvasView::drawDraftEffectBorder(QPainter& painter) const {
 }
 
 void AnnotationCanvasView::drawMarquee(QPainter& painter) const {
-    const auto marquee = controller_.marqueeRect();
+    const auto marquee = controller_.moves().marqueeRect();
     if (!marquee)
         return;
     const QRectF r = viewRect(*marquee);

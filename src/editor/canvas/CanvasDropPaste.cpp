@@ -59,7 +59,7 @@ bool CanvasDropPaste::drop(AnnotationEditorController& controller, const Clipboa
         onMainThread([controller, image = std::move(image), imagePoint, done] {
             const bool inserted = controller && image;
             if (inserted)
-                controller->insertImage(*image, imagePoint);
+                controller->elementCommands().insertImage(*image, imagePoint);
             if (done)
                 done(inserted);
         });
@@ -73,8 +73,9 @@ bool CanvasDropPaste::paste(AnnotationEditorController& controller, const PasteV
     const QPointer<AnnotationEditorController> editor(&controller);
     ClipboardPaste::Receiver receiver{
         .stillWanted = [editor] { return bool(editor); },
-        .insertElements = [editor] { return editor->pasteElement(); },
-        .insertPicture = [editor, anchor](const auto& image) { editor->insertImage(image, anchor); },
+        .insertElements = [editor] { return !editor->elementCommands().pasteElements().isEmpty(); },
+        .insertPicture =
+            [editor, anchor](const auto& image) { editor->elementCommands().insertImage(image, anchor); },
     };
     // Copied elements that win at once answer whether they went in; a read answers later.
     return ClipboardPaste::paste(clipboard, maxPixelFor(controller), AnnotationElementClipboard::shared(),

@@ -107,15 +107,21 @@ void AnnotationCanvasView::mouseMoveEvent(QMouseEvent* event) {
         return;
 
     const QPointF p = imagePoint(v);
-    // The box hover comes first: the handle test depends on it.
+    // The box hover comes first: the handles offered depend on it.
     updateSelectedRectHover(p);
 
-    const std::optional<Handle> handle = controller_.selectedID() ? handleHit(v) : std::nullopt;
+    // The router hit-tests the handles and the elements, as for a press.
+    HoverInput input;
+    input.point = p;
+    input.viewPoint = v;
+    input.handles = handleTargets();
+    const Hover hover = controller_.inputRouter().hoverAt(input);
+    const std::optional<Handle> handle = hover.handle;
     if (handle != hoveredHandle_) {
         hoveredHandle_ = handle;
         update();
     }
-    const auto body = HitTesting::topmost(controller_.document().elements, p, bodyTolerance);
+    const std::optional<QUuid> body = hover.element;
     if (body != hoveredID_) {
         hoveredID_ = body;
         update();
@@ -240,7 +246,7 @@ std::optional<Handle> AnnotationCanvasView::handleHit(const QPointF& viewPoint) 
 }
 
 std::optional<RectHandle> AnnotationCanvasView::rotateZoneHit(const QPointF& viewPoint) const {
-    if (isEditingText() || controller_.allSelectedIDs().size() != 1)
+    if (isEditingText() || controller_.session().allSelectedIDs().size() != 1)
         return std::nullopt;
     const auto element = selectedElement();
     if (!element || !ElementRotation::supportsRotation(element->kind))
@@ -283,8 +289,8 @@ bool AnnotationCanvasView::supportsPointInsertion(const AnnotationElement& eleme
 
 bool AnnotationCanvasView::insertionSpot(const AnnotationElement& element, const QPointF& imagePoint) const {
     if (element.kind.is(AnnotationKind::Case::text) || element.kind.is(AnnotationKind::Case::stepBadge))
-        return HitTesting::isOverLeader(element, imagePoint, bodyTolerance);
-    return HitTesting::topmost(controller_.document().elements, imagePoint, bodyTolerance) == element.id;
+        return HitTesting::isOverLeader(element, imagePoint, CanvasInputRouter::hitTolerance);
+    return controller_.inputRouter().elementAt(imagePoint) == element.id;
 }
 
 std::optional<Handle> AnnotationCanvasView::nearestMidPointHandle(const QPointF& imagePoint) const {
@@ -321,6 +327,27 @@ void AnnotationCanvasView::updateCursor(bool overElement, const std::optional<Ha
         };
     }
     CanvasCursorChoice::updateCursor(this, inputs);
+}
+
+CanvasCursor AnnotationCanvasView::cursorAt(const QPointF& viewPoint, ModifierFlags modifiers) const {
+    const QPointF p = imagePoint(viewPoint);
+    HoverInput input;
+    input.point = p;
+    input.viewPoint = viewPoint;
+    input.handles = handleTargets();
+    input.command = modifiers.contains(ModifierFlags::command());
+    input.option = modifiers.contains(ModifierFlags::option());
+    input.insertsPointAt = [this, p](const AnnotationElement& element) {
+        return supportsPointInsertion(element) && insertionSpot(element, p);
+    };
+    const CanvasInputRouter& router = controller_.inputRouter();
+    if (const std::optional<CanvasCursor> cursor = router.cursorAt(router.hoverAt(input), input.option))
+        return *cursor;
+    CanvasCursorInputs inputs;
+    inputs.readController(controller_);
+    inputs.imageScale = imageScale();
+    inputs.modifiers = modifiers;
+    return CanvasCursorChoice::toolCursor(inputs);
 }
 
 void AnnotationCanvasView::setRotationCursor(double outwardViewDegrees) {

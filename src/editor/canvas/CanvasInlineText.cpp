@@ -119,7 +119,7 @@ void AnnotationCanvasView::beginInlineField(const QPointF& imageAnchor, const QS
 
 void AnnotationCanvasView::beginWatermarkField(const QString& text, double fontSize, const RGBAColor& color) {
     const QSizeF size = controller_.document().pixelSize();
-    const auto watermark = controller_.existingWatermark();
+    const auto watermark = controller_.session().existingWatermark();
     const QSizeF offset = watermark ? watermark->style.watermarkOffset : QSizeF(0, 0);
     inlineKind_ = InlineKind::watermark;
     beginInlineField(QPointF(size.width() * 0.5 + offset.width(), size.height() * 0.5 + offset.height()),

@@ -129,7 +129,7 @@ bool AnnotationCanvasView::plainKey(QKeyEvent& event, bool perform) {
         case VirtualKeys::deleteKey:
         case VirtualKeys::forwardDeleteKey:
             if (perform)
-                controller_.deleteSelected();
+                controller_.elementCommands().deleteSelected();
             return true;
         case VirtualKeys::leftArrowKey:
         case VirtualKeys::rightArrowKey:
@@ -142,12 +142,12 @@ bool AnnotationCanvasView::plainKey(QKeyEvent& event, bool perform) {
             const double step = input.shift ? shiftedNudgeStep : nudgeStep;
             const quint32 code = *input.code;
             // Image y grows downward.
-            controller_.nudgeSelected(code == VirtualKeys::leftArrowKey    ? -step
-                                      : code == VirtualKeys::rightArrowKey ? step
-                                                                           : 0,
-                                      code == VirtualKeys::upArrowKey     ? -step
-                                      : code == VirtualKeys::downArrowKey ? step
-                                                                          : 0);
+            controller_.moves().nudgeSelection(code == VirtualKeys::leftArrowKey    ? -step
+                                               : code == VirtualKeys::rightArrowKey ? step
+                                                                                    : 0,
+                                               code == VirtualKeys::upArrowKey     ? -step
+                                               : code == VirtualKeys::downArrowKey ? step
+                                                                                   : 0);
             return true;
         }
         case VirtualKeys::escapeKey:
@@ -158,7 +158,7 @@ bool AnnotationCanvasView::plainKey(QKeyEvent& event, bool perform) {
                     cancelTextEditing();
             } else if (controller_.selectedID() || !controller_.coSelectedIDs().isEmpty()) {
                 if (perform) {
-                    controller_.clearSelection();
+                    controller_.session().clearSelection();
                     update();
                 }
             } else if (onEscape) {
@@ -229,13 +229,13 @@ bool AnnotationCanvasView::performShortcut(QKeyEvent& event) {
         controller_.selectedID()) {
         const bool front = *input.code == VirtualKeys::upArrowKey;
         if (input.shift)
-            controller_.moveSelectedToEdge(front);
+            controller_.elementCommands().moveSelectedToEdge(front);
         else
-            controller_.moveSelected(front);
+            controller_.elementCommands().moveSelected(front);
         return true;
     }
     if (c == QLatin1String("a")) {
-        controller_.selectAll();
+        controller_.moves().selectAll();
         return true;
     }
     if (c == QLatin1String("z")) {
@@ -246,7 +246,7 @@ bool AnnotationCanvasView::performShortcut(QKeyEvent& event) {
         return true;
     }
     if (c == QLatin1String("d")) {
-        controller_.duplicateSelected();
+        controller_.elementCommands().duplicateSelected();
         return true;
     }
     if (c == QLatin1String("c")) {
@@ -256,11 +256,11 @@ bool AnnotationCanvasView::performShortcut(QKeyEvent& event) {
                 return true;
             }
         }
-        return controller_.copySelected(platform_.generalClipboard());
+        return controller_.elementCommands().copySelected(platform_.generalClipboard());
     }
     if (c == QLatin1String("x")) {
         // Cut keeps what it removes on the element clipboard, so that paste brings it back.
-        return controller_.cutSelected(platform_.generalClipboard());
+        return controller_.elementCommands().cutSelected(platform_.generalClipboard());
     }
     if (c == QLatin1String("v"))
         return CanvasDropPaste::paste(controller_, pasteView(), platform_.generalClipboard(),
@@ -271,9 +271,9 @@ bool AnnotationCanvasView::performShortcut(QKeyEvent& event) {
     const bool forward = c == QLatin1String("]") || c == QLatin1String("}");
     if (forward || c == QLatin1String("[") || c == QLatin1String("{")) {
         if (input.shift)
-            controller_.moveSelectedToEdge(forward);
+            controller_.elementCommands().moveSelectedToEdge(forward);
         else
-            controller_.moveSelected(forward);
+            controller_.elementCommands().moveSelected(forward);
         return true;
     }
     return false;

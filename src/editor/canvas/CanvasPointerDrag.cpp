@@ -71,7 +71,7 @@ void AnnotationCanvasView::performActiveDrag(ModifierFlags flags) {
         update(before.value_or(*after).united(after.value_or(*before)).toAlignedRect());
 
     // The marquee pointer of the press gives way to the crosshair once it is drawn.
-    if (byController && controller_.marqueeRect())
+    if (byController && controller_.moves().marqueeRect())
         setCursor(Qt::CrossCursor);
 }
 
@@ -105,13 +105,13 @@ void AnnotationCanvasView::applyLensDial(const QPointF& imagePoint) {
 }
 
 std::optional<QRectF> AnnotationCanvasView::interactionDirtyRect() const {
-    const QList<QUuid> selected = controller_.allSelectedIDs();
+    const QList<QUuid> selected = controller_.session().allSelectedIDs();
     QSet<QUuid> ids(selected.begin(), selected.end());
     if (const auto draft = controller_.draftGesture().activeDraftID())
         ids.insert(*draft);
 
     std::optional<QRectF> region;
-    if (const auto marquee = controller_.marqueeRect())
+    if (const auto marquee = controller_.moves().marqueeRect())
         region = viewRect(*marquee).adjusted(-marqueeMargin, -marqueeMargin, marqueeMargin, marqueeMargin);
     if (ids.isEmpty())
         return region;

@@ -69,9 +69,9 @@ void AnnotationCanvasView::primaryPress(const QPointF& vp, ModifierFlags flags, 
     const bool command = flags.contains(ModifierFlags::command());
 
     // The space bar held moves the selection from wherever the press lands.
-    if (controller_.spacePanActive && !isEditingText() && !controller_.allSelectedIDs().isEmpty()) {
+    if (controller_.spacePanActive && !isEditingText() && !controller_.session().allSelectedIDs().isEmpty()) {
         setFocus(Qt::MouseFocusReason);
-        controller_.beginSelectionMove(p);
+        controller_.moves().beginSelectionMove(p);
         spacePanDragging_ = true;
         lastDragImagePoint_ = p;
         setCursor(Qt::ClosedHandCursor);
@@ -130,7 +130,7 @@ void AnnotationCanvasView::primaryPress(const QPointF& vp, ModifierFlags flags, 
     if (const auto selected = selectedElement(); selected && body == selected->id) {
         const bool textual = selected->kind.is(AnnotationKind::Case::text) ||
                              selected->kind.is(AnnotationKind::Case::stepBadge);
-        if (textual && !HitTesting::isOverLeader(*selected, p, bodyTolerance)) {
+        if (textual && !HitTesting::isOverLeader(*selected, p, CanvasInputRouter::hitTolerance)) {
             pendingClickEditID_ = selected->id;
             mouseDownViewPoint_ = vp;
         }
@@ -142,7 +142,7 @@ void AnnotationCanvasView::primaryPress(const QPointF& vp, ModifierFlags flags, 
     if (pathEditID_ && pathEditID_ != controller_.selectedID())
         pathEditID_.reset();
 
-    if (controller_.isMarqueeSelecting())
+    if (controller_.moves().isMarqueeSelecting())
         setCursor(CanvasCursors::marqueeCursor(devicePixelRatioF()));
     else if (controller_.selectedID())
         setCursor(Qt::ClosedHandCursor);
@@ -252,7 +252,7 @@ bool AnnotationCanvasView::beginDragGesture(const QPointF& vp, const QPointF& p,
                     dialStartImageX_ = p.x();
                 }
                 // The whole dial drag is one undo step.
-                controller_.beginStyleGesture();
+                controller_.session().beginStyleGesture();
                 setCursor(Qt::SizeHorCursor);
             } else {
                 draggingHandle_ = true;

@@ -3,7 +3,6 @@
 #include "editor/canvas/AnnotationCanvasView.h"
 #include "editor/canvas/CanvasCursorChoice.h"
 
-#include "annotation/HitTesting.h"
 #include "editor/session/AnnotationEditorController.h"
 
 #include <QCursor>
@@ -61,7 +60,7 @@ void AnnotationCanvasView::primaryRelease(const QPointF& vp) {
 
     controller_.pointerUp();
     if (draggingLensDial_)
-        controller_.endStyleGesture();
+        controller_.session().endStyleGesture();
     draggingHandle_ = false;
     draggingRotation_ = false;
     draggingLensPan_ = false;
@@ -84,7 +83,7 @@ void AnnotationCanvasView::primaryRelease(const QPointF& vp) {
     }
 
     hoveredHandle_ = controller_.selectedID() ? handleHit(vp) : std::nullopt;
-    const auto body = HitTesting::topmost(controller_.document().elements, imagePoint(vp), bodyTolerance);
+    const auto body = controller_.inputRouter().elementAt(imagePoint(vp));
     updateCursor(body.has_value(), hoveredHandle_);
     update();
 }

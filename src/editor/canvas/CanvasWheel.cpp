@@ -143,7 +143,8 @@ bool AnnotationCanvasView::adjustLeaderIfHovering(const QPointF& viewPoint, doub
     if (!target)
         return false;
     const auto element = documentElement(*target);
-    if (!element || !HitTesting::isOverLeader(*element, imagePoint(viewPoint), bodyTolerance))
+    if (!element ||
+        !HitTesting::isOverLeader(*element, imagePoint(viewPoint), CanvasInputRouter::hitTolerance))
         return false;
     controller_.wheelSteps().adjustLeaderWidth(*target, by);
     return true;

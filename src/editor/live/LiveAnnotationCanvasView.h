@@ -94,9 +94,7 @@ public:
     static constexpr double laserLayerAlpha = 0.72;
     static constexpr double laserHeadRadius = 9;
     static constexpr double laserHeadCoreRadius = 3.5;
-    // Pointer gestures: the slack of every hit test of a press or the cursor, and how near
-    // a handle a press grabs it.
-    static constexpr double elementHitTolerance = 6;
+    // How near a handle a press grabs it (element hits take the input router's slack).
     static constexpr double handleHitDistance = 8;
     // `frame` gives the size (its origin is the canvas's place in its parent); the
     // scheduler outlives the canvas.
@@ -234,8 +232,6 @@ public:
     // canvas's own tools (the laser and the eraser) take it.
     PressAnswer pressAnswer(const QPointF& widgetPoint, Qt::KeyboardModifiers modifiers,
                             int clickCount) const;
-    // The handle of the single selected element within reach of a view point, or none.
-    std::optional<Handle> handleHit(const QPointF& viewPoint) const;
     // The pointer over a view point while no button is held.
     CanvasCursor cursorAtView(const QPointF& viewPoint) const;
     // Hosts call this on every change of the modifier keys (Shift, Alt), so that the shape

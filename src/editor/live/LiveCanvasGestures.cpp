@@ -334,32 +334,18 @@ QList<HandleTarget> LiveAnnotationCanvasView::handleTargets() const {
     return targets;
 }
 
-std::optional<Handle> LiveAnnotationCanvasView::handleHit(const QPointF& viewPoint) const {
-    return router_.handleAt(handleTargets(), viewPoint);
-}
-
 CanvasCursor LiveAnnotationCanvasView::cursorAtView(const QPointF& viewPoint) const {
     using Shape = CanvasCursor::Shape;
     // The eraser's crosshair shows wherever it is.
     if (tool_ == LiveAnnotationTool::eraser)
         return CanvasCursor::of(Shape::crosshair);
-    PointerInput pointer;
-    pointer.handle = handleHit(viewPoint);
-    if (const std::optional<QUuid> hitID = router_.elementAt(imagePointFromView(viewPoint))) {
-        pointer.overElement = true;
-        pointer.overSelection = selectedID() == hitID || coSelectedIDs().contains(*hitID);
-    }
-    switch (router_.pointerAt(pointer)) {
-    case PointerTarget::handle:
-        // The handles here draw no pointers of their own.
-        return CanvasCursor::of(Shape::arrow);
-    case PointerTarget::element:
-        return CanvasCursor::of(Shape::openHand);
-    case PointerTarget::insertPoint:
-    case PointerTarget::marquee:
-    case PointerTarget::tool:
-        break;
-    }
+    // Handles, elements and what they offer are the router's; the tools' pointers are ours.
+    HoverInput input;
+    input.point = imagePointFromView(viewPoint);
+    input.viewPoint = viewPoint;
+    input.handles = handleTargets();
+    if (const std::optional<CanvasCursor> cursor = router_.cursorAt(router_.hoverAt(input), false))
+        return *cursor;
     switch (tool_) {
     case LiveAnnotationTool::pen:
     case LiveAnnotationTool::highlighter:

@@ -35,10 +35,11 @@ class Clipboard;
 // nothing; the canvas redraws when `onChange` is called; `changed` is emitted beside
 // it for observers such as the toolbar, which also follows the property signals. `aboutToChange` fires before
 // every assignment of a published property (also an unchanged one) and before every in-place change of the
-// document. It owns the parts that do the work; the toolbar and the canvas reach the parts they
-// drive (style adjustments, resets and visibility, inline edits, handle gestures, drafts, wheel
-// steps) through it, and it carries out what the input router answers a press starts, as that
-// spans several parts.
+// document. It owns the parts that do the work and hands them out: the toolbar and the canvas
+// drive each part they use themselves (the document session's selection and history, moves,
+// element commands, translation, style memory, adjustments, resets and visibility, inline
+// edits, handle gestures, drafts, wheel steps). What spans several parts stays here: tool
+// switches, the published state, and carrying out what the input router answers a press starts.
 class AnnotationEditorController : public QObject {
     Q_OBJECT
     Q_PROPERTY(AnnotationTool tool READ tool WRITE setTool NOTIFY toolChanged)
@@ -73,12 +74,8 @@ public:
     using Range = EditorStyleDefaults::Range;
 
     // Fixed defaults of the style memory.
-    static const QHash<AnnotationTool, double>& defaultToolWidths() {
-        return EditorStyleDefaults::toolWidths();
-    }
     static constexpr double defaultTextFontSize = EditorStyleDefaults::textFontSize;
     static constexpr double defaultStepBadgeFontSize = EditorStyleDefaults::stepBadgeFontSize;
-    static double defaultFontSize(AnnotationTool tool) { return EditorStyleDefaults::fontSize(tool); }
     static constexpr double defaultWatermarkAngle = EditorStyleDefaults::watermarkAngle;
     static constexpr double defaultWatermarkOpacity = EditorStyleDefaults::watermarkOpacity;
     static constexpr double defaultWatermarkSpacing = EditorStyleDefaults::watermarkSpacing;
@@ -86,16 +83,6 @@ public:
     static constexpr double defaultSpotlightVeilOpacity = EditorStyleDefaults::spotlightVeilOpacity;
     static constexpr Range spotlightVeilRange = EditorStyleDefaults::spotlightVeilRange;
     static constexpr double maxCornerRadius = EditorStyleDefaults::maxCornerRadius;
-    static bool defaultOutline(AnnotationTool tool) { return EditorStyleDefaults::outline(tool); }
-    static bool defaultShadow(AnnotationTool tool) { return EditorStyleDefaults::shadow(tool); }
-    static QList<RGBAColor> colorPalette() { return EditorStyleDefaults::colorPalette(); }
-    static bool supportsOpacity(AnnotationTool tool) { return EditorStyleDefaults::supportsOpacity(tool); }
-    static bool supportsOpacity(const AnnotationKind& kind) {
-        return EditorStyleDefaults::supportsOpacity(kind);
-    }
-    static std::optional<AnnotationTool> toolFor(const AnnotationKind& kind) {
-        return EditorStyleDefaults::toolFor(kind);
-    }
 
     static constexpr int undoLimit = EditorDocumentSession::undoLimit;
     static constexpr double burstSeconds = EditorDocumentSession::burstSeconds;
@@ -113,14 +100,8 @@ public:
     bool toolbarPlacedAbove() const { return toolbarPlacedAbove_; }
     void setToolbarPlacedAbove(bool above);
     bool ocrMode() const { return translate_->ocrMode(); }
-    OCRState ocrState() const { return translate_->ocrState(); }
     bool translateMode() const { return translate_->translateMode(); }
-    TranslateState translateState() const { return translate_->translateState(); }
     int translateElapsedSeconds() const { return translate_->translateElapsedSeconds(); }
-    std::optional<TranslationLanguagePair> lastTranslationPair() const {
-        return translate_->lastTranslationPair();
-    }
-    std::optional<DictionaryEntry> dictionary() const { return translate_->dictionary(); }
     QString translateProviderID() const { return translate_->translateProviderID(); }
     RGBAColor strokeColor() const { return style_->strokeColor(); }
     double lineWidth() const { return style_->lineWidth(); }
@@ -152,21 +133,20 @@ public:
     bool allowsCropTool = true;
     bool spacePanActive = false;
 
-    // The co-selected ids, then the primary.
-    QList<QUuid> allSelectedIDs() const { return session_->allSelectedIDs(); }
-    std::optional<AnnotationElement> element(const QUuid& id) const { return session_->element(id); }
-
-    // Selection.
-    void clearSelection() { session_->clearSelection(); }
-    void selectAll() { moves_->selectAll(); }
-    // Anchors a move of the selection at the point; false when nothing is selected.
-    bool beginSelectionMove(const QPointF& point) { return moves_->beginSelectionMove(point); }
-    // The total drag offset, locked to one axis while constrained.
-    QSizeF lockedMoveOffset(const QSizeF& offset, bool constrained) {
-        return moves_->lockedMoveOffset(offset, constrained);
-    }
-    bool isMarqueeSelecting() const { return moves_->isMarqueeSelecting(); }
-    std::optional<QRectF> marqueeRect() const { return moves_->marqueeRect(); }
+    // The session parts the toolbar and the canvas drive directly. The document session holds
+    // the elements, the selection (the co-selected ids, then the primary) and the undo history;
+    // the moves select all, move and nudge the selection and run the marquee; the element
+    // commands delete, duplicate, copy, paste, layer, insert and flatten; the translation part
+    // runs text recognition and the translate row; the style memory holds the tool's style.
+    EditorDocumentSession& session() { return *session_; }
+    const EditorDocumentSession& session() const { return *session_; }
+    EditorMoveGesture& moves() { return *moves_; }
+    const EditorMoveGesture& moves() const { return *moves_; }
+    EditorElementCommands& elementCommands() { return *commands_; }
+    const EditorElementCommands& elementCommands() const { return *commands_; }
+    EditorTranslateSession& translation() { return *translate_; }
+    const EditorTranslateSession& translation() const { return *translate_; }
+    const EditorStyleMemory& styles() const { return *style_; }
 
     // Pointer gestures and drafts. Points are base-image pixels, y down.
     using TextEditRequest = EditorTextEditSession::TextEditRequest;
@@ -180,22 +160,15 @@ public:
     void pointerDragged(const QPointF& point, bool constrained, bool fromCenter);
     void pointerUp();
     std::optional<TextEditRequest> promoteTextDraftToEdit();
-    bool isMovingWatermark() const { return moves_->isMovingWatermark(); }
 
     // Inline edits of texts, badge labels and the watermark: the canvas drives the part.
     EditorTextEditSession& textEditing() { return *textEdit_; }
     const EditorTextEditSession& textEditing() const { return *textEdit_; }
     using BadgeEditRequest = EditorTextEditSession::BadgeEditRequest;
     using WatermarkEditRequest = EditorTextEditSession::WatermarkEditRequest;
-    std::optional<QUuid> editingTextID() const { return textEdit_->editingText(); }
-    std::optional<QUuid> editingBadgeID() const { return textEdit_->editingBadge(); }
     bool isEditingText() const { return textEdit_->editingText().has_value(); }
     bool isEditingBadge() const { return textEdit_->editingBadge().has_value(); }
     bool isEditingWatermark() const { return textEdit_->editingWatermark().has_value(); }
-    double newTextFontSize() const { return style_->textFontSize(); }
-    static QString sanitizedBadgeLabel(const QString& label) {
-        return EditorTextEditSession::sanitizedBadgeLabel(label);
-    }
 
     // Handle gestures on the primary element, drafts and wheel steps: the canvas drives the parts.
     EditorHandleGesture& handleGesture() { return *handles_; }
@@ -216,77 +189,28 @@ public:
     static constexpr Range outlineWidthRange = EditorStyleAdjuster::outlineWidthRange;
     static constexpr Range shadowRadiusRange = EditorStyleAdjuster::shadowRadiusRange;
     static constexpr Range dashLengthRange = EditorStyleAdjuster::dashLengthRange;
-    void setEffectShadow(bool on) { adjuster_->setShadow(on); }
     // Writes the crop rectangle in place, for a host that edits the crop with its own
     // chrome: one document change, no undo step.
     void setCropRectInPlace(std::optional<QRectF> rect) {
         session_->changeDocument([&](AnnotationDocument& document) { document.cropRect = rect; });
     }
-    // The document's watermark element, if any.
-    std::optional<AnnotationElement> existingWatermark() const { return session_->existingWatermark(); }
 
     // Text recognition and translate modes.
-    void setOCRState(const OCRState& state) { translate_->setOCRState(state); }
     void toggleOCRMode();
     void toggleTranslate();
-    void translateNow() { translate_->translateNow(); }
-    void setTranslationsHidden(bool hidden) { translate_->setTranslationsHidden(hidden); }
-    void switchTranslateProvider(const TranslationProviderConfiguration& configuration) {
-        translate_->switchTranslateProvider(configuration);
-    }
-    void downloadLanguagePackAndRetry() { translate_->downloadLanguagePackAndRetry(); }
-    void retranslate(const QString& target) { translate_->retranslate(target); }
-    // False, writing nothing, when there is no translated text.
-    bool copyTranslations(Clipboard& clipboard) { return translate_->copyTranslations(clipboard); }
-    static QString pairLabel(const TranslationLanguagePair& pair) {
-        return EditorTranslateSession::pairLabel(pair);
-    }
-    QList<QUuid> translatedElementIDs() const { return translate_->translatedElementIDs(); }
-    bool hasTranslations() const { return translate_->hasTranslations(); }
-    bool translationsHidden() const { return translate_->translationsHidden(); }
     bool translationsShown() const {
         return translate_->hasTranslations() && !translate_->translationsHidden();
-    }
-    bool showsTranslateRow() const { return translate_->showsTranslateRow(); }
-    QList<TranslationProviderConfiguration> translateProviders() const {
-        return translate_->translateProviders();
     }
 
     // Key steps.
     void cycleColor(bool backward);
-    void nudgeSelected(double dx, double dy) { moves_->nudgeSelection(dx, dy); }
 
     // Element commands.
     static constexpr QSizeF copyOffset = EditorElementCommands::copyOffset;
-    void deleteSelected() { commands_->deleteSelected(); }
-    void duplicateSelected() { commands_->duplicateSelected(); }
-    // Puts the primary element on the element clipboard; false when nothing is selected.
-    bool copySelected(const Clipboard& clipboard) { return commands_->copySelected(clipboard); }
-    // Copies every element it deletes, in document order; false when nothing is selected.
-    bool cutSelected(const Clipboard& clipboard) { return commands_->cutSelected(clipboard); }
-    // Whether anything was pasted.
-    bool pasteElement() { return !commands_->pasteElements().isEmpty(); }
-    void changeSelectionLayer(bool forward, bool toEdge) { commands_->changeSelectionLayer(forward, toEdge); }
-    void moveSelected(bool forward) { commands_->moveSelected(forward); }
-    void moveSelectedToEdge(bool front) { commands_->moveSelectedToEdge(front); }
-    QUuid insertImage(const AnnotationImage& image, std::optional<QPointF> point) {
-        return commands_->insertImage(image, point);
-    }
-    // `elementOffsetPixels`: the old region's origin minus the new one's, y down.
-    void adjustRegion(const QImage& newBase, const QSizeF& elementOffsetPixels) {
-        commands_->adjustRegion(newBase, elementOffsetPixels);
-    }
-    // Null, respectively empty, when rendering fails.
-    QImage flattenImage() const { return commands_->flattenImage(); }
-    QByteArray flattenPNG() const { return commands_->flattenPNG(); }
-    // Draws the effect regions of this document's base image.
-    MosaicEngine& mosaic() { return session_->mosaic(); }
 
     // Undo.
     void performUndo() { session_->restore(false); }
     void performRedo() { session_->restore(true); }
-    void beginStyleGesture() { session_->beginStyleGesture(); }
-    void endStyleGesture() { session_->endStyleGesture(); }
 
     // Tools and their memory.
     void handleToolTap(AnnotationTool tool);
@@ -294,15 +218,8 @@ public:
     double activeToolDefaultFontSize() const {
         return EditorStyleDefaults::fontSize(style_->styleStateTool());
     }
-    AnnotationTool styleStateTool() const { return style_->styleStateTool(); }
 
     // Style controls.
-    AnnotationStyle currentStyle() const { return style_->currentStyle(); }
-    bool showsCensorKindSwitch() const { return visibility_->isCensorActive(); }
-    bool textOutlineEnabled() const { return style_->outlineEnabled(); }
-    bool effectOutlineEnabled() const { return style_->outlineEnabled(); }
-    bool effectShadowEnabled() const { return style_->shadowEnabled(); }
-
     void setCensorBlur(bool blur);
 
 signals:

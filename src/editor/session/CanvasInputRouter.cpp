@@ -1,17 +1,63 @@
 #include "editor/session/CanvasInputRouter.h"
 
+#include "annotation/ElementRotation.h"
+#include "annotation/HandleLayout.h"
 #include "annotation/HitTesting.h"
 #include "editor/session/EditorDocumentSession.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using Kind = AnnotationKind::Case;
+using Shape = CanvasCursor::Shape;
+
+namespace {
+
+// A handle's own pointer: box handles turn their resize arrow with the element (a watermark
+// with its tiling), Alt over a bend point offers its removal, the others show what they do.
+CanvasCursor handleCursor(const CursorSubject& subject, const Handle& handle) {
+    const std::optional<AnnotationElement>& selected = subject.selected;
+    switch (handle.kind()) {
+    case Handle::Case::curveMid:
+    case Handle::Case::midPoint:
+        if (subject.option)
+            return CanvasCursor::of(Shape::pointDelete);
+        break;
+    case Handle::Case::cornerRadius: {
+        CanvasCursor cursor = CanvasCursor::of(Shape::cornerRadius);
+        cursor.degrees = selected ? ElementRotation::degrees(*selected) : 0.0;
+        return cursor;
+    }
+    case Handle::Case::leaderSpawn:
+        return CanvasCursor::of(Shape::leaderSpawn);
+    case Handle::Case::watermarkDial:
+        return CanvasInputRouter::watermarkDialCursor(selected, subject.documentPixelSize);
+    case Handle::Case::lensPan:
+        return CanvasCursor::of(Shape::openHand);
+    case Handle::Case::lensZoom:
+        return CanvasCursor::of(Shape::resizeLeftRight);
+    default:
+        break;
+    }
+    // Only box handles have a drawn arrow; the others keep the system arrow.
+    if (!handle.is(Handle::Case::rect))
+        return CanvasCursor::of(Shape::arrow);
+    CanvasCursor cursor = CanvasCursor::of(Shape::resize);
+    cursor.rectHandle = handle.rectHandle();
+    if (selected)
+        cursor.degrees = selected->kind.is(Kind::watermark) ? selected->style.watermarkAngle
+                                                            : ElementRotation::degrees(*selected);
+    return cursor;
+}
+
+} // namespace
 
 CanvasInputRouter::CanvasInputRouter(const EditorDocumentSession& session, SurfaceRules rules)
     : session_(session), rules_(rules) {}
 
 std::optional<QUuid> CanvasInputRouter::elementAt(const QPointF& point) const {
-    return HitTesting::topmost(session_.document().elements, point, rules_.presses.hitTolerance);
+    return HitTesting::topmost(session_.document().elements, point, hitTolerance);
 }
 
 bool CanvasInputRouter::offersHandles() const {
@@ -52,7 +98,7 @@ PressAnswer CanvasInputRouter::pressAt(const PressInput& input) const {
     if (input.clickCount >= 2 && hit) {
         if (hit->kind.is(Kind::text))
             return starts(PressStart::textEdit, hit->id);
-        if (hit->kind.is(Kind::stepBadge) && !HitTesting::isOverLeader(*hit, input.point, rules.hitTolerance))
+        if (hit->kind.is(Kind::stepBadge) && !HitTesting::isOverLeader(*hit, input.point, hitTolerance))
             return starts(PressStart::badgeEdit, hit->id);
     }
 
@@ -90,4 +136,72 @@ PointerTarget CanvasInputRouter::pointerTarget(const PressRules& rules, const Po
     if (rules.pointerShowsMarquee && input.command)
         return PointerTarget::marquee;
     return PointerTarget::tool;
+}
+
+Hover CanvasInputRouter::hoverAt(const HoverInput& input) const {
+    Hover hover;
+    hover.handle = handleAt(input.handles, input.viewPoint);
+    hover.element = elementAt(input.point);
+    PointerInput pointer;
+    pointer.handle = hover.handle;
+    pointer.command = input.command;
+    if (hover.element) {
+        pointer.overElement = true;
+        pointer.overSelection =
+            session_.selectedID() == hover.element || session_.coSelectedIDs().contains(*hover.element);
+    }
+    if (rules_.presses.pointerInsertsPoints && input.option && !input.command && input.insertsPointAt &&
+        hover.element && hover.element == session_.selectedID()) {
+        pointer.insertsPoint = [&] {
+            const std::optional<AnnotationElement> primary = session_.primaryElement();
+            return primary && input.insertsPointAt(*primary);
+        };
+    }
+    hover.target = pointerAt(pointer);
+    return hover;
+}
+
+std::optional<CanvasCursor> CanvasInputRouter::cursorFor(const PressRules& rules,
+                                                         const CursorSubject& subject) {
+    switch (subject.target) {
+    case PointerTarget::handle:
+        if (!rules.handlesShowOwnPointers || !subject.handle)
+            return CanvasCursor::of(Shape::arrow);
+        return handleCursor(subject, *subject.handle);
+    case PointerTarget::insertPoint:
+        return CanvasCursor::of(Shape::pointAdd);
+    case PointerTarget::element:
+        return CanvasCursor::of(Shape::openHand);
+    case PointerTarget::marquee:
+        return CanvasCursor::of(Shape::marquee);
+    case PointerTarget::tool:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<CanvasCursor> CanvasInputRouter::cursorAt(const Hover& hover, bool option) const {
+    return cursorFor(rules_.presses, {hover.target, hover.handle, session_.primaryElement(),
+                                      session_.document().pixelSize(), option});
+}
+
+CanvasCursor CanvasInputRouter::watermarkDialCursor(const std::optional<AnnotationElement>& selected,
+                                                    const QSizeF& documentPixelSize) {
+    if (!selected || !selected->kind.is(Kind::watermark))
+        return CanvasCursor::of(Shape::arrow);
+    const QList<HandlePlacement> handles = HandleLayout::handles(*selected);
+    const auto dial = std::find_if(handles.cbegin(), handles.cend(), [](const HandlePlacement& placement) {
+        return placement.handle.is(Handle::Case::watermarkDial);
+    });
+    if (dial == handles.cend())
+        return CanvasCursor::of(Shape::arrow);
+    const QSizeF offset = selected->style.watermarkOffset;
+    const QPointF centre(documentPixelSize.width() * 0.5 + offset.width(),
+                         documentPixelSize.height() * 0.5 + offset.height());
+    // Image to view points is a positive scale with y turned upward, so the direction on
+    // screen needs only the flip of the vertical difference.
+    const double radians = std::atan2(-(dial->point.y() - centre.y()), dial->point.x() - centre.x());
+    CanvasCursor cursor = CanvasCursor::of(Shape::rotation);
+    cursor.degrees = radians * 180.0 / std::numbers::pi;
+    return cursor;
 }

@@ -2,15 +2,20 @@
 // What a press of the primary button starts on an editing surface, decided in one place for
 // the editor's canvas and the live canvas: the inline edit of a text or badge label, the drag
 // of a handle, the lens of a magnifier, selecting and moving, leaving the selection, a
-// marquee, or a draft of something new. The canvases gather what only they know (where the
-// press is in their coordinates, which handles they show and how near) and carry out the
-// answer; their own tools (the editor's crop, rotation and point edits, the live canvas's
-// laser and eraser) come before or after it as each surface orders them.
+// marquee, or a draft of something new; and, while no button is held, what lies under the
+// pointer (a handle, an element or empty canvas) and the pointer that shows it. The canvases
+// gather what only they know (where the pointer is in their coordinates, which handles they
+// show and how near) and carry out the answer; their own tools (the editor's crop, rotation
+// and point edits, the live canvas's laser and eraser) come before or after it as each
+// surface orders them, and choose the pointer of the tool that draws.
+#include "annotation/AnnotationElement.h"
 #include "annotation/Handle.h"
+#include "editor/session/CanvasCursor.h"
 #include "editor/session/SurfaceRules.h"
 
 #include <QList>
 #include <QPointF>
+#include <QSizeF>
 #include <QUuid>
 #include <functional>
 #include <optional>
@@ -89,8 +94,45 @@ struct PointerInput {
     std::function<bool()> insertsPoint;
 };
 
+// What a canvas knows of the pointer's place while no button is held, for CanvasInputRouter::hoverAt.
+struct HoverInput {
+    QPointF point;     // image pixels, y down
+    QPointF viewPoint; // the handles' system
+    // The primary element's handles the canvas shows now.
+    QList<HandleTarget> handles;
+    bool command = false; // Ctrl
+    bool option = false;  // Alt
+    // Whether the element takes a new point at the pointer; asked only where the surface
+    // offers point insertion, with Alt and no Ctrl over the primary element.
+    std::function<bool(const AnnotationElement&)> insertsPointAt;
+};
+
+// What lies under the pointer and what a press there would do.
+struct Hover {
+    std::optional<Handle> handle;
+    // The topmost element under the pointer, none over empty canvas.
+    std::optional<QUuid> element;
+    PointerTarget target = PointerTarget::tool;
+
+    friend bool operator==(const Hover&, const Hover&) = default;
+};
+
+// What the pointer for a place depends on beside the surface's rules.
+struct CursorSubject {
+    PointerTarget target = PointerTarget::tool;
+    std::optional<Handle> handle;
+    // The primary element, whose turn and kind the handles' pointers follow.
+    std::optional<AnnotationElement> selected;
+    QSizeF documentPixelSize;
+    bool option = false; // Alt
+};
+
 class CanvasInputRouter {
 public:
+    // The slack of every hit test of an element body or a leader, in image pixels, on every
+    // surface (the region overlay's too).
+    static constexpr double hitTolerance = 6;
+
     CanvasInputRouter(const EditorDocumentSession& session, SurfaceRules rules);
 
     const SurfaceRules& rules() const { return rules_; }
@@ -109,6 +151,18 @@ public:
     // elements, the marquee, then the tool.
     static PointerTarget pointerTarget(const PressRules& rules, const PointerInput& input);
     PointerTarget pointerAt(const PointerInput& input) const { return pointerTarget(rules_.presses, input); }
+    // The handle, the element and what the pointer offers at a place, by the same hit tests a
+    // press takes.
+    Hover hoverAt(const HoverInput& input) const;
+    // The pointer for what a place offers: a handle's own pointer (or the arrow where handles
+    // show none), the bend point to add, the open hand over an element, the marquee. None for
+    // PointerTarget::tool: the canvas shows the pointer of the tool that draws.
+    static std::optional<CanvasCursor> cursorFor(const PressRules& rules, const CursorSubject& subject);
+    std::optional<CanvasCursor> cursorAt(const Hover& hover, bool option) const;
+    // The rotation arrow pointing from the watermark pattern's centre through its dial; the
+    // arrow when the element is no watermark or has no dial.
+    static CanvasCursor watermarkDialCursor(const std::optional<AnnotationElement>& selected,
+                                            const QSizeF& documentPixelSize);
 
 private:
     const EditorDocumentSession& session_;

@@ -109,12 +109,16 @@ struct PressRules {
     // A handle is grabbed within its reach along each axis (a square); on the live canvas
     // within a distance (a circle).
     bool handleReachIsRound = false;
-    // The slack of every hit test of a press or the pointer, in image pixels.
-    double hitTolerance = 6;
     // The pointer offers a move over any element, and Ctrl over empty canvas a marquee; the
     // live canvas offers a move over the selection alone, and no marquee.
     bool pointerMovesAnyElement = true;
     bool pointerShowsMarquee = true;
+    // Alt over the selected element offers a new bend point where it takes one; the live
+    // canvas has no point edits.
+    bool pointerInsertsPoints = true;
+    // Each handle shows a pointer of its own (a turned resize arrow, the corner radius, the
+    // dial's rotation…); on the live canvas every handle shows the arrow.
+    bool handlesShowOwnPointers = true;
 };
 
 // Every rule of one surface.
@@ -143,6 +147,8 @@ struct SurfaceRules {
         rules.presses.handleReachIsRound = true;
         rules.presses.pointerMovesAnyElement = false;
         rules.presses.pointerShowsMarquee = false;
+        rules.presses.pointerInsertsPoints = false;
+        rules.presses.handlesShowOwnPointers = false;
         return rules;
     }
 };

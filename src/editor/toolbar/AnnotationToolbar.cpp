@@ -439,7 +439,7 @@ void AnnotationToolbar::refreshMainRow() {
 AnnotationToolbar::SecondLine AnnotationToolbar::chosenSecondLine() const {
     if (controller_.ocrMode())
         return Line::ocr;
-    if (controller_.showsTranslateRow())
+    if (controller_.translation().showsTranslateRow())
         return Line::translate;
     if (controller_.styleVisibility().showsWatermarkControls())
         return Line::watermark;

@@ -103,24 +103,24 @@ void AnnotationToolbar::buildTranslateRow() {
 
 QString AnnotationToolbar::translateCaption() const {
     QString key = QStringLiteral("annotation.translate");
-    if (controller_.hasTranslations())
-        key = controller_.translationsHidden() ? QStringLiteral("annotation.translate.show")
-                                               : QStringLiteral("annotation.translate.hide");
+    if (controller_.translation().hasTranslations())
+        key = controller_.translation().translationsHidden() ? QStringLiteral("annotation.translate.show")
+                                                             : QStringLiteral("annotation.translate.hide");
     return ToolbarTexts::captioned(L(key),
                                    ToolbarTexts::keyHint(ToolbarTexts::Keys::t, ToolbarTexts::Keys::shift));
 }
 
 QString AnnotationToolbar::ocrStatusText() const {
-    return ToolbarTexts::ocrStatusText(controller_.ocrState());
+    return ToolbarTexts::ocrStatusText(controller_.translation().ocrState());
 }
 
 QString AnnotationToolbar::translateStatusText() const {
-    return ToolbarTexts::translateStatusText(controller_.translateState(),
+    return ToolbarTexts::translateStatusText(controller_.translation().translateState(),
                                              controller_.translateElapsedSeconds());
 }
 
 QString AnnotationToolbar::currentTargetLanguage() const {
-    if (controller_.translateState().state == TranslateCase::ready) {
+    if (controller_.translation().translateState().state == TranslateCase::ready) {
         for (const auto& element : controller_.document().elements)
             if (const auto* block = element.kind.blockPayload())
                 return block->targetLanguage;
@@ -137,8 +137,9 @@ QList<BarMenuEntry> AnnotationToolbar::engineMenuEntries() const {
         if (!usable)
             title += L(QStringLiteral("translate.engine.unconfigured"));
         const bool checked = configuration.id == current;
-        entries.append({title, checked, usable || checked,
-                        [this, configuration] { controller_.switchTranslateProvider(configuration); }});
+        entries.append({title, checked, usable || checked, [this, configuration] {
+                            controller_.translation().switchTranslateProvider(configuration);
+                        }});
     }
     return entries;
 }
@@ -148,7 +149,7 @@ QList<BarMenuEntry> AnnotationToolbar::targetMenuEntries() const {
     const QString target = currentTargetLanguage();
     for (const auto& code : translation_->offeredLanguages())
         entries.append({LanguageDisplayName::of(code), code == target, true,
-                        [this, code] { controller_.retranslate(code); }});
+                        [this, code] { controller_.translation().retranslate(code); }});
     const bool isDefault = TranslationLanguagePolicy::isSameLanguage(target, translation_->targetLanguage());
     entries.append({L(QStringLiteral("translate.target.setDefault"), LanguageDisplayName::of(target)), false,
                     !isDefault, [this, target] { translation_->makeDefaultTarget(target); }});
@@ -183,7 +184,7 @@ void AnnotationToolbar::copyAllRecognizedText() {
 }
 
 void AnnotationToolbar::copyTranslations() {
-    if (!controller_.copyTranslations(*clipboard_))
+    if (!controller_.translation().copyTranslations(*clipboard_))
         return;
     translationCopiedFeedback_ = true;
     refresh();
@@ -198,9 +199,9 @@ void AnnotationToolbar::copyTranslations() {
 
 void AnnotationToolbar::refreshTranslateRow() {
     auto* row = static_cast<ToolbarRow*>(rowWidget(Line::translate));
-    const auto state = controller_.translateState();
+    const auto state = controller_.translation().translateState();
 
-    const auto entry = controller_.dictionary();
+    const auto entry = controller_.translation().dictionary();
     const bool showsEntry = entry && state.state == TranslateCase::ready;
     if (!showsEntry || entry != shownEntry_) {
         delete dictionaryView_;
@@ -208,7 +209,7 @@ void AnnotationToolbar::refreshTranslateRow() {
         shownEntry_.reset();
     }
     if (showsEntry && !dictionaryView_) {
-        const auto pair = controller_.lastTranslationPair();
+        const auto pair = controller_.translation().lastTranslationPair();
         dictionaryView_ = translation_->dictionaryView(*entry, pair ? pair->source : std::nullopt, 300, row);
         row->insertItem(0, dictionaryView_);
         dictionaryView_->show();
@@ -221,7 +222,7 @@ void AnnotationToolbar::refreshTranslateRow() {
     translateStatus_->setVisible(!showsEntry);
 
     auto redo = plainButton(QStringLiteral("arrow.clockwise"), L(QStringLiteral("annotation.translate.redo")),
-                            [this] { controller_.translateNow(); });
+                            [this] { controller_.translation().translateNow(); });
     redo.enabled = state.state != TranslateCase::running;
     redoButton_->setOptions(std::move(redo));
 
@@ -231,7 +232,7 @@ void AnnotationToolbar::refreshTranslateRow() {
     if (translationCopiedFeedback_)
         copy.tint = feedbackGreen;
     copyTranslationsButton_->setOptions(std::move(copy));
-    copyTranslationsButton_->setVisible(controller_.hasTranslations());
+    copyTranslationsButton_->setVisible(controller_.translation().hasTranslations());
 
     BarMenuButtonOptions engines;
     engines.symbol = QStringLiteral("cpu");
@@ -249,7 +250,7 @@ void AnnotationToolbar::refreshTranslateRow() {
         auto pack = plainButton(QStringLiteral("arrow.down.circle"),
                                 L(QStringLiteral("translate.pack.download.caption"),
                                   LanguageDisplayName::pair(state.source, state.target)),
-                                [this] { controller_.downloadLanguagePackAndRetry(); });
+                                [this] { controller_.translation().downloadLanguagePackAndRetry(); });
         pack.tint = UiStyle::accentColor(this);
         packButton_->setOptions(std::move(pack));
     }

@@ -181,14 +181,14 @@ void ToolbarSlider::beginInteraction() {
     if (interacting_)
         return;
     interacting_ = true;
-    controller_.beginStyleGesture();
+    controller_.session().beginStyleGesture();
 }
 
 void ToolbarSlider::endInteraction() {
     if (!interacting_)
         return;
     interacting_ = false;
-    controller_.endStyleGesture();
+    controller_.session().endStyleGesture();
 }
 
 void ToolbarSlider::resetToDefault() {
@@ -196,7 +196,7 @@ void ToolbarSlider::resetToDefault() {
         return;
     const auto write = binding_.write;
     const double value = binding_.defaultValue;
-    controller_.beginStyleGesture();
+    controller_.session().beginStyleGesture();
     write(value);
-    controller_.endStyleGesture();
+    controller_.session().endStyleGesture();
 }

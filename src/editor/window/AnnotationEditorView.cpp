@@ -48,7 +48,7 @@ AnnotationEditorView::~AnnotationEditorView() {
 
 void AnnotationEditorView::finish(AnnotationAction action) {
     // Pixels only: whoever takes the result encodes it, off the main thread.
-    const QImage image = controller_.flattenImage();
+    const QImage image = controller_.elementCommands().flattenImage();
     const auto report = onResult_;
     if (!report)
         return;

@@ -94,7 +94,7 @@ void AnnotationWindowController::present(const QImage& image, double scale,
         },
         toolbarServices_, window);
     layout->addWidget(view);
-    view->canvas()->onEscape = [this] { controller_->clearSelection(); };
+    view->canvas()->onEscape = [this] { controller_->session().clearSelection(); };
 
     // Centred on the pointer's display, no larger than it.
     const QSizeF size = initialContentSize(QSizeF(image.size()), scale);

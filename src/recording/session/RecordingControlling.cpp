@@ -8,6 +8,7 @@ public:
     void toggle() override {}
     void beginFullScreen() override {}
     void togglePause() override {}
+    void startFromPicker(const Pick&) override {}
 };
 
 } // namespace

@@ -1,13 +1,24 @@
 #pragma once
 // The screen recorder as the capture coordinator drives it (RecordingSession in the program).
+#include "shared/recording/RecordingFormat.h"
+
 #include <QRectF>
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class RecordingControlling {
 public:
     enum class State { idle, countingDown, starting, recording, paused, stopping };
+
+    // A region armed for recording in the region picker.
+    struct Pick {
+        QRectF screenRect;
+        std::optional<quint32> windowID;
+        RecordingFormat format = RecordingFormat::mp4;
+        bool pinAfterGIF = false;
+    };
 
     virtual ~RecordingControlling() = default;
     virtual State state() const = 0;
@@ -17,6 +28,8 @@ public:
     // Arms a recording of the display under the pointer, when idle.
     virtual void beginFullScreen() = 0;
     virtual void togglePause() = 0;
+    // Arms a recording of a region picked elsewhere, when idle.
+    virtual void startFromPicker(const Pick& pick) = 0;
 
     std::function<void()> onStateChange;
     std::function<void(double seconds)> onTick;

@@ -111,14 +111,6 @@ public:
         int gifFPS = 10;
     };
 
-    // What the region picker hands back in record mode.
-    struct Pick {
-        QRectF screenRect;
-        std::optional<quint32> windowID;
-        RecordingFormat format = RecordingFormat::mp4;
-        bool pinAfterGIF = false;
-    };
-
     struct Services {
         explicit Services(Scheduler& scheduler) : scheduler(scheduler) {}
 
@@ -165,7 +157,7 @@ public:
     void togglePause() override;
 
     void beginInteractive();
-    void startFromPicker(const Pick& pick);
+    void startFromPicker(const Pick& pick) override;
     // The control bar's cancel.
     void cancelRecording();
     // The control bar's stop, a dead stream, a followed window gone.

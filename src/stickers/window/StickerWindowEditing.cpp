@@ -230,7 +230,7 @@ void StickerWindowController::enterEditOCRMode() {
 void StickerWindowController::runEditOCRAnalysis() {
     if (!editController_ || !editOCROverlay_)
         return;
-    editController_->setOCRState({AnnotationEditorController::OCRState::Case::running, false});
+    editController_->translation().setOCRState({AnnotationEditorController::OCRState::Case::running, false});
     editOCRText_.reset();
     // A new run drops the one before it.
     delete editOCRTask_.data();
@@ -246,7 +246,7 @@ void StickerWindowController::runEditOCRAnalysis() {
             self->editOCRTask_ = nullptr;
             overlay->setAnalysis(result.analysis);
             self->editOCRText_ = result.plainText();
-            self->editController_->setOCRState(
+            self->editController_->translation().setOCRState(
                 {AnnotationEditorController::OCRState::Case::ready, !result.mergedText.isEmpty()});
             overlay->setSelectableItemsHighlighted(true);
             self->services_.scheduler.schedule(highlightSeconds, [overlay] {
@@ -266,7 +266,7 @@ void StickerWindowController::exitEditOCRMode() {
     editOCROverlay_ = nullptr;
     editOCRText_.reset();
     if (editController_)
-        editController_->setOCRState({AnnotationEditorController::OCRState::Case::idle, false});
+        editController_->translation().setOCRState({AnnotationEditorController::OCRState::Case::idle, false});
     if (editCanvas_)
         editCanvas_->setFocus(Qt::OtherFocusReason);
 }

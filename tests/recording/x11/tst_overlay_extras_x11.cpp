@@ -397,9 +397,14 @@ private slots:
         controller = std::make_unique<RegionScreenshotController>(
             capture->context,
             std::make_unique<SystemDisplayCapturer>(Platform::captureDisplays(), Platform::windowServer()));
-        controller->onTextCaptureRequested = [this](const QString& text) { texts.append(text); };
-        controller->onAudioRecordRequested = [this] { ++audioRequests; };
-        controller->onPresentationRequested = [this] { ++presentationRequests; };
+        controller->setReportOutlet([this](const RegionScreenshotReport::Any& report) {
+            if (const auto* text = std::get_if<RegionScreenshotReport::TextCaptured>(&report))
+                texts.append(text->text);
+            else if (std::holds_alternative<RegionScreenshotReport::SwitchToAudio>(report))
+                ++audioRequests;
+            else if (std::holds_alternative<RegionScreenshotReport::SwitchToPresentation>(report))
+                ++presentationRequests;
+        });
     }
 
     void cleanup() {
