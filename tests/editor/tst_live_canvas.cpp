@@ -6,6 +6,7 @@
 #include "annotation/ElementBounds.h"
 #include "annotation/HandleLayout.h"
 #include "editor/live/LiveContextMenuHost.h"
+#include "editor/session/AnnotationImageImport.h"
 
 #include <QTest>
 #include <algorithm>
@@ -72,6 +73,8 @@ private slots:
     void inkCacheRedrawsOnlyWhatChanged_data();
     void inkCacheRedrawsOnlyWhatChanged();
     void inkCacheKeepsTheInkUnderADraft();
+    void inkCacheFollowsPastesAndCommands_data();
+    void inkCacheFollowsPastesAndCommands();
 };
 
 // MARK: State
@@ -688,6 +691,91 @@ void TestLiveCanvas::inkCacheKeepsTheInkUnderADraft() {
     Access::elements(c).removeLast();
     QVERIFY(f.fullRender() == fresh());
     QCOMPARE(Access::inkCacheWholeRedraws(c), wholeBefore);
+}
+
+// One command on the canvas, as a key or menu item would run it.
+using CanvasStep = std::function<void(LiveAnnotationCanvasView&)>;
+Q_DECLARE_METATYPE(QList<CanvasStep>)
+
+namespace {
+
+// A picture pasted at the point: an opaque block of the colour with a band across it.
+CanvasStep paste(QColor color, QPointF at) {
+    return [color, at](LiveAnnotationCanvasView& c) {
+        QImage picture(180, 120, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(color);
+        QPainter(&picture).fillRect(0, 50, 180, 20, QColor(255, 255, 255, 128));
+        const auto image = AnnotationImageImport::payloadFromImage(picture, 4000);
+        QVERIFY(image);
+        c.insertImage(*image, at);
+    };
+}
+
+// Selects the element at the index of the stacking order.
+CanvasStep selectAt(int index) {
+    return [index](LiveAnnotationCanvasView& c) {
+        Access::setCoSelectedIDs(c, {});
+        Access::setSelectedID(c, Access::elements(c).at(index).id);
+    };
+}
+
+const CanvasStep undo = [](LiveAnnotationCanvasView& c) { c.undo(); };
+const CanvasStep redo = [](LiveAnnotationCanvasView& c) { c.redo(); };
+const CanvasStep nudge = [](LiveAnnotationCanvasView& c) { c.nudgeSelection(37, 21); };
+
+} // namespace
+
+void TestLiveCanvas::inkCacheFollowsPastesAndCommands_data() {
+    QTest::addColumn<QList<CanvasStep>>("steps");
+    const CanvasStep red = paste(Qt::red, {150, 120}), green = paste(Qt::darkGreen, {430, 280}),
+                     blue = paste(Qt::blue, {620, 470});
+    QTest::newRow("pasted") << QList<CanvasStep>{red};
+    QTest::newRow("pasted on pasted") << QList<CanvasStep>{red, green, blue};
+    QTest::newRow("pastes undone and redone") << QList<CanvasStep>{red, green, blue, undo, undo, redo, redo};
+    QTest::newRow("pasted after an undo") << QList<CanvasStep>{red, green, undo, blue, green};
+    QTest::newRow("top moved") << QList<CanvasStep>{red, green, nudge, nudge, undo, blue};
+    QTest::newRow("under the top moved") << QList<CanvasStep>{red, green, selectAt(3), nudge, blue, undo};
+    QTest::newRow("top deleted") << QList<CanvasStep>{
+        red, green, [](LiveAnnotationCanvasView& c) {
+                                                          c.deleteSelection(); }, blue, undo, undo};
+    QTest::newRow("ink under the pastes deleted") << QList<CanvasStep>{
+        red, selectAt(1), [](LiveAnnotationCanvasView& c) { c.deleteSelection(); }, green};
+    QTest::newRow("top sent to the back") << QList<CanvasStep>{
+        red, green, [](LiveAnnotationCanvasView& c) { c.changeSelectionLayer(false, true); }, blue, undo};
+    QTest::newRow("bottom brought to the front")
+        << QList<CanvasStep>{red, green, selectAt(0),
+                             [](LiveAnnotationCanvasView& c) { c.changeSelectionLayer(true, true); }, blue};
+    QTest::newRow("duplicated on top")
+        << QList<CanvasStep>{red, [](LiveAnnotationCanvasView& c) { c.duplicateSelection(); }, nudge, green};
+    QTest::newRow("canvas resized") << QList<CanvasStep>{red, green,
+                                                         [](LiveAnnotationCanvasView& c) {
+                                                             c.resizeTo(QSizeF(640, 400));
+                                                             c.resize(640, 400);
+                                                         },
+                                                         blue};
+}
+
+// After each step the canvas, which redraws only what changed since its last paint, shows
+// what a canvas painting the same ink and selection for the first time shows.
+void TestLiveCanvas::inkCacheFollowsPastesAndCommands() {
+    QFETCH(QList<CanvasStep>, steps);
+    LiveCanvasFixture f(QSize(800, 600));
+    LiveAnnotationCanvasView& c = *f.canvas;
+    f.add(liveStroke({{20, 100}, {780, 340}}, RGBAColor::Palette::blue, 14));
+    f.add(liveStroke({{100, 500}, {300, 180}, {600, 420}}, RGBAColor::Palette::yellow, 9));
+    f.add(liveRectangle(QRectF(240, 160, 300, 200)));
+    f.fullRender();
+    LiveCanvasFixture fresh(QSize(800, 600));
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        steps[i](c);
+        const QImage shown = f.fullRender();
+        fresh.canvas->resize(c.size());
+        Access::elements(*fresh.canvas) = Access::elements(c);
+        Access::setSelectedID(*fresh.canvas, Access::selectedID(c));
+        Access::setCoSelectedIDs(*fresh.canvas, Access::coSelectedIDs(c));
+        Access::dropInkCache(*fresh.canvas);
+        QVERIFY2(shown == fresh.fullRender(), qPrintable(QStringLiteral("after step %1").arg(i + 1)));
+    }
 }
 
 QTEST_MAIN(TestLiveCanvas)

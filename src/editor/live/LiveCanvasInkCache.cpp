@@ -99,19 +99,34 @@ bool LiveAnnotationCanvasView::redrawTopElement(const QList<AnnotationElement>& 
     if (std::any_of(shown.begin(), shown.end(), spotlight) ||
         std::any_of(drawn.begin(), drawn.end(), spotlight))
         return false;
+    // Whether the ink under the top already drawn is at hand: then the cache and that ink
+    // differ only where that top element lies.
+    const bool underDrawnTopKept = belowKept && !drawn.isEmpty() && !inkBelowTop_.isNull() &&
+                                   inkBelowTopElements_.size() == drawn.size() - 1 &&
+                                   sameStart(inkBelowTopElements_, drawn, drawn.size() - 1);
+    bool drawnTopGoes = !appended;
     if (!dropped && !(belowKept && inkBelowTopElements_.size() == below &&
                       sameStart(inkBelowTopElements_, shown, below))) {
         // Only a new top element finds the ink under it in the cache as it stands.
         if (!appended)
             return false;
-        inkBelowTop_ = inkCache_;
+        if (underDrawnTopKept) {
+            // The two buffers trade places: the cache is the ink under the new top, and the
+            // ink under the old top becomes the cache once the old top's place is copied
+            // back. No whole picture is copied or allocated, which for a canvas over a large
+            // screen costs a frame.
+            std::swap(inkCache_, inkBelowTop_);
+            drawnTopGoes = true;
+        } else {
+            inkBelowTop_ = inkCache_;
+        }
         inkBelowTopElements_ = drawn;
         inkBelowTopKey_ = inkCacheKey_;
     }
     QRectF extent;
     if (!shown.isEmpty() && !dropped)
         extent = inkExtent(shown.last());
-    if (!appended)
+    if (drawnTopGoes)
         extent |= inkExtent(drawn.last());
     if (!std::isfinite(extent.x()) || !std::isfinite(extent.y()) || !std::isfinite(extent.width()) ||
         !std::isfinite(extent.height()))
