@@ -273,10 +273,16 @@ std::unique_ptr<CaptureRoads> FeatureControllers::captureRoads(CaptureRoadServic
     card.defaults = &platform.preferencesStore();
     card.decoration = roads->decoration.get();
     card.showToast = services.showToast;
-    card.annotate = [stickers](const QImage& image, double scale, bool translating, bool freshCapture) {
-        stickers->annotate(image, scale, translating, freshCapture);
+    // A card may outlive the roads.
+    const QPointer<StickerRoute> cardStickers(stickers);
+    card.annotate = [cardStickers](const QImage& image, double scale, bool translating, bool freshCapture) {
+        if (cardStickers)
+            cardStickers->annotate(image, scale, translating, freshCapture);
     };
-    card.pin = [stickers](const CaptureCardPin& pin) { stickers->pinCard(pin); };
+    card.pin = [cardStickers](const CaptureCardPin& pin) {
+        if (cardStickers)
+            cardStickers->pinCard(pin);
+    };
     card.audioRecording =
         [audio = services.audioRecorder](const QUrl& url) -> std::optional<CaptureCardRecording> {
         const std::optional<AudioRecordingControlling::Finished> last = audio->lastFinished();
