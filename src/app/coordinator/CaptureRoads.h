@@ -56,6 +56,12 @@ struct CaptureRoadServices {
     CaptureCardController* captureCards = nullptr;
     // Recognises the text of screenshots for their cards.
     std::shared_ptr<TextRecognizing> textRecognizer;
+
+    // Out of line: the steps it may hold are only declared here.
+    CaptureRoadServices();
+    CaptureRoadServices(CaptureRoadServices&&) noexcept;
+    CaptureRoadServices& operator=(CaptureRoadServices&&) noexcept;
+    ~CaptureRoadServices();
 };
 
 // The roads a capture takes once its session has ended: the delivery pipeline with its
